@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// A QApplication of which one instance runs per user and program file.
+//
+// sendMessage() hands a text to the running instance; when none runs, the
+// application starts listening itself and later starts emit
+// messageReceived() here.
+//
+// Wire form: a 4-byte big-endian length, then that many bytes of UTF-8
+// (at most kMaxMessageBytes). The receiver answers one byte once
+// messageReceived() has been emitted on the GUI thread; only that byte counts
+// as delivery. Connections that send more, send garbage or stay silent for
+// more than a second are closed.
+class SingleInstanceApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxMessageBytes = 1024;
+    static constexpr int kSilentConnectionMs = 1000;
+
+    SingleInstanceApplication(int &argc, char **argv);
+    ~SingleInstanceApplication() override;
+
+    // Delivers message to the running instance. True only when the instance
+    // acknowledged it within timeoutMs. When it returns false, this object
+    // has become the running instance (or tried to: see isListening()).
+    bool sendMessage(const QString &message, int timeoutMs);
+
+    bool isListening() const;
+    // The local socket's full path.
+    QString serverName() const { return m_serverName; }
+
+    // The socket for a program file and user: named after a hash of the
+    // canonical path of the program and the user id, so copies in other
+    // folders and other users run their own instance. It lies in runtimeDir
+    // (XDG_RUNTIME_DIR) or, when that is not a folder, in the temp folder.
+    static QString serverNameFor(const QString &programPath, uint userId, const QString &runtimeDir);
+
+signals:
+    void messageReceived(const QString &message);
+
+private:
+    void startListening();
+    void acceptConnections();
+    void readFrom(QLocalSocket *socket);
+
+    QString m_serverName;
+    QLocalServer *m_server = nullptr;
+};

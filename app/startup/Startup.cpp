@@ -1,0 +1,81 @@
+#include "Startup.h"
+
+#include "AppConfigHelper.h"
+#include "MainWindow.h"
+#include "ObserverManage.h"
+#include "QSystem.h"
+#include "SingleInstanceApplication.h"
+#include "StyleSheet.h"
+#include "WidgetManager.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+
+#include <atomic>
+#include <memory>
+
+// Read by the crash handler to let the navigation windows save their tabs.
+// Set once the main window exists, never cleared.
+std::atomic<WidgetManager *> g_widgetManager { nullptr };
+
+QString Startup::extraStyleSheetFor(int languageId)
+{
+    if (languageId == QLocale::Russian)
+        return QStringLiteral(":qss/itemsize/rus.css");
+    if (languageId == QLocale::Italian)
+        return QStringLiteral(":qss/itemsize/it.css");
+    return QString();
+}
+
+void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
+                                  const QString &configFilePath)
+{
+    const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("keldrin"));
+    if (!QFileInfo(program).isFile())
+        return;
+    process.start(program, { configFilePath }, QIODevice::ReadWrite);
+    process.waitForFinished(kEnvironmentCheckTimeoutMs);
+    process.close(); // ends a check that still runs
+}
+
+int Startup::run(int argc, char **argv)
+{
+    QSystem::enableHighDpiScaling();
+
+    auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
+    if (app->sendMessage(QString::fromLatin1(kWakeUpMessage), kWakeUpTimeoutMs))
+        return 0; // the running instance comes to the front
+
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    ObserverManage::getInstance();
+
+    auto environmentCheck = std::make_unique<QProcess>();
+    runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
+                        config->getConfigFilePath());
+
+    config->initOpenGLConfig();
+
+    loadDefaultStyleSheet();
+    const QString extraSheet = extraStyleSheetFor(config->getLoginConfig().LanguageID);
+    if (!extraSheet.isEmpty())
+        loadStyleSheet(extraSheet);
+
+    auto mainWindow = std::make_unique<MainWindow>();
+    g_widgetManager = mainWindow->getWidgetManager();
+    QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
+                     &MainWindow::slotMessageReceived);
+
+    qInfo().noquote() << kReadyLine;
+    const int exitCode = app->exec();
+
+    mainWindow.reset();
+    environmentCheck.reset();
+    app.reset();
+    return exitCode;
+}

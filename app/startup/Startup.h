@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+// The program's start-up, in one fixed order on the main thread: high-DPI
+// switch, single instance, configuration, environment check, OpenGL setting,
+// style sheets, the hidden main window and the event loop.
+class Startup
+{
+public:
+    // The message a second start sends to the running instance.
+    static constexpr const char *kWakeUpMessage = "Wake up!";
+    static constexpr int kWakeUpTimeoutMs = 5000;
+    static constexpr int kEnvironmentCheckTimeoutMs = 3000;
+    // Logged right before the event loop starts; tests wait for it.
+    static constexpr const char *kReadyLine = "Startup: event loop running";
+
+    // Runs the whole start-up and the event loop; returns the exit code.
+    static int run(int argc, char **argv);
+
+    // The item-size sheet for a language: Russian and Italian have long texts.
+    static QString extraStyleSheetFor(int languageId);
+
+    // Starts <programDir>/keldrin with the path of config.ini, by absolute
+    // path and never through PATH, and waits for it at most
+    // kEnvironmentCheckTimeoutMs; a check still running is then ended.
+    // Nothing is read back and a missing program is silent.
+    static void runEnvironmentCheck(QProcess &process, const QString &programDir,
+                                    const QString &configFilePath);
+};

@@ -1,0 +1,300 @@
+#include "IniText.h"
+#include "ProgramSandbox.h"
+#include "SingleInstanceApplication.h"
+#include "Startup.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QtTest>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QFile::Permissions kMode600 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kMode700 = kMode600 | QFile::ExeOwner | QFile::ExeUser;
+
+void writeFile(const QString &path, const QByteArray &content, QFile::Permissions mode = {})
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(content);
+    file.close();
+    if (mode)
+        file.setPermissions(mode);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Names, sizes and modification times of everything below a folder.
+QStringList snapshot(const QString &dir)
+{
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(it.filePath())
+                       .arg(it.fileInfo().size())
+                       .arg(it.fileInfo().lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+// A stand-in for the environment check that records how it was started.
+void installKeldrin(const QString &programDir, const QString &log, const char *tail = "")
+{
+    writeFile(programDir + "/keldrin",
+              QByteArray("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" >> '") + log.toUtf8() + "'\n" + tail,
+              kMode700);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void extraStyleSheet_data();
+    void extraStyleSheet();
+    void firstStartThenSecondStart();
+    void instancesArePerProgramFileAndSurviveJunk();
+    void configBesideProgramSeedsFirstStartOnly();
+    void existingConfigIsRepaired();
+    void configHomeVariants();
+    void environmentCheckIsBoundedAndEnded();
+    void environmentCheckIsNeverFoundThroughPath();
+};
+
+void TestStartup::extraStyleSheet_data()
+{
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("Russian") << 96 << ":qss/itemsize/rus.css";
+    QTest::newRow("Italian") << 58 << ":qss/itemsize/it.css";
+    QTest::newRow("Chinese") << 25 << QString();
+    QTest::newRow("English") << 31 << QString();
+}
+
+void TestStartup::extraStyleSheet()
+{
+    QFETCH(int, languageId);
+    QFETCH(QString, sheet);
+    QCOMPARE(Startup::extraStyleSheetFor(languageId), sheet);
+}
+
+void TestStartup::firstStartThenSecondStart()
+{
+    ProgramSandbox box;
+    QVERIFY(box.isValid());
+    const QString keldrinLog = box.root() + "/keldrin.log";
+    installKeldrin(box.programDir(), keldrinLog);
+
+    const int first = box.start();
+    QVERIFY2(box.isRunning(first), box.readStderr(first).constData());
+
+    const QString dir = box.configDir();
+    const QString configPath = dir + "/config.ini";
+    QCOMPARE(QFileInfo(dir).permissions() & 0x7700, kMode700 & 0x7700);
+    QCOMPARE(QFileInfo(configPath).permissions() & 0x7777, kMode600);
+    QCOMPARE(QFileInfo(dir + "/CU.ini").permissions() & 0x7777, kMode600);
+
+    const IniText cu(dir + "/CU.ini");
+    QCOMPARE(cu.value("Global/Version"), QString("T4.0.3.0.0.0.0_20180614"));
+    QCOMPARE(cu.value("Global/Vender"), QString("Corvane 1.0"));
+
+    const IniText config(configPath);
+    QCOMPARE(config.value("FilePathSettings/PictureSavePath"), dir + "/snap");
+    QCOMPARE(config.value("FilePathSettings/VideoSavePath"), dir + "/record");
+    QCOMPARE(config.value("FilePathSettings/SoundSavePath"), dir + "/sound");
+    for (const char *media : { "snap", "record", "sound" })
+        QVERIFY(QFileInfo(dir + "/" + media).isDir());
+    QCOMPARE(config.value("OpenGL/Useable"), QString("true"));
+    QCOMPARE(config.value("ShortcutSettings/Recording"), QString("Ctrl+R"));
+    QCOMPARE(config.value("FunctionalOrder/size"), QString("23"));
+    QCOMPARE(config.value("FunctionalOrder/1\\Order"), QString("1"));
+    QCOMPARE(config.value("FunctionalOrder/23\\Order"), QString("12"));
+    QCOMPARE(config.value("loginSettings/username"), QString("admin"));
+    QVERIFY(config.contains("loginSettings/password"));
+    QCOMPARE(config.value("loginSettings/password"), QString());
+
+    // Every other packaged key keeps its packaged value.
+    const IniText packaged(QStringLiteral(CORVANE_SOURCE_DIR) + "/resources/config/config.ini");
+    for (auto it = packaged.values().cbegin(); it != packaged.values().cend(); ++it) {
+        if (it.key().startsWith("FilePathSettings/"))
+            continue;
+        QVERIFY2(config.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(config.value(it.key()), it.value());
+    }
+
+    // The environment check got exactly the path of config.ini.
+    const QByteArray keldrinRun = readFile(keldrinLog);
+    QCOMPARE(keldrinRun.split('\n').mid(1), (QList<QByteArray> { "1", configPath.toUtf8(), "" }));
+
+    // A second start wakes the first and ends without touching a file.
+    const QStringList before = snapshot(dir);
+    QElapsedTimer clock;
+    clock.start();
+    const int second = box.runToEnd(10000);
+    QVERIFY(box.run(second).finished);
+    QCOMPARE(box.run(second).exitCode, 0);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(snapshot(dir), before);
+    QCOMPARE(readFile(keldrinLog), keldrinRun);
+
+    QVERIFY(box.waitForStderr(first, "Wake up!", 5000));
+    bool logged = false;
+    for (const QByteArray &line : box.readStderr(first).split('\n'))
+        logged = logged || (line.contains("MainWindow::slotMessageReceived") && line.contains("Wake up!"));
+    QVERIFY2(logged, box.readStderr(first).constData());
+}
+
+void TestStartup::instancesArePerProgramFileAndSurviveJunk()
+{
+    ProgramSandbox box;
+    QVERIFY(box.copyProgramFolder(box.root() + "/other"));
+
+    const int first = box.start();
+    QVERIFY(box.isRunning(first));
+    // A copy in another folder is an instance of its own.
+    const int copy = box.startProgram(box.root() + "/other/corvane");
+    QVERIFY2(box.isRunning(copy), box.readStderr(copy).constData());
+
+    // Junk on the socket is dropped; the instance still answers.
+    const QString socketName = SingleInstanceApplication::serverNameFor(
+        box.programPath(), ::getuid(), box.environment().value("XDG_RUNTIME_DIR"));
+    {
+        QLocalSocket junk;
+        junk.connectToServer(socketName);
+        QVERIFY(junk.waitForConnected(3000));
+        junk.write(QByteArray(1 << 20, '\x7f'));
+        junk.waitForBytesWritten(3000);
+        junk.waitForDisconnected(3000);
+    }
+    const int wake = box.runToEnd(10000);
+    QCOMPARE(box.run(wake).exitCode, 0);
+    QVERIFY(box.isRunning(first));
+
+    // After a SIGKILL the socket file stays behind; the next start takes over.
+    ::kill(pid_t(box.pid(first)), SIGKILL);
+    QVERIFY(box.waitForExit(first, 5000));
+    const int next = box.start();
+    QVERIFY2(box.isRunning(next), box.readStderr(next).constData());
+}
+
+void TestStartup::configBesideProgramSeedsFirstStartOnly()
+{
+    ProgramSandbox box;
+    writeFile(box.programDir() + "/config.ini", "[loginSettings]\nusername=tester\n");
+    int run = box.start();
+    QVERIFY(box.isRunning(run));
+    box.stop(run);
+    QCOMPARE(IniText(box.configDir() + "/config.ini").value("loginSettings/username"), QString("tester"));
+
+    writeFile(box.programDir() + "/config.ini", "[loginSettings]\nusername=other\n");
+    run = box.start();
+    QVERIFY(box.isRunning(run));
+    box.stop(run);
+    QCOMPARE(IniText(box.configDir() + "/config.ini").value("loginSettings/username"), QString("tester"));
+}
+
+void TestStartup::existingConfigIsRepaired()
+{
+    ProgramSandbox box;
+    int run = box.start();
+    QVERIFY(box.isRunning(run));
+    box.stop(run);
+
+    const QString dir = box.configDir();
+    const QString configPath = dir + "/config.ini";
+    QByteArray text = readFile(configPath);
+    const QByteArray videoLine = "VideoSavePath=" + (dir + "/record").toUtf8();
+    QVERIFY(text.contains(videoLine));
+    text.replace(videoLine, "VideoSavePath=/nonexistent/x");
+    writeFile(configPath, text, kMode600 | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                    | QFile::WriteOther);
+    writeFile(dir + "/snap/tmp.txt", "keep");
+
+    run = box.start();
+    QVERIFY(box.isRunning(run));
+    box.stop(run);
+    QCOMPARE(QFileInfo(configPath).permissions() & 0x7777, kMode600);
+    const IniText config(configPath);
+    QCOMPARE(config.value("FilePathSettings/VideoSavePath"), dir + "/record");
+    QCOMPARE(config.value("FilePathSettings/PictureSavePath"), dir + "/snap");
+    QCOMPARE(config.value("loginSettings/username"), QString("admin"));
+    QCOMPARE(readFile(dir + "/snap/tmp.txt"), QByteArray("keep"));
+}
+
+void TestStartup::configHomeVariants()
+{
+    {
+        ProgramSandbox box;
+        const QString fresh = box.root() + "/not/yet/there";
+        box.environment().insert("XDG_CONFIG_HOME", fresh);
+        const int run = box.start();
+        QVERIFY(box.isRunning(run));
+        QCOMPARE(QFileInfo(fresh).permissions() & 0x7700, kMode700 & 0x7700);
+        QVERIFY(QFileInfo::exists(fresh + "/corvane/config.ini"));
+    }
+    {
+        ProgramSandbox box;
+        const QString file = box.root() + "/regular-file";
+        writeFile(file, "x");
+        box.environment().insert("XDG_CONFIG_HOME", file);
+        const int run = box.start();
+        QVERIFY(box.isRunning(run));
+        QVERIFY(QFileInfo::exists(box.programDir() + "/config.ini"));
+        QVERIFY(QFileInfo::exists(box.programDir() + "/CU.ini"));
+    }
+}
+
+void TestStartup::environmentCheckIsBoundedAndEnded()
+{
+    ProgramSandbox box;
+    const QString log = box.root() + "/keldrin.log";
+    installKeldrin(box.programDir(), log, "exec sleep 10\n");
+
+    QElapsedTimer clock;
+    clock.start();
+    const int run = box.start(true, 20000);
+    QVERIFY(box.isRunning(run));
+    QVERIFY2(clock.elapsed() >= 2500 && clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+
+    const QList<QByteArray> lines = readFile(log).split('\n');
+    QCOMPARE(lines.value(1), QByteArray("1"));
+    QCOMPARE(lines.value(2), (box.configDir() + "/config.ini").toUtf8());
+    const pid_t checkPid = pid_t(lines.value(0).toLong());
+    QVERIFY(checkPid > 0);
+    QCOMPARE(::kill(checkPid, 0), -1); // ended and reaped
+
+    const int wake = box.runToEnd(10000);
+    QCOMPARE(box.run(wake).exitCode, 0);
+}
+
+void TestStartup::environmentCheckIsNeverFoundThroughPath()
+{
+    ProgramSandbox box;
+    QFile::remove(box.programDir() + "/keldrin");
+    const QString pathDir = box.root() + "/path";
+    QVERIFY(QDir().mkpath(pathDir));
+    installKeldrin(pathDir, box.root() + "/from-path.log");
+    box.environment().insert("PATH", pathDir + ":" + box.environment().value("PATH"));
+
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    QVERIFY(!QFileInfo::exists(box.root() + "/from-path.log"));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

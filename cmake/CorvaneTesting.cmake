@@ -1,0 +1,49 @@
+# corvane_add_qtest(<name> SOURCES <files...> [LIBS <targets...>]
+#                   [LABELS <labels...>] [TIMEOUT <seconds>] [NO_QTEST_MAIN])
+#
+# Adds a QtTest executable beside the code it tests and registers it with
+# CTest. Each run gets a private, freshly made HOME, XDG_CONFIG_HOME and
+# XDG_RUNTIME_DIR (see run-test.sh), so no test sees another's files or the
+# developer's own configuration. Tests labelled "xvfb" run on the X display
+# that scripts/test starts; all others use the offscreen platform.
+set(CORVANE_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
+
+function(corvane_add_qtest name)
+    if(NOT CORVANE_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        CORVANE_PROGRAM_DIR="${CORVANE_PROGRAM_DIR}"
+        CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${name}>)
+    if("xvfb" IN_LIST T_LABELS)
+        set(platform xcb)
+    else()
+        set(platform offscreen)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${T_TIMEOUT}
+        LABELS "${T_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name}")
+endfunction()
+
+# corvane_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
+# Benchmarks are built with the tests but never run by scripts/test.
+function(corvane_add_benchmark name)
+    if(NOT CORVANE_BUILD_BENCHMARKS)
+        return()
+    endif()
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+    target_link_libraries(${name} PRIVATE ${B_LIBS})
+endfunction()

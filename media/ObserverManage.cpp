@@ -1,0 +1,81 @@
+#include "ObserverManage.h"
+
+#include "AppConfigHelper.h"
+
+#include <QMutexLocker>
+
+ObserverManage &ObserverManage::getInstance()
+{
+    static ObserverManage instance;
+    return instance;
+}
+
+ObserverManage::ObserverManage()
+{
+    m_thread.setObjectName(QStringLiteral("ObserverManage"));
+    moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
+    // The settings object lives on the GUI thread; the connection is queued
+    // onto m_thread, so a save of the login settings never waits for us.
+    connect(AppConfigHelper::getInstance(), &AppConfigHelper::hardwareAcceleration, this,
+            qOverload<>(&ObserverManage::slot_notifyAllObservers));
+}
+
+ObserverManage::~ObserverManage()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void ObserverManage::registerObserver(QObject *observer)
+{
+    QMutexLocker lock(&m_mutex);
+    if (observer && !m_observers.contains(observer))
+        m_observers.append(observer);
+}
+
+void ObserverManage::unregisterObserver(QObject *observer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_observers.removeAll(observer);
+}
+
+QList<QObject *> ObserverManage::observers() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_observers;
+}
+
+bool ObserverManage::lastHardwareAcceleration() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastHardwareAcceleration;
+}
+
+int ObserverManage::notificationCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_notificationCount;
+}
+
+void ObserverManage::slot_notifyAllObservers()
+{
+    slot_notifyAllObservers(kDecodeModeChanged);
+}
+
+void ObserverManage::slot_notifyAllObservers(int value)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    if (value == kDecodeModeChanged) {
+        const bool hardwareAcceleration =
+            AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration;
+        QMutexLocker lock(&m_mutex);
+        m_lastHardwareAcceleration = hardwareAcceleration;
+        ++m_notificationCount;
+        // The players that re-apply their decode mode register here once the
+        // media engine creates them.
+    }
+    m_busy = false;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+
+// Re-applies the decode mode (hardware acceleration on or off) to every
+// player when the operator changes it, on a thread of its own so the GUI
+// never waits for the player SDK.
+//
+// Thread: the object lives in m_thread; its slots run there. registerObserver
+// and unregisterObserver may be called from any thread.
+class ObserverManage : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The decoding-mode notification.
+    static constexpr int kDecodeModeChanged = 1007;
+
+    // The process-wide observer, made and started on first use. Its first use
+    // also subscribes it to AppConfigHelper::hardwareAcceleration().
+    static ObserverManage &getInstance();
+
+    ~ObserverManage() override;
+
+    void registerObserver(QObject *observer);
+    void unregisterObserver(QObject *observer);
+    QList<QObject *> observers() const;
+
+    // The value read at the last decode-mode notification, for diagnostics.
+    bool lastHardwareAcceleration() const;
+    // How many decode-mode notifications have been carried out.
+    int notificationCount() const;
+
+public slots:
+    // A notification that arrives while another is carried out is dropped.
+    void slot_notifyAllObservers(int value);
+    void slot_notifyAllObservers();
+
+private:
+    ObserverManage();
+
+    QThread m_thread;
+    mutable QMutex m_mutex; // guards m_observers and the figures below
+    QList<QObject *> m_observers;
+    bool m_busy = false; // touched on m_thread only
+    bool m_lastHardwareAcceleration = false;
+    int m_notificationCount = 0;
+};
