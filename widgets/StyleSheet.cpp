@@ -30,7 +30,7 @@ QString readStyleSheetList(const QString &indexPath)
     while (!index.atEnd()) {
         const QString line = QString::fromUtf8(index.readLine()).trimmed();
         QFile sheet(line);
-        if (!sheet.open(QIODevice::ReadOnly)) {
+        if (line.isEmpty() || !sheet.open(QIODevice::ReadOnly)) {
             qWarning() << "load style sheet failed" << line;
             continue;
         }
