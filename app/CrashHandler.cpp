@@ -364,10 +364,14 @@ void prepareChildEnvironment()
     g_prepared.childEnvironment = variables;
 }
 
+// Kept for the life of the process; only the kernel uses it.
+char *g_altStack = nullptr;
+
 void installAltStack()
 {
+    g_altStack = new char[kAltStackBytes];
     stack_t stack {};
-    stack.ss_sp = new char[kAltStackBytes];
+    stack.ss_sp = g_altStack;
     stack.ss_size = kAltStackBytes;
     ::sigaltstack(&stack, nullptr);
 }

@@ -43,6 +43,9 @@ public:
     QString configDir() const;
 
     QProcessEnvironment &environment() { return m_environment; }
+    // Under the sanitizers, leaves SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL
+    // to the program's own crash handler.
+    static void leaveCrashSignalsToProgram(QProcessEnvironment &environment);
 
     // Copies the program folder to another folder (a second installation).
     bool copyProgramFolder(const QString &to) const;

@@ -1,11 +1,14 @@
 #include "Startup.h"
 
 #include "AppConfigHelper.h"
+#include "AppLogHelper.h"
+#include "CrashHandler.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
 #include "SingleInstanceApplication.h"
 #include "StyleSheet.h"
+#include "TerminationSignals.h"
 #include "WidgetManager.h"
 
 #include <QDebug>
@@ -14,12 +17,8 @@
 #include <QLocale>
 #include <QProcess>
 
-#include <atomic>
+#include <cstdio>
 #include <memory>
-
-// Read by the crash handler to let the navigation windows save their tabs.
-// Set once the main window exists, never cleared.
-std::atomic<WidgetManager *> g_widgetManager { nullptr };
 
 QString Startup::extraStyleSheetFor(int languageId)
 {
@@ -30,8 +29,7 @@ QString Startup::extraStyleSheetFor(int languageId)
     return QString();
 }
 
-void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
-                                  const QString &configFilePath)
+void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir, const QString &configFilePath)
 {
     const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("keldrin"));
     if (!QFileInfo(program).isFile())
@@ -43,6 +41,7 @@ void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
 
 int Startup::run(int argc, char **argv)
 {
+    CrashHandler::install();
     QSystem::enableHighDpiScaling();
 
     auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
@@ -55,9 +54,14 @@ int Startup::run(int argc, char **argv)
     AppConfigHelper *config = AppConfigHelper::getInstance();
     ObserverManage::getInstance();
 
+    AppLogHelper::getInstance();
+    AppLogHelper::getInstance();
+    CrashHandler::setDumpFolder(config->getConfigDir(), config->getCuFilePath());
+    TerminationSignals::install();
+
     auto environmentCheck = std::make_unique<QProcess>();
-    runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
-                        config->getConfigFilePath());
+    runEnvironmentCheck(
+        *environmentCheck, QCoreApplication::applicationDirPath(), config->getConfigFilePath());
 
     config->initOpenGLConfig();
 
@@ -67,11 +71,15 @@ int Startup::run(int argc, char **argv)
         loadStyleSheet(extraSheet);
 
     auto mainWindow = std::make_unique<MainWindow>();
-    g_widgetManager = mainWindow->getWidgetManager();
+    CrashHandler::setWindowManager(mainWindow->getWidgetManager());
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
-                     &MainWindow::slotMessageReceived);
+        &MainWindow::slotMessageReceived);
 
     qInfo().noquote() << kReadyLine;
+    // Also straight to stderr, whatever the log settings: supervisors and
+    // tests wait for this line.
+    std::fprintf(stderr, "%s\n", kReadyLine);
+    std::fflush(stderr);
     const int exitCode = app->exec();
 
     mainWindow.reset();

@@ -1,5 +1,7 @@
 #include "ProbeRunner.h"
 
+#include "ProgramSandbox.h"
+
 #include <QDir>
 #include <QFile>
 
