@@ -1,41 +1,11 @@
 #include "ProgramSandbox.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <signal.h>
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeConfig(const QString &configDir, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(configDir));
-    QFile file(configDir + "/config.ini");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-// Processes whose executable is path (a sandbox's private copy).
-QList<qint64> processesRunning(const QString &path)
-{
-    QList<qint64> pids;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid && QFile::symLinkTarget("/proc/" + entry + "/exe") == path)
-            pids << pid;
-    }
-    return pids;
-}
-
-} // namespace
 
 // The running program as a whole: its log, its environment check, and how it
 // ends on a signal or a crash.
@@ -53,20 +23,21 @@ private slots:
 void TestProgramLife::logsAndChecksItsEnvironment()
 {
     ProgramSandbox box;
-    writeConfig(box.configDir(), "[Log]\nType=3\nLevel=CU:7\n");
+    QVERIFY(TestFiles::write(box.configDir() + "/config.ini", "[Log]\nType=3\nLevel=CU:7\n"));
     const int first = box.start();
     QVERIFY2(box.isRunning(first), box.readStderr(first).constData());
 
     // The real environment check of this start.
-    const QList<QByteArray> checks = readFile(box.configDir() + "/log/keldrin.log").trimmed().split('\n');
+    const QList<QByteArray> checks
+        = TestFiles::read(box.configDir() + "/log/keldrin.log").trimmed().split('\n');
     QVERIFY2(checks.size() >= 5, checks.join('\n').constData());
     QVERIFY(checks.last().contains(" MB free in "));
 
     const int second = box.runToEnd(10000);
     QVERIFY2(box.run(second).exitCode == 0, box.readStderr(second).constData());
     QVERIFY(box.waitForStderr(first, "Debug CU: MainWindow::slotMessageReceived \"Wake up!\"", 5000));
-    QTRY_VERIFY(
-        readFile(box.configDir() + "/log/cu.log").contains("MainWindow::slotMessageReceived \"Wake up!\""));
+    QTRY_VERIFY(TestFiles::read(box.configDir() + "/log/cu.log")
+                    .contains("MainWindow::slotMessageReceived \"Wake up!\""));
 }
 
 void TestProgramLife::terminationSignalEndsWithZero()
@@ -94,11 +65,11 @@ void TestProgramLife::crashWritesDumpAndRecord()
     const QStringList dumps = QDir(box.configDir()).entryList({ "*.dmp" }, QDir::Files);
     QCOMPARE(dumps.size(), 1);
     QVERIFY(QRegularExpression("^corvane_[0-9]{8}-[0-9]{6}-[0-9]{3}\\.dmp$").match(dumps[0]).hasMatch());
-    const QByteArray dump = readFile(box.configDir() + "/" + dumps[0]);
+    const QByteArray dump = TestFiles::read(box.configDir() + "/" + dumps[0]);
     QVERIFY(dump.startsWith("Signal: 11 SIGSEGV\n"));
     QVERIFY(dump.contains("\nVersion: T4.0.3.0.0.0.0_20180614\n"));
     QVERIFY(dump.mid(dump.indexOf("Backtrace:\n")).contains("[0x"));
-    QCOMPARE(readFile(record).split('\n').mid(0, 2),
+    QCOMPARE(TestFiles::read(record).split('\n').mid(0, 2),
         (QList<QByteArray> { box.programPath().toUtf8(), box.programDir().toUtf8() }));
 }
 
@@ -107,7 +78,7 @@ void TestProgramLife::crashRestartsTheProgram()
     ProgramSandbox box;
     ProgramSandbox::leaveCrashSignalsToProgram(box.environment());
     // Information lines reach cu.log, so the copy's start shows there too.
-    writeConfig(box.configDir(), "[Log]\nType=2\nLevel=CU:6\n");
+    QVERIFY(TestFiles::write(box.configDir() + "/config.ini", "[Log]\nType=2\nLevel=CU:6\n"));
     const QString logFile = box.configDir() + "/log/cu.log";
     const int run = box.start();
     QVERIFY(box.isRunning(run));
@@ -117,16 +88,16 @@ void TestProgramLife::crashRestartsTheProgram()
     QCOMPARE(box.run(run).exitCode, 0);
 
     // The copy runs from the same program file, under a new pid.
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(logFile).count("Startup: event loop running") == 2, 20000);
-    const QList<qint64> copies = processesRunning(box.programPath());
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(logFile).count("Startup: event loop running") == 2, 20000);
+    const QList<qint64> copies = ProgramSandbox::processesRunning(box.programPath());
     QCOMPARE(copies.size(), 1);
     QVERIFY(copies[0] != crashedPid);
     // It is the one instance: a later start only wakes it.
     QCOMPARE(box.run(box.runToEnd(10000)).exitCode, 0);
-    QCOMPARE(processesRunning(box.programPath()), copies);
+    QCOMPARE(ProgramSandbox::processesRunning(box.programPath()), copies);
 
     QCOMPARE(::kill(pid_t(copies[0]), SIGTERM), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(processesRunning(box.programPath()).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramSandbox::processesRunning(box.programPath()).isEmpty(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestProgramLife)
