@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AppConfigHelper.h"
+#include "AppTranslationHelper.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
@@ -30,8 +31,7 @@ QString Startup::extraStyleSheetFor(int languageId)
     return QString();
 }
 
-void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
-                                  const QString &configFilePath)
+void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir, const QString &configFilePath)
 {
     const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("keldrin"));
     if (!QFileInfo(program).isFile())
@@ -52,12 +52,13 @@ int Startup::run(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
+    initLanguage(); // creates the configuration, before logging exists
     AppConfigHelper *config = AppConfigHelper::getInstance();
     ObserverManage::getInstance();
 
     auto environmentCheck = std::make_unique<QProcess>();
-    runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
-                        config->getConfigFilePath());
+    runEnvironmentCheck(
+        *environmentCheck, QCoreApplication::applicationDirPath(), config->getConfigFilePath());
 
     config->initOpenGLConfig();
 
@@ -66,10 +67,13 @@ int Startup::run(int argc, char **argv)
     if (!extraSheet.isEmpty())
         loadStyleSheet(extraSheet);
 
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setAppFont(translation->getLanguageId());
+
     auto mainWindow = std::make_unique<MainWindow>();
     g_widgetManager = mainWindow->getWidgetManager();
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
-                     &MainWindow::slotMessageReceived);
+        &MainWindow::slotMessageReceived);
 
     qInfo().noquote() << kReadyLine;
     const int exitCode = app->exec();
