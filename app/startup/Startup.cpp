@@ -31,7 +31,8 @@ QString Startup::extraStyleSheetFor(int languageId)
     return QString();
 }
 
-void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir, const QString &configFilePath)
+void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
+                                  const QString &configFilePath)
 {
     const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("keldrin"));
     if (!QFileInfo(program).isFile())
@@ -57,8 +58,8 @@ int Startup::run(int argc, char **argv)
     ObserverManage::getInstance();
 
     auto environmentCheck = std::make_unique<QProcess>();
-    runEnvironmentCheck(
-        *environmentCheck, QCoreApplication::applicationDirPath(), config->getConfigFilePath());
+    runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
+                        config->getConfigFilePath());
 
     config->initOpenGLConfig();
 
@@ -73,7 +74,7 @@ int Startup::run(int argc, char **argv)
     auto mainWindow = std::make_unique<MainWindow>();
     g_widgetManager = mainWindow->getWidgetManager();
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
-        &MainWindow::slotMessageReceived);
+                     &MainWindow::slotMessageReceived);
 
     qInfo().noquote() << kReadyLine;
     const int exitCode = app->exec();

@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr QFile::Permissions kMode600
-    = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kMode600 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 constexpr QFile::Permissions kMode700 = kMode600 | QFile::ExeOwner | QFile::ExeUser;
 
 void writeFile(const QString &path, const QByteArray &content, QFile::Permissions mode = {})
@@ -38,8 +37,8 @@ QByteArray readFile(const QString &path)
 QStringList snapshot(const QString &dir)
 {
     QStringList entries;
-    QDirIterator it(
-        dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         entries << QStringLiteral("%1 %2 %3")
@@ -55,8 +54,8 @@ QStringList snapshot(const QString &dir)
 void installKeldrin(const QString &programDir, const QString &log, const char *tail = "")
 {
     writeFile(programDir + "/keldrin",
-        QByteArray("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" >> '") + log.toUtf8() + "'\n" + tail,
-        kMode700);
+              QByteArray("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" >> '") + log.toUtf8() + "'\n" + tail,
+              kMode700);
 }
 
 } // namespace
@@ -230,8 +229,8 @@ void TestStartup::existingConfigIsRepaired()
     const QByteArray videoLine = "VideoSavePath=" + (dir + "/record").toUtf8();
     QVERIFY(text.contains(videoLine));
     text.replace(videoLine, "VideoSavePath=/nonexistent/x");
-    writeFile(configPath, text,
-        kMode600 | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    writeFile(configPath, text, kMode600 | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                    | QFile::WriteOther);
     writeFile(dir + "/snap/tmp.txt", "keep");
 
     run = box.start();
