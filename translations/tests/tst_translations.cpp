@@ -1,6 +1,7 @@
 #include "AppTranslationHelper.h"
 #include "KPTErrorCodeTranslator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -65,6 +66,7 @@ private slots:
     void shippedLanguagesLoad();
     void shippedTexts_data();
     void shippedTexts();
+    void duplicateEntriesLastWins();
 
 private:
     QMap<QString, Message> m_extracted;
@@ -160,6 +162,22 @@ void TestTranslations::shippedTexts()
         QCOMPARE(password, QStringLiteral("Wrong password(-7002)"));
     else // Qt's own texts are Chinese too
         QVERIFY(hasHan(QCoreApplication::translate("QPlatformTheme", "Cancel")));
+}
+
+void TestTranslations::duplicateEntriesLastWins()
+{
+    QTemporaryDir program;
+    QVERIFY(QDir().mkpath(program.filePath("translations")));
+    for (const char *qm : { "corvane_en.qm", "corvane_zh_CN.qm" })
+        QVERIFY(QFile::copy(kProgramDir + "/translations/" + qm, program.filePath("translations/") + qm));
+    QFile ini(program.filePath("translations/languages.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[languages]\n1\\languageId=25\n1\\qmFilePath=translations/corvane_en.qm\n"
+              "2\\languageId=25\n2\\qmFilePath=translations/corvane_zh_CN.qm\nsize=2\n");
+    ini.close();
+    AppTranslationHelper helper(program.path());
+    helper.changeAppTranslation(25);
+    QVERIFY(hasHan(AppTranslationHelper::translate("TK_Welcome")));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
