@@ -42,8 +42,8 @@ ProgramSandbox::ProgramSandbox(const QString &programDir)
     m_valid = copyTree(source, this->programDir());
     for (const char *folder : { "config", "home", "runtime" })
         QDir(m_root.path()).mkpath(QLatin1String(folder));
-    QFile::setPermissions(
-        m_root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("HOME"), m_root.path() + QStringLiteral("/home"));
@@ -54,15 +54,16 @@ ProgramSandbox::ProgramSandbox(const QString &programDir)
     // Sanitizer reports of a child must fail the test that started it, not
     // hide in its stderr: keep the exit code distinct.
     m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
-        m_environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":exitcode=86"));
+                         m_environment.value(QStringLiteral("ASAN_OPTIONS"))
+                             + QStringLiteral(":exitcode=86"));
 }
 
 void ProgramSandbox::leaveCrashSignalsToProgram(QProcessEnvironment &environment)
 {
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
-        environment.value(QStringLiteral("ASAN_OPTIONS"))
-            + QStringLiteral(":handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0"
-                             ":handle_sigill=0"));
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0"
+                                            ":handle_sigill=0"));
 }
 
 QList<qint64> ProgramSandbox::processesRunning(const QString &programPath)

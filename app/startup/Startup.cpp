@@ -2,6 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "AppLogHelper.h"
+#include "AppTranslationHelper.h"
 #include "CrashHandler.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
@@ -29,7 +30,8 @@ QString Startup::extraStyleSheetFor(int languageId)
     return QString();
 }
 
-void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir, const QString &configFilePath)
+void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
+                                  const QString &configFilePath)
 {
     const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("keldrin"));
     if (!QFileInfo(program).isFile())
@@ -51,6 +53,7 @@ int Startup::run(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
+    initLanguage(); // creates the configuration, before logging exists
     AppConfigHelper *config = AppConfigHelper::getInstance();
     ObserverManage::getInstance();
 
@@ -60,8 +63,8 @@ int Startup::run(int argc, char **argv)
     TerminationSignals::install();
 
     auto environmentCheck = std::make_unique<QProcess>();
-    runEnvironmentCheck(
-        *environmentCheck, QCoreApplication::applicationDirPath(), config->getConfigFilePath());
+    runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
+                        config->getConfigFilePath());
 
     config->initOpenGLConfig();
 
@@ -70,10 +73,13 @@ int Startup::run(int argc, char **argv)
     if (!extraSheet.isEmpty())
         loadStyleSheet(extraSheet);
 
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setAppFont(translation->getLanguageId());
+
     auto mainWindow = std::make_unique<MainWindow>();
     CrashHandler::setWindowManager(mainWindow->getWidgetManager());
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
-        &MainWindow::slotMessageReceived);
+                     &MainWindow::slotMessageReceived);
 
     qInfo().noquote() << kReadyLine;
     // Also straight to stderr, whatever the log settings: supervisors and

@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr QFile::Permissions kMode600
-    = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kMode600 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 constexpr QFile::Permissions kMode700 = kMode600 | QFile::ExeOwner | QFile::ExeUser;
 
 void writeFile(const QString &path, const QByteArray &content, QFile::Permissions mode = {})
@@ -38,8 +37,8 @@ QByteArray readFile(const QString &path)
 QStringList snapshot(const QString &dir)
 {
     QStringList entries;
-    QDirIterator it(
-        dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         entries << QStringLiteral("%1 %2 %3")
@@ -55,8 +54,8 @@ QStringList snapshot(const QString &dir)
 void installKeldrin(const QString &programDir, const QString &log, const char *tail = "")
 {
     writeFile(programDir + "/keldrin",
-        QByteArray("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" >> '") + log.toUtf8() + "'\n" + tail,
-        kMode700);
+              QByteArray("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" >> '") + log.toUtf8() + "'\n" + tail,
+              kMode700);
 }
 
 } // namespace
@@ -75,6 +74,7 @@ private slots:
     void configHomeVariants();
     void environmentCheckIsBoundedAndEnded();
     void environmentCheckIsNeverFoundThroughPath();
+    void systemLanguageIsStoredAtFirstStart();
 };
 
 void TestStartup::extraStyleSheet_data()
@@ -100,6 +100,7 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(box.isValid());
     const QString keldrinLog = box.root() + "/keldrin.log";
     installKeldrin(box.programDir(), keldrinLog);
+    box.environment().insert("LC_ALL", "en_US.UTF-8");
 
     const int first = box.start();
     QVERIFY2(box.isRunning(first), box.readStderr(first).constData());
@@ -129,10 +130,16 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(config.contains("loginSettings/password"));
     QCOMPARE(config.value("loginSettings/password"), QString());
 
+    // The packaged "detect" language becomes the system's.
+    QCOMPARE(config.value("loginSettings/LanguageID"), QString("31"));
+    // The greetings were written before any translation was installed.
+    QCOMPARE(config.value("AttendanceSettings/signInSuffixStr"), QString("TK_AttendanceSuccess"));
+    QCOMPARE(config.value("AttendanceSettings/strangerSuffixStr"), QString("TK_Welcome"));
+
     // Every other packaged key keeps its packaged value.
     const IniText packaged(QStringLiteral(CORVANE_SOURCE_DIR) + "/resources/config/config.ini");
     for (auto it = packaged.values().cbegin(); it != packaged.values().cend(); ++it) {
-        if (it.key().startsWith("FilePathSettings/"))
+        if (it.key().startsWith("FilePathSettings/") || it.key() == "loginSettings/LanguageID")
             continue;
         QVERIFY2(config.contains(it.key()), qPrintable(it.key()));
         QCOMPARE(config.value(it.key()), it.value());
@@ -152,7 +159,7 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(snapshot(dir), before);
     QCOMPARE(readFile(keldrinLog), keldrinRun);
-    // The running instance logging the wake-up is checked where the log
+    // That the running instance logs the wake-up is checked where the log
     // settings let debug lines through (tst_programlife).
 }
 
@@ -218,8 +225,8 @@ void TestStartup::existingConfigIsRepaired()
     const QByteArray videoLine = "VideoSavePath=" + (dir + "/record").toUtf8();
     QVERIFY(text.contains(videoLine));
     text.replace(videoLine, "VideoSavePath=/nonexistent/x");
-    writeFile(configPath, text,
-        kMode600 | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    writeFile(configPath, text, kMode600 | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                    | QFile::WriteOther);
     writeFile(dir + "/snap/tmp.txt", "keep");
 
     run = box.start();
@@ -291,6 +298,18 @@ void TestStartup::environmentCheckIsNeverFoundThroughPath()
     const int run = box.start();
     QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
     QVERIFY(!QFileInfo::exists(box.root() + "/from-path.log"));
+}
+
+void TestStartup::systemLanguageIsStoredAtFirstStart()
+{
+    ProgramSandbox box;
+    box.environment().insert("LC_ALL", "ru_RU.UTF-8");
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    QCOMPARE(IniText(box.configDir() + "/config.ini").value("loginSettings/LanguageID"), QString("96"));
+    // Russian is not installed: the warning names it and English is applied.
+    QVERIFY(box.waitForStderr(run, "unknow language", 5000));
+    QVERIFY(box.readStderr(run).contains("Russian"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
