@@ -306,12 +306,14 @@ void onCrash(int signalNumber, siginfo_t *info, void *)
         finish();
     }
     g_signal = signalNumber;
+    // Armed first: a flush that hangs on a stdio lock ends in the default
+    // action (no dump yet, so no restart); a later hang restarts.
+    armWatchdog();
     OZ_WriteAllCacheLog();
     if (!writeDump(signalNumber, info))
         raiseDefault(signalNumber);
     g_isDumpWritten = true;
     g_shouldRestart = decideRestart();
-    armWatchdog();
     saveTabs();
     runAppQuitTasks();
     finish();
