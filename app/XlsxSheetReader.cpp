@@ -46,6 +46,11 @@ QString attribute(const QXmlStreamReader &xml, const char *name)
     return xml.attributes().value(QLatin1String(name)).toString();
 }
 
+QString attribute(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return attributes.value(QLatin1String(name)).toString();
+}
+
 bool isElement(const QXmlStreamReader &xml, const char *name)
 {
     return xml.name() == QLatin1String(name);
@@ -331,15 +336,17 @@ bool XlsxSheetReader::readCell(int rowNumber, int &columnNumber)
     // A cell without a reference follows the previous one in its row.
     int row = rowNumber;
     int column = columnNumber + 1;
-    const QString reference = attribute(*m_xml, "r");
+    // One copy of the attributes: a sheet has millions of cells.
+    const QXmlStreamAttributes attributes = m_xml->attributes();
+    const QString reference = attribute(attributes, "r");
     if (!reference.isEmpty() && !parseCellReference(reference, column, row))
         return false;
     if (row < 1 || column > kMaxColumns)
         return false;
     columnNumber = column;
 
-    const QString type = attribute(*m_xml, "t");
-    const int styleIndex = attribute(*m_xml, "s").toInt();
+    const QString type = attribute(attributes, "t");
+    const int styleIndex = attributes.value(QLatin1String("s")).toInt();
     QString text;
     bool hasValue = false;
     while (!m_xml->atEnd()) {
