@@ -124,6 +124,8 @@ QList<QVariantList> ExcelHelper::getExcelList(const QString &filePath, QVariantL
 bool ExcelHelper::setExcel(const QString &filePath, const QList<QVariantList> &rows)
 {
     qDebug().noquote() << "ExcelHelper::setExcel file" << filePath;
+    if (filePath.isEmpty())
+        return false;
     if (!fitsInSheet(rows)) {
         qWarning() << "ExcelHelper::setExcel: the table exceeds" << kMaxRows << "rows or" << kMaxColumns
                    << "columns";
