@@ -127,7 +127,8 @@ void FramelessWidgetState::move(QMouseEvent *event)
 void FramelessWidgetState::resizeTo(const QPoint &g)
 {
     const bool isBand = m_helper->isResizeRubberBand() && m_rubberBand;
-    const QRect before = isBand ? m_rubberBand->frameGeometry() : m_widget->frameGeometry();
+    // The band is positioned by its geometry: it is drawn without a frame.
+    const QRect before = isBand ? m_rubberBand->geometry() : m_widget->frameGeometry();
     int left = before.left(), top = before.top(), right = before.right(), bottom = before.bottom();
     const EdgeHitTest &h = m_pressHit;
     if (h.isOnTopLeft()) {

@@ -63,14 +63,12 @@ ZqStandardItemModel::ZqStandardItemModel(QObject *parent)
     registerNodeMetaTypes();
 }
 
-bool ZqStandardItemModel::runOrQueue(const std::function<void()> &change)
+bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
 {
-    if (m_passDepth > 0) {
-        m_queuedChanges.append(change);
-        return true;
-    }
-    change();
-    return false;
+    if (m_passDepth == 0)
+        return false;
+    m_queuedChanges.append(change);
+    return true;
 }
 
 QStandardItem *ZqStandardItemModel::createItem(const Node &node)
@@ -141,7 +139,7 @@ void ZqStandardItemModel::appendDevices(const QMap<QString, QVector<Node>> &devi
     for (auto it = devicesByOrg.cbegin(); it != devicesByOrg.cend(); ++it) {
         QStandardItem *parent = m_keyMap.value(it.key());
         if (!parent) {
-            qWarning() << "ZqStandardItemModel::appendItemData parent org not found" << it.key();
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent org not found" << it.key();
             parent = invisibleRootItem();
         }
         if (!parent->toolTip().contains(QLatin1Char('/')))
@@ -159,7 +157,7 @@ void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &cha
         if (QStandardItem *device = m_keyMap.value(it.key()))
             appendBatch(device, it.value());
         else
-            qWarning() << "ZqStandardItemModel::appendItemData parent devices not found" << it.key();
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found" << it.key();
         serveEventLoop();
     }
 }
@@ -168,14 +166,14 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
 {
     if (nodes.isEmpty())
         return false;
-    if (runOrQueue([this, nodes, withChannels] { appendItemData(nodes, withChannels); }))
+    if (queueDuringPass([this, nodes, withChannels] { appendItemData(nodes, withChannels); }))
         return true;
     Pass pass(this);
     QMap<QString, QVector<Node>> devicesByOrg;
     QMap<QString, QVector<Node>> channelsByDevice;
     for (const Node &node : nodes) {
         if (m_keyMap.contains(node.key)) {
-            qDebug() << "ZqStandardItemModel::appendItemData node " << node.key << "exist!!";
+            qDebug().noquote() << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
             continue;
         }
         if (node.key.size() == 3 || node.topLevel) {
@@ -187,7 +185,7 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
             const QString parentCode = node.key.left(node.key.size() - 3);
             QStandardItem *parent = m_keyMap.value(parentCode);
             if (!parent) {
-                qWarning() << "ZqStandardItemModel::appendItemData parent node not found" << parentCode;
+                qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found" << parentCode;
                 parent = invisibleRootItem();
             }
             appendSingle(parent, node);
@@ -217,7 +215,7 @@ void ZqStandardItemModel::removeFromMaps(QStandardItem *item)
 
 void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
 {
-    if (runOrQueue([this, nodes] { removeItemData(nodes); }))
+    if (queueDuringPass([this, nodes] { removeItemData(nodes); }))
         return;
     for (const Node &node : nodes) {
         QStandardItem *item = m_keyMap.value(node.key);
@@ -240,7 +238,7 @@ void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
 
 void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
 {
-    if (runOrQueue([this, nodes] { updateItemData(nodes); }))
+    if (queueDuringPass([this, nodes] { updateItemData(nodes); }))
         return;
     Pass pass(this);
     for (int i = 0; i < nodes.size(); ++i) {
@@ -249,7 +247,7 @@ void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
             serveEventLoop();
         QStandardItem *item = m_keyMap.value(node.key);
         if (!item) {
-            qDebug() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
+            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
             continue;
         }
         if (!node.name.isEmpty())
@@ -271,7 +269,7 @@ void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
             serveEventLoop();
         QStandardItem *item = m_keyMap.value(node.key);
         if (!item) {
-            qDebug() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
+            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
             continue;
         }
         if (m_isCheckable && isCheckableLeaf(node)) {
@@ -283,7 +281,7 @@ void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
 
 void ZqStandardItemModel::clearItemData()
 {
-    if (runOrQueue([this] { clearItemData(); }))
+    if (queueDuringPass([this] { clearItemData(); }))
         return;
     removeRows(0, rowCount());
     m_keyMap.clear();

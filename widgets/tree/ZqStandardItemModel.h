@@ -96,8 +96,9 @@ private:
     void settleFailedItem(QStandardItem *item);
     void removeFromMaps(QStandardItem *item);
 
-    // Runs the change now, or after the running pass when one runs.
-    bool runOrQueue(const std::function<void()> &change);
+    // While a pass runs: queues the change for its end and returns true.
+    // Otherwise returns false and the caller goes on at once.
+    bool queueDuringPass(const std::function<void()> &change);
 
     QMap<QString, QStandardItem *> m_keyMap;
     QMap<QString, QStandardItem *> m_nameMap;

@@ -227,7 +227,7 @@ void ZqTreeView::filterNodes(bool filter, const QStringList &keys)
     for (const QString &key : keys) {
         const QModelIndex index = m_model->indexFromKey(key);
         if (!index.isValid()) {
-            qDebug() << "ZqTreeView::filterNodes error" << key;
+            qDebug().noquote() << "ZqTreeView::filterNodes error" << key;
             continue;
         }
         if (key != kRootKey)
