@@ -60,7 +60,10 @@ KitServices::SpecialCharCheck &specialCheck()
 
 namespace KitServices {
 
-void setWindowTitleProvider(WindowTitleProvider provider) { titleProvider() = std::move(provider); }
+void setWindowTitleProvider(WindowTitleProvider provider)
+{
+    titleProvider() = std::move(provider);
+}
 
 std::optional<QString> windowTitle()
 {
@@ -69,7 +72,10 @@ std::optional<QString> windowTitle()
     return titleProvider()();
 }
 
-void setDeviceStateLookup(DeviceStateLookup lookup) { stateLookup() = std::move(lookup); }
+void setDeviceStateLookup(DeviceStateLookup lookup)
+{
+    stateLookup() = std::move(lookup);
+}
 
 std::optional<int> deviceState(int deviceId)
 {
@@ -93,6 +99,9 @@ void setSpecialCharCheck(SpecialCharCheck check)
     specialCheck() = check ? std::move(check) : SpecialCharCheck(defaultSpecialCharCheck);
 }
 
-bool hasSpecialChar(const QString &text, QString &error) { return specialCheck()(text, error); }
+bool hasSpecialChar(const QString &text, QString &error)
+{
+    return specialCheck()(text, error);
+}
 
 } // namespace KitServices

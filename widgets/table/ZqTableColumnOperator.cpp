@@ -47,10 +47,10 @@ ZqTableColumnOperator::ZqTableColumnOperator(QWidget *parent, int operatorTypes)
         button->setFocusPolicy(Qt::NoFocus);
         const ZqOperatorType type = spec.type;
         connect(button, &QPushButton::clicked, this,
-                [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
+            [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
         layout->addWidget(button);
-        button->setToolTip(QCoreApplication::translate(spec.isOwnContext ? "ZqTableColumnOperator" : "QObject",
-                                                       spec.toolTip));
+        button->setToolTip(QCoreApplication::translate(
+            spec.isOwnContext ? "ZqTableColumnOperator" : "QObject", spec.toolTip));
         button->setVisible(operatorTypes & type);
         if (type == OperatorAdd)
             setWidgetStyle(button, ButtonLight);

@@ -166,7 +166,8 @@ void TestBases::languageChangeRetranslates()
 void TestBases::colorTextWrapsTheText()
 {
     QCOMPARE(BaseWidget::getColorText("37.5", QColor(255, 0, 0)),
-             QString("<html><head><style>font{color:#ff0000;}</style></head><body><font>37.5</font></body></html>"));
+        QString(
+            "<html><head><style>font{color:#ff0000;}</style></head><body><font>37.5</font></body></html>"));
 }
 
 void TestBases::dialogIsAFramelessModalToolWindow()
@@ -219,7 +220,8 @@ void TestBases::dialogWithoutParentIsCentredOnTheScreen()
     dialog.resize(300, 200);
     dialog.showInCenter();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(dialog.pos(), screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
+    QCOMPARE(
+        dialog.pos(), screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
 }
 
 QTEST_MAIN(TestBases)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 
 namespace {
 
@@ -100,7 +101,7 @@ void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
         updateParentCheckState(item);
 }
 
-void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node> &nodes)
+void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred)
 {
     QList<QStandardItem *> items;
     items.reserve(nodes.size());
@@ -116,7 +117,8 @@ void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node>
     if (m_isCheckable && isEveryNodeChecked && parent != invisibleRootItem())
         setItemState(parent, Qt::Checked);
     if (parent != invisibleRootItem()) {
-        updateParentCheckState(parent);
+        if (!isAncestorUpdateDeferred)
+            updateParentCheckState(parent);
         emit itemChanged(parent);
     }
 }
@@ -146,20 +148,33 @@ void ZqStandardItemModel::appendDevices(const QMap<QString, QVector<Node>> &devi
             parent->setToolTip(onlineText(it.value()));
         const QVector<Node> &devices = it.value();
         for (int start = 0; start < devices.size(); start += kDeviceBatchSize)
-            appendBatch(parent, devices.mid(start, kDeviceBatchSize));
+            appendBatch(parent, devices.mid(start, kDeviceBatchSize), false);
         serveEventLoop();
     }
 }
 
 void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice)
 {
+    // The ancestors of the devices are updated once per organization after
+    // all channels are in: a state computed from all sibling devices for
+    // every device would make large organizations quadratic.
+    QList<QStandardItem *> organizations;
+    QSet<QStandardItem *> seen;
     for (auto it = channelsByDevice.cbegin(); it != channelsByDevice.cend(); ++it) {
-        if (QStandardItem *device = m_keyMap.value(it.key()))
-            appendBatch(device, it.value());
-        else
+        if (QStandardItem *device = m_keyMap.value(it.key())) {
+            appendBatch(device, it.value(), true);
+            QStandardItem *organization = device->parent();
+            if (organization && !seen.contains(organization)) {
+                seen.insert(organization);
+                organizations.append(organization);
+            }
+        } else {
             qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found" << it.key();
+        }
         serveEventLoop();
     }
+    for (QStandardItem *organization : qAsConst(organizations))
+        updateParentCheckState(organization->child(0));
 }
 
 bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withChannels)
@@ -173,7 +188,8 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
     QMap<QString, QVector<Node>> channelsByDevice;
     for (const Node &node : nodes) {
         if (m_keyMap.contains(node.key)) {
-            qDebug().noquote() << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
+            qDebug().noquote()
+                << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
             continue;
         }
         if (node.key.size() == 3 || node.topLevel) {
@@ -185,7 +201,8 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
             const QString parentCode = node.key.left(node.key.size() - 3);
             QStandardItem *parent = m_keyMap.value(parentCode);
             if (!parent) {
-                qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found" << parentCode;
+                qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found"
+                                     << parentCode;
                 parent = invisibleRootItem();
             }
             appendSingle(parent, node);
@@ -350,7 +367,8 @@ QModelIndex ZqStandardItemModel::indexFromKey(const QString &key) const
 
 void ZqStandardItemModel::updateOrgToolTips(const QMap<int, QString> &counts)
 {
-    const QString prefix = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
+    const QString prefix
+        = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
     for (QStandardItem *item : qAsConst(m_keyMap)) {
         const Node node = nodeOf(item);
         const QString count = counts.value(node.id);
@@ -487,7 +505,8 @@ void ZqStandardItemModel::handleItemClicked(QStandardItem *item)
         return;
     Pass pass(this);
     const Qt::CheckState state = item->checkState();
-    const bool isChecking = !(state == Qt::Checked || (state == Qt::PartiallyChecked && isCheckedCountFull(true)));
+    const bool isChecking
+        = !(state == Qt::Checked || (state == Qt::PartiallyChecked && isCheckedCountFull(true)));
     if (isCheckedCountFull(isChecking)) {
         emit checkedCountIsFull();
         return;

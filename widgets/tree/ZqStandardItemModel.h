@@ -78,7 +78,8 @@ private:
 
     QStandardItem *createItem(const Node &node);
     void appendSingle(QStandardItem *parent, const Node &node);
-    void appendBatch(QStandardItem *parent, const QVector<Node> &nodes);
+    // isAncestorUpdateDeferred: the caller updates the parent's ancestors.
+    void appendBatch(QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred);
     void appendDevices(const QMap<QString, QVector<Node>> &devicesByOrg);
     void appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice);
     QString onlineText(const QVector<Node> &devices) const;
