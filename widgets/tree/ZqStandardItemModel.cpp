@@ -17,7 +17,6 @@ constexpr int kUpdateYieldEvery = 70;
 constexpr int kCheckYieldEvery = 50;
 constexpr int kMaxChannelNodes = 64;
 constexpr int kMaxNameLength = 20;
-const QString kRootKey = QStringLiteral("001");
 
 Node nodeOf(const QStandardItem *item)
 {
@@ -101,7 +100,8 @@ void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
         updateParentCheckState(item);
 }
 
-void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred)
+void ZqStandardItemModel::appendBatch(
+    QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred)
 {
     QList<QStandardItem *> items;
     items.reserve(nodes.size());
@@ -169,7 +169,8 @@ void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &cha
                 organizations.append(organization);
             }
         } else {
-            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found" << it.key();
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found"
+                                 << it.key();
         }
         serveEventLoop();
     }
@@ -253,20 +254,26 @@ void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
     }
 }
 
+void ZqStandardItemModel::forEachExistingItem(const QVector<Node> &nodes, int yieldEvery,
+    const std::function<void(QStandardItem *, const Node &)> &apply)
+{
+    Pass pass(this);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes[i];
+        if (i % yieldEvery == 0)
+            serveEventLoop();
+        if (QStandardItem *item = m_keyMap.value(node.key))
+            apply(item, node);
+        else
+            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
+    }
+}
+
 void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
 {
     if (queueDuringPass([this, nodes] { updateItemData(nodes); }))
         return;
-    Pass pass(this);
-    for (int i = 0; i < nodes.size(); ++i) {
-        const Node &node = nodes[i];
-        if (i % kUpdateYieldEvery == 0)
-            serveEventLoop();
-        QStandardItem *item = m_keyMap.value(node.key);
-        if (!item) {
-            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
-            continue;
-        }
+    forEachExistingItem(nodes, kUpdateYieldEvery, [this](QStandardItem *item, const Node &node) {
         if (!node.name.isEmpty())
             item->setText(node.name);
         if (!node.icon.isEmpty())
@@ -274,26 +281,17 @@ void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
         if (m_isToolTipShown)
             item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
         item->setData(QVariant::fromValue(node), kNodeRole);
-    }
+    });
 }
 
 void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
 {
-    Pass pass(this);
-    for (int i = 0; i < nodes.size(); ++i) {
-        const Node &node = nodes[i];
-        if (i % kCheckYieldEvery == 0)
-            serveEventLoop();
-        QStandardItem *item = m_keyMap.value(node.key);
-        if (!item) {
-            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
-            continue;
-        }
+    forEachExistingItem(nodes, kCheckYieldEvery, [this](QStandardItem *item, const Node &node) {
         if (m_isCheckable && isCheckableLeaf(node)) {
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
             updateParentCheckState(item);
         }
-    }
+    });
 }
 
 void ZqStandardItemModel::clearItemData()
