@@ -132,8 +132,7 @@ void BaseWidget::paintEvent(QPaintEvent *)
 
 void BaseWidget::showEvent(QShowEvent *event)
 {
-    if (const std::optional<QString> title = KitServices::windowTitle())
-        setWindowTitle(*title);
+    setWindowTitle(KitServices::windowTitle());
     QTimer::singleShot(kAfterShowDelayMs, this, &BaseWidget::slotTimeout);
     QWidget::showEvent(event);
 }

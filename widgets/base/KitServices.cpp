@@ -1,12 +1,19 @@
 #include "KitServices.h"
 
+#include "AppConfigHelper.h"
+
 #include <QObject>
 
 namespace {
 
+QString configuredVendor()
+{
+    return AppConfigHelper::getInstance()->getGlobalConfig().Vender;
+}
+
 KitServices::WindowTitleProvider &titleProvider()
 {
-    static KitServices::WindowTitleProvider provider;
+    static KitServices::WindowTitleProvider provider = configuredVendor;
     return provider;
 }
 
@@ -62,13 +69,11 @@ namespace KitServices {
 
 void setWindowTitleProvider(WindowTitleProvider provider)
 {
-    titleProvider() = std::move(provider);
+    titleProvider() = provider ? std::move(provider) : WindowTitleProvider(configuredVendor);
 }
 
-std::optional<QString> windowTitle()
+QString windowTitle()
 {
-    if (!titleProvider())
-        return std::nullopt;
     return titleProvider()();
 }
 

@@ -5,18 +5,18 @@
 #include <functional>
 #include <optional>
 
-// What the widget kit takes from the layers around it. The kit links neither
-// the application core's settings nor the platform client: those install
-// their services here at start. Until a service is installed the kit uses the
-// default named at its setter, so the kit and its tests run on their own.
+// What the widget kit takes from the layers around it. The kit does not link
+// the platform client, which installs its services here at start; until a
+// service is installed the kit uses the default named at its setter, so the
+// kit and its tests run on their own.
 // GUI thread only; install before the first widget uses a service.
 namespace KitServices {
 
-// The title every shown page and dialog takes (the vendor name of CU.ini),
-// asked anew on every show. Default: none, and the title stays as it is.
+// The title every shown page and dialog takes, asked anew on every show.
+// Default (also after installing null): Vender of CU.ini's Global group.
 using WindowTitleProvider = std::function<QString()>;
 void setWindowTitleProvider(WindowTitleProvider provider);
-std::optional<QString> windowTitle();
+QString windowTitle();
 
 // The online state of a device by id: 1 is online; nullopt for a device the
 // platform does not know. Default: every device is unknown.

@@ -51,7 +51,7 @@ private slots:
     void initTestCase() { initCorvaneResources(); }
 
     void afterShowHookRunsOncePerArming();
-    void titleFollowsTheInstalledProvider();
+    void titleIsTheConfiguredVendor();
     void keysReachTheirHooks_data();
     void keysReachTheirHooks();
     void spaceTakenByAFocusedButtonNeverReachesThePage();
@@ -82,7 +82,7 @@ void TestBases::afterShowHookRunsOncePerArming()
     QTRY_COMPARE_WITH_TIMEOUT(page.afterShowCount, 2, 2000);
 }
 
-void TestBases::titleFollowsTheInstalledProvider()
+void TestBases::titleIsTheConfiguredVendor()
 {
     QString vendor = "Corvane 1.0";
     KitServices::setWindowTitleProvider([&vendor] { return vendor; });
@@ -93,7 +93,12 @@ void TestBases::titleFollowsTheInstalledProvider()
     vendor = "Other";
     page.show();
     QCOMPARE(page.windowTitle(), QString("Other"));
+
+    // By default the title is the vendor name of the configuration.
     KitServices::setWindowTitleProvider(nullptr);
+    page.hide();
+    page.show();
+    QCOMPARE(page.windowTitle(), QString("Corvane 1.0"));
 }
 
 void TestBases::keysReachTheirHooks_data()
