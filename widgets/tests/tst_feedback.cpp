@@ -15,8 +15,8 @@ namespace {
 
 bool showsImage(const QLabel *label, const QString &path)
 {
-    return label->pixmap()
-        && label->pixmap()->toImage() == QImage(path).convertToFormat(label->pixmap()->toImage().format());
+    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
+    return !shown.isNull() && shown == QImage(path).convertToFormat(shown.format());
 }
 
 QLabel *childLabel(QWidget *w, const char *name)
@@ -247,7 +247,7 @@ void TestFeedback::waitingWithTimeoutFinishesAtTheFourthTick()
     QVERIFY(!waiting.isVisibleTo(&parent));
     QTest::qWait(300);
     QCOMPARE(finished.count(), 1);
-    QVERIFY(waiting.findChild<QLabel *>("label")->pixmap());
+    QVERIFY(!waiting.findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void TestFeedback::waitingWithoutTimeoutEmitsNothing()
