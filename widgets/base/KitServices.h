@@ -24,19 +24,4 @@ using DeviceStateLookup = std::function<std::optional<int>(int deviceId)>;
 void setDeviceStateLookup(DeviceStateLookup lookup);
 std::optional<int> deviceState(int deviceId);
 
-// The length check of names: clears error; an empty text with min >= 1, a
-// text shorter than min or longer than max (in QString characters) fills it.
-// True when error stays empty. Default: that rule with the translation keys
-// "TK_StrCanNotEmpty", "TK_StrCanNotLessThen" and "TK_StrCanNotMoreThen".
-using StringLengthCheck = std::function<bool(const QString &text, QString &error, int min, int max)>;
-void setStringLengthCheck(StringLengthCheck check);
-bool checkStringLength(const QString &text, QString &error, int min, int max);
-
-// Whether a text holds a punctuation mark that names may not hold (every
-// ASCII mark except backslash and underscore, and the full-width marks);
-// then error is "TK_WithSpecialChar" translated. Default: that rule.
-using SpecialCharCheck = std::function<bool(const QString &text, QString &error)>;
-void setSpecialCharCheck(SpecialCharCheck check);
-bool hasSpecialChar(const QString &text, QString &error);
-
 } // namespace KitServices

@@ -1,5 +1,6 @@
 #include "ZqStandardItemModel.h"
 
+#include "InputValidators.h"
 #include "KitServices.h"
 
 #include <QCoreApplication>
@@ -384,8 +385,8 @@ bool ZqStandardItemModel::setData(const QModelIndex &index, const QVariant &valu
     const QString name = value.toString();
     QString error;
     const bool hasBlank = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
-    const bool isAccepted = !name.isEmpty() && !hasBlank && !KitServices::hasSpecialChar(name, error)
-        && KitServices::checkStringLength(name, error, 0, kMaxNameLength);
+    const bool isAccepted = !name.isEmpty() && !hasBlank && !hasSpecialChar(name, error)
+        && checkStringLength(name, error, 0, kMaxNameLength);
     if (isAccepted) {
         if (QStandardItem *item = itemFromIndex(index))
             item->setText(name);
