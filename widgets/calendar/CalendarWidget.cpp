@@ -212,7 +212,10 @@ void CalendarWidget::collectRangeButtons()
     m_inRangeEnd.clear();
     if (firstTable == secondTable) {
         const int step = d1 <= d2 ? 1 : -1;
-        for (QDate day = d1.addDays(step); day.isValid() && day != d2; day = day.addDays(step)) {
+        const qint64 between = qAbs(d1.daysTo(d2)) - 1;
+        QDate day = d1;
+        for (qint64 i = 0; i < between; ++i) {
+            day = day.addDays(step);
             if (QPushButton *button = firstTable->findDayButton(day))
                 m_inRangeStart.append(button);
         }

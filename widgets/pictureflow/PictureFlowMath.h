@@ -16,7 +16,7 @@ inline int fixedMul(int a, int b)
 // Callers never divide by zero: the renderer checks its divisors.
 inline int fixedDiv(int a, int b)
 {
-    return int(((int64_t(a) << 20) / int64_t(b)) >> 10);
+    return int((int64_t(a) * (int64_t(1) << 20) / int64_t(b)) >> 10);
 }
 
 int fixedSin(int angle);
