@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kGridSize = 7;
+constexpr int kArrowButtonWidthPx = 32;
 const char *const kWeekdayKeys[kGridSize] = { QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekOne"),
     QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekTwo"), QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekThree"),
     QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekFour"), QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekFive"),
@@ -64,6 +65,7 @@ void TimeBaseWidget::buildForm()
         button->setObjectName(QLatin1String(spec.name));
         if (spec.icon) {
             button->setIcon(QIcon(QLatin1String(spec.icon)));
+            button->setFixedWidth(kArrowButtonWidthPx);
         } else {
             button->setFixedHeight(40);
             button->setMinimumWidth(0);

@@ -18,9 +18,10 @@ namespace {
 constexpr int kWeekdays = 7;
 constexpr int kMouseReleaseDelayMs = 10;
 const QColor kOtherMonthColour(0x68, 0x68, 0x68);
-const char *const kWeekdayKeys[kWeekdays]
-    = { QT_TR_NOOP("TK_Sun"), QT_TR_NOOP("TK_Mon"), QT_TR_NOOP("TK_Tues"), QT_TR_NOOP("TK_Wed"),
-          QT_TR_NOOP("TK_Thur"), QT_TR_NOOP("TK_Fri"), QT_TR_NOOP("TK_Sat") };
+const char *const kWeekdayKeys[kWeekdays] = { QT_TRANSLATE_NOOP("QObject", "TK_Sun"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Mon"), QT_TRANSLATE_NOOP("QObject", "TK_Tues"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Wed"), QT_TRANSLATE_NOOP("QObject", "TK_Thur"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Fri"), QT_TRANSLATE_NOOP("QObject", "TK_Sat") };
 const char *const kWeekdayLabelNames[kWeekdays] = { "m_pSunLabel", "m_pMonLabel", "m_pTueLabel",
     "m_pWedLabel", "m_pThuLabel", "m_pFriLabel", "m_pSatLabel" };
 

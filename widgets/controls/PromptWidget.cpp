@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kPictureSizePx = 140;
-const char kDefaultPromptKey[] = "TK_FaceSearch";
+const char *const kDefaultPromptKey = QT_TRANSLATE_NOOP("QObject", "TK_FaceSearch");
 } // namespace
 
 PromptWidget::PromptWidget(QWidget *parent)
