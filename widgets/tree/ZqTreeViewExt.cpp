@@ -1,5 +1,6 @@
 #include "ZqTreeViewExt.h"
 
+#include "KitTreeViewSetup.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeModelExt.h"
 
@@ -17,15 +18,7 @@ ZqTreeViewExt::ZqTreeViewExt(QWidget *parent)
     , m_headers { QStringLiteral("head"), QStringLiteral("add"), QStringLiteral("delete"),
         QStringLiteral("modify") }
 {
-    setHeaderHidden(true);
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    setAcceptDrops(false);
-    setDragEnabled(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUpKitTreeView(this);
     // Without a parent object the view deletes it (see the destructor).
     m_model = new ZqTreeModelExt(m_headers);
     setModel(m_model);

@@ -1,5 +1,6 @@
 #include "ZqTreeViewSimplify.h"
 
+#include "KitTreeViewSetup.h"
 #include "ZqStandardItemModelSimp.h"
 
 #include <QAction>
@@ -19,16 +20,8 @@ constexpr int kDefaultMaxChecked = 50000;
 ZqTreeViewSimplify::ZqTreeViewSimplify(QWidget *parent)
     : QTreeView(parent)
 {
-    setHeaderHidden(true);
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    setAcceptDrops(false);
-    setDragEnabled(false);
+    setUpKitTreeView(this);
     header()->setStretchLastSection(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_model = new ZqStandardItemModelSimp(this);
     setModel(m_model);
