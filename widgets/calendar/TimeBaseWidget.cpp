@@ -60,21 +60,21 @@ void TimeBaseWidget::buildForm()
     layout->setContentsMargins(11, 11, 11, 11);
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
-    for (const HeaderButton &spec : kHeaderButtons) {
+    for (const HeaderButton &entry : kHeaderButtons) {
         auto *button = new QPushButton(this);
-        button->setObjectName(QLatin1String(spec.name));
-        if (spec.icon) {
-            button->setIcon(QIcon(QLatin1String(spec.icon)));
+        button->setObjectName(QLatin1String(entry.name));
+        if (entry.icon) {
+            button->setIcon(QIcon(QLatin1String(entry.icon)));
             button->setFixedWidth(kArrowButtonWidthPx);
         } else {
             button->setFixedHeight(40);
             button->setMinimumWidth(0);
         }
         setWidgetStyle(button, ButtonLight);
-        if (qstrcmp(spec.name, "pushButtonYear") == 0) {
+        if (qstrcmp(entry.name, "pushButtonYear") == 0) {
             header->addStretch(1);
             m_year = button;
-        } else if (qstrcmp(spec.name, "pushButtonMonth") == 0) {
+        } else if (qstrcmp(entry.name, "pushButtonMonth") == 0) {
             m_month = button;
         }
         header->addWidget(button);

@@ -43,7 +43,6 @@ void ZqCheckboxComboBox::setNodes(const QVector<Node> &nodes)
 {
     disconnectModel();
     m_model.clear();
-    m_model.setColumnCount(1);
     QList<QStandardItem *> rows;
     rows.reserve(nodes.size() + 1);
     rows.append(makeRow(QObject::tr("TK_SelectAll"), Qt::Unchecked));
@@ -52,8 +51,7 @@ void ZqCheckboxComboBox::setNodes(const QVector<Node> &nodes)
         item->setData(QVariant::fromValue(node), kNodeRole);
         rows.append(item);
     }
-    for (QStandardItem *row : qAsConst(rows))
-        m_model.appendRow(row);
+    m_model.appendColumn(rows); // one insertion for the whole list
     setEditable(true);
     lineEdit()->setReadOnly(true);
     lineEdit()->installEventFilter(this);
