@@ -9,7 +9,7 @@ namespace {
 template <class T>
 TypeInfo scalar(Kind kind, const char *name)
 {
-    TypeInfo t { kind, name };
+    TypeInfo t { kind, name, sizeof(T) };
     t.equal = &equalAs<T>;
     return t;
 }

@@ -27,6 +27,7 @@ struct ClassInfo;
 struct TypeInfo {
     Kind kind;
     const char *name;
+    size_t valueSize = 0; // sizeof the C++ type
     const TypeInfo *element = nullptr; // list element or map value
     const TypeInfo *key = nullptr; // map key (Int32, Int64 or String)
     const ClassInfo *(*classInfo)() = nullptr; // records
@@ -47,7 +48,9 @@ struct TypeInfo {
     const QuorObject *(*asConstObject)(const void *value) = nullptr;
 };
 
-enum FieldFlag : unsigned { NoFlags = 0, Secret = 1 };
+// Secret: printed as *** in log texts and journals, sent in full.
+// Envelope: carried outside the field map of the wire form (the command word).
+enum FieldFlag : unsigned { NoFlags = 0, Secret = 1, Envelope = 2 };
 
 struct FieldInfo {
     const char *name;
@@ -56,6 +59,7 @@ struct FieldInfo {
     unsigned flags;
 
     bool isSecret() const { return flags & Secret; }
+    bool isEnvelope() const { return flags & Envelope; }
     const void *get(const QuorObject *object) const { return ref(const_cast<QuorObject *>(object)); }
     void *get(QuorObject *object) const { return ref(object); }
 };
@@ -131,7 +135,11 @@ struct TypeOf<T, std::enable_if_t<std::is_enum<T>::value>> {
     static_assert(sizeof(T) == sizeof(int32_t), "table enums are int32");
     static const TypeInfo *get()
     {
-        static const TypeInfo info { Kind::Enum, "enum", nullptr, nullptr, nullptr, &equalAs<T> };
+        static const TypeInfo info = [] {
+            TypeInfo t { Kind::Enum, "enum", sizeof(T) };
+            t.equal = &equalAs<T>;
+            return t;
+        }();
         return &info;
     }
 };
@@ -141,7 +149,7 @@ struct TypeOf<T, std::enable_if_t<std::is_base_of<QuorObject, T>::value>> {
     static const TypeInfo *get()
     {
         static const TypeInfo info = [] {
-            TypeInfo t { Kind::Record, "record" };
+            TypeInfo t { Kind::Record, "record", sizeof(T) };
             t.classInfo = [] { return &T::staticClassInfo(); };
             t.equal = &equalAs<T>;
             t.asObject = [](void *v) -> QuorObject * { return static_cast<T *>(v); };
@@ -157,7 +165,7 @@ struct TypeOf<std::vector<T>> {
     static const TypeInfo *get()
     {
         static const TypeInfo info = [] {
-            TypeInfo t { Kind::List, "list" };
+            TypeInfo t { Kind::List, "list", sizeof(std::vector<T>) };
             t.element = typeOf<T>();
             t.equal = &equalAs<std::vector<T>>;
             t.size = [](const void *l) { return static_cast<const std::vector<T> *>(l)->size(); };
@@ -182,7 +190,7 @@ struct TypeOf<std::map<K, V>> {
     {
         static const TypeInfo info = [] {
             using M = std::map<K, V>;
-            TypeInfo t { Kind::Map, "map" };
+            TypeInfo t { Kind::Map, "map", sizeof(M) };
             t.key = typeOf<K>();
             t.element = typeOf<V>();
             t.equal = &equalAs<M>;
