@@ -162,10 +162,17 @@ bool CodeEmitter::validate(QStringList &errors) const
         } else if (!row.command.isEmpty() || !row.answer.isEmpty()) {
             errors << where + ": only requests carry a command word and an answer";
         }
+        QSet<QString> inherited;
+        for (const TableRow *b = m_tables.find(row.base); b; b = b->base.isEmpty() ? nullptr : m_tables.find(b->base)) {
+            for (const FieldRow &f : b->fields)
+                inherited.insert(f.name);
+        }
         QSet<QString> seen;
         for (const FieldRow &f : row.fields) {
             if (seen.contains(f.name))
                 errors << where + ": field " + f.name + " twice";
+            if (inherited.contains(f.name))
+                errors << where + ": field " + f.name + " is already a field of a base class";
             seen.insert(f.name);
             for (const QString &n : referencedNames(f.type)) {
                 if (!m_tables.find(n))
