@@ -396,8 +396,10 @@ std::unique_ptr<OstrelMessage> fromJson(const QJsonObject &json, WireError *erro
         auto unknown = std::make_unique<OstrelUnknownMessage>();
         unknown->setClassName(className);
         unknown->setCmd(cmd);
-        const QByteArray raw = QCborValue::fromJsonValue(fields.toObject()).toCbor();
-        unknown->setRawFields(std::string(raw.constData(), size_t(raw.size())));
+        if (!fields.toObject().isEmpty()) {
+            const QByteArray raw = QCborValue::fromJsonValue(fields.toObject()).toCbor();
+            unknown->setRawFields(std::string(raw.constData(), size_t(raw.size())));
+        }
         return unknown;
     }
     message->setCmd(cmd);

@@ -32,7 +32,7 @@ void writeFields(CborWriter &w, const QuorObject &object)
     for (const quor::FieldInfo &f : info.fields) {
         if (f.isEnvelope())
             continue;
-        w.writeText(f.name, std::strlen(f.name));
+        w.writeText(f.name, f.nameLength);
         writeValue(w, *f.type, f.get(&object));
     }
 }
@@ -247,6 +247,7 @@ bool Decoder::readFields(QuorObject &object, const Item &map, int depth)
     if (depth > kMaxDepth)
         return fail(WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
     const quor::ClassInfo &info = object.classInfo();
+    size_t next = 0;
     for (uint64_t i = 0; i < map.value; ++i) {
         Item key;
         if (!reader.next(key, m_error))
@@ -255,10 +256,15 @@ bool Decoder::readFields(QuorObject &object, const Item &map, int depth)
             return fail(WireErrorKind::Malformed,
                         QStringLiteral("%1: a field name is %2").arg(QLatin1String(info.name),
                                                                   QLatin1String(CborReader::typeName(key.type))));
+        // Encoders write the fields in layout order, so the field after the
+        // previous one is tried first.
         const quor::FieldInfo *field = nullptr;
-        for (const quor::FieldInfo &f : info.fields) {
-            if (!f.isEnvelope() && std::strlen(f.name) == key.value && std::memcmp(f.name, key.data, key.value) == 0) {
+        const size_t count = info.fields.size();
+        for (size_t k = 0; k < count; ++k) {
+            const quor::FieldInfo &f = info.fields[(next + k) % count];
+            if (f.nameLength == key.value && !f.isEnvelope() && std::memcmp(f.name, key.data, key.value) == 0) {
                 field = &f;
+                next = (next + k + 1) % count;
                 break;
             }
         }
@@ -281,10 +287,10 @@ QString quotedName(const char *data, size_t size)
 
 } // namespace
 
-QByteArray encodeMessage(const OstrelMessage &message)
+namespace {
+
+void appendMessage(std::string &out, const OstrelMessage &message)
 {
-    QByteArray out;
-    out.reserve(256);
     CborWriter w(out);
     const std::string &cmd = message.getCmd();
     const std::string className = message.getClassName();
@@ -305,21 +311,31 @@ QByteArray encodeMessage(const OstrelMessage &message)
     } else {
         writeFields(w, message);
     }
-    return out;
+}
+
+} // namespace
+
+QByteArray encodeMessage(const OstrelMessage &message)
+{
+    std::string out;
+    out.reserve(256);
+    appendMessage(out, message);
+    return QByteArray(out.data(), int(out.size()));
 }
 
 QByteArray encodeFrame(const OstrelMessage &message)
 {
-    const QByteArray item = encodeMessage(message);
-    if (quint32(item.size()) > kMaxFrameBytes)
+    std::string out(kFrameHeaderBytes, '\0');
+    out.reserve(256);
+    appendMessage(out, message);
+    const size_t n = out.size() - kFrameHeaderBytes;
+    if (n > kMaxFrameBytes)
         return QByteArray();
-    const quint32 n = quint32(item.size());
-    QByteArray frame;
-    frame.reserve(kFrameHeaderBytes + item.size());
-    const char header[4] = { char(n >> 24), char(n >> 16), char(n >> 8), char(n) };
-    frame.append(header, 4);
-    frame.append(item);
-    return frame;
+    out[0] = char(n >> 24);
+    out[1] = char(n >> 16);
+    out[2] = char(n >> 8);
+    out[3] = char(n);
+    return QByteArray(out.data(), int(out.size()));
 }
 
 std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError *errorOut, UnknownClassPolicy policy)
@@ -337,8 +353,9 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
         return nullptr;
     }
     std::string className, cmd;
-    bool hasClass = false;
+    bool hasClass = false, fieldsDecoded = false;
     size_t fieldsAt = 0, fieldsEnd = 0;
+    std::unique_ptr<OstrelMessage> message;
     for (uint64_t i = 0; i < top.value; ++i) {
         Item key, value;
         if (!d.reader.next(key, error))
@@ -352,6 +369,10 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
         const size_t valueAt = d.reader.offset();
         if (!d.reader.next(value, error))
             return nullptr;
+        if (name == "c" && hasClass) {
+            d.fail(WireErrorKind::Malformed, QStringLiteral("the message map names its class twice"));
+            return nullptr;
+        }
         if (name == "c" || name == "m") {
             if (value.type != Type::Text && value.type != Type::Bytes) {
                 d.fail(WireErrorKind::WrongType, QStringLiteral("the %1 is %2, not a text")
@@ -366,6 +387,13 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
                 d.fail(WireErrorKind::WrongType, QStringLiteral("the field set is %1, not a map")
                                                      .arg(QLatin1String(CborReader::typeName(value.type))));
                 return nullptr;
+            }
+            // The usual order ("c" first) lets the fields be decoded in one pass.
+            if (hasClass && !message && (message = createMessage(className))) {
+                if (!d.readFields(*message, value, 2))
+                    return nullptr;
+                fieldsDecoded = true;
+                continue;
             }
             fieldsAt = valueAt;
             if (!d.reader.skipContents(value, 2, error))
@@ -384,7 +412,8 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
         d.fail(WireErrorKind::Malformed, QStringLiteral("the message map has no class name"));
         return nullptr;
     }
-    std::unique_ptr<OstrelMessage> message = createMessage(className);
+    if (!message)
+        message = createMessage(className);
     if (!message) {
         if (policy == UnknownClassPolicy::Reject || findClass(className)) {
             d.fail(WireErrorKind::UnknownClass,
@@ -394,12 +423,13 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
         auto unknown = std::make_unique<OstrelUnknownMessage>();
         unknown->setClassName(className);
         unknown->setCmd(cmd);
-        if (fieldsEnd > fieldsAt)
+        // An empty map and a missing one both mean "no fields" and are kept as "".
+        if (fieldsEnd > fieldsAt + 1)
             unknown->setRawFields(std::string(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt));
         return unknown;
     }
     message->setCmd(cmd);
-    if (fieldsEnd > fieldsAt) {
+    if (!fieldsDecoded && fieldsEnd > fieldsAt) {
         Decoder fields(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt, error);
         Item map;
         if (!fields.reader.next(map, error) || !fields.readFields(*message, map, 2))
@@ -439,15 +469,15 @@ std::unique_ptr<OstrelMessage> decodeFrame(const QByteArray &frame, WireError *e
                   QStringLiteral("%1 bytes follow the frame").arg(available - qint64(length)) };
         return nullptr;
     }
-    return decodeMessage(frame.mid(kFrameHeaderBytes), &error, policy);
+    return decodeMessage(QByteArray::fromRawData(frame.constData() + kFrameHeaderBytes, int(length)), &error, policy);
 }
 
 QByteArray encodeRecord(const QuorObject &record)
 {
-    QByteArray out;
+    std::string out;
     CborWriter w(out);
     writeFields(w, record);
-    return out;
+    return QByteArray(out.data(), int(out.size()));
 }
 
 bool decodeRecord(const QByteArray &bytes, QuorObject &record, WireError *errorOut)

@@ -57,6 +57,7 @@ struct FieldInfo {
     const TypeInfo *type;
     void *(*ref)(QuorObject *object);
     unsigned flags;
+    size_t nameLength;
 
     bool isSecret() const { return flags & Secret; }
     bool isEnvelope() const { return flags & Envelope; }
@@ -234,11 +235,12 @@ ClassInfo makeClass(const char *name, const ClassInfo *base, ClassKind kind, con
 
 } // namespace quor
 
-// A field of class S (a `using S = Class;` must be in scope): its wire name,
-// the member that holds it and its flags.
+// A field of class S (a `using S = Class;` must be in scope): its wire name
+// (a string literal), the member that holds it and its flags.
 #define QUOR_FIELD(fieldName, member, fieldFlags)                                                            \
     quor::FieldInfo                                                                                          \
     {                                                                                                        \
         fieldName, quor::typeOf<decltype(S::member)>(),                                                      \
-            [](QuorObject *o) -> void * { return &static_cast<S *>(o)->member; }, fieldFlags                 \
+            [](QuorObject *o) -> void * { return &static_cast<S *>(o)->member; }, fieldFlags,                \
+            sizeof(fieldName) - 1                                                                            \
     }

@@ -436,12 +436,8 @@ QStringList CodeEmitter::listTypes(bool own) const
 QString CodeEmitter::umbrellaHeader() const
 {
     QString out = "// Generated from the tables; edit the tables, not this file.\n#pragma once\n\n";
-    for (const TableRow &r : m_tables.rows) {
-        if (!isOwn(r) && r.kind != RowKind::Extern) {
-            out += "#include \"" + (r.library == "quor" ? QString("QuorRecords.h") : headerOf(r)) + "\"\n";
-            break;
-        }
-    }
+    if (!m_options.importedUmbrella.isEmpty())
+        out += "#include \"" + m_options.importedUmbrella + ".h\"\n";
     for (const QString &stem : ownStems())
         out += "#include \"" + m_options.library + "_" + stem + ".h\"\n";
     out += "\n#include <vector>\n\n";
