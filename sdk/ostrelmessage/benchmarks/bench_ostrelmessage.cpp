@@ -40,7 +40,8 @@ OstrelGetUserChannelResponseMessage userChannelPage()
             std::vector<OstrelChannelPrivilege> privileges(3);
             for (int p = 0; p < 3; ++p) {
                 privileges[p].set_id(p + 1);
-                privileges[p].set_channel_privilege_name("DB.OstrelChannelPrivilege.ChannelPrivilegeName.Preview");
+                privileges[p].set_channel_privilege_name(
+                    "DB.OstrelChannelPrivilege.ChannelPrivilegeName.Preview");
             }
             set.AddChannelPrivilege(d * 10 + c, privileges);
         }

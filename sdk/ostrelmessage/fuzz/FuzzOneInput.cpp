@@ -47,7 +47,8 @@ void ostrelFuzzOneInput(const uint8_t *data, size_t size)
     QByteArray payload;
     WireError error;
     while (reader.next(&payload, &error) == FrameReader::Status::Frame) {
-        if (std::unique_ptr<OstrelMessage> m = decodeMessage(payload, &error, UnknownClassPolicy::KeepAsUnknown))
+        if (std::unique_ptr<OstrelMessage> m
+            = decodeMessage(payload, &error, UnknownClassPolicy::KeepAsUnknown))
             checkRoundTrip(*m);
     }
     (void)reader.finish();

@@ -10,8 +10,8 @@
 #include "SampleValues.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestCorpus : public QObject
@@ -36,11 +36,12 @@ void TestCorpus::initTestCase()
         file.write(bytes);
     };
     for (const MalformedInput &c : malformedInputs())
-        write("malformed-" + QString(c.name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), "-"),
-              c.stream);
+        write(
+            "malformed-" + QString(c.name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), "-"),
+            c.stream);
     const char *valid[] = { "OstrelGetUserChannelResponseMessage", "OstrelAddChannelNotifyMessage",
-                            "OstrelGetFaceCompareParamResponseMessage", "OstrelPTZCtrlRequestMessage",
-                            "OstrelAddDeviceResponseMessage", "OstrelGetOstrelTypeResponseMessage" };
+        "OstrelGetFaceCompareParamResponseMessage", "OstrelPTZCtrlRequestMessage",
+        "OstrelAddDeviceResponseMessage", "OstrelGetOstrelTypeResponseMessage" };
     for (const char *name : valid) {
         std::unique_ptr<OstrelMessage> message = ostrel::createMessage(name);
         SampleValues(3).fill(*message);

@@ -33,7 +33,8 @@ void TestGenerator::rowsBecomeClasses()
     std::unique_ptr<QuorObject> created(request.create());
     QCOMPARE(QString::fromStdString(created->getClassName()), QStringLiteral("SampleEchoRequestMessage"));
     QVERIFY(created->IsType("OstrelRequestMessage"));
-    QCOMPARE(QString::fromStdString(static_cast<OstrelMessage &>(*created).getCmd()), QStringLiteral("sample_echo"));
+    QCOMPARE(QString::fromStdString(static_cast<OstrelMessage &>(*created).getCmd()),
+        QStringLiteral("sample_echo"));
 }
 
 void TestGenerator::roundTrip()

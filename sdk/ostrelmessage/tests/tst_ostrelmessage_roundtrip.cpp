@@ -52,11 +52,13 @@ void TestRoundTrip::everyClass()
         QVERIFY2(viaJson, qPrintable(error.reason));
     } else {
         viaWire.reset(info->create());
-        QVERIFY2(ostrel::decodeRecord(ostrel::encodeRecord(*original), *viaWire, &error), qPrintable(error.reason));
+        QVERIFY2(ostrel::decodeRecord(ostrel::encodeRecord(*original), *viaWire, &error),
+            qPrintable(error.reason));
         viaJson.reset(info->create());
-        const QByteArray jsonText = QJsonDocument(ostrel::recordToJson(*original)).toJson(QJsonDocument::Compact);
+        const QByteArray jsonText
+            = QJsonDocument(ostrel::recordToJson(*original)).toJson(QJsonDocument::Compact);
         QVERIFY2(ostrel::recordFromJson(QJsonDocument::fromJson(jsonText).object(), *viaJson, &error),
-                 qPrintable(error.reason));
+            qPrintable(error.reason));
     }
     std::string wireText, jsonText;
     viaWire->toString(wireText);

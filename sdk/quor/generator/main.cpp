@@ -46,7 +46,8 @@ int main(int argc, char **argv)
             tables << a;
     }
     QTextStream err(stderr);
-    if (options.library.isEmpty() || options.outDir.isEmpty() || options.umbrella.isEmpty() || tables.isEmpty()) {
+    if (options.library.isEmpty() || options.outDir.isEmpty() || options.umbrella.isEmpty()
+        || tables.isEmpty()) {
         err << "usage: quorgen --library NAME --out DIR --umbrella NAME ... TABLE...\n";
         return 2;
     }
