@@ -1,10 +1,13 @@
 #include "OstrelMessageRegistry.h"
 
-#include "OstrelMessages.h"
 #include "OstrelUnknownMessage.h"
 
 #include <algorithm>
 #include <unordered_map>
+
+// The generated registry functions of the two libraries.
+void quorAppendClasses(std::vector<const quor::ClassInfo *> &classes);
+void ostrelAppendClasses(std::vector<const quor::ClassInfo *> &classes);
 
 namespace ostrel {
 
