@@ -51,7 +51,8 @@ bool checkRange(Number minimum, Number maximum, Number value, const QString &min
     const QString &maximumText, QString &error)
 {
     if (value > maximum || minimum > value)
-        error = translated("TK_NumberRand") + QLatin1Char(' ') + minimumText + QLatin1Char('-') + maximumText;
+        error = translated(QT_TRANSLATE_NOOP("QObject", "TK_NumberRand")) + QLatin1Char(' ') + minimumText
+            + QLatin1Char('-') + maximumText;
     return error.isEmpty();
 }
 
@@ -59,12 +60,14 @@ bool checkRange(Number minimum, Number maximum, Number value, const QString &min
 
 bool checkDeviceName(const QString &text, QString &error)
 {
-    return checkWith(matchesWhole(DeviceName, text), "TK_DeviceNameFormatError", error);
+    return checkWith(
+        matchesWhole(DeviceName, text), QT_TRANSLATE_NOOP("QObject", "TK_DeviceNameFormatError"), error);
 }
 
 bool checkDevicePassword(const QString &text, QString &error)
 {
-    return checkWith(matchesWhole(DevicePassword, text), "TK_DevicePasswordFormaError", error);
+    return checkWith(matchesWhole(DevicePassword, text),
+        QT_TRANSLATE_NOOP("QObject", "TK_DevicePasswordFormaError"), error);
 }
 
 bool isValidIpAddress(const QString &text)
@@ -74,7 +77,7 @@ bool isValidIpAddress(const QString &text)
 
 bool checkIpAddress(const QString &text, QString &error)
 {
-    return checkWith(isValidIpAddress(text), "TK_InvalidIpAddress", error);
+    return checkWith(isValidIpAddress(text), QT_TRANSLATE_NOOP("QObject", "TK_InvalidIpAddress"), error);
 }
 
 bool isNormalString(const QString &text)
@@ -84,12 +87,13 @@ bool isNormalString(const QString &text)
 
 bool checkNormalString(const QString &text, QString &error)
 {
-    return checkWith(isNormalString(text), "TK_InvalidNormalStringFormat", error);
+    return checkWith(
+        isNormalString(text), QT_TRANSLATE_NOOP("QObject", "TK_InvalidNormalStringFormat"), error);
 }
 
 bool checkPhone(const QString &text, QString &error)
 {
-    return checkWith(matchesWhole(Phone, text), "TK_InvalidPhoneFormat", error);
+    return checkWith(matchesWhole(Phone, text), QT_TRANSLATE_NOOP("QObject", "TK_InvalidPhoneFormat"), error);
 }
 
 bool isValidPort(const QString &text)
@@ -100,12 +104,13 @@ bool isValidPort(const QString &text)
 
 bool checkPort(const QString &text, QString &error)
 {
-    return checkWith(isValidPort(text), "TK_InvalidIpAddress", error);
+    return checkWith(isValidPort(text), QT_TRANSLATE_NOOP("QObject", "TK_InvalidIpAddress"), error);
 }
 
 bool checkTemperature(const QString &text, QString &error)
 {
-    return checkWith(matchesWhole(Temperature, text), "TK_InvalidTempFormat", error);
+    return checkWith(
+        matchesWhole(Temperature, text), QT_TRANSLATE_NOOP("QObject", "TK_InvalidTempFormat"), error);
 }
 
 bool checkIntRange(int minimum, int maximum, int value, QString &error)
@@ -123,13 +128,15 @@ bool checkStringLength(const QString &text, QString &error, int minimumLength, i
 {
     error.clear();
     if (text.isEmpty() && minimumLength >= 1) {
-        error = translated("TK_StrCanNotEmpty");
+        error = translated(QT_TRANSLATE_NOOP("QObject", "TK_StrCanNotEmpty"));
         return false;
     }
     if (text.length() < minimumLength)
-        error = translated("TK_StrCanNotLessThen") + QString::number(minimumLength);
+        error = translated(QT_TRANSLATE_NOOP("QObject", "TK_StrCanNotLessThen"))
+            + QString::number(minimumLength);
     else if (text.length() > maximumLength)
-        error = translated("TK_StrCanNotMoreThen") + QString::number(maximumLength);
+        error = translated(QT_TRANSLATE_NOOP("QObject", "TK_StrCanNotMoreThen"))
+            + QString::number(maximumLength);
     return error.isEmpty();
 }
 
@@ -137,7 +144,7 @@ bool hasSpaceInHead(const QString &text, QString &error)
 {
     const bool startsWithBlank = text.startsWith(QLatin1Char(' '));
     if (startsWithBlank)
-        error = translated("TK_SpaceInHead");
+        error = translated(QT_TRANSLATE_NOOP("QObject", "TK_SpaceInHead"));
     return startsWithBlank;
 }
 
@@ -149,7 +156,7 @@ bool hasSpecialChar(const QString &text, QString &error)
     error.clear();
     for (const QChar character : specialCharacters) {
         if (text.contains(character)) {
-            error = translated("TK_WithSpecialChar");
+            error = translated(QT_TRANSLATE_NOOP("QObject", "TK_WithSpecialChar"));
             return true;
         }
     }

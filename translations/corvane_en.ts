@@ -689,7 +689,7 @@
     </message>
     <message>
         <source>DB.OstrelMenuPrivilege.MenuPrivilegeNote.ServerManage</source>
-        <translation>Manage the platform's servers</translation>
+        <translation>Manage the platform&apos;s servers</translation>
     </message>
     <message>
         <source>DB.OstrelMenuPrivilege.MenuPrivilegeNote.DataStatistic</source>
@@ -1765,7 +1765,7 @@
     </message>
     <message>
         <source>TK_AVPLAYER_SUPPORT_OPENGL_Low</source>
-        <translation>The graphics card's OpenGL version is too old</translation>
+        <translation>The graphics card&apos;s OpenGL version is too old</translation>
     </message>
     <message>
         <source>TK_AVPLAYER_OVER_MAX_CHANNEL_OPENGL</source>
@@ -1882,6 +1882,38 @@
     <message>
         <source>TK_MustSelectQuery</source>
         <translation>Select the library first</translation>
+    </message>
+    <message>
+        <source>TK_DeviceNameFormatError</source>
+        <translation>The name may hold letters, digits, blanks, &apos;_&apos; and &apos;-&apos; only</translation>
+    </message>
+    <message>
+        <source>TK_DevicePasswordFormaError</source>
+        <translation>The password holds a character that is not allowed</translation>
+    </message>
+    <message>
+        <source>TK_InvalidIpAddress</source>
+        <translation>Invalid address</translation>
+    </message>
+    <message>
+        <source>TK_InvalidNormalStringFormat</source>
+        <translation>Only letters, digits and &apos;_&apos; are allowed</translation>
+    </message>
+    <message>
+        <source>TK_InvalidPhoneFormat</source>
+        <translation>Invalid phone number</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTempFormat</source>
+        <translation>Invalid temperature</translation>
+    </message>
+    <message>
+        <source>TK_NumberRand</source>
+        <translation>Allowed range:</translation>
+    </message>
+    <message>
+        <source>TK_SpaceInHead</source>
+        <translation>Must not begin with a blank</translation>
     </message>
 </context>
 <context>

@@ -1883,6 +1883,38 @@
         <source>TK_MustSelectQuery</source>
         <translation>请先选择库</translation>
     </message>
+    <message>
+        <source>TK_DeviceNameFormatError</source>
+        <translation>名称只能包含字母、数字、空格、“_”和“-”</translation>
+    </message>
+    <message>
+        <source>TK_DevicePasswordFormaError</source>
+        <translation>密码包含不允许的字符</translation>
+    </message>
+    <message>
+        <source>TK_InvalidIpAddress</source>
+        <translation>地址无效</translation>
+    </message>
+    <message>
+        <source>TK_InvalidNormalStringFormat</source>
+        <translation>只能包含字母、数字和“_”</translation>
+    </message>
+    <message>
+        <source>TK_InvalidPhoneFormat</source>
+        <translation>电话号码无效</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTempFormat</source>
+        <translation>温度格式无效</translation>
+    </message>
+    <message>
+        <source>TK_NumberRand</source>
+        <translation>取值范围：</translation>
+    </message>
+    <message>
+        <source>TK_SpaceInHead</source>
+        <translation>不能以空格开头</translation>
+    </message>
 </context>
 <context>
     <name>ZqMessageDialog</name>
