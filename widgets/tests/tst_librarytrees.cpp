@@ -152,6 +152,25 @@ private slots:
         QVERIFY(!itemOf(tree, "001")->isEnabled());
     }
 
+    void checkedBatchChecksItsOrganization()
+    {
+        ZqTreeViewSimplify tree;
+        tree.setItemCheckable(true);
+        Node a = library("001#5", "Cam 5", 0, true, 5);
+        Node b = library("001#6", "Cam 6", 0, true, 6);
+        Node c = library("002#7", "Cam 7", 0, true, 7);
+        a.checked = b.checked = true;
+        Node second = library("002", "Other");
+        second.topLevel = true;
+        tree.appendItemData({ library("001", "Org"), second, a, b, c }, false);
+        QCOMPARE(itemOf(tree, "001")->checkState(), Qt::Checked);
+        QCOMPARE(itemOf(tree, "002")->checkState(), Qt::Unchecked);
+        QVERIFY(!itemOf(tree, "001")->isUserTristate());
+        QVector<Node> checked;
+        tree.getCheckedItemData(checked);
+        QCOMPARE(checked.size(), 3);
+    }
+
     // ---- editable tree
 
     void privilegeColumns_data()
