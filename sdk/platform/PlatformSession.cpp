@@ -80,7 +80,8 @@ void PlatformSession::onReadyRead()
             return;
         WireEnvelope envelope;
         QString why = frameError.reason;
-        if (status == ostrel::FrameReader::Status::Error || !WireEnvelope::fromPayload(payload, envelope, &why)) {
+        if (status == ostrel::FrameReader::Status::Error
+            || !WireEnvelope::fromPayload(payload, envelope, &why)) {
             qWarning().noquote() << "platform: closing a connection after a bad frame:" << why;
             m_socket->abort();
             finish();

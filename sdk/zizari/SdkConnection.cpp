@@ -101,7 +101,8 @@ void SdkConnection::onReadyRead()
             return;
         WireEnvelope envelope;
         QString why = frameError.reason;
-        if (status == ostrel::FrameReader::Status::Error || !WireEnvelope::fromPayload(payload, envelope, &why)) {
+        if (status == ostrel::FrameReader::Status::Error
+            || !WireEnvelope::fromPayload(payload, envelope, &why)) {
             qWarning().noquote() << "zizari: undecodable frame from the platform:" << why;
             lose(5, -7017);
             return;
