@@ -133,7 +133,8 @@ void TestPlatformProgram::login()
     int handle = 0;
     int userId = 0;
     std::string cmuId;
-    QCOMPARE(KPT_Login("127.0.0.1", m_port, user.constData(), password.constData(), &handle, &userId, &cmuId), code);
+    QCOMPARE(KPT_Login("127.0.0.1", m_port, user.constData(), password.constData(), &handle, &userId, &cmuId),
+        code);
     if (code != 0)
         return;
     QVERIFY(handle > 0);

@@ -41,12 +41,14 @@ void TestTransCrypt::roundTripIsPrintableAndSurvivesSettings()
 void TestTransCrypt::keyFileIsPrivate()
 {
     KPT_TransEncrypt("x");
-    const QString path = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/tst_transcrypt/transkey");
+    const QString path
+        = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/tst_transcrypt/transkey");
     QFileInfo key(path);
     QVERIFY2(key.exists(), qPrintable(path));
     // Qt's "group" and "other" bits are the low byte.
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    QCOMPARE(key.permissions() & (ownerOnly | QFile::Permissions(0xff)), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(
+        key.permissions() & (ownerOnly | QFile::Permissions(0xff)), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(key.size(), 32);
     QCOMPARE(QFileInfo(key.absolutePath()).permissions() & (ownerOnly | QFile::Permissions(0xff)), ownerOnly);
 }

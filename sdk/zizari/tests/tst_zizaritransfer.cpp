@@ -88,7 +88,10 @@ private slots:
     void closeFromTheFinalCallbackReturns();
 
 private:
-    QString remoteFile(const QString &name) const { return m_platform->dataDir() + "/platform/files/" + name; }
+    QString remoteFile(const QString &name) const
+    {
+        return m_platform->dataDir() + "/platform/files/" + name;
+    }
     std::unique_ptr<SdkTestPlatform> m_platform;
     QTemporaryDir m_local;
     int m_handle = 0;
@@ -114,7 +117,9 @@ void TestZizariTransfer::uploadThenDownloadKeepsTheBytes()
     QVERIFY(writeFile(source, bytes));
     Progress up;
     long upload = 0;
-    QCOMPARE(KPT_uploadFileOpen(m_handle, source.toUtf8().constData(), "map/test.png", onProgress, &up, &upload), 0);
+    QCOMPARE(
+        KPT_uploadFileOpen(m_handle, source.toUtf8().constData(), "map/test.png", onProgress, &up, &upload),
+        0);
     QCOMPARE(up.copy().front().state, 1);
     QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(up.lastState()); }, 20000));
     QCOMPARE(up.lastState(), 4);
@@ -125,9 +130,9 @@ void TestZizariTransfer::uploadThenDownloadKeepsTheBytes()
     Progress down;
     long download = 0;
     long long size = 0;
-    QCOMPARE(KPT_downloadFileOpen(m_handle, target.toUtf8().constData(), "map/test.png", onProgress, &down,
-                                  &download, &size),
-             0);
+    QCOMPARE(KPT_downloadFileOpen(
+                 m_handle, target.toUtf8().constData(), "map/test.png", onProgress, &down, &download, &size),
+        0);
     QCOMPARE(size, 3145728LL);
     QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(down.lastState()); }, 20000));
     const auto reports = down.copy();
@@ -154,9 +159,9 @@ void TestZizariTransfer::failedDownloadLeavesNoFile()
     Progress progress;
     long download = 0;
     long long size = 0;
-    QCOMPARE(KPT_downloadFileOpen(m_handle, target.toUtf8().constData(), "big.bin", onProgress, &progress,
-                                  &download, &size),
-             0);
+    QCOMPARE(KPT_downloadFileOpen(
+                 m_handle, target.toUtf8().constData(), "big.bin", onProgress, &progress, &download, &size),
+        0);
     QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, 20000));
     QCOMPARE(progress.lastState(), 6);
     QVERIFY(!QFileInfo::exists(target));
@@ -171,9 +176,9 @@ void TestZizariTransfer::slowDownloadSpreadsItsProgress()
     Progress progress;
     long download = 0;
     long long size = 0;
-    QCOMPARE(KPT_downloadFileOpen(m_handle, target.toUtf8().constData(), "slow.bin", onProgress, &progress,
-                                  &download, &size),
-             0);
+    QCOMPARE(KPT_downloadFileOpen(
+                 m_handle, target.toUtf8().constData(), "slow.bin", onProgress, &progress, &download, &size),
+        0);
     QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, 30000));
     const auto reports = progress.copy();
     QCOMPARE(reports.back().state, 4);
@@ -205,15 +210,17 @@ void TestZizariTransfer::refusedOpens()
     Progress progress;
     const int result = isUpload
         ? KPT_uploadFileOpen(m_handle, local.toUtf8().constData(), remote.toUtf8().constData(), onProgress,
-                             &progress, &transfer)
+            &progress, &transfer)
         : KPT_downloadFileOpen(m_handle, m_local.filePath(QStringLiteral("fresh.bin")).toUtf8().constData(),
-                               remote.toUtf8().constData(), onProgress, &progress, &transfer, &size);
+            remote.toUtf8().constData(), onProgress, &progress, &transfer, &size);
     QCOMPARE(result, code);
     QVERIFY(progress.copy().empty());
     QVERIFY(!QFileInfo::exists(m_local.filePath(QStringLiteral("fresh.bin"))));
-    QCOMPARE(KPT_uploadFileOpen(m_handle, "/no/such/local/file", "x.bin", onProgress, &progress, &transfer), -5004);
-    QCOMPARE(KPT_uploadFileOpen(987654, local.toUtf8().constData(), "x.bin", onProgress, &progress, &transfer),
-             -7021);
+    QCOMPARE(KPT_uploadFileOpen(m_handle, "/no/such/local/file", "x.bin", onProgress, &progress, &transfer),
+        -5004);
+    QCOMPARE(
+        KPT_uploadFileOpen(987654, local.toUtf8().constData(), "x.bin", onProgress, &progress, &transfer),
+        -7021);
 }
 
 void TestZizariTransfer::closeFromTheFinalCallbackReturns()
@@ -223,9 +230,10 @@ void TestZizariTransfer::closeFromTheFinalCallbackReturns()
     progress.isClosingAtEnd = true;
     long download = 0;
     long long size = 0;
-    QCOMPARE(KPT_downloadFileOpen(m_handle, m_local.filePath(QStringLiteral("small.bin")).toUtf8().constData(),
-                                  "small.bin", onProgress, &progress, &download, &size),
-             0);
+    QCOMPARE(
+        KPT_downloadFileOpen(m_handle, m_local.filePath(QStringLiteral("small.bin")).toUtf8().constData(),
+            "small.bin", onProgress, &progress, &download, &size),
+        0);
     QVERIFY(SdkTestPlatform::waitFor([&] { return progress.didCloseReturn.load(); }, 5000));
     QCOMPARE(QFileInfo(m_local.filePath(QStringLiteral("small.bin"))).size(), 1000);
     KPT_downloadFileClose(download);
