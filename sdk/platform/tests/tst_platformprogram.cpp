@@ -64,7 +64,7 @@ void TestPlatformProgram::initTestCase()
     m_data = m_dir.filePath(QStringLiteral("fresh/data"));
     m_port = freePortRun();
     QVERIFY(m_port > 0);
-    m_platform.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    m_platform.setProcessChannelMode(QProcess::MergedChannels);
     m_platform.start(program(), { "--data", m_data, "--port", QString::number(m_port) });
     QVERIFY(m_platform.waitForStarted());
     // Seeding may take a while under the sanitizers.
@@ -157,6 +157,10 @@ void TestPlatformProgram::stopsOnTerminate()
     const QByteArray text = journal.readAll();
     QVERIFY(text.contains("KPT_Login"));
     QVERIFY(!text.contains("admin123"));
+    const QByteArray log = m_platform.readAll();
+    QVERIFY(log.contains("serving on"));
+    for (const char *secret : { "admin123", "locked123" })
+        QVERIFY2(!log.contains(secret), secret);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformProgram)
