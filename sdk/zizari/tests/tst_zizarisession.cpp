@@ -14,6 +14,7 @@ class TestZizariSession : public QObject
 private slots:
     void initTestCase();
     void init() { SdkTestPlatform::clearRecords(); }
+    void generatedIdFitsItsBuffer();
     void login_data();
     void login();
     void nothingListening();
@@ -50,6 +51,22 @@ void TestZizariSession::initTestCase()
     qputenv("ZIZARI_SYNC_TIMEOUT_MS", "5000");
     m_platform = std::make_unique<SdkTestPlatform>();
     QVERIFY(m_platform->isRunning());
+}
+
+void TestZizariSession::generatedIdFitsItsBuffer()
+{
+    char buffer[20];
+    memset(buffer, 'x', sizeof buffer);
+    QCOMPARE(KPT_GenerateUID(buffer, 17), 0);
+    QCOMPARE(strlen(buffer), size_t(16));
+    QCOMPARE(buffer[17], 'x');
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(isxdigit(buffer[i]));
+    memset(buffer, 'x', sizeof buffer);
+    QCOMPARE(KPT_GenerateUID(buffer, 5), 0);
+    QCOMPARE(strlen(buffer), size_t(4));
+    QCOMPARE(buffer[5], 'x');
+    QVERIFY(KPT_GenerateUID(nullptr, 17) != 0);
 }
 
 void TestZizariSession::login_data()
@@ -199,6 +216,9 @@ void TestZizariSession::lateAnswerRunsTheIdleCallback()
     const int handle = loginAdmin();
     QVERIFY(
         m_platform->control({ "answer", "--class", "OstrelGetOstrelTypeRequestMessage", "--late", "300" }));
+    // A later initialisation without an idle callback (as every stream source
+    // makes) keeps the first one.
+    KPT_SDKInit("other", nullptr, nullptr);
     OstrelGetOstrelTypeRequestMessage request;
     OstrelGetOstrelTypeResponseMessage response;
     QCOMPARE(KPT_SendReqAndRecvResp(handle, request, response), 0);
