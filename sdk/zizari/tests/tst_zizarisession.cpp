@@ -25,6 +25,7 @@ private slots:
     void lateAnswerRunsTheIdleCallback();
     void asyncTimeoutAnswersOnceWithNull();
     void asyncOnDeadHandleNeverCallsBack();
+    void blockingExchangeGivesUp();
     void dropReportsOnce_data();
     void dropReportsOnce();
     void stateReportKeepsTheSession();
@@ -48,7 +49,6 @@ int TestZizariSession::loginAdmin()
 
 void TestZizariSession::initTestCase()
 {
-    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "5000");
     m_platform = std::make_unique<SdkTestPlatform>();
     QVERIFY(m_platform->isRunning());
 }
@@ -284,6 +284,23 @@ void TestZizariSession::asyncOnDeadHandleNeverCallsBack()
     QVERIFY(KPT_AsyncMessageReq(0, request, onAsyncAnswer, &id, &record, 1) != 0);
     QTest::qWait(1500);
     QCOMPARE(record.calls.load(), 0);
+}
+
+void TestZizariSession::blockingExchangeGivesUp()
+{
+    const int handle = loginAdmin();
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetOrgaRequestMessage", "--never" }));
+    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "500");
+    OstrelGetOrgaRequestMessage request;
+    OstrelGetOrgaResponseMessage response;
+    QElapsedTimer timer;
+    timer.start();
+    const int code = KPT_GetOrgas(handle, request, response);
+    qunsetenv("ZIZARI_SYNC_TIMEOUT_MS");
+    QCOMPARE(code, -4010);
+    QVERIFY(timer.elapsed() >= 500);
+    QCOMPARE(KPT_GetOrgas(handle, request, response), 0);
+    KPT_Logout("admin", handle);
 }
 
 void TestZizariSession::dropReportsOnce_data()
