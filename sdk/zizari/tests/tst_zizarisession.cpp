@@ -3,6 +3,7 @@
 
 #include "OstrelMessages.h"
 
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -18,6 +19,7 @@ private slots:
     void login_data();
     void login();
     void nothingListening();
+    void sessionLimitOfTheFixture();
     void currentUserWithPrivileges();
     void otherUserNeedsUserManagement();
     void channelPagesAfterAddingDevices();
@@ -120,6 +122,34 @@ void TestZizariSession::nothingListening()
     int handle = 0;
     QCOMPARE(m_platform->login("admin", "admin123", &handle, nullptr, nullptr, port), -4004);
     QCOMPARE(KPT_Login("127.0.0.1", port, "admin", nullptr, &handle, nullptr, nullptr), -7009);
+}
+
+void TestZizariSession::sessionLimitOfTheFixture()
+{
+    QFile builtIn(QStringLiteral(CORVANE_SOURCE_DIR "/sdk/platform/fixture/default-fixture.json"));
+    QVERIFY(builtIn.open(QIODevice::ReadOnly));
+    QJsonObject fixture = QJsonDocument::fromJson(builtIn.readAll()).object();
+    QJsonObject settings = fixture.value(QLatin1String("platform")).toObject();
+    settings.insert(QStringLiteral("sessionLimit"), 1);
+    fixture.insert(QStringLiteral("platform"), settings);
+    QTemporaryDir dir;
+    QFile seed(dir.filePath(QStringLiteral("seed.json")));
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write(QJsonDocument(fixture).toJson());
+    seed.close();
+    demo::DemoPlatform limited;
+    demo::PlatformOptions options;
+    options.dataDir = dir.filePath(QStringLiteral("data"));
+    options.seedFile = seed.fileName();
+    options.hasControlSocket = false;
+    QVERIFY(limited.start(options));
+    int first = 0;
+    int second = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", limited.port(), "admin", "admin123", &first, nullptr, nullptr), 0);
+    QCOMPARE(
+        KPT_Login("127.0.0.1", limited.port(), "operator", "operator123", &second, nullptr, nullptr), -7004);
+    KPT_Logout("admin", first);
+    limited.stop();
 }
 
 void TestZizariSession::currentUserWithPrivileges()
