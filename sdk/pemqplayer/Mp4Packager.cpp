@@ -60,8 +60,10 @@ bool pictureSize(const ST_AVFrameData &frame, AVCodecID codecId, int *width, int
         av_parser_parse2(
             parser, context, &out, &outSize, frame.data, frame.dataLength, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         isKnown = parser->width > 0 && parser->height > 0;
-        *width = parser->width;
-        *height = parser->height;
+        if (isKnown) {
+            *width = parser->width;
+            *height = parser->height;
+        }
     }
     av_parser_close(parser);
     avcodec_free_context(&context);
