@@ -1,12 +1,16 @@
 #include "RecordSegment.h"
 
 namespace {
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// A function, not a global: other files' static records use it at start-up.
+QString timeFormat()
+{
+    return QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
+} // namespace
 
 QDateTime recordtime::fromText(const QString &text)
 {
-    QDateTime time = QDateTime::fromString(text, kTimeFormat);
+    QDateTime time = QDateTime::fromString(text, timeFormat());
     if (!time.isValid())
         return {};
     time.setTimeSpec(Qt::UTC); // keeps the fields: no zone shift
@@ -15,7 +19,7 @@ QDateTime recordtime::fromText(const QString &text)
 
 QString recordtime::toText(const QDateTime &time)
 {
-    return time.toString(kTimeFormat);
+    return time.toString(timeFormat());
 }
 
 QDateTime recordtime::wallClockNow()

@@ -11,6 +11,9 @@ extern "C" {
 StreamEncoder::StreamEncoder(const StreamProfile &profile)
     : m_profile(profile)
 {
+    // The encoders' statistics at close are of no use to a viewer.
+    if (av_log_get_level() == AV_LOG_INFO)
+        av_log_set_level(AV_LOG_ERROR);
     const bool isHevc = profile.codec == StreamProfile::Codec::H265;
     const AVCodec *codec = avcodec_find_encoder_by_name(isHevc ? "libx265" : "libx264");
     if (!codec)

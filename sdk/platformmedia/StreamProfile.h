@@ -14,6 +14,15 @@ struct StreamProfile {
     // Filler data appended to every frame up to this bit rate; 0: none.
     int fillerBitRateKbps = 0;
 
+    // Oddities of some devices, from the fixture:
+    // the frame rate the frames state (0 or -1 from some devices); kFrameRateAsIs: the real one.
+    static constexpr int kFrameRateAsIs = -1000;
+    int statedFrameRate = kFrameRateAsIs;
+    // false: no frame is marked as a key frame.
+    bool hasKeyFrames = true;
+    // Every this many frames the sequence id jumps by 11; 0: never.
+    int sequenceJumpEvery = 0;
+
     // The defaults of stream ids 1 (main), 2 (sub) and 3 (third).
     static StreamProfile defaultFor(int streamId);
 };
