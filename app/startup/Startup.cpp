@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AppConfigHelper.h"
+#include "AppTranslationHelper.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
@@ -52,6 +53,7 @@ int Startup::run(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
+    initLanguage(); // creates the configuration, before logging exists
     AppConfigHelper *config = AppConfigHelper::getInstance();
     ObserverManage::getInstance();
 
@@ -65,6 +67,9 @@ int Startup::run(int argc, char **argv)
     const QString extraSheet = extraStyleSheetFor(config->getLoginConfig().LanguageID);
     if (!extraSheet.isEmpty())
         loadStyleSheet(extraSheet);
+
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setAppFont(translation->getLanguageId());
 
     auto mainWindow = std::make_unique<MainWindow>();
     g_widgetManager = mainWindow->getWidgetManager();
