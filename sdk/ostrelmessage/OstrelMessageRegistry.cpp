@@ -1,0 +1,62 @@
+#include "OstrelMessageRegistry.h"
+
+#include "OstrelMessages.h"
+
+#include <unordered_map>
+
+namespace ostrel {
+
+namespace {
+
+struct Registry {
+    std::vector<const quor::ClassInfo *> classes;
+    std::unordered_map<std::string, const quor::ClassInfo *> byName;
+
+    Registry()
+    {
+        classes = { &OstrelMessage::staticClassInfo(), &OstrelRequestMessage::staticClassInfo(),
+                    &OstrelResponseMessage::staticClassInfo() };
+        quorAppendClasses(classes);
+        ostrelAppendClasses(classes);
+        for (const quor::ClassInfo *c : classes)
+            byName.emplace(c->name, c);
+    }
+};
+
+const Registry &registry()
+{
+    static const Registry instance;
+    return instance;
+}
+
+} // namespace
+
+const quor::ClassInfo *findClass(const std::string &className)
+{
+    const auto &byName = registry().byName;
+    auto it = byName.find(className);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+const std::vector<const quor::ClassInfo *> &allClasses()
+{
+    return registry().classes;
+}
+
+std::unique_ptr<OstrelMessage> createMessage(const std::string &className)
+{
+    const quor::ClassInfo *info = findClass(className);
+    if (!info || !info->isMessage() || !info->create)
+        return nullptr;
+    return std::unique_ptr<OstrelMessage>(static_cast<OstrelMessage *>(info->create()));
+}
+
+std::unique_ptr<OstrelResponseMessage> createAnswerFor(const OstrelRequestMessage &request)
+{
+    const quor::ClassInfo *info = findClass(request.classInfo().answerClass);
+    if (!info || info->kind != quor::ClassKind::Response || !info->create)
+        return nullptr;
+    return std::unique_ptr<OstrelResponseMessage>(static_cast<OstrelResponseMessage *>(info->create()));
+}
+
+} // namespace ostrel

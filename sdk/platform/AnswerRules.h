@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+namespace demo {
+
+// Staged misbehaviour of request classes, set by "ctl answer": answer late,
+// never, with a code, or with given fields. A rule matches a class (and a
+// command word when given); it skips the first nth-1 matching requests and
+// then applies to the next `times` ones (0 = every one until cleared).
+class AnswerRules
+{
+public:
+    enum class Action { None, Late, Never, Code, With };
+
+    struct Rule {
+        QString className;
+        QString cmd;
+        Action action = Action::None;
+        int value = 0; // milliseconds for Late, the result for Code
+        QJsonObject fields; // With: the answer's fields
+        int skip = 0;
+        int timesLeft = 1;
+    };
+
+    void add(const Rule &rule) { m_rules.append(rule); }
+    // Removes the rules of that class (and command word when given).
+    void clear(const QString &className, const QString &cmd);
+    void clearAll() { m_rules.clear(); }
+
+    // The rule that applies to this request, counted as used; Action::None
+    // when no rule applies.
+    Rule take(const QString &className, const QString &cmd);
+
+private:
+    QVector<Rule> m_rules;
+};
+
+} // namespace demo

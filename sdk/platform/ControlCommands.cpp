@@ -1,0 +1,219 @@
+#include "ControlCommands.h"
+
+#include "AnswerRules.h"
+#include "ControlArgs.h"
+#include "FileService.h"
+#include "LanSearchService.h"
+#include "PlatformEngine.h"
+#include "PlatformSession.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace demo {
+
+namespace {
+
+QJsonObject failure(const QString &why)
+{
+    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
+}
+
+QJsonObject success(QJsonObject extra = QJsonObject())
+{
+    extra.insert(QStringLiteral("ok"), true);
+    return extra;
+}
+
+bool parseJsonObject(const QString &text, QJsonObject &out)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    out = doc.object();
+    return doc.isObject();
+}
+
+} // namespace
+
+ControlCommands::ControlCommands(PlatformEngine &engine)
+    : m_engine(engine)
+{
+}
+
+QJsonObject ControlCommands::run(const QStringList &words)
+{
+    const ControlArgs args = ControlArgs::parse(words);
+    if (!args.isValid())
+        return failure(args.errorText());
+    using Command = QJsonObject (ControlCommands::*)(const ControlArgs &);
+    static const struct {
+        const char *name;
+        Command run;
+    } commands[] = {
+        { "sessions", &ControlCommands::sessions },
+        { "notify", &ControlCommands::notify },
+        { "drop", &ControlCommands::drop },
+        { "state", &ControlCommands::state },
+        { "answer", &ControlCommands::answer },
+        { "transfer", &ControlCommands::transfer },
+        { "search", &ControlCommands::search },
+        { "yxa-list", &ControlCommands::yxaList },
+        { "set-online", &ControlCommands::setOnline },
+        { "add-devices", &ControlCommands::addDevices },
+    };
+    for (const auto &command : commands) {
+        if (args.command() == QLatin1String(command.name))
+            return (this->*command.run)(args);
+    }
+    return failure(QStringLiteral("unknown command %1").arg(args.command()));
+}
+
+QJsonObject ControlCommands::sessions(const ControlArgs &)
+{
+    QJsonArray list;
+    for (PlatformSession *s : m_engine.sessions()) {
+        list.append(QJsonObject { { QStringLiteral("handle"), s->handle() },
+            { QStringLiteral("client"), s->clientId() }, { QStringLiteral("server"), s->server() },
+            { QStringLiteral("user"), s->userName() }, { QStringLiteral("userId"), s->userId() },
+            { QStringLiteral("loggedIn"), s->isLoggedIn() } });
+    }
+    return success({ { QStringLiteral("sessions"), list } });
+}
+
+QJsonObject ControlCommands::notify(const ControlArgs &args)
+{
+    const QString className = args.value(QStringLiteral("class"));
+    QJsonObject fields;
+    if (className.isEmpty()
+        || !parseJsonObject(args.value(QStringLiteral("fields"), QStringLiteral("{}")), fields))
+        return failure(QStringLiteral("notify needs --class and --fields with a JSON object"));
+    QString why;
+    const QCborValue item
+        = m_engine.router().notifyItem(className, args.value(QStringLiteral("cmd")), fields, &why);
+    if (item.isUndefined())
+        return failure(why);
+    m_engine.router().applyNotify(className, fields);
+    const QList<PlatformSession *> targets = m_engine.pickSessions(args.value(QStringLiteral("session")),
+        args.value(QStringLiteral("user")), args.has(QStringLiteral("all")));
+    m_engine.pushNotify(targets, item);
+    return success({ { QStringLiteral("sent"), targets.size() } });
+}
+
+QJsonObject ControlCommands::drop(const ControlArgs &args)
+{
+    const int type = int(args.number(QStringLiteral("type"), 4));
+    if (type != 4 && type != 5)
+        return failure(QStringLiteral("drop --type is 4 or 5"));
+    if (!args.has(QStringLiteral("session")) && !args.has(QStringLiteral("user")))
+        return failure(QStringLiteral("drop needs --session or --user"));
+    const QList<PlatformSession *> targets = m_engine.pickSessions(
+        args.value(QStringLiteral("session")), args.value(QStringLiteral("user")), false);
+    for (PlatformSession *s : targets)
+        s->drop(type);
+    return success({ { QStringLiteral("dropped"), targets.size() } });
+}
+
+QJsonObject ControlCommands::state(const ControlArgs &args)
+{
+    bool ok = false;
+    const int type = int(args.number(QStringLiteral("type"), 0, &ok));
+    if (!args.has(QStringLiteral("session")) || !ok || type == 0 || type == 4)
+        return failure(QStringLiteral("state needs --session and a --type other than 0 and 4"));
+    const QList<PlatformSession *> targets
+        = m_engine.pickSessions(args.value(QStringLiteral("session")), QString(), false);
+    for (PlatformSession *s : targets)
+        s->send(zizari::WireEnvelope(zizari::WireEnvelope::Kind::State, 0, type));
+    return success({ { QStringLiteral("sent"), targets.size() } });
+}
+
+QJsonObject ControlCommands::answer(const ControlArgs &args)
+{
+    AnswerRules::Rule rule;
+    rule.className = args.value(QStringLiteral("class"));
+    rule.cmd = args.value(QStringLiteral("cmd"));
+    if (rule.className.isEmpty())
+        return failure(QStringLiteral("answer needs --class"));
+    if (args.has(QStringLiteral("clear"))) {
+        m_engine.answerRules().clear(rule.className, rule.cmd);
+        return success();
+    }
+    bool ok = true;
+    if (args.has(QStringLiteral("late"))) {
+        rule.action = AnswerRules::Action::Late;
+        rule.value = int(args.number(QStringLiteral("late"), 0, &ok));
+    } else if (args.has(QStringLiteral("never"))) {
+        rule.action = AnswerRules::Action::Never;
+    } else if (args.has(QStringLiteral("code"))) {
+        rule.action = AnswerRules::Action::Code;
+        rule.value = int(args.number(QStringLiteral("code"), 0, &ok));
+    } else if (args.has(QStringLiteral("with"))) {
+        rule.action = AnswerRules::Action::With;
+        ok = parseJsonObject(args.value(QStringLiteral("with")), rule.fields);
+    } else {
+        return failure(QStringLiteral("answer needs --late, --never, --code, --with or --clear"));
+    }
+    bool nthOk = true;
+    bool timesOk = true;
+    rule.skip = int(args.number(QStringLiteral("nth"), 1, &nthOk)) - 1;
+    rule.timesLeft = int(args.number(QStringLiteral("times"), 1, &timesOk));
+    if (!ok || !nthOk || !timesOk || rule.skip < 0 || rule.timesLeft < 0)
+        return failure(QStringLiteral("answer: a value is not understood"));
+    m_engine.answerRules().add(rule);
+    return success();
+}
+
+QJsonObject ControlCommands::transfer(const ControlArgs &args)
+{
+    QString why;
+    return m_engine.files().control(args, &why) ? success() : failure(why);
+}
+
+QJsonObject ControlCommands::search(const ControlArgs &args)
+{
+    QString why;
+    return m_engine.lanSearch().control(args, &why) ? success() : failure(why);
+}
+
+QJsonObject ControlCommands::yxaList(const ControlArgs &args)
+{
+    QFile file(args.value(QStringLiteral("json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("yxa-list needs --json with a readable file"));
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isArray())
+        return failure(QStringLiteral("yxa-list: the file holds no JSON array"));
+    m_engine.store().setDocument(QStringLiteral("analysisServerAnswer"), doc.array());
+    return success();
+}
+
+QJsonObject ControlCommands::setOnline(const ControlArgs &args)
+{
+    bool ok = false;
+    const int state = int(args.number(QStringLiteral("state"), 0, &ok));
+    const QString uid = args.value(QStringLiteral("uid"));
+    if (uid.isEmpty() || !ok || !args.has(QStringLiteral("state")))
+        return failure(QStringLiteral("set-online needs --uid and --state"));
+    const QVector<OnlineChange> changes = m_engine.store().setOnline(uid, state);
+    if (changes.isEmpty())
+        return failure(QStringLiteral("no device or channel %1").arg(uid));
+    m_engine.pushNotify(
+        m_engine.pickSessions(QString(), QString(), false), m_engine.router().onlineNotify(changes));
+    return success();
+}
+
+QJsonObject ControlCommands::addDevices(const ControlArgs &args)
+{
+    bool countOk = false;
+    bool channelsOk = true;
+    const int count = int(args.number(QStringLiteral("count"), 0, &countOk));
+    const int channels = int(args.number(QStringLiteral("channels"), 4, &channelsOk));
+    if (!countOk || count <= 0 || !channelsOk || channels <= 0 || channels > 256)
+        return failure(QStringLiteral("add-devices needs --count N (and --channels 1..256)"));
+    QString why;
+    const int added = m_engine.store().addDevices(
+        count, channels, args.value(QStringLiteral("org")), args.value(QStringLiteral("user")), &why);
+    return added > 0 ? success({ { QStringLiteral("added"), added } }) : failure(why);
+}
+
+} // namespace demo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+
+namespace demo {
+
+class ControlArgs;
+class PlatformEngine;
+
+// The "ctl" commands of the platform: sessions, notify, drop, state,
+// answer, transfer, search, yxa-list, set-online and add-devices. Engine
+// thread only; the reply is {"ok": bool, "error": text, ...}.
+class ControlCommands
+{
+public:
+    explicit ControlCommands(PlatformEngine &engine);
+
+    QJsonObject run(const QStringList &words);
+
+private:
+    QJsonObject sessions(const ControlArgs &args);
+    QJsonObject notify(const ControlArgs &args);
+    QJsonObject drop(const ControlArgs &args);
+    QJsonObject state(const ControlArgs &args);
+    QJsonObject answer(const ControlArgs &args);
+    QJsonObject transfer(const ControlArgs &args);
+    QJsonObject search(const ControlArgs &args);
+    QJsonObject yxaList(const ControlArgs &args);
+    QJsonObject setOnline(const ControlArgs &args);
+    QJsonObject addDevices(const ControlArgs &args);
+
+    PlatformEngine &m_engine;
+};
+
+} // namespace demo

@@ -1,0 +1,425 @@
+#include "PlatformEngine.h"
+
+#include "ControlCommands.h"
+#include "FileService.h"
+#include "LanSearchService.h"
+#include "PlatformSession.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTcpServer>
+#include <QTimer>
+
+static void initPlatformResources()
+{
+    Q_INIT_RESOURCE(platform);
+}
+
+namespace demo {
+
+using zizari::WireEnvelope;
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+int nextStoreNumber()
+{
+    static QAtomicInt counter;
+    return counter.fetchAndAddRelaxed(1);
+}
+
+} // namespace
+
+PlatformEngine::PlatformEngine(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PlatformEngine::~PlatformEngine()
+{
+    stop();
+}
+
+bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
+{
+    initPlatformResources();
+    m_options = options;
+    QDir dir;
+    if (!dir.mkpath(options.dataDir) || !QFile::setPermissions(options.dataDir, kOwnerOnlyDir)) {
+        *errorText = QStringLiteral("cannot create the data folder %1").arg(options.dataDir);
+        return false;
+    }
+    QFile fixture(
+        options.seedFile.isEmpty() ? QStringLiteral(":/platform/default-fixture.json") : options.seedFile);
+    if (!fixture.open(QIODevice::ReadOnly)) {
+        *errorText = QStringLiteral("cannot read the fixture %1").arg(fixture.fileName());
+        return false;
+    }
+    const QString dbPath = options.dataDir + QStringLiteral("/platform.db");
+    m_store = std::make_unique<PlatformStore>(QStringLiteral("platform-%1").arg(nextStoreNumber()));
+    if (!m_store->open(dbPath, fixture.readAll(), errorText))
+        return false;
+    QFile::setPermissions(dbPath, kOwnerOnlyFile);
+    if (!m_journal.open(options.dataDir + QStringLiteral("/journal.jsonl"), errorText))
+        return false;
+
+    m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
+    m_control = std::make_unique<ControlCommands>(*this);
+    m_files = new FileService(
+        [this](const QString &server) {
+            if (server == QLatin1String("platform"))
+                return m_options.dataDir + QStringLiteral("/files");
+            if (m_topology.analysisPorts.contains(server))
+                return m_options.dataDir + QStringLiteral("/yxa/%1/files").arg(server);
+            return QString();
+        },
+        [this](PlatformSession *session, const QString &function, const QJsonObject &fields) {
+            journal(session, function, QString(), fields);
+        },
+        this);
+    m_lanSearch = new LanSearchService(
+        [this](PlatformSession *session, qint64 id, const QJsonArray &devices) {
+            QCborArray items;
+            for (const QJsonValue &device : devices)
+                items.append(m_router->searchDevice(device.toObject()));
+            QCborMap msg;
+            msg.insert(QStringLiteral("devices"), items);
+            session->send(WireEnvelope(WireEnvelope::Kind::Search, id, 0, msg));
+        },
+        this);
+
+    m_topology.address = options.listenAddress;
+    if (!listen(new QTcpServer(this), options.port, QStringLiteral("platform"), errorText)
+        || !listen(new QTcpServer(this), options.mediaPort(), QStringLiteral("media"), errorText))
+        return false;
+    int index = 0;
+    for (const QJsonValue &v : m_store->document(QStringLiteral("analysisServers")).toArray()) {
+        const QString uid = v.toObject().value(QLatin1String("uid")).toString();
+        if (uid.isEmpty() || m_topology.analysisPorts.contains(uid))
+            continue;
+        if (!listen(new QTcpServer(this), options.analysisPort(index++), uid, errorText))
+            return false;
+    }
+    if (options.hasControlSocket)
+        startControlSocket(options.dataDir + QStringLiteral("/ctl.sock"));
+    qInfo().noquote() << "platform: listening on" << options.listenAddress << "port"
+                      << m_topology.platformPort;
+    return true;
+}
+
+bool PlatformEngine::listen(QTcpServer *server, int port, const QString &role, QString *errorText)
+{
+    if (!server->listen(QHostAddress(m_options.listenAddress), quint16(port))) {
+        *errorText = QStringLiteral("cannot listen on %1:%2: %3")
+                         .arg(m_options.listenAddress)
+                         .arg(port)
+                         .arg(server->errorString());
+        return false;
+    }
+    const int actual = server->serverPort();
+    if (role == QLatin1String("platform"))
+        m_topology.platformPort = actual;
+    else if (role == QLatin1String("media"))
+        m_topology.mediaPort = actual;
+    else
+        m_topology.analysisPorts.insert(role, actual);
+    connect(server, &QTcpServer::newConnection, this, [this, server, role] { accept(server, role); });
+    return true;
+}
+
+void PlatformEngine::accept(QTcpServer *server, const QString &role)
+{
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
+        auto *session = new PlatformSession(socket, role, this);
+        m_sessions.insert(session);
+        connect(session, &PlatformSession::envelopeReceived, this, &PlatformEngine::onEnvelope);
+        connect(session, &PlatformSession::closed, this, &PlatformEngine::onClosed);
+    }
+}
+
+void PlatformEngine::startControlSocket(const QString &path)
+{
+    QLocalServer::removeServer(path);
+    m_controlSocket = new QLocalServer(this);
+    m_controlSocket->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_controlSocket->listen(path)) {
+        qWarning().noquote() << "platform: no control socket:" << m_controlSocket->errorString();
+        return;
+    }
+    QFile::setPermissions(path, kOwnerOnlyFile);
+    connect(m_controlSocket, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *client = m_controlSocket->nextPendingConnection()) {
+            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            connect(client, &QLocalSocket::readyRead, this, [this, client] {
+                if (!client->canReadLine())
+                    return;
+                const QJsonArray words = QJsonDocument::fromJson(client->readLine())
+                                             .object()
+                                             .value(QLatin1String("args"))
+                                             .toArray();
+                QStringList args;
+                for (const QJsonValue &word : words)
+                    args.append(word.toString());
+                client->write(QJsonDocument(control(args)).toJson(QJsonDocument::Compact) + '\n');
+                client->flush();
+                client->disconnectFromServer();
+            });
+        }
+    });
+}
+
+void PlatformEngine::stop()
+{
+    if (m_isStopped)
+        return;
+    m_isStopped = true;
+    for (PlatformSession *session : sessions())
+        session->drop(4);
+    if (m_controlSocket)
+        m_controlSocket->close();
+    m_journal.close();
+    m_control.reset();
+    m_router.reset();
+    m_store.reset();
+}
+
+QList<PlatformSession *> PlatformEngine::sessions() const
+{
+    QList<PlatformSession *> out = m_sessions.values();
+    std::sort(out.begin(), out.end(),
+        [](PlatformSession *a, PlatformSession *b) { return a->handle() < b->handle(); });
+    return out;
+}
+
+QList<PlatformSession *> PlatformEngine::pickSessions(
+    const QString &session, const QString &user, bool isAll) const
+{
+    QList<PlatformSession *> out;
+    for (PlatformSession *s : sessions()) {
+        if (!s->isLoggedIn())
+            continue;
+        const bool isPicked = !session.isEmpty() ? QString::number(s->handle()) == session
+            : !user.isEmpty() ? s->userName() == user && s->server() == QLatin1String("platform")
+            : isAll           ? true
+                              : s->server() == QLatin1String("platform");
+        if (isPicked)
+            out.append(s);
+    }
+    return out;
+}
+
+void PlatformEngine::pushNotify(const QList<PlatformSession *> &targets, const QCborValue &item)
+{
+    const WireEnvelope envelope(WireEnvelope::Kind::Notify, 0, 0, item);
+    for (PlatformSession *session : targets)
+        session->send(envelope);
+}
+
+QJsonObject PlatformEngine::control(const QStringList &words)
+{
+    return m_control ? m_control->run(words) : QJsonObject { { QStringLiteral("ok"), false } };
+}
+
+void PlatformEngine::journal(
+    PlatformSession *session, const QString &className, const QString &cmd, const QJsonValue &fields)
+{
+    m_journal.append(session->handle(), session->clientId(), session->server(), session->userName(),
+        className, cmd, fields);
+}
+
+void PlatformEngine::onClosed(PlatformSession *session)
+{
+    m_sessions.remove(session);
+    if (m_files)
+        m_files->onSessionClosed(session);
+    if (m_lanSearch)
+        m_lanSearch->onSessionClosed(session);
+}
+
+void PlatformEngine::onEnvelope(PlatformSession *session, const WireEnvelope &envelope)
+{
+    if (envelope.kind == WireEnvelope::Kind::Hello) {
+        onHello(session, envelope);
+        return;
+    }
+    if (!session->hasHello()) {
+        session->closeGracefully();
+        return;
+    }
+    switch (envelope.kind) {
+    case WireEnvelope::Kind::Login:
+        onLogin(session, envelope);
+        break;
+    case WireEnvelope::Kind::State:
+        if (envelope.code == 0)
+            session->send(WireEnvelope(WireEnvelope::Kind::State, 0, 0));
+        break;
+    case WireEnvelope::Kind::Request:
+        if (session->isLoggedIn())
+            onRequest(session, envelope);
+        else
+            session->closeGracefully();
+        break;
+    case WireEnvelope::Kind::Search:
+        if (session->isLoggedIn())
+            onSearch(session, envelope);
+        break;
+    case WireEnvelope::Kind::File:
+        if (session->isLoggedIn())
+            m_files->onEnvelope(session, envelope);
+        break;
+    default:
+        // Kinds only the platform sends.
+        session->closeGracefully();
+        break;
+    }
+}
+
+void PlatformEngine::onHello(PlatformSession *session, const WireEnvelope &envelope)
+{
+    const QCborMap msg = envelope.msg.toMap();
+    QCborMap reply;
+    reply.insert(QStringLiteral("version"), zizari::kProtocolVersion);
+    if (session->hasHello() || msg.value(QStringLiteral("version")).toInteger() != zizari::kProtocolVersion) {
+        session->send(WireEnvelope(WireEnvelope::Kind::Hello, envelope.id, -6048, reply));
+        session->closeGracefully();
+        return;
+    }
+    session->acceptHello(
+        msg.value(QStringLiteral("client")).toString(), int(msg.value(QStringLiteral("handle")).toInteger()));
+    session->send(WireEnvelope(WireEnvelope::Kind::Hello, envelope.id, 0, reply));
+}
+
+int PlatformEngine::checkServerLogin(
+    const QString &server, const QString &user, const QByteArray &password) const
+{
+    const QString list = server == QLatin1String("media") ? QStringLiteral("mediaServers")
+                                                          : QStringLiteral("analysisServers");
+    bool isKnownUser = false;
+    for (const QJsonValue &v : m_store->document(list).toArray()) {
+        const QJsonObject entry = v.toObject();
+        if (server != QLatin1String("media") && entry.value(QLatin1String("uid")).toString() != server)
+            continue;
+        if (entry.value(QLatin1String("userName")).toString() != user)
+            continue;
+        isKnownUser = true;
+        if (entry.value(QLatin1String("password")).toString().toUtf8() == password)
+            return 0;
+    }
+    return isKnownUser ? -7002 : -7001;
+}
+
+void PlatformEngine::onLogin(PlatformSession *session, const WireEnvelope &envelope)
+{
+    const QCborMap msg = envelope.msg.toMap();
+    if (msg.value(QStringLiteral("logout")).toBool()) {
+        journal(session, QStringLiteral("KPT_Logout"), QString(), QJsonObject());
+        session->closeGracefully();
+        return;
+    }
+    const QString user = msg.value(QStringLiteral("user")).toString();
+    const QByteArray password = msg.value(QStringLiteral("password")).toByteArray();
+    QJsonObject fields;
+    fields.insert(QStringLiteral("user"), user);
+    fields.insert(QStringLiteral("password"), QStringLiteral("***"));
+    int code = 0;
+    int userId = 0;
+    if (session->isLoggedIn()) {
+        code = -6048;
+    } else if (session->server() == QLatin1String("platform")) {
+        code = m_store->authenticate(user, password, &userId);
+        const int limit = m_store->settings().value(QLatin1String("sessionLimit")).toInt(64);
+        if (code == 0 && pickSessions(QString(), QString(), false).size() >= limit)
+            code = -7004;
+    } else {
+        code = checkServerLogin(session->server(), user, password);
+    }
+    if (code == 0)
+        session->acceptLogin(userId, user);
+    journal(session, QStringLiteral("KPT_Login"), QString(), fields);
+    QCborMap reply;
+    if (code == 0) {
+        reply.insert(QStringLiteral("userId"), userId);
+        reply.insert(QStringLiteral("cmuId"), m_store->settings().value(QLatin1String("cmuId")).toString());
+    }
+    session->send(WireEnvelope(WireEnvelope::Kind::Login, envelope.id, code, reply));
+    if (code != 0)
+        session->closeGracefully();
+}
+
+void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &envelope)
+{
+    const RoutedRequest request = m_router->decode(envelope.msg);
+    journal(session, request.className, request.cmd, request.journalFields);
+    const qint64 id = envelope.id;
+    if (request.errorCode != 0) {
+        session->send(WireEnvelope(WireEnvelope::Kind::Answer, id, request.errorCode,
+            m_router->answerWithCode(request, request.errorCode)));
+        return;
+    }
+    const AnswerRules::Rule rule = m_answerRules.take(request.className, request.cmd);
+    int code = 0;
+    QCborValue answer;
+    switch (rule.action) {
+    case AnswerRules::Action::Never:
+        return;
+    case AnswerRules::Action::Code:
+        code = rule.value;
+        answer = m_router->answerWithCode(request, code);
+        break;
+    case AnswerRules::Action::With:
+        answer = m_router->answerWithFields(request, rule.fields, code);
+        break;
+    case AnswerRules::Action::Late:
+    case AnswerRules::Action::None: {
+        const RequestContext context { session->handle(), session->userId(), session->userName(),
+            session->server() };
+        answer = m_router->answer(request, context, code);
+        break;
+    }
+    }
+    const WireEnvelope reply(WireEnvelope::Kind::Answer, id, code, answer);
+    if (rule.action != AnswerRules::Action::Late) {
+        session->send(reply);
+        return;
+    }
+    QPointer<PlatformSession> target = session;
+    QTimer::singleShot(rule.value, this, [target, reply] {
+        if (target)
+            target->send(reply);
+    });
+}
+
+void PlatformEngine::onSearch(PlatformSession *session, const WireEnvelope &envelope)
+{
+    const QCborMap msg = envelope.msg.toMap();
+    if (msg.value(QStringLiteral("op")).toString() == QLatin1String("stop")) {
+        journal(session, QStringLiteral("KPT_StopSearch"), QString(), QJsonObject());
+        m_lanSearch->stop(session);
+        return;
+    }
+    QString user, password, first, last;
+    const bool isUnderstood
+        = m_router->searchParameters(msg.value(QStringLiteral("req")), user, password, first, last);
+    QJsonObject fields;
+    fields.insert(QStringLiteral("user"), user);
+    fields.insert(QStringLiteral("password"), QStringLiteral("***"));
+    fields.insert(QStringLiteral("first"), first);
+    fields.insert(QStringLiteral("last"), last);
+    journal(session, QStringLiteral("KPT_StartSearch"), QString(), fields);
+    if (!isUnderstood)
+        return;
+    m_lanSearch->start(session, envelope.id, m_store->document(QStringLiteral("lan")).toArray(), user,
+        password, first, last);
+}
+
+} // namespace demo

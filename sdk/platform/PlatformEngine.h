@@ -1,0 +1,85 @@
+#pragma once
+
+#include "AnswerRules.h"
+#include "PlatformJournal.h"
+#include "PlatformOptions.h"
+#include "PlatformStore.h"
+#include "RequestRouter.h"
+#include "WireEnvelope.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+
+class QLocalServer;
+class QTcpServer;
+
+namespace demo {
+
+class ControlCommands;
+class FileService;
+class LanSearchService;
+class PlatformSession;
+
+// The demo platform: listeners, sessions, login, request dispatch, the
+// journal and the control commands. Lives on its own thread (see
+// DemoPlatform); every member is used on that thread only.
+class PlatformEngine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PlatformEngine(QObject *parent = nullptr);
+    ~PlatformEngine() override;
+
+    bool start(const PlatformOptions &options, QString *errorText);
+    // Tells every session that the platform closes (type 4) and stops.
+    void stop();
+
+    const PlatformTopology &topology() const { return m_topology; }
+    // Runs one control command; the reply carries "ok" and, on failure,
+    // "error".
+    QJsonObject control(const QStringList &words);
+
+    // Used by the control commands.
+    PlatformStore &store() { return *m_store; }
+    RequestRouter &router() { return *m_router; }
+    AnswerRules &answerRules() { return m_answerRules; }
+    FileService &files() { return *m_files; }
+    LanSearchService &lanSearch() { return *m_lanSearch; }
+    QList<PlatformSession *> sessions() const;
+    // Sessions picked by --session H, --user U or --all (every logged-in
+    // platform session when none is given).
+    QList<PlatformSession *> pickSessions(const QString &session, const QString &user, bool isAll) const;
+    void pushNotify(const QList<PlatformSession *> &targets, const QCborValue &item);
+
+private:
+    bool listen(QTcpServer *server, int port, const QString &role, QString *errorText);
+    void accept(QTcpServer *server, const QString &role);
+    void onEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope);
+    void onClosed(PlatformSession *session);
+    void onHello(PlatformSession *session, const zizari::WireEnvelope &envelope);
+    void onLogin(PlatformSession *session, const zizari::WireEnvelope &envelope);
+    int checkServerLogin(const QString &server, const QString &user, const QByteArray &password) const;
+    void onRequest(PlatformSession *session, const zizari::WireEnvelope &envelope);
+    void onSearch(PlatformSession *session, const zizari::WireEnvelope &envelope);
+    void journal(
+        PlatformSession *session, const QString &className, const QString &cmd, const QJsonValue &fields);
+    void startControlSocket(const QString &path);
+
+    PlatformOptions m_options;
+    PlatformTopology m_topology;
+    std::unique_ptr<PlatformStore> m_store;
+    std::unique_ptr<RequestRouter> m_router;
+    std::unique_ptr<ControlCommands> m_control;
+    PlatformJournal m_journal;
+    AnswerRules m_answerRules;
+    FileService *m_files = nullptr;
+    LanSearchService *m_lanSearch = nullptr;
+    QLocalServer *m_controlSocket = nullptr;
+    QSet<PlatformSession *> m_sessions;
+    bool m_isStopped = false;
+};
+
+} // namespace demo

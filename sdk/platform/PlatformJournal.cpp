@@ -1,0 +1,40 @@
+#include "PlatformJournal.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace demo {
+
+bool PlatformJournal::open(const QString &path, QString *errorText)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (errorText)
+            *errorText = m_file.errorString();
+        return false;
+    }
+    m_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+void PlatformJournal::append(int handle, const QString &clientId, const QString &server, const QString &user,
+    const QString &className, const QString &cmd, const QJsonValue &fields)
+{
+    if (!m_file.isOpen())
+        return;
+    QJsonObject line;
+    line.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    line.insert(QStringLiteral("handle"), handle);
+    line.insert(QStringLiteral("client"), clientId);
+    line.insert(QStringLiteral("server"), server);
+    line.insert(QStringLiteral("user"), user);
+    line.insert(QStringLiteral("class"), className);
+    line.insert(QStringLiteral("cmd"), cmd);
+    line.insert(QStringLiteral("fields"), fields);
+    QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    text.append('\n');
+    m_file.write(text);
+    m_file.flush();
+}
+
+} // namespace demo

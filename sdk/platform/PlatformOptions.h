@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace demo {
+
+// How a platform starts. Port 0 (the in-process default) picks ephemeral
+// ports for every listener; the program uses 10086, with the media port
+// 10088 and the analysis servers from 10089 upward.
+struct PlatformOptions {
+    QString dataDir;
+    QString seedFile; // empty: the built-in fixture
+    QString listenAddress = QStringLiteral("127.0.0.1");
+    int port = 0;
+    bool hasControlSocket = true;
+
+    int mediaPort() const { return port == 0 ? 0 : port + 2; }
+    int analysisPort(int index) const { return port == 0 ? 0 : port + 3 + index; }
+};
+
+} // namespace demo

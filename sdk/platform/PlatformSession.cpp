@@ -1,0 +1,104 @@
+#include "PlatformSession.h"
+
+#include <QDebug>
+
+namespace demo {
+
+using zizari::WireEnvelope;
+
+PlatformSession::PlatformSession(QTcpSocket *socket, const QString &server, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_server(server)
+{
+    m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &PlatformSession::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &PlatformSession::finish);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { emit bytesWritten(this); });
+    m_helloTimer.setSingleShot(true);
+    connect(&m_helloTimer, &QTimer::timeout, this, [this] {
+        if (!m_hasHello)
+            m_socket->abort();
+        finish();
+    });
+    m_helloTimer.start(kHelloWindowMs);
+}
+
+void PlatformSession::acceptHello(const QString &clientId, int handle)
+{
+    m_hasHello = true;
+    m_helloTimer.stop();
+    m_clientId = clientId;
+    m_handle = handle;
+}
+
+void PlatformSession::acceptLogin(int userId, const QString &userName)
+{
+    m_isLoggedIn = true;
+    m_userId = userId;
+    m_userName = userName;
+}
+
+void PlatformSession::send(const WireEnvelope &envelope)
+{
+    if (!m_isClosed)
+        m_socket->write(envelope.toFrame());
+}
+
+void PlatformSession::drop(int reportType)
+{
+    if (m_isClosed)
+        return;
+    if (reportType == 5) {
+        m_socket->abort();
+    } else {
+        send(WireEnvelope(WireEnvelope::Kind::State, 0, reportType));
+        m_socket->flush();
+        m_socket->disconnectFromHost();
+    }
+    finish();
+}
+
+void PlatformSession::closeGracefully()
+{
+    if (m_isClosed)
+        return;
+    m_socket->flush();
+    m_socket->disconnectFromHost();
+    finish();
+}
+
+void PlatformSession::onReadyRead()
+{
+    m_reader.append(m_socket->readAll());
+    QByteArray payload;
+    while (!m_isClosed) {
+        ostrel::WireError frameError;
+        const ostrel::FrameReader::Status status = m_reader.next(&payload, &frameError);
+        if (status == ostrel::FrameReader::Status::NeedMore)
+            return;
+        WireEnvelope envelope;
+        QString why = frameError.reason;
+        if (status == ostrel::FrameReader::Status::Error
+            || !WireEnvelope::fromPayload(payload, envelope, &why)) {
+            qWarning().noquote() << "platform: closing a connection after a bad frame:" << why;
+            m_socket->abort();
+            finish();
+            return;
+        }
+        emit envelopeReceived(this, envelope);
+    }
+}
+
+void PlatformSession::finish()
+{
+    if (m_isClosed)
+        return;
+    m_isClosed = true;
+    m_helloTimer.stop();
+    emit closed(this);
+    deleteLater();
+}
+
+} // namespace demo

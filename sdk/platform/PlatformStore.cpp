@@ -1,0 +1,709 @@
+#include "PlatformStore.h"
+
+#include "PasswordHash.h"
+
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace demo {
+
+namespace {
+
+const char *const kSchema[] = {
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE documents(name TEXT PRIMARY KEY, body TEXT NOT NULL)",
+    "CREATE TABLE menu_privileges(id INTEGER PRIMARY KEY, code TEXT NOT NULL, name TEXT NOT NULL, "
+    "note TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE channel_privileges(id INTEGER PRIMARY KEY, code TEXT NOT NULL, name TEXT NOT NULL)",
+    "CREATE TABLE menu_channel_privileges(menu_id INTEGER NOT NULL, channel_privilege_id INTEGER NOT NULL, "
+    "PRIMARY KEY(menu_id, channel_privilege_id))",
+    "CREATE TABLE roles(id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
+    "CREATE TABLE role_menus(role_id INTEGER NOT NULL, menu_id INTEGER NOT NULL, PRIMARY KEY(role_id, "
+    "menu_id))",
+    "CREATE TABLE role_devices(role_id INTEGER NOT NULL, device_id INTEGER NOT NULL, "
+    "PRIMARY KEY(role_id, device_id))",
+    "CREATE TABLE role_channels(role_id INTEGER NOT NULL, channel_id INTEGER NOT NULL, "
+    "privilege_id INTEGER NOT NULL, PRIMARY KEY(role_id, channel_id, privilege_id))",
+    "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash BLOB NOT NULL, "
+    "salt BLOB NOT NULL, iterations INTEGER NOT NULL, role_id INTEGER NOT NULL, locked INTEGER NOT NULL)",
+    "CREATE TABLE orgas(id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL, code TEXT NOT NULL UNIQUE, "
+    "name TEXT NOT NULL)",
+    "CREATE TABLE devices(id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
+    "type_id INTEGER NOT NULL, org_id INTEGER NOT NULL, ip TEXT NOT NULL, port INTEGER NOT NULL, "
+    "state INTEGER NOT NULL, protocol INTEGER NOT NULL, auth_user TEXT NOT NULL, "
+    "auth_password TEXT NOT NULL, yxa_id INTEGER NOT NULL)",
+    "CREATE TABLE channels(id INTEGER PRIMARY KEY, device_id INTEGER NOT NULL, uid TEXT NOT NULL, "
+    "name TEXT NOT NULL, number INTEGER NOT NULL, state INTEGER NOT NULL, type_id INTEGER NOT NULL)",
+    "CREATE INDEX channels_by_device ON channels(device_id, id)",
+    "CREATE INDEX channels_by_uid ON channels(uid)",
+};
+
+// Device kinds whose one channel shares the device's online state.
+bool isSingleChannelKind(int typeId)
+{
+    switch (typeId) {
+    case 1:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 999:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DeviceRow deviceFrom(const QSqlQuery &q)
+{
+    DeviceRow d;
+    d.id = q.value(0).toInt();
+    d.uid = q.value(1).toString();
+    d.name = q.value(2).toString();
+    d.typeId = q.value(3).toInt();
+    d.orgId = q.value(4).toInt();
+    d.ip = q.value(5).toString();
+    d.port = q.value(6).toInt();
+    d.state = q.value(7).toInt();
+    d.protocol = q.value(8).toInt();
+    d.authUser = q.value(9).toString();
+    d.authPassword = q.value(10).toString();
+    d.yxaId = q.value(11).toInt();
+    return d;
+}
+
+ChannelRow channelFrom(const QSqlQuery &q)
+{
+    ChannelRow c;
+    c.id = q.value(0).toInt();
+    c.deviceId = q.value(1).toInt();
+    c.uid = q.value(2).toString();
+    c.name = q.value(3).toString();
+    c.number = q.value(4).toInt();
+    c.state = q.value(5).toInt();
+    c.typeId = q.value(6).toInt();
+    return c;
+}
+
+const char kDeviceColumns[]
+    = "id, uid, name, type_id, org_id, ip, port, state, protocol, auth_user, auth_password, yxa_id";
+const char kChannelColumns[] = "id, device_id, uid, name, number, state, type_id";
+
+} // namespace
+
+PlatformStore::PlatformStore(const QString &connectionName)
+    : m_connectionName(connectionName)
+{
+}
+
+PlatformStore::~PlatformStore()
+{
+    close();
+}
+
+void PlatformStore::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlQuery PlatformStore::query(const QString &sql) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connectionName));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    return q;
+}
+
+bool PlatformStore::exec(QSqlQuery &q, QString *errorText) const
+{
+    if (q.exec())
+        return true;
+    if (errorText)
+        *errorText = q.lastError().text();
+    return false;
+}
+
+bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, QString *errorText)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(dbPath);
+    if (!db.open()) {
+        if (errorText)
+            *errorText = db.lastError().text();
+        return false;
+    }
+    for (const char *pragma :
+        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON" }) {
+        QSqlQuery q(db);
+        q.exec(QString::fromLatin1(pragma));
+    }
+    if (db.tables().contains(QStringLiteral("meta"))) {
+        const int version = schemaVersion();
+        if (version != kSchemaVersion) {
+            if (errorText)
+                *errorText = QStringLiteral("database schema version %1, this platform reads %2")
+                                 .arg(version)
+                                 .arg(kSchemaVersion);
+            return false;
+        }
+        return true;
+    }
+    if (!db.transaction() || !createSchema(errorText) || !seed(fixtureJson, errorText)) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+int PlatformStore::schemaVersion() const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'"));
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+bool PlatformStore::createSchema(QString *errorText)
+{
+    for (const char *statement : kSchema) {
+        QSqlQuery q = query(QString::fromLatin1(statement));
+        if (!exec(q, errorText))
+            return false;
+    }
+    QSqlQuery q = query(QStringLiteral("INSERT INTO meta(key, value) VALUES('schema_version', ?)"));
+    q.addBindValue(QString::number(kSchemaVersion));
+    return exec(q, errorText);
+}
+
+bool PlatformStore::seed(const QByteArray &fixtureJson, QString *errorText)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(fixtureJson, &parseError);
+    if (!doc.isObject()) {
+        if (errorText)
+            *errorText = QStringLiteral("fixture: %1").arg(parseError.errorString());
+        return false;
+    }
+    const QJsonObject fixture = doc.object();
+    for (const char *name :
+        { "platform", "types", "domains", "servers", "analysisServers", "mediaServers", "lan" }) {
+        if (!setDocument(QString::fromLatin1(name), fixture.value(QLatin1String(name)))) {
+            if (errorText)
+                *errorText = QStringLiteral("fixture: cannot store %1").arg(QLatin1String(name));
+            return false;
+        }
+    }
+    return seedPrivileges(fixture, errorText) && seedDevices(fixture, errorText)
+        && seedUsers(fixture, errorText);
+}
+
+bool PlatformStore::seedPrivileges(const QJsonObject &fixture, QString *errorText)
+{
+    for (const QJsonValue &v : fixture.value(QLatin1String("menuPrivileges")).toArray()) {
+        const QJsonObject m = v.toObject();
+        QSqlQuery q
+            = query(QStringLiteral("INSERT INTO menu_privileges(id, code, name, note) VALUES(?, ?, ?, ?)"));
+        q.addBindValue(m.value(QLatin1String("id")).toInt());
+        q.addBindValue(m.value(QLatin1String("code")).toString());
+        q.addBindValue(m.value(QLatin1String("name")).toString());
+        q.addBindValue(m.value(QLatin1String("note")).toString());
+        if (!exec(q, errorText))
+            return false;
+    }
+    for (const QJsonValue &v : fixture.value(QLatin1String("channelPrivileges")).toArray()) {
+        const QJsonObject c = v.toObject();
+        QSqlQuery q = query(QStringLiteral("INSERT INTO channel_privileges(id, code, name) VALUES(?, ?, ?)"));
+        q.addBindValue(c.value(QLatin1String("id")).toInt());
+        q.addBindValue(c.value(QLatin1String("code")).toString());
+        q.addBindValue(c.value(QLatin1String("name")).toString());
+        if (!exec(q, errorText))
+            return false;
+    }
+    const QJsonObject menuChannels = fixture.value(QLatin1String("menuChannelPrivileges")).toObject();
+    for (auto it = menuChannels.begin(); it != menuChannels.end(); ++it) {
+        for (const QJsonValue &privilege : it.value().toArray()) {
+            QSqlQuery q = query(QStringLiteral(
+                "INSERT INTO menu_channel_privileges(menu_id, channel_privilege_id) VALUES(?, ?)"));
+            q.addBindValue(it.key().toInt());
+            q.addBindValue(privilege.toInt());
+            if (!exec(q, errorText))
+                return false;
+        }
+    }
+    for (const QJsonValue &v : fixture.value(QLatin1String("orgas")).toArray()) {
+        const QJsonObject o = v.toObject();
+        QSqlQuery q
+            = query(QStringLiteral("INSERT INTO orgas(id, parent_id, code, name) VALUES(?, ?, ?, ?)"));
+        q.addBindValue(o.value(QLatin1String("id")).toInt());
+        q.addBindValue(o.value(QLatin1String("parentId")).toInt());
+        q.addBindValue(o.value(QLatin1String("code")).toString());
+        q.addBindValue(o.value(QLatin1String("name")).toString());
+        if (!exec(q, errorText))
+            return false;
+    }
+    return true;
+}
+
+bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
+{
+    for (const QJsonValue &v : fixture.value(QLatin1String("devices")).toArray()) {
+        const QJsonObject d = v.toObject();
+        QSqlQuery q
+            = query(QStringLiteral("INSERT INTO devices(%1) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(QLatin1String(kDeviceColumns)));
+        const int deviceId = d.value(QLatin1String("id")).toInt();
+        const QString uid = d.value(QLatin1String("uid")).toString();
+        const int typeId = d.value(QLatin1String("typeId")).toInt();
+        const int state = d.value(QLatin1String("state")).toInt();
+        q.addBindValue(deviceId);
+        q.addBindValue(uid);
+        q.addBindValue(d.value(QLatin1String("name")).toString());
+        q.addBindValue(typeId);
+        q.addBindValue(d.value(QLatin1String("orgId")).toInt());
+        q.addBindValue(d.value(QLatin1String("ip")).toString());
+        q.addBindValue(d.value(QLatin1String("port")).toInt());
+        q.addBindValue(state);
+        q.addBindValue(d.value(QLatin1String("protocol")).toInt());
+        q.addBindValue(d.value(QLatin1String("user")).toString());
+        q.addBindValue(d.value(QLatin1String("password")).toString());
+        q.addBindValue(d.value(QLatin1String("yxaId")).toInt());
+        if (!exec(q, errorText))
+            return false;
+        const int channelCount
+            = isSingleChannelKind(typeId) ? 1 : qMax(1, d.value(QLatin1String("channels")).toInt());
+        for (int n = 1; n <= channelCount; ++n) {
+            ChannelRow c;
+            c.deviceId = deviceId;
+            c.uid = uid + QStringLiteral("_%1").arg(n, 3, 10, QLatin1Char('0'));
+            c.name = QStringLiteral("%1 CH%2").arg(d.value(QLatin1String("name")).toString()).arg(n);
+            c.number = n;
+            c.state = state;
+            c.typeId = 1;
+            if (insertChannel(c) <= 0) {
+                if (errorText)
+                    *errorText = QStringLiteral("fixture: cannot add channel %1").arg(c.uid);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int PlatformStore::insertChannel(const ChannelRow &c)
+{
+    QSqlQuery q = query(QStringLiteral(
+        "INSERT INTO channels(device_id, uid, name, number, state, type_id) VALUES(?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(c.deviceId);
+    q.addBindValue(c.uid);
+    q.addBindValue(c.name);
+    q.addBindValue(c.number);
+    q.addBindValue(c.state);
+    q.addBindValue(c.typeId);
+    return q.exec() ? q.lastInsertId().toInt() : -1;
+}
+
+bool PlatformStore::grantChannel(int roleId, int channelId, int deviceId, int privilegeId)
+{
+    QSqlQuery q = query(QStringLiteral(
+        "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
+    q.addBindValue(roleId);
+    q.addBindValue(channelId);
+    q.addBindValue(privilegeId);
+    QSqlQuery d
+        = query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) VALUES(?, ?)"));
+    d.addBindValue(roleId);
+    d.addBindValue(deviceId);
+    return q.exec() && d.exec();
+}
+
+// grant: "all" (every privilege on every channel) or {"privileges": [...],
+// "deviceIds": [...], "firstChannels": N} (those privileges on the first N
+// channels of the listed devices; all channels when N is missing).
+bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *errorText)
+{
+    const bool isAll = grant.toString() == QLatin1String("all");
+    QVector<int> privileges;
+    QString deviceFilter;
+    int firstChannels = 0;
+    if (isAll) {
+        QSqlQuery p = query(QStringLiteral("SELECT id FROM channel_privileges ORDER BY id"));
+        if (!exec(p, errorText))
+            return false;
+        while (p.next())
+            privileges.append(p.value(0).toInt());
+    } else {
+        const QJsonObject g = grant.toObject();
+        for (const QJsonValue &v : g.value(QLatin1String("privileges")).toArray())
+            privileges.append(v.toInt());
+        firstChannels = g.value(QLatin1String("firstChannels")).toInt();
+        QStringList ids;
+        for (const QJsonValue &v : g.value(QLatin1String("deviceIds")).toArray())
+            ids.append(QString::number(v.toInt()));
+        deviceFilter = ids.join(QLatin1Char(','));
+    }
+    if (privileges.isEmpty() || (!isAll && deviceFilter.isEmpty()))
+        return true;
+    // deviceFilter holds integers formatted here, never outside text.
+    QSqlQuery c
+        = query(QStringLiteral("SELECT id, device_id, number FROM channels %1 ORDER BY id")
+                    .arg(isAll ? QString() : QStringLiteral("WHERE device_id IN (%1)").arg(deviceFilter)));
+    if (!exec(c, errorText))
+        return false;
+    QVector<std::array<int, 3>> rows;
+    while (c.next())
+        rows.append({ c.value(0).toInt(), c.value(1).toInt(), c.value(2).toInt() });
+    for (const auto &row : rows) {
+        if (firstChannels > 0 && row[2] > firstChannels)
+            continue;
+        for (int privilege : privileges) {
+            if (!grantChannel(roleId, row[0], row[1], privilege))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool PlatformStore::seedUsers(const QJsonObject &fixture, QString *errorText)
+{
+    for (const QJsonValue &v : fixture.value(QLatin1String("roles")).toArray()) {
+        const QJsonObject r = v.toObject();
+        const int roleId = r.value(QLatin1String("id")).toInt();
+        QSqlQuery q = query(QStringLiteral("INSERT INTO roles(id, name) VALUES(?, ?)"));
+        q.addBindValue(roleId);
+        q.addBindValue(r.value(QLatin1String("name")).toString());
+        if (!exec(q, errorText))
+            return false;
+        for (const QJsonValue &menu : r.value(QLatin1String("menus")).toArray()) {
+            QSqlQuery m = query(QStringLiteral("INSERT INTO role_menus(role_id, menu_id) VALUES(?, ?)"));
+            m.addBindValue(roleId);
+            m.addBindValue(menu.toInt());
+            if (!exec(m, errorText))
+                return false;
+        }
+        if (!grantRole(roleId, r.value(QLatin1String("channels")), errorText))
+            return false;
+    }
+    for (const QJsonValue &v : fixture.value(QLatin1String("users")).toArray()) {
+        const QJsonObject u = v.toObject();
+        const PasswordHash hash = PasswordHash::make(u.value(QLatin1String("password")).toString().toUtf8());
+        if (hash.hash.isEmpty()) {
+            if (errorText)
+                *errorText = QStringLiteral("cannot hash a password");
+            return false;
+        }
+        QSqlQuery q
+            = query(QStringLiteral("INSERT INTO users(id, name, password_hash, salt, iterations, role_id, "
+                                   "locked) VALUES(?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(u.value(QLatin1String("id")).toInt());
+        q.addBindValue(u.value(QLatin1String("name")).toString());
+        q.addBindValue(hash.hash);
+        q.addBindValue(hash.salt);
+        q.addBindValue(hash.iterations);
+        q.addBindValue(u.value(QLatin1String("roleId")).toInt());
+        q.addBindValue(u.value(QLatin1String("locked")).toBool() ? 1 : 0);
+        if (!exec(q, errorText))
+            return false;
+    }
+    return true;
+}
+
+QJsonValue PlatformStore::document(const QString &name) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT body FROM documents WHERE name = ?"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return QJsonValue();
+    const QJsonDocument doc = QJsonDocument::fromJson(q.value(0).toByteArray());
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+bool PlatformStore::setDocument(const QString &name, const QJsonValue &value)
+{
+    const QJsonDocument doc
+        = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    QSqlQuery q = query(QStringLiteral("INSERT OR REPLACE INTO documents(name, body) VALUES(?, ?)"));
+    q.addBindValue(name);
+    q.addBindValue(QString::fromUtf8(doc.toJson(QJsonDocument::Compact)));
+    return q.exec();
+}
+
+int PlatformStore::authenticate(const QString &userName, const QByteArray &password, int *userId) const
+{
+    QSqlQuery q = query(
+        QStringLiteral("SELECT id, password_hash, salt, iterations, locked FROM users WHERE name = ?"));
+    q.addBindValue(userName);
+    if (!q.exec() || !q.next())
+        return -7001;
+    PasswordHash stored;
+    stored.hash = q.value(1).toByteArray();
+    stored.salt = q.value(2).toByteArray();
+    stored.iterations = q.value(3).toInt();
+    if (!stored.matches(password))
+        return -7002;
+    if (q.value(4).toInt() != 0)
+        return -7006;
+    if (userId)
+        *userId = q.value(0).toInt();
+    return 0;
+}
+
+int PlatformStore::userIdByName(const QString &userName) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT id FROM users WHERE name = ?"));
+    q.addBindValue(userName);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+bool PlatformStore::user(int userId, UserRow &out) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT id, name, role_id, locked FROM users WHERE id = ?"));
+    q.addBindValue(userId);
+    if (!q.exec() || !q.next())
+        return false;
+    out = UserRow();
+    out.id = q.value(0).toInt();
+    out.name = q.value(1).toString();
+    out.roleId = q.value(2).toInt();
+    out.isLocked = q.value(3).toInt() != 0;
+    QSqlQuery m
+        = query(QStringLiteral("SELECT m.id, m.code, m.name, m.note FROM menu_privileges m "
+                               "JOIN role_menus r ON r.menu_id = m.id WHERE r.role_id = ? ORDER BY m.id"));
+    m.addBindValue(out.roleId);
+    if (!m.exec())
+        return false;
+    while (m.next())
+        out.menus.append(
+            { m.value(0).toInt(), m.value(1).toString(), m.value(2).toString(), m.value(3).toString() });
+    QSqlQuery c
+        = query(QStringLiteral("SELECT mc.menu_id, c.id, c.code, c.name FROM menu_channel_privileges mc "
+                               "JOIN channel_privileges c ON c.id = mc.channel_privilege_id "
+                               "JOIN role_menus r ON r.menu_id = mc.menu_id "
+                               "WHERE r.role_id = ? ORDER BY mc.menu_id, c.id"));
+    c.addBindValue(out.roleId);
+    if (!c.exec())
+        return false;
+    while (c.next())
+        out.channelPrivilegesByMenu[c.value(0).toInt()].append(
+            { c.value(1).toInt(), c.value(2).toString(), c.value(3).toString() });
+    return true;
+}
+
+bool PlatformStore::userHasMenu(int userId, int menuId) const
+{
+    QSqlQuery q = query(QStringLiteral(
+        "SELECT 1 FROM users u JOIN role_menus r ON r.role_id = u.role_id WHERE u.id = ? AND r.menu_id = ?"));
+    q.addBindValue(userId);
+    q.addBindValue(menuId);
+    return q.exec() && q.next();
+}
+
+QVector<OrgaRow> PlatformStore::orgas() const
+{
+    QVector<OrgaRow> out;
+    QSqlQuery q = query(QStringLiteral("SELECT id, parent_id, code, name FROM orgas ORDER BY code"));
+    if (q.exec()) {
+        while (q.next())
+            out.append(
+                { q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString() });
+    }
+    return out;
+}
+
+int PlatformStore::orgaIdByCode(const QString &code) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT id FROM orgas WHERE code = ?"));
+    q.addBindValue(code);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) const
+{
+    DevicePage page;
+    page.pageNum = qMax(1, pageNum);
+    page.pageSize = pageSize > 0 ? pageSize : 100;
+    UserRow owner;
+    if (!user(userId, owner))
+        return page;
+    QSqlQuery counts
+        = query(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.state = 1), 0) FROM role_devices r "
+                               "JOIN devices d ON d.id = r.device_id WHERE r.role_id = ?"));
+    counts.addBindValue(owner.roleId);
+    if (!counts.exec() || !counts.next())
+        return page;
+    page.totalCount = counts.value(0).toInt();
+    page.onlineCount = counts.value(1).toInt();
+    page.offlineCount = page.totalCount - page.onlineCount;
+    page.pageCount = (page.totalCount + page.pageSize - 1) / page.pageSize;
+
+    QSqlQuery d
+        = query(QStringLiteral("SELECT %1 FROM devices WHERE id IN (SELECT device_id FROM role_devices "
+                               "WHERE role_id = ? ORDER BY device_id LIMIT ? OFFSET ?) ORDER BY id")
+                    .arg(QLatin1String(kDeviceColumns)));
+    d.addBindValue(owner.roleId);
+    d.addBindValue(page.pageSize);
+    d.addBindValue(qint64(page.pageNum - 1) * page.pageSize);
+    if (!d.exec())
+        return page;
+    while (d.next())
+        page.devices.append(deviceFrom(d));
+    if (page.devices.isEmpty())
+        return page;
+
+    QSqlQuery c
+        = query(QStringLiteral("SELECT c.id, c.device_id, c.uid, c.name, c.number, c.state, c.type_id, "
+                               "p.id, p.code, p.name FROM channels c "
+                               "JOIN role_channels r ON r.channel_id = c.id AND r.role_id = ? "
+                               "JOIN channel_privileges p ON p.id = r.privilege_id "
+                               "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, p.id"));
+    c.addBindValue(owner.roleId);
+    c.addBindValue(page.devices.first().id);
+    c.addBindValue(page.devices.last().id);
+    if (!c.exec())
+        return page;
+    int lastChannel = 0;
+    while (c.next()) {
+        const ChannelRow channel = channelFrom(c);
+        if (channel.id != lastChannel) {
+            page.channelsByDevice[channel.deviceId].append(channel);
+            lastChannel = channel.id;
+        }
+        page.privilegesByChannel[channel.id].append(
+            { c.value(7).toInt(), c.value(8).toString(), c.value(9).toString() });
+    }
+    return page;
+}
+
+bool PlatformStore::deviceByUid(const QString &uid, DeviceRow &out) const
+{
+    QSqlQuery q
+        = query(QStringLiteral("SELECT %1 FROM devices WHERE uid = ?").arg(QLatin1String(kDeviceColumns)));
+    q.addBindValue(uid);
+    if (!q.exec() || !q.next())
+        return false;
+    out = deviceFrom(q);
+    return true;
+}
+
+bool PlatformStore::channelByUid(const QString &uid, ChannelRow &out) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT %1 FROM channels WHERE uid = ? ORDER BY id")
+                            .arg(QLatin1String(kChannelColumns)));
+    q.addBindValue(uid);
+    if (!q.exec() || !q.next())
+        return false;
+    out = channelFrom(q);
+    return true;
+}
+
+QVector<OnlineChange> PlatformStore::setOnline(const QString &uid, int state)
+{
+    QVector<OnlineChange> changes;
+    DeviceRow device;
+    ChannelRow channel;
+    if (deviceByUid(uid, device)) {
+        QSqlQuery q = query(QStringLiteral("UPDATE devices SET state = ? WHERE id = ?"));
+        q.addBindValue(state);
+        q.addBindValue(device.id);
+        if (q.exec())
+            changes.append({ false, device.id, device.uid, state, 0 });
+        if (isSingleChannelKind(device.typeId)) {
+            QSqlQuery c = query(QStringLiteral("UPDATE channels SET state = ? WHERE device_id = ?"));
+            c.addBindValue(state);
+            c.addBindValue(device.id);
+            c.exec();
+        }
+    } else if (channelByUid(uid, channel)) {
+        QSqlQuery q = query(QStringLiteral("UPDATE channels SET state = ? WHERE id = ?"));
+        q.addBindValue(state);
+        q.addBindValue(channel.id);
+        if (q.exec())
+            changes.append({ true, channel.id, channel.uid, state, channel.typeId });
+    }
+    return changes;
+}
+
+QVector<ChannelRow> PlatformStore::addChannels(int deviceId, const QVector<ChannelRow> &channels)
+{
+    QVector<ChannelRow> added;
+    QSqlQuery n = query(QStringLiteral("SELECT COALESCE(MAX(number), 0) FROM channels WHERE device_id = ?"));
+    n.addBindValue(deviceId);
+    int number = n.exec() && n.next() ? n.value(0).toInt() : 0;
+    for (ChannelRow c : channels) {
+        c.deviceId = deviceId;
+        c.number = ++number;
+        c.id = insertChannel(c);
+        if (c.id > 0)
+            added.append(c);
+    }
+    return added;
+}
+
+int PlatformStore::addDevices(
+    int count, int channelsPerDevice, const QString &orgCode, const QString &userName, QString *errorText)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
+    const int orgId = orgaIdByCode(orgCode.isEmpty() ? QStringLiteral("001") : orgCode);
+    UserRow owner;
+    const int userId = userName.isEmpty() ? 1 : userIdByName(userName);
+    if (orgId <= 0 || !user(userId, owner)) {
+        if (errorText)
+            *errorText = orgId <= 0 ? QStringLiteral("unknown organization") : QStringLiteral("unknown user");
+        return 0;
+    }
+    QSqlQuery maxId = query(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM devices"));
+    const int firstId = maxId.exec() && maxId.next() ? maxId.value(0).toInt() + 1 : 1;
+    QSqlQuery p = query(QStringLiteral("SELECT id FROM channel_privileges ORDER BY id"));
+    QVector<int> privileges;
+    if (p.exec()) {
+        while (p.next())
+            privileges.append(p.value(0).toInt());
+    }
+    const int channels = qMax(1, channelsPerDevice);
+    db.transaction();
+    for (int i = 0; i < count; ++i) {
+        const int id = firstId + i;
+        const QString uid = QStringLiteral("GEN%1").arg(id, 7, 10, QLatin1Char('0'));
+        QSqlQuery q
+            = query(QStringLiteral("INSERT INTO devices(%1) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(QLatin1String(kDeviceColumns)));
+        for (const QVariant &value :
+            { QVariant(id), QVariant(uid), QVariant(QStringLiteral("Generated %1").arg(id)),
+                QVariant(channels == 1 ? 1 : 5), QVariant(orgId),
+                QVariant(
+                    QStringLiteral("10.%1.%2.%3").arg((id >> 16) & 255).arg((id >> 8) & 255).arg(id & 255)),
+                QVariant(8000), QVariant(1), QVariant(2), QVariant(QStringLiteral("admin")),
+                QVariant(QStringLiteral("")), QVariant(0) })
+            q.addBindValue(value);
+        if (!exec(q, errorText)) {
+            db.rollback();
+            return 0;
+        }
+        for (int n = 1; n <= channels; ++n) {
+            const int channelId
+                = insertChannel({ 0, id, uid + QStringLiteral("_%1").arg(n, 3, 10, QLatin1Char('0')),
+                    QStringLiteral("Generated %1 CH%2").arg(id).arg(n), n, 1, 1 });
+            for (int privilege : privileges) {
+                if (channelId <= 0 || !grantChannel(owner.roleId, channelId, id, privilege)) {
+                    db.rollback();
+                    if (errorText)
+                        *errorText = QStringLiteral("cannot add channel");
+                    return 0;
+                }
+            }
+        }
+    }
+    return db.commit() ? count : 0;
+}
+
+} // namespace demo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "PlatformRecords.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace demo {
+
+// The platform's state in one SQLite file. Every statement binds its
+// values; nothing from a request or a control command is ever pasted into
+// SQL text. The store belongs to the thread that opened it (a QtSql
+// connection may not cross threads).
+class PlatformStore
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    // connectionName must be unique in the process.
+    explicit PlatformStore(const QString &connectionName);
+    ~PlatformStore();
+    PlatformStore(const PlatformStore &) = delete;
+    PlatformStore &operator=(const PlatformStore &) = delete;
+
+    // Opens (creating when missing) the database at dbPath and seeds an
+    // empty one from fixtureJson. An existing database of another schema
+    // version is refused.
+    bool open(const QString &dbPath, const QByteArray &fixtureJson, QString *errorText);
+    void close();
+
+    int schemaVersion() const;
+
+    // 0 and the user id, or -7001 (unknown user), -7002 (wrong password),
+    // -7006 (locked).
+    int authenticate(const QString &userName, const QByteArray &password, int *userId) const;
+    bool user(int userId, UserRow &out) const;
+    int userIdByName(const QString &userName) const;
+    bool userHasMenu(int userId, int menuId) const;
+
+    QVector<OrgaRow> orgas() const;
+    int orgaIdByCode(const QString &code) const;
+
+    // Page pageNum (from 1) of the devices on which the user holds a channel
+    // privilege, ascending by device id.
+    DevicePage userDevicePage(int userId, int pageNum, int pageSize) const;
+    bool deviceByUid(const QString &uid, DeviceRow &out) const;
+    bool channelByUid(const QString &uid, ChannelRow &out) const;
+
+    // Lists read whole (type lists, servers, analysis servers, media
+    // servers, the simulated LAN, platform settings).
+    QJsonValue document(const QString &name) const;
+    bool setDocument(const QString &name, const QJsonValue &value);
+    QJsonObject settings() const { return document(QStringLiteral("platform")).toObject(); }
+
+    // Sets the online state of the device or channel with that uid; a
+    // single-channel device and its one channel share the state. Returns
+    // what changed (empty for an unknown uid).
+    QVector<OnlineChange> setOnline(const QString &uid, int state);
+
+    // Adds channels (typeId and name) to a known device; returns the rows.
+    QVector<ChannelRow> addChannels(int deviceId, const QVector<ChannelRow> &channels);
+
+    // Adds count devices with channelsPerDevice channels each under the
+    // organization orgCode in one transaction, and gives the role of
+    // userName every channel privilege on them. Returns the number added.
+    int addDevices(int count, int channelsPerDevice, const QString &orgCode, const QString &userName,
+        QString *errorText);
+
+private:
+    bool createSchema(QString *errorText);
+    bool seed(const QByteArray &fixtureJson, QString *errorText);
+    bool seedPrivileges(const QJsonObject &fixture, QString *errorText);
+    bool seedUsers(const QJsonObject &fixture, QString *errorText);
+    bool seedDevices(const QJsonObject &fixture, QString *errorText);
+    bool grantRole(int roleId, const QJsonValue &grant, QString *errorText);
+    bool grantChannel(int roleId, int channelId, int deviceId, int privilegeId);
+    int insertChannel(const ChannelRow &row);
+    bool exec(QSqlQuery &query, QString *errorText) const;
+    QSqlQuery query(const QString &sql) const;
+
+    QString m_connectionName;
+};
+
+} // namespace demo

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "PlatformRecords.h"
+
+#include <QCborValue>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class OstrelMessage;
+class OstrelResponseMessage;
+
+namespace demo {
+
+class PlatformStore;
+
+// Where the platform's listeners ended up; answers that name servers report
+// the ports actually used.
+struct PlatformTopology {
+    QString address;
+    int platformPort = 0;
+    int mediaPort = 0;
+    QMap<QString, int> analysisPorts; // analysis server uid -> port
+};
+
+// Who sent a request: every request runs as the session's user.
+struct RequestContext {
+    int handle = 0;
+    int userId = 0;
+    QString userName;
+    QString server;
+};
+
+// A request as received: its class and command word, its fields for the
+// journal (secrets masked) and the decoded message; errorCode is -6048 when
+// the item could not be decoded.
+struct RoutedRequest {
+    QString className;
+    QString cmd;
+    QJsonValue journalFields;
+    int errorCode = 0;
+    std::shared_ptr<OstrelMessage> message;
+};
+
+// The message side of the platform: decodes requests, runs the handler of
+// each request class (a table keyed by class name), and builds answers,
+// notifications and search results as message items (CBOR byte strings
+// holding one encoded message). Engine thread only.
+class RequestRouter
+{
+public:
+    RequestRouter(PlatformStore &store, const PlatformTopology &topology);
+    ~RequestRouter();
+
+    RoutedRequest decode(const QCborValue &item) const;
+    // The handler's answer and its result code. A class without a handler
+    // answers -13; another user's data without user management -6047.
+    QCborValue answer(const RoutedRequest &request, const RequestContext &context, int &code);
+    // An empty answer of the request's answer class carrying code.
+    QCborValue answerWithCode(const RoutedRequest &request, int code) const;
+    // An answer with the given fields (the JSON form of its class).
+    QCborValue answerWithFields(const RoutedRequest &request, const QJsonObject &fields, int &code) const;
+
+    // A notification built from its JSON fields; a class outside the tables
+    // still travels under its own name.
+    QCborValue notifyItem(
+        const QString &className, const QString &cmd, const QJsonObject &fields, QString *errorText) const;
+    // Device-online and add-channel notifications change the store too, so
+    // later answers agree with them.
+    void applyNotify(const QString &className, const QJsonObject &fields);
+    QCborValue onlineNotify(const QVector<OnlineChange> &changes) const;
+
+    // The search request's credentials and range.
+    bool searchParameters(
+        const QCborValue &item, QString &user, QString &password, QString &first, QString &last) const;
+    // One found LAN device (the fixture's JSON plus "result").
+    QCborValue searchDevice(const QJsonObject &device) const;
+
+private:
+    struct Handler;
+    static const Handler *handlerFor(const QString &className);
+    bool mayReadUser(int userId, const RequestContext &context) const;
+    int fillFromDocument(OstrelResponseMessage &answer, const QJsonObject &fields) const;
+
+    int getUser(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getUserChannel(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getTypes(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getDomainServers(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getAnalysisServers(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getMediaServer(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+
+    PlatformStore &m_store;
+    const PlatformTopology &m_topology;
+};
+
+} // namespace demo

@@ -1,0 +1,6 @@
+#include "PlatformMain.h"
+
+int main(int argc, char *argv[])
+{
+    return demo::platformMain(argc, argv);
+}

@@ -1,0 +1,189 @@
+#include "PlatformStore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace demo;
+
+namespace {
+
+QByteArray defaultFixture()
+{
+    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/sdk/platform/fixture/default-fixture.json"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+class TestPlatformStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void authenticate_data();
+    void authenticate();
+    void userRecordCarriesMenusAndTheirChannelPrivileges();
+    void passwordsAreStoredHashed();
+    void pagesCoverEveryDeviceOnce();
+    void restrictedRoleSeesSomeChannelsOnly();
+    void addDevicesGivesTheRoleEveryPrivilege();
+    void singleChannelDeviceSharesItsState();
+    void otherSchemaVersionIsRefused();
+    void malformedFixtureIsRefused();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<PlatformStore> m_store;
+};
+
+void TestPlatformStore::initTestCase()
+{
+    QElapsedTimer timer;
+    timer.start();
+    m_store = std::make_unique<PlatformStore>(QStringLiteral("store-test"));
+    QString why;
+    QVERIFY2(m_store->open(m_dir.filePath(QStringLiteral("p.db")), defaultFixture(), &why), qPrintable(why));
+    qInfo() << "seeded in" << timer.elapsed() << "ms";
+    QCOMPARE(m_store->schemaVersion(), PlatformStore::kSchemaVersion);
+}
+
+void TestPlatformStore::authenticate_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::newRow("admin") << "admin" << QByteArray("admin123") << 0;
+    QTest::newRow("wrong password") << "admin" << QByteArray("admin124") << -7002;
+    QTest::newRow("unknown user") << "nobody" << QByteArray("admin123") << -7001;
+    QTest::newRow("locked") << "locked" << QByteArray("locked123") << -7006;
+    QTest::newRow("locked, wrong password") << "locked" << QByteArray("x") << -7002;
+    QTest::newRow("quote in name") << "admin' --" << QByteArray("admin123") << -7001;
+}
+
+void TestPlatformStore::authenticate()
+{
+    QFETCH(QString, user);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    int userId = 0;
+    QCOMPARE(m_store->authenticate(user, password, &userId), code);
+    if (code == 0)
+        QVERIFY(userId > 0);
+}
+
+void TestPlatformStore::userRecordCarriesMenusAndTheirChannelPrivileges()
+{
+    UserRow admin;
+    QVERIFY(m_store->user(1, admin));
+    QCOMPARE(admin.menus.size(), 25);
+    QCOMPARE(admin.channelPrivilegesByMenu.value(1).size(), 3);
+    UserRow op;
+    QVERIFY(m_store->user(m_store->userIdByName(QStringLiteral("operator")), op));
+    QVector<int> ids;
+    for (const MenuPrivilegeRow &m : op.menus)
+        ids.append(m.id);
+    QCOMPARE(ids, QVector<int>({ 1, 2, 8 }));
+    QVERIFY(op.roleId != 1);
+    QVERIFY(!m_store->userHasMenu(op.id, 10));
+    QVERIFY(m_store->userHasMenu(1, 10));
+}
+
+void TestPlatformStore::passwordsAreStoredHashed()
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("store-test")));
+    QVERIFY(q.exec(QStringLiteral("SELECT password_hash, salt FROM users")));
+    while (q.next()) {
+        QCOMPARE(q.value(0).toByteArray().size(), 32);
+        QCOMPARE(q.value(1).toByteArray().size(), 16);
+        QVERIFY(!q.value(0).toByteArray().contains("123"));
+    }
+}
+
+void TestPlatformStore::pagesCoverEveryDeviceOnce()
+{
+    const DevicePage first = m_store->userDevicePage(1, 1, 5);
+    QVERIFY(first.totalCount >= 16);
+    QCOMPARE(first.pageCount, (first.totalCount + 4) / 5);
+    QSet<int> seen;
+    for (int page = 1; page <= first.pageCount; ++page) {
+        const DevicePage p = m_store->userDevicePage(1, page, 5);
+        for (const DeviceRow &d : p.devices) {
+            QVERIFY(!seen.contains(d.id));
+            seen.insert(d.id);
+            QVERIFY(!p.channelsByDevice.value(d.id).isEmpty());
+        }
+    }
+    QCOMPARE(seen.size(), first.totalCount);
+    QCOMPARE(m_store->userDevicePage(1, first.pageCount + 1, 5).devices.size(), 0);
+}
+
+void TestPlatformStore::restrictedRoleSeesSomeChannelsOnly()
+{
+    const int op = m_store->userIdByName(QStringLiteral("operator"));
+    const DevicePage page = m_store->userDevicePage(op, 1, 100);
+    QVERIFY(page.totalCount > 0);
+    QVERIFY(page.totalCount < m_store->userDevicePage(1, 1, 100).totalCount);
+    for (auto it = page.privilegesByChannel.begin(); it != page.privilegesByChannel.end(); ++it) {
+        QCOMPARE(it.value().size(), 1);
+        QCOMPARE(it.value().first().id, 1);
+    }
+    QCOMPARE(m_store->userDevicePage(m_store->userIdByName(QStringLiteral("guest")), 1, 100).totalCount, 0);
+}
+
+void TestPlatformStore::addDevicesGivesTheRoleEveryPrivilege()
+{
+    const int op = m_store->userIdByName(QStringLiteral("operator"));
+    const int before = m_store->userDevicePage(op, 1, 100).totalCount;
+    QString why;
+    const int added = m_store->addDevices(250, 4, QStringLiteral("001001"), QStringLiteral("operator"), &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(added, 250);
+    const DevicePage page = m_store->userDevicePage(op, 3, 100);
+    QCOMPARE(page.totalCount, before + 250);
+    QCOMPARE(page.pageCount, (before + 250 + 99) / 100);
+    QCOMPARE(m_store->addDevices(1, 4, QStringLiteral("999"), QString(), &why), 0);
+    QVERIFY(!why.isEmpty());
+}
+
+void TestPlatformStore::singleChannelDeviceSharesItsState()
+{
+    const QVector<OnlineChange> changes = m_store->setOnline(QStringLiteral("DEV00001"), 0);
+    QCOMPARE(changes.size(), 1);
+    ChannelRow channel;
+    QVERIFY(m_store->channelByUid(QStringLiteral("DEV00001_001"), channel));
+    QCOMPARE(channel.state, 0);
+    QVERIFY(m_store->setOnline(QStringLiteral("no-such-uid"), 1).isEmpty());
+    QCOMPARE(m_store->setOnline(QStringLiteral("DEV00002_003"), 1).first().isChannel, true);
+}
+
+void TestPlatformStore::otherSchemaVersionIsRefused()
+{
+    const QString path = m_dir.filePath(QStringLiteral("old.db"));
+    {
+        PlatformStore store(QStringLiteral("old-1"));
+        QString why;
+        QVERIFY(store.open(path, defaultFixture(), &why));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("old-1")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE meta SET value = '99' WHERE key = 'schema_version'")));
+    }
+    PlatformStore again(QStringLiteral("old-2"));
+    QString why;
+    QVERIFY(!again.open(path, defaultFixture(), &why));
+    QVERIFY(why.contains(QLatin1String("99")));
+}
+
+void TestPlatformStore::malformedFixtureIsRefused()
+{
+    PlatformStore store(QStringLiteral("bad"));
+    QString why;
+    QVERIFY(!store.open(m_dir.filePath(QStringLiteral("bad.db")), QByteArray("{\"users\": [1,"), &why));
+    QVERIFY(!why.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPlatformStore)
+#include "tst_platformstore.moc"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "FrameReader.h" // ostrel::FrameReader
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace zizari {
+
+class SdkSession;
+
+// The socket of one session. Lives on the SDK's network thread and is used
+// there only; it reads frames, hands envelopes to its session, keeps the
+// heartbeat (every 5 s) and notices silence (15 s without a byte).
+class SdkConnection : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kConnectTimeoutMs = 5000;
+    static constexpr int kHeartbeatMs = 5000;
+    static constexpr int kSilenceMs = 15000;
+
+    SdkConnection(std::shared_ptr<SdkSession> session, QObject *parent);
+
+    // Connects; onResult gets 0, -4004 (refused, unreachable) or -4005
+    // (no answer within 5 s), once.
+    void connectTo(const QString &address, quint16 port, std::function<void(int)> onResult);
+    void sendFrame(const QByteArray &frame);
+    // Closes without a report (logout, clean-up).
+    void closeQuietly();
+    // Sends the heartbeat and tests for silence; called by the network
+    // thread's sweep.
+    void tick();
+
+private:
+    void onReadyRead();
+    void onDisconnected();
+    void lose(int reportType, int pendingCode);
+
+    std::weak_ptr<SdkSession> m_session;
+    QTcpSocket m_socket;
+    QTimer m_connectTimer;
+    ostrel::FrameReader m_reader;
+    QElapsedTimer m_sinceReceive;
+    QElapsedTimer m_sinceSend;
+    std::function<void(int)> m_onConnect;
+    bool m_isClosedByPlatform = false;
+    bool m_isGone = false;
+};
+
+} // namespace zizari

@@ -1,0 +1,127 @@
+#include "WireEnvelope.h"
+
+#include <QCborStreamReader>
+#include <QtEndian>
+
+namespace zizari {
+
+namespace {
+
+struct KindName {
+    WireEnvelope::Kind kind;
+    const char *name;
+};
+
+constexpr KindName kKindNames[] = {
+    { WireEnvelope::Kind::Hello, "hello" },
+    { WireEnvelope::Kind::Login, "login" },
+    { WireEnvelope::Kind::Request, "request" },
+    { WireEnvelope::Kind::Answer, "answer" },
+    { WireEnvelope::Kind::Notify, "notify" },
+    { WireEnvelope::Kind::State, "state" },
+    { WireEnvelope::Kind::Search, "search" },
+    { WireEnvelope::Kind::File, "file" },
+};
+
+// Depth limit of the payload, so a hostile frame cannot exhaust the stack of
+// the decoder.
+constexpr int kMaxDepth = 40;
+
+bool depthWithin(QCborStreamReader &reader, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    while (reader.isValid() && reader.lastError() == QCborError::NoError) {
+        if (reader.isArray() || reader.isMap()) {
+            if (!reader.enterContainer())
+                return false;
+            while (reader.hasNext()) {
+                if (!depthWithin(reader, depth + 1))
+                    return false;
+            }
+            if (!reader.leaveContainer())
+                return false;
+            return true;
+        }
+        return reader.next();
+    }
+    return reader.lastError() == QCborError::NoError;
+}
+
+} // namespace
+
+QString WireEnvelope::kindName(Kind kind)
+{
+    for (const KindName &k : kKindNames) {
+        if (k.kind == kind)
+            return QString::fromLatin1(k.name);
+    }
+    return QString();
+}
+
+WireEnvelope::Kind WireEnvelope::kindFromName(const QString &name)
+{
+    for (const KindName &k : kKindNames) {
+        if (name == QLatin1String(k.name))
+            return k.kind;
+    }
+    return Kind::Invalid;
+}
+
+QByteArray WireEnvelope::toFrame() const
+{
+    QCborMap map;
+    map.insert(QStringLiteral("k"), kindName(kind));
+    if (id != 0)
+        map.insert(QStringLiteral("id"), id);
+    if (code != 0)
+        map.insert(QStringLiteral("code"), code);
+    if (!msg.isUndefined())
+        map.insert(QStringLiteral("msg"), msg);
+    const QByteArray payload = map.toCborValue().toCbor();
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+    return frame + payload;
+}
+
+bool WireEnvelope::fromPayload(const QByteArray &payload, WireEnvelope &out, QString *errorText)
+{
+    auto fail = [errorText](const QString &why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    {
+        QCborStreamReader probe(payload);
+        if (!depthWithin(probe, 0))
+            return fail(QStringLiteral("payload is not CBOR or nests too deep"));
+        if (probe.currentOffset() != payload.size())
+            return fail(QStringLiteral("bytes after the envelope"));
+    }
+    QCborParserError parseError;
+    const QCborValue value = QCborValue::fromCbor(payload, &parseError);
+    if (parseError.error != QCborError::NoError)
+        return fail(parseError.errorString());
+    if (!value.isMap())
+        return fail(QStringLiteral("envelope is not a map"));
+    const QCborMap map = value.toMap();
+    const QCborValue kind = map.value(QStringLiteral("k"));
+    if (!kind.isString())
+        return fail(QStringLiteral("envelope without kind"));
+    out.kind = kindFromName(kind.toString());
+    if (out.kind == Kind::Invalid)
+        return fail(QStringLiteral("unknown envelope kind %1").arg(kind.toString()));
+    const QCborValue id = map.value(QStringLiteral("id"));
+    const QCborValue code = map.value(QStringLiteral("code"));
+    if ((!id.isUndefined() && !id.isInteger()) || (!code.isUndefined() && !code.isInteger()))
+        return fail(QStringLiteral("envelope id or code is not an integer"));
+    const qint64 codeValue = code.toInteger();
+    if (codeValue < INT_MIN || codeValue > INT_MAX)
+        return fail(QStringLiteral("envelope code out of range"));
+    out.id = id.toInteger();
+    out.code = int(codeValue);
+    out.msg = map.value(QStringLiteral("msg"));
+    return true;
+}
+
+} // namespace zizari
