@@ -71,6 +71,8 @@ double playerCostMs(const EncodedClip &clip)
 int main(int argc, char **argv)
 {
     qputenv("PEMQPLAYER_HEADLESS", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // fonts only, no window
     QGuiApplication app(argc, argv);
     std::printf("encoding 60 s of 1280x720 at 25 fps...\n");
     const EncodedClip clip(StreamProfile::defaultFor(1), 60 * 25);

@@ -13,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // fonts only, no window
     QGuiApplication app(argc, argv);
     const StreamProfile profile = StreamProfile::defaultFor(2);
     StreamEncoder encoder(profile);
