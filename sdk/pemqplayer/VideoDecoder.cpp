@@ -44,10 +44,10 @@ bool VideoDecoder::open(int32_t codecType)
     if (!codec)
         return false;
     m_context = avcodec_alloc_context3(codec);
-    // Slice threads only: frame threads would hold pictures back by several
+    // One thread: the player's decode thread is the only one (many players
+    // share the cores), and frame threads would hold pictures back by several
     // frames, which breaks single-frame stepping and live latency.
-    m_context->thread_type = FF_THREAD_SLICE;
-    m_context->thread_count = 0;
+    m_context->thread_count = 1;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         avcodec_free_context(&m_context);

@@ -25,27 +25,36 @@ void RecordSegmentStore::setPlan(const QString &channelUid, const RecordPlan &pl
     m_plans.insert(channelUid, plan);
 }
 
-RecordPlan RecordSegmentStore::planOf(const QString &channelUid, bool *isKnown) const
+void RecordSegmentStore::setDefaultPlan(const RecordPlan &plan)
+{
+    QMutexLocker lock(&planMutex);
+    m_defaultPlan = plan;
+}
+
+RecordPlan RecordSegmentStore::defaultPlan() const
+{
+    QMutexLocker lock(&planMutex);
+    return m_defaultPlan;
+}
+
+RecordPlan RecordSegmentStore::planOf(const QString &channelUid) const
 {
     QMutexLocker lock(&planMutex);
     const auto it = m_plans.constFind(channelUid);
-    *isKnown = it != m_plans.constEnd();
-    return *isKnown ? *it : RecordPlan { RecordPlan::Kind::Never };
+    return it != m_plans.constEnd() ? *it : m_defaultPlan;
 }
 
 bool RecordSegmentStore::hasRecorded(const QString &channelUid) const
 {
-    bool isKnown;
-    return planOf(channelUid, &isKnown).kind != RecordPlan::Kind::Never;
+    return planOf(channelUid).kind != RecordPlan::Kind::Never;
 }
 
 QVector<RecordSegment> RecordSegmentStore::segments(const QString &channelUid, const QDateTime &begin,
     const QDateTime &end, const QVector<int> &recordTypes) const
 {
     QVector<RecordSegment> found;
-    bool isKnown;
-    const RecordPlan plan = planOf(channelUid, &isKnown);
-    if (!isKnown || !begin.isValid() || !end.isValid() || end < begin)
+    const RecordPlan plan = planOf(channelUid);
+    if (plan.kind == RecordPlan::Kind::Never || !begin.isValid() || !end.isValid() || end < begin)
         return found;
     const QDateTime now = m_now();
     // A segment may start the day before the window: begin one day earlier.
@@ -66,8 +75,7 @@ QStringList RecordSegmentStore::recordDays(
     const QDate first(year, month, 1);
     if (!first.isValid())
         return days;
-    bool isKnown;
-    const RecordPlan plan = planOf(channelUid, &isKnown);
+    const RecordPlan plan = planOf(channelUid);
     const QDateTime now = m_now();
     for (QDate day = first; day.month() == month; day = day.addDays(1)) {
         const QVector<RecordSegment> onDay = RecordSegmentGenerator::segmentsOn(channelUid, plan, day, now);

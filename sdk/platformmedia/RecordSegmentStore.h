@@ -25,6 +25,9 @@ public:
     explicit RecordSegmentStore(std::function<QDateTime()> now = recordtime::wallClockNow);
 
     void setPlan(const QString &channelUid, const RecordPlan &plan);
+    // The plan of channels without one of their own; by default they never recorded.
+    void setDefaultPlan(const RecordPlan &plan);
+    RecordPlan defaultPlan() const;
     bool hasRecorded(const QString &channelUid) const;
 
     // Segments overlapping [begin, end], ascending. recordTypes empty or
@@ -39,8 +42,9 @@ public:
         const QVector<int> &recordTypes, int pageNo, int pageSize) const;
 
 private:
-    RecordPlan planOf(const QString &channelUid, bool *isKnown) const;
+    RecordPlan planOf(const QString &channelUid) const;
 
     const std::function<QDateTime()> m_now;
     QHash<QString, RecordPlan> m_plans;
+    RecordPlan m_defaultPlan { RecordPlan::Kind::Never };
 };
