@@ -42,7 +42,7 @@ void TestPemqPlayerWindow::drawsIntoTheWindowKeepingTheAspect()
 {
     QWidget window;
     window.setAttribute(Qt::WA_NativeWindow);
-    window.setAttribute(Qt::WA_PaintOnScreen); // Qt leaves the surface to the player
+    window.setAttribute(Qt::WA_OpaquePaintEvent); // Qt leaves the surface to the player
     window.setAttribute(Qt::WA_NoSystemBackground);
     window.resize(640, 480);
     window.show();
