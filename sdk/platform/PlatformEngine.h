@@ -21,6 +21,7 @@ namespace demo {
 class ControlCommands;
 class FileService;
 class LanSearchService;
+class MediaStreams;
 class PlatformSession;
 
 // The demo platform: listeners, sessions, login, request dispatch, the
@@ -77,6 +78,7 @@ private:
     AnswerRules m_answerRules;
     FileService *m_files = nullptr;
     LanSearchService *m_lanSearch = nullptr;
+    MediaStreams *m_streams = nullptr;
     QLocalServer *m_controlSocket = nullptr;
     QSet<PlatformSession *> m_sessions;
     bool m_isStopped = false;
