@@ -25,6 +25,8 @@
 #include <vector>
 
 class OstrelSearchDeviceInfo;
+class OstrelPlayBackRequestMessage;
+class OstrelPlayBackResponseMessage;
 
 typedef int (*KPT_IdleCallBack)(void *user);
 // The message stays the SDK's; copy what is needed before returning.
@@ -142,3 +144,18 @@ int KPT_LiveOpen(const char *address, int port, const char *user, const char *pa
 // Returns when no callback of the stream runs any more (called from one of
 // them: once that callback returns); none follows. The flag is accepted.
 int KPT_LiveClose(int handle, bool flag);
+
+// A record stream of [startTime, endTime] from playRecordTime (the start when
+// empty), times as "yyyy-MM-dd HH:mm:ss". Frames exist only inside record
+// segments; the end of the range comes as event -5020. With the download flag
+// the frames come as fast as the connection takes them. Codes besides
+// KPT_LiveOpen's: -7013 a channel that never recorded, -5021 a range without
+// any record.
+int KPT_PlayBackOpen(const char *address, int port, const char *user, const char *password,
+    const char *channelUid, int streamId, int downloadFlag, KPT_AVFrameCallBack frameCallback,
+    KPT_SocketEventCallBack socketCallback, const char *startTime, const char *endTime,
+    const char *playRecordTime, void *userData, int *handle, long long windowId);
+int KPT_PlayBackClose(int handle, bool flag);
+// Playback control: the request's control code, time and speed (codes 12 to
+// 20); unknown codes give -7009.
+int KPT_PlayBackCtrl(int handle, OstrelPlayBackRequestMessage &request, OstrelPlayBackResponseMessage &response);

@@ -96,13 +96,12 @@ int openSession(const char *address, int port, const char *user, const char *pas
     return code;
 }
 
-} // namespace
-
-int KPT_LiveOpen(const char *address, int port, const char *user, const char *password,
-    const char *channelUid, int streamId, KPT_AVFrameCallBack frameCallback,
-    KPT_SocketEventCallBack socketCallback, void *userData, int *handle, long long)
+// Opens a media-server session for a stream and sends it the open request.
+int openStream(const char *address, int port, const char *user, const char *password,
+    KPT_AVFrameCallBack frameCallback, KPT_SocketEventCallBack socketCallback, void *userData,
+    OstrelRequestMessage &request, OstrelResponseMessage &answer, int *handle)
 {
-    if (!address || !user || !password || !channelUid || !handle)
+    if (!address || !user || !password || !handle)
         return -7009;
     auto stream = std::make_shared<StreamCallbacks>();
     stream->onFrame = frameCallback;
@@ -111,11 +110,6 @@ int KPT_LiveOpen(const char *address, int port, const char *user, const char *pa
     int session = 0;
     if (const int code = openSession(address, port, user, password, stream, &session))
         return code;
-
-    OstrelLiveOpenRequestMessage request;
-    request.setChannelUID(channelUid);
-    request.stream_id = streamId;
-    OstrelLiveOpenResponseMessage answer;
     const int code = KPT_SendReqAndRecvResp(session, request, answer);
     if (code != 0) {
         {
@@ -131,6 +125,57 @@ int KPT_LiveOpen(const char *address, int port, const char *user, const char *pa
     }
     *handle = session;
     return 0;
+}
+
+} // namespace
+
+int KPT_LiveOpen(const char *address, int port, const char *user, const char *password,
+    const char *channelUid, int streamId, KPT_AVFrameCallBack frameCallback,
+    KPT_SocketEventCallBack socketCallback, void *userData, int *handle, long long)
+{
+    if (!channelUid)
+        return -7009;
+    OstrelLiveOpenRequestMessage request;
+    request.setChannelUID(channelUid);
+    request.stream_id = streamId;
+    OstrelLiveOpenResponseMessage answer;
+    return openStream(
+        address, port, user, password, frameCallback, socketCallback, userData, request, answer, handle);
+}
+
+int KPT_PlayBackOpen(const char *address, int port, const char *user, const char *password,
+    const char *channelUid, int streamId, int downloadFlag, KPT_AVFrameCallBack frameCallback,
+    KPT_SocketEventCallBack socketCallback, const char *startTime, const char *endTime,
+    const char *playRecordTime, void *userData, int *handle, long long)
+{
+    if (!channelUid || !startTime || !endTime)
+        return -7009;
+    OstrelPlayBackOpenRequestMessage request;
+    request.setChannelUID(channelUid);
+    request.stream_id = streamId;
+    request.download = downloadFlag;
+    request.start_time = startTime;
+    request.end_time = endTime;
+    request.play_rec_time = playRecordTime ? playRecordTime : "";
+    OstrelPlayBackOpenResponseMessage answer;
+    return openStream(
+        address, port, user, password, frameCallback, socketCallback, userData, request, answer, handle);
+}
+
+int KPT_PlayBackClose(int handle, bool flag)
+{
+    return KPT_LiveClose(handle, flag);
+}
+
+int KPT_PlayBackCtrl(
+    int handle, OstrelPlayBackRequestMessage &request, OstrelPlayBackResponseMessage &response)
+{
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        if (streams.find(handle) == streams.end())
+            return -7021;
+    }
+    return KPT_SendReqAndRecvResp(handle, request, response);
 }
 
 int KPT_LiveClose(int handle, bool)

@@ -1,11 +1,10 @@
 #include "PemqPlayerSDK.h"
+#include "PictureMatch.h"
 #include "RecordStream.h"
 #include "StreamPictureRenderer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <cmath>
 
 namespace {
 QDateTime at(const char *text)
@@ -15,29 +14,9 @@ QDateTime at(const char *text)
 
 const QVector<RecordSegment> kSegments = { { at("2026-12-01 10:00:00"), at("2026-12-01 10:10:00"), 1 } };
 
-// Peak signal-to-noise ratio of two pictures of one size, over R, G and B.
-double psnr(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    double squared = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            const int dr = qRed(p[col]) - qRed(q[col]), dg = qGreen(p[col]) - qGreen(q[col]),
-                      db = qBlue(p[col]) - qBlue(q[col]);
-            squared += dr * dr + dg * dg + db * db;
-        }
-    }
-    const double mean = squared / (3.0 * x.width() * x.height());
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
-}
-
 // The picture the player makes of one frame.
 QImage decoded(const MediaFrame &frame)
 {
-    int handle = 0;
-    Player_OpenStream(&handle, 0, 0, 0);
     ST_AVFrameData record {};
     record.mediaType = PEMQ_MEDIA_VIDEO;
     record.codecType = frame.isHevc ? PEMQ_CODEC_H265 : PEMQ_CODEC_H264;
@@ -45,18 +24,7 @@ QImage decoded(const MediaFrame &frame)
     record.timeStampUs = frame.timeStampUs;
     record.data = reinterpret_cast<const uint8_t *>(frame.data.constData());
     record.dataLength = frame.data.size();
-    Player_InputAVFrame(handle, &record);
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath("frame.bmp").toLocal8Bit();
-    QImage picture;
-    for (int i = 0; i < 500 && picture.isNull(); ++i) {
-        if (Player_Snapshot(handle, path.constData(), "BMP") == 0)
-            picture.load(QString::fromLocal8Bit(path));
-        else
-            QTest::qWait(10);
-    }
-    Player_CloseStream(handle);
-    return picture;
+    return pictureOf(record);
 }
 } // namespace
 
