@@ -1775,5 +1775,129 @@
         <source>TK_DeviceNull</source>
         <translation>The device does not exist</translation>
     </message>
+    <message>
+        <source>TK_StrCanNotEmpty</source>
+        <translation>Must not be empty</translation>
+    </message>
+    <message>
+        <source>TK_StrCanNotLessThen</source>
+        <translation>Length must be at least </translation>
+    </message>
+    <message>
+        <source>TK_StrCanNotMoreThen</source>
+        <translation>Length must be at most </translation>
+    </message>
+    <message>
+        <source>TK_WithSpecialChar</source>
+        <translation>Must not contain special characters</translation>
+    </message>
+    <message>
+        <source>TK_Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_Config</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>TK_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>TK_DownLoad</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>TK_LookBigPictrue</source>
+        <translation>View large picture</translation>
+    </message>
+    <message>
+        <source>TK_AddLicensePlateInfo</source>
+        <translation>Add to plate library</translation>
+    </message>
+    <message>
+        <source>TK_SeeLicensePlateInfo</source>
+        <translation>Plate records</translation>
+    </message>
+    <message>
+        <source>TK_Add</source>
+        <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>ZqMessageDialog</name>
+    <message>
+        <source>TK_DevNo</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_DevYes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZqPageToolView</name>
+    <message>
+        <source>TK_FirstPage</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>TK_PreviousPage</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>TK_NextPage</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>TK_LastPage</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>Offline</translation>
+    </message>
+</context>
+<context>
+    <name>ZqStandardItemModel</name>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTableColumnOperator</name>
+    <message>
+        <source>TK_View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>TK_PlayReal</source>
+        <translation>Live video</translation>
+    </message>
 </context>
 </TS>

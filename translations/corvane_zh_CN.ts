@@ -1775,5 +1775,129 @@
         <source>TK_DeviceNull</source>
         <translation>设备不存在</translation>
     </message>
+    <message>
+        <source>TK_StrCanNotEmpty</source>
+        <translation>不能为空</translation>
+    </message>
+    <message>
+        <source>TK_StrCanNotLessThen</source>
+        <translation>长度不能少于</translation>
+    </message>
+    <message>
+        <source>TK_StrCanNotMoreThen</source>
+        <translation>长度不能超过</translation>
+    </message>
+    <message>
+        <source>TK_WithSpecialChar</source>
+        <translation>不能包含特殊字符</translation>
+    </message>
+    <message>
+        <source>TK_Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>TK_Config</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>TK_Playback</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>TK_DownLoad</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>TK_LookBigPictrue</source>
+        <translation>查看大图</translation>
+    </message>
+    <message>
+        <source>TK_AddLicensePlateInfo</source>
+        <translation>添加到车牌库</translation>
+    </message>
+    <message>
+        <source>TK_SeeLicensePlateInfo</source>
+        <translation>查看车牌信息</translation>
+    </message>
+    <message>
+        <source>TK_Add</source>
+        <translation>添加</translation>
+    </message>
+</context>
+<context>
+    <name>ZqMessageDialog</name>
+    <message>
+        <source>TK_DevNo</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_DevYes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ZqPageToolView</name>
+    <message>
+        <source>TK_FirstPage</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>TK_PreviousPage</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>TK_NextPage</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>TK_LastPage</source>
+        <translation>尾页</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>总数</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>离线</translation>
+    </message>
+</context>
+<context>
+    <name>ZqStandardItemModel</name>
+    <message>
+        <source>TK_Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>总数</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTableColumnOperator</name>
+    <message>
+        <source>TK_View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>TK_PlayReal</source>
+        <translation>实时预览</translation>
+    </message>
 </context>
 </TS>

@@ -159,12 +159,8 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(snapshot(dir), before);
     QCOMPARE(readFile(keldrinLog), keldrinRun);
-
-    QVERIFY(box.waitForStderr(first, "Wake up!", 5000));
-    bool logged = false;
-    for (const QByteArray &line : box.readStderr(first).split('\n'))
-        logged = logged || (line.contains("MainWindow::slotMessageReceived") && line.contains("Wake up!"));
-    QVERIFY2(logged, box.readStderr(first).constData());
+    // That the running instance logs the wake-up is checked where the log
+    // settings let debug lines through (tst_programlife).
 }
 
 void TestStartup::instancesArePerProgramFileAndSurviveJunk()
