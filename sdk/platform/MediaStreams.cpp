@@ -126,6 +126,7 @@ int MediaStreams::openLive(
         post(target, &frame, 0, v->framesInFlight);
     });
     m_viewers.insert(session, viewer);
+    m_watched.insert(session, { channelUid, streamId });
     return 0;
 }
 
@@ -162,6 +163,7 @@ int MediaStreams::openPlayback(
             [this, target = QPointer<PlatformSession>(session), framesInFlight](
                 const MediaFrame *frame, int eventCode) { post(target, frame, eventCode, framesInFlight); },
             framesInFlight));
+    m_watched.insert(session, { uid, request.stream_id });
     return 0;
 }
 
@@ -187,6 +189,33 @@ void MediaStreams::stopViewing(PlatformSession *session)
     if (viewer)
         viewer->stream->removeViewer(viewer->viewerId);
     m_playbacks.remove(session); // joins its sender thread
+    m_watched.remove(session);
+}
+
+int MediaStreams::sendEvent(const QString &channelUid, int streamId, int code)
+{
+    int count = 0;
+    for (auto it = m_watched.begin(); it != m_watched.end(); ++it) {
+        if (it->channelUid != channelUid || (streamId != 0 && it->streamId != streamId))
+            continue;
+        it.key()->send(zizari::WireEnvelope(zizari::WireEnvelope::Kind::Stream, 0, code));
+        ++count;
+    }
+    return count;
+}
+
+int MediaStreams::drop(const QString &channelUid)
+{
+    QList<PlatformSession *> targets;
+    for (auto it = m_watched.begin(); it != m_watched.end(); ++it) {
+        if (it->channelUid == channelUid)
+            targets.append(it.key());
+    }
+    for (PlatformSession *session : targets) {
+        stopViewing(session);
+        session->drop(5);
+    }
+    return targets.size();
 }
 
 void MediaStreams::onSessionClosed(PlatformSession *session)

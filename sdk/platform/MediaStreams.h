@@ -44,6 +44,14 @@ public:
         PlatformSession *session, const RoutedRequest &request, RequestRouter &router, int &code);
     void onSessionClosed(PlatformSession *session);
 
+    // For the control commands. The sessions streaming a channel (and stream
+    // id, unless 0) get the event code through their frame callback; returns
+    // how many.
+    int sendEvent(const QString &channelUid, int streamId, int code);
+    // Drops the connections of the sessions streaming a channel (socket
+    // event 4 on the client); returns how many.
+    int drop(const QString &channelUid);
+
 private:
     struct Viewer;
     int openLive(PlatformSession *session, const QString &channelUid, int streamId, QJsonObject *stated);
@@ -58,6 +66,11 @@ private:
     std::map<QString, std::unique_ptr<LiveStream>> m_live; // by "uid/stream id"
     QHash<PlatformSession *, std::shared_ptr<Viewer>> m_viewers;
     QHash<PlatformSession *, std::shared_ptr<RecordPlayback>> m_playbacks;
+    struct Watched {
+        QString channelUid;
+        int streamId = 0;
+    };
+    QHash<PlatformSession *, Watched> m_watched; // what each streaming session shows
     RecordQueries m_records;
 };
 

@@ -49,6 +49,7 @@ public:
     AnswerRules &answerRules() { return m_answerRules; }
     FileService &files() { return *m_files; }
     LanSearchService &lanSearch() { return *m_lanSearch; }
+    MediaStreams &streams() { return *m_streams; }
     QList<PlatformSession *> sessions() const;
     // Sessions picked by --session H, --user U or --all (every logged-in
     // platform session when none is given).

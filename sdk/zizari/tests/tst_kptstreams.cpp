@@ -3,7 +3,6 @@
 #include "PictureMatch.h"
 #include "RecordSegment.h"
 #include "SdkTestPlatform.h"
-#include "StreamPictureRenderer.h"
 #include "ZizariSdk.h"
 
 #include "OstrelMessages.h"
@@ -107,6 +106,7 @@ private slots:
     void openFailures_data();
     void openFailures();
     void noCallbackAfterClose();
+    void injectedEventAndDroppedConnection();
     void playbackStartsWithThePictureOfTheTimeAsked();
     void playbackControls();
     void downloadEndsWithTheRange();
@@ -243,7 +243,11 @@ void TestKptStreams::playbackStartsWithThePictureOfTheTimeAsked()
     ST_SDKAVFrameInfo frame = first.frame;
     frame.data = reinterpret_cast<const uint8_t *>(first.data.constData());
     const QImage picture = pictureOf(toPlayerFrame(frame));
-    const QImage reference = StreamPictureRenderer(QSize(640, 360), "DVR 2 CH1", 2).render(t, 0, 25);
+    QTemporaryDir dir;
+    const QString referencePath = dir.filePath("reference.png");
+    QVERIFY(m_platform->control({ "render", "--channel", "DEV00002_001", "--stream", "2", "--time",
+        QString::fromLatin1(text(t)), "--out", referencePath }));
+    const QImage reference(referencePath);
     const double ratio = psnr(picture, reference);
     QVERIFY2(ratio >= 30, qPrintable(QString::number(ratio)));
 }
@@ -349,6 +353,33 @@ void TestKptStreams::playbackOpenFailures()
     QCOMPARE(openPlayback(channel.constData(), t.addSecs(-3600), t, QDateTime(), false,
                  &StreamRecorder::onFrame, &recorder, &handle),
         code);
+}
+
+void TestKptStreams::injectedEventAndDroppedConnection()
+{
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(open("DEV00002_003", 3, recorder, &handle), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 3; }, 20000));
+
+    QVERIFY(m_platform->control({ "stream-event", "--channel", "DEV00002_003", "--code", "-4011" }));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-4011); }));
+    const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+    QCOMPARE(std::count_if(
+                 frames.begin(), frames.end(), [](const ST_SDKAVFrameInfo &f) { return f.sequenceId < 0; }),
+        qint64(1));
+
+    QVERIFY(m_platform->control({ "stream-drop", "--channel", "DEV00002_003" }));
+    QVERIFY(SdkTestPlatform::waitFor([&] {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        return !recorder.socketEvents.isEmpty();
+    }));
+    QThread::msleep(500);
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        QCOMPARE(recorder.socketEvents, QVector<int> { 4 });
+    }
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
 }
 
 QTEST_MAIN(TestKptStreams)
