@@ -1,5 +1,6 @@
 #include "AudioThread.h"
 
+#include <QAudioFormat>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -47,4 +48,16 @@ void AudioThread::runAndWait(const std::function<void()> &work)
 void AudioThread::post(const std::function<void()> &work)
 {
     QMetaObject::invokeMethod(runner().context, work, Qt::QueuedConnection);
+}
+
+QAudioFormat AudioThread::telephoneFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(8000);
+    format.setChannelCount(1);
+    format.setSampleSize(16);
+    format.setCodec("audio/pcm");
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setSampleType(QAudioFormat::SignedInt);
+    return format;
 }

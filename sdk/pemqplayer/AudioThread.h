@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAudioFormat;
 class QObject;
 
 // The library's one audio thread: it owns the Qt Multimedia objects of sound
@@ -18,4 +19,6 @@ public:
     static void runAndWait(const std::function<void()> &work);
     // Queues work on the audio thread and returns at once.
     static void post(const std::function<void()> &work);
+    // The sample format of sound and talk: 8 kHz mono, 16-bit signed little-endian.
+    static QAudioFormat telephoneFormat();
 };

@@ -8,20 +8,6 @@
 #include <QByteArray>
 #include <QIODevice>
 
-namespace {
-QAudioFormat telephoneFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(8000);
-    format.setChannelCount(1);
-    format.setSampleSize(16);
-    format.setCodec("audio/pcm");
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    return format;
-}
-} // namespace
-
 SoundOutput::SoundOutput() = default;
 
 SoundOutput::~SoundOutput()
@@ -53,9 +39,9 @@ void SoundOutput::openOutput()
     if (m_output)
         return;
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-    if (device.isNull() || !device.isFormatSupported(telephoneFormat()))
+    if (device.isNull() || !device.isFormatSupported(AudioThread::telephoneFormat()))
         return; // no device: frames are counted only
-    m_output = new QAudioOutput(device, telephoneFormat(), AudioThread::context());
+    m_output = new QAudioOutput(device, AudioThread::telephoneFormat(), AudioThread::context());
     std::lock_guard<std::mutex> lock(m_mutex);
     m_output->setVolume(m_volume / 100.0);
     m_device = m_output->start();

@@ -20,17 +20,6 @@ bool isToneAsked()
     return source && std::strcmp(source, "tone") == 0;
 }
 
-QAudioFormat captureFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(8000);
-    format.setChannelCount(1);
-    format.setSampleSize(16);
-    format.setCodec("audio/pcm");
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    return format;
-}
 } // namespace
 
 TalkCapture::TalkCapture(int handle)
@@ -93,8 +82,8 @@ void TalkCapture::begin()
         m_isCapturing = true;
     }
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
-    if (!isToneAsked() && !device.isNull() && device.isFormatSupported(captureFormat())) {
-        m_input = new QAudioInput(device, captureFormat(), AudioThread::context());
+    if (!isToneAsked() && !device.isNull() && device.isFormatSupported(AudioThread::telephoneFormat())) {
+        m_input = new QAudioInput(device, AudioThread::telephoneFormat(), AudioThread::context());
         m_device = m_input->start();
         if (!m_device) {
             delete m_input;

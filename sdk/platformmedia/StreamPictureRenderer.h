@@ -16,7 +16,7 @@ class StreamPictureRenderer
 public:
     StreamPictureRenderer(const QSize &size, const QString &channelName, int streamId);
 
-    // shownTime: the wall-clock fields to print, whatever their time spec.
+    // shownTime: the wall-clock fields to print, whatever zone it is marked with.
     QImage render(const QDateTime &shownTime, int frameInSecond, int framesPerSecond) const;
 
 private:

@@ -37,3 +37,15 @@ ST_AVFrameData EncodedClip::record(int i) const
     record.isVideo = 1;
     return record;
 }
+
+ST_AVFrameData alawFrame(const QByteArray &bytes)
+{
+    ST_AVFrameData audio {};
+    audio.mediaType = PEMQ_MEDIA_AUDIO;
+    audio.codecType = PEMQ_CODEC_G711A;
+    audio.data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    audio.dataLength = bytes.size();
+    audio.sampleRate = 8000;
+    audio.audioChannels = 1;
+    return audio;
+}

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QVector>
 
+// A G.711 A-law audio frame over bytes (which must outlive the record).
+ST_AVFrameData alawFrame(const QByteArray &bytes);
+
 // A short clip of demo-platform pictures encoded for the player's tests, with
 // the frame records that hand it to the player.
 class EncodedClip

@@ -124,11 +124,7 @@ void TestMp4Package::failuresAndIgnoredFrames()
     const EncodedClip clip(StreamProfile::defaultFor(3), 15); // one key frame, the first
     // Audio and frames before the first key frame are accepted and left out.
     const QByteArray alaw(320, char(0xd5));
-    ST_AVFrameData audio {};
-    audio.mediaType = PEMQ_MEDIA_AUDIO;
-    audio.codecType = PEMQ_CODEC_G711A;
-    audio.data = reinterpret_cast<const uint8_t *>(alaw.constData());
-    audio.dataLength = alaw.size();
+    const ST_AVFrameData audio = alawFrame(alaw);
     QCOMPARE(MP4Package_Write(mp4, &audio), 0);
     for (int i = 1; i < clip.size(); ++i) {
         const ST_AVFrameData record = clip.record(i);

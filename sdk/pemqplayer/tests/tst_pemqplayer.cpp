@@ -450,11 +450,7 @@ void TestPemqPlayer::soundFramesAreCountedWithoutADevice()
     QCOMPARE(Player_SetVolume(player.handle, 40), 0);
     QCOMPARE(Player_PlaySound(player.handle), 0);
     const QByteArray alaw(320, char(0xd5));
-    ST_AVFrameData audio {};
-    audio.mediaType = PEMQ_MEDIA_AUDIO;
-    audio.codecType = PEMQ_CODEC_G711A;
-    audio.data = reinterpret_cast<const uint8_t *>(alaw.constData());
-    audio.dataLength = alaw.size();
+    const ST_AVFrameData audio = alawFrame(alaw);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Player_InputAVFrame(player.handle, &audio), 0);
     QCOMPARE(countersOf(player.handle).audioFramesInput, int64_t(3));
