@@ -4,8 +4,13 @@
 #include "ControlArgs.h"
 #include "FileService.h"
 #include "LanSearchService.h"
+#include "MediaStreams.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
+#include "PlatformStore.h"
+#include "RecordSegment.h"
+#include "StreamPictureRenderer.h"
+#include "StreamProfile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -61,6 +66,9 @@ QJsonObject ControlCommands::run(const QStringList &words)
         { "yxa-list", &ControlCommands::yxaList },
         { "set-online", &ControlCommands::setOnline },
         { "add-devices", &ControlCommands::addDevices },
+        { "stream-event", &ControlCommands::streamEvent },
+        { "stream-drop", &ControlCommands::streamDrop },
+        { "render", &ControlCommands::render },
     };
     for (const auto &command : commands) {
         if (args.command() == QLatin1String(command.name))
@@ -214,6 +222,46 @@ QJsonObject ControlCommands::addDevices(const ControlArgs &args)
     const int added = m_engine.store().addDevices(
         count, channels, args.value(QStringLiteral("org")), args.value(QStringLiteral("user")), &why);
     return added > 0 ? success({ { QStringLiteral("added"), added } }) : failure(why);
+}
+
+QJsonObject ControlCommands::streamEvent(const ControlArgs &args)
+{
+    bool ok = false;
+    const int code = int(args.number(QStringLiteral("code"), 0, &ok));
+    if (!args.has(QStringLiteral("channel")) || !ok || code >= 0)
+        return failure(QStringLiteral("stream-event needs --channel and a negative --code"));
+    const int streamId = int(args.number(QStringLiteral("stream"), 0));
+    return success({ { QStringLiteral("sent"),
+        m_engine.streams().sendEvent(args.value(QStringLiteral("channel")), streamId, code) } });
+}
+
+QJsonObject ControlCommands::streamDrop(const ControlArgs &args)
+{
+    if (!args.has(QStringLiteral("channel")))
+        return failure(QStringLiteral("stream-drop needs --channel"));
+    return success(
+        { { QStringLiteral("dropped"), m_engine.streams().drop(args.value(QStringLiteral("channel"))) } });
+}
+
+// The reference picture of a moment: what a record stream's key frame of
+// that second shows, before encoding.
+QJsonObject ControlCommands::render(const ControlArgs &args)
+{
+    ChannelRow channel;
+    const QDateTime time = recordtime::fromText(args.value(QStringLiteral("time")));
+    const QString out = args.value(QStringLiteral("out"));
+    if (!m_engine.store().channelByUid(args.value(QStringLiteral("channel")), channel))
+        return failure(QStringLiteral("render: unknown --channel"));
+    if (!time.isValid() || out.isEmpty())
+        return failure(QStringLiteral("render needs --time \"yyyy-MM-dd HH:mm:ss\" and --out"));
+    const int streamId = int(args.number(QStringLiteral("stream"), 1));
+    const StreamProfile profile = StreamProfile::defaultFor(streamId);
+    const QImage picture
+        = StreamPictureRenderer(profile.size, channel.name, streamId).render(time, 0, profile.frameRate);
+    if (!picture.save(out))
+        return failure(QStringLiteral("render: cannot write %1").arg(out));
+    return success(
+        { { QStringLiteral("width"), picture.width() }, { QStringLiteral("height"), picture.height() } });
 }
 
 } // namespace demo

@@ -9,7 +9,8 @@ class ControlArgs;
 class PlatformEngine;
 
 // The "ctl" commands of the platform: sessions, notify, drop, state,
-// answer, transfer, search, yxa-list, set-online and add-devices. Engine
+// answer, transfer, search, yxa-list, set-online, add-devices, and for
+// streams stream-event, stream-drop and render. Engine
 // thread only; the reply is {"ok": bool, "error": text, ...}.
 class ControlCommands
 {
@@ -29,6 +30,9 @@ private:
     QJsonObject yxaList(const ControlArgs &args);
     QJsonObject setOnline(const ControlArgs &args);
     QJsonObject addDevices(const ControlArgs &args);
+    QJsonObject streamEvent(const ControlArgs &args);
+    QJsonObject streamDrop(const ControlArgs &args);
+    QJsonObject render(const ControlArgs &args);
 
     PlatformEngine &m_engine;
 };

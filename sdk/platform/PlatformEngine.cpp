@@ -3,6 +3,7 @@
 #include "ControlCommands.h"
 #include "FileService.h"
 #include "LanSearchService.h"
+#include "MediaStreams.h"
 #include "PlatformSession.h"
 
 #include <QCborArray>
@@ -74,6 +75,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
 
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
     m_control = std::make_unique<ControlCommands>(*this);
+    m_streams = new MediaStreams(*m_store, this);
     m_files = new FileService(
         [this](const QString &server) {
             if (server == QLatin1String("platform"))
@@ -239,6 +241,8 @@ void PlatformEngine::journal(
 void PlatformEngine::onClosed(PlatformSession *session)
 {
     m_sessions.remove(session);
+    if (m_streams)
+        m_streams->onSessionClosed(session);
     if (m_files)
         m_files->onSessionClosed(session);
     if (m_lanSearch)
@@ -383,7 +387,9 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
     case AnswerRules::Action::None: {
         const RequestContext context { session->handle(), session->userId(), session->userName(),
             session->server() };
-        answer = m_router->answer(request, context, code);
+        answer = MediaStreams::handles(request.className)
+            ? m_streams->answer(session, request, *m_router, code)
+            : m_router->answer(request, context, code);
         break;
     }
     }

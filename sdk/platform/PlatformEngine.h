@@ -21,6 +21,7 @@ namespace demo {
 class ControlCommands;
 class FileService;
 class LanSearchService;
+class MediaStreams;
 class PlatformSession;
 
 // The demo platform: listeners, sessions, login, request dispatch, the
@@ -48,6 +49,7 @@ public:
     AnswerRules &answerRules() { return m_answerRules; }
     FileService &files() { return *m_files; }
     LanSearchService &lanSearch() { return *m_lanSearch; }
+    MediaStreams &streams() { return *m_streams; }
     QList<PlatformSession *> sessions() const;
     // Sessions picked by --session H, --user U or --all (every logged-in
     // platform session when none is given).
@@ -77,6 +79,7 @@ private:
     AnswerRules m_answerRules;
     FileService *m_files = nullptr;
     LanSearchService *m_lanSearch = nullptr;
+    MediaStreams *m_streams = nullptr;
     QLocalServer *m_controlSocket = nullptr;
     QSet<PlatformSession *> m_sessions;
     bool m_isStopped = false;

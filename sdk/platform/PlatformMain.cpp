@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,7 +69,11 @@ int runControl(const QString &dataDir, const QStringList &words)
 
 int platformMain(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The streams' pictures are drawn with fonts, which need a GUI
+    // application; the platform shows no window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool isControl = !args.isEmpty() && args.first() == QLatin1String("ctl");
     if (isControl)

@@ -205,7 +205,7 @@ bool PlatformStore::seed(const QByteArray &fixtureJson, QString *errorText)
     }
     const QJsonObject fixture = doc.object();
     for (const char *name :
-        { "platform", "types", "domains", "servers", "analysisServers", "mediaServers", "lan" }) {
+        { "platform", "types", "domains", "servers", "analysisServers", "mediaServers", "lan", "records" }) {
         if (!setDocument(QString::fromLatin1(name), fixture.value(QLatin1String(name)))) {
             if (errorText)
                 *errorText = QStringLiteral("fixture: cannot store %1").arg(QLatin1String(name));

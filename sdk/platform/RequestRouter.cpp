@@ -1,6 +1,7 @@
 #include "RequestRouter.h"
 
 #include "PlatformStore.h"
+#include "RecordQueries.h"
 
 #include "OstrelJson.h"
 #include "OstrelMessageRegistry.h"
@@ -99,6 +100,7 @@ struct RequestRouter::Handler {
 RequestRouter::RequestRouter(PlatformStore &store, const PlatformTopology &topology)
     : m_store(store)
     , m_topology(topology)
+    , m_records(std::make_unique<RecordQueries>(store))
 {
 }
 
@@ -114,6 +116,8 @@ const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className
         { "OstrelGetDomainServerRequestMessage", &RequestRouter::getDomainServers },
         { "OstrelGetYXARequestMessage", &RequestRouter::getAnalysisServers },
         { "OstrelGetMediaServerRequestMessage", &RequestRouter::getMediaServer },
+        { "OstrelQueryRecordDateRequestMessage", &RequestRouter::queryRecordDates },
+        { "OstrelRecordQueryRequestMessage", &RequestRouter::queryRecordSegments },
     };
     for (const Handler &handler : handlers) {
         if (className == QLatin1String(handler.className))
@@ -432,6 +436,20 @@ int RequestRouter::getMediaServer(
     response.user_name = server.value(QLatin1String("userName")).toString().toStdString();
     response.password = server.value(QLatin1String("password")).toString().toStdString();
     return 0;
+}
+
+int RequestRouter::queryRecordDates(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &)
+{
+    return m_records->queryDates(static_cast<const OstrelQueryRecordDateRequestMessage &>(request),
+        static_cast<OstrelQueryRecordDateResponseMessage &>(answer));
+}
+
+int RequestRouter::queryRecordSegments(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &)
+{
+    return m_records->querySegments(static_cast<const OstrelRecordQueryRequestMessage &>(request),
+        static_cast<OstrelRecordQueryResponseMessage &>(answer));
 }
 
 } // namespace demo

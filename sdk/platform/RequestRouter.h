@@ -15,6 +15,7 @@ class OstrelResponseMessage;
 namespace demo {
 
 class PlatformStore;
+class RecordQueries;
 
 // Where the platform's listeners ended up; answers that name servers report
 // the ports actually used.
@@ -95,9 +96,14 @@ private:
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int getMediaServer(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int queryRecordDates(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int queryRecordSegments(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
 
     PlatformStore &m_store;
     const PlatformTopology &m_topology;
+    std::unique_ptr<RecordQueries> m_records;
 };
 
 } // namespace demo

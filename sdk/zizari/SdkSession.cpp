@@ -219,6 +219,13 @@ void SdkSession::onEnvelope(const WireEnvelope &envelope)
         if (auto t = transfer(envelope.id))
             t->onEnvelope(envelope);
         break;
+    case WireEnvelope::Kind::Stream:
+        if (m_sinks.onStream) {
+            auto onStream = m_sinks.onStream;
+            const int handle = m_handle;
+            m_dispatcher.post([onStream, handle, envelope] { onStream(handle, envelope); });
+        }
+        break;
     default:
         break;
     }

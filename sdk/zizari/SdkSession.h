@@ -22,6 +22,8 @@ class SdkTransfer;
 struct SessionSinks {
     std::function<void(int handle, const QCborValue &item)> onNotify;
     std::function<void(int eventType, int handle)> onState;
+    // Frames and events of a media-server session's stream.
+    std::function<void(int handle, const WireEnvelope &envelope)> onStream;
 };
 
 // One login session: the pending calls, the dispatcher thread, the LAN

@@ -23,6 +23,7 @@ constexpr KindName kKindNames[] = {
     { WireEnvelope::Kind::State, "state" },
     { WireEnvelope::Kind::Search, "search" },
     { WireEnvelope::Kind::File, "file" },
+    { WireEnvelope::Kind::Stream, "stream" },
 };
 
 // Depth limit of the payload, so a hostile frame cannot exhaust the stack of

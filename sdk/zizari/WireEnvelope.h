@@ -29,8 +29,11 @@ constexpr int kProtocolVersion = 1;
 //   search   client: {"op": "start", "req": item} or {"op": "stop"};
 //            platform: {"devices": [items]}
 //   file     transfer control and data, see SdkTransfer and FileService
+//   stream   platform, on a media-server session: one frame of the session's
+//            stream, {"seq", "key", "ts", "rate", "codec", "w", "h", "data"},
+//            or with a negative code a stream event and no payload
 struct WireEnvelope {
-    enum class Kind { Invalid, Hello, Login, Request, Answer, Notify, State, Search, File };
+    enum class Kind { Invalid, Hello, Login, Request, Answer, Notify, State, Search, File, Stream };
 
     Kind kind = Kind::Invalid;
     qint64 id = 0;

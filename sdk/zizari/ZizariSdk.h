@@ -25,6 +25,8 @@
 #include <vector>
 
 class OstrelSearchDeviceInfo;
+class OstrelPlayBackRequestMessage;
+class OstrelPlayBackResponseMessage;
 
 typedef int (*KPT_IdleCallBack)(void *user);
 // The message stays the SDK's; copy what is needed before returning.
@@ -123,3 +125,37 @@ std::string KPT_TransDecrypt(const std::string &text);
 
 // Ends every session and SDK thread. For tests; the program never calls it.
 void KPT_SDKCleanup();
+
+// Streams. Each stream has its own connection to the media server (opened
+// with the media server's credentials; wrong ones give -7002) and its own
+// thread, which calls the stream's callbacks in order. A frame record and its
+// data are valid during the callback only; a record whose sequenceId is
+// negative is a stream event (for example -4011 or -5019) and carries no
+// frame. A lost connection gives socket event 4, once. Stream connections
+// never reach the connection-state callback. Codes: -7014 unknown channel,
+// -6004 channel offline.
+struct ST_SDKAVFrameInfo;
+typedef int (*KPT_AVFrameCallBack)(int handle, ST_SDKAVFrameInfo *frame, void *user);
+typedef int (*KPT_SocketEventCallBack)(int handle, int eventType, void *user);
+
+int KPT_LiveOpen(const char *address, int port, const char *user, const char *password, const char *channelUid,
+    int streamId, KPT_AVFrameCallBack frameCallback, KPT_SocketEventCallBack socketCallback, void *userData,
+    int *handle, long long windowId);
+// Returns when no callback of the stream runs any more (called from one of
+// them: once that callback returns); none follows. The flag is accepted.
+int KPT_LiveClose(int handle, bool flag);
+
+// A record stream of [startTime, endTime] from playRecordTime (the start when
+// empty), times as "yyyy-MM-dd HH:mm:ss". Frames exist only inside record
+// segments; the end of the range comes as event -5020. With the download flag
+// the frames come as fast as the connection takes them. Codes besides
+// KPT_LiveOpen's: -7013 a channel that never recorded, -5021 a range without
+// any record.
+int KPT_PlayBackOpen(const char *address, int port, const char *user, const char *password,
+    const char *channelUid, int streamId, int downloadFlag, KPT_AVFrameCallBack frameCallback,
+    KPT_SocketEventCallBack socketCallback, const char *startTime, const char *endTime,
+    const char *playRecordTime, void *userData, int *handle, long long windowId);
+int KPT_PlayBackClose(int handle, bool flag);
+// Playback control: the request's control code, time and speed (codes 12 to
+// 20); unknown codes give -7009.
+int KPT_PlayBackCtrl(int handle, OstrelPlayBackRequestMessage &request, OstrelPlayBackResponseMessage &response);

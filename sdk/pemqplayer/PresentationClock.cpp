@@ -1,0 +1,39 @@
+#include "PresentationClock.h"
+
+#include <cmath>
+#include <cstdlib>
+
+void PresentationClock::setSpeed(double speed)
+{
+    // Only the magnitude counts; a zero speed would never show anything.
+    const double magnitude = std::fabs(speed);
+    m_speed = magnitude > 1e-6 ? magnitude : 1.0;
+}
+
+PresentationClock::Decision PresentationClock::schedule(
+    int64_t timeStampUs, int64_t newestReceivedUs, Clock::time_point now)
+{
+    Decision decision { now, false };
+    if (!m_isUsingTimeStamps)
+        return decision;
+    if (m_isLive && m_maxDelayMs > 0 && newestReceivedUs - timeStampUs > int64_t(m_maxDelayMs) * 1000) {
+        decision.isDropped = true;
+        m_hasPrevious = false;
+        return decision;
+    }
+    if (m_hasPrevious) {
+        int64_t stepUs = std::llabs(timeStampUs - m_previousTimeStampUs);
+        if (stepUs > kGapUs)
+            stepUs = kGapStepUs;
+        const auto step = std::chrono::microseconds(int64_t(double(stepUs) / m_speed));
+        decision.dueAt = m_previousDueAt + step;
+        const auto lateUs
+            = std::chrono::duration_cast<std::chrono::microseconds>(now - decision.dueAt).count();
+        if (lateUs > kCatchUpLimitUs)
+            decision.dueAt = now;
+    }
+    m_hasPrevious = true;
+    m_previousTimeStampUs = timeStampUs;
+    m_previousDueAt = decision.dueAt;
+    return decision;
+}

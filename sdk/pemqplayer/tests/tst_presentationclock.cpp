@@ -1,0 +1,73 @@
+#include "PresentationClock.h"
+
+#include <QtTest>
+
+using namespace std::chrono;
+
+class TestPresentationClock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pacesByTimeStampDistance_data();
+    void pacesByTimeStampDistance();
+    void liveDropsWhatLiesBehindTheMaximumDelay();
+    void withoutTimeStampsEverythingIsDueAtOnce();
+};
+
+void TestPresentationClock::pacesByTimeStampDistance_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<qint64>("stepUs");
+    QTest::addColumn<qint64>("expectedDelayUs");
+    QTest::newRow("forward 1x") << 1.0 << qint64(40'000) << qint64(40'000);
+    QTest::newRow("forward 2x") << 2.0 << qint64(40'000) << qint64(20'000);
+    QTest::newRow("slow 1/4") << 0.25 << qint64(40'000) << qint64(160'000);
+    QTest::newRow("reverse 2x, key frames") << -2.0 << qint64(-1'000'000) << qint64(500'000);
+    QTest::newRow("gap in the recording") << 1.0 << qint64(3'600'000'000) << qint64(40'000);
+}
+
+void TestPresentationClock::pacesByTimeStampDistance()
+{
+    QFETCH(double, speed);
+    QFETCH(qint64, stepUs);
+    QFETCH(qint64, expectedDelayUs);
+    PresentationClock clock;
+    clock.setUsingTimeStamps(true);
+    clock.setSpeed(speed);
+    const auto start = PresentationClock::Clock::now();
+    const int64_t first = 1'700'000'000'000'000;
+    const auto a = clock.schedule(first, first, start);
+    QCOMPARE(a.dueAt, start);
+    const auto b = clock.schedule(first + stepUs, first + stepUs, start);
+    QVERIFY(!b.isDropped);
+    QCOMPARE(duration_cast<microseconds>(b.dueAt - start).count(), expectedDelayUs);
+    // Paced from the previous picture's due time, not from now.
+    const auto c = clock.schedule(first + 2 * stepUs, first + 2 * stepUs, start + microseconds(1000));
+    QCOMPARE(duration_cast<microseconds>(c.dueAt - start).count(), 2 * expectedDelayUs);
+}
+
+void TestPresentationClock::liveDropsWhatLiesBehindTheMaximumDelay()
+{
+    PresentationClock clock;
+    clock.setUsingTimeStamps(true);
+    clock.setLive(true);
+    clock.setMaxDelayMs(1000);
+    const auto now = PresentationClock::Clock::now();
+    const int64_t newest = 10'000'000;
+    QVERIFY(clock.schedule(newest - 1'500'000, newest, now).isDropped);
+    QVERIFY(!clock.schedule(newest - 900'000, newest, now).isDropped);
+    clock.setLive(false);
+    QVERIFY(!clock.schedule(newest - 5'000'000, newest, now).isDropped);
+}
+
+void TestPresentationClock::withoutTimeStampsEverythingIsDueAtOnce()
+{
+    PresentationClock clock;
+    const auto now = PresentationClock::Clock::now();
+    QCOMPARE(clock.schedule(0, 0, now).dueAt, now);
+    QCOMPARE(clock.schedule(5'000'000, 5'000'000, now).dueAt, now);
+}
+
+QTEST_GUILESS_MAIN(TestPresentationClock)
+#include "tst_presentationclock.moc"

@@ -1,0 +1,226 @@
+#include "MediaStreams.h"
+
+#include "LiveStream.h"
+#include "PlatformSession.h"
+#include "PlatformStore.h"
+#include "RecordPlayback.h"
+#include "RecordSegmentStore.h"
+
+#include "OstrelMessages.h"
+
+#include <QCborMap>
+#include <QPointer>
+
+#include <atomic>
+
+namespace demo {
+
+namespace {
+// Frames waiting for the engine thread beyond this are dropped up to the next
+// key frame, so a slow viewer skips rather than falls behind.
+constexpr int kMaxFramesInFlight = 50;
+
+QCborMap itemOf(const MediaFrame &frame)
+{
+    QCborMap msg;
+    msg.insert(QStringLiteral("seq"), frame.sequenceId);
+    msg.insert(QStringLiteral("key"), frame.isKey);
+    msg.insert(QStringLiteral("ts"), qint64(frame.timeStampUs));
+    msg.insert(QStringLiteral("rate"), frame.frameRate);
+    msg.insert(QStringLiteral("codec"), frame.isHevc ? 2 : 1);
+    msg.insert(QStringLiteral("w"), frame.width);
+    msg.insert(QStringLiteral("h"), frame.height);
+    msg.insert(QStringLiteral("data"), frame.data);
+    return msg;
+}
+} // namespace
+
+struct MediaStreams::Viewer {
+    LiveStream *stream = nullptr;
+    int viewerId = 0;
+    std::shared_ptr<std::atomic<int>> framesInFlight = std::make_shared<std::atomic<int>>(0);
+    std::atomic<bool> isSkippingToKey { false };
+};
+
+MediaStreams::MediaStreams(PlatformStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_records(store)
+{
+}
+
+MediaStreams::~MediaStreams()
+{
+    for (PlatformSession *session : m_viewers.keys())
+        stopViewing(session);
+    for (PlatformSession *session : m_playbacks.keys())
+        stopViewing(session);
+    m_live.clear(); // joins the stream threads before this object goes
+}
+
+bool MediaStreams::handles(const QString &className)
+{
+    return className == QLatin1String("OstrelLiveOpenRequestMessage")
+        || className == QLatin1String("OstrelPlayBackOpenRequestMessage")
+        || className == QLatin1String("OstrelPlayBackRequestMessage");
+}
+
+QCborValue MediaStreams::answer(
+    PlatformSession *session, const RoutedRequest &request, RequestRouter &router, int &code)
+{
+    QJsonObject stated;
+    if (session->server() != QLatin1String("media")) {
+        code = -7009;
+    } else if (request.className == QLatin1String("OstrelLiveOpenRequestMessage")) {
+        const auto &open = static_cast<const OstrelLiveOpenRequestMessage &>(*request.message);
+        code = openLive(session, QString::fromStdString(open.getChannelUID()), open.stream_id, &stated);
+    } else if (request.className == QLatin1String("OstrelPlayBackOpenRequestMessage")) {
+        code = openPlayback(
+            session, static_cast<const OstrelPlayBackOpenRequestMessage &>(*request.message), &stated);
+    } else {
+        const auto &ctrl = static_cast<const OstrelPlayBackRequestMessage &>(*request.message);
+        const std::shared_ptr<RecordPlayback> playback = m_playbacks.value(session);
+        code = playback
+            ? playback->control(ctrl.ctrl_code, QString::fromStdString(ctrl.getPlayRecTime()), ctrl.speed)
+            : -7009;
+        return router.answerWithCode(request, code);
+    }
+    if (code != 0)
+        return router.answerWithCode(request, code);
+    int ignored = 0;
+    return router.answerWithFields(request, stated, ignored);
+}
+
+int MediaStreams::openLive(
+    PlatformSession *session, const QString &channelUid, int streamId, QJsonObject *stated)
+{
+    ChannelRow channel;
+    if (!m_store.channelByUid(channelUid, channel))
+        return -7014;
+    if (channel.state != 1)
+        return -6004;
+    stopViewing(session); // one stream per session
+    const QString key = channelUid + QLatin1Char('/') + QString::number(streamId);
+    auto &live = m_live[key];
+    if (!live)
+        live = std::make_unique<LiveStream>(channel.name, streamId, StreamProfile::defaultFor(streamId));
+    const StreamProfile &profile = live->profile();
+    stated->insert(QStringLiteral("frame_rate"), profile.frameRate);
+    stated->insert(QStringLiteral("width"), profile.size.width());
+    stated->insert(QStringLiteral("height"), profile.size.height());
+
+    auto viewer = std::make_shared<Viewer>();
+    viewer->stream = live.get();
+    const QPointer<PlatformSession> target = session; // made here, on the engine thread
+    std::weak_ptr<Viewer> weakViewer = viewer;
+    // Runs on the live stream's thread.
+    viewer->viewerId = live->addViewer([this, target, weakViewer](const MediaFrame &frame) {
+        const std::shared_ptr<Viewer> v = weakViewer.lock();
+        if (!v)
+            return;
+        if (v->framesInFlight->load() >= kMaxFramesInFlight)
+            v->isSkippingToKey = true;
+        if (v->isSkippingToKey && !frame.isKey)
+            return;
+        v->isSkippingToKey = false;
+        post(target, &frame, 0, v->framesInFlight);
+    });
+    m_viewers.insert(session, viewer);
+    m_watched.insert(session, { channelUid, streamId });
+    return 0;
+}
+
+int MediaStreams::openPlayback(
+    PlatformSession *session, const OstrelPlayBackOpenRequestMessage &request, QJsonObject *stated)
+{
+    const QString uid = QString::fromStdString(request.getChannelUID());
+    ChannelRow channel;
+    if (!m_store.channelByUid(uid, channel))
+        return -7014;
+    RecordSegmentStore &segments = m_records.segments();
+    if (!segments.hasRecorded(uid))
+        return -7013;
+    const QDateTime begin = recordtime::fromText(QString::fromStdString(request.start_time));
+    const QDateTime end = recordtime::fromText(QString::fromStdString(request.end_time));
+    const QString playRecordTime = QString::fromStdString(request.play_rec_time);
+    const QDateTime from = recordtime::fromText(playRecordTime);
+    if (!begin.isValid() || !end.isValid() || (!playRecordTime.isEmpty() && !from.isValid()))
+        return -6048;
+    const StreamProfile profile = StreamProfile::defaultFor(request.stream_id);
+    const bool isDownload = request.download != 0;
+    auto stream = std::make_unique<RecordStream>(
+        channel.name, request.stream_id, profile, segments.segments(uid, begin, end), begin, end, isDownload);
+    if (const int code = stream->open(from))
+        return code;
+    stopViewing(session); // one stream per session
+    stated->insert(QStringLiteral("frame_rate"), profile.frameRate);
+    stated->insert(QStringLiteral("width"), profile.size.width());
+    stated->insert(QStringLiteral("height"), profile.size.height());
+    auto framesInFlight = std::make_shared<std::atomic<int>>(0);
+    m_playbacks.insert(session,
+        std::make_shared<RecordPlayback>(
+            std::move(stream), isDownload,
+            [this, target = QPointer<PlatformSession>(session), framesInFlight](
+                const MediaFrame *frame, int eventCode) { post(target, frame, eventCode, framesInFlight); },
+            framesInFlight));
+    m_watched.insert(session, { uid, request.stream_id });
+    return 0;
+}
+
+void MediaStreams::post(const QPointer<PlatformSession> &target, const MediaFrame *frame, int eventCode,
+    const std::shared_ptr<std::atomic<int>> &framesInFlight)
+{
+    const zizari::WireEnvelope envelope(
+        zizari::WireEnvelope::Kind::Stream, 0, eventCode, frame ? QCborValue(itemOf(*frame)) : QCborValue());
+    ++*framesInFlight;
+    QMetaObject::invokeMethod(
+        this,
+        [target, framesInFlight, envelope] {
+            --*framesInFlight;
+            if (target)
+                target->send(envelope);
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaStreams::stopViewing(PlatformSession *session)
+{
+    const std::shared_ptr<Viewer> viewer = m_viewers.take(session);
+    if (viewer)
+        viewer->stream->removeViewer(viewer->viewerId);
+    m_playbacks.remove(session); // joins its sender thread
+    m_watched.remove(session);
+}
+
+int MediaStreams::sendEvent(const QString &channelUid, int streamId, int code)
+{
+    int count = 0;
+    for (auto it = m_watched.begin(); it != m_watched.end(); ++it) {
+        if (it->channelUid != channelUid || (streamId != 0 && it->streamId != streamId))
+            continue;
+        it.key()->send(zizari::WireEnvelope(zizari::WireEnvelope::Kind::Stream, 0, code));
+        ++count;
+    }
+    return count;
+}
+
+int MediaStreams::drop(const QString &channelUid)
+{
+    QList<PlatformSession *> targets;
+    for (auto it = m_watched.begin(); it != m_watched.end(); ++it) {
+        if (it->channelUid == channelUid)
+            targets.append(it.key());
+    }
+    for (PlatformSession *session : targets) {
+        stopViewing(session);
+        session->drop(5);
+    }
+    return targets.size();
+}
+
+void MediaStreams::onSessionClosed(PlatformSession *session)
+{
+    stopViewing(session);
+}
+
+} // namespace demo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "RecordSegment.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+// The demo platform's record segments of every channel, generated from the
+// channels' record plans. Record streams and the record queries read the
+// same store. Plans are set at start-up; every reader may run on any thread.
+class RecordSegmentStore
+{
+public:
+    struct Page {
+        int pageNo = 1;
+        int pageCount = 0;
+        int pageSize = 0;
+        int totalCount = 0;
+        QVector<RecordSegment> segments;
+    };
+
+    // now: the store's clock, by default the local wall-clock time held as UTC.
+    explicit RecordSegmentStore(std::function<QDateTime()> now = recordtime::wallClockNow);
+
+    void setPlan(const QString &channelUid, const RecordPlan &plan);
+    // The plan of channels without one of their own; by default they never recorded.
+    void setDefaultPlan(const RecordPlan &plan);
+    RecordPlan defaultPlan() const;
+    bool hasRecorded(const QString &channelUid) const;
+
+    // Segments overlapping [begin, end], ascending. recordTypes empty or
+    // holding 0: every kind.
+    QVector<RecordSegment> segments(const QString &channelUid, const QDateTime &begin, const QDateTime &end,
+        const QVector<int> &recordTypes = {}) const;
+    // The days "yyyy-MM-dd" of a month that hold a matching segment.
+    QStringList recordDays(
+        const QString &channelUid, int year, int month, const QVector<int> &recordTypes = {}) const;
+    // One page of segments (pageNo counts from 1; less is taken as 1).
+    Page page(const QString &channelUid, const QDateTime &begin, const QDateTime &end,
+        const QVector<int> &recordTypes, int pageNo, int pageSize) const;
+
+private:
+    RecordPlan planOf(const QString &channelUid) const;
+
+    const std::function<QDateTime()> m_now;
+    QHash<QString, RecordPlan> m_plans;
+    RecordPlan m_defaultPlan { RecordPlan::Kind::Never };
+};

@@ -1,0 +1,386 @@
+#include "KptMediaFrame.h"
+#include "PemqPlayerSDK.h"
+#include "PictureMatch.h"
+#include "RecordSegment.h"
+#include "SdkTestPlatform.h"
+#include "ZizariSdk.h"
+
+#include "OstrelMessages.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+// What a stream's callbacks delivered; frames also go into a player.
+struct StreamRecorder {
+    std::mutex mutex;
+    QVector<ST_SDKAVFrameInfo> frames; // data pointers are not kept valid
+    QVector<int> socketEvents;
+    int player = 0;
+    std::atomic<bool> isInCallback { false };
+
+    static int onFrame(int, ST_SDKAVFrameInfo *frame, void *user)
+    {
+        auto *self = static_cast<StreamRecorder *>(user);
+        self->isInCallback = true;
+        if (frame->data && self->player) {
+            const ST_AVFrameData record = toPlayerFrame(*frame);
+            Player_InputAVFrame(self->player, &record);
+        }
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->frames.append(*frame);
+        }
+        self->isInCallback = false;
+        return 0;
+    }
+    static int onSocketEvent(int, int eventType, void *user)
+    {
+        auto *self = static_cast<StreamRecorder *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->socketEvents.append(eventType);
+        return 0;
+    }
+    int frameCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames.size();
+    }
+    QVector<ST_SDKAVFrameInfo> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames;
+    }
+    bool hasEvent(int code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::any_of(frames.begin(), frames.end(),
+            [code](const ST_SDKAVFrameInfo &f) { return f.sequenceId == code; });
+    }
+};
+
+// Keeps a copy of the first frame's bytes, for decoding after the callback.
+struct FirstFrame {
+    std::mutex mutex;
+    ST_SDKAVFrameInfo frame {};
+    QByteArray data;
+    static int onFrame(int, ST_SDKAVFrameInfo *frame, void *user)
+    {
+        auto *self = static_cast<FirstFrame *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->data.isEmpty() && frame->data) {
+            self->frame = *frame;
+            self->data = QByteArray(reinterpret_cast<const char *>(frame->data), frame->dataLength);
+        }
+        return 0;
+    }
+};
+
+int64_t us(const QDateTime &time)
+{
+    return recordtime::toMicroseconds(time);
+}
+QByteArray text(const QDateTime &time)
+{
+    return recordtime::toText(time).toLatin1();
+}
+
+// Yesterday at noon: inside the continuous recording of the last days.
+QDateTime recordedMoment()
+{
+    return QDateTime(recordtime::wallClockNow().date().addDays(-1), QTime(12, 0, 7), Qt::UTC);
+}
+} // namespace
+
+class TestKptStreams : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_platform.reset(); }
+    void liveStreamDecodesInThePlayer();
+    void openFailures_data();
+    void openFailures();
+    void noCallbackAfterClose();
+    void injectedEventAndDroppedConnection();
+    void playbackStartsWithThePictureOfTheTimeAsked();
+    void playbackControls();
+    void downloadEndsWithTheRange();
+    void playbackOpenFailures_data();
+    void playbackOpenFailures();
+
+private:
+    int open(const char *channel, int streamId, StreamRecorder &recorder, int *handle,
+        const char *password = nullptr);
+    int openPlayback(const char *channel, const QDateTime &start, const QDateTime &end, const QDateTime &from,
+        bool isDownload, KPT_AVFrameCallBack onFrame, void *user, int *handle);
+    int control(int handle, int code, const QByteArray &time = QByteArray(), int speed = 0);
+    std::unique_ptr<SdkTestPlatform> m_platform;
+    OstrelGetMediaServerResponseMessage m_media;
+};
+
+void TestKptStreams::initTestCase()
+{
+    qputenv("PEMQPLAYER_HEADLESS", "1");
+    m_platform = std::make_unique<SdkTestPlatform>();
+    QVERIFY(m_platform->isRunning());
+    int handle = 0;
+    QCOMPARE(m_platform->login("admin", "admin123", &handle), 0);
+    OstrelGetMediaServerRequestMessage request;
+    request.setChannelUID("DEV00002_001");
+    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, m_media), 0);
+}
+
+int TestKptStreams::open(
+    const char *channel, int streamId, StreamRecorder &recorder, int *handle, const char *password)
+{
+    return KPT_LiveOpen(m_media.server_ip.c_str(), m_media.server_port, m_media.user_name.c_str(),
+        password ? password : m_media.password.c_str(), channel, streamId, &StreamRecorder::onFrame,
+        &StreamRecorder::onSocketEvent, &recorder, handle, 0);
+}
+
+void TestKptStreams::liveStreamDecodesInThePlayer()
+{
+    StreamRecorder recorder;
+    QCOMPARE(Player_OpenStream(&recorder.player, 0, 0, 0), 0);
+    int handle = 0;
+    QCOMPARE(open("DEV00002_001", 2, recorder, &handle), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 50; }, 20000));
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("live.jpg").toLocal8Bit();
+    QCOMPARE(Player_Snapshot(recorder.player, path.constData(), "JPG"), 0);
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+    Player_CloseStream(recorder.player);
+
+    QCOMPARE(QImage(QString::fromLocal8Bit(path)).size(), QSize(640, 360));
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    QCOMPARE(recorder.frames.first().frameType, int(PEMQ_FRAME_KEY));
+    for (int i = 1; i < recorder.frames.size(); ++i)
+        QVERIFY(recorder.frames.at(i).timeStampUs > recorder.frames.at(i - 1).timeStampUs);
+    QCOMPARE(recorder.frames.first().width, 640);
+    QVERIFY(recorder.socketEvents.isEmpty());
+}
+
+void TestKptStreams::openFailures_data()
+{
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::newRow("wrong media password") << QByteArray("DEV00002_001") << QByteArray("nope") << -7002;
+    QTest::newRow("unknown channel") << QByteArray("NO-SUCH") << QByteArray() << -7014;
+    QTest::newRow("offline channel") << QByteArray("DEV00001_001") << QByteArray() << -6004;
+}
+
+void TestKptStreams::openFailures()
+{
+    QFETCH(QByteArray, channel);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(
+        open(channel.constData(), 2, recorder, &handle, password.isEmpty() ? nullptr : password.constData()),
+        code);
+    QThread::msleep(200);
+    QCOMPARE(recorder.frameCount(), 0);
+}
+
+void TestKptStreams::noCallbackAfterClose()
+{
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(open("DEV00002_002", 3, recorder, &handle), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 3; }, 20000));
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+    QVERIFY(!recorder.isInCallback);
+    const int count = recorder.frameCount();
+    QThread::msleep(500);
+    QCOMPARE(recorder.frameCount(), count);
+    QCOMPARE(KPT_LiveClose(handle, true), -7021);
+}
+
+int TestKptStreams::openPlayback(const char *channel, const QDateTime &start, const QDateTime &end,
+    const QDateTime &from, bool isDownload, KPT_AVFrameCallBack onFrame, void *user, int *handle)
+{
+    return KPT_PlayBackOpen(m_media.server_ip.c_str(), m_media.server_port, m_media.user_name.c_str(),
+        m_media.password.c_str(), channel, 2, isDownload ? 1 : 0, onFrame, &StreamRecorder::onSocketEvent,
+        text(start).constData(), text(end).constData(), from.isValid() ? text(from).constData() : "", user,
+        handle, 0);
+}
+
+int TestKptStreams::control(int handle, int code, const QByteArray &time, int speed)
+{
+    OstrelPlayBackRequestMessage request;
+    request.ctrl_code = code;
+    request.setPlayRecTime(time.toStdString());
+    request.speed = speed;
+    OstrelPlayBackResponseMessage response;
+    return KPT_PlayBackCtrl(handle, request, response);
+}
+
+void TestKptStreams::playbackStartsWithThePictureOfTheTimeAsked()
+{
+    const QDateTime t = recordedMoment();
+    FirstFrame first;
+    int handle = 0;
+    QCOMPARE(openPlayback("DEV00002_001", t.addSecs(-60), t.addSecs(60), t, false, &FirstFrame::onFrame,
+                 &first, &handle),
+        0);
+    QVERIFY(SdkTestPlatform::waitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(first.mutex);
+            return !first.data.isEmpty();
+        },
+        20000));
+    QCOMPARE(KPT_PlayBackClose(handle, true), 0);
+
+    QCOMPARE(first.frame.timeStampUs, us(t));
+    QCOMPARE(first.frame.frameType, int(PEMQ_FRAME_KEY));
+    ST_SDKAVFrameInfo frame = first.frame;
+    frame.data = reinterpret_cast<const uint8_t *>(first.data.constData());
+    const QImage picture = pictureOf(toPlayerFrame(frame));
+    QTemporaryDir dir;
+    const QString referencePath = dir.filePath("reference.png");
+    QVERIFY(m_platform->control({ "render", "--channel", "DEV00002_001", "--stream", "2", "--time",
+        QString::fromLatin1(text(t)), "--out", referencePath }));
+    const QImage reference(referencePath);
+    const double ratio = psnr(picture, reference);
+    QVERIFY2(ratio >= 30, qPrintable(QString::number(ratio)));
+}
+
+void TestKptStreams::playbackControls()
+{
+    const QDateTime t = recordedMoment();
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(openPlayback("DEV00002_001", t.addSecs(-600), t.addSecs(600), t, false, &StreamRecorder::onFrame,
+                 &recorder, &handle),
+        0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 10; }, 20000));
+
+    // 12: no new frame after the ones already under way.
+    QCOMPARE(control(handle, 12), 0);
+    QThread::msleep(300);
+    const int paused = recorder.frameCount();
+    QThread::msleep(1000);
+    QCOMPARE(recorder.frameCount(), paused);
+    const int64_t pausedAt = recorder.taken().last().timeStampUs;
+
+    // 18 while paused: exactly one frame.
+    QCOMPARE(control(handle, 18), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() == paused + 1; }));
+    QThread::msleep(300);
+    QCOMPARE(recorder.frameCount(), paused + 1);
+
+    // 13 with no time: on from where it stood.
+    QCOMPARE(control(handle, 13), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= paused + 5; }));
+    const QVector<ST_SDKAVFrameInfo> continued = recorder.taken().mid(paused);
+    QVERIFY(continued.first().timeStampUs > pausedAt);
+    QVERIFY(continued.first().timeStampUs < pausedAt + 1'000'000);
+
+    // 14 to T2: a key frame at T2.
+    const QDateTime t2 = t.addSecs(300);
+    int before = recorder.frameCount();
+    QCOMPARE(control(handle, 14, text(t2)), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] {
+        const QVector<ST_SDKAVFrameInfo> frames = recorder.taken().mid(before);
+        return std::any_of(frames.begin(), frames.end(), [&](const ST_SDKAVFrameInfo &f) {
+            return f.timeStampUs == us(t2) && f.frameType == PEMQ_FRAME_KEY;
+        });
+    }));
+
+    // 16 with code 8: key frames only.
+    QCOMPARE(control(handle, 16, QByteArray(), 8), 0);
+    QThread::msleep(300);
+    before = recorder.frameCount();
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= before + 5; }));
+    for (const ST_SDKAVFrameInfo &f : recorder.taken().mid(before))
+        QCOMPARE(f.frameType, int(PEMQ_FRAME_KEY));
+
+    // 17 with code 9: decreasing time stamps.
+    QCOMPARE(control(handle, 17, QByteArray(), 9), 0);
+    QThread::msleep(300);
+    before = recorder.frameCount();
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= before + 4; }));
+    const QVector<ST_SDKAVFrameInfo> reverse = recorder.taken().mid(before);
+    for (int i = 1; i < reverse.size(); ++i)
+        QVERIFY(reverse.at(i).timeStampUs < reverse.at(i - 1).timeStampUs);
+
+    QCOMPARE(control(handle, 99), -7009);
+    QCOMPARE(KPT_PlayBackClose(handle, true), 0);
+    const QJsonArray journal = m_platform->journalOf("OstrelPlayBackRequestMessage");
+    QVERIFY(journal.size() >= 7);
+}
+
+void TestKptStreams::downloadEndsWithTheRange()
+{
+    const QDateTime t = recordedMoment();
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(openPlayback("DEV00002_001", t, t.addSecs(120), QDateTime(), true, &StreamRecorder::onFrame,
+                 &recorder, &handle),
+        0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-5020); }, 150000));
+    QCOMPARE(KPT_PlayBackClose(handle, true), 0);
+    const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+    const int videoFrames = int(std::count_if(
+        frames.begin(), frames.end(), [](const ST_SDKAVFrameInfo &f) { return f.sequenceId >= 0; }));
+    QVERIFY2(qAbs(videoFrames - 2 * 60 * 25) <= 1, qPrintable(QString::number(videoFrames)));
+    QCOMPARE(frames.last().sequenceId, -5020);
+}
+
+void TestKptStreams::playbackOpenFailures_data()
+{
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<int>("code");
+    QTest::newRow("range without records") << QByteArray("DEV00002_007") << -5021;
+    QTest::newRow("never recorded") << QByteArray("DEV00002_008") << -7013;
+    QTest::newRow("unknown channel") << QByteArray("NO-SUCH") << -7014;
+}
+
+void TestKptStreams::playbackOpenFailures()
+{
+    QFETCH(QByteArray, channel);
+    QFETCH(int, code);
+    const QDateTime t = recordtime::wallClockNow();
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(openPlayback(channel.constData(), t.addSecs(-3600), t, QDateTime(), false,
+                 &StreamRecorder::onFrame, &recorder, &handle),
+        code);
+}
+
+void TestKptStreams::injectedEventAndDroppedConnection()
+{
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(open("DEV00002_003", 3, recorder, &handle), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 3; }, 20000));
+
+    QVERIFY(m_platform->control({ "stream-event", "--channel", "DEV00002_003", "--code", "-4011" }));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-4011); }));
+    const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+    QCOMPARE(std::count_if(
+                 frames.begin(), frames.end(), [](const ST_SDKAVFrameInfo &f) { return f.sequenceId < 0; }),
+        qint64(1));
+
+    QVERIFY(m_platform->control({ "stream-drop", "--channel", "DEV00002_003" }));
+    QVERIFY(SdkTestPlatform::waitFor([&] {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        return !recorder.socketEvents.isEmpty();
+    }));
+    QThread::msleep(500);
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        QCOMPARE(recorder.socketEvents, QVector<int> { 4 });
+    }
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+}
+
+QTEST_MAIN(TestKptStreams)
+#include "tst_kptstreams.moc"
