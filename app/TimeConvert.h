@@ -16,7 +16,7 @@ public:
     static TimeConvert *getInstance();
 
     // The second count of the year, month, day, hour, minute and second
-    // fields of dateTime (milliseconds and time spec are ignored); also
+    // fields of dateTime (milliseconds and the Qt::TimeSpec are ignored); also
     // stored in out.
     quint32 dateTimeToSeconds(unsigned long &out, const QDateTime &dateTime) const;
 };
