@@ -13,12 +13,14 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <variant>
+
 namespace {
 
 // config.ini holds remembered credentials and the server address: it is the
 // owner's alone.
-constexpr QFile::Permissions kOwnerOnlyFile =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kOwnerOnlyFile
+    = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 const char *const kPackagedConfig = ":/config/config.ini";
 const char *const kPackagedCu = ":/config/CU.ini";
@@ -36,28 +38,244 @@ bool copyIntoPlace(QFile &source, const QString &target)
     return out.commit();
 }
 
+// One key of a group and the record field that holds it. The tables below
+// list the keys in the order the setters write them.
+template <typename Record> struct Field {
+    const char *key;
+    std::variant<bool Record::*, int Record::*, QString Record::*> member;
+    // A missing key reads as true instead of false (bool fields only).
+    bool isTrueWhenAbsent = false;
+};
+
+// The conversions of every getter: QVariant's bool conversion (missing,
+// empty, 0 and false in any case give false), int conversion (no number gives
+// 0), texts as they are.
+void assign(bool &to, const QVariant &value)
+{
+    to = value.toBool();
+}
+void assign(int &to, const QVariant &value)
+{
+    to = value.toInt();
+}
+void assign(QString &to, const QVariant &value)
+{
+    to = value.toString();
+}
+
+template <typename Record, size_t N>
+void readFields(const QSettings &s, Record &record, const Field<Record> (&fields)[N], const char *prefix = "")
+{
+    for (const Field<Record> &field : fields) {
+        const QString key = QLatin1String(prefix) + QLatin1String(field.key);
+        const QVariant value
+            = field.isTrueWhenAbsent && !s.contains(key) ? QVariant(true) : s.value(key, QString());
+        std::visit([&](auto member) { assign(record.*member, value); }, field.member);
+    }
+}
+
+template <typename Record, size_t N>
+void writeFields(
+    QSettings &s, const Record &record, const Field<Record> (&fields)[N], const char *prefix = "")
+{
+    for (const Field<Record> &field : fields) {
+        const QString key = QLatin1String(prefix) + QLatin1String(field.key);
+        std::visit([&](auto member) { s.setValue(key, record.*member); }, field.member);
+    }
+}
+
+const Field<AppConfigGlobal> kGlobalFields[] = {
+    { "Version", &AppConfigGlobal::Version },
+    { "Vender", &AppConfigGlobal::Vender },
+    { "Manufactor", &AppConfigGlobal::Manufactor },
+};
+
+const Field<AppConfigLogin> kLoginFields[] = {
+    { "loginAuto", &AppConfigLogin::loginAuto },
+    { "loginRememberPass", &AppConfigLogin::loginRememberPass },
+    { "AutomaticStartUp", &AppConfigLogin::AutomaticStartUp },
+    { "RestoreLayout", &AppConfigLogin::RestoreLayout },
+    { "username", &AppConfigLogin::username },
+    { "password", &AppConfigLogin::password },
+    { "serverIp", &AppConfigLogin::serverIp },
+    { "LanguageID", &AppConfigLogin::LanguageID },
+    { "InitialPageID", &AppConfigLogin::InitialPageID },
+    { "HardwareAcceleration", &AppConfigLogin::HardwareAcceleration },
+    { "DefaultStream", &AppConfigLogin::DefaultStream },
+};
+
+// PlaySound is an int field: a hand-edited "true" reads as 0.
+const Field<AppConfigAlarm> kAlarmFields[] = {
+    { "FlickerWidget", &AppConfigAlarm::FlickerWidget },
+    { "MaxWidget", &AppConfigAlarm::MaxWidget },
+    { "DelayWidget", &AppConfigAlarm::DelayWidget },
+    { "AlarmType", &AppConfigAlarm::AlarmType },
+    { "OpenDialog", &AppConfigAlarm::OpenDialog },
+    { "PlaySound", &AppConfigAlarm::PlaySound },
+};
+
+const Field<AppConfigLiveStream> kLiveStreamFields[] = {
+    { "OriginalProportion", &AppConfigLiveStream::OriginalProportion },
+    { "FullScreenProportion", &AppConfigLiveStream::FullScreenProportion },
+    { "CaptureInterval", &AppConfigLiveStream::CaptureInterval },
+    { "CaptureCycle", &AppConfigLiveStream::CaptureCycle },
+};
+
+const Field<AppConfigFilePath> kFilePathFields[] = {
+    { "PictureSavePath", &AppConfigFilePath::PictureSavePath },
+    { "VideoSavePath", &AppConfigFilePath::VideoSavePath },
+    { "SoundSavePath", &AppConfigFilePath::SoundSavePath },
+};
+
+const Field<AppConfigShortcut> kShortcutFields[] = {
+    { "HelpDocumentation", &AppConfigShortcut::HelpDocumentation },
+    { "PreviewFullScreen", &AppConfigShortcut::PreviewFullScreen },
+    { "Preview", &AppConfigShortcut::Preview },
+    { "Playback", &AppConfigShortcut::Playback },
+    { "RealtimeAlarm", &AppConfigShortcut::RealtimeAlarm },
+    { "SystemConfiguration", &AppConfigShortcut::SystemConfiguration },
+    { "UserManagement", &AppConfigShortcut::UserManagement },
+    { "DeviceManagement", &AppConfigShortcut::DeviceManagement },
+    { "Capture", &AppConfigShortcut::Capture },
+    { "LockScreen", &AppConfigShortcut::LockScreen },
+    { "SwitchUsers", &AppConfigShortcut::SwitchUsers },
+    { "AlarmSound", &AppConfigShortcut::AlarmSound },
+    { "Recording", &AppConfigShortcut::Recording },
+};
+
+// [AttendanceSettings] in key order: cardSize, Stranger, period, the sign-in,
+// sign-out and other texts, periodStranger, the stranger text. Each text
+// setting is four keys after its prefix ("signIn" + "Name", ...).
+const Field<AttendancePreviewParm> kAttendanceHeadFields[] = {
+    { "cardSize", &AttendancePreviewParm::cardSize },
+    { "Stranger", &AttendancePreviewParm::showStranger },
+};
+const Field<AttendanceLibrarySetting> kAttendancePeriodFields[] = {
+    { "period", &AttendanceLibrarySetting::period },
+};
+const Field<AttendanceTextSetting> kAttendanceTextFields[] = {
+    { "Name", &AttendanceTextSetting::showName },
+    { "Time", &AttendanceTextSetting::showTime },
+    { "Suffix", &AttendanceTextSetting::showSuffix },
+    { "SuffixStr", &AttendanceTextSetting::suffixText },
+};
+const Field<AttendancePreviewParm> kAttendanceStrangerPeriodFields[] = {
+    { "periodStranger", &AttendancePreviewParm::periodStranger },
+};
+
+// Calls visit(part, fields, prefix) for every part of the record in key order;
+// Parm is AttendancePreviewParm, const or not.
+template <typename Parm, typename Visitor> void visitAttendance(Parm &parm, Visitor visit)
+{
+    visit(parm, kAttendanceHeadFields, "");
+    visit(parm.library, kAttendancePeriodFields, "");
+    visit(parm.library.signIn, kAttendanceTextFields, "signIn");
+    visit(parm.library.signOut, kAttendanceTextFields, "signOut");
+    visit(parm.library.other, kAttendanceTextFields, "other");
+    visit(parm, kAttendanceStrangerPeriodFields, "");
+    visit(parm.stranger, kAttendanceTextFields, "stranger");
+}
+
+const Field<IntelligentSnapConfigParam> kIntelligentFields[] = {
+    { "AllCheck", &IntelligentSnapConfigParam::allCheck },
+    { "ShowPerson", &IntelligentSnapConfigParam::showPerson },
+    { "ShowCar", &IntelligentSnapConfigParam::showCar },
+};
+constexpr int kChannelUidKeys = 64;
+
+QString channelUidKey(int index)
+{
+    return QStringLiteral("channel_uid%1").arg(index);
+}
+
+const Field<AIPreviewFullScreenParam> kAIPreviewFullScreenFields[] = {
+    { "cardSize", &AIPreviewFullScreenParam::cardSize },
+    { "displayMode", &AIPreviewFullScreenParam::displayMode },
+    { "stranger", &AIPreviewFullScreenParam::stranger, true },
+    { "speech", &AIPreviewFullScreenParam::speech, true },
+};
+
+void writeAttendance(QSettings &s, const AttendancePreviewParm &config)
+{
+    visitAttendance(config, [&s](const auto &part, const auto &fields, const char *prefix) {
+        writeFields(s, part, fields, prefix);
+    });
+}
+
+void writeIntelligent(QSettings &s, const IntelligentSnapConfigParam &config)
+{
+    writeFields(s, config, kIntelligentFields);
+    for (int i = 0; i < config.channelUids.size(); ++i)
+        s.setValue(channelUidKey(i), config.channelUids.at(i));
+    for (int i = config.channelUids.size(); i < kChannelUidKeys; ++i)
+        s.setValue(channelUidKey(i), QString());
+}
+
+// The first values of [AttendanceSettings]. The greetings are translated now;
+// on the very first start no translation is installed yet, so they are the
+// keys themselves.
+AttendancePreviewParm defaultAttendance()
+{
+    const auto text = [](bool name, bool suffix, const char *key) {
+        return AttendanceTextSetting { name, false, suffix, QCoreApplication::translate("QObject", key) };
+    };
+    AttendancePreviewParm parm;
+    parm.cardSize = 0;
+    parm.showStranger = true;
+    parm.library.period = 0;
+    parm.library.signIn = text(true, true, QT_TRANSLATE_NOOP("QObject", "TK_AttendanceSuccess"));
+    parm.library.signOut = text(true, true, QT_TRANSLATE_NOOP("QObject", "TK_AttendanceSuccess"));
+    parm.library.other = text(false, false, QT_TRANSLATE_NOOP("QObject", "TK_Hello"));
+    parm.periodStranger = 1;
+    parm.stranger = text(false, false, QT_TRANSLATE_NOOP("QObject", "TK_Welcome"));
+    return parm;
+}
+
+IntelligentSnapConfigParam defaultIntelligent()
+{
+    return IntelligentSnapConfigParam { true, true, true, {} };
+}
+
 } // namespace
+
+void AppConfigHelper::registerMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<AppConfigGlobal>("AppConfigGlobal");
+        qRegisterMetaType<AppConfigLogin>("AppConfigLogin");
+        qRegisterMetaType<AppConfigAlarm>("AppConfigAlarm");
+        qRegisterMetaType<AppConfigLiveStream>("AppConfigLiveStream");
+        qRegisterMetaType<AppConfigFilePath>("AppConfigFilePath");
+        qRegisterMetaType<AppConfigShortcut>("AppConfigShortcut");
+        qRegisterMetaType<AttendancePreviewParm>("AttendancePreviewParm");
+        qRegisterMetaType<IntelligentSnapConfigParam>("IntelligentSnapConfigParam");
+        qRegisterMetaType<AIPreviewFullScreenParam>("AIPreviewFullScreenParam");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 AppConfigHelper *AppConfigHelper::getInstance()
 {
-    static AppConfigHelper *const instance =
-        new AppConfigHelper(QCoreApplication::applicationDirPath(), ostrel::configDir());
+    static AppConfigHelper *const instance
+        = new AppConfigHelper(QCoreApplication::applicationDirPath(), ostrel::configDir());
     return instance;
 }
 
-AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &configDir,
-                                 QObject *parent)
+AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &configDir, QObject *parent)
     : QObject(parent)
     , m_configDir(configDir)
     , m_strConfigFilePath(QStringLiteral("%1/config.ini").arg(configDir))
     , m_cuFilePath(QStringLiteral("%1/CU.ini").arg(configDir))
 {
     initCorvaneResources();
+    registerMetaTypes();
     if (!provideConfigFile(programDir) || !provideCuFile(programDir))
         return;
 
     openGroups();
     m_ready = true;
+    writeDefaultGroups();
 
     const AppConfigFilePath paths = getFilePathConfig();
     setFilePathConfig(paths);
@@ -139,8 +357,8 @@ void AppConfigHelper::openGroups()
         { GroupAIPreviewFullScreen, "AIPreviewFullScreenParam", false, true },
     };
     for (const GroupFile &g : groups)
-        m_settings[g.id] = openGroup(g.onCuFile ? m_cuFilePath : m_strConfigFilePath,
-                                     QString::fromLatin1(g.name), g.utf8);
+        m_settings[g.id]
+            = openGroup(g.onCuFile ? m_cuFilePath : m_strConfigFilePath, QString::fromLatin1(g.name), g.utf8);
 }
 
 QSettings *AppConfigHelper::group(Group which, const char *operation) const
@@ -156,6 +374,11 @@ void AppConfigHelper::flushLocked()
 {
     if (QSettings *cu = m_settings[GroupGlobal])
         cu->sync();
+    flushConfigFileLocked();
+}
+
+void AppConfigHelper::flushConfigFileLocked()
+{
     if (QSettings *config = m_settings[GroupRoot]) {
         config->sync();
         // The rewrite goes through a new file; keep it the owner's alone.
@@ -191,39 +414,186 @@ bool AppConfigHelper::isDirWritable(const QString &dirPath)
     return probe.open(); // removed again when probe goes out of scope
 }
 
-AppConfigLogin AppConfigHelper::getLoginConfig() const
+template <typename Record, typename Reader> Record AppConfigHelper::readGroup(Group which, Reader read) const
 {
     QMutexLocker lock(&m_mutex);
-    AppConfigLogin config;
-    const QSettings *s = group(GroupLogin, nullptr);
+    Record record;
+    if (const QSettings *s = group(which, nullptr))
+        read(*s, record);
+    return record;
+}
+
+template <typename Writer> bool AppConfigHelper::writeGroup(Group which, const char *operation, Writer write)
+{
+    QMutexLocker lock(&m_mutex);
+    QSettings *s = group(which, operation);
     if (!s)
-        return config;
-    const auto value = [s](const char *key) { return s->value(QLatin1String(key), QString()); };
-    config.loginRememberPass = value("loginRememberPass").toBool();
-    config.loginAuto = value("loginAuto").toBool();
-    config.AutomaticStartUp = value("AutomaticStartUp").toBool();
-    config.RestoreLayout = value("RestoreLayout").toBool();
-    config.username = value("username").toString();
-    config.password = value("password").toString();
-    config.serverIp = value("serverIp").toString();
-    config.LanguageID = value("LanguageID").toInt();
-    config.InitialPageID = value("InitialPageID").toInt();
-    config.HardwareAcceleration = value("HardwareAcceleration").toBool();
-    config.DefaultStream = value("DefaultStream").toInt();
-    return config;
+        return false;
+    write(*s);
+    flushLocked();
+    return true;
+}
+
+void AppConfigHelper::writeDefaultGroups()
+{
+    QMutexLocker lock(&m_mutex);
+    const auto isEmpty = [this](Group which) { return m_settings[which]->childKeys().isEmpty(); };
+    if (isEmpty(GroupAttendance)) {
+        writeAttendance(*m_settings[GroupAttendance], defaultAttendance());
+        flushLocked();
+    }
+    if (isEmpty(GroupIntelligent)) {
+        writeIntelligent(*m_settings[GroupIntelligent], defaultIntelligent());
+        flushLocked();
+    }
+    if (isEmpty(GroupAIPreviewFullScreen)) {
+        writeFields(
+            *m_settings[GroupAIPreviewFullScreen], AIPreviewFullScreenParam {}, kAIPreviewFullScreenFields);
+        flushLocked();
+    }
+}
+
+AppConfigGlobal AppConfigHelper::getGlobalConfig() const
+{
+    return readGroup<AppConfigGlobal>(
+        GroupGlobal, [](const QSettings &s, AppConfigGlobal &r) { readFields(s, r, kGlobalFields); });
+}
+
+int AppConfigHelper::getServerIpHide() const
+{
+    QMutexLocker lock(&m_mutex);
+    const QSettings *s = group(GroupOem, nullptr);
+    return s ? s->value(QStringLiteral("ServerIpHide"), QString()).toInt() : 0;
+}
+
+AppConfigLogin AppConfigHelper::getLoginConfig() const
+{
+    return readGroup<AppConfigLogin>(
+        GroupLogin, [](const QSettings &s, AppConfigLogin &r) { readFields(s, r, kLoginFields); });
+}
+
+void AppConfigHelper::setLoginConfig(const AppConfigLogin &config)
+{
+    AppConfigLogin stored = config;
+    if (!stored.loginRememberPass)
+        stored.password.clear();
+    if (!writeGroup(
+            GroupLogin, "setLoginConfig", [&stored](QSettings &s) { writeFields(s, stored, kLoginFields); }))
+        return;
+    emit signalLoginConfigChanged(config);
+    {
+        // A slot of the first signal may have changed config.ini.
+        QMutexLocker lock(&m_mutex);
+        flushConfigFileLocked();
+    }
+    emit hardwareAcceleration();
+}
+
+AppConfigAlarm AppConfigHelper::getAlarmConfig() const
+{
+    return readGroup<AppConfigAlarm>(
+        GroupAlarm, [](const QSettings &s, AppConfigAlarm &r) { readFields(s, r, kAlarmFields); });
+}
+
+void AppConfigHelper::setAlarmConfig(const AppConfigAlarm &config)
+{
+    if (writeGroup(
+            GroupAlarm, "setAlarmConfig", [&config](QSettings &s) { writeFields(s, config, kAlarmFields); }))
+        emit signalAlarmConfigChanged(config);
+}
+
+AppConfigLiveStream AppConfigHelper::getLiveStreamConfig() const
+{
+    return readGroup<AppConfigLiveStream>(GroupLiveStream,
+        [](const QSettings &s, AppConfigLiveStream &r) { readFields(s, r, kLiveStreamFields); });
+}
+
+void AppConfigHelper::setLiveStreamConfig(const AppConfigLiveStream &config)
+{
+    if (writeGroup(GroupLiveStream, "setLiveStreamConfig",
+            [&config](QSettings &s) { writeFields(s, config, kLiveStreamFields); }))
+        emit signalLiveStreamConfigChanged(config);
 }
 
 AppConfigFilePath AppConfigHelper::getFilePathConfig() const
 {
+    return readGroup<AppConfigFilePath>(
+        GroupFilePath, [](const QSettings &s, AppConfigFilePath &r) { readFields(s, r, kFilePathFields); });
+}
+
+AppConfigShortcut AppConfigHelper::getShortcutConfig() const
+{
+    return readGroup<AppConfigShortcut>(
+        GroupShortcut, [](const QSettings &s, AppConfigShortcut &r) { readFields(s, r, kShortcutFields); });
+}
+
+void AppConfigHelper::setShortcutConfig(const AppConfigShortcut &config)
+{
+    if (writeGroup(GroupShortcut, "setShortcutConfig",
+            [&config](QSettings &s) { writeFields(s, config, kShortcutFields); }))
+        emit signalShortcutConfigChanged(config);
+}
+
+AttendancePreviewParm AppConfigHelper::getAttendanceConfig() const
+{
+    return readGroup<AttendancePreviewParm>(
+        GroupAttendance, [](const QSettings &s, AttendancePreviewParm &r) {
+            visitAttendance(r, [&s](auto &part, const auto &fields, const char *prefix) {
+                readFields(s, part, fields, prefix);
+            });
+        });
+}
+
+void AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
+{
+    writeGroup(
+        GroupAttendance, "setAttendanceConfig", [&config](QSettings &s) { writeAttendance(s, config); });
+}
+
+IntelligentSnapConfigParam AppConfigHelper::getIntelligentConfig() const
+{
+    return readGroup<IntelligentSnapConfigParam>(
+        GroupIntelligent, [](const QSettings &s, IntelligentSnapConfigParam &r) {
+            readFields(s, r, kIntelligentFields);
+            for (int i = 0; i < kChannelUidKeys; ++i) {
+                const QString uid = s.value(channelUidKey(i), QString()).toString();
+                if (!uid.isEmpty())
+                    r.channelUids.append(uid);
+            }
+        });
+}
+
+void AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &config)
+{
+    writeGroup(
+        GroupIntelligent, "setIntelligentConfig", [&config](QSettings &s) { writeIntelligent(s, config); });
+}
+
+AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const
+{
+    return readGroup<AIPreviewFullScreenParam>(
+        GroupAIPreviewFullScreen, [](const QSettings &s, AIPreviewFullScreenParam &r) {
+            readFields(s, r, kAIPreviewFullScreenFields);
+        });
+}
+
+void AppConfigHelper::setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config)
+{
+    writeGroup(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam",
+        [&config](QSettings &s) { writeFields(s, config, kAIPreviewFullScreenFields); });
+}
+
+bool AppConfigHelper::getPopupBackupWndFlag() const
+{
     QMutexLocker lock(&m_mutex);
-    AppConfigFilePath config;
-    const QSettings *s = group(GroupFilePath, nullptr);
-    if (!s)
-        return config;
-    config.PictureSavePath = s->value(QStringLiteral("PictureSavePath")).toString();
-    config.VideoSavePath = s->value(QStringLiteral("VideoSavePath")).toString();
-    config.SoundSavePath = s->value(QStringLiteral("SoundSavePath")).toString();
-    return config;
+    const QSettings *s = group(GroupPopupBackupWnd, nullptr);
+    return s && s->value(QStringLiteral("Flag"), QString()).toBool();
+}
+
+void AppConfigHelper::setPopupBackupWndFlag(bool flag)
+{
+    writeGroup(GroupPopupBackupWnd, "setPopupBackupWndFlag",
+        [flag](QSettings &s) { s.setValue(QStringLiteral("Flag"), flag); });
 }
 
 QString AppConfigHelper::normalisedMediaFolder(const QString &path, const QString &defaultName) const
@@ -238,18 +608,14 @@ QString AppConfigHelper::normalisedMediaFolder(const QString &path, const QStrin
 
 void AppConfigHelper::setFilePathConfig(const AppConfigFilePath &config)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        QSettings *s = group(GroupFilePath, "setFilePathConfig");
-        if (!s)
-            return;
-        s->setValue(QStringLiteral("PictureSavePath"),
-                    normalisedMediaFolder(config.PictureSavePath, QStringLiteral("snap")));
-        s->setValue(QStringLiteral("VideoSavePath"),
-                    normalisedMediaFolder(config.VideoSavePath, QStringLiteral("record")));
-        s->setValue(QStringLiteral("SoundSavePath"),
-                    normalisedMediaFolder(config.SoundSavePath, QStringLiteral("sound")));
-        flushLocked();
-    }
-    emit signalFilePathConfigChanged(config);
+    const bool isWritten = writeGroup(GroupFilePath, "setFilePathConfig", [this, &config](QSettings &s) {
+        s.setValue(QStringLiteral("PictureSavePath"),
+            normalisedMediaFolder(config.PictureSavePath, QStringLiteral("snap")));
+        s.setValue(QStringLiteral("VideoSavePath"),
+            normalisedMediaFolder(config.VideoSavePath, QStringLiteral("record")));
+        s.setValue(QStringLiteral("SoundSavePath"),
+            normalisedMediaFolder(config.SoundSavePath, QStringLiteral("sound")));
+    });
+    if (isWritten)
+        emit signalFilePathConfigChanged(config);
 }

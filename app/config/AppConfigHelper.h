@@ -54,7 +54,27 @@ public:
     // uniquely named file; never touches an existing file.
     static bool isDirWritable(const QString &dirPath);
 
+    // Getters read the group into a fresh record and never write. Setters
+    // write the whole record, flush both files (CU.ini first) and then emit
+    // the group's signal, if it has one, in the caller's thread.
+
+    AppConfigGlobal getGlobalConfig() const;
+    // 1 hides the server-address fields of the login window.
+    int getServerIpHide() const;
+
     AppConfigLogin getLoginConfig() const;
+    // Stores the password only when loginRememberPass is set (else an empty
+    // text). Emits signalLoginConfigChanged with the record as passed in,
+    // password included, then hardwareAcceleration() - both on every call, so
+    // the decode-mode observer re-applies its setting even when nothing
+    // changed.
+    void setLoginConfig(const AppConfigLogin &config);
+
+    AppConfigAlarm getAlarmConfig() const;
+    void setAlarmConfig(const AppConfigAlarm &config);
+
+    AppConfigLiveStream getLiveStreamConfig() const;
+    void setLiveStreamConfig(const AppConfigLiveStream &config);
 
     AppConfigFilePath getFilePathConfig() const;
     // Stores the three media folders, each replaced by its default
@@ -62,6 +82,31 @@ public:
     // names an existing, writable folder. Emits signalFilePathConfigChanged
     // with the record as passed in.
     void setFilePathConfig(const AppConfigFilePath &config);
+
+    AppConfigShortcut getShortcutConfig() const;
+    void setShortcutConfig(const AppConfigShortcut &config);
+
+    // No signal: the attendance screen learns of a change from its dialog.
+    AttendancePreviewParm getAttendanceConfig() const;
+    void setAttendanceConfig(const AttendancePreviewParm &config);
+
+    // Reads channel_uid0..63 and keeps the non-empty ones in key order.
+    IntelligentSnapConfigParam getIntelligentConfig() const;
+    // Writes every UID (also beyond 63) and empties the keys up to 63 that
+    // the list does not reach. No signal.
+    void setIntelligentConfig(const IntelligentSnapConfigParam &config);
+
+    AIPreviewFullScreenParam getAIPreviewFullScreenParam() const;
+    void setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config);
+
+    // True keeps the backup window from popping up on its own. No signal.
+    bool getPopupBackupWndFlag() const;
+    void setPopupBackupWndFlag(bool flag);
+
+    // Registers every record of the groups with Qt's meta-type system, so
+    // they travel through queued connections. Idempotent; the constructor
+    // calls it.
+    static void registerMetaTypes();
 
 signals:
     void signalLoginConfigChanged(AppConfigLogin config);
@@ -96,10 +141,22 @@ private:
     bool provideCuFile(const QString &programDir);
     void openGroups();
     QSettings *openGroup(const QString &file, const QString &group, bool utf8);
+    // Writes the defaults of [AttendanceSettings], [IntelligentConfigSettings]
+    // and [AIPreviewFullScreenParam], each only into a group without any key.
+    void writeDefaultGroups();
+    // Under m_mutex, reads a record of the group with read(settings, record);
+    // a group that is not open gives the record as constructed.
+    template <typename Record, typename Reader> Record readGroup(Group which, Reader read) const;
+    // Under m_mutex, runs write(settings) on the group and flushes both
+    // files. False (with a warning naming the operation) when the group is
+    // not open; the caller then emits no signal.
+    template <typename Writer> bool writeGroup(Group which, const char *operation, Writer write);
     QString normalisedMediaFolder(const QString &path, const QString &defaultName) const;
     // Writes pending changes of both files to disk, CU.ini first. Caller
     // holds m_mutex.
     void flushLocked();
+    // The same for config.ini alone.
+    void flushConfigFileLocked();
     // A settings object of a group, or null (with a warning naming the
     // operation) when the construction stopped early.
     QSettings *group(Group which, const char *operation) const;

@@ -71,9 +71,59 @@ struct AppConfigShortcut {
     QString Recording;
 };
 
+// config.ini [AttendanceSettings]: the card and greeting options of the live
+// attendance screen.
+
+// What one kind of attendance card says aloud: the person's name, the time of
+// day and a suffix (a greeting). An empty suffix text means the translated
+// default of the kind at speaking time.
+struct AttendanceTextSetting {
+    bool showName = false;
+    bool showTime = false;
+    bool showSuffix = false;
+    QString suffixText;
+};
+
+// The greeting of persons found in a library.
+struct AttendanceLibrarySetting {
+    int period = 0; // 0 attendance time (sign-in and sign-out only), 1 all day, 2 never
+    AttendanceTextSetting signIn;
+    AttendanceTextSetting signOut;
+    AttendanceTextSetting other;
+};
+
+struct AttendancePreviewParm {
+    int cardSize = 0; // 0 medium, 1 small, 2 large
+    bool showStranger = false; // key "Stranger"
+    AttendanceLibrarySetting library;
+    int periodStranger = 0; // 1 all day, 2 never
+    AttendanceTextSetting stranger; // only the suffix flag and text are used
+};
+
+// config.ini [IntelligentConfigSettings]: the snapshots the intelligent
+// preview shows.
+struct IntelligentSnapConfigParam {
+    bool allCheck = false; // every camera; channelUids is then not consulted
+    bool showCar = false;
+    bool showPerson = false;
+    QStringList channelUids; // at most 64 are read back
+};
+
+// config.ini [AIPreviewFullScreenParam]: the intelligent preview's full
+// screen. A missing stranger or speech key reads as true.
+struct AIPreviewFullScreenParam {
+    int cardSize = 0; // 0 medium, 1 small, 2 large
+    int displayMode = 0; // 0 cards, 1 list
+    bool stranger = true; // strangers are shown
+    bool speech = true; // recognised names are spoken
+};
+
 Q_DECLARE_METATYPE(AppConfigGlobal)
 Q_DECLARE_METATYPE(AppConfigLogin)
 Q_DECLARE_METATYPE(AppConfigFilePath)
 Q_DECLARE_METATYPE(AppConfigAlarm)
 Q_DECLARE_METATYPE(AppConfigLiveStream)
 Q_DECLARE_METATYPE(AppConfigShortcut)
+Q_DECLARE_METATYPE(AttendancePreviewParm)
+Q_DECLARE_METATYPE(IntelligentSnapConfigParam)
+Q_DECLARE_METATYPE(AIPreviewFullScreenParam)

@@ -1,0 +1,7 @@
+#include "RecordInfoBySegment.h"
+
+void RecordInfoBySegment::registerMetaType()
+{
+    static const int id = qRegisterMetaType<RecordInfoBySegment>("RecordInfoBySegment");
+    Q_UNUSED(id)
+}
