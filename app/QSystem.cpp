@@ -1,6 +1,94 @@
 #include "QSystem.h"
 
+#include "AppQuitTaskExec.h"
+#include "OstrelLog.h"
+
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+enum class Ending { Quit, Restart };
+
+std::atomic<bool> g_isEnding { false };
+
+void runQuitTasksWithGrace()
+{
+    if (appQuitTaskList.isEmpty())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    runAppQuitTasks();
+    // Busy on purpose: pending events (a recording's last writes, queued
+    // saves) get every chance to run within the grace.
+    while (clock.elapsed() < QSystem::kQuitGraceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void writeRestartRecord(const QString &recordPath, const QString &program, const QString &folder)
+{
+    QFile record(recordPath);
+    if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        record.write((program + QLatin1Char('\n') + folder + QLatin1Char('\n')).toUtf8());
+}
+
+void startCopy()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString folder = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(folder);
+    const QString recordPath = qEnvironmentVariable(QSystem::kRestartRecordVariable);
+    if (!recordPath.isEmpty()) {
+        writeRestartRecord(recordPath, program, folder);
+        return;
+    }
+    QProcess copy;
+    copy.setProgram(program);
+    copy.setWorkingDirectory(folder);
+    // An orderly restart starts a fresh count of crash restarts.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(QSystem::kCrashRestartsVariable));
+    copy.setProcessEnvironment(environment);
+    if (!copy.startDetached())
+        qWarning() << "QSystem::restartApplication: cannot start" << program << copy.errorString();
+}
+
+bool isOffGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
+
+bool endApplication(Ending ending)
+{
+    if (isOffGuiThread()) {
+        // Quit tasks are widgets: they run on the GUI thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [ending] { endApplication(ending); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (g_isEnding.exchange(true)) {
+        qDebug() << "QSystem: the program is already ending; this"
+                 << (ending == Ending::Quit ? "quit" : "restart") << "is ignored";
+        return true;
+    }
+    runQuitTasksWithGrace();
+    if (ending == Ending::Restart)
+        startCopy();
+    QSystem::endProcess();
+}
+
+} // namespace
 
 void QSystem::enableHighDpiScaling()
 {
@@ -11,4 +99,22 @@ void QSystem::enableHighDpiScaling()
             return;
     }
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+}
+
+bool QSystem::quitApplication()
+{
+    return endApplication(Ending::Quit);
+}
+
+bool QSystem::restartApplication()
+{
+    return endApplication(Ending::Restart);
+}
+
+void QSystem::endProcess()
+{
+    OZ_WriteAllCacheLog();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(0);
 }

@@ -3,16 +3,43 @@
 #include <QObject>
 
 // Process-level operations of the program. No object of it is made.
+//
+// The program never leaves through an orderly shutdown of Qt: quitting and
+// restarting run the quit tasks (AppQuitTaskExec), let events run for a grace
+// period, flush the log and end the process with _exit(0), so no destructor
+// and no exit handler runs.
 class QSystem : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int kQuitGraceMs = 2000;
+    // Test hook: when set, a restart writes the would-be start into this
+    // file (program path, then working folder) instead of starting a copy.
+    static constexpr const char *kRestartRecordVariable = "CORVANE_RESTART_RECORD";
+    // Crash restarts in a row, handed from a crashed process to its copy.
+    static constexpr const char *kCrashRestartsVariable = "CORVANE_CRASH_RESTARTS";
+
     // Turns on Qt's high-DPI scaling unless the user controls scaling
     // through QT_DEVICE_PIXEL_RATIO, QT_AUTO_SCREEN_SCALE_FACTOR,
     // QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS. Must run before the
     // application object exists.
     static void enableHighDpiScaling();
+
+    // Ends the process with exit code 0. When quit tasks are registered, runs
+    // them and then processes events until kQuitGraceMs have passed since
+    // the tasks began. Called off the GUI thread, it is queued to the GUI
+    // thread and returns true at once. The first quit or restart wins: a
+    // later call while one runs returns true at once.
+    static bool quitApplication();
+
+    // The same as quitApplication, but starts a new copy of the program (in
+    // the program's folder, without arguments) before the process ends. A
+    // failed start is logged as a warning and the process ends all the same.
+    static bool restartApplication();
+
+    // Flushes the log and stdio and ends the process with exit code 0.
+    [[noreturn]] static void endProcess();
 
 private:
     QSystem() = delete;

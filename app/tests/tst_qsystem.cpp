@@ -1,3 +1,4 @@
+#include "AppQuitTaskExec.h"
 #include "QSystem.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,37 @@ class TestQSystem : public QObject
 private slots:
     void highDpiScaling_data();
     void highDpiScaling();
+    void cleanup() { appQuitTaskList.clear(); }
+    void registeredTwiceRemovedOnce();
+    void removingNothingChangesNothing();
+    void tasksMayRemoveThemselvesOrLaterOnes();
 };
+
+namespace {
+
+// Records its runs in a shared journal; may remove tasks while it runs.
+class JournalTask : public AppQuitTaskExec
+{
+public:
+    JournalTask(QStringList &journal, const QString &name)
+        : m_journal(journal)
+        , m_name(name)
+    {
+    }
+    void execQuitTask(const bool &isQuitting) override
+    {
+        m_journal << m_name + (isQuitting ? "" : "?");
+        for (AppQuitTaskExec *task : removeWhenRun)
+            removeAppQuitTask(task);
+    }
+    QList<AppQuitTaskExec *> removeWhenRun;
+
+private:
+    QStringList &m_journal;
+    QString m_name;
+};
+
+} // namespace
 
 void TestQSystem::highDpiScaling_data()
 {
@@ -37,6 +68,45 @@ void TestQSystem::highDpiScaling()
 
     QSystem::enableHighDpiScaling();
     QCOMPARE(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling), expected);
+}
+
+void TestQSystem::registeredTwiceRemovedOnce()
+{
+    QStringList journal;
+    JournalTask a(journal, "a");
+    appQuitTaskList << &a << &a;
+    runAppQuitTasks();
+    QCOMPARE(journal, (QStringList { "a", "a" }));
+    removeAppQuitTask(&a);
+    journal.clear();
+    runAppQuitTasks();
+    QCOMPARE(journal, QStringList { "a" });
+    QCOMPARE(appQuitTaskList.size(), 1); // running does not unregister
+}
+
+void TestQSystem::removingNothingChangesNothing()
+{
+    QStringList journal;
+    JournalTask a(journal, "a");
+    JournalTask unknown(journal, "unknown");
+    appQuitTaskList << nullptr << &a;
+    removeAppQuitTask(nullptr);
+    removeAppQuitTask(&unknown);
+    QCOMPARE(appQuitTaskList, (QList<AppQuitTaskExec *> { nullptr, &a }));
+    runAppQuitTasks(); // the null entry is skipped
+    QCOMPARE(journal, QStringList { "a" });
+}
+
+void TestQSystem::tasksMayRemoveThemselvesOrLaterOnes()
+{
+    QStringList journal;
+    JournalTask a(journal, "a"), b(journal, "b"), c(journal, "c"), d(journal, "d");
+    a.removeWhenRun = { &a }; // stops recording: leaves the list while it runs
+    b.removeWhenRun = { &c }; // c is gone before its turn
+    appQuitTaskList << &a << &b << &c << &d;
+    runAppQuitTasks();
+    QCOMPARE(journal, (QStringList { "a", "b", "d" }));
+    QCOMPARE(appQuitTaskList, (QList<AppQuitTaskExec *> { &b, &d }));
 }
 
 int main(int argc, char **argv)

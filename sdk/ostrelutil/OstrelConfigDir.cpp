@@ -10,9 +10,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr QFile::Permissions kOwnerOnlyDir =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
-    | QFile::ExeUser;
+constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+    | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
 
 bool makeOwnerOnlyDir(const QString &path, bool withParents)
 {
@@ -25,8 +24,7 @@ bool makeOwnerOnlyDir(const QString &path, bool withParents)
 
 } // namespace
 
-QString configDirFor(const QString &configLocation, const QString &programBaseName,
-                     const QString &programDir)
+QString configDirFor(const QString &configLocation, const QString &programBaseName, const QString &programDir)
 {
     const int slash = configLocation.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash >= 0 ? configLocation.left(slash + 1) : QString();

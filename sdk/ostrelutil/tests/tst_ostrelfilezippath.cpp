@@ -1,0 +1,167 @@
+#include "OstrelFileZipPath.h"
+
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+int zip(const QString &source, const QString &target)
+{
+    char buffer[300] = {};
+    const QByteArray bytes = target.toUtf8();
+    std::memcpy(buffer, bytes.constData(), size_t(qMin(bytes.size(), 299)));
+    return OstrelFileZipPath().zipFileToDirectory(source.toUtf8().constData(), buffer);
+}
+
+QStringList entries(const QString &zipPath)
+{
+    QuaZip archive(zipPath);
+    if (!archive.open(QuaZip::mdUnzip))
+        return { QStringLiteral("<not a zip>") };
+    QStringList names = archive.getFileNameList();
+    names.sort();
+    return names;
+}
+
+QByteArray entryContent(const QString &zipPath, const QString &name)
+{
+    QuaZip archive(zipPath);
+    archive.open(QuaZip::mdUnzip);
+    archive.setCurrentFile(name);
+    QuaZipFile file(&archive);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files beside the target: nothing but the target itself may remain.
+QStringList besides(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestOstrelFileZipPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folderKeepsRelativeNames();
+    void targetInsideSourceIsSkipped();
+    void singleFile();
+    void emptyFolderGivesEmptyZip();
+    void existingTargetIsReplaced();
+    void failuresLeaveNoFile_data();
+    void failuresLeaveNoFile();
+};
+
+void TestOstrelFileZipPath::folderKeepsRelativeNames()
+{
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/logs";
+    writeFile(source + "/a.txt", "alpha");
+    const QByteArray big(300 * 1024, 'b'); // more than one chunk
+    writeFile(source + "/sub/b.txt", big);
+    QVERIFY(QFile::link(source + "/a.txt", source + "/link.txt"));
+    QVERIFY(QFile::link(dir.path(), source + "/outside"));
+    const QString target = dir.path() + "/out.zip";
+
+    QCOMPARE(zip(source, target), 0);
+    QCOMPARE(entries(target), (QStringList { "a.txt", "sub/", "sub/b.txt" }));
+    QCOMPARE(entryContent(target, "a.txt"), QByteArray("alpha"));
+    QCOMPARE(entryContent(target, "sub/b.txt"), big);
+    QCOMPARE(besides(dir.path()), QStringList { "out.zip" });
+}
+
+void TestOstrelFileZipPath::targetInsideSourceIsSkipped()
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/a.txt", "alpha");
+    writeFile(dir.path() + "/sub/b.txt", "beta");
+    const QString target = dir.path() + "/sub/../export.zip";
+    QCOMPARE(zip(dir.path(), target), 0);
+    QCOMPARE(zip(dir.path(), target), 0); // now it exists while listing
+    QCOMPARE(entries(dir.path() + "/export.zip"), (QStringList { "a.txt", "sub/", "sub/b.txt" }));
+}
+
+void TestOstrelFileZipPath::singleFile()
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/in/cu.log", "line\n");
+    QCOMPARE(zip(dir.path() + "/in/cu.log", dir.path() + "/one.zip"), 0);
+    QCOMPARE(entries(dir.path() + "/one.zip"), QStringList { "cu.log" });
+    QCOMPARE(entryContent(dir.path() + "/one.zip", "cu.log"), QByteArray("line\n"));
+}
+
+void TestOstrelFileZipPath::emptyFolderGivesEmptyZip()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("empty"));
+    QCOMPARE(zip(dir.path() + "/empty", dir.path() + "/empty.zip"), 0);
+    // Only the end-of-central-directory record, with zero entries.
+    QFile file(dir.path() + "/empty.zip");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.left(4), QByteArray("PK\x05\x06"));
+    QCOMPARE(bytes.size(), 22);
+    QCOMPARE(bytes.mid(8, 4), QByteArray(4, '\0')); // entry counts
+}
+
+void TestOstrelFileZipPath::existingTargetIsReplaced()
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/src/a.txt", "alpha");
+    writeFile(dir.path() + "/out.zip", "old content");
+    QCOMPARE(zip(dir.path() + "/src", dir.path() + "/out.zip"), 0);
+    QCOMPARE(entries(dir.path() + "/out.zip"), QStringList { "a.txt" });
+}
+
+void TestOstrelFileZipPath::failuresLeaveNoFile_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing source") << "missing"
+                                    << "out.zip";
+    QTest::newRow("empty source") << ""
+                                  << "out.zip";
+    QTest::newRow("target below a regular file") << "src"
+                                                 << "plain/out.zip";
+    QTest::newRow("target in a missing folder") << "src"
+                                                << "nowhere/out.zip";
+    QTest::newRow("unreadable file") << "locked"
+                                     << "out.zip";
+}
+
+void TestOstrelFileZipPath::failuresLeaveNoFile()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/src/a.txt", "alpha");
+    writeFile(dir.path() + "/plain", "x");
+    writeFile(dir.path() + "/locked/secret.txt", "s");
+    QFile::setPermissions(dir.path() + "/locked/secret.txt", {});
+    if (QFile(dir.path() + "/locked/secret.txt").open(QIODevice::ReadOnly) && source == "locked")
+        QSKIP("running with rights that read any file");
+
+    const QStringList before = besides(dir.path());
+    QCOMPARE(zip(source.isEmpty() ? QString() : dir.path() + "/" + source, dir.path() + "/" + target), -1);
+    QVERIFY(!QFileInfo::exists(dir.path() + "/" + target));
+    QCOMPARE(besides(dir.path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestOstrelFileZipPath)
+#include "tst_ostrelfilezippath.moc"
