@@ -6,6 +6,7 @@ void initCorvaneResources()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(corvane);
+        Q_INIT_RESOURCE(corvane_images);
         return true;
     }();
     Q_UNUSED(registered);

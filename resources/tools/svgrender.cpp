@@ -1,0 +1,54 @@
+// Build-time tool: renders one of our svg line icons into a PNG of a given
+// size, optionally replacing the drawing's currentColor with a fixed colour.
+//
+//   svgrender <in.svg> <out.png> <width> <height> [<#RRGGBB>]
+//
+// Exit status 0 on success, 1 on bad arguments or an unreadable drawing,
+// 2 when the PNG cannot be written.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    // The renderer needs no window system; the offscreen platform keeps the
+    // tool usable on build machines without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream err(stderr);
+    if (args.size() < 5 || args.size() > 6) {
+        err << "usage: svgrender <in.svg> <out.png> <width> <height> [<#RRGGBB>]\n";
+        return 1;
+    }
+    QFile in(args[1]);
+    if (!in.open(QIODevice::ReadOnly)) {
+        err << "svgrender: cannot read " << args[1] << "\n";
+        return 1;
+    }
+    QByteArray svg = in.readAll();
+    if (args.size() == 6)
+        svg.replace("currentColor", args[5].toLatin1());
+    bool widthOk = false, heightOk = false;
+    const int width = args[3].toInt(&widthOk);
+    const int height = args[4].toInt(&heightOk);
+    QSvgRenderer renderer(svg);
+    if (!widthOk || !heightOk || width <= 0 || height <= 0 || !renderer.isValid()) {
+        err << "svgrender: bad size or drawing for " << args[1] << "\n";
+        return 1;
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    if (!image.save(args[2], "PNG")) {
+        err << "svgrender: cannot write " << args[2] << "\n";
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "ZqDialog.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+ZqDialog::ZqDialog(QWidget *parent, Qt::WindowFlags flags)
+    : BaseWidget(parent, flags)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWindowModality(Qt::WindowModal);
+}
+
+void ZqDialog::showInCenter()
+{
+    QRect reference;
+    if (QWindow *focus = QGuiApplication::focusWindow()) {
+        reference = QRect(focus->position(), QSize(focus->width(), focus->height()));
+        qDebug() << "focusWindow position " << reference.topLeft();
+    } else if (QWidget *parent = parentWidget()) {
+        reference = QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+        qDebug() << "parentWidget position " << reference.topLeft();
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        reference = screen->availableGeometry();
+        qDebug() << "primaryScreen position " << reference.topLeft();
+    }
+    qDebug() << "parentWindowWidth " << reference.width() << "parentWindowHeight " << reference.height();
+    move(reference.x() + (reference.width() - width()) / 2, reference.y() + (reference.height() - height()) / 2);
+    show();
+}
+
+void ZqDialog::closeDialog()
+{
+    setFirstShowFlag(true);
+    close();
+}
+
+void ZqDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_isDragging = true;
+    m_dragOffset = event->globalPos() - pos();
+    event->accept();
+}
+
+void ZqDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_isDragging && event->buttons() != Qt::NoButton && !isFullScreen()) {
+        move(event->globalPos() - m_dragOffset);
+        event->accept();
+    }
+}
+
+void ZqDialog::mouseReleaseEvent(QMouseEvent *)
+{
+    m_isDragging = false;
+}

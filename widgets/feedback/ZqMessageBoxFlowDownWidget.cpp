@@ -1,0 +1,129 @@
+#include "ZqMessageBoxFlowDownWidget.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPauseAnimation>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+constexpr int kSlideMs = 400;
+constexpr int kStayMs = 1300;
+
+QString iconPath(ZqMessageBoxFlowDownWidget::MessageType type)
+{
+    switch (type) {
+    case ZqMessageBoxFlowDownWidget::Success:
+        return QStringLiteral(":images/default/common/message_success.png");
+    case ZqMessageBoxFlowDownWidget::Error:
+        return QStringLiteral(":images/default/common/message_error.png");
+    default:
+        return QStringLiteral(":images/default/common/message_warning.png");
+    }
+}
+
+} // namespace
+
+QPointer<ZqMessageBoxFlowDownWidget> ZqMessageBoxFlowDownWidget::s_instance;
+
+ZqMessageBoxFlowDownWidget::ZqMessageBoxFlowDownWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ZqMessageBoxFlowDownWidget"));
+    resize(108, 64);
+    auto *layout = new QHBoxLayout(this);
+    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->setSpacing(10);
+    layout->setContentsMargins(20, 5, 20, 5);
+    m_labelIcon = new QLabel(this);
+    m_labelIcon->setObjectName(QStringLiteral("labelIcon"));
+    m_labelText = new QLabel(this);
+    m_labelText->setObjectName(QStringLiteral("labelText"));
+    m_labelText->setMargin(9);
+    layout->addWidget(m_labelIcon);
+    layout->addWidget(m_labelText);
+}
+
+ZqMessageBoxFlowDownWidget::~ZqMessageBoxFlowDownWidget()
+{
+    qDebug() << "~ZqMessageBoxFlowDownWidget";
+}
+
+ZqMessageBoxFlowDownWidget *ZqMessageBoxFlowDownWidget::instance()
+{
+    return s_instance.data();
+}
+
+void ZqMessageBoxFlowDownWidget::showMessage(const QString &text, QWidget *parent, MessageType type, int top)
+{
+    if (!s_instance)
+        s_instance = new ZqMessageBoxFlowDownWidget;
+    s_instance->hide();
+    s_instance->setParent(nullptr);
+    s_instance->setParent(parent);
+    s_instance->startShow(type, text, top);
+}
+
+void ZqMessageBoxFlowDownWidget::detachMessage()
+{
+    if (!s_instance)
+        return;
+    ZqMessageBoxFlowDownWidget *toast = s_instance.data();
+    s_instance.clear();
+    toast->hide();
+    toast->setParent(nullptr);
+    toast->deleteLater();
+}
+
+void ZqMessageBoxFlowDownWidget::startShow(MessageType type, const QString &text, int)
+{
+    if (m_animation) {
+        m_animation->disconnect(this);
+        m_animation->stop(); // deletes it: it runs with DeleteWhenStopped
+    }
+    hide();
+    m_labelIcon->setPixmap(QPixmap(iconPath(type)));
+    m_labelText->setText(text);
+    adjustSize();
+    show();
+    setProperty("msgtype", int(type));
+    style()->unpolish(this);
+    style()->polish(this);
+
+    const int parentWidth = parentWidget() ? parentWidget()->width() : 0;
+    const int x = (parentWidth - width()) / 2;
+    const int w = width();
+    const int h = height();
+    auto *slide = new QPropertyAnimation(this, "geometry");
+    slide->setDuration(kSlideMs);
+    slide->setEasingCurve(QEasingCurve::OutQuad);
+    slide->setStartValue(QRect(x, 0, w, h));
+    slide->setEndValue(QRect(x, h / 2, w, h));
+    auto *group = new QSequentialAnimationGroup(this);
+    group->addAnimation(slide);
+    group->addAnimation(new QPauseAnimation(kStayMs, group));
+    m_animation = group;
+    connect(group, &QAbstractAnimation::finished, this, &ZqMessageBoxFlowDownWidget::stopShow);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ZqMessageBoxFlowDownWidget::stopShow()
+{
+    hide();
+    setParent(nullptr);
+}
+
+void ZqMessageBoxFlowDownWidget::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.end();
+    QWidget::paintEvent(event);
+}

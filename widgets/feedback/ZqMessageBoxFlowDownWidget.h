@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QSequentialAnimationGroup;
+
+// The toast: one shared strip with an icon and a line of text that slides
+// down from the top edge of a widget, stays and hides itself, 1700 ms in all.
+// The style sheet colours it by its dynamic property "msgtype". GUI thread
+// only; the shared reference is process-wide.
+class ZqMessageBoxFlowDownWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum MessageType { Success = 1, Warning = 2, Error = 3 };
+    Q_ENUM(MessageType)
+
+    // Shows text on parent (never null), creating the shared toast on first
+    // use and moving it from wherever it was. top has no visible effect.
+    static void showMessage(const QString &text, QWidget *parent, MessageType type, int top = 0);
+    // Hides the shared toast, takes it off its parent and forgets it; the
+    // next showMessage makes a new one. The forgotten toast is deleted later.
+    static void detachMessage();
+    // The shared toast, or null when none exists.
+    static ZqMessageBoxFlowDownWidget *instance();
+
+    ~ZqMessageBoxFlowDownWidget() override;
+
+public slots:
+    void startShow(MessageType type, const QString &text, int top = 0);
+    // Hides the toast and takes it off its parent.
+    void stopShow();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit ZqMessageBoxFlowDownWidget(QWidget *parent = nullptr);
+
+    // A parent that is no page may be destroyed while it holds the toast;
+    // the guarded reference then reads null instead of dangling.
+    static QPointer<ZqMessageBoxFlowDownWidget> s_instance;
+
+    QLabel *m_labelIcon = nullptr;
+    QLabel *m_labelText = nullptr;
+    QPointer<QSequentialAnimationGroup> m_animation;
+};

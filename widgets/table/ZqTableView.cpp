@@ -1,0 +1,552 @@
+#include "ZqTableView.h"
+
+#include "ZqTableColumnOperator.h"
+#include "ZqTableWidgetItem.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole + 1;
+constexpr int kCheckColumnWidth = 85;
+constexpr int kButtonColumnWidth = 240;
+constexpr int kHeaderHeight = 35;
+constexpr int kHoverTopMargin = 40;
+constexpr int kHoverBottomMargin = 30;
+
+// Keeps sorting off while a row is filled, so that the row does not move
+// between the cells it receives.
+class SortingPause
+{
+public:
+    explicit SortingPause(QTableWidget *table)
+        : m_table(table)
+        , m_wasSorting(table->isSortingEnabled())
+    {
+        m_table->setSortingEnabled(false);
+    }
+    ~SortingPause() { m_table->setSortingEnabled(m_wasSorting); }
+
+private:
+    QTableWidget *m_table;
+    bool m_wasSorting;
+};
+
+} // namespace
+
+ZqTableView::ZqTableView(QWidget *parent)
+    : BaseWidget(parent, Qt::WindowFlags())
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ZqTableView"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(274, 210);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tableWidget = new QTableWidget(this);
+    m_tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    m_tableWidget->setFocusPolicy(Qt::NoFocus);
+    m_tableWidget->setAutoFillBackground(false);
+    m_tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tableWidget->setAlternatingRowColors(true);
+    m_tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableWidget->setShowGrid(false);
+    m_tableWidget->setSortingEnabled(true);
+    m_tableWidget->horizontalHeader()->setHighlightSections(false);
+    m_tableWidget->verticalHeader()->setVisible(false);
+    m_tableWidget->verticalHeader()->setHighlightSections(false);
+    // Hover events drive the hover selection below.
+    m_tableWidget->setAttribute(Qt::WA_Hover);
+    layout->addWidget(m_tableWidget);
+    QMetaObject::connectSlotsByName(this);
+    connect(m_tableWidget, &QTableWidget::itemClicked, this, &ZqTableView::slot_itemClicked);
+    m_tableWidget->installEventFilter(this);
+}
+
+bool ZqTableView::hasButtonColumn(int operatorTypes) const
+{
+    return operatorTypes != OperatorNone && operatorTypes != OperatorProgress;
+}
+
+void ZqTableView::initHeaders(const QList<ZqTableColumn> &columns, bool isCheckable, int operatorTypes,
+                              bool isSortable)
+{
+    m_columnSortTypes.clear();
+    m_isCheckable = isCheckable;
+    m_operatorTypes = operatorTypes;
+    m_columns = columns;
+    m_isSortable = isSortable;
+
+    m_tableWidget->setColumnCount(columns.size());
+    QStringList labels;
+    for (int c = 0; c < columns.size(); ++c) {
+        labels << columns[c].name;
+        m_columnSortTypes[c] = columns[c].sortType;
+    }
+    m_tableWidget->setHorizontalHeaderLabels(labels);
+    m_tableWidget->setSortingEnabled(isSortable);
+    for (int c = 0; c < columns.size(); ++c) {
+        if (QTableWidgetItem *header = m_tableWidget->horizontalHeaderItem(c))
+            header->setTextAlignment(c == 0 && isCheckable ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    if (isCheckable && !m_headerCheckBox) {
+        m_headerCheckBox = new QCheckBox(m_tableWidget);
+        m_headerCheckBox->setGeometry(3, 10, 16, 16);
+        m_headerCheckBox->setFocusPolicy(Qt::NoFocus);
+        connect(m_headerCheckBox, &QCheckBox::clicked, this, &ZqTableView::slotIndexCheckBoxstateChanged);
+    }
+    setColumnWidths();
+}
+
+void ZqTableView::setColumnWidths()
+{
+    const int count = m_columns.size();
+    if (count == 0)
+        return;
+    int free = width();
+    int used = 0;
+    int firstRatio = 0;
+    int lastRatio = count - 1;
+    if (m_isCheckable) {
+        m_tableWidget->setColumnWidth(0, kCheckColumnWidth);
+        free -= kCheckColumnWidth;
+        used += kCheckColumnWidth;
+        firstRatio = 1;
+    }
+    if (hasButtonColumn(m_operatorTypes)) {
+        m_tableWidget->setColumnWidth(count - 1, kButtonColumnWidth);
+        free -= kButtonColumnWidth;
+        used += kButtonColumnWidth;
+        lastRatio = count - 2;
+    }
+    for (int c = firstRatio; c <= lastRatio; ++c) {
+        const int w = int(m_columns[c].widthRatio * free);
+        m_tableWidget->setColumnWidth(c, w);
+        used += w;
+    }
+    if (lastRatio >= firstRatio && used < width())
+        m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + width() - used - 2);
+}
+
+void ZqTableView::resizeEvent(QResizeEvent *event)
+{
+    setColumnWidths();
+    BaseWidget::resizeEvent(event);
+}
+
+void ZqTableView::updateHeaders(const QList<ZqTableColumn> &columns)
+{
+    if (columns.size() != m_tableWidget->columnCount())
+        return;
+    m_columns = columns;
+    QStringList labels;
+    for (const ZqTableColumn &column : columns)
+        labels << column.name;
+    m_tableWidget->setHorizontalHeaderLabels(labels);
+}
+
+void ZqTableView::setOperatorType(int operatorTypes)
+{
+    m_operatorTypes = operatorTypes;
+    clearTable();
+}
+
+void ZqTableView::removeRowAt(int row)
+{
+    if (m_operatorTypes != OperatorNone && m_tableWidget->columnCount() > 0) {
+        if (QWidget *cell = m_tableWidget->cellWidget(row, m_tableWidget->columnCount() - 1))
+            cell->disconnect();
+    }
+    m_tableWidget->removeRow(row);
+}
+
+void ZqTableView::clearTable()
+{
+    if (m_headerCheckBox)
+        m_headerCheckBox->setChecked(false);
+    while (m_tableWidget->rowCount() > 0)
+        removeRowAt(0);
+    m_tableWidget->clear();
+    m_tableWidget->setRowCount(0);
+    m_tableWidget->setColumnCount(0);
+    initHeaders(m_columns, m_isCheckable, m_operatorTypes, m_isSortable);
+}
+
+ZqTableWidgetItem *ZqTableView::makeItem(int column, const QString &text) const
+{
+    return new ZqTableWidgetItem(text, m_columnSortTypes.value(column));
+}
+
+void ZqTableView::placeButtonStrip(int row, int operatorTypes, const QString &key)
+{
+    auto *strip = new ZqTableColumnOperator(nullptr, operatorTypes);
+    strip->setRow(row);
+    strip->setKey(key);
+    connect(strip, qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked),
+            this, qOverload<ZqOperatorType, int, const QString &>(&ZqTableView::slotOperatorButtonClicked));
+    m_tableWidget->setCellWidget(row, m_tableWidget->columnCount() - 1, strip);
+}
+
+void ZqTableView::placeProgressBar(int row, int column, const QString &text)
+{
+    auto *bar = new QProgressBar;
+    bar->setRange(0, 100);
+    bar->setValue(text.toInt());
+    m_tableWidget->setCellWidget(row, column, bar);
+}
+
+void ZqTableView::insertNewRow(const QList<QStringList> &rows)
+{
+    for (const QStringList &row : rows)
+        insertNewRow(m_tableWidget->rowCount(), row);
+}
+
+void ZqTableView::insertNewRow(int row, const QStringList &texts)
+{
+    SortingPause pause(m_tableWidget);
+    m_tableWidget->insertRow(row);
+    if (texts.isEmpty()) {
+        qWarning() << "ZqTableView::insertNewRow 1 failed! row data is empty!";
+        return;
+    }
+    const int lastColumn = m_tableWidget->columnCount() - 1;
+    for (int c = 0; c < texts.size(); ++c) {
+        ZqTableWidgetItem *item = makeItem(c, texts[c]);
+        if (c == 0) {
+            if (m_isCheckable)
+                item->setCheckState(Qt::Unchecked);
+            else
+                item->setTextAlignment(Qt::AlignHCenter);
+        }
+        if (c == lastColumn && m_operatorTypes == OperatorProgress) {
+            delete item;
+            placeProgressBar(row, c, texts[c]);
+        } else {
+            m_tableWidget->setItem(row, c, item);
+        }
+    }
+    if (hasButtonColumn(m_operatorTypes))
+        placeButtonStrip(row, m_operatorTypes, texts.first());
+}
+
+void ZqTableView::insertNewRow(int row, const ZqTableDataList &cells)
+{
+    SortingPause pause(m_tableWidget);
+    m_tableWidget->insertRow(row);
+    if (cells.isEmpty()) {
+        qWarning() << "ZqTableView::insertNewRow 2 failed! row data is empty!";
+        return;
+    }
+    const QString rowKey = cells.first().key;
+    const int rowTypes = cells.first().operatorType == OperatorNone ? m_operatorTypes : cells.first().operatorType;
+    const int lastColumn = m_tableWidget->columnCount() - 1;
+    bool isRowCheckable = false;
+    for (int c = 0; c < cells.size(); ++c) {
+        const ZqTableData &cell = cells[c];
+        ZqTableWidgetItem *item;
+        if (!cell.icon.isEmpty()) {
+            item = new ZqTableWidgetItem(QIcon(cell.icon), cell.text, m_columnSortTypes.value(c));
+        } else {
+            item = makeItem(c, cell.text);
+            item->setToolTip(cell.toolTip);
+        }
+        if (c == 0 && m_isCheckable) {
+            isRowCheckable = cell.checkable;
+            if (cell.checkable)
+                item->setCheckState(Qt::Unchecked);
+        }
+        if (!cell.key.isEmpty())
+            item->setData(kRecordRole, QVariant::fromValue(cell));
+        if (c == lastColumn && rowTypes == OperatorProgress) {
+            delete item;
+            placeProgressBar(row, c, cell.text);
+        } else {
+            m_tableWidget->setItem(row, c, item);
+        }
+        if (!cell.picture.isEmpty()) {
+            auto *picture = new QLabel(this);
+            const int rowHeight = m_tableWidget->verticalHeader()->defaultSectionSize();
+            picture->setFixedSize(qMin(m_pictureMaxWidth, m_tableWidget->columnWidth(c)), rowHeight - 2);
+            picture->setScaledContents(true);
+            picture->setPixmap(QPixmap(cell.picture));
+            m_tableWidget->setCellWidget(row, c, picture);
+            m_pictureColumn = c;
+        }
+        if (!cell.label.isEmpty()) {
+            auto *label = new QLabel(cell.label, this);
+            label->setStyleSheet(QStringLiteral("background-color: transparent"));
+            m_tableWidget->setCellWidget(row, c, label);
+        }
+    }
+    if (hasButtonColumn(rowTypes) && isRowCheckable) {
+        placeButtonStrip(row, rowTypes, rowKey);
+        m_operatorColumn = lastColumn;
+    }
+}
+
+void ZqTableView::appendRows(const QList<ZqTableDataList> &rows)
+{
+    for (const ZqTableDataList &row : rows)
+        insertNewRow(m_tableWidget->rowCount(), row);
+}
+
+void ZqTableView::setTableData(const QList<ZqTableDataList> &rows)
+{
+    clearTable();
+    appendRows(rows);
+}
+
+void ZqTableView::refreshTableData(const QList<QStringList> &rows)
+{
+    clearTable();
+    insertNewRow(rows);
+}
+
+void ZqTableView::insertRowsOnTop(const QList<QStringList> &rows, int maxRows)
+{
+    for (const QStringList &row : rows)
+        insertNewRow(0, row);
+    while (m_tableWidget->rowCount() > maxRows)
+        removeRowAt(m_tableWidget->rowCount() - 1);
+}
+
+void ZqTableView::pushRowsOnTop(const QList<ZqTableDataList> &rows, int maxRows)
+{
+    // Every row keeps its own record, tool tip, check state and buttons: a
+    // new record is inserted on top and, once the list is full, the bottom
+    // row leaves, so keys always name the rows they are stored on.
+    const bool isFull = m_tableWidget->rowCount() >= maxRows;
+    for (const ZqTableDataList &row : rows) {
+        insertNewRow(0, row);
+        if (isFull)
+            removeRowAt(m_tableWidget->rowCount() - 1);
+    }
+}
+
+bool ZqTableView::recordOf(int row, int column, ZqTableData &out) const
+{
+    const QTableWidgetItem *item = m_tableWidget->item(row, column);
+    if (!item)
+        return false;
+    const QVariant data = item->data(kRecordRole);
+    if (!data.canConvert<ZqTableData>())
+        return false;
+    out = data.value<ZqTableData>();
+    return true;
+}
+
+bool ZqTableView::isCheckableRow(int row) const
+{
+    ZqTableData record;
+    return !recordOf(row, 0, record) || record.checkable;
+}
+
+QStringList ZqTableView::getCheckedRowKeys() const
+{
+    QStringList keys;
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        const QTableWidgetItem *item = m_tableWidget->item(r, 0);
+        if (!item || item->checkState() != Qt::Checked)
+            continue;
+        ZqTableData record;
+        keys << (recordOf(r, 0, record) ? record.key : item->text());
+    }
+    return keys;
+}
+
+QStringList ZqTableView::getCheckedColumnOneKeys() const
+{
+    QStringList keys;
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        const QTableWidgetItem *item = m_tableWidget->item(r, 0);
+        const QTableWidgetItem *second = m_tableWidget->item(r, 1);
+        if (!item || item->checkState() != Qt::Checked || !second)
+            continue;
+        ZqTableData record;
+        keys << (recordOf(r, 1, record) ? record.key : second->text());
+    }
+    return keys;
+}
+
+int ZqTableView::findRowByKey(const QString &key) const
+{
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        ZqTableData record;
+        if (!recordOf(r, 0, record))
+            return -1;
+        if (record.key == key)
+            return r;
+    }
+    return -1;
+}
+
+QString ZqTableView::getItemText(int row, int column) const
+{
+    const QTableWidgetItem *item = m_tableWidget->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void ZqTableView::updateItemText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= m_tableWidget->rowCount() || column < 0 || column >= m_tableWidget->columnCount())
+        return;
+    if (m_operatorTypes == OperatorProgress && column == m_tableWidget->columnCount() - 1) {
+        if (auto *bar = qobject_cast<QProgressBar *>(m_tableWidget->cellWidget(row, column))) {
+            bar->setRange(0, 100);
+            bar->setValue(text.toInt());
+            return;
+        }
+    }
+    SortingPause pause(m_tableWidget);
+    QTableWidgetItem *item = m_tableWidget->takeItem(row, column);
+    if (!item)
+        item = makeItem(column, QString());
+    item->setText(text);
+    m_tableWidget->setItem(row, column, item);
+}
+
+void ZqTableView::setCellLabelText(int row, int column, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(m_tableWidget->cellWidget(row, column)))
+        label->setText(text);
+}
+
+int ZqTableView::rowCount() const
+{
+    return m_tableWidget->rowCount();
+}
+
+int ZqTableView::columnCount() const
+{
+    return m_tableWidget->columnCount();
+}
+
+int ZqTableView::getVerticalScrollValue() const
+{
+    const QScrollBar *bar = m_tableWidget->verticalScrollBar();
+    return bar ? bar->value() : 0;
+}
+
+void ZqTableView::setVerticalScrollValue(int value)
+{
+    if (QScrollBar *bar = m_tableWidget->verticalScrollBar())
+        bar->setValue(value);
+}
+
+void ZqTableView::setRowHeight(int height)
+{
+    m_tableWidget->verticalHeader()->setDefaultSectionSize(height);
+}
+
+void ZqTableView::setSortingEnabled(bool isEnabled)
+{
+    m_tableWidget->setSortingEnabled(isEnabled);
+}
+
+void ZqTableView::slotOperatorButtonClicked(ZqOperatorType type, int row)
+{
+    if (row < 0 || row >= m_tableWidget->rowCount())
+        return;
+    m_tableWidget->setCurrentCell(row, 0);
+    ZqTableData record;
+    if (!recordOf(row, 0, record)) {
+        const QTableWidgetItem *item = m_tableWidget->item(row, 0);
+        emit signalOperatorButtonClicked(type, item ? item->text() : QString());
+    } else if (record.checkable) {
+        emit signalOperatorButtonClicked(type, record.key);
+    }
+}
+
+void ZqTableView::slotOperatorButtonClicked(ZqOperatorType type, int row, const QString &key)
+{
+    int current = row;
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        const QTableWidgetItem *item = m_tableWidget->item(r, 0);
+        if (item && item->text() == key) {
+            current = r;
+            break;
+        }
+    }
+    m_tableWidget->setCurrentCell(current, 0);
+    emit signalOperatorButtonClicked(type, key);
+}
+
+void ZqTableView::slotIndexCheckBoxstateChanged(bool isChecked)
+{
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        QTableWidgetItem *item = m_tableWidget->item(r, 0);
+        if (item && isCheckableRow(r))
+            item->setCheckState(isChecked ? Qt::Checked : Qt::Unchecked);
+    }
+    emit signalItemSelectStateChanged();
+}
+
+void ZqTableView::on_tableWidget_doubleClicked(const QModelIndex &index)
+{
+    slotOperatorButtonClicked(OperatorEdit, index.row());
+}
+
+void ZqTableView::on_tableWidget_itemClicked(QTableWidgetItem *item)
+{
+    if (!m_isCheckable || !item || item->column() != 0)
+        return;
+    int checkableRows = 0;
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        if (m_tableWidget->item(r, 0) && isCheckableRow(r))
+            ++checkableRows;
+    }
+    if (m_headerCheckBox)
+        m_headerCheckBox->setChecked(getCheckedRowKeys().size() >= checkableRows);
+    emit signalItemSelectStateChanged();
+}
+
+bool ZqTableView::isSafeToOpen(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return false;
+    if (info.isDir())
+        return true;
+    return info.isFile() && !info.isExecutable()
+        && info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) != 0;
+}
+
+void ZqTableView::slot_itemClicked(QTableWidgetItem *item)
+{
+    if (!m_bOpenFileOnClick || !item || item->column() != m_tableWidget->columnCount() - 1)
+        return;
+    const QString path = item->text().trimmed();
+    if (path.isEmpty())
+        return;
+    if (!isSafeToOpen(path)) {
+        qWarning() << "ZqTableView: not opening" << path << "(no local folder or plain file)";
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool ZqTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableWidget && event->type() == QEvent::HoverMove) {
+        const QPoint pos = static_cast<QHoverEvent *>(event)->pos();
+        if (pos.y() >= kHoverTopMargin && pos.y() <= height() - kHoverBottomMargin) {
+            if (QTableWidgetItem *item = m_tableWidget->itemAt(pos - QPoint(0, kHeaderHeight)))
+                m_tableWidget->selectRow(item->row());
+        }
+    }
+    return BaseWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "ZqTableRecords.h"
+
+#include <QMap>
+
+class QCheckBox;
+class QModelIndex;
+class QTableWidget;
+class QTableWidgetItem;
+class ZqTableWidgetItem;
+
+// The table of the pages: columns described once (initHeaders), rows from
+// string lists or cell records, a check column with a header box, a last
+// column of row buttons or progress bars, picture and label cells, widths by
+// ratio, hover selection, rolling "newest on top" lists and typed sorting.
+// GUI thread only.
+class ZqTableView : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZqTableView(QWidget *parent = nullptr);
+
+    void initHeaders(const QList<ZqTableColumn> &columns, bool isCheckable, int operatorTypes, bool isSortable);
+    void updateHeaders(const QList<ZqTableColumn> &columns);
+    void setOperatorType(int operatorTypes);
+    void clearTable();
+
+    void insertNewRow(const QList<QStringList> &rows);
+    void insertNewRow(int row, const QStringList &texts);
+    void insertNewRow(int row, const ZqTableDataList &cells);
+    void appendRows(const QList<ZqTableDataList> &rows);
+    void setTableData(const QList<ZqTableDataList> &rows);
+    void refreshTableData(const QList<QStringList> &rows);
+    // Rolling lists: the newest row on top, at most maxRows rows kept.
+    void insertRowsOnTop(const QList<QStringList> &rows, int maxRows);
+    void pushRowsOnTop(const QList<ZqTableDataList> &rows, int maxRows);
+
+    QStringList getCheckedRowKeys() const;
+    QStringList getCheckedColumnOneKeys() const;
+    // The first row whose column-0 record has the key; the search stops at
+    // the first row without a record. -1 when not found.
+    int findRowByKey(const QString &key) const;
+    QString getItemText(int row, int column) const;
+    void updateItemText(int row, int column, const QString &text);
+    void setCellLabelText(int row, int column, const QString &text);
+
+    int rowCount() const;
+    int columnCount() const;
+    int getVerticalScrollValue() const;
+    void setVerticalScrollValue(int value);
+    void setRowHeight(int height);
+    void setPictureMaxWidth(int width) { m_pictureMaxWidth = width; }
+    void setSortingEnabled(bool isEnabled);
+    QTableWidget *tableWidget() const { return m_tableWidget; }
+
+    // Whether a last-column text may be opened with the desktop's handler:
+    // an existing local folder, or a regular file that is neither executable
+    // nor a desktop launcher. Cell texts can come from the platform.
+    static bool isSafeToOpen(const QString &path);
+
+    // A click on a last-column item opens its text as a local path.
+    bool m_bOpenFileOnClick = false;
+
+signals:
+    void signalOperatorButtonClicked(ZqOperatorType type, const QString &key);
+    void signalItemSelectStateChanged();
+
+public slots:
+    void slotOperatorButtonClicked(ZqOperatorType type, int row);
+    void slotOperatorButtonClicked(ZqOperatorType type, int row, const QString &key);
+    void slotIndexCheckBoxstateChanged(bool isChecked);
+    void on_tableWidget_doubleClicked(const QModelIndex &index);
+    void on_tableWidget_itemClicked(QTableWidgetItem *item);
+    void slot_itemClicked(QTableWidgetItem *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool hasButtonColumn(int operatorTypes) const;
+    void setColumnWidths();
+    void removeRowAt(int row);
+    ZqTableWidgetItem *makeItem(int column, const QString &text) const;
+    void placeButtonStrip(int row, int operatorTypes, const QString &key);
+    void placeProgressBar(int row, int column, const QString &text);
+    // Whether the row's column-0 item has no record or a checkable one.
+    bool isCheckableRow(int row) const;
+    bool recordOf(int row, int column, ZqTableData &out) const;
+
+    QTableWidget *m_tableWidget = nullptr;
+    QCheckBox *m_headerCheckBox = nullptr;
+    QList<ZqTableColumn> m_columns;
+    bool m_isCheckable = false;
+    int m_operatorTypes = OperatorNone;
+    bool m_isSortable = false;
+    QMap<int, int> m_columnSortTypes;
+    int m_pictureMaxWidth = 80;
+    int m_pictureColumn = 0;
+    int m_operatorColumn = 0;
+};

@@ -1,0 +1,226 @@
+#include "BaseWidget.h"
+#include "CorvaneResources.h"
+#include "KitServices.h"
+#include "ZqDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+class Page : public BaseWidget
+{
+public:
+    using BaseWidget::BaseWidget;
+    using BaseWidget::setFirstShowFlag;
+    int afterShowCount = 0;
+    int enterCount = 0;
+    int escCount = 0;
+    int translationCount = 0;
+    void doAfterWidgetShow() override { ++afterShowCount; }
+    void doEnterKeyPress() override { ++enterCount; }
+    void doEscKeyPress() override { ++escCount; }
+    void initTranslation() override { ++translationCount; }
+};
+
+class Dialog : public ZqDialog
+{
+public:
+    using ZqDialog::ZqDialog;
+    void initForm() override { }
+    void initTranslation() override { }
+};
+
+void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint global)
+{
+    QMouseEvent event(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+class TestBases : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initCorvaneResources(); }
+
+    void afterShowHookRunsOncePerArming();
+    void titleFollowsTheInstalledProvider();
+    void keysReachTheirHooks_data();
+    void keysReachTheirHooks();
+    void spaceTakenByAFocusedButtonNeverReachesThePage();
+    void failedFieldCheckShowsAsPlaceholder();
+    void languageChangeRetranslates();
+    void colorTextWrapsTheText();
+
+    void dialogIsAFramelessModalToolWindow();
+    void rightButtonDragDoesNotMoveTheDialog();
+    void leftButtonDragMovesTheDialog();
+    void dialogIsCentredOverItsParentWithoutFocusWindow();
+    void dialogWithoutParentIsCentredOnTheScreen();
+};
+
+void TestBases::afterShowHookRunsOncePerArming()
+{
+    Page page;
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(page.afterShowCount, 1, 2000);
+    page.hide();
+    page.show();
+    QTest::qWait(700);
+    QCOMPARE(page.afterShowCount, 1);
+
+    page.hide();
+    page.setFirstShowFlag(true);
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(page.afterShowCount, 2, 2000);
+}
+
+void TestBases::titleFollowsTheInstalledProvider()
+{
+    QString vendor = "Corvane 1.0";
+    KitServices::setWindowTitleProvider([&vendor] { return vendor; });
+    Page page;
+    page.show();
+    QCOMPARE(page.windowTitle(), QString("Corvane 1.0"));
+    page.hide();
+    vendor = "Other";
+    page.show();
+    QCOMPARE(page.windowTitle(), QString("Other"));
+    KitServices::setWindowTitleProvider(nullptr);
+}
+
+void TestBases::keysReachTheirHooks_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("isEnter");
+    QTest::newRow("space") << int(Qt::Key_Space) << true;
+    QTest::newRow("return") << int(Qt::Key_Return) << true;
+    QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << false;
+}
+
+void TestBases::keysReachTheirHooks()
+{
+    QFETCH(int, key);
+    QFETCH(bool, isEnter);
+    Page page;
+    auto *label = new QWidget(&page); // a focused child that takes no keys
+    label->setFocusPolicy(Qt::StrongFocus);
+    page.show();
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key(key));
+    QCOMPARE(page.enterCount, isEnter ? 1 : 0);
+    QCOMPARE(page.escCount, isEnter ? 0 : 1);
+}
+
+void TestBases::spaceTakenByAFocusedButtonNeverReachesThePage()
+{
+    Page page;
+    auto *button = new QPushButton(&page);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    page.show();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(page.enterCount, 0);
+}
+
+void TestBases::failedFieldCheckShowsAsPlaceholder()
+{
+    Page page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *edit = new QLineEdit(&page);
+    auto *other = new QLineEdit(&page);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    edit->installEventFilter(&page);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    edit->setFocus();
+    other->setFocus(); // focus-out of an empty field
+    QCOMPARE(edit->placeholderText(), QString("must not empty"));
+
+    edit->setPlaceholderText(QString());
+    edit->setFocus();
+    edit->setText("x");
+    other->setFocus();
+    QCOMPARE(edit->placeholderText(), QString());
+    QCOMPARE(edit->text(), QString("x"));
+}
+
+void TestBases::languageChangeRetranslates()
+{
+    Page page;
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&page, &change);
+    QCOMPARE(page.translationCount, 1);
+}
+
+void TestBases::colorTextWrapsTheText()
+{
+    QCOMPARE(BaseWidget::getColorText("37.5", QColor(255, 0, 0)),
+             QString("<html><head><style>font{color:#ff0000;}</style></head><body><font>37.5</font></body></html>"));
+}
+
+void TestBases::dialogIsAFramelessModalToolWindow()
+{
+    Dialog dialog(nullptr, Qt::Window);
+    QCOMPARE(dialog.windowFlags() & (Qt::Tool | Qt::FramelessWindowHint), Qt::Tool | Qt::FramelessWindowHint);
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+}
+
+void TestBases::rightButtonDragDoesNotMoveTheDialog()
+{
+    Dialog dialog;
+    dialog.setGeometry(100, 100, 200, 100);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    sendMouse(&dialog, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(150, 150));
+    sendMouse(&dialog, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(250, 250));
+    QCOMPARE(dialog.pos(), start);
+}
+
+void TestBases::leftButtonDragMovesTheDialog()
+{
+    Dialog dialog;
+    dialog.setGeometry(100, 100, 200, 100);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    sendMouse(&dialog, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start + QPoint(10, 10));
+    sendMouse(&dialog, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, start + QPoint(60, 40));
+    QCOMPARE(dialog.pos(), start + QPoint(50, 30));
+    sendMouse(&dialog, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, start + QPoint(60, 40));
+    sendMouse(&dialog, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, start + QPoint(200, 200));
+    QCOMPARE(dialog.pos(), start + QPoint(50, 30));
+}
+
+void TestBases::dialogIsCentredOverItsParentWithoutFocusWindow()
+{
+    QWidget parent;
+    parent.setGeometry(200, 100, 800, 600); // never shown: no focus window
+    QVERIFY(!QGuiApplication::focusWindow());
+    Dialog dialog(&parent);
+    dialog.resize(301, 201);
+    dialog.showInCenter();
+    QCOMPARE(dialog.pos(), parent.mapToGlobal(QPoint(0, 0)) + QPoint((800 - 301) / 2, (600 - 201) / 2));
+}
+
+void TestBases::dialogWithoutParentIsCentredOnTheScreen()
+{
+    QVERIFY(!QGuiApplication::focusWindow());
+    Dialog dialog;
+    dialog.resize(300, 200);
+    dialog.showInCenter();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(dialog.pos(), screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
+}
+
+QTEST_MAIN(TestBases)
+#include "tst_bases.moc"

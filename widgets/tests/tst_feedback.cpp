@@ -1,0 +1,276 @@
+#include "BaseWidget.h"
+#include "CorvaneResources.h"
+#include "StyleSheet.h"
+#include "ZqLoaddingWidget.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqMessageDialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+bool showsImage(const QLabel *label, const QString &path)
+{
+    return label->pixmap() && label->pixmap()->toImage() == QImage(path).convertToFormat(label->pixmap()->toImage().format());
+}
+
+QLabel *childLabel(QWidget *w, const char *name)
+{
+    return w->findChild<QLabel *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestFeedback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initCorvaneResources();
+        loadDefaultStyleSheet();
+    }
+    void cleanup()
+    {
+        ZqMessageBoxFlowDownWidget::detachMessage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void unknownDialogTypeStaysHidden();
+    void informationHidesCancel();
+    void questionAfterInformationShowsCancel();
+    void confirmClosesThenEmits();
+    void languageChangeEmptiesTheShownTexts();
+    void yesNoButtons();
+
+    void toastAppearsOnThePageAfterTheDelay();
+    void toastHidesAfterItsShowTime();
+    void secondTipWithinTheDelayShowsTheSecondText();
+    void destroyedPageLeavesNoToastBehind();
+    void destroyedPlainParentLeavesNoDanglingToast();
+    void toastKindsPickTheirIcons_data();
+    void toastKindsPickTheirIcons();
+
+    void waitingWithTimeoutFinishesAtTheFourthTick();
+    void waitingWithoutTimeoutEmitsNothing();
+    void waitingIsCentredOnItsParent();
+};
+
+void TestFeedback::unknownDialogTypeStaysHidden()
+{
+    ZqMessageDialog dialog;
+    dialog.showMessage("T", "M", 3);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(childLabel(&dialog, "labelTitle")->text().isEmpty());
+}
+
+void TestFeedback::informationHidesCancel()
+{
+    ZqMessageDialog dialog;
+    dialog.showMessage("T", "M", 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.findChild<QPushButton *>("pushButtonCancel")->isVisible());
+    QVERIFY(dialog.findChild<QPushButton *>("pushButtonConfirm")->isVisible());
+    QVERIFY(showsImage(childLabel(&dialog, "labelIcon"), ":images/default/common/messageTip.png"));
+    QCOMPARE(childLabel(&dialog, "labelTitle")->text(), QString("T"));
+    QCOMPARE(childLabel(&dialog, "labelMessage")->text(), QString("M"));
+    QCOMPARE(dialog.findChild<QPushButton *>("pushButtonConfirm")->text(), QString("TK_OK"));
+}
+
+void TestFeedback::questionAfterInformationShowsCancel()
+{
+    ZqMessageDialog dialog;
+    dialog.showMessage("T", "M", 2);
+    QVERIFY(showsImage(childLabel(&dialog, "labelIcon"), ":images/default/common/warningTip.png"));
+    dialog.close();
+    dialog.showMessage("Delete?", "Really?", 1);
+    QVERIFY(dialog.findChild<QPushButton *>("pushButtonCancel")->isVisible());
+    QVERIFY(showsImage(childLabel(&dialog, "labelIcon"), ":images/default/common/requestTip.png"));
+}
+
+void TestFeedback::confirmClosesThenEmits()
+{
+    ZqMessageDialog dialog;
+    bool wasVisibleAtSignal = true;
+    connect(&dialog, &ZqMessageDialog::signalConfirmed, [&] { wasVisibleAtSignal = dialog.isVisible(); });
+    QSignalSpy confirmed(&dialog, &ZqMessageDialog::signalConfirmed);
+    QSignalSpy canceled(&dialog, &ZqMessageDialog::signalCanceled);
+    dialog.showMessage("T", "M", 1);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("pushButtonConfirm"), Qt::LeftButton);
+    QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(canceled.count(), 0);
+    QVERIFY(!wasVisibleAtSignal);
+
+    dialog.showMessage("T", "M", 1);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("pushButtonCancel"), Qt::LeftButton);
+    QCOMPARE(canceled.count(), 1);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestFeedback::languageChangeEmptiesTheShownTexts()
+{
+    ZqMessageDialog dialog;
+    dialog.showMessage("T", "M", 0);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&dialog, &change);
+    QVERIFY(childLabel(&dialog, "labelTitle")->text().isEmpty());
+    QVERIFY(childLabel(&dialog, "labelMessage")->text().isEmpty());
+}
+
+void TestFeedback::yesNoButtons()
+{
+    ZqMessageDialog dialog;
+    dialog.setYesNoButtons();
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&dialog, &change);
+    QCOMPARE(dialog.findChild<QPushButton *>("pushButtonConfirm")->text(), QString("TK_DevYes"));
+    QCOMPARE(dialog.findChild<QPushButton *>("pushButtonCancel")->text(), QString("TK_DevNo"));
+}
+
+void TestFeedback::toastAppearsOnThePageAfterTheDelay()
+{
+    BaseWidget page;
+    page.resize(600, 400);
+    page.show();
+    page.setTips("Saved", ZqMessageBoxFlowDownWidget::Success);
+    QVERIFY(!page.findChild<ZqMessageBoxFlowDownWidget *>());
+    QTest::qWait(150);
+    auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
+    QVERIFY(toast);
+    QVERIFY(toast->isVisible());
+    QCOMPARE(toast->property("msgtype").toInt(), 1);
+    QCOMPARE(childLabel(toast, "labelText")->text(), QString("Saved"));
+    QCOMPARE(toast->x(), (600 - toast->width()) / 2);
+}
+
+void TestFeedback::toastHidesAfterItsShowTime()
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QElapsedTimer timer;
+    timer.start();
+    ZqMessageBoxFlowDownWidget::showMessage("Saved", &parent, ZqMessageBoxFlowDownWidget::Success);
+    auto *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast->isVisible());
+    QTest::qWait(1400);
+    QVERIFY(toast->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    QVERIFY(timer.elapsed() >= 1650);
+    QVERIFY(!toast->parentWidget());
+}
+
+void TestFeedback::secondTipWithinTheDelayShowsTheSecondText()
+{
+    BaseWidget page;
+    page.show();
+    page.setTips("first", ZqMessageBoxFlowDownWidget::Success);
+    page.setTips("second", ZqMessageBoxFlowDownWidget::Error);
+    QTest::qWait(150);
+    auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
+    QVERIFY(toast);
+    QCOMPARE(childLabel(toast, "labelText")->text(), QString("second"));
+    QCOMPARE(toast->property("msgtype").toInt(), 3);
+}
+
+void TestFeedback::destroyedPageLeavesNoToastBehind()
+{
+    QPointer<ZqMessageBoxFlowDownWidget> first;
+    {
+        BaseWidget page;
+        page.show();
+        page.setTips("Saved");
+        QTest::qWait(150);
+        first = ZqMessageBoxFlowDownWidget::instance();
+        QVERIFY(first);
+    }
+    QVERIFY(!ZqMessageBoxFlowDownWidget::instance());
+    QTRY_VERIFY(!first); // released once the event loop runs
+    BaseWidget other;
+    other.show();
+    ZqMessageBoxFlowDownWidget::showMessage("Again", &other, ZqMessageBoxFlowDownWidget::Warning);
+    QVERIFY(ZqMessageBoxFlowDownWidget::instance());
+    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->parentWidget(), &other);
+}
+
+void TestFeedback::destroyedPlainParentLeavesNoDanglingToast()
+{
+    auto *parent = new QWidget;
+    parent->show();
+    ZqMessageBoxFlowDownWidget::showMessage("x", parent, ZqMessageBoxFlowDownWidget::Success);
+    QVERIFY(ZqMessageBoxFlowDownWidget::instance());
+    delete parent; // no page: the toast dies with it
+    QVERIFY(!ZqMessageBoxFlowDownWidget::instance());
+    QWidget next;
+    ZqMessageBoxFlowDownWidget::showMessage("y", &next, ZqMessageBoxFlowDownWidget::Success);
+    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->parentWidget(), &next);
+}
+
+void TestFeedback::toastKindsPickTheirIcons_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("success") << 1 << ":images/default/common/message_success.png";
+    QTest::newRow("warning") << 2 << ":images/default/common/message_warning.png";
+    QTest::newRow("error") << 3 << ":images/default/common/message_error.png";
+    QTest::newRow("other") << 7 << ":images/default/common/message_warning.png";
+}
+
+void TestFeedback::toastKindsPickTheirIcons()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, icon);
+    QWidget parent;
+    ZqMessageBoxFlowDownWidget::showMessage("x", &parent, ZqMessageBoxFlowDownWidget::MessageType(kind));
+    QVERIFY(showsImage(childLabel(ZqMessageBoxFlowDownWidget::instance(), "labelIcon"), icon));
+    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->property("msgtype").toInt(), kind);
+}
+
+void TestFeedback::waitingWithTimeoutFinishesAtTheFourthTick()
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    ZqLoaddingWidget waiting(&parent, false);
+    QSignalSpy finished(&waiting, &ZqLoaddingWidget::loaddingFinisehd);
+    int ticks = 0;
+    auto *timer = waiting.findChild<QTimer *>();
+    connect(timer, &QTimer::timeout, [&] { ++ticks; });
+    waiting.startLoadding(300);
+    QVERIFY(waiting.isVisibleTo(&parent));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 2000);
+    QCOMPARE(ticks, 4);
+    QVERIFY(!waiting.isVisibleTo(&parent));
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(waiting.findChild<QLabel *>("label")->pixmap());
+}
+
+void TestFeedback::waitingWithoutTimeoutEmitsNothing()
+{
+    QWidget parent;
+    ZqLoaddingWidget waiting(&parent, false);
+    QSignalSpy finished(&waiting, &ZqLoaddingWidget::loaddingFinisehd);
+    waiting.startLoadding(0);
+    QTest::qWait(250);
+    waiting.stopLoadding();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!waiting.isVisibleTo(&parent));
+}
+
+void TestFeedback::waitingIsCentredOnItsParent()
+{
+    QWidget parent;
+    parent.resize(401, 301);
+    ZqLoaddingWidget waiting(&parent, false);
+    waiting.startLoadding(0);
+    QCOMPARE(waiting.pos(), QPoint((401 - waiting.width()) / 2, (301 - waiting.height()) / 2));
+    waiting.stopLoadding();
+}
+
+QTEST_MAIN(TestFeedback)
+#include "tst_feedback.moc"

@@ -1,0 +1,337 @@
+#include "CorvaneResources.h"
+#include "ZqTableColumnOperator.h"
+#include "ZqTableView.h"
+#include "ZqTableWidgetItem.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+ZqTableData cell(const QString &text, const QString &key = QString(), bool checkable = true)
+{
+    ZqTableData d;
+    d.text = text;
+    d.key = key;
+    d.checkable = checkable;
+    return d;
+}
+
+ZqTableDataList record(const QString &key, bool checkable = true)
+{
+    return { cell(key, key, checkable), cell("name " + key), cell("x") };
+}
+
+QList<ZqTableColumn> threeColumns()
+{
+    return { { "A", 0.3, SortText }, { "B", 0.4, SortText }, { "C", 0.3, SortText } };
+}
+
+QStringList visibleButtons(ZqTableColumnOperator *strip)
+{
+    QStringList names;
+    for (QPushButton *b : strip->findChildren<QPushButton *>()) {
+        if (b->isVisibleTo(strip))
+            names << b->objectName();
+    }
+    return names;
+}
+
+} // namespace
+
+class TestTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initCorvaneResources();
+        qRegisterMetaType<ZqOperatorType>();
+    }
+
+    void stripShowsItsSetLeftAligned();
+    void stripWithTheNoneSetShowsViewAndAdd();
+    void stripWithoutRowReportsMinusOne();
+
+    void sortTypesCompare_data();
+    void sortTypesCompare();
+
+    void widthsFollowTheRatios();
+    void progressTableMovesTheBar();
+    void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
+    void stringRowsRollOnTop();
+    void recordRowsRollOnTopWithTheirKeys();
+    void findRowByKeyStopsAtARowWithoutRecord();
+    void headerBoxFollowsTheRows();
+    void rowButtonReportsItsKey();
+    void clearTableKeepsTheColumns();
+    void onlySafePathsAreOpened_data();
+    void onlySafePathsAreOpened();
+};
+
+void TestTable::stripShowsItsSetLeftAligned()
+{
+    ZqTableColumnOperator strip(nullptr, OperatorEdit | OperatorDelete);
+    strip.resize(240, 29);
+    strip.show();
+    QCOMPARE(visibleButtons(&strip), (QStringList { "pushButtonEdit", "pushButtonDelete" }));
+    QVERIFY(strip.button(OperatorEdit)->x() < 20);
+    strip.setRow(7);
+    strip.setKey("k7");
+    QSignalSpy clicked(&strip,
+                       qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked));
+    strip.button(OperatorDelete)->click();
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().at(0).value<ZqOperatorType>(), OperatorDelete);
+    QCOMPARE(clicked.first().at(1).toInt(), 7);
+    QCOMPARE(clicked.first().at(2).toString(), QString("k7"));
+    QCOMPARE(strip.button(OperatorView)->toolTip(), QString("TK_View"));
+}
+
+void TestTable::stripWithTheNoneSetShowsViewAndAdd()
+{
+    ZqTableColumnOperator strip(nullptr, OperatorEdit);
+    strip.setOperatorTypes(OperatorNone);
+    QCOMPARE(visibleButtons(&strip), (QStringList { "pushButtonView", "pushButtonAdd" }));
+    QCOMPARE(strip.operatorTypes(), int(OperatorNone));
+}
+
+void TestTable::stripWithoutRowReportsMinusOne()
+{
+    ZqTableColumnOperator strip(nullptr, OperatorView);
+    QSignalSpy clicked(&strip,
+                       qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked));
+    strip.button(OperatorView)->click();
+    QCOMPARE(clicked.first().at(1).toInt(), -1);
+}
+
+void TestTable::sortTypesCompare_data()
+{
+    QTest::addColumn<int>("sortType");
+    QTest::addColumn<QString>("smaller");
+    QTest::addColumn<QString>("larger");
+    QTest::newRow("int") << int(SortInt) << "9" << "10";
+    QTest::newRow("real") << int(SortReal) << "2.5" << "10.25";
+    QTest::newRow("ipv4 unsigned") << int(SortIPv4) << "10.0.0.1" << "192.168.1.1";
+    QTest::newRow("ipv4 last part") << int(SortIPv4) << "10.0.0.9" << "10.0.0.10";
+    QTest::newRow("no address: text") << int(SortIPv4) << "10.0.300.1" << "9.0.0.1";
+    QTest::newRow("datetime") << int(SortDateTime) << "2023-12-31 23:59:59" << "2024-01-01 00:00:00";
+    QTest::newRow("date") << int(SortDate) << "2024-02-09" << "2024-02-10";
+    QTest::newRow("empty date as text") << int(SortDate) << "" << "2024-02-10";
+    QTest::newRow("text") << int(SortText) << "10" << "9";
+}
+
+void TestTable::sortTypesCompare()
+{
+    QFETCH(int, sortType);
+    QFETCH(QString, smaller);
+    QFETCH(QString, larger);
+    QTableWidget table(2, 1);
+    auto *a = new ZqTableWidgetItem(smaller, sortType);
+    auto *b = new ZqTableWidgetItem(larger, sortType);
+    table.setItem(0, 0, a);
+    table.setItem(1, 0, b);
+    QVERIFY(*a < *b);
+    QVERIFY(!(*b < *a));
+}
+
+void TestTable::widthsFollowTheRatios()
+{
+    ZqTableView view;
+    view.resize(1000, 300);
+    view.initHeaders({ { "A", 0.2, SortText }, { "B", 0.3, SortText }, { "C", 0.2, SortText }, { "D", 0.3, SortText } },
+                     true, OperatorEdit | OperatorDelete, true);
+    QTableWidget *t = view.tableWidget();
+    QCOMPARE((QList<int> { t->columnWidth(0), t->columnWidth(1), t->columnWidth(2), t->columnWidth(3) }),
+             (QList<int> { 85, 202, 471, 240 }));
+    QVERIFY(t->findChild<QCheckBox *>());
+    QCOMPARE(t->horizontalHeaderItem(0)->textAlignment(), int(Qt::AlignHCenter));
+}
+
+void TestTable::progressTableMovesTheBar()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), false, OperatorProgress, false);
+    view.insertNewRow({ QStringList { "f1", "file", "10" } });
+    view.appendRows({ { cell("f2", "f2"), cell("file2"), cell("20") } });
+    auto *bar = qobject_cast<QProgressBar *>(view.tableWidget()->cellWidget(0, 2));
+    QVERIFY(bar);
+    QCOMPARE(bar->value(), 10);
+    view.updateItemText(0, 2, "40");
+    QCOMPARE(bar->value(), 40);
+    QVERIFY(!view.tableWidget()->item(0, 2));
+    QCOMPARE(qobject_cast<QProgressBar *>(view.tableWidget()->cellWidget(1, 2))->value(), 20);
+    view.updateItemText(0, 1, "renamed");
+    QCOMPARE(view.getItemText(0, 1), QString("renamed"));
+}
+
+void TestTable::uncheckableRecordRowGetsNoBoxNoStripAndNoReport()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorEdit | OperatorDelete, false);
+    view.setTableData({ record("a", false), record("b", true) });
+    QTableWidget *t = view.tableWidget();
+    QVERIFY(!t->item(0, 0)->data(Qt::CheckStateRole).isValid());
+    QVERIFY(!t->cellWidget(0, 2));
+    QVERIFY(qobject_cast<ZqTableColumnOperator *>(t->cellWidget(1, 2)));
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    view.on_tableWidget_doubleClicked(t->model()->index(0, 1));
+    QCOMPARE(reports.count(), 0);
+    view.on_tableWidget_doubleClicked(t->model()->index(1, 1));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().at(0).value<ZqOperatorType>(), OperatorEdit);
+    QCOMPARE(reports.first().at(1).toString(), QString("b"));
+}
+
+void TestTable::stringRowsRollOnTop()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), false, OperatorNone, false);
+    view.insertRowsOnTop({ { "A", "1", "x" }, { "B", "2", "x" }, { "C", "3", "x" } }, 2);
+    QCOMPARE(view.rowCount(), 2);
+    QCOMPARE(view.getItemText(0, 0), QString("C"));
+    QCOMPARE(view.getItemText(1, 0), QString("B"));
+}
+
+void TestTable::recordRowsRollOnTopWithTheirKeys()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorView, false);
+    view.pushRowsOnTop({ record("a1"), record("a2") }, 3);
+    view.pushRowsOnTop({ record("a3") }, 3);
+    QCOMPARE(view.rowCount(), 3);
+    view.tableWidget()->item(2, 0)->setCheckState(Qt::Checked); // a1
+
+    // The list is full: the newest alarm comes on top, the oldest leaves.
+    ZqTableDataList newest = record("a4");
+    newest.first().toolTip = "tip a4";
+    view.pushRowsOnTop({ newest }, 3);
+    QCOMPARE(view.rowCount(), 3);
+    QCOMPARE(view.getItemText(0, 0), QString("a4"));
+    QCOMPARE(view.findRowByKey("a4"), 0);
+    QCOMPARE(view.findRowByKey("a1"), -1);
+    QCOMPARE(view.findRowByKey("a3"), 1);
+    QCOMPARE(view.tableWidget()->item(0, 0)->toolTip(), QString("tip a4"));
+    QCOMPARE(view.tableWidget()->item(0, 0)->checkState(), Qt::Unchecked);
+
+    view.tableWidget()->item(1, 0)->setCheckState(Qt::Checked);
+    QCOMPARE(view.getCheckedRowKeys(), QStringList { "a3" });
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    view.on_tableWidget_doubleClicked(view.tableWidget()->model()->index(0, 1));
+    QCOMPARE(reports.first().at(1).toString(), QString("a4"));
+    auto *strip = qobject_cast<ZqTableColumnOperator *>(view.tableWidget()->cellWidget(0, 2));
+    QCOMPARE(strip->key(), QString("a4"));
+}
+
+void TestTable::findRowByKeyStopsAtARowWithoutRecord()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), false, OperatorNone, false);
+    view.appendRows({ record("r0"), record("r1") });
+    view.insertNewRow(2, QStringList { "plain", "row", "x" });
+    view.appendRows({ record("r3"), record("r4"), record("r5") });
+    QCOMPARE(view.findRowByKey("r1"), 1);
+    QCOMPARE(view.findRowByKey("r5"), -1);
+}
+
+void TestTable::headerBoxFollowsTheRows()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorNone, false);
+    view.setTableData({ record("a"), record("b"), record("c", false) });
+    auto *box = view.tableWidget()->findChild<QCheckBox *>();
+    QSignalSpy changed(&view, &ZqTableView::signalItemSelectStateChanged);
+    for (int r = 0; r < 2; ++r) {
+        QTableWidgetItem *item = view.tableWidget()->item(r, 0);
+        item->setCheckState(Qt::Checked);
+        emit view.tableWidget()->itemClicked(item);
+    }
+    QVERIFY(box->isChecked());
+    QTableWidgetItem *first = view.tableWidget()->item(0, 0);
+    first->setCheckState(Qt::Unchecked);
+    emit view.tableWidget()->itemClicked(first);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(changed.count(), 3);
+
+    box->click(); // the header box checks every checkable row
+    QCOMPARE(view.getCheckedRowKeys(), (QStringList { "a", "b" }));
+}
+
+void TestTable::rowButtonReportsItsKey()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), false, OperatorEdit | OperatorDelete, false);
+    view.insertNewRow({ QStringList { "dev1", "n", "" }, QStringList { "dev2", "n", "" } });
+    auto *strip = qobject_cast<ZqTableColumnOperator *>(view.tableWidget()->cellWidget(1, 2));
+    QVERIFY(strip);
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    strip->button(OperatorDelete)->click();
+    QCOMPARE(reports.first().at(0).value<ZqOperatorType>(), OperatorDelete);
+    QCOMPARE(reports.first().at(1).toString(), QString("dev2"));
+    QCOMPARE(view.tableWidget()->currentRow(), 1);
+}
+
+void TestTable::clearTableKeepsTheColumns()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorEdit, true);
+    view.setTableData({ record("a"), record("b") });
+    view.clearTable();
+    QCOMPARE(view.rowCount(), 0);
+    QCOMPARE(view.columnCount(), 3);
+    QTest::ignoreMessage(QtWarningMsg, "ZqTableView::insertNewRow 2 failed! row data is empty!");
+    view.insertNewRow(0, ZqTableDataList());
+    QCOMPARE(view.rowCount(), 1);
+}
+
+void TestTable::onlySafePathsAreOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isExecutable");
+    QTest::addColumn<bool>("isSafe");
+    QTest::newRow("folder") << "" << false << true;
+    QTest::newRow("plain file") << "clip.mp4" << false << true;
+    QTest::newRow("executable") << "run.sh" << true << false;
+    QTest::newRow("launcher") << "evil.desktop" << false << false;
+    QTest::newRow("missing") << "missing.jpg" << false << false;
+}
+
+void TestTable::onlySafePathsAreOpened()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isExecutable);
+    QFETCH(bool, isSafe);
+    QTemporaryDir dir;
+    QString path = dir.path();
+    if (!name.isEmpty()) {
+        path = dir.filePath(name);
+        if (name != "missing.jpg") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.close();
+            if (isExecutable)
+                file.setPermissions(file.permissions() | QFile::ExeOwner);
+        }
+    }
+    QCOMPARE(ZqTableView::isSafeToOpen(path), isSafe);
+
+    if (!isSafe) {
+        ZqTableView view;
+        view.initHeaders(threeColumns(), false, OperatorNone, false);
+        view.m_bOpenFileOnClick = true;
+        view.insertNewRow({ QStringList { "1", "n", " " + path + " " } });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ZqTableView: not opening"));
+        view.slot_itemClicked(view.tableWidget()->item(0, 2));
+    }
+}
+
+QTEST_MAIN(TestTable)
+#include "tst_table.moc"

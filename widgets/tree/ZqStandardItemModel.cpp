@@ -1,0 +1,504 @@
+#include "ZqStandardItemModel.h"
+
+#include "KitServices.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+// Whether the item's node is a checkable leaf, kept beside the node so that
+// the checked-leaf count needs no node copy.
+constexpr int kLeafRole = Qt::UserRole + 2;
+constexpr int kDeviceBatchSize = 50;
+constexpr int kUpdateYieldEvery = 70;
+constexpr int kCheckYieldEvery = 50;
+constexpr int kMaxChannelNodes = 64;
+constexpr int kMaxNameLength = 20;
+const QString kRootKey = QStringLiteral("001");
+
+Node nodeOf(const QStandardItem *item)
+{
+    return item->data(kNodeRole).value<Node>();
+}
+
+bool isLeafItem(const QStandardItem *item)
+{
+    return item->data(kLeafRole).toBool();
+}
+
+void serveEventLoop()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Marks a pass that serves the event loop; the outermost one runs the
+// changes queued meanwhile when it ends.
+class ZqStandardItemModel::Pass
+{
+public:
+    explicit Pass(ZqStandardItemModel *model)
+        : m_model(model)
+    {
+        ++m_model->m_passDepth;
+    }
+    ~Pass()
+    {
+        if (--m_model->m_passDepth > 0)
+            return;
+        while (!m_model->m_queuedChanges.isEmpty())
+            m_model->m_queuedChanges.takeFirst()();
+    }
+
+private:
+    ZqStandardItemModel *m_model;
+};
+
+ZqStandardItemModel::ZqStandardItemModel(QObject *parent)
+    : QStandardItemModel(parent)
+{
+    registerNodeMetaTypes();
+}
+
+bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
+{
+    if (m_passDepth == 0)
+        return false;
+    m_queuedChanges.append(change);
+    return true;
+}
+
+QStandardItem *ZqStandardItemModel::createItem(const Node &node)
+{
+    auto *item = new QStandardItem(QIcon(node.icon), node.name);
+    item->setCheckable(m_isCheckable && node.enabled);
+    item->setEnabled(node.enabled);
+    const bool isLeaf = isCheckableLeaf(node);
+    if (keyPartCount(node.key) != 3 && (!isCameraDeviceType(node.type) || node.count > 1))
+        item->setUserTristate(m_isCheckable);
+    item->setData(QVariant::fromValue(node), kNodeRole);
+    item->setData(isLeaf, kLeafRole);
+    m_keyMap[node.key] = item;
+    m_nameMap[node.name] = item;
+    if (m_isToolTipShown)
+        item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
+    return item;
+}
+
+void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
+{
+    QStandardItem *item = createItem(node);
+    const bool isLeaf = isLeafItem(item);
+    if (m_isCheckable && isLeaf)
+        setItemState(item, node.checked ? Qt::Checked : Qt::Unchecked);
+    parent->appendRow(item);
+    emit itemChanged(item);
+    if (isLeaf)
+        updateParentCheckState(item);
+}
+
+void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node> &nodes)
+{
+    QList<QStandardItem *> items;
+    items.reserve(nodes.size());
+    bool isEveryNodeChecked = true;
+    for (const Node &node : nodes) {
+        QStandardItem *item = createItem(node);
+        if (m_isCheckable && isLeafItem(item))
+            setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
+        isEveryNodeChecked = isEveryNodeChecked && node.checked;
+        items.append(item);
+    }
+    parent->insertRows(parent->rowCount(), items);
+    if (m_isCheckable && isEveryNodeChecked && parent != invisibleRootItem())
+        setItemState(parent, Qt::Checked);
+    if (parent != invisibleRootItem()) {
+        updateParentCheckState(parent);
+        emit itemChanged(parent);
+    }
+}
+
+QString ZqStandardItemModel::onlineText(const QVector<Node> &devices) const
+{
+    int online = 0;
+    for (const Node &device : devices) {
+        const int deviceId = device.key.section(QLatin1Char('#'), -1).toInt();
+        const std::optional<int> state = KitServices::deviceState(deviceId);
+        if (state && *state == 1)
+            ++online;
+    }
+    return tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize")
+        + QStringLiteral(":%1/%2").arg(online).arg(devices.size());
+}
+
+void ZqStandardItemModel::appendDevices(const QMap<QString, QVector<Node>> &devicesByOrg)
+{
+    for (auto it = devicesByOrg.cbegin(); it != devicesByOrg.cend(); ++it) {
+        QStandardItem *parent = m_keyMap.value(it.key());
+        if (!parent) {
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent org not found" << it.key();
+            parent = invisibleRootItem();
+        }
+        if (!parent->toolTip().contains(QLatin1Char('/')))
+            parent->setToolTip(onlineText(it.value()));
+        const QVector<Node> &devices = it.value();
+        for (int start = 0; start < devices.size(); start += kDeviceBatchSize)
+            appendBatch(parent, devices.mid(start, kDeviceBatchSize));
+        serveEventLoop();
+    }
+}
+
+void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice)
+{
+    for (auto it = channelsByDevice.cbegin(); it != channelsByDevice.cend(); ++it) {
+        if (QStandardItem *device = m_keyMap.value(it.key()))
+            appendBatch(device, it.value());
+        else
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found" << it.key();
+        serveEventLoop();
+    }
+}
+
+bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withChannels)
+{
+    if (nodes.isEmpty())
+        return false;
+    if (queueDuringPass([this, nodes, withChannels] { appendItemData(nodes, withChannels); }))
+        return true;
+    Pass pass(this);
+    QMap<QString, QVector<Node>> devicesByOrg;
+    QMap<QString, QVector<Node>> channelsByDevice;
+    for (const Node &node : nodes) {
+        if (m_keyMap.contains(node.key)) {
+            qDebug().noquote() << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
+            continue;
+        }
+        if (node.key.size() == 3 || node.topLevel) {
+            appendSingle(invisibleRootItem(), node);
+            continue;
+        }
+        const QStringList parts = node.key.split(QLatin1Char('#'));
+        if (parts.size() == 1) {
+            const QString parentCode = node.key.left(node.key.size() - 3);
+            QStandardItem *parent = m_keyMap.value(parentCode);
+            if (!parent) {
+                qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found" << parentCode;
+                parent = invisibleRootItem();
+            }
+            appendSingle(parent, node);
+        } else if (parts.size() == 2) {
+            devicesByOrg[parts[0]].append(node);
+        } else if (parts.size() == 3 && withChannels) {
+            channelsByDevice[parts[0] + QLatin1Char('#') + parts[1]].append(node);
+        }
+    }
+    appendDevices(devicesByOrg);
+    appendChannels(channelsByDevice);
+    return true;
+}
+
+void ZqStandardItemModel::removeFromMaps(QStandardItem *item)
+{
+    for (int row = 0; row < item->rowCount(); ++row)
+        removeFromMaps(item->child(row));
+    const Node node = nodeOf(item);
+    if (m_keyMap.value(node.key) == item)
+        m_keyMap.remove(node.key);
+    if (m_nameMap.value(node.name) == item)
+        m_nameMap.remove(node.name);
+    if (isLeafItem(item) && item->checkState() != Qt::Unchecked)
+        --m_checkedLeafCount;
+}
+
+void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
+{
+    if (queueDuringPass([this, nodes] { removeItemData(nodes); }))
+        return;
+    for (const Node &node : nodes) {
+        QStandardItem *item = m_keyMap.value(node.key);
+        if (!item) {
+            qDebug() << "ZqStandardItemModel::removeItemData item not find!";
+            continue;
+        }
+        QStandardItem *parent = item->parent();
+        if (!parent) {
+            if (node.key.size() != 3) {
+                qDebug() << "ZqStandardItemModel::removeItemData can not remove root item!";
+                continue;
+            }
+            parent = invisibleRootItem();
+        }
+        removeFromMaps(item);
+        parent->removeRow(item->row());
+    }
+}
+
+void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
+{
+    if (queueDuringPass([this, nodes] { updateItemData(nodes); }))
+        return;
+    Pass pass(this);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes[i];
+        if (i % kUpdateYieldEvery == 0)
+            serveEventLoop();
+        QStandardItem *item = m_keyMap.value(node.key);
+        if (!item) {
+            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
+            continue;
+        }
+        if (!node.name.isEmpty())
+            item->setText(node.name);
+        if (!node.icon.isEmpty())
+            item->setIcon(QIcon(node.icon));
+        if (m_isToolTipShown)
+            item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
+        item->setData(QVariant::fromValue(node), kNodeRole);
+    }
+}
+
+void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
+{
+    Pass pass(this);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes[i];
+        if (i % kCheckYieldEvery == 0)
+            serveEventLoop();
+        QStandardItem *item = m_keyMap.value(node.key);
+        if (!item) {
+            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
+            continue;
+        }
+        if (m_isCheckable && isCheckableLeaf(node)) {
+            setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
+            updateParentCheckState(item);
+        }
+    }
+}
+
+void ZqStandardItemModel::clearItemData()
+{
+    if (queueDuringPass([this] { clearItemData(); }))
+        return;
+    removeRows(0, rowCount());
+    m_keyMap.clear();
+    m_nameMap.clear();
+    m_checkedLeafCount = 0;
+}
+
+void ZqStandardItemModel::getAllItemData(QVector<Node> &out) const
+{
+    for (const QStandardItem *item : m_keyMap) {
+        Node node = nodeOf(item);
+        node.checked = item->checkState() != Qt::Unchecked;
+        out.append(node);
+    }
+}
+
+void ZqStandardItemModel::getCheckedItemData(QVector<Node> &out, bool fullOnly) const
+{
+    for (const QStandardItem *item : m_keyMap) {
+        const Qt::CheckState state = item->checkState();
+        if (fullOnly ? state == Qt::Checked : state != Qt::Unchecked)
+            out.append(nodeOf(item));
+    }
+}
+
+QVector<Node> ZqStandardItemModel::getChannelNodes(const Node &node) const
+{
+    QVector<Node> channels;
+    const QStandardItem *start = m_keyMap.value(node.key);
+    if (!start)
+        return channels;
+    QList<const QStandardItem *> stack { start };
+    while (!stack.isEmpty() && channels.size() < kMaxChannelNodes) {
+        const QStandardItem *item = stack.takeLast();
+        if (item->rowCount() == 0) {
+            const Node leaf = nodeOf(item);
+            if (isCameraDeviceType(leaf.type))
+                channels.append(leaf);
+            continue;
+        }
+        for (int row = item->rowCount() - 1; row >= 0; --row)
+            stack.append(item->child(row));
+    }
+    return channels;
+}
+
+QStandardItem *ZqStandardItemModel::findItemByKey(const QString &key) const
+{
+    return m_keyMap.value(key);
+}
+
+bool ZqStandardItemModel::getIndexByKey(const QString &key, QModelIndex &out) const
+{
+    const QStandardItem *item = m_keyMap.value(key);
+    if (!item)
+        return false;
+    out = item->index();
+    return true;
+}
+
+QModelIndex ZqStandardItemModel::indexFromKey(const QString &key) const
+{
+    const QStandardItem *item = m_keyMap.value(key);
+    return item ? item->index() : QModelIndex();
+}
+
+void ZqStandardItemModel::updateOrgToolTips(const QMap<int, QString> &counts)
+{
+    const QString prefix = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
+    for (QStandardItem *item : qAsConst(m_keyMap)) {
+        const Node node = nodeOf(item);
+        const QString count = counts.value(node.id);
+        if (node.type == NodeOrganization && !count.isEmpty())
+            item->setToolTip(prefix + count);
+    }
+}
+
+bool ZqStandardItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role == Qt::CheckStateRole)
+        return false;
+    if (role != Qt::EditRole)
+        return true;
+    const QString name = value.toString();
+    QString error;
+    const bool hasBlank = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
+    const bool isAccepted = !name.isEmpty() && !hasBlank && !KitServices::hasSpecialChar(name, error)
+        && KitServices::checkStringLength(name, error, 0, kMaxNameLength);
+    if (isAccepted) {
+        if (QStandardItem *item = itemFromIndex(index))
+            item->setText(name);
+    }
+    emit nameChanged(index, name);
+    return true;
+}
+
+void ZqStandardItemModel::setItemState(QStandardItem *item, Qt::CheckState state)
+{
+    const Qt::CheckState old = item->checkState();
+    if (old == state)
+        return;
+    if (isLeafItem(item)) {
+        if (old == Qt::Unchecked)
+            ++m_checkedLeafCount;
+        else if (state == Qt::Unchecked)
+            --m_checkedLeafCount;
+    }
+    item->setCheckState(state);
+}
+
+Qt::CheckState ZqStandardItemModel::childrenCheckState(QStandardItem *parent) const
+{
+    bool hasChecked = false;
+    bool hasUnchecked = false;
+    for (int row = 0; row < parent->rowCount(); ++row) {
+        const Qt::CheckState state = parent->child(row)->checkState();
+        if (state == Qt::PartiallyChecked)
+            return Qt::PartiallyChecked;
+        (state == Qt::Checked ? hasChecked : hasUnchecked) = true;
+        if (hasChecked && hasUnchecked)
+            return Qt::PartiallyChecked;
+    }
+    return hasUnchecked ? Qt::Unchecked : Qt::Checked;
+}
+
+Qt::CheckState ZqStandardItemModel::siblingsCheckState(QStandardItem *item) const
+{
+    QStandardItem *parent = item->parent();
+    return parent ? childrenCheckState(parent) : item->checkState();
+}
+
+void ZqStandardItemModel::updateParentCheckState(QStandardItem *item)
+{
+    QStandardItem *current = item;
+    while (QStandardItem *parent = current->parent()) {
+        const Qt::CheckState state = siblingsCheckState(current);
+        if (parent->isCheckable()) {
+            if (state != Qt::PartiallyChecked)
+                setItemState(parent, state);
+            else if (parent->isUserTristate())
+                setItemState(parent, Qt::PartiallyChecked);
+        }
+        current = parent;
+    }
+}
+
+void ZqStandardItemModel::applyCheckState(QStandardItem *item, int childCount, bool isChecked)
+{
+    const Qt::CheckState old = item->checkState();
+    setItemState(item, isChecked ? Qt::Checked : Qt::Unchecked);
+    const bool isChange = isChecked ? old != Qt::Checked : old == Qt::Checked;
+    if (childCount == 0 && isLeafItem(item) && isChange) {
+        Node node = nodeOf(item);
+        node.checked = isChecked;
+        m_changedNodes.append(node);
+    }
+}
+
+bool ZqStandardItemModel::isCheckedCountFull(bool isChecking) const
+{
+    return isChecking && m_checkedLeafCount >= m_maxCheckedCount;
+}
+
+void ZqStandardItemModel::settleFailedItem(QStandardItem *item)
+{
+    if (item->rowCount() > 0 && item->isCheckable() && item->isUserTristate())
+        setItemState(item, childrenCheckState(item));
+}
+
+bool ZqStandardItemModel::setSubtreeCheckState(QStandardItem *item, bool isChecked)
+{
+    bool hasFailedChild = false;
+    for (int row = 0; row < item->rowCount(); ++row) {
+        if (!setSubtreeCheckState(item->child(row), isChecked))
+            hasFailedChild = true;
+    }
+    if (item->rowCount() > 3)
+        serveEventLoop();
+    if (hasFailedChild || !item->isCheckable() || isCheckedCountFull(isChecked)) {
+        settleFailedItem(item);
+        return false;
+    }
+    applyCheckState(item, item->rowCount(), isChecked);
+    return true;
+}
+
+bool ZqStandardItemModel::setChildrenCheckState(QStandardItem *item, bool isChecked)
+{
+    bool isEverySet = true;
+    for (int row = 0; row < item->rowCount(); ++row) {
+        if (!setSubtreeCheckState(item->child(row), isChecked))
+            isEverySet = false;
+        if (row % kCheckYieldEvery == 0)
+            serveEventLoop();
+    }
+    return isEverySet;
+}
+
+void ZqStandardItemModel::handleItemClicked(QStandardItem *item)
+{
+    m_changedNodes.clear();
+    if (!item || !item->isCheckable())
+        return;
+    Pass pass(this);
+    const Qt::CheckState state = item->checkState();
+    const bool isChecking = !(state == Qt::Checked || (state == Qt::PartiallyChecked && isCheckedCountFull(true)));
+    if (isCheckedCountFull(isChecking)) {
+        emit checkedCountIsFull();
+        return;
+    }
+    if (item->isUserTristate()) {
+        const bool isEverySet = setChildrenCheckState(item, isChecking);
+        setItemState(item, isEverySet ? (isChecking ? Qt::Checked : Qt::Unchecked) : Qt::PartiallyChecked);
+    } else {
+        applyCheckState(item, 0, isChecking);
+    }
+    updateParentCheckState(item);
+    if (!m_changedNodes.isEmpty())
+        emit stateChangedItems(m_changedNodes);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Node.h"
+
+#include <QMap>
+#include <QStandardItemModel>
+
+#include <functional>
+
+// The model behind ZqTreeView: builds a hierarchy of items from flat Node
+// vectors by their keys, indexes the items by key and by name, manages check
+// states with tristate parents and a limit on checked leaves, renames in
+// place under the name checks and shows online counts in organization tool
+// tips.
+//
+// GUI thread only. Building, checking and updating serve the event loop at
+// fixed intervals so that large trees keep the window responsive. A change
+// (append, remove, update, clear) that arrives from inside such a pass, for
+// example from a platform notification, is queued and runs when the pass
+// ends, so that no pass ever works on items deleted under it.
+class ZqStandardItemModel : public QStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit ZqStandardItemModel(QObject *parent = nullptr);
+
+    // Adds items for the nodes (channels only when withChannels). A child
+    // organization must come after its parent. False for an empty vector.
+    bool appendItemData(const QVector<Node> &nodes, bool withChannels);
+    // Removes the nodes' items with everything below them.
+    void removeItemData(const QVector<Node> &nodes);
+    // Replaces text, icon, tool tip and stored node of existing items.
+    void updateItemData(const QVector<Node> &nodes);
+    // Re-applies the check state of existing checkable leaves.
+    void updateItemCheckState(const QVector<Node> &nodes);
+    void clearItemData();
+
+    // Every item's node in key order, checked = the item is not Unchecked.
+    void getAllItemData(QVector<Node> &out) const;
+    // The stored nodes of the items that are Checked (fullOnly) or not
+    // Unchecked, in key order.
+    void getCheckedItemData(QVector<Node> &out, bool fullOnly) const;
+    // The camera-kind leaves below the node's item, at most 64.
+    QVector<Node> getChannelNodes(const Node &node) const;
+    QStandardItem *findItemByKey(const QString &key) const;
+    bool getIndexByKey(const QString &key, QModelIndex &out) const;
+    QModelIndex indexFromKey(const QString &key) const;
+
+    // A click on a checkable item: toggles it and its subtree under the
+    // checked limit, updates its ancestors and reports the changed leaves.
+    void handleItemClicked(QStandardItem *item);
+    // Tool tips of organizations: id -> "online/total" text.
+    void updateOrgToolTips(const QMap<int, QString> &counts);
+
+    void setCheckable(bool isCheckable) { m_isCheckable = isCheckable; }
+    bool isCheckable() const { return m_isCheckable; }
+    void setShowToolTip(bool isShown) { m_isToolTipShown = isShown; }
+    void setMaxCheckedCount(int count) { m_maxCheckedCount = count; }
+    int maxCheckedCount() const { return m_maxCheckedCount; }
+    // The number of checkable leaves that are not Unchecked.
+    int checkedLeafCount() const { return m_checkedLeafCount; }
+    bool isEmpty() const { return m_keyMap.isEmpty() && m_nameMap.isEmpty(); }
+
+    // In-place renaming: an accepted name (not empty, no blank, no special
+    // character, at most 20 characters) becomes the text; nameChanged is
+    // emitted for every edit. Check states are refused: they change only
+    // through clicks.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    void stateChangedItems(QVector<Node> nodes);
+    void checkedCountIsFull();
+    void nameChanged(const QModelIndex &index, const QString &name);
+
+private:
+    class Pass;
+
+    QStandardItem *createItem(const Node &node);
+    void appendSingle(QStandardItem *parent, const Node &node);
+    void appendBatch(QStandardItem *parent, const QVector<Node> &nodes);
+    void appendDevices(const QMap<QString, QVector<Node>> &devicesByOrg);
+    void appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice);
+    QString onlineText(const QVector<Node> &devices) const;
+
+    // Sets an item's state, keeping the checked-leaf count.
+    void setItemState(QStandardItem *item, Qt::CheckState state);
+    Qt::CheckState siblingsCheckState(QStandardItem *item) const;
+    Qt::CheckState childrenCheckState(QStandardItem *item) const;
+    void updateParentCheckState(QStandardItem *item);
+    void applyCheckState(QStandardItem *item, int childCount, bool isChecked);
+    bool isCheckedCountFull(bool isChecking) const;
+    bool setChildrenCheckState(QStandardItem *item, bool isChecked);
+    bool setSubtreeCheckState(QStandardItem *item, bool isChecked);
+    // A failed item with children shows what its children hold.
+    void settleFailedItem(QStandardItem *item);
+    void removeFromMaps(QStandardItem *item);
+
+    // While a pass runs: queues the change for its end and returns true.
+    // Otherwise returns false and the caller goes on at once.
+    bool queueDuringPass(const std::function<void()> &change);
+
+    QMap<QString, QStandardItem *> m_keyMap;
+    QMap<QString, QStandardItem *> m_nameMap;
+    QVector<Node> m_changedNodes;
+    bool m_isCheckable = false;
+    bool m_isToolTipShown = false;
+    int m_maxCheckedCount = 1;
+    int m_checkedLeafCount = 0;
+    int m_passDepth = 0;
+    QList<std::function<void()>> m_queuedChanges;
+};
