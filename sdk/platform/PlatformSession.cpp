@@ -74,16 +74,15 @@ void PlatformSession::onReadyRead()
     m_reader.append(m_socket->readAll());
     QByteArray payload;
     while (!m_isClosed) {
-        const zizari::FrameReader::Status status = m_reader.next(payload);
-        if (status == zizari::FrameReader::Status::NeedMore)
+        ostrel::WireError frameError;
+        const ostrel::FrameReader::Status status = m_reader.next(&payload, &frameError);
+        if (status == ostrel::FrameReader::Status::NeedMore)
             return;
         WireEnvelope envelope;
-        QString why;
-        if (status == zizari::FrameReader::Status::Error
+        QString why = frameError.reason;
+        if (status == ostrel::FrameReader::Status::Error
             || !WireEnvelope::fromPayload(payload, envelope, &why)) {
-            qWarning().noquote() << "platform: closing a connection after a bad frame:"
-                                 << (status == zizari::FrameReader::Status::Error ? m_reader.errorText()
-                                                                                  : why);
+            qWarning().noquote() << "platform: closing a connection after a bad frame:" << why;
             m_socket->abort();
             finish();
             return;

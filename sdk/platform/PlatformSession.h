@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameReader.h"
+#include "FrameReader.h" // ostrel::FrameReader
 #include "WireEnvelope.h"
 
 #include <QObject>
@@ -52,7 +52,7 @@ private:
 
     QTcpSocket *m_socket;
     QString m_server;
-    zizari::FrameReader m_reader;
+    ostrel::FrameReader m_reader;
     QTimer m_helloTimer;
     bool m_hasHello = false;
     bool m_isClosed = false;

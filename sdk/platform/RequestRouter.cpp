@@ -2,7 +2,99 @@
 
 #include "PlatformStore.h"
 
+#include "OstrelJson.h"
+#include "OstrelMessageRegistry.h"
+#include "OstrelMessages.h"
+#include "OstrelWire.h"
+
+#include <QCborMap>
+#include <QJsonArray>
+
 namespace demo {
+
+namespace {
+
+// The menu privilege that lets a user read and change other users' data.
+constexpr int kUserManagementMenu = 10;
+
+QCborValue itemOf(const OstrelMessage &message)
+{
+    return QCborValue(ostrel::encodeMessage(message));
+}
+
+// Builds a message of className from the JSON form of its fields.
+std::unique_ptr<OstrelMessage> fromFields(const QString &className, const QString &cmd,
+    const QJsonValue &fields, ostrel::UnknownClassPolicy policy, QString *errorText)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("c"), className);
+    if (!cmd.isEmpty())
+        json.insert(QStringLiteral("m"), cmd);
+    json.insert(QStringLiteral("f"), fields);
+    ostrel::WireError error;
+    std::unique_ptr<OstrelMessage> message = ostrel::fromJson(json, &error, policy);
+    if (!message && errorText)
+        *errorText = error.reason;
+    return message;
+}
+
+OstrelDevice deviceRecord(const DeviceRow &d, int channelCount)
+{
+    OstrelDevice r;
+    r.set_id(d.id);
+    r.set_device_uid(d.uid.toStdString());
+    r.set_device_name(d.name.toStdString());
+    r.set_device_type_id(d.typeId);
+    r.set_device_ip(d.ip.toStdString());
+    r.set_device_port(d.port);
+    r.set_access_protocol(d.protocol);
+    r.set_device_authname(d.authUser.toStdString());
+    r.set_device_authpassword(d.authPassword.toStdString());
+    r.set_group_id(d.orgId);
+    r.set_yxa_id(d.yxaId);
+    r.set_device_state(d.state);
+    r.set_channel_num(channelCount);
+    return r;
+}
+
+OstrelChannel channelRecord(const ChannelRow &c, int orgId)
+{
+    OstrelChannel r;
+    r.set_id(c.id);
+    r.set_channel_uid(c.uid.toStdString());
+    r.set_channel_name(c.name.toStdString());
+    r.set_channel_no(c.number);
+    r.set_channel_state(c.state);
+    r.set_channel_type_id(c.typeId);
+    r.set_device_id(c.deviceId);
+    r.set_group_id(orgId);
+    return r;
+}
+
+OstrelChannelPrivilege channelPrivilegeRecord(const ChannelPrivilegeRow &p)
+{
+    OstrelChannelPrivilege r;
+    r.set_id(p.id);
+    r.set_channel_privilege_code(p.code.toStdString());
+    r.set_channel_privilege_name(p.name.toStdString());
+    return r;
+}
+
+// The user a request names: the session's own when it names none.
+int targetUser(int requested, const RequestContext &context)
+{
+    return requested > 0 ? requested : context.userId;
+}
+
+} // namespace
+
+// One handler per request class; `request` is of that class, `answer` of
+// its answer class. Returns the result code.
+struct RequestRouter::Handler {
+    const char *className;
+    int (RequestRouter::*run)(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+};
 
 RequestRouter::RequestRouter(PlatformStore &store, const PlatformTopology &topology)
     : m_store(store)
@@ -12,50 +104,334 @@ RequestRouter::RequestRouter(PlatformStore &store, const PlatformTopology &topol
 
 RequestRouter::~RequestRouter() = default;
 
-RoutedRequest RequestRouter::decode(const QCborValue &) const
+const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className)
 {
-    RoutedRequest r;
-    r.errorCode = -6048;
-    return r;
+    static const Handler handlers[] = {
+        { "OstrelGetUserRequestMessage", &RequestRouter::getUser },
+        { "OstrelGetOrgaRequestMessage", &RequestRouter::getOrgas },
+        { "OstrelGetUserChannelRequestMessage", &RequestRouter::getUserChannel },
+        { "OstrelGetOstrelTypeRequestMessage", &RequestRouter::getTypes },
+        { "OstrelGetDomainServerRequestMessage", &RequestRouter::getDomainServers },
+        { "OstrelGetYXARequestMessage", &RequestRouter::getAnalysisServers },
+        { "OstrelGetMediaServerRequestMessage", &RequestRouter::getMediaServer },
+    };
+    for (const Handler &handler : handlers) {
+        if (className == QLatin1String(handler.className))
+            return &handler;
+    }
+    return nullptr;
 }
 
-QCborValue RequestRouter::answer(const RoutedRequest &, const RequestContext &, int &code)
+bool RequestRouter::mayReadUser(int userId, const RequestContext &context) const
 {
-    code = -13;
-    return QCborValue();
+    return userId == context.userId || m_store.userHasMenu(context.userId, kUserManagementMenu);
 }
 
-QCborValue RequestRouter::answerWithCode(const RoutedRequest &, int) const
+RoutedRequest RequestRouter::decode(const QCborValue &item) const
 {
-    return QCborValue();
+    RoutedRequest request;
+    const QByteArray bytes = item.toByteArray();
+    // The class name is read on its own first, so even an undecodable
+    // request is journaled under the name it gave.
+    const QCborValue raw = QCborValue::fromCbor(bytes);
+    request.className = QString::fromUtf8(raw.toMap().value(QStringLiteral("c")).toByteArray());
+    if (request.className.isEmpty())
+        request.className = raw.toMap().value(QStringLiteral("c")).toString();
+    ostrel::WireError error;
+    std::unique_ptr<OstrelMessage> message = ostrel::decodeMessage(bytes, &error);
+    if (!message || !message->IsType("OstrelRequestMessage")) {
+        request.errorCode = -6048;
+        return request;
+    }
+    request.cmd = QString::fromStdString(message->getCmd());
+    request.journalFields = ostrel::toJson(*message, ostrel::SecretMode::Mask).value(QStringLiteral("f"));
+    request.message = std::shared_ptr<OstrelMessage>(message.release());
+    return request;
 }
 
-QCborValue RequestRouter::answerWithFields(const RoutedRequest &, const QJsonObject &, int &code) const
+QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestContext &context, int &code)
 {
-    code = 0;
-    return QCborValue();
+    const Handler *handler = handlerFor(request.className);
+    const auto *req = static_cast<const OstrelRequestMessage *>(request.message.get());
+    std::unique_ptr<OstrelResponseMessage> answer = req ? ostrel::createAnswerFor(*req) : nullptr;
+    if (!handler || !answer) {
+        code = -13;
+        return answerWithCode(request, code);
+    }
+    code = (this->*handler->run)(*req, *answer, context);
+    answer->setCode(code);
+    return itemOf(*answer);
 }
 
-QCborValue RequestRouter::notifyItem(const QString &, const QString &, const QJsonObject &, QString *) const
+QCborValue RequestRouter::answerWithCode(const RoutedRequest &request, int code) const
 {
-    return QCborValue();
+    const auto *req = static_cast<const OstrelRequestMessage *>(request.message.get());
+    std::unique_ptr<OstrelResponseMessage> answer = req ? ostrel::createAnswerFor(*req) : nullptr;
+    if (!answer)
+        answer = std::make_unique<OstrelResponseMessage>();
+    answer->setCode(code);
+    return itemOf(*answer);
 }
 
-void RequestRouter::applyNotify(const QString &, const QJsonObject &) { }
-
-QCborValue RequestRouter::onlineNotify(const QVector<OnlineChange> &) const
+QCborValue RequestRouter::answerWithFields(
+    const RoutedRequest &request, const QJsonObject &fields, int &code) const
 {
-    return QCborValue();
+    const auto *req = static_cast<const OstrelRequestMessage *>(request.message.get());
+    const quor::ClassInfo *info = req ? ostrel::findClass(req->getClassName()) : nullptr;
+    const QString answerClass
+        = info && info->answerClass ? QString::fromLatin1(info->answerClass) : QString();
+    QString why;
+    std::unique_ptr<OstrelMessage> answer
+        = fromFields(answerClass, QString(), fields, ostrel::UnknownClassPolicy::Reject, &why);
+    auto *response = dynamic_cast<OstrelResponseMessage *>(answer.get());
+    if (!response) {
+        code = -6048;
+        return answerWithCode(request, code);
+    }
+    code = response->getCode();
+    return itemOf(*response);
 }
 
-bool RequestRouter::searchParameters(const QCborValue &, QString &, QString &, QString &, QString &) const
+QCborValue RequestRouter::notifyItem(
+    const QString &className, const QString &cmd, const QJsonObject &fields, QString *errorText) const
 {
-    return false;
+    std::unique_ptr<OstrelMessage> message
+        = fromFields(className, cmd, fields, ostrel::UnknownClassPolicy::KeepAsUnknown, errorText);
+    return message ? itemOf(*message) : QCborValue();
 }
 
-QCborValue RequestRouter::searchDevice(const QJsonObject &) const
+void RequestRouter::applyNotify(const QString &className, const QJsonObject &fields)
 {
-    return QCborValue();
+    std::unique_ptr<OstrelMessage> message
+        = fromFields(className, QString(), fields, ostrel::UnknownClassPolicy::Reject, nullptr);
+    if (auto *online = dynamic_cast<OstrelDeviceOnlineNotifyMessage *>(message.get())) {
+        for (const OstrelDeviceOnlineMessage &record : online->records)
+            m_store.setOnline(QString::fromStdString(record.uid), record.state);
+    } else if (auto *added = dynamic_cast<OstrelAddChannelNotifyMessage *>(message.get())) {
+        for (const auto &entry : added->device_channel_privilege.channels) {
+            QVector<ChannelRow> rows;
+            for (const OstrelChannel &c : entry.second) {
+                ChannelRow row;
+                row.uid = QString::fromStdString(c.get_channel_uid());
+                row.name = QString::fromStdString(c.get_channel_name());
+                row.state = c.get_channel_state();
+                row.typeId = c.get_channel_type_id();
+                ChannelRow existing;
+                if (!m_store.channelByUid(row.uid, existing))
+                    rows.append(row);
+            }
+            m_store.addChannels(entry.first, rows);
+        }
+    }
+}
+
+QCborValue RequestRouter::onlineNotify(const QVector<OnlineChange> &changes) const
+{
+    OstrelDeviceOnlineNotifyMessage message;
+    for (const OnlineChange &change : changes) {
+        OstrelDeviceOnlineMessage record;
+        record.uid = change.uid.toStdString();
+        record.id = change.id;
+        record.type = change.isChannel ? 1 : 0;
+        record.state = change.state;
+        record.channel_type_id = change.channelTypeId;
+        message.records.push_back(record);
+    }
+    return itemOf(message);
+}
+
+bool RequestRouter::searchParameters(
+    const QCborValue &item, QString &user, QString &password, QString &first, QString &last) const
+{
+    ostrel::WireError error;
+    std::unique_ptr<OstrelMessage> message = ostrel::decodeMessage(item.toByteArray(), &error);
+    const auto *request = dynamic_cast<const OstrelStartSearchRequestMessage *>(message.get());
+    if (!request)
+        return false;
+    user = QString::fromStdString(request->getUser());
+    password = QString::fromStdString(request->getPwd());
+    const std::vector<ST_IPRange> ranges = request->getIPRange();
+    if (!ranges.empty()) {
+        first = QString::fromStdString(ranges.front().start_ip);
+        last = QString::fromStdString(ranges.front().end_ip);
+    }
+    return true;
+}
+
+QCborValue RequestRouter::searchDevice(const QJsonObject &device) const
+{
+    OstrelSearchDeviceInfo info;
+    info.device_type = device.value(QLatin1String("typeId")).toInt();
+    info.channel_num = device.value(QLatin1String("channels")).toInt();
+    info.device_name = device.value(QLatin1String("name")).toString().toStdString();
+    info.device_ip = device.value(QLatin1String("ip")).toString().toStdString();
+    info.device_port = device.value(QLatin1String("port")).toInt();
+    info.mac_address = device.value(QLatin1String("mac")).toString().toStdString();
+    info.device_uid = device.value(QLatin1String("uid")).toString().toStdString();
+    info.access_protocol = device.value(QLatin1String("protocol")).toInt();
+    info.device_model = device.value(QLatin1String("model")).toString().toStdString();
+    info.connect_result = device.value(QLatin1String("result")).toInt();
+    return QCborValue(ostrel::encodeRecord(info));
+}
+
+int RequestRouter::getUser(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelGetUserRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetUserResponseMessage &>(answer);
+    const int userId = targetUser(request.user_id, context);
+    if (!mayReadUser(userId, context))
+        return -6047;
+    UserRow user;
+    if (!m_store.user(userId, user))
+        return -3006;
+    OstrelUser record;
+    record.set_id(user.id);
+    record.set_user_name(user.name.toStdString());
+    record.set_role_id(user.roleId);
+    record.set_user_state(user.isLocked ? 1 : 0);
+    response.users.push_back(record); // the password stays empty
+    std::vector<OstrelMenuPrivilege> menus;
+    for (const MenuPrivilegeRow &m : user.menus) {
+        OstrelMenuPrivilege menu;
+        menu.set_id(m.id);
+        menu.set_menu_privilege_code(m.code.toStdString());
+        menu.set_menu_privilege_name(m.name.toStdString());
+        menu.set_menu_privilege_note(m.note.toStdString());
+        menus.push_back(menu);
+        std::vector<OstrelChannelPrivilege> channelPrivileges;
+        for (const ChannelPrivilegeRow &p : user.channelPrivilegesByMenu.value(m.id))
+            channelPrivileges.push_back(channelPrivilegeRecord(p));
+        response.channel_privileges[m.id] = channelPrivileges;
+    }
+    response.menu_privileges[user.id] = menus;
+    response.paging.page_num = 1;
+    response.paging.page_count = 1;
+    response.paging.page_size = 1;
+    response.paging.total_count = 1;
+    return 0;
+}
+
+int RequestRouter::getOrgas(const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
+{
+    auto &response = static_cast<OstrelGetOrgaResponseMessage &>(answer);
+    for (const OrgaRow &o : m_store.orgas()) {
+        OstrelGroup group;
+        group.set_id(o.id);
+        group.set_parent_id(o.parentId);
+        group.set_group_code(o.code.toStdString());
+        group.set_group_name(o.name.toStdString());
+        response.orgas.push_back(group);
+    }
+    return 0;
+}
+
+int RequestRouter::getUserChannel(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelGetUserChannelRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetUserChannelResponseMessage &>(answer);
+    const int userId = targetUser(request.user_id, context);
+    if (!mayReadUser(userId, context))
+        return -6047;
+    const DevicePage page = m_store.userDevicePage(userId, request.page_num, request.page_size);
+    OstrelDeviceChannelPrivilege &set = response.device_channel_privilege;
+    for (const DeviceRow &d : page.devices) {
+        const QVector<ChannelRow> channels = page.channelsByDevice.value(d.id);
+        set.AddDevice(deviceRecord(d, channels.size()));
+        std::vector<OstrelChannel> records;
+        for (const ChannelRow &c : channels) {
+            records.push_back(channelRecord(c, d.orgId));
+            std::vector<OstrelChannelPrivilege> privileges;
+            for (const ChannelPrivilegeRow &p : page.privilegesByChannel.value(c.id))
+                privileges.push_back(channelPrivilegeRecord(p));
+            set.AddChannelPrivilege(c.id, privileges);
+        }
+        set.AddChannel(d.id, records);
+    }
+    response.paging.page_num = page.pageNum;
+    response.paging.page_count = page.pageCount;
+    response.paging.page_size = page.pageSize;
+    response.paging.total_count = page.totalCount;
+    response.paging.online_count = page.onlineCount;
+    response.paging.offline_count = page.offlineCount;
+    return 0;
+}
+
+int RequestRouter::fillFromDocument(OstrelResponseMessage &answer, const QJsonObject &fields) const
+{
+    QString why;
+    std::unique_ptr<OstrelMessage> filled = fromFields(QString::fromStdString(answer.getClassName()),
+        QString(), fields, ostrel::UnknownClassPolicy::Reject, &why);
+    return filled && answer.assignFrom(*filled) ? 0 : -6048;
+}
+
+int RequestRouter::getTypes(const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
+{
+    return fillFromDocument(answer, m_store.document(QStringLiteral("types")).toObject());
+}
+
+int RequestRouter::getDomainServers(
+    const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
+{
+    QJsonArray servers;
+    QJsonObject byDomain;
+    for (const QJsonValue &v : m_store.document(QStringLiteral("servers")).toArray()) {
+        QJsonObject server = v.toObject();
+        const int type = server.value(QLatin1String("server_type_code")).toInt();
+        const QString uid = server.value(QLatin1String("server_uid")).toString();
+        // The ports the platform actually listens on.
+        if (type == 2)
+            server.insert(QStringLiteral("server_port"), m_topology.platformPort);
+        else if (type == 3)
+            server.insert(QStringLiteral("server_port"), m_topology.mediaPort);
+        else if (type == 5 && m_topology.analysisPorts.contains(uid))
+            server.insert(QStringLiteral("server_port"), m_topology.analysisPorts.value(uid));
+        const QString domain = QString::number(server.value(QLatin1String("domain_id")).toInt());
+        QJsonArray list = byDomain.value(domain).toArray();
+        list.append(server);
+        byDomain.insert(domain, list);
+    }
+    QJsonObject fields;
+    fields.insert(QStringLiteral("domains"), m_store.document(QStringLiteral("domains")));
+    fields.insert(QStringLiteral("servers"), byDomain);
+    return fillFromDocument(answer, fields);
+}
+
+int RequestRouter::getAnalysisServers(
+    const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
+{
+    // A list staged by control is answered as it stands.
+    QJsonValue staged = m_store.document(QStringLiteral("analysisServerAnswer"));
+    QJsonArray list;
+    if (staged.isArray()) {
+        list = staged.toArray();
+    } else {
+        for (const QJsonValue &v : m_store.document(QStringLiteral("analysisServers")).toArray()) {
+            QJsonObject server = v.toObject();
+            const QString uid = server.value(QLatin1String("uid")).toString();
+            if (server.value(QLatin1String("port")).toInt() == 0 && m_topology.analysisPorts.contains(uid))
+                server.insert(QStringLiteral("port"), m_topology.analysisPorts.value(uid));
+            list.append(server);
+        }
+    }
+    return fillFromDocument(answer, QJsonObject { { QStringLiteral("servers"), list } });
+}
+
+int RequestRouter::getMediaServer(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetMediaServerRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetMediaServerResponseMessage &>(answer);
+    ChannelRow channel;
+    if (!m_store.channelByUid(QString::fromStdString(request.getChannelUID()), channel))
+        return -7014;
+    const QJsonObject server = m_store.document(QStringLiteral("mediaServers")).toArray().first().toObject();
+    response.server_ip = server.value(QLatin1String("address")).toString().toStdString();
+    response.server_port = m_topology.mediaPort;
+    response.user_name = server.value(QLatin1String("userName")).toString().toStdString();
+    response.password = server.value(QLatin1String("password")).toString().toStdString();
+    return 0;
 }
 
 } // namespace demo

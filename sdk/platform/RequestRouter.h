@@ -10,6 +10,7 @@
 #include <memory>
 
 class OstrelMessage;
+class OstrelResponseMessage;
 
 namespace demo {
 
@@ -78,6 +79,23 @@ public:
     QCborValue searchDevice(const QJsonObject &device) const;
 
 private:
+    struct Handler;
+    static const Handler *handlerFor(const QString &className);
+    bool mayReadUser(int userId, const RequestContext &context) const;
+    int fillFromDocument(OstrelResponseMessage &answer, const QJsonObject &fields) const;
+
+    int getUser(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getUserChannel(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getTypes(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getDomainServers(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getAnalysisServers(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getMediaServer(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+
     PlatformStore &m_store;
     const PlatformTopology &m_topology;
 };

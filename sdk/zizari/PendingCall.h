@@ -17,7 +17,7 @@ struct PendingCall {
     using Clock = std::chrono::steady_clock;
     // transportCode: 0 when an answer arrived (the answer is then in
     // answer), else -4010, -4011, -7017 or another SDK code.
-    using AsyncDone = std::function<void(int transportCode, const WireEnvelope &answer)>;
+    using AsyncDone = std::function<void(qint64 id, int transportCode, const WireEnvelope &answer)>;
 
     qint64 id = 0;
     AsyncDone onAsyncDone;

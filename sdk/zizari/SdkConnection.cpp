@@ -95,14 +95,15 @@ void SdkConnection::onReadyRead()
     for (;;) {
         if (m_isGone)
             return;
-        const FrameReader::Status status = m_reader.next(payload);
-        if (status == FrameReader::Status::NeedMore)
+        ostrel::WireError frameError;
+        const ostrel::FrameReader::Status status = m_reader.next(&payload, &frameError);
+        if (status == ostrel::FrameReader::Status::NeedMore)
             return;
         WireEnvelope envelope;
-        QString why;
-        if (status == FrameReader::Status::Error || !WireEnvelope::fromPayload(payload, envelope, &why)) {
-            qWarning().noquote() << "zizari: undecodable frame from the platform:"
-                                 << (status == FrameReader::Status::Error ? m_reader.errorText() : why);
+        QString why = frameError.reason;
+        if (status == ostrel::FrameReader::Status::Error
+            || !WireEnvelope::fromPayload(payload, envelope, &why)) {
+            qWarning().noquote() << "zizari: undecodable frame from the platform:" << why;
             lose(5, -7017);
             return;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameReader.h"
+#include "FrameReader.h" // ostrel::FrameReader
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -45,7 +45,7 @@ private:
     std::weak_ptr<SdkSession> m_session;
     QTcpSocket m_socket;
     QTimer m_connectTimer;
-    FrameReader m_reader;
+    ostrel::FrameReader m_reader;
     QElapsedTimer m_sinceReceive;
     QElapsedTimer m_sinceSend;
     std::function<void(int)> m_onConnect;

@@ -56,11 +56,11 @@ QObject *SdkCore::hub()
         m_networkThread = new QThread;
         m_networkThread->setObjectName(QStringLiteral("zizari-network"));
         m_hub = new QObject;
-        m_hub->moveToThread(m_networkThread);
         auto *timer = new QTimer(m_hub);
         timer->setInterval(kSweepMs);
         QObject::connect(timer, &QTimer::timeout, m_hub, [this, timer] { sweep(timer->parent()); });
         QObject::connect(m_networkThread, &QThread::started, timer, qOverload<>(&QTimer::start));
+        m_hub->moveToThread(m_networkThread);
         m_networkThread->start();
     }
     return m_hub;

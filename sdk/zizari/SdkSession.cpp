@@ -67,7 +67,7 @@ void SdkSession::finishCall(const std::shared_ptr<PendingCall> &call, int transp
         call->complete(transportCode, std::move(answer));
         return;
     }
-    m_dispatcher.post([call, transportCode, answer] { call->onAsyncDone(transportCode, answer); });
+    m_dispatcher.post([call, transportCode, answer] { call->onAsyncDone(call->id, transportCode, answer); });
 }
 
 void SdkSession::expireCalls(PendingCall::Clock::time_point now)

@@ -1,8 +1,7 @@
 #include "WireEnvelope.h"
 
-#include "FrameReader.h"
-
 #include <QCborStreamReader>
+#include <QtEndian>
 
 namespace zizari {
 
@@ -79,7 +78,10 @@ QByteArray WireEnvelope::toFrame() const
         map.insert(QStringLiteral("code"), code);
     if (!msg.isUndefined())
         map.insert(QStringLiteral("msg"), msg);
-    return FrameReader::frame(map.toCborValue().toCbor());
+    const QByteArray payload = map.toCborValue().toCbor();
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+    return frame + payload;
 }
 
 bool WireEnvelope::fromPayload(const QByteArray &payload, WireEnvelope &out, QString *errorText)
