@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
@@ -22,12 +21,15 @@ QString encoded(const QString &value)
 
 QString PlayUrl::build(const Parts &parts)
 {
-    return QStringLiteral("kpt://%1:%2/?username=%3&password=%4&channelUid=%5&streamId=%6&startTime=%7"
-                          "&endTime=%8&playRecTime=%9&type=%10")
-        .arg(parts.host, QString::number(parts.port), encoded(parts.userName), encoded(parts.password),
-            encoded(parts.channelUid), QString::number(parts.streamId), encoded(parts.startTime),
-            encoded(parts.endTime), encoded(parts.playRecTime))
-        .arg(parts.type);
+    // Concatenated rather than filled by QString::arg: encoded values hold
+    // "%" followed by digits, which a later arg() pass would take for markers.
+    return QStringLiteral("kpt://") + parts.host + QLatin1Char(':') + QString::number(parts.port)
+        + QStringLiteral("/?username=") + encoded(parts.userName) + QStringLiteral("&password=")
+        + encoded(parts.password) + QStringLiteral("&channelUid=") + encoded(parts.channelUid)
+        + QStringLiteral("&streamId=") + QString::number(parts.streamId) + QStringLiteral("&startTime=")
+        + encoded(parts.startTime) + QStringLiteral("&endTime=") + encoded(parts.endTime)
+        + QStringLiteral("&playRecTime=") + encoded(parts.playRecTime) + QStringLiteral("&type=")
+        + QString::number(parts.type);
 }
 
 bool PlayUrl::parse(const QString &url, QMap<QString, QString> &fields)
@@ -40,18 +42,21 @@ bool PlayUrl::parse(const QString &url, QMap<QString, QString> &fields)
     fields.insert(QStringLiteral("scheme"), QStringLiteral("kpt"));
     fields.insert(QStringLiteral("serverIp"), parsed.host(QUrl::FullyDecoded));
     fields.insert(QStringLiteral("serverPort"), QString::number(parsed.port()));
-    if (!parsed.hasQuery()) {
+    // The query is split on the text as written, so that an encoded "&",
+    // "=" or "+" inside a value stays part of that value.
+    const int queryStart = url.indexOf(QLatin1Char('?'));
+    if (queryStart < 0) {
         qDebug() << "invalidate kpt url!! mis param";
         return false;
     }
-    // Split on the raw query so that an encoded "&", "=" or "+" inside a
-    // value stays part of that value.
+    QString query = url.mid(queryStart + 1);
+    query.truncate(query.indexOf(QLatin1Char('#')) < 0 ? query.size() : query.indexOf(QLatin1Char('#')));
     QMap<QString, QString> values;
-    for (const QString &pair : parsed.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+    for (const QString &pair : query.split(QLatin1Char('&'))) {
         const int equals = pair.indexOf(QLatin1Char('='));
-        const QString key = QUrl::fromPercentEncoding(pair.left(equals).toLatin1());
+        const QString key = QUrl::fromPercentEncoding(pair.left(equals).toUtf8());
         const QString value
-            = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toLatin1());
+            = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toUtf8());
         if (!values.contains(key))
             values.insert(key, value);
     }
