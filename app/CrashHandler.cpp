@@ -306,12 +306,14 @@ void onCrash(int signalNumber, siginfo_t *info, void *)
         finish();
     }
     g_signal = signalNumber;
+    // Armed first: a flush that hangs on a stdio lock ends in the default
+    // action (no dump yet, so no restart); a later hang restarts.
+    armWatchdog();
     OZ_WriteAllCacheLog();
     if (!writeDump(signalNumber, info))
         raiseDefault(signalNumber);
     g_isDumpWritten = true;
     g_shouldRestart = decideRestart();
-    armWatchdog();
     saveTabs();
     runAppQuitTasks();
     finish();
@@ -364,10 +366,14 @@ void prepareChildEnvironment()
     g_prepared.childEnvironment = variables;
 }
 
+// Kept for the life of the process; only the kernel uses it.
+char *g_altStack = nullptr;
+
 void installAltStack()
 {
+    g_altStack = new char[kAltStackBytes];
     stack_t stack {};
-    stack.ss_sp = new char[kAltStackBytes];
+    stack.ss_sp = g_altStack;
     stack.ss_size = kAltStackBytes;
     ::sigaltstack(&stack, nullptr);
 }

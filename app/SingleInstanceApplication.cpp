@@ -20,8 +20,8 @@ constexpr int kHeaderBytes = 4;
 
 } // namespace
 
-QString SingleInstanceApplication::serverNameFor(
-    const QString &programPath, uint userId, const QString &runtimeDir)
+QString SingleInstanceApplication::serverNameFor(const QString &programPath, uint userId,
+                                                 const QString &runtimeDir)
 {
     QString canonical = QFileInfo(programPath).canonicalFilePath();
     if (canonical.isEmpty())
@@ -31,8 +31,8 @@ QString SingleInstanceApplication::serverNameFor(
 
     // Without a runtime folder the socket goes to the shared temp folder;
     // the server then restricts it to the user (UserAccessOption).
-    const QString folder
-        = !runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir() ? runtimeDir : QDir::tempPath();
+    const QString folder =
+        !runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir() ? runtimeDir : QDir::tempPath();
     return folder + QStringLiteral("/corvane-") + QString::fromLatin1(hash) + QStringLiteral(".sock");
 }
 
@@ -87,7 +87,8 @@ void SingleInstanceApplication::startListening()
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceApplication::acceptConnections);
+        connect(m_server, &QLocalServer::newConnection, this,
+                &SingleInstanceApplication::acceptConnections);
     }
     if (m_server->listen(m_serverName))
         return;

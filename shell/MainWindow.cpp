@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "QSystem.h"
 #include "WidgetManager.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     resize(400, 300);
     hide();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::slotAboutToQuit);
     m_widgetManager = new WidgetManager(this);
 }
 
@@ -19,4 +21,9 @@ void MainWindow::slotMessageReceived(const QString &message)
 {
     qDebug() << "MainWindow::slotMessageReceived" << message;
     QApplication::setActiveWindow(this);
+}
+
+void MainWindow::slotAboutToQuit()
+{
+    QSystem::quitApplication();
 }

@@ -21,6 +21,9 @@ public:
 public slots:
     // A message from a second start of the program ("Wake up!").
     void slotMessageReceived(const QString &message);
+    // The application is quitting (QCoreApplication::quit, or a termination
+    // signal): run the quit path, which ends the process.
+    void slotAboutToQuit();
 
 private:
     WidgetManager *m_widgetManager = nullptr;

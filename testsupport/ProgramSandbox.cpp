@@ -58,6 +58,26 @@ ProgramSandbox::ProgramSandbox(const QString &programDir)
                              + QStringLiteral(":exitcode=86"));
 }
 
+void ProgramSandbox::leaveCrashSignalsToProgram(QProcessEnvironment &environment)
+{
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0"
+                                            ":handle_sigill=0"));
+}
+
+QList<qint64> ProgramSandbox::processesRunning(const QString &programPath)
+{
+    QList<qint64> pids;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (isPid && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(entry)) == programPath)
+            pids << pid;
+    }
+    return pids;
+}
+
 ProgramSandbox::~ProgramSandbox()
 {
     for (size_t i = 0; i < m_runs.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -43,6 +44,12 @@ public:
     QString configDir() const;
 
     QProcessEnvironment &environment() { return m_environment; }
+    // Under the sanitizers, leaves SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL
+    // to the program's own crash handler.
+    static void leaveCrashSignalsToProgram(QProcessEnvironment &environment);
+    // The live processes whose executable is programPath, e.g. a copy that a
+    // restart started from a sandbox's private program file.
+    static QList<qint64> processesRunning(const QString &programPath);
 
     // Copies the program folder to another folder (a second installation).
     bool copyProgramFolder(const QString &to) const;

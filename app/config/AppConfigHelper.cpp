@@ -19,8 +19,8 @@ namespace {
 
 // config.ini holds remembered credentials and the server address: it is the
 // owner's alone.
-constexpr QFile::Permissions kOwnerOnlyFile
-    = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kOwnerOnlyFile =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 const char *const kPackagedConfig = ":/config/config.ini";
 const char *const kPackagedCu = ":/config/CU.ini";
@@ -257,12 +257,13 @@ void AppConfigHelper::registerMetaTypes()
 
 AppConfigHelper *AppConfigHelper::getInstance()
 {
-    static AppConfigHelper *const instance
-        = new AppConfigHelper(QCoreApplication::applicationDirPath(), ostrel::configDir());
+    static AppConfigHelper *const instance =
+        new AppConfigHelper(QCoreApplication::applicationDirPath(), ostrel::configDir());
     return instance;
 }
 
-AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &configDir, QObject *parent)
+AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &configDir,
+                                 QObject *parent)
     : QObject(parent)
     , m_configDir(configDir)
     , m_strConfigFilePath(QStringLiteral("%1/config.ini").arg(configDir))
@@ -357,8 +358,8 @@ void AppConfigHelper::openGroups()
         { GroupAIPreviewFullScreen, "AIPreviewFullScreenParam", false, true },
     };
     for (const GroupFile &g : groups)
-        m_settings[g.id]
-            = openGroup(g.onCuFile ? m_cuFilePath : m_strConfigFilePath, QString::fromLatin1(g.name), g.utf8);
+        m_settings[g.id] = openGroup(g.onCuFile ? m_cuFilePath : m_strConfigFilePath,
+                                     QString::fromLatin1(g.name), g.utf8);
 }
 
 QSettings *AppConfigHelper::group(Group which, const char *operation) const

@@ -1,11 +1,15 @@
 #include "Startup.h"
 
 #include "AppConfigHelper.h"
+#include "AppLogHelper.h"
+#include "AppTranslationHelper.h"
+#include "CrashHandler.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
 #include "SingleInstanceApplication.h"
 #include "StyleSheet.h"
+#include "TerminationSignals.h"
 #include "WidgetManager.h"
 
 #include <QDebug>
@@ -14,12 +18,8 @@
 #include <QLocale>
 #include <QProcess>
 
-#include <atomic>
+#include <cstdio>
 #include <memory>
-
-// Read by the crash handler to let the navigation windows save their tabs.
-// Set once the main window exists, never cleared.
-std::atomic<WidgetManager *> g_widgetManager { nullptr };
 
 QString Startup::extraStyleSheetFor(int languageId)
 {
@@ -43,6 +43,7 @@ void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
 
 int Startup::run(int argc, char **argv)
 {
+    CrashHandler::install();
     QSystem::enableHighDpiScaling();
 
     auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
@@ -52,8 +53,14 @@ int Startup::run(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
+    initLanguage(); // creates the configuration, before logging exists
     AppConfigHelper *config = AppConfigHelper::getInstance();
     ObserverManage::getInstance();
+
+    AppLogHelper::getInstance();
+    AppLogHelper::getInstance();
+    CrashHandler::setDumpFolder(config->getConfigDir(), config->getCuFilePath());
+    TerminationSignals::install();
 
     auto environmentCheck = std::make_unique<QProcess>();
     runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
@@ -66,12 +73,19 @@ int Startup::run(int argc, char **argv)
     if (!extraSheet.isEmpty())
         loadStyleSheet(extraSheet);
 
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setAppFont(translation->getLanguageId());
+
     auto mainWindow = std::make_unique<MainWindow>();
-    g_widgetManager = mainWindow->getWidgetManager();
+    CrashHandler::setWindowManager(mainWindow->getWidgetManager());
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
                      &MainWindow::slotMessageReceived);
 
     qInfo().noquote() << kReadyLine;
+    // Also straight to stderr, whatever the log settings: supervisors and
+    // tests wait for this line.
+    std::fprintf(stderr, "%s\n", kReadyLine);
+    std::fflush(stderr);
     const int exitCode = app->exec();
 
     mainWindow.reset();

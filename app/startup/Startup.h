@@ -15,7 +15,8 @@ public:
     static constexpr const char *kWakeUpMessage = "Wake up!";
     static constexpr int kWakeUpTimeoutMs = 5000;
     static constexpr int kEnvironmentCheckTimeoutMs = 3000;
-    // Logged right before the event loop starts; tests wait for it.
+    // Written to stderr right before the event loop starts, whatever the log
+    // settings; tests and supervisors wait for it.
     static constexpr const char *kReadyLine = "Startup: event loop running";
 
     // Runs the whole start-up and the event loop; returns the exit code.

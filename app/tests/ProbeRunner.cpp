@@ -1,5 +1,8 @@
 #include "ProbeRunner.h"
 
+#include "ProgramSandbox.h"
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -24,15 +27,12 @@ ProbeRunner::~ProbeRunner()
 
 QByteArray ProbeRunner::readFile(const char *name) const
 {
-    QFile file(filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestFiles::read(filePath(name));
 }
 
 void ProbeRunner::writeLogSettings(const QByteArray &logGroup)
 {
-    QFile file(configDir() + QStringLiteral("/config.ini"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write("[Log]\n" + logGroup);
+    TestFiles::write(configDir() + QStringLiteral("/config.ini"), "[Log]\n" + logGroup);
 }
 
 void ProbeRunner::leaveCrashSignalsToProgram()

@@ -1,5 +1,6 @@
 #include "AppLogHelper.h"
 #include "ProbeRunner.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,12 +18,6 @@ QList<QByteArray> messages(const QByteArray &text)
             result << line.mid(24); // "YYYY-MM-DD hh:mm:ss.mmm "
     }
     return result;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -90,7 +85,7 @@ void TestAppLog::messagesFollowTheSettings()
 
     const QString logFile = probe.configDir() + "/log/cu.log";
     QCOMPARE(QFileInfo::exists(logFile), !fileLines.isEmpty());
-    QCOMPARE(messages(readAll(logFile)), fileLines);
+    QCOMPARE(messages(TestFiles::read(logFile)), fileLines);
     QCOMPARE(messages(probe.stderrText()), stderrLines);
     // Nothing but the log folder and the log's own files beside config.ini.
     QVERIFY(QFileInfo(probe.configDir() + "/log").isDir());
@@ -103,14 +98,14 @@ void TestAppLog::levelChangeNeedsNoRestart()
     probe.start("log-loop");
     QTest::qWait(700);
     const QString logFile = probe.configDir() + "/log/cu.log";
-    QVERIFY(!readAll(logFile).contains("tick"));
+    QVERIFY(!TestFiles::read(logFile).contains("tick"));
 
     // QSettings rewrites the file and puts the list in quotes.
     {
         QSettings settings(probe.configDir() + "/config.ini", QSettings::IniFormat);
         settings.setValue("Log/Level", QStringLiteral("CU:7,KPT:3"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile).contains("Debug CU: tick"), 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(logFile).contains("Debug CU: tick"), 3500);
     QVERIFY(probe.process().state() == QProcess::Running);
 }
 

@@ -51,7 +51,7 @@ void TestQSystem::highDpiScaling_data()
     QTest::addColumn<bool>("expected");
     QTest::newRow("none set") << QByteArray() << true;
     for (const char *name : { "QT_DEVICE_PIXEL_RATIO", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR",
-             "QT_SCREEN_SCALE_FACTORS" })
+                              "QT_SCREEN_SCALE_FACTORS" })
         QTest::newRow(name) << QByteArray(name) << false;
 }
 
@@ -60,7 +60,7 @@ void TestQSystem::highDpiScaling()
     QFETCH(QByteArray, variable);
     QFETCH(bool, expected);
     for (const char *name : { "QT_DEVICE_PIXEL_RATIO", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR",
-             "QT_SCREEN_SCALE_FACTORS" })
+                              "QT_SCREEN_SCALE_FACTORS" })
         qunsetenv(name);
     if (!variable.isEmpty())
         qputenv(variable.constData(), "1");

@@ -1,4 +1,5 @@
 #include "ProbeRunner.h"
+#include "ProgramSandbox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -6,23 +7,6 @@
 
 #include <signal.h>
 #include <unistd.h>
-
-namespace {
-
-// Processes whose executable is path (the test's private copy).
-QList<qint64> processesRunning(const QString &path)
-{
-    QList<qint64> pids;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid && QFile::symLinkTarget("/proc/" + entry + "/exe") == path)
-            pids << pid;
-    }
-    return pids;
-}
-
-} // namespace
 
 class TestQuitRestart : public QObject
 {
@@ -103,10 +87,10 @@ void TestQuitRestart::realRestart()
     QVERIFY(probe.finishesWith(0));
     QTRY_VERIFY_WITH_TIMEOUT(!probe.readFile("copy").isEmpty(), 15000);
     const qint64 copyPid = probe.readFile("copy").trimmed().toLongLong();
-    QCOMPARE(processesRunning(probe.programPath()), QList<qint64> { copyPid });
+    QCOMPARE(ProgramSandbox::processesRunning(probe.programPath()), QList<qint64> { copyPid });
     QVERIFY(copyPid != probe.process().processId());
     QCOMPARE(::kill(pid_t(copyPid), SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(processesRunning(probe.programPath()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramSandbox::processesRunning(probe.programPath()).isEmpty(), 5000);
 }
 
 void TestQuitRestart::terminationSignalQuits_data()

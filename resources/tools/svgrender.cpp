@@ -5,8 +5,8 @@
 //
 // Exit status 0 on success, 1 on bad arguments or an unreadable drawing,
 // 2 when the PNG cannot be written.
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -14,10 +14,8 @@
 
 int main(int argc, char **argv)
 {
-    // The renderer needs no window system; the offscreen platform keeps the
-    // tool usable on build machines without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Painting shapes into an image needs no window system.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
     if (args.size() < 5 || args.size() > 6) {

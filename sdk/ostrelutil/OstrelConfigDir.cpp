@@ -10,8 +10,9 @@ namespace ostrel {
 
 namespace {
 
-constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-    | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions kOwnerOnlyDir =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+    | QFile::ExeUser;
 
 bool makeOwnerOnlyDir(const QString &path, bool withParents)
 {
@@ -24,7 +25,8 @@ bool makeOwnerOnlyDir(const QString &path, bool withParents)
 
 } // namespace
 
-QString configDirFor(const QString &configLocation, const QString &programBaseName, const QString &programDir)
+QString configDirFor(const QString &configLocation, const QString &programBaseName,
+                     const QString &programDir)
 {
     const int slash = configLocation.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash >= 0 ? configLocation.left(slash + 1) : QString();

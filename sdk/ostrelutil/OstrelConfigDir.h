@@ -19,7 +19,7 @@ QString configDir();
 //   configLocation: the writable AppConfigLocation (its last segment is
 //                   replaced by programBaseName)
 //   programDir:     the fallback folder
-QString configDirFor(
-    const QString &configLocation, const QString &programBaseName, const QString &programDir);
+QString configDirFor(const QString &configLocation, const QString &programBaseName,
+                     const QString &programDir);
 
 } // namespace ostrel

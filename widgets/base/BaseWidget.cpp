@@ -50,7 +50,8 @@ bool BaseWidget::verifyTextEdit(QTextEdit *textEdit)
 
 QString BaseWidget::getColorText(const QString &text, const QColor &color)
 {
-    return QStringLiteral("<html><head><style>font{color:%1;}</style></head><body><font>%2</font></body></html>")
+    return QStringLiteral(
+        "<html><head><style>font{color:%1;}</style></head><body><font>%2</font></body></html>")
         .arg(color.name(), text);
 }
 
@@ -131,8 +132,7 @@ void BaseWidget::paintEvent(QPaintEvent *)
 
 void BaseWidget::showEvent(QShowEvent *event)
 {
-    if (const std::optional<QString> title = KitServices::windowTitle())
-        setWindowTitle(*title);
+    setWindowTitle(KitServices::windowTitle());
     QTimer::singleShot(kAfterShowDelayMs, this, &BaseWidget::slotTimeout);
     QWidget::showEvent(event);
 }

@@ -60,7 +60,7 @@ public slots:
     // Shows the toast on this widget 100 ms later, with the text and kind
     // stored at that moment.
     virtual void setTips(const QString &text,
-                         ZqMessageBoxFlowDownWidget::MessageType kind = ZqMessageBoxFlowDownWidget::Success);
+        ZqMessageBoxFlowDownWidget::MessageType kind = ZqMessageBoxFlowDownWidget::Success);
     virtual void showTips();
     void slotTimeout();
 

@@ -27,7 +27,8 @@ void ZqDialog::showInCenter()
         qDebug() << "primaryScreen position " << reference.topLeft();
     }
     qDebug() << "parentWindowWidth " << reference.width() << "parentWindowHeight " << reference.height();
-    move(reference.x() + (reference.width() - width()) / 2, reference.y() + (reference.height() - height()) / 2);
+    move(reference.x() + (reference.width() - width()) / 2,
+        reference.y() + (reference.height() - height()) / 2);
     show();
 }
 

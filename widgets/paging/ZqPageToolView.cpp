@@ -77,7 +77,9 @@ void ZqPageToolView::buildForm()
     QFont small = m_pageSize->font();
     small.setPointSize(9);
     m_pageSize->setFont(small);
-    for (const char *size : { "20 ", "50 ", "100" })
+    // Numbers: they pass the translator, but no translation file lists them.
+    static const char *const kPageSizes[] = { "20 ", "50 ", "100" };
+    for (const char *size : kPageSizes)
         m_pageSize->addItem(QCoreApplication::translate("ZqPageToolView", size));
     m_pageSize->setCurrentIndex(1);
     layout->addWidget(m_pageSize);

@@ -11,23 +11,29 @@ namespace {
 struct OperatorButton {
     ZqOperatorType type;
     const char *objectName;
+    const char *context; // the tool tip's translation context
     const char *toolTip;
-    // The tool tip's translation context: the strip's own or the general one.
-    bool isOwnContext;
 };
 
+// View and PlayReal translate in the strip's own context, the others in the
+// general one.
 const OperatorButton kButtons[] = {
-    { OperatorView, "pushButtonView", "TK_View", true },
-    { OperatorEdit, "pushButtonEdit", "TK_Edit", false },
-    { OperatorDelete, "pushButtonDelete", "TK_Delete", false },
-    { OperatorConfig, "pushButtonConfig", "TK_Config", false },
-    { OperatorPlayback, "pushButtonPlayBack", "TK_Playback", false },
-    { OperatorPlayReal, "pushButtonPlayReal", "TK_PlayReal", true },
-    { OperatorDownLoad, "pushButtonDownload", "TK_DownLoad", false },
-    { OperatorReviewImages, "pushButtonReviewImages", "TK_LookBigPictrue", false },
-    { OperatorAddLicensePlateLib, "pushButtonAddLicensePlateLib", "TK_AddLicensePlateInfo", false },
-    { OperatorReviewLicensePlateLib, "pushButtonReviewLicensePlateLib", "TK_SeeLicensePlateInfo", false },
-    { OperatorAdd, "pushButtonAdd", "TK_Add", false },
+    { OperatorView, "pushButtonView", "ZqTableColumnOperator",
+        QT_TRANSLATE_NOOP("ZqTableColumnOperator", "TK_View") },
+    { OperatorEdit, "pushButtonEdit", "QObject", QT_TRANSLATE_NOOP("QObject", "TK_Edit") },
+    { OperatorDelete, "pushButtonDelete", "QObject", QT_TRANSLATE_NOOP("QObject", "TK_Delete") },
+    { OperatorConfig, "pushButtonConfig", "QObject", QT_TRANSLATE_NOOP("QObject", "TK_Config") },
+    { OperatorPlayback, "pushButtonPlayBack", "QObject", QT_TRANSLATE_NOOP("QObject", "TK_Playback") },
+    { OperatorPlayReal, "pushButtonPlayReal", "ZqTableColumnOperator",
+        QT_TRANSLATE_NOOP("ZqTableColumnOperator", "TK_PlayReal") },
+    { OperatorDownLoad, "pushButtonDownload", "QObject", QT_TRANSLATE_NOOP("QObject", "TK_DownLoad") },
+    { OperatorReviewImages, "pushButtonReviewImages", "QObject",
+        QT_TRANSLATE_NOOP("QObject", "TK_LookBigPictrue") },
+    { OperatorAddLicensePlateLib, "pushButtonAddLicensePlateLib", "QObject",
+        QT_TRANSLATE_NOOP("QObject", "TK_AddLicensePlateInfo") },
+    { OperatorReviewLicensePlateLib, "pushButtonReviewLicensePlateLib", "QObject",
+        QT_TRANSLATE_NOOP("QObject", "TK_SeeLicensePlateInfo") },
+    { OperatorAdd, "pushButtonAdd", "QObject", QT_TRANSLATE_NOOP("QObject", "TK_Add") },
 };
 
 constexpr int kButtonSize = 25;
@@ -40,17 +46,16 @@ ZqTableColumnOperator::ZqTableColumnOperator(QWidget *parent, int operatorTypes)
 {
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(5, 2, 5, 2);
-    for (const OperatorButton &spec : kButtons) {
+    for (const OperatorButton &entry : kButtons) {
         auto *button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(spec.objectName));
+        button->setObjectName(QString::fromLatin1(entry.objectName));
         button->setFixedSize(kButtonSize, kButtonSize);
         button->setFocusPolicy(Qt::NoFocus);
-        const ZqOperatorType type = spec.type;
+        const ZqOperatorType type = entry.type;
         connect(button, &QPushButton::clicked, this,
-                [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
+            [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
         layout->addWidget(button);
-        button->setToolTip(QCoreApplication::translate(spec.isOwnContext ? "ZqTableColumnOperator" : "QObject",
-                                                       spec.toolTip));
+        button->setToolTip(QCoreApplication::translate(entry.context, entry.toolTip));
         button->setVisible(operatorTypes & type);
         if (type == OperatorAdd)
             setWidgetStyle(button, ButtonLight);

@@ -82,8 +82,8 @@ bool ZqTableView::hasButtonColumn(int operatorTypes) const
     return operatorTypes != OperatorNone && operatorTypes != OperatorProgress;
 }
 
-void ZqTableView::initHeaders(const QList<ZqTableColumn> &columns, bool isCheckable, int operatorTypes,
-                              bool isSortable)
+void ZqTableView::initHeaders(
+    const QList<ZqTableColumn> &columns, bool isCheckable, int operatorTypes, bool isSortable)
 {
     m_columnSortTypes.clear();
     m_isCheckable = isCheckable;
@@ -101,7 +101,8 @@ void ZqTableView::initHeaders(const QList<ZqTableColumn> &columns, bool isChecka
     m_tableWidget->setSortingEnabled(isSortable);
     for (int c = 0; c < columns.size(); ++c) {
         if (QTableWidgetItem *header = m_tableWidget->horizontalHeaderItem(c))
-            header->setTextAlignment(c == 0 && isCheckable ? Qt::AlignHCenter : Qt::AlignLeft);
+            header->setTextAlignment(
+                (c == 0 && isCheckable ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     if (isCheckable && !m_headerCheckBox) {
         m_headerCheckBox = new QCheckBox(m_tableWidget);
@@ -196,8 +197,9 @@ void ZqTableView::placeButtonStrip(int row, int operatorTypes, const QString &ke
     auto *strip = new ZqTableColumnOperator(nullptr, operatorTypes);
     strip->setRow(row);
     strip->setKey(key);
-    connect(strip, qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked),
-            this, qOverload<ZqOperatorType, int, const QString &>(&ZqTableView::slotOperatorButtonClicked));
+    connect(strip,
+        qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked), this,
+        qOverload<ZqOperatorType, int, const QString &>(&ZqTableView::slotOperatorButtonClicked));
     m_tableWidget->setCellWidget(row, m_tableWidget->columnCount() - 1, strip);
 }
 
@@ -211,6 +213,7 @@ void ZqTableView::placeProgressBar(int row, int column, const QString &text)
 
 void ZqTableView::insertNewRow(const QList<QStringList> &rows)
 {
+    SortingPause pause(m_tableWidget); // one sort for the whole batch
     for (const QStringList &row : rows)
         insertNewRow(m_tableWidget->rowCount(), row);
 }
@@ -230,7 +233,7 @@ void ZqTableView::insertNewRow(int row, const QStringList &texts)
             if (m_isCheckable)
                 item->setCheckState(Qt::Unchecked);
             else
-                item->setTextAlignment(Qt::AlignHCenter);
+                item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         }
         if (c == lastColumn && m_operatorTypes == OperatorProgress) {
             delete item;
@@ -252,7 +255,8 @@ void ZqTableView::insertNewRow(int row, const ZqTableDataList &cells)
         return;
     }
     const QString rowKey = cells.first().key;
-    const int rowTypes = cells.first().operatorType == OperatorNone ? m_operatorTypes : cells.first().operatorType;
+    const int rowTypes
+        = cells.first().operatorType == OperatorNone ? m_operatorTypes : cells.first().operatorType;
     const int lastColumn = m_tableWidget->columnCount() - 1;
     bool isRowCheckable = false;
     for (int c = 0; c < cells.size(); ++c) {
@@ -300,6 +304,7 @@ void ZqTableView::insertNewRow(int row, const ZqTableDataList &cells)
 
 void ZqTableView::appendRows(const QList<ZqTableDataList> &rows)
 {
+    SortingPause pause(m_tableWidget); // one sort for the whole batch
     for (const ZqTableDataList &row : rows)
         insertNewRow(m_tableWidget->rowCount(), row);
 }
@@ -318,6 +323,7 @@ void ZqTableView::refreshTableData(const QList<QStringList> &rows)
 
 void ZqTableView::insertRowsOnTop(const QList<QStringList> &rows, int maxRows)
 {
+    SortingPause pause(m_tableWidget);
     for (const QStringList &row : rows)
         insertNewRow(0, row);
     while (m_tableWidget->rowCount() > maxRows)
@@ -330,6 +336,7 @@ void ZqTableView::pushRowsOnTop(const QList<ZqTableDataList> &rows, int maxRows)
     // new record is inserted on top and, once the list is full, the bottom
     // row leaves, so keys always name the rows they are stored on.
     const bool isFull = m_tableWidget->rowCount() >= maxRows;
+    SortingPause pause(m_tableWidget);
     for (const ZqTableDataList &row : rows) {
         insertNewRow(0, row);
         if (isFull)

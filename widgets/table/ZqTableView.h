@@ -23,7 +23,8 @@ class ZqTableView : public BaseWidget
 public:
     explicit ZqTableView(QWidget *parent = nullptr);
 
-    void initHeaders(const QList<ZqTableColumn> &columns, bool isCheckable, int operatorTypes, bool isSortable);
+    void initHeaders(
+        const QList<ZqTableColumn> &columns, bool isCheckable, int operatorTypes, bool isSortable);
     void updateHeaders(const QList<ZqTableColumn> &columns);
     void setOperatorType(int operatorTypes);
     void clearTable();

@@ -66,7 +66,8 @@ bool ZqTableWidgetItem::operator<(const QTableWidgetItem &other) const
         break;
     }
     case SortDateTime:
-        if (const auto less = dateLess(mine.toString(), theirs.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+        if (const auto less
+            = dateLess(mine.toString(), theirs.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss")))
             return *less;
         break;
     case SortDate:

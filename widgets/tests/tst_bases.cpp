@@ -51,7 +51,7 @@ private slots:
     void initTestCase() { initCorvaneResources(); }
 
     void afterShowHookRunsOncePerArming();
-    void titleFollowsTheInstalledProvider();
+    void titleIsTheConfiguredVendor();
     void keysReachTheirHooks_data();
     void keysReachTheirHooks();
     void spaceTakenByAFocusedButtonNeverReachesThePage();
@@ -82,7 +82,7 @@ void TestBases::afterShowHookRunsOncePerArming()
     QTRY_COMPARE_WITH_TIMEOUT(page.afterShowCount, 2, 2000);
 }
 
-void TestBases::titleFollowsTheInstalledProvider()
+void TestBases::titleIsTheConfiguredVendor()
 {
     QString vendor = "Corvane 1.0";
     KitServices::setWindowTitleProvider([&vendor] { return vendor; });
@@ -93,7 +93,12 @@ void TestBases::titleFollowsTheInstalledProvider()
     vendor = "Other";
     page.show();
     QCOMPARE(page.windowTitle(), QString("Other"));
+
+    // By default the title is the vendor name of the configuration.
     KitServices::setWindowTitleProvider(nullptr);
+    page.hide();
+    page.show();
+    QCOMPARE(page.windowTitle(), QString("Corvane 1.0"));
 }
 
 void TestBases::keysReachTheirHooks_data()
@@ -166,7 +171,8 @@ void TestBases::languageChangeRetranslates()
 void TestBases::colorTextWrapsTheText()
 {
     QCOMPARE(BaseWidget::getColorText("37.5", QColor(255, 0, 0)),
-             QString("<html><head><style>font{color:#ff0000;}</style></head><body><font>37.5</font></body></html>"));
+        QString(
+            "<html><head><style>font{color:#ff0000;}</style></head><body><font>37.5</font></body></html>"));
 }
 
 void TestBases::dialogIsAFramelessModalToolWindow()
@@ -219,7 +225,8 @@ void TestBases::dialogWithoutParentIsCentredOnTheScreen()
     dialog.resize(300, 200);
     dialog.showInCenter();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(dialog.pos(), screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
+    QCOMPARE(
+        dialog.pos(), screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
 }
 
 QTEST_MAIN(TestBases)

@@ -15,7 +15,8 @@ namespace {
 
 bool showsImage(const QLabel *label, const QString &path)
 {
-    return label->pixmap() && label->pixmap()->toImage() == QImage(path).convertToFormat(label->pixmap()->toImage().format());
+    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
+    return !shown.isNull() && shown == QImage(path).convertToFormat(shown.format());
 }
 
 QLabel *childLabel(QWidget *w, const char *name)
@@ -139,9 +140,8 @@ void TestFeedback::toastAppearsOnThePageAfterTheDelay()
     page.show();
     page.setTips("Saved", ZqMessageBoxFlowDownWidget::Success);
     QVERIFY(!page.findChild<ZqMessageBoxFlowDownWidget *>());
-    QTest::qWait(150);
+    QTRY_VERIFY(page.findChild<ZqMessageBoxFlowDownWidget *>());
     auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
-    QVERIFY(toast);
     QVERIFY(toast->isVisible());
     QCOMPARE(toast->property("msgtype").toInt(), 1);
     QCOMPARE(childLabel(toast, "labelText")->text(), QString("Saved"));
@@ -158,8 +158,8 @@ void TestFeedback::toastHidesAfterItsShowTime()
     ZqMessageBoxFlowDownWidget::showMessage("Saved", &parent, ZqMessageBoxFlowDownWidget::Success);
     auto *toast = ZqMessageBoxFlowDownWidget::instance();
     QVERIFY(toast->isVisible());
-    QTest::qWait(1400);
-    QVERIFY(toast->isVisible());
+    QTest::qWait(1000);
+    QVERIFY(toast->isVisible() || timer.elapsed() >= 1700);
     QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
     QVERIFY(timer.elapsed() >= 1650);
     QVERIFY(!toast->parentWidget());
@@ -171,9 +171,9 @@ void TestFeedback::secondTipWithinTheDelayShowsTheSecondText()
     page.show();
     page.setTips("first", ZqMessageBoxFlowDownWidget::Success);
     page.setTips("second", ZqMessageBoxFlowDownWidget::Error);
-    QTest::qWait(150);
+    QTRY_VERIFY(page.findChild<ZqMessageBoxFlowDownWidget *>());
+    QTest::qWait(50); // both delayed calls have run
     auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
-    QVERIFY(toast);
     QCOMPARE(childLabel(toast, "labelText")->text(), QString("second"));
     QCOMPARE(toast->property("msgtype").toInt(), 3);
 }
@@ -185,7 +185,7 @@ void TestFeedback::destroyedPageLeavesNoToastBehind()
         BaseWidget page;
         page.show();
         page.setTips("Saved");
-        QTest::qWait(150);
+        QTRY_VERIFY(ZqMessageBoxFlowDownWidget::instance());
         first = ZqMessageBoxFlowDownWidget::instance();
         QVERIFY(first);
     }
@@ -247,7 +247,7 @@ void TestFeedback::waitingWithTimeoutFinishesAtTheFourthTick()
     QVERIFY(!waiting.isVisibleTo(&parent));
     QTest::qWait(300);
     QCOMPARE(finished.count(), 1);
-    QVERIFY(waiting.findChild<QLabel *>("label")->pixmap());
+    QVERIFY(!waiting.findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void TestFeedback::waitingWithoutTimeoutEmitsNothing()

@@ -16,7 +16,7 @@ struct Bar {
     QList<bool> enabled()
     {
         return { button("pushButtonFistPage")->isEnabled(), button("pushButtonPrePage")->isEnabled(),
-                 button("pushButtonNextPage")->isEnabled(), button("pushButtonLast")->isEnabled() };
+            button("pushButtonNextPage")->isEnabled(), button("pushButtonLast")->isEnabled() };
     }
     // As the owners do: the selectors' own signals are not a query.
     void setPageInfo(int count, int current, int size, int total)

@@ -19,7 +19,7 @@ QString contents(const QString &path)
 QString defaultSheets()
 {
     return contents(":/qss/default/OstrelBase.css") + "\r\n" + contents(":/qss/default/OstrelCommon.css")
-           + "\r\n" + contents(":/qss/default/OstrelWidget.css") + "\r\n";
+        + "\r\n" + contents(":/qss/default/OstrelWidget.css") + "\r\n";
 }
 
 } // namespace
@@ -57,8 +57,8 @@ void TestStyleSheet::missingIndexEntryIsSkipped()
     QTest::ignoreMessage(QtWarningMsg, "load style sheet failed \"\"");
     QTest::ignoreMessage(QtWarningMsg, "load style sheet failed \"/nonexistent/missing.css\"");
     QCOMPARE(readStyleSheetList(index.fileName()),
-             contents(":/qss/default/OstrelBase.css") + "\r\n" + contents(":/qss/default/OstrelWidget.css")
-                 + "\r\n");
+        contents(":/qss/default/OstrelBase.css") + "\r\n" + contents(":/qss/default/OstrelWidget.css")
+            + "\r\n");
 
     QTest::ignoreMessage(QtWarningMsg, "load style sheet failed \"/nonexistent/index\"");
     loadStyleSheetList("/nonexistent/index");

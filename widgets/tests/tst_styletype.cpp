@@ -29,12 +29,23 @@ void TestStyleType::everyKindSetsItsProperty_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("value");
     const QList<QPair<QString, QString>> table = {
-        { "buttonType", "default" }, { "buttonType", "import" }, { "buttonType", "danger" },
-        { "buttonType", "Light" }, { "buttonType", "TextBtn" }, { "labelType", "TitleLevel1" },
-        { "labelType", "TitleLevel2" }, { "labelType", "Text" }, { "labelType", "Content" },
-        { "lineEditType", "lineEditDisable" }, { "comboBox", "comboBoxDisable" }, { "frame", "frameCutLine" },
-        { "frame", "frameDashedLine" }, { "tabWidget", "tabWidget1" }, { "ListWidget", "ListWidget_Style1" },
-        { "ListWidget", "ListWidget_Style2" }, { "buttonType", "Radio1" },
+        { "buttonType", "default" },
+        { "buttonType", "import" },
+        { "buttonType", "danger" },
+        { "buttonType", "Light" },
+        { "buttonType", "TextBtn" },
+        { "labelType", "TitleLevel1" },
+        { "labelType", "TitleLevel2" },
+        { "labelType", "Text" },
+        { "labelType", "Content" },
+        { "lineEditType", "lineEditDisable" },
+        { "comboBox", "comboBoxDisable" },
+        { "frame", "frameCutLine" },
+        { "frame", "frameDashedLine" },
+        { "tabWidget", "tabWidget1" },
+        { "ListWidget", "ListWidget_Style1" },
+        { "ListWidget", "ListWidget_Style2" },
+        { "buttonType", "Radio1" },
     };
     for (int kind = 0; kind < table.size(); ++kind)
         QTest::addRow("%d", kind) << kind << table[kind].first << table[kind].second;

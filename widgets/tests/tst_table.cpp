@@ -86,7 +86,7 @@ void TestTable::stripShowsItsSetLeftAligned()
     strip.setRow(7);
     strip.setKey("k7");
     QSignalSpy clicked(&strip,
-                       qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked));
+        qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked));
     strip.button(OperatorDelete)->click();
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().at(0).value<ZqOperatorType>(), OperatorDelete);
@@ -107,7 +107,7 @@ void TestTable::stripWithoutRowReportsMinusOne()
 {
     ZqTableColumnOperator strip(nullptr, OperatorView);
     QSignalSpy clicked(&strip,
-                       qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked));
+        qOverload<ZqOperatorType, int, const QString &>(&ZqTableColumnOperator::operatorButtonClicked));
     strip.button(OperatorView)->click();
     QCOMPARE(clicked.first().at(1).toInt(), -1);
 }
@@ -117,15 +117,24 @@ void TestTable::sortTypesCompare_data()
     QTest::addColumn<int>("sortType");
     QTest::addColumn<QString>("smaller");
     QTest::addColumn<QString>("larger");
-    QTest::newRow("int") << int(SortInt) << "9" << "10";
-    QTest::newRow("real") << int(SortReal) << "2.5" << "10.25";
-    QTest::newRow("ipv4 unsigned") << int(SortIPv4) << "10.0.0.1" << "192.168.1.1";
-    QTest::newRow("ipv4 last part") << int(SortIPv4) << "10.0.0.9" << "10.0.0.10";
-    QTest::newRow("no address: text") << int(SortIPv4) << "10.0.300.1" << "9.0.0.1";
-    QTest::newRow("datetime") << int(SortDateTime) << "2023-12-31 23:59:59" << "2024-01-01 00:00:00";
-    QTest::newRow("date") << int(SortDate) << "2024-02-09" << "2024-02-10";
-    QTest::newRow("empty date as text") << int(SortDate) << "" << "2024-02-10";
-    QTest::newRow("text") << int(SortText) << "10" << "9";
+    QTest::newRow("int") << int(SortInt) << "9"
+                         << "10";
+    QTest::newRow("real") << int(SortReal) << "2.5"
+                          << "10.25";
+    QTest::newRow("ipv4 unsigned") << int(SortIPv4) << "10.0.0.1"
+                                   << "192.168.1.1";
+    QTest::newRow("ipv4 last part") << int(SortIPv4) << "10.0.0.9"
+                                    << "10.0.0.10";
+    QTest::newRow("no address: text") << int(SortIPv4) << "10.0.300.1"
+                                      << "9.0.0.1";
+    QTest::newRow("datetime") << int(SortDateTime) << "2023-12-31 23:59:59"
+                              << "2024-01-01 00:00:00";
+    QTest::newRow("date") << int(SortDate) << "2024-02-09"
+                          << "2024-02-10";
+    QTest::newRow("empty date as text") << int(SortDate) << ""
+                                        << "2024-02-10";
+    QTest::newRow("text") << int(SortText) << "10"
+                          << "9";
 }
 
 void TestTable::sortTypesCompare()
@@ -146,13 +155,14 @@ void TestTable::widthsFollowTheRatios()
 {
     ZqTableView view;
     view.resize(1000, 300);
-    view.initHeaders({ { "A", 0.2, SortText }, { "B", 0.3, SortText }, { "C", 0.2, SortText }, { "D", 0.3, SortText } },
-                     true, OperatorEdit | OperatorDelete, true);
+    view.initHeaders(
+        { { "A", 0.2, SortText }, { "B", 0.3, SortText }, { "C", 0.2, SortText }, { "D", 0.3, SortText } },
+        true, OperatorEdit | OperatorDelete, true);
     QTableWidget *t = view.tableWidget();
     QCOMPARE((QList<int> { t->columnWidth(0), t->columnWidth(1), t->columnWidth(2), t->columnWidth(3) }),
-             (QList<int> { 85, 202, 471, 240 }));
+        (QList<int> { 85, 202, 471, 240 }));
     QVERIFY(t->findChild<QCheckBox *>());
-    QCOMPARE(t->horizontalHeaderItem(0)->textAlignment(), int(Qt::AlignHCenter));
+    QCOMPARE(t->horizontalHeaderItem(0)->textAlignment() & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
 }
 
 void TestTable::progressTableMovesTheBar()

@@ -30,18 +30,18 @@ constexpr int kChannelType = 1;
 QVector<Node> smallTree()
 {
     return { node("001", "root"), node("001002", "branch", NodeOrganization, 2),
-             node("001002#5", "dev5", kRecorderType, 5, 2), node("001002#6", "dev6", kRecorderType, 6, 2),
-             node("001002#5#7", "ch7", kChannelType, 7) };
+        node("001002#5", "dev5", kRecorderType, 5, 2), node("001002#6", "dev6", kRecorderType, 6, 2),
+        node("001002#5#7", "ch7", kChannelType, 7) };
 }
 
 // A recorder with the given number of channels under 001.
 QVector<Node> recorder(int deviceId, int channels)
 {
-    QVector<Node> nodes { node(QString("001#%1").arg(deviceId), QString("rec%1").arg(deviceId), kRecorderType,
-                               deviceId, channels) };
+    QVector<Node> nodes { node(
+        QString("001#%1").arg(deviceId), QString("rec%1").arg(deviceId), kRecorderType, deviceId, channels) };
     for (int c = 1; c <= channels; ++c)
         nodes << node(QString("001#%1#%2").arg(deviceId).arg(c), QString("rec%1-%2").arg(deviceId).arg(c),
-                      kChannelType, c);
+            kChannelType, c);
     return nodes;
 }
 
@@ -49,7 +49,8 @@ int recountCheckedLeaves(ZqStandardItemModel *model)
 {
     QVector<Node> all;
     model->getAllItemData(all);
-    return int(std::count_if(all.cbegin(), all.cend(), [](const Node &n) { return isCheckableLeaf(n) && n.checked; }));
+    return int(std::count_if(
+        all.cbegin(), all.cend(), [](const Node &n) { return isCheckableLeaf(n) && n.checked; }));
 }
 
 QStringList keysOf(const QVector<Node> &nodes)
@@ -81,8 +82,8 @@ protected:
 
 void sendMove(QWidget *viewport, QPoint pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
 }
 
@@ -237,8 +238,9 @@ void TestTree::fullLimitOnlySignals()
     ZqStandardItemModel model;
     model.setCheckable(true);
     model.setMaxCheckedCount(1);
-    model.appendItemData({ node("001", "root"), node("001#1", "a", kCameraType, 1), node("001#2", "b", kCameraType, 2) },
-                         true);
+    model.appendItemData(
+        { node("001", "root"), node("001#1", "a", kCameraType, 1), node("001#2", "b", kCameraType, 2) },
+        true);
     model.handleItemClicked(model.findItemByKey("001#1"));
     QSignalSpy full(&model, &ZqStandardItemModel::checkedCountIsFull);
     QSignalSpy changed(&model, &ZqStandardItemModel::stateChangedItems);
@@ -453,7 +455,8 @@ void TestTree::currentItemWithoutCurrentIndexFails()
 {
     ZqTreeView tree;
     Node out;
-    QTest::ignoreMessage(QtCriticalMsg, "ZqTreeView::getCurrentItemData failed! current index is invalidate!");
+    QTest::ignoreMessage(
+        QtCriticalMsg, "ZqTreeView::getCurrentItemData failed! current index is invalidate!");
     QVERIFY(!tree.getCurrentItemData(out));
     tree.appendItemData(smallTree(), true);
     QVERIFY(tree.setCurrentItem("001002"));

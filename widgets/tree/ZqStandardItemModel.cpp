@@ -1,9 +1,11 @@
 #include "ZqStandardItemModel.h"
 
+#include "InputValidators.h"
 #include "KitServices.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 
 namespace {
 
@@ -16,7 +18,6 @@ constexpr int kUpdateYieldEvery = 70;
 constexpr int kCheckYieldEvery = 50;
 constexpr int kMaxChannelNodes = 64;
 constexpr int kMaxNameLength = 20;
-const QString kRootKey = QStringLiteral("001");
 
 Node nodeOf(const QStandardItem *item)
 {
@@ -100,7 +101,8 @@ void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
         updateParentCheckState(item);
 }
 
-void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node> &nodes)
+void ZqStandardItemModel::appendBatch(
+    QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred)
 {
     QList<QStandardItem *> items;
     items.reserve(nodes.size());
@@ -116,7 +118,8 @@ void ZqStandardItemModel::appendBatch(QStandardItem *parent, const QVector<Node>
     if (m_isCheckable && isEveryNodeChecked && parent != invisibleRootItem())
         setItemState(parent, Qt::Checked);
     if (parent != invisibleRootItem()) {
-        updateParentCheckState(parent);
+        if (!isAncestorUpdateDeferred)
+            updateParentCheckState(parent);
         emit itemChanged(parent);
     }
 }
@@ -146,20 +149,34 @@ void ZqStandardItemModel::appendDevices(const QMap<QString, QVector<Node>> &devi
             parent->setToolTip(onlineText(it.value()));
         const QVector<Node> &devices = it.value();
         for (int start = 0; start < devices.size(); start += kDeviceBatchSize)
-            appendBatch(parent, devices.mid(start, kDeviceBatchSize));
+            appendBatch(parent, devices.mid(start, kDeviceBatchSize), false);
         serveEventLoop();
     }
 }
 
 void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice)
 {
+    // The ancestors of the devices are updated once per organization after
+    // all channels are in: a state computed from all sibling devices for
+    // every device would make large organizations quadratic.
+    QList<QStandardItem *> organizations;
+    QSet<QStandardItem *> seen;
     for (auto it = channelsByDevice.cbegin(); it != channelsByDevice.cend(); ++it) {
-        if (QStandardItem *device = m_keyMap.value(it.key()))
-            appendBatch(device, it.value());
-        else
-            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found" << it.key();
+        if (QStandardItem *device = m_keyMap.value(it.key())) {
+            appendBatch(device, it.value(), true);
+            QStandardItem *organization = device->parent();
+            if (organization && !seen.contains(organization)) {
+                seen.insert(organization);
+                organizations.append(organization);
+            }
+        } else {
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found"
+                                 << it.key();
+        }
         serveEventLoop();
     }
+    for (QStandardItem *organization : qAsConst(organizations))
+        updateParentCheckState(organization->child(0));
 }
 
 bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withChannels)
@@ -173,7 +190,8 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
     QMap<QString, QVector<Node>> channelsByDevice;
     for (const Node &node : nodes) {
         if (m_keyMap.contains(node.key)) {
-            qDebug().noquote() << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
+            qDebug().noquote()
+                << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
             continue;
         }
         if (node.key.size() == 3 || node.topLevel) {
@@ -185,7 +203,8 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
             const QString parentCode = node.key.left(node.key.size() - 3);
             QStandardItem *parent = m_keyMap.value(parentCode);
             if (!parent) {
-                qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found" << parentCode;
+                qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found"
+                                     << parentCode;
                 parent = invisibleRootItem();
             }
             appendSingle(parent, node);
@@ -236,20 +255,26 @@ void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
     }
 }
 
+void ZqStandardItemModel::forEachExistingItem(const QVector<Node> &nodes, int yieldEvery,
+    const std::function<void(QStandardItem *, const Node &)> &apply)
+{
+    Pass pass(this);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node &node = nodes[i];
+        if (i % yieldEvery == 0)
+            serveEventLoop();
+        if (QStandardItem *item = m_keyMap.value(node.key))
+            apply(item, node);
+        else
+            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
+    }
+}
+
 void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
 {
     if (queueDuringPass([this, nodes] { updateItemData(nodes); }))
         return;
-    Pass pass(this);
-    for (int i = 0; i < nodes.size(); ++i) {
-        const Node &node = nodes[i];
-        if (i % kUpdateYieldEvery == 0)
-            serveEventLoop();
-        QStandardItem *item = m_keyMap.value(node.key);
-        if (!item) {
-            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
-            continue;
-        }
+    forEachExistingItem(nodes, kUpdateYieldEvery, [this](QStandardItem *item, const Node &node) {
         if (!node.name.isEmpty())
             item->setText(node.name);
         if (!node.icon.isEmpty())
@@ -257,26 +282,17 @@ void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
         if (m_isToolTipShown)
             item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
         item->setData(QVariant::fromValue(node), kNodeRole);
-    }
+    });
 }
 
 void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
 {
-    Pass pass(this);
-    for (int i = 0; i < nodes.size(); ++i) {
-        const Node &node = nodes[i];
-        if (i % kCheckYieldEvery == 0)
-            serveEventLoop();
-        QStandardItem *item = m_keyMap.value(node.key);
-        if (!item) {
-            qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
-            continue;
-        }
+    forEachExistingItem(nodes, kCheckYieldEvery, [this](QStandardItem *item, const Node &node) {
         if (m_isCheckable && isCheckableLeaf(node)) {
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
             updateParentCheckState(item);
         }
-    }
+    });
 }
 
 void ZqStandardItemModel::clearItemData()
@@ -350,7 +366,8 @@ QModelIndex ZqStandardItemModel::indexFromKey(const QString &key) const
 
 void ZqStandardItemModel::updateOrgToolTips(const QMap<int, QString> &counts)
 {
-    const QString prefix = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
+    const QString prefix
+        = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
     for (QStandardItem *item : qAsConst(m_keyMap)) {
         const Node node = nodeOf(item);
         const QString count = counts.value(node.id);
@@ -368,8 +385,8 @@ bool ZqStandardItemModel::setData(const QModelIndex &index, const QVariant &valu
     const QString name = value.toString();
     QString error;
     const bool hasBlank = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
-    const bool isAccepted = !name.isEmpty() && !hasBlank && !KitServices::hasSpecialChar(name, error)
-        && KitServices::checkStringLength(name, error, 0, kMaxNameLength);
+    const bool isAccepted = !name.isEmpty() && !hasBlank && !hasSpecialChar(name, error)
+        && checkStringLength(name, error, 0, kMaxNameLength);
     if (isAccepted) {
         if (QStandardItem *item = itemFromIndex(index))
             item->setText(name);
@@ -487,7 +504,8 @@ void ZqStandardItemModel::handleItemClicked(QStandardItem *item)
         return;
     Pass pass(this);
     const Qt::CheckState state = item->checkState();
-    const bool isChecking = !(state == Qt::Checked || (state == Qt::PartiallyChecked && isCheckedCountFull(true)));
+    const bool isChecking
+        = !(state == Qt::Checked || (state == Qt::PartiallyChecked && isCheckedCountFull(true)));
     if (isCheckedCountFull(isChecking)) {
         emit checkedCountIsFull();
         return;

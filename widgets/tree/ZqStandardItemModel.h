@@ -78,7 +78,8 @@ private:
 
     QStandardItem *createItem(const Node &node);
     void appendSingle(QStandardItem *parent, const Node &node);
-    void appendBatch(QStandardItem *parent, const QVector<Node> &nodes);
+    // isAncestorUpdateDeferred: the caller updates the parent's ancestors.
+    void appendBatch(QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred);
     void appendDevices(const QMap<QString, QVector<Node>> &devicesByOrg);
     void appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice);
     QString onlineText(const QVector<Node> &devices) const;
@@ -95,6 +96,10 @@ private:
     // A failed item with children shows what its children hold.
     void settleFailedItem(QStandardItem *item);
     void removeFromMaps(QStandardItem *item);
+    // Runs apply on the item of every node that has one, serving the event
+    // loop every yieldEvery nodes; a missing item is logged.
+    void forEachExistingItem(const QVector<Node> &nodes, int yieldEvery,
+        const std::function<void(QStandardItem *, const Node &)> &apply);
 
     // While a pass runs: queues the change for its end and returns true.
     // Otherwise returns false and the caller goes on at once.

@@ -351,7 +351,8 @@ void ZqTreeView::mouseReleaseEvent(QMouseEvent *event)
 QMimeData *ZqTreeView::selectedNodesMimeData() const
 {
     QVariantList nodes;
-    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    const QModelIndexList selected
+        = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     for (const QModelIndex &index : selected) {
         Node node;
         if (nodeAt(index, node))

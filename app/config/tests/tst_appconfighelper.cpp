@@ -139,8 +139,8 @@ void TestAppConfigHelper::mediaFoldersKeepNonAsciiPaths()
         paths.VideoSavePath = QStringLiteral("/nonexistent/x");
         helper.setFilePathConfig(paths);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(
-            changed.at(0).at(0).value<AppConfigFilePath>().VideoSavePath, QStringLiteral("/nonexistent/x"));
+        QCOMPARE(changed.at(0).at(0).value<AppConfigFilePath>().VideoSavePath,
+                 QStringLiteral("/nonexistent/x"));
     }
     // A fresh object reads back what was stored; the picture folder survives
     // the next start's normalisation.

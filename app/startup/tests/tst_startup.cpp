@@ -74,6 +74,7 @@ private slots:
     void configHomeVariants();
     void environmentCheckIsBoundedAndEnded();
     void environmentCheckIsNeverFoundThroughPath();
+    void systemLanguageIsStoredAtFirstStart();
 };
 
 void TestStartup::extraStyleSheet_data()
@@ -99,6 +100,7 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(box.isValid());
     const QString keldrinLog = box.root() + "/keldrin.log";
     installKeldrin(box.programDir(), keldrinLog);
+    box.environment().insert("LC_ALL", "en_US.UTF-8");
 
     const int first = box.start();
     QVERIFY2(box.isRunning(first), box.readStderr(first).constData());
@@ -128,10 +130,16 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(config.contains("loginSettings/password"));
     QCOMPARE(config.value("loginSettings/password"), QString());
 
+    // The packaged "detect" language becomes the system's.
+    QCOMPARE(config.value("loginSettings/LanguageID"), QString("31"));
+    // The greetings were written before any translation was installed.
+    QCOMPARE(config.value("AttendanceSettings/signInSuffixStr"), QString("TK_AttendanceSuccess"));
+    QCOMPARE(config.value("AttendanceSettings/strangerSuffixStr"), QString("TK_Welcome"));
+
     // Every other packaged key keeps its packaged value.
     const IniText packaged(QStringLiteral(CORVANE_SOURCE_DIR) + "/resources/config/config.ini");
     for (auto it = packaged.values().cbegin(); it != packaged.values().cend(); ++it) {
-        if (it.key().startsWith("FilePathSettings/"))
+        if (it.key().startsWith("FilePathSettings/") || it.key() == "loginSettings/LanguageID")
             continue;
         QVERIFY2(config.contains(it.key()), qPrintable(it.key()));
         QCOMPARE(config.value(it.key()), it.value());
@@ -151,12 +159,8 @@ void TestStartup::firstStartThenSecondStart()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(snapshot(dir), before);
     QCOMPARE(readFile(keldrinLog), keldrinRun);
-
-    QVERIFY(box.waitForStderr(first, "Wake up!", 5000));
-    bool logged = false;
-    for (const QByteArray &line : box.readStderr(first).split('\n'))
-        logged = logged || (line.contains("MainWindow::slotMessageReceived") && line.contains("Wake up!"));
-    QVERIFY2(logged, box.readStderr(first).constData());
+    // That the running instance logs the wake-up is checked where the log
+    // settings let debug lines through (tst_programlife).
 }
 
 void TestStartup::instancesArePerProgramFileAndSurviveJunk()
@@ -294,6 +298,18 @@ void TestStartup::environmentCheckIsNeverFoundThroughPath()
     const int run = box.start();
     QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
     QVERIFY(!QFileInfo::exists(box.root() + "/from-path.log"));
+}
+
+void TestStartup::systemLanguageIsStoredAtFirstStart()
+{
+    ProgramSandbox box;
+    box.environment().insert("LC_ALL", "ru_RU.UTF-8");
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    QCOMPARE(IniText(box.configDir() + "/config.ini").value("loginSettings/LanguageID"), QString("96"));
+    // Russian is not installed: the warning names it and English is applied.
+    QVERIFY(box.waitForStderr(run, "unknow language", 5000));
+    QVERIFY(box.readStderr(run).contains("Russian"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,4 +1,5 @@
 #include "OstrelFileZipPath.h"
+#include "TestFiles.h"
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
@@ -10,14 +11,6 @@
 #include <cstring>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 int zip(const QString &source, const QString &target)
 {
@@ -72,9 +65,9 @@ void TestOstrelFileZipPath::folderKeepsRelativeNames()
 {
     QTemporaryDir dir;
     const QString source = dir.path() + "/logs";
-    writeFile(source + "/a.txt", "alpha");
+    QVERIFY(TestFiles::write(source + "/a.txt", "alpha"));
     const QByteArray big(300 * 1024, 'b'); // more than one chunk
-    writeFile(source + "/sub/b.txt", big);
+    QVERIFY(TestFiles::write(source + "/sub/b.txt", big));
     QVERIFY(QFile::link(source + "/a.txt", source + "/link.txt"));
     QVERIFY(QFile::link(dir.path(), source + "/outside"));
     const QString target = dir.path() + "/out.zip";
@@ -89,8 +82,8 @@ void TestOstrelFileZipPath::folderKeepsRelativeNames()
 void TestOstrelFileZipPath::targetInsideSourceIsSkipped()
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/a.txt", "alpha");
-    writeFile(dir.path() + "/sub/b.txt", "beta");
+    QVERIFY(TestFiles::write(dir.path() + "/a.txt", "alpha"));
+    QVERIFY(TestFiles::write(dir.path() + "/sub/b.txt", "beta"));
     const QString target = dir.path() + "/sub/../export.zip";
     QCOMPARE(zip(dir.path(), target), 0);
     QCOMPARE(zip(dir.path(), target), 0); // now it exists while listing
@@ -100,7 +93,7 @@ void TestOstrelFileZipPath::targetInsideSourceIsSkipped()
 void TestOstrelFileZipPath::singleFile()
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/in/cu.log", "line\n");
+    QVERIFY(TestFiles::write(dir.path() + "/in/cu.log", "line\n"));
     QCOMPARE(zip(dir.path() + "/in/cu.log", dir.path() + "/one.zip"), 0);
     QCOMPARE(entries(dir.path() + "/one.zip"), QStringList { "cu.log" });
     QCOMPARE(entryContent(dir.path() + "/one.zip", "cu.log"), QByteArray("line\n"));
@@ -123,8 +116,8 @@ void TestOstrelFileZipPath::emptyFolderGivesEmptyZip()
 void TestOstrelFileZipPath::existingTargetIsReplaced()
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/src/a.txt", "alpha");
-    writeFile(dir.path() + "/out.zip", "old content");
+    QVERIFY(TestFiles::write(dir.path() + "/src/a.txt", "alpha"));
+    QVERIFY(TestFiles::write(dir.path() + "/out.zip", "old content"));
     QCOMPARE(zip(dir.path() + "/src", dir.path() + "/out.zip"), 0);
     QCOMPARE(entries(dir.path() + "/out.zip"), QStringList { "a.txt" });
 }
@@ -150,9 +143,9 @@ void TestOstrelFileZipPath::failuresLeaveNoFile()
     QFETCH(QString, source);
     QFETCH(QString, target);
     QTemporaryDir dir;
-    writeFile(dir.path() + "/src/a.txt", "alpha");
-    writeFile(dir.path() + "/plain", "x");
-    writeFile(dir.path() + "/locked/secret.txt", "s");
+    QVERIFY(TestFiles::write(dir.path() + "/src/a.txt", "alpha"));
+    QVERIFY(TestFiles::write(dir.path() + "/plain", "x"));
+    QVERIFY(TestFiles::write(dir.path() + "/locked/secret.txt", "s"));
     QFile::setPermissions(dir.path() + "/locked/secret.txt", {});
     if (QFile(dir.path() + "/locked/secret.txt").open(QIODevice::ReadOnly) && source == "locked")
         QSKIP("running with rights that read any file");

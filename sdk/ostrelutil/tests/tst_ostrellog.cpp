@@ -1,4 +1,5 @@
 #include "OstrelLog.h"
+#include "TestFiles.h"
 
 #include <Poco/Logger.h>
 
@@ -10,23 +11,6 @@
 
 #include <thread>
 #include <vector>
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-} // namespace
 
 class TestOstrelLog : public QObject
 {
@@ -60,7 +44,8 @@ void TestOstrelLog::init()
 
 void TestOstrelLog::initLog(const QByteArray &logGroup)
 {
-    writeFile(m_dir->path() + QStringLiteral("/config.ini"), "[Other]\nx=1\n[Log]\n" + logGroup);
+    QVERIFY(
+        TestFiles::write(m_dir->path() + QStringLiteral("/config.ini"), "[Other]\nx=1\n[Log]\n" + logGroup));
     const QByteArray configDir = (m_dir->path() + QLatin1Char('/')).toUtf8();
     QCOMPARE(OZ_InitLog("config.ini", 3, 2, logDir().toUtf8().constData(), configDir.constData()), 0);
 }
@@ -114,7 +99,7 @@ void TestOstrelLog::outputs()
     Poco::Logger::get("CU").error("to the outputs");
     QCOMPARE(QFileInfo::exists(logDir() + "cu.log"), isFileWritten);
     if (isFileWritten)
-        QVERIFY(readFile(logDir() + "cu.log").endsWith(" Error CU: to the outputs\n"));
+        QVERIFY(TestFiles::read(logDir() + "cu.log").endsWith(" Error CU: to the outputs\n"));
 }
 
 void TestOstrelLog::lineLayout()
@@ -124,7 +109,7 @@ void TestOstrelLog::lineLayout()
     cu.information(" abc");
     cu.warning("w1");
     cu.debug("d1");
-    const QList<QByteArray> lines = readFile(logDir() + "cu.log").split('\n');
+    const QList<QByteArray> lines = TestFiles::read(logDir() + "cu.log").split('\n');
     QCOMPARE(lines.size(), 4);
     const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
     for (int i = 0; i < 3; ++i)
@@ -139,7 +124,7 @@ void TestOstrelLog::fileNameStaysInLogFolder()
     for (const char *name : { "../x.log", "sub/x.log", "..", "" }) {
         initLog(QByteArray("Type=2\nLevel=CU:7\nLogFileName=") + name + "\n");
         Poco::Logger::get("CU").error("kept inside");
-        QVERIFY2(readFile(logDir() + "cu.log").contains("kept inside"), name);
+        QVERIFY2(TestFiles::read(logDir() + "cu.log").contains("kept inside"), name);
         QFile::remove(logDir() + "cu.log");
     }
     QVERIFY(!QFileInfo::exists(m_dir->path() + "/x.log"));
@@ -147,7 +132,7 @@ void TestOstrelLog::fileNameStaysInLogFolder()
 
     initLog("Type=2\nLevel=CU:7\nLogFileName=other.log\n");
     Poco::Logger::get("CU").error("named");
-    QVERIFY(readFile(logDir() + "other.log").contains("named"));
+    QVERIFY(TestFiles::read(logDir() + "other.log").contains("named"));
 }
 
 void TestOstrelLog::fullFileRotates()
@@ -157,7 +142,7 @@ void TestOstrelLog::fullFileRotates()
     Poco::Logger &cu = Poco::Logger::get("CU");
     for (int i = 0; i < 3 * 1024; ++i)
         cu.error(text);
-    const qint64 lineBytes = readFile(logDir() + "cu.log").split('\n').value(0).size() + 1;
+    const qint64 lineBytes = TestFiles::read(logDir() + "cu.log").split('\n').value(0).size() + 1;
     QVERIFY(QFileInfo(logDir() + "cu.log").size() < 1024 * 1024 + lineBytes);
     QVERIFY(QFileInfo::exists(logDir() + "cu.log.0"));
     QVERIFY(QFileInfo::exists(logDir() + "cu.log.1"));
@@ -179,7 +164,7 @@ void TestOstrelLog::concurrentLinesStayWhole()
     }
     for (std::thread &thread : threads)
         thread.join();
-    QList<QByteArray> lines = readFile(logDir() + "cu.log").split('\n');
+    QList<QByteArray> lines = TestFiles::read(logDir() + "cu.log").split('\n');
     QCOMPARE(lines.takeLast(), QByteArray());
     QCOMPARE(lines.size(), kThreads * kLinesPerThread);
     const QRegularExpression whole(QStringLiteral(" Debug CU: thread \\d line \\d+ end$"));
@@ -197,14 +182,14 @@ void TestOstrelLog::levelChangeIsFollowed()
 
     // The settings writer renames a new file over the old one.
     const QString config = m_dir->path() + "/config.ini";
-    writeFile(config + ".new", "[Log]\nType=1\nLevel=CU:7\n");
+    QVERIFY(TestFiles::write(config + ".new", "[Log]\nType=1\nLevel=CU:7\n"));
     QVERIFY(
         ::rename(QFile::encodeName(config + ".new").constData(), QFile::encodeName(config).constData()) == 0);
     QTRY_COMPARE_WITH_TIMEOUT(Poco::Logger::get("CU").getLevel(), 7, 2500);
 
     // Only the level follows: the lines still go to the file.
     Poco::Logger::get("CU").debug("after the change");
-    QVERIFY(readFile(logDir() + "cu.log").contains("after the change"));
+    QVERIFY(TestFiles::read(logDir() + "cu.log").contains("after the change"));
 }
 
 QTEST_GUILESS_MAIN(TestOstrelLog)

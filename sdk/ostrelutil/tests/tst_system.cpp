@@ -1,21 +1,10 @@
 #include "System.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-} // namespace
 
 class TestSystem : public QObject
 {
@@ -36,8 +25,8 @@ void TestSystem::cpuShareBetweenReadings()
     QTemporaryDir proc;
     System *system = System::getInstance();
     system->setProcRoot(proc.path());
-    writeFile(proc.path() + "/stat", "cpu 100 0 100 800 0 0 0 0\ncpu0 1 2 3 4\n");
-    writeFile(proc.path() + "/self/stat", "42 (a (b) c) S 1 1 1 0 -1 0 0 0 0 0 10 10 0 0\n");
+    QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 100 0 100 800 0 0 0 0\ncpu0 1 2 3 4\n"));
+    QVERIFY(TestFiles::write(proc.path() + "/self/stat", "42 (a (b) c) S 1 1 1 0 -1 0 0 0 0 0 10 10 0 0\n"));
     int cpu = -1;
     int other = -1;
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
@@ -45,19 +34,19 @@ void TestSystem::cpuShareBetweenReadings()
     QCOMPARE(other, 2); // 20 ticks of 1000
 
     // Half busy in between, but too soon: the last figure again.
-    writeFile(proc.path() + "/stat", "cpu 350 0 350 1300 0 0 0 0\n");
+    QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 350 0 350 1300 0 0 0 0\n"));
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
     QCOMPARE(cpu, 20);
 
     QThread::msleep(System::kMinReadingIntervalMs + 50);
-    writeFile(proc.path() + "/stat", "cpu 200 0 200 1600 0 0 0 0\n");
-    writeFile(proc.path() + "/self/stat", "42 (a (b) c) S 1 1 1 0 -1 0 0 0 0 0 60 60 0 0\n");
+    QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 200 0 200 1600 0 0 0 0\n"));
+    QVERIFY(TestFiles::write(proc.path() + "/self/stat", "42 (a (b) c) S 1 1 1 0 -1 0 0 0 0 0 60 60 0 0\n"));
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
     QCOMPARE(cpu, 20); // 200 busy of 1000 more
     QCOMPARE(other, 10);
 
     QThread::msleep(System::kMinReadingIntervalMs + 50);
-    writeFile(proc.path() + "/stat", "cpu 1200 0 200 1600 0 0 0 0\n");
+    QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 1200 0 200 1600 0 0 0 0\n"));
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
     QCOMPARE(cpu, 100);
 
@@ -92,9 +81,9 @@ void TestSystem::memoryFigures()
     QFETCH(qulonglong, other);
     QTemporaryDir proc;
     if (!meminfo.isEmpty())
-        writeFile(proc.path() + "/meminfo", meminfo);
+        QVERIFY(TestFiles::write(proc.path() + "/meminfo", meminfo));
     if (!status.isEmpty())
-        writeFile(proc.path() + "/self/status", status);
+        QVERIFY(TestFiles::write(proc.path() + "/self/status", status));
     System::getInstance()->setProcRoot(proc.path());
     unsigned long long readTotal = 1, readUsed = 1, readOther = 1;
     QCOMPARE(System::getInstance()->getSystemMemoryInfo(readTotal, readUsed, readOther, 0), total ? 0 : -1);

@@ -1,0 +1,184 @@
+#include "AppTranslationHelper.h"
+#include "KPTErrorCodeTranslator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+struct Message {
+    QString translation;
+    QString type; // "unfinished", "obsolete", "vanished" or empty
+};
+
+// "context\nsource" -> message, of a .ts file.
+QMap<QString, Message> readTs(const QString &path)
+{
+    QMap<QString, Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    Message message;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("message"))
+            message = Message();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
+            message.type = xml.attributes().value(QLatin1String("type")).toString();
+            message.translation = xml.readElementText();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message"))
+            messages.insert(context + QLatin1Char('\n') + source, message);
+    }
+    return xml.hasError() ? QMap<QString, Message>() : messages;
+}
+
+bool hasHan(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff)
+            return true;
+    return false;
+}
+
+const QString kProgramDir = QStringLiteral(CORVANE_PROGRAM_DIR);
+
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyMessageIsTranslated_data();
+    void everyMessageIsTranslated();
+    void shippedLanguagesLoad();
+    void shippedTexts_data();
+    void shippedTexts();
+    void duplicateEntriesLastWins();
+
+private:
+    QMap<QString, Message> m_extracted;
+};
+
+void TestTranslations::everyMessageIsTranslated_data()
+{
+    // What lupdate extracts from the sources now.
+    QTemporaryDir dir;
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(CORVANE_CMAKE),
+        { "-DLUPDATE=" CORVANE_LUPDATE, "-DSOURCE_DIR=" CORVANE_SOURCE_DIR,
+            "-DTS_FILES=" + dir.filePath("extracted.ts"), "-DLIST_FILE=" + dir.filePath("sources.lst"), "-P",
+            CORVANE_LUPDATE_SCRIPT });
+    QVERIFY(lupdate.waitForFinished(60000));
+    QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
+    m_extracted = readTs(dir.filePath("extracted.ts"));
+    QVERIFY(m_extracted.size() > 400);
+
+    QTest::addColumn<QString>("tsFile");
+    QTest::addColumn<bool>("isEnglish");
+    QTest::newRow("English") << "corvane_en.ts" << true;
+    QTest::newRow("Simplified Chinese") << "corvane_zh_CN.ts" << false;
+}
+
+void TestTranslations::everyMessageIsTranslated()
+{
+    QFETCH(QString, tsFile);
+    QFETCH(bool, isEnglish);
+    const QMap<QString, Message> shipped = readTs(QStringLiteral(CORVANE_TS_DIR "/") + tsFile);
+    QVERIFY(!shipped.isEmpty());
+    QStringList faults;
+    for (auto it = m_extracted.cbegin(); it != m_extracted.cend(); ++it) {
+        if (!shipped.contains(it.key()))
+            faults << "missing: " + it.key();
+    }
+    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+        const QString source = it.key().section(QLatin1Char('\n'), 1);
+        if (!it.value().type.isEmpty())
+            faults << it.value().type + ": " + it.key();
+        else if (it.value().translation.trimmed().isEmpty())
+            faults << "empty: " + it.key();
+        else if (isEnglish && it.value().translation == source)
+            faults << "the key itself: " + it.key();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestTranslations::shippedLanguagesLoad()
+{
+    AppTranslationHelper helper(kProgramDir);
+    const QList<LanguageInfo> languages = helper.getLanguages();
+    QCOMPARE(languages.size(), 2);
+    QCOMPARE(languages.at(0).languageId, 25);
+    QCOMPARE(languages.at(0).languageName, QStringLiteral("简体中文"));
+    QCOMPARE(languages.at(1).languageId, 31);
+    QCOMPARE(languages.at(1).languageName, QStringLiteral("English"));
+    for (const LanguageInfo &language : languages) {
+        QTranslator translator;
+        QVERIFY2(translator.load(kProgramDir + "/" + language.qmFilePath), qPrintable(language.qmFilePath));
+        QVERIFY(!translator.isEmpty());
+    }
+    QTranslator qt;
+    QVERIFY(qt.load(kProgramDir + "/translations/qtbase_zh_cn.qm"));
+}
+
+void TestTranslations::shippedTexts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("isChinese");
+    QTest::newRow("Simplified Chinese") << 25 << true;
+    QTest::newRow("English") << 31 << false;
+}
+
+void TestTranslations::shippedTexts()
+{
+    QFETCH(int, language);
+    QFETCH(bool, isChinese);
+    AppTranslationHelper helper(kProgramDir);
+    helper.changeAppTranslation(language);
+    QCOMPARE(helper.getLanguageId(), language);
+
+    const QString greeting = AppTranslationHelper::translate("TK_AttendanceSuccess");
+    const QString password = KPTErrorCodeTranslator::getInstance()->translateErrorCode(-7002);
+    const QString device = AppTranslationHelper::getDeviceTypeName(999);
+    QVERIFY(password.endsWith("(-7002)"));
+    for (const QString &text : { greeting, password, device }) {
+        QVERIFY2(hasHan(text) == isChinese, qPrintable(text));
+        QVERIFY(!text.contains("TK_") && !text.contains("OSTREL_") && !text.startsWith("DB."));
+    }
+    if (!isChinese)
+        QCOMPARE(password, QStringLiteral("Wrong password(-7002)"));
+    else // Qt's own texts are Chinese too
+        QVERIFY(hasHan(QCoreApplication::translate("QPlatformTheme", "Cancel")));
+}
+
+void TestTranslations::duplicateEntriesLastWins()
+{
+    QTemporaryDir program;
+    QVERIFY(QDir().mkpath(program.filePath("translations")));
+    for (const char *qm : { "corvane_en.qm", "corvane_zh_CN.qm" })
+        QVERIFY(QFile::copy(kProgramDir + "/translations/" + qm, program.filePath("translations/") + qm));
+    QFile ini(program.filePath("translations/languages.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[languages]\n1\\languageId=25\n1\\qmFilePath=translations/corvane_en.qm\n"
+              "2\\languageId=25\n2\\qmFilePath=translations/corvane_zh_CN.qm\nsize=2\n");
+    ini.close();
+    AppTranslationHelper helper(program.path());
+    helper.changeAppTranslation(25);
+    QVERIFY(hasHan(AppTranslationHelper::translate("TK_Welcome")));
+}
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"
