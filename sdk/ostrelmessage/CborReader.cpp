@@ -58,7 +58,8 @@ bool CborReader::fail(WireError &error, WireErrorKind kind, const QString &reaso
 bool CborReader::next(Item &item, WireError &error)
 {
     if (m_pos >= m_size)
-        return fail(error, WireErrorKind::Truncated, QStringLiteral("the input ended where an item was expected"));
+        return fail(
+            error, WireErrorKind::Truncated, QStringLiteral("the input ended where an item was expected"));
     const auto initial = uint8_t(m_data[m_pos]);
     const unsigned major = initial >> 5;
     const unsigned info = initial & 0x1f;
@@ -67,17 +68,18 @@ bool CborReader::next(Item &item, WireError &error)
     if (info >= 24 && info <= 27) {
         const size_t n = size_t(1) << (info - 24);
         if (remaining() < n)
-            return fail(error, WireErrorKind::Truncated, QStringLiteral("the input ended inside an item head"));
+            return fail(
+                error, WireErrorKind::Truncated, QStringLiteral("the input ended inside an item head"));
         argument = 0;
         for (size_t i = 0; i < n; ++i)
             argument = (argument << 8) | uint8_t(m_data[m_pos + i]);
         m_pos += n;
     } else if (info > 27) {
         return fail(error, WireErrorKind::Malformed,
-                    info == 31 ? QStringLiteral("indefinite lengths are not accepted (offset %1)").arg(headAt)
-                               : QStringLiteral("reserved item head 0x%1 at offset %2")
-                                     .arg(initial, 2, 16, QLatin1Char('0'))
-                                     .arg(headAt));
+            info == 31 ? QStringLiteral("indefinite lengths are not accepted (offset %1)").arg(headAt)
+                       : QStringLiteral("reserved item head 0x%1 at offset %2")
+                             .arg(initial, 2, 16, QLatin1Char('0'))
+                             .arg(headAt));
     }
     item.value = argument;
     switch (major) {
@@ -92,7 +94,7 @@ bool CborReader::next(Item &item, WireError &error)
         item.type = major == 2 ? Type::Bytes : Type::Text;
         if (argument > remaining())
             return fail(error, WireErrorKind::Truncated,
-                        QStringLiteral("a string of %1 bytes with %2 bytes left").arg(argument).arg(remaining()));
+                QStringLiteral("a string of %1 bytes with %2 bytes left").arg(argument).arg(remaining()));
         item.data = m_data + m_pos;
         m_pos += size_t(argument);
         return true;
@@ -103,14 +105,15 @@ bool CborReader::next(Item &item, WireError &error)
         const uint64_t minBytes = major == 4 ? argument : argument * 2;
         if (argument > remaining() || minBytes > remaining())
             return fail(error, WireErrorKind::TooManyElements,
-                        QStringLiteral("%1 claims %2 elements with %3 bytes left")
-                            .arg(QLatin1String(major == 4 ? "an array" : "a map"))
-                            .arg(argument)
-                            .arg(remaining()));
+                QStringLiteral("%1 claims %2 elements with %3 bytes left")
+                    .arg(QLatin1String(major == 4 ? "an array" : "a map"))
+                    .arg(argument)
+                    .arg(remaining()));
         return true;
     }
     case 6:
-        return fail(error, WireErrorKind::Malformed, QStringLiteral("tags are not accepted (offset %1)").arg(headAt));
+        return fail(
+            error, WireErrorKind::Malformed, QStringLiteral("tags are not accepted (offset %1)").arg(headAt));
     default:
         break;
     }
@@ -145,7 +148,7 @@ bool CborReader::next(Item &item, WireError &error)
     }
     default:
         return fail(error, WireErrorKind::Malformed,
-                    QStringLiteral("simple value %1 is not accepted (offset %2)").arg(argument).arg(headAt));
+            QStringLiteral("simple value %1 is not accepted (offset %2)").arg(argument).arg(headAt));
     }
 }
 
@@ -154,7 +157,8 @@ bool CborReader::skipContents(const Item &item, int depth, WireError &error)
     if (item.type != Type::Array && item.type != Type::Map)
         return true;
     if (depth > kMaxDepth)
-        return fail(error, WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
+        return fail(
+            error, WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
     const uint64_t count = item.type == Type::Map ? item.value * 2 : item.value;
     for (uint64_t i = 0; i < count; ++i) {
         Item inner;

@@ -65,13 +65,13 @@ void CborWriter::writeDouble(double value)
 void CborWriter::writeBytes(const char *data, size_t size)
 {
     writeHead(2, size);
-    m_out.append(data, int(size));
+    m_out.append(data, size);
 }
 
 void CborWriter::writeText(const char *data, size_t size)
 {
     writeHead(3, size);
-    m_out.append(data, int(size));
+    m_out.append(data, size);
 }
 
 } // namespace ostrel

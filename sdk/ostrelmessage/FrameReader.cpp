@@ -30,9 +30,10 @@ void FrameReader::checkHeaders()
         const quint32 length = readLength(m_buffer, m_checkedUpTo);
         if (length == 0 || length > kMaxFrameBytes) {
             m_error.kind = length == 0 ? WireErrorKind::EmptyFrame : WireErrorKind::FrameTooLarge;
-            m_error.reason = length == 0
-                ? QStringLiteral("a frame of length 0")
-                : QStringLiteral("a frame of %1 bytes; at most %2 are accepted").arg(length).arg(kMaxFrameBytes);
+            m_error.reason = length == 0 ? QStringLiteral("a frame of length 0")
+                                         : QStringLiteral("a frame of %1 bytes; at most %2 are accepted")
+                                               .arg(length)
+                                               .arg(kMaxFrameBytes);
             m_badHeaderAt = m_checkedUpTo;
             m_buffer.truncate(m_checkedUpTo + kFrameHeaderBytes);
             return;

@@ -137,7 +137,8 @@ QJsonValue valueToJson(const TypeInfo &type, const void *value, SecretMode mode)
         } context { &object, &type, mode };
         type.forEach(value, &context, [](void *c, const void *key, const void *mapped) {
             auto *ctx = static_cast<Context *>(c);
-            ctx->object->insert(keyToJson(*ctx->type->key, key), valueToJson(*ctx->type->element, mapped, ctx->mode));
+            ctx->object->insert(
+                keyToJson(*ctx->type->key, key), valueToJson(*ctx->type->element, mapped, ctx->mode));
         });
         return object;
     }
@@ -183,7 +184,8 @@ public:
 private:
     bool wrongType(const char *what, const char *expected)
     {
-        return fail(WireErrorKind::WrongType, QStringLiteral("%1: expected %2").arg(QLatin1String(what), QLatin1String(expected)));
+        return fail(WireErrorKind::WrongType,
+            QStringLiteral("%1: expected %2").arg(QLatin1String(what), QLatin1String(expected)));
     }
     bool readInteger(const QJsonValue &json, int64_t min, int64_t max, int64_t &out, const char *what);
     bool readText(const QJsonValue &json, std::string &out, const char *what);
@@ -205,13 +207,15 @@ bool JsonReader::readInteger(const QJsonValue &json, int64_t min, int64_t max, i
         if (d != std::floor(d))
             return wrongType(what, "an integer");
         if (d < double(min) || d > double(max))
-            return fail(WireErrorKind::OutOfRange, QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(d));
+            return fail(WireErrorKind::OutOfRange,
+                QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(d));
         out = int64_t(d);
     } else {
         return wrongType(what, "an integer");
     }
     if (out < min || out > max)
-        return fail(WireErrorKind::OutOfRange, QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(out));
+        return fail(WireErrorKind::OutOfRange,
+            QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(out));
     return true;
 }
 
@@ -248,13 +252,15 @@ bool JsonReader::readKey(const QString &text, const TypeInfo &type, void *key, c
         *static_cast<int64_t *>(key) = v;
     } else {
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            return fail(WireErrorKind::OutOfRange, QStringLiteral("%1: key %2 does not fit").arg(QLatin1String(what)).arg(v));
+            return fail(WireErrorKind::OutOfRange,
+                QStringLiteral("%1: key %2 does not fit").arg(QLatin1String(what)).arg(v));
         *static_cast<int32_t *>(key) = int32_t(v);
     }
     return true;
 }
 
-bool JsonReader::readValue(const QJsonValue &json, const TypeInfo &type, void *value, int depth, const char *what)
+bool JsonReader::readValue(
+    const QJsonValue &json, const TypeInfo &type, void *value, int depth, const char *what)
 {
     if (depth > kMaxDepth)
         return fail(WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
@@ -262,14 +268,15 @@ bool JsonReader::readValue(const QJsonValue &json, const TypeInfo &type, void *v
     case Kind::Int32:
     case Kind::Enum: {
         int64_t v;
-        if (!readInteger(json, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, what))
+        if (!readInteger(
+                json, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, what))
             return false;
         *static_cast<int32_t *>(value) = int32_t(v);
         return true;
     }
     case Kind::Int64:
         return readInteger(json, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-                           *static_cast<int64_t *>(value), what);
+            *static_cast<int64_t *>(value), what);
     case Kind::Float:
     case Kind::Double: {
         double d;
@@ -365,7 +372,8 @@ QJsonObject toJson(const OstrelMessage &message, SecretMode mode)
     return json;
 }
 
-std::unique_ptr<OstrelMessage> fromJson(const QJsonObject &json, WireError *errorOut, UnknownClassPolicy policy)
+std::unique_ptr<OstrelMessage> fromJson(
+    const QJsonObject &json, WireError *errorOut, UnknownClassPolicy policy)
 {
     WireError localError;
     WireError &error = errorOut ? *errorOut : localError;
@@ -390,14 +398,16 @@ std::unique_ptr<OstrelMessage> fromJson(const QJsonObject &json, WireError *erro
     if (!message) {
         if (policy == UnknownClassPolicy::Reject || findClass(className)) {
             reader.fail(WireErrorKind::UnknownClass,
-                        QStringLiteral("unknown message class \"%1\"").arg(QString::fromUtf8(className.c_str())));
+                QStringLiteral("unknown message class \"%1\"").arg(QString::fromUtf8(className.c_str())));
             return nullptr;
         }
         auto unknown = std::make_unique<OstrelUnknownMessage>();
         unknown->setClassName(className);
         unknown->setCmd(cmd);
-        const QByteArray raw = QCborValue::fromJsonValue(fields.toObject()).toCbor();
-        unknown->setRawFields(std::string(raw.constData(), size_t(raw.size())));
+        if (!fields.toObject().isEmpty()) {
+            const QByteArray raw = QCborValue::fromJsonValue(fields.toObject()).toCbor();
+            unknown->setRawFields(std::string(raw.constData(), size_t(raw.size())));
+        }
         return unknown;
     }
     message->setCmd(cmd);

@@ -21,8 +21,8 @@ enum class SecretMode {
 };
 
 QJsonObject toJson(const OstrelMessage &message, SecretMode mode = SecretMode::Reveal);
-std::unique_ptr<OstrelMessage> fromJson(const QJsonObject &json, WireError *error,
-                                        UnknownClassPolicy policy = UnknownClassPolicy::Reject);
+std::unique_ptr<OstrelMessage> fromJson(
+    const QJsonObject &json, WireError *error, UnknownClassPolicy policy = UnknownClassPolicy::Reject);
 
 // A record or structure as the JSON object of its fields, and back.
 QJsonObject recordToJson(const QuorObject &record, SecretMode mode = SecretMode::Reveal);

@@ -4,8 +4,7 @@ const quor::ClassInfo &OstrelMessage::staticClassInfo()
 {
     using S = OstrelMessage;
     static const quor::ClassInfo info = quor::makeClass<S>("OstrelMessage", &QuorObject::staticClassInfo(),
-                                                           quor::ClassKind::Message, "", "",
-                                                           { QUOR_FIELD("cmd", m_cmd, quor::Envelope) });
+        quor::ClassKind::Message, "", "", { QUOR_FIELD("cmd", m_cmd, quor::Envelope) });
     return info;
 }
 
@@ -21,7 +20,7 @@ const quor::ClassInfo &OstrelResponseMessage::staticClassInfo()
 {
     using S = OstrelResponseMessage;
     static const quor::ClassInfo info
-        = quor::makeClass<S>("OstrelResponseMessage", &OstrelMessage::staticClassInfo(), quor::ClassKind::Response,
-                             "", "", { QUOR_FIELD("code", m_code, quor::NoFlags) });
+        = quor::makeClass<S>("OstrelResponseMessage", &OstrelMessage::staticClassInfo(),
+            quor::ClassKind::Response, "", "", { QUOR_FIELD("code", m_code, quor::NoFlags) });
     return info;
 }

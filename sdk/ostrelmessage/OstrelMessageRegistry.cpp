@@ -15,7 +15,7 @@ struct Registry {
     Registry()
     {
         classes = { &OstrelMessage::staticClassInfo(), &OstrelRequestMessage::staticClassInfo(),
-                    &OstrelResponseMessage::staticClassInfo() };
+            &OstrelResponseMessage::staticClassInfo() };
         quorAppendClasses(classes);
         ostrelAppendClasses(classes);
         for (const quor::ClassInfo *c : classes)

@@ -32,7 +32,7 @@ void writeFields(CborWriter &w, const QuorObject &object)
     for (const quor::FieldInfo &f : info.fields) {
         if (f.isEnvelope())
             continue;
-        w.writeText(f.name, std::strlen(f.name));
+        w.writeText(f.name, f.nameLength);
         writeValue(w, *f.type, f.get(&object));
     }
 }
@@ -122,7 +122,7 @@ private:
     {
         if (bytes > m_budget)
             return fail(WireErrorKind::TooManyElements,
-                        QStringLiteral("the message would expand beyond the size its frame allows"));
+                QStringLiteral("the message would expand beyond the size its frame allows"));
         m_budget -= bytes;
         return true;
     }
@@ -130,9 +130,10 @@ private:
     bool readString(const Item &item, std::string &out, const char *what);
     bool wrongType(const char *what, const char *expected, const Item &item)
     {
-        return fail(WireErrorKind::WrongType, QStringLiteral("%1: expected %2, found %3")
-                                                  .arg(QLatin1String(what), QLatin1String(expected),
-                                                       QLatin1String(CborReader::typeName(item.type))));
+        return fail(WireErrorKind::WrongType,
+            QStringLiteral("%1: expected %2, found %3")
+                .arg(QLatin1String(what), QLatin1String(expected),
+                    QLatin1String(CborReader::typeName(item.type))));
     }
 
     WireError &m_error;
@@ -143,14 +144,14 @@ bool Decoder::readInteger(const Item &item, int64_t min, int64_t max, int64_t &o
 {
     if (item.type != Type::Unsigned && item.type != Type::Negative)
         return wrongType(what, "an integer", item);
-    const bool fits = item.type == Type::Unsigned ? item.value <= uint64_t(max)
-                                                  : item.value <= uint64_t(-(min + 1));
+    const bool fits
+        = item.type == Type::Unsigned ? item.value <= uint64_t(max) : item.value <= uint64_t(-(min + 1));
     if (!fits) {
         return fail(WireErrorKind::OutOfRange,
-                    QStringLiteral("%1: %2%3 does not fit %4 bits")
-                        .arg(QLatin1String(what), QLatin1String(item.type == Type::Negative ? "-1-" : ""))
-                        .arg(item.value)
-                        .arg(max == std::numeric_limits<int32_t>::max() ? 32 : 64));
+            QStringLiteral("%1: %2%3 does not fit %4 bits")
+                .arg(QLatin1String(what), QLatin1String(item.type == Type::Negative ? "-1-" : ""))
+                .arg(item.value)
+                .arg(max == std::numeric_limits<int32_t>::max() ? 32 : 64));
     }
     out = item.type == Type::Unsigned ? int64_t(item.value) : -1 - int64_t(item.value);
     return true;
@@ -175,14 +176,15 @@ bool Decoder::readValue(const TypeInfo &type, void *value, int depth, const char
     case Kind::Int32:
     case Kind::Enum: {
         int64_t v;
-        if (!readInteger(item, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, what))
+        if (!readInteger(
+                item, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, what))
             return false;
         *static_cast<int32_t *>(value) = int32_t(v);
         return true;
     }
     case Kind::Int64:
         return readInteger(item, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-                           *static_cast<int64_t *>(value), what);
+            *static_cast<int64_t *>(value), what);
     case Kind::Float:
     case Kind::Double:
         if (item.type != Type::Float)
@@ -203,7 +205,8 @@ bool Decoder::readValue(const TypeInfo &type, void *value, int depth, const char
         if (item.type != Type::Array)
             return wrongType(what, "an array", item);
         if (depth + 1 > kMaxDepth)
-            return fail(WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
+            return fail(
+                WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
         type.clear(value);
         for (uint64_t i = 0; i < item.value; ++i) {
             if (!spend(type.element->valueSize))
@@ -217,7 +220,8 @@ bool Decoder::readValue(const TypeInfo &type, void *value, int depth, const char
         if (item.type != Type::Map)
             return wrongType(what, "a map", item);
         if (depth + 1 > kMaxDepth)
-            return fail(WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
+            return fail(
+                WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
         type.clear(value);
         for (uint64_t i = 0; i < item.value; ++i) {
             int32_t key32 = 0;
@@ -247,18 +251,25 @@ bool Decoder::readFields(QuorObject &object, const Item &map, int depth)
     if (depth > kMaxDepth)
         return fail(WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
     const quor::ClassInfo &info = object.classInfo();
+    size_t next = 0;
     for (uint64_t i = 0; i < map.value; ++i) {
         Item key;
         if (!reader.next(key, m_error))
             return false;
         if (key.type != Type::Text && key.type != Type::Bytes)
             return fail(WireErrorKind::Malformed,
-                        QStringLiteral("%1: a field name is %2").arg(QLatin1String(info.name),
-                                                                  QLatin1String(CborReader::typeName(key.type))));
+                QStringLiteral("%1: a field name is %2")
+                    .arg(QLatin1String(info.name), QLatin1String(CborReader::typeName(key.type))));
+        // Encoders write the fields in layout order, so the field after the
+        // previous one is tried first.
         const quor::FieldInfo *field = nullptr;
-        for (const quor::FieldInfo &f : info.fields) {
-            if (!f.isEnvelope() && std::strlen(f.name) == key.value && std::memcmp(f.name, key.data, key.value) == 0) {
+        const size_t count = info.fields.size();
+        for (size_t k = 0; k < count; ++k) {
+            const quor::FieldInfo &f = info.fields[(next + k) % count];
+            if (f.nameLength == key.value && !f.isEnvelope()
+                && std::memcmp(f.name, key.data, key.value) == 0) {
                 field = &f;
+                next = (next + k + 1) % count;
                 break;
             }
         }
@@ -281,10 +292,10 @@ QString quotedName(const char *data, size_t size)
 
 } // namespace
 
-QByteArray encodeMessage(const OstrelMessage &message)
+namespace {
+
+void appendMessage(std::string &out, const OstrelMessage &message)
 {
-    QByteArray out;
-    out.reserve(256);
     CborWriter w(out);
     const std::string &cmd = message.getCmd();
     const std::string className = message.getClassName();
@@ -305,24 +316,35 @@ QByteArray encodeMessage(const OstrelMessage &message)
     } else {
         writeFields(w, message);
     }
-    return out;
+}
+
+} // namespace
+
+QByteArray encodeMessage(const OstrelMessage &message)
+{
+    std::string out;
+    out.reserve(256);
+    appendMessage(out, message);
+    return QByteArray(out.data(), int(out.size()));
 }
 
 QByteArray encodeFrame(const OstrelMessage &message)
 {
-    const QByteArray item = encodeMessage(message);
-    if (quint32(item.size()) > kMaxFrameBytes)
+    std::string out(kFrameHeaderBytes, '\0');
+    out.reserve(256);
+    appendMessage(out, message);
+    const size_t n = out.size() - kFrameHeaderBytes;
+    if (n > kMaxFrameBytes)
         return QByteArray();
-    const quint32 n = quint32(item.size());
-    QByteArray frame;
-    frame.reserve(kFrameHeaderBytes + item.size());
-    const char header[4] = { char(n >> 24), char(n >> 16), char(n >> 8), char(n) };
-    frame.append(header, 4);
-    frame.append(item);
-    return frame;
+    out[0] = char(n >> 24);
+    out[1] = char(n >> 16);
+    out[2] = char(n >> 8);
+    out[3] = char(n);
+    return QByteArray(out.data(), int(out.size()));
 }
 
-std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError *errorOut, UnknownClassPolicy policy)
+std::unique_ptr<OstrelMessage> decodeMessage(
+    const QByteArray &bytes, WireError *errorOut, UnknownClassPolicy policy)
 {
     WireError localError;
     WireError &error = errorOut ? *errorOut : localError;
@@ -333,39 +355,55 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
         return nullptr;
     if (top.type != Type::Map) {
         d.fail(WireErrorKind::NotAMap,
-               QStringLiteral("the message is %1, not a map").arg(QLatin1String(CborReader::typeName(top.type))));
+            QStringLiteral("the message is %1, not a map")
+                .arg(QLatin1String(CborReader::typeName(top.type))));
         return nullptr;
     }
     std::string className, cmd;
-    bool hasClass = false;
+    bool hasClass = false, fieldsDecoded = false;
     size_t fieldsAt = 0, fieldsEnd = 0;
+    std::unique_ptr<OstrelMessage> message;
     for (uint64_t i = 0; i < top.value; ++i) {
         Item key, value;
         if (!d.reader.next(key, error))
             return nullptr;
         if (key.type != Type::Text) {
-            d.fail(WireErrorKind::Malformed, QStringLiteral("a key of the message map is %1")
-                                                 .arg(QLatin1String(CborReader::typeName(key.type))));
+            d.fail(WireErrorKind::Malformed,
+                QStringLiteral("a key of the message map is %1")
+                    .arg(QLatin1String(CborReader::typeName(key.type))));
             return nullptr;
         }
         const std::string name(key.data, size_t(key.value));
         const size_t valueAt = d.reader.offset();
         if (!d.reader.next(value, error))
             return nullptr;
+        if (name == "c" && hasClass) {
+            d.fail(WireErrorKind::Malformed, QStringLiteral("the message map names its class twice"));
+            return nullptr;
+        }
         if (name == "c" || name == "m") {
             if (value.type != Type::Text && value.type != Type::Bytes) {
-                d.fail(WireErrorKind::WrongType, QStringLiteral("the %1 is %2, not a text")
-                                                     .arg(QLatin1String(name == "c" ? "class name" : "command word"),
-                                                          QLatin1String(CborReader::typeName(value.type))));
+                d.fail(WireErrorKind::WrongType,
+                    QStringLiteral("the %1 is %2, not a text")
+                        .arg(QLatin1String(name == "c" ? "class name" : "command word"),
+                            QLatin1String(CborReader::typeName(value.type))));
                 return nullptr;
             }
             (name == "c" ? className : cmd).assign(value.data, size_t(value.value));
             hasClass = hasClass || name == "c";
         } else if (name == "f") {
             if (value.type != Type::Map) {
-                d.fail(WireErrorKind::WrongType, QStringLiteral("the field set is %1, not a map")
-                                                     .arg(QLatin1String(CborReader::typeName(value.type))));
+                d.fail(WireErrorKind::WrongType,
+                    QStringLiteral("the field set is %1, not a map")
+                        .arg(QLatin1String(CborReader::typeName(value.type))));
                 return nullptr;
+            }
+            // The usual order ("c" first) lets the fields be decoded in one pass.
+            if (hasClass && !message && (message = createMessage(className))) {
+                if (!d.readFields(*message, value, 2))
+                    return nullptr;
+                fieldsDecoded = true;
+                continue;
             }
             fieldsAt = valueAt;
             if (!d.reader.skipContents(value, 2, error))
@@ -377,29 +415,32 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
     }
     if (d.reader.remaining() != 0) {
         d.fail(WireErrorKind::TrailingBytes,
-               QStringLiteral("%1 bytes follow the message map").arg(d.reader.remaining()));
+            QStringLiteral("%1 bytes follow the message map").arg(d.reader.remaining()));
         return nullptr;
     }
     if (!hasClass) {
         d.fail(WireErrorKind::Malformed, QStringLiteral("the message map has no class name"));
         return nullptr;
     }
-    std::unique_ptr<OstrelMessage> message = createMessage(className);
+    if (!message)
+        message = createMessage(className);
     if (!message) {
         if (policy == UnknownClassPolicy::Reject || findClass(className)) {
             d.fail(WireErrorKind::UnknownClass,
-                   QStringLiteral("unknown message class \"%1\"").arg(quotedName(className.data(), className.size())));
+                QStringLiteral("unknown message class \"%1\"")
+                    .arg(quotedName(className.data(), className.size())));
             return nullptr;
         }
         auto unknown = std::make_unique<OstrelUnknownMessage>();
         unknown->setClassName(className);
         unknown->setCmd(cmd);
-        if (fieldsEnd > fieldsAt)
+        // An empty map and a missing one both mean "no fields" and are kept as "".
+        if (fieldsEnd > fieldsAt + 1)
             unknown->setRawFields(std::string(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt));
         return unknown;
     }
     message->setCmd(cmd);
-    if (fieldsEnd > fieldsAt) {
+    if (!fieldsDecoded && fieldsEnd > fieldsAt) {
         Decoder fields(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt, error);
         Item map;
         if (!fields.reader.next(map, error) || !fields.readFields(*message, map, 2))
@@ -408,7 +449,8 @@ std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &bytes, WireError 
     return message;
 }
 
-std::unique_ptr<OstrelMessage> decodeFrame(const QByteArray &frame, WireError *errorOut, UnknownClassPolicy policy)
+std::unique_ptr<OstrelMessage> decodeFrame(
+    const QByteArray &frame, WireError *errorOut, UnknownClassPolicy policy)
 {
     WireError localError;
     WireError &error = errorOut ? *errorOut : localError;
@@ -418,36 +460,38 @@ std::unique_ptr<OstrelMessage> decodeFrame(const QByteArray &frame, WireError *e
         return nullptr;
     }
     const auto *p = reinterpret_cast<const uchar *>(frame.constData());
-    const quint32 length = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    const quint32 length
+        = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
     if (length == 0) {
         error = { WireErrorKind::EmptyFrame, QStringLiteral("a frame of length 0") };
         return nullptr;
     }
     if (length > kMaxFrameBytes) {
         error = { WireErrorKind::FrameTooLarge,
-                  QStringLiteral("a frame of %1 bytes; at most %2 are accepted").arg(length).arg(kMaxFrameBytes) };
+            QStringLiteral("a frame of %1 bytes; at most %2 are accepted").arg(length).arg(kMaxFrameBytes) };
         return nullptr;
     }
     const qint64 available = frame.size() - kFrameHeaderBytes;
     if (available < qint64(length)) {
         error = { WireErrorKind::Truncated,
-                  QStringLiteral("a frame of %1 bytes with %2 bytes given").arg(length).arg(available) };
+            QStringLiteral("a frame of %1 bytes with %2 bytes given").arg(length).arg(available) };
         return nullptr;
     }
     if (available > qint64(length)) {
         error = { WireErrorKind::TrailingBytes,
-                  QStringLiteral("%1 bytes follow the frame").arg(available - qint64(length)) };
+            QStringLiteral("%1 bytes follow the frame").arg(available - qint64(length)) };
         return nullptr;
     }
-    return decodeMessage(frame.mid(kFrameHeaderBytes), &error, policy);
+    return decodeMessage(
+        QByteArray::fromRawData(frame.constData() + kFrameHeaderBytes, int(length)), &error, policy);
 }
 
 QByteArray encodeRecord(const QuorObject &record)
 {
-    QByteArray out;
+    std::string out;
     CborWriter w(out);
     writeFields(w, record);
-    return out;
+    return QByteArray(out.data(), int(out.size()));
 }
 
 bool decodeRecord(const QByteArray &bytes, QuorObject &record, WireError *errorOut)
@@ -460,12 +504,13 @@ bool decodeRecord(const QByteArray &bytes, QuorObject &record, WireError *errorO
     if (!d.reader.next(map, error))
         return false;
     if (map.type != Type::Map)
-        return d.fail(WireErrorKind::NotAMap, QStringLiteral("the record is %1, not a map")
-                                                  .arg(QLatin1String(CborReader::typeName(map.type))));
+        return d.fail(WireErrorKind::NotAMap,
+            QStringLiteral("the record is %1, not a map").arg(QLatin1String(CborReader::typeName(map.type))));
     if (!d.readFields(record, map, 1))
         return false;
     if (d.reader.remaining() != 0)
-        return d.fail(WireErrorKind::TrailingBytes, QStringLiteral("%1 bytes follow the record").arg(d.reader.remaining()));
+        return d.fail(WireErrorKind::TrailingBytes,
+            QStringLiteral("%1 bytes follow the record").arg(d.reader.remaining()));
     return true;
 }
 

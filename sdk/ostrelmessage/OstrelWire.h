@@ -32,11 +32,11 @@ QByteArray encodeFrame(const OstrelMessage &message);
 
 // Decodes one message map that must fill `item` exactly. Null on error, with
 // the reason in *error (when error is given).
-std::unique_ptr<OstrelMessage> decodeMessage(const QByteArray &item, WireError *error,
-                                             UnknownClassPolicy policy = UnknownClassPolicy::Reject);
+std::unique_ptr<OstrelMessage> decodeMessage(
+    const QByteArray &item, WireError *error, UnknownClassPolicy policy = UnknownClassPolicy::Reject);
 // Decodes exactly one whole frame.
-std::unique_ptr<OstrelMessage> decodeFrame(const QByteArray &frame, WireError *error,
-                                           UnknownClassPolicy policy = UnknownClassPolicy::Reject);
+std::unique_ptr<OstrelMessage> decodeFrame(
+    const QByteArray &frame, WireError *error, UnknownClassPolicy policy = UnknownClassPolicy::Reject);
 
 // A record or structure as the CBOR map of its fields (as nested in messages).
 QByteArray encodeRecord(const QuorObject &record);

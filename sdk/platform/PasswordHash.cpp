@@ -1,18 +1,68 @@
 #include "PasswordHash.h"
 
+// The SHA-256 context functions are deprecated in favour of EVP, whose
+// contexts live on the heap; these are the stack-based ones on purpose.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstring>
 
 namespace demo {
 
+// PBKDF2-HMAC-SHA256 (RFC 8018) on SHA-256 contexts kept on the stack.
+// OpenSSL's own PBKDF2 allocates on every iteration, which makes each login
+// cost seconds under the test build's allocator; this form allocates
+// nothing per iteration and gives the same bytes (see the store's tests).
 QByteArray PasswordHash::derive(const QByteArray &password, const QByteArray &salt, int iterations)
 {
-    QByteArray out(kHashBytes, Qt::Uninitialized);
-    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
-        reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), iterations, EVP_sha256(),
-        out.size(), reinterpret_cast<unsigned char *>(out.data()));
-    return ok == 1 ? out : QByteArray();
+    constexpr int kBlock = 64;
+    unsigned char key[kBlock] = {};
+    if (password.size() > kBlock)
+        SHA256(reinterpret_cast<const unsigned char *>(password.constData()), size_t(password.size()), key);
+    else
+        memcpy(key, password.constData(), size_t(password.size()));
+    unsigned char ipad[kBlock];
+    unsigned char opad[kBlock];
+    for (int i = 0; i < kBlock; ++i) {
+        ipad[i] = key[i] ^ 0x36;
+        opad[i] = key[i] ^ 0x5c;
+    }
+    SHA256_CTX inner;
+    SHA256_CTX outer;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, ipad, kBlock);
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, opad, kBlock);
+    auto hmac = [&](const unsigned char *data, size_t size, const unsigned char *more, size_t moreSize,
+                    unsigned char *out) {
+        SHA256_CTX ctx = inner;
+        SHA256_Update(&ctx, data, size);
+        if (more)
+            SHA256_Update(&ctx, more, moreSize);
+        unsigned char innerDigest[SHA256_DIGEST_LENGTH];
+        SHA256_Final(innerDigest, &ctx);
+        ctx = outer;
+        SHA256_Update(&ctx, innerDigest, sizeof innerDigest);
+        SHA256_Final(out, &ctx);
+    };
+    // One block of 32 bytes is the whole derived key.
+    const unsigned char blockIndex[4] = { 0, 0, 0, 1 };
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    hmac(reinterpret_cast<const unsigned char *>(salt.constData()), size_t(salt.size()), blockIndex, 4, u);
+    QByteArray out(reinterpret_cast<const char *>(u), kHashBytes);
+    for (int n = 1; n < iterations; ++n) {
+        hmac(u, sizeof u, nullptr, 0, u);
+        for (int i = 0; i < kHashBytes; ++i)
+            out[i] = char(out[i] ^ u[i]);
+    }
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(ipad, sizeof ipad);
+    OPENSSL_cleanse(opad, sizeof opad);
+    return out;
 }
 
 PasswordHash PasswordHash::make(const QByteArray &password, int iterations)

@@ -404,6 +404,9 @@ void PlatformEngine::onSearch(PlatformSession *session, const WireEnvelope &enve
     const QCborMap msg = envelope.msg.toMap();
     if (msg.value(QStringLiteral("op")).toString() == QLatin1String("stop")) {
         journal(session, QStringLiteral("KPT_StopSearch"), QString(), QJsonObject());
+        QCborMap stopped;
+        stopped.insert(QStringLiteral("op"), QStringLiteral("stopped"));
+        session->send(WireEnvelope(WireEnvelope::Kind::Search, envelope.id, 0, stopped));
         m_lanSearch->stop(session);
         return;
     }

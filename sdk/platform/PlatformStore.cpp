@@ -110,6 +110,7 @@ PlatformStore::~PlatformStore()
 
 void PlatformStore::close()
 {
+    m_statements.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -121,10 +122,16 @@ void PlatformStore::close()
 
 QSqlQuery PlatformStore::query(const QString &sql) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    return q;
+    // Statements are prepared once and reused: the platform runs the same
+    // few dozen texts for every request.
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery q(QSqlDatabase::database(m_connectionName));
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        it = m_statements.insert(sql, q);
+    }
+    return it.value();
 }
 
 bool PlatformStore::exec(QSqlQuery &q, QString *errorText) const
@@ -313,65 +320,46 @@ int PlatformStore::insertChannel(const ChannelRow &c)
     return q.exec() ? q.lastInsertId().toInt() : -1;
 }
 
-bool PlatformStore::grantChannel(int roleId, int channelId, int deviceId, int privilegeId)
-{
-    QSqlQuery q = query(QStringLiteral(
-        "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
-    q.addBindValue(roleId);
-    q.addBindValue(channelId);
-    q.addBindValue(privilegeId);
-    QSqlQuery d
-        = query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) VALUES(?, ?)"));
-    d.addBindValue(roleId);
-    d.addBindValue(deviceId);
-    return q.exec() && d.exec();
-}
-
 // grant: "all" (every privilege on every channel) or {"privileges": [...],
 // "deviceIds": [...], "firstChannels": N} (those privileges on the first N
 // channels of the listed devices; all channels when N is missing).
 bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *errorText)
 {
-    const bool isAll = grant.toString() == QLatin1String("all");
-    QVector<int> privileges;
-    QString deviceFilter;
+    QStringList privileges;
+    QStringList devices;
     int firstChannels = 0;
-    if (isAll) {
-        QSqlQuery p = query(QStringLiteral("SELECT id FROM channel_privileges ORDER BY id"));
-        if (!exec(p, errorText))
-            return false;
-        while (p.next())
-            privileges.append(p.value(0).toInt());
-    } else {
+    const bool isAll = grant.toString() == QLatin1String("all");
+    if (!isAll) {
         const QJsonObject g = grant.toObject();
         for (const QJsonValue &v : g.value(QLatin1String("privileges")).toArray())
-            privileges.append(v.toInt());
-        firstChannels = g.value(QLatin1String("firstChannels")).toInt();
-        QStringList ids;
+            privileges.append(QString::number(v.toInt()));
         for (const QJsonValue &v : g.value(QLatin1String("deviceIds")).toArray())
-            ids.append(QString::number(v.toInt()));
-        deviceFilter = ids.join(QLatin1Char(','));
+            devices.append(QString::number(v.toInt()));
+        firstChannels = g.value(QLatin1String("firstChannels")).toInt();
+        if (privileges.isEmpty() || devices.isEmpty())
+            return true;
     }
-    if (privileges.isEmpty() || (!isAll && deviceFilter.isEmpty()))
-        return true;
-    // deviceFilter holds integers formatted here, never outside text.
-    QSqlQuery c
-        = query(QStringLiteral("SELECT id, device_id, number FROM channels %1 ORDER BY id")
-                    .arg(isAll ? QString() : QStringLiteral("WHERE device_id IN (%1)").arg(deviceFilter)));
-    if (!exec(c, errorText))
-        return false;
-    QVector<std::array<int, 3>> rows;
-    while (c.next())
-        rows.append({ c.value(0).toInt(), c.value(1).toInt(), c.value(2).toInt() });
-    for (const auto &row : rows) {
-        if (firstChannels > 0 && row[2] > firstChannels)
-            continue;
-        for (int privilege : privileges) {
-            if (!grantChannel(roleId, row[0], row[1], privilege))
-                return false;
-        }
-    }
-    return true;
+    // The lists hold integers formatted here, never outside text.
+    QSqlQuery channels = query(
+        QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
+                       "SELECT ?, c.id, p.id FROM channels c, channel_privileges p "
+                       "WHERE (? = 0 OR c.number <= ?) %1")
+            .arg(isAll ? QString()
+                       : QStringLiteral("AND c.device_id IN (%1) AND p.id IN (%2)")
+                             .arg(devices.join(QLatin1Char(',')), privileges.join(QLatin1Char(',')))));
+    channels.addBindValue(roleId);
+    channels.addBindValue(firstChannels);
+    channels.addBindValue(firstChannels);
+    return exec(channels, errorText) && grantDevices(roleId, errorText);
+}
+
+bool PlatformStore::grantDevices(int roleId, QString *errorText)
+{
+    QSqlQuery q = query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) "
+                                       "SELECT DISTINCT r.role_id, c.device_id FROM role_channels r "
+                                       "JOIN channels c ON c.id = r.channel_id WHERE r.role_id = ?"));
+    q.addBindValue(roleId);
+    return exec(q, errorText);
 }
 
 bool PlatformStore::seedUsers(const QJsonObject &fixture, QString *errorText)
@@ -652,7 +640,6 @@ QVector<ChannelRow> PlatformStore::addChannels(int deviceId, const QVector<Chann
 int PlatformStore::addDevices(
     int count, int channelsPerDevice, const QString &orgCode, const QString &userName, QString *errorText)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     const int orgId = orgaIdByCode(orgCode.isEmpty() ? QStringLiteral("001") : orgCode);
     UserRow owner;
     const int userId = userName.isEmpty() ? 1 : userIdByName(userName);
@@ -662,46 +649,55 @@ int PlatformStore::addDevices(
         return 0;
     }
     QSqlQuery maxId = query(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM devices"));
-    const int firstId = maxId.exec() && maxId.next() ? maxId.value(0).toInt() + 1 : 1;
-    QSqlQuery p = query(QStringLiteral("SELECT id FROM channel_privileges ORDER BY id"));
-    QVector<int> privileges;
-    if (p.exec()) {
-        while (p.next())
-            privileges.append(p.value(0).toInt());
-    }
+    if (!exec(maxId, errorText) || !maxId.next())
+        return 0;
+    const int firstId = maxId.value(0).toInt() + 1;
+    const int lastId = firstId + count - 1;
     const int channels = qMax(1, channelsPerDevice);
+    maxId.finish();
+
+    // Four set-based statements, so ten thousand devices take one
+    // transaction of milliseconds.
+    QSqlQuery devices = query(
+        QStringLiteral("WITH RECURSIVE seq(id) AS (SELECT ? UNION ALL SELECT id + 1 FROM seq WHERE id < ?) "
+                       "INSERT INTO devices(id, uid, name, type_id, org_id, ip, port, state, protocol, "
+                       "auth_user, auth_password, "
+                       "yxa_id) SELECT id, 'GEN' || printf('%07d', id), 'Generated ' || id, ?, ?, "
+                       "'10.' || ((id >> 16) & 255) || '.' || ((id >> 8) & 255) || '.' || (id & 255), 8000, "
+                       "1, 2, 'admin', '', 0 "
+                       "FROM seq"));
+    devices.addBindValue(firstId);
+    devices.addBindValue(lastId);
+    devices.addBindValue(channels == 1 ? 1 : 5);
+    devices.addBindValue(orgId);
+    QSqlQuery channelRows = query(
+        QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < ?) "
+                       "INSERT INTO channels(device_id, uid, name, number, state, type_id) "
+                       "SELECT d.id, d.uid || '_' || printf('%03d', n.k), d.name || ' CH' || n.k, n.k, 1, 1 "
+                       "FROM devices d, n WHERE d.id BETWEEN ? AND ? ORDER BY d.id, n.k"));
+    channelRows.addBindValue(channels);
+    channelRows.addBindValue(firstId);
+    channelRows.addBindValue(lastId);
+    QSqlQuery grants
+        = query(QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
+                               "SELECT ?, c.id, p.id FROM channels c, channel_privileges p "
+                               "WHERE c.device_id BETWEEN ? AND ?"));
+    grants.addBindValue(owner.roleId);
+    grants.addBindValue(firstId);
+    grants.addBindValue(lastId);
+    QSqlQuery roleDevices = query(
+        QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT ?, id FROM devices "
+                       "WHERE id BETWEEN ? AND ?"));
+    roleDevices.addBindValue(owner.roleId);
+    roleDevices.addBindValue(firstId);
+    roleDevices.addBindValue(lastId);
+
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     db.transaction();
-    for (int i = 0; i < count; ++i) {
-        const int id = firstId + i;
-        const QString uid = QStringLiteral("GEN%1").arg(id, 7, 10, QLatin1Char('0'));
-        QSqlQuery q
-            = query(QStringLiteral("INSERT INTO devices(%1) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(QLatin1String(kDeviceColumns)));
-        for (const QVariant &value :
-            { QVariant(id), QVariant(uid), QVariant(QStringLiteral("Generated %1").arg(id)),
-                QVariant(channels == 1 ? 1 : 5), QVariant(orgId),
-                QVariant(
-                    QStringLiteral("10.%1.%2.%3").arg((id >> 16) & 255).arg((id >> 8) & 255).arg(id & 255)),
-                QVariant(8000), QVariant(1), QVariant(2), QVariant(QStringLiteral("admin")),
-                QVariant(QStringLiteral("")), QVariant(0) })
-            q.addBindValue(value);
-        if (!exec(q, errorText)) {
-            db.rollback();
-            return 0;
-        }
-        for (int n = 1; n <= channels; ++n) {
-            const int channelId
-                = insertChannel({ 0, id, uid + QStringLiteral("_%1").arg(n, 3, 10, QLatin1Char('0')),
-                    QStringLiteral("Generated %1 CH%2").arg(id).arg(n), n, 1, 1 });
-            for (int privilege : privileges) {
-                if (channelId <= 0 || !grantChannel(owner.roleId, channelId, id, privilege)) {
-                    db.rollback();
-                    if (errorText)
-                        *errorText = QStringLiteral("cannot add channel");
-                    return 0;
-                }
-            }
-        }
+    if (!exec(devices, errorText) || !exec(channelRows, errorText) || !exec(grants, errorText)
+        || !exec(roleDevices, errorText)) {
+        db.rollback();
+        return 0;
     }
     return db.commit() ? count : 0;
 }

@@ -2,12 +2,11 @@
 
 #include "PlatformRecords.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QString>
-
-class QSqlDatabase;
-class QSqlQuery;
 
 namespace demo {
 
@@ -77,12 +76,13 @@ private:
     bool seedUsers(const QJsonObject &fixture, QString *errorText);
     bool seedDevices(const QJsonObject &fixture, QString *errorText);
     bool grantRole(int roleId, const QJsonValue &grant, QString *errorText);
-    bool grantChannel(int roleId, int channelId, int deviceId, int privilegeId);
+    bool grantDevices(int roleId, QString *errorText);
     int insertChannel(const ChannelRow &row);
     bool exec(QSqlQuery &query, QString *errorText) const;
     QSqlQuery query(const QString &sql) const;
 
     QString m_connectionName;
+    mutable QHash<QString, QSqlQuery> m_statements;
 };
 
 } // namespace demo

@@ -1,13 +1,15 @@
 # quor_generate(<target> LIBRARY <name> UMBRELLA <header> APPEND_FUNCTION <fn>
 #               METATYPE_FUNCTION <fn> [IMPORTED_METATYPE_FUNCTION <fn>]
-#               [HELPERS <dir>] TABLES <files...> [IMPORTS <files...>])
+#               [IMPORTED_UMBRELLA <header>] [HELPERS <dir>]
+#               TABLES <files...> [IMPORTS <files...>])
 #
 # Runs quorgen over the tables at build time and adds the generated sources
 # (one per table file, compiled in parallel) to <target>. Only the tables are
 # in the source tree; the output goes to <build>/generated/<name>/, which
-# becomes a public include folder of <target>.
+# becomes a public include folder of <target>. IMPORTS are the tables of
+# the libraries below (each in <library>/tables/), read for their names.
 function(quor_generate target)
-    cmake_parse_arguments(G "" "LIBRARY;UMBRELLA;APPEND_FUNCTION;METATYPE_FUNCTION;IMPORTED_METATYPE_FUNCTION;HELPERS"
+    cmake_parse_arguments(G "" "LIBRARY;UMBRELLA;APPEND_FUNCTION;METATYPE_FUNCTION;IMPORTED_METATYPE_FUNCTION;IMPORTED_UMBRELLA;HELPERS"
                           "TABLES;IMPORTS" ${ARGN})
     set(out ${CMAKE_CURRENT_BINARY_DIR}/generated/${G_LIBRARY})
     set(sources ${out}/${G_LIBRARY}_registry.cpp)
@@ -24,6 +26,9 @@ function(quor_generate target)
         list(APPEND args --helpers ${G_HELPERS})
         file(GLOB helpers CONFIGURE_DEPENDS ${G_HELPERS}/*.inc)
         target_include_directories(${target} PUBLIC ${G_HELPERS})
+    endif()
+    if(G_IMPORTED_UMBRELLA)
+        list(APPEND args --imported-umbrella ${G_IMPORTED_UMBRELLA})
     endif()
     if(G_IMPORTED_METATYPE_FUNCTION)
         list(APPEND args --imported-metatype-function ${G_IMPORTED_METATYPE_FUNCTION})

@@ -6,8 +6,7 @@ namespace quor {
 
 namespace {
 
-template <class T>
-TypeInfo scalar(Kind kind, const char *name)
+template <class T> TypeInfo scalar(Kind kind, const char *name)
 {
     TypeInfo t { kind, name, sizeof(T) };
     t.equal = &equalAs<T>;

@@ -39,8 +39,8 @@ struct TypeInfo {
     void (*clear)(void *container) = nullptr;
     // Maps: visit in key order; insert returns the value slot of the key
     // (default-constructed when new).
-    void (*forEach)(const void *map, void *context,
-                    void (*visit)(void *context, const void *key, const void *value))
+    void (*forEach)(
+        const void *map, void *context, void (*visit)(void *context, const void *key, const void *value))
         = nullptr;
     void *(*insert)(void *map, const void *key) = nullptr;
     // Records.
@@ -57,6 +57,7 @@ struct FieldInfo {
     const TypeInfo *type;
     void *(*ref)(QuorObject *object);
     unsigned flags;
+    size_t nameLength;
 
     bool isSecret() const { return flags & Secret; }
     bool isEnvelope() const { return flags & Envelope; }
@@ -88,50 +89,40 @@ struct ClassInfo {
 };
 
 // One value of every type the tables know; the codecs and the tests use it.
-template <class T, class Enable = void>
-struct TypeOf;
+template <class T, class Enable = void> struct TypeOf;
 
-template <class T>
-const TypeInfo *typeOf()
+template <class T> const TypeInfo *typeOf()
 {
     return TypeOf<T>::get();
 }
 
-template <>
-struct TypeOf<int32_t> {
+template <> struct TypeOf<int32_t> {
     static const TypeInfo *get();
 };
-template <>
-struct TypeOf<int64_t> {
+template <> struct TypeOf<int64_t> {
     static const TypeInfo *get();
 };
-template <>
-struct TypeOf<float> {
+template <> struct TypeOf<float> {
     static const TypeInfo *get();
 };
-template <>
-struct TypeOf<double> {
+template <> struct TypeOf<double> {
     static const TypeInfo *get();
 };
-template <>
-struct TypeOf<bool> {
+template <> struct TypeOf<bool> {
     static const TypeInfo *get();
 };
-template <>
-struct TypeOf<std::string> {
+template <> struct TypeOf<std::string> {
     static const TypeInfo *get();
 };
 
-template <class T>
-bool equalAs(const void *a, const void *b)
+template <class T> bool equalAs(const void *a, const void *b)
 {
     return *static_cast<const T *>(a) == *static_cast<const T *>(b);
 }
 
 // Enums declared in the tables have int32_t as their underlying type and
 // travel as int32.
-template <class T>
-struct TypeOf<T, std::enable_if_t<std::is_enum<T>::value>> {
+template <class T> struct TypeOf<T, std::enable_if_t<std::is_enum<T>::value>> {
     static_assert(sizeof(T) == sizeof(int32_t), "table enums are int32");
     static const TypeInfo *get()
     {
@@ -144,8 +135,7 @@ struct TypeOf<T, std::enable_if_t<std::is_enum<T>::value>> {
     }
 };
 
-template <class T>
-struct TypeOf<T, std::enable_if_t<std::is_base_of<QuorObject, T>::value>> {
+template <class T> struct TypeOf<T, std::enable_if_t<std::is_base_of<QuorObject, T>::value>> {
     static const TypeInfo *get()
     {
         static const TypeInfo info = [] {
@@ -160,8 +150,7 @@ struct TypeOf<T, std::enable_if_t<std::is_base_of<QuorObject, T>::value>> {
     }
 };
 
-template <class T>
-struct TypeOf<std::vector<T>> {
+template <class T> struct TypeOf<std::vector<T>> {
     static const TypeInfo *get()
     {
         static const TypeInfo info = [] {
@@ -184,8 +173,7 @@ struct TypeOf<std::vector<T>> {
     }
 };
 
-template <class K, class V>
-struct TypeOf<std::map<K, V>> {
+template <class K, class V> struct TypeOf<std::map<K, V>> {
     static const TypeInfo *get()
     {
         static const TypeInfo info = [] {
@@ -216,7 +204,7 @@ bool fieldsEqual(const QuorObject &a, const QuorObject &b);
 // given as QUOR_FIELD entries; the base's fields come first.
 template <class T>
 ClassInfo makeClass(const char *name, const ClassInfo *base, ClassKind kind, const char *defaultCmd,
-                    const char *answerClass, std::initializer_list<FieldInfo> ownFields)
+    const char *answerClass, std::initializer_list<FieldInfo> ownFields)
 {
     ClassInfo info { name, base, kind, {}, nullptr, nullptr, nullptr, defaultCmd, answerClass };
     if (base)
@@ -224,7 +212,8 @@ ClassInfo makeClass(const char *name, const ClassInfo *base, ClassKind kind, con
     info.fields.insert(info.fields.end(), ownFields.begin(), ownFields.end());
     if constexpr (!std::is_abstract<T>::value) {
         info.create = []() -> QuorObject * { return new T; };
-        info.clone = [](const QuorObject &from) -> QuorObject * { return new T(static_cast<const T &>(from)); };
+        info.clone
+            = [](const QuorObject &from) -> QuorObject * { return new T(static_cast<const T &>(from)); };
         info.assign = [](QuorObject &to, const QuorObject &from) {
             static_cast<T &>(to) = static_cast<const T &>(from);
         };
@@ -234,11 +223,12 @@ ClassInfo makeClass(const char *name, const ClassInfo *base, ClassKind kind, con
 
 } // namespace quor
 
-// A field of class S (a `using S = Class;` must be in scope): its wire name,
-// the member that holds it and its flags.
+// A field of class S (a `using S = Class;` must be in scope): its wire name
+// (a string literal), the member that holds it and its flags.
 #define QUOR_FIELD(fieldName, member, fieldFlags)                                                            \
     quor::FieldInfo                                                                                          \
     {                                                                                                        \
         fieldName, quor::typeOf<decltype(S::member)>(),                                                      \
-            [](QuorObject *o) -> void * { return &static_cast<S *>(o)->member; }, fieldFlags                 \
+            [](QuorObject *o) -> void * { return &static_cast<S *>(o)->member; }, fieldFlags,                \
+            sizeof(fieldName) - 1                                                                            \
     }

@@ -7,7 +7,7 @@ QuorObject::~QuorObject() = default;
 const quor::ClassInfo &QuorObject::staticClassInfo()
 {
     static const quor::ClassInfo info { "QuorObject", nullptr, quor::ClassKind::Root, {}, nullptr, nullptr,
-                                        nullptr, "", "" };
+        nullptr, "", "" };
     return info;
 }
 

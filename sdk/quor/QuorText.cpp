@@ -26,8 +26,7 @@ void appendQuoted(std::string &out, const std::string &text)
     out += '"';
 }
 
-template <class T>
-void appendNumber(std::string &out, const char *format, T value)
+template <class T> void appendNumber(std::string &out, const char *format, T value)
 {
     char buf[40];
     std::snprintf(buf, sizeof buf, format, value);

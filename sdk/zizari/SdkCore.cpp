@@ -334,10 +334,16 @@ void SdkCore::cleanup()
         m_hub = nullptr;
     }
     if (thread) {
+        // The hub and its sockets are deleted on their own thread, which
+        // runs deferred deletions as it finishes.
         QMetaObject::invokeMethod(
-            hubObject, [thread] { thread->quit(); }, Qt::QueuedConnection);
+            hubObject,
+            [hubObject, thread] {
+                hubObject->deleteLater();
+                thread->quit();
+            },
+            Qt::QueuedConnection);
         thread->wait();
-        delete hubObject;
         delete thread;
     }
     SerialExecutor::waitForAllFinished(5000);

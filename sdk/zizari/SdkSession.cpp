@@ -198,6 +198,14 @@ void SdkSession::onEnvelope(const WireEnvelope &envelope)
             std::lock_guard<std::mutex> lock(m_mutex);
             if (envelope.id != m_searchId)
                 break;
+            // Batches the platform sent before it saw the stop are dropped;
+            // it confirms the stop with "stopped".
+            if (envelope.msg.toMap().value(QStringLiteral("op")).toString() == QLatin1String("stopped")) {
+                m_isSearchStopping = false;
+                break;
+            }
+            if (m_isSearchStopping)
+                break;
             thread = m_searchThread;
             onBatch = m_onBatch;
         }
@@ -221,6 +229,7 @@ qint64 SdkSession::startSearch(qint64 searchId, const QCborValue &requestItem, S
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_searchId = searchId;
+        m_isSearchStopping = false;
         m_onBatch = std::move(onBatch);
         if (!m_searchThread)
             m_searchThread = std::make_shared<SerialExecutor>();
@@ -238,6 +247,7 @@ bool SdkSession::stopSearch()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         searchId = m_searchId;
+        m_isSearchStopping = searchId != 0;
     }
     if (searchId == 0)
         return false;

@@ -89,6 +89,7 @@ private:
     bool m_isEnded = false;
     bool m_isQuiet = false;
     qint64 m_searchId = 0;
+    bool m_isSearchStopping = false;
     SearchBatch m_onBatch;
     std::shared_ptr<SerialExecutor> m_searchThread;
 

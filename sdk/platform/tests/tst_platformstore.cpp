@@ -1,4 +1,7 @@
+#include "PasswordHash.h"
 #include "PlatformStore.h"
+
+#include <openssl/evp.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +38,8 @@ private slots:
     void singleChannelDeviceSharesItsState();
     void otherSchemaVersionIsRefused();
     void malformedFixtureIsRefused();
+    void passwordHashMatchesLibcrypto_data();
+    void passwordHashMatchesLibcrypto();
 
 private:
     QTemporaryDir m_dir;
@@ -183,6 +188,29 @@ void TestPlatformStore::malformedFixtureIsRefused()
     QString why;
     QVERIFY(!store.open(m_dir.filePath(QStringLiteral("bad.db")), QByteArray("{\"users\": [1,"), &why));
     QVERIFY(!why.isEmpty());
+}
+
+void TestPlatformStore::passwordHashMatchesLibcrypto_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+    QTest::newRow("short") << QByteArray("passwd") << QByteArray("salt") << 1;
+    QTest::newRow("some rounds") << QByteArray("admin123") << QByteArray("0123456789abcdef") << 1000;
+    QTest::newRow("long password") << QByteArray(100, 'p') << QByteArray("s") << 3;
+    QTest::newRow("empty password") << QByteArray() << QByteArray("s") << 2;
+}
+
+void TestPlatformStore::passwordHashMatchesLibcrypto()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+    QByteArray expected(32, 0);
+    QVERIFY(PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
+        reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), iterations, EVP_sha256(),
+        expected.size(), reinterpret_cast<unsigned char *>(expected.data())));
+    QCOMPARE(PasswordHash::derive(password, salt, iterations).toHex(), expected.toHex());
 }
 
 QTEST_GUILESS_MAIN(TestPlatformStore)

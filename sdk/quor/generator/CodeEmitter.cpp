@@ -136,7 +136,8 @@ bool CodeEmitter::validate(QStringList &errors) const
     for (const TableRow &row : m_tables.rows) {
         if (!isOwn(row))
             continue;
-        const QString where = QStringLiteral("%1.table:%2: %3").arg(row.tableStem).arg(row.line).arg(row.name);
+        const QString where
+            = QStringLiteral("%1.table:%2: %3").arg(row.tableStem).arg(row.line).arg(row.name);
         if (row.kind == RowKind::Alias) {
             for (const QString &n : referencedNames(row.base)) {
                 if (!m_tables.find(n))
@@ -162,10 +163,18 @@ bool CodeEmitter::validate(QStringList &errors) const
         } else if (!row.command.isEmpty() || !row.answer.isEmpty()) {
             errors << where + ": only requests carry a command word and an answer";
         }
+        QSet<QString> inherited;
+        for (const TableRow *b = m_tables.find(row.base); b;
+             b = b->base.isEmpty() ? nullptr : m_tables.find(b->base)) {
+            for (const FieldRow &f : b->fields)
+                inherited.insert(f.name);
+        }
         QSet<QString> seen;
         for (const FieldRow &f : row.fields) {
             if (seen.contains(f.name))
                 errors << where + ": field " + f.name + " twice";
+            if (inherited.contains(f.name))
+                errors << where + ": field " + f.name + " is already a field of a base class";
             seen.insert(f.name);
             for (const QString &n : referencedNames(f.type)) {
                 if (!m_tables.find(n))
@@ -209,7 +218,8 @@ QString CodeEmitter::accessors(const TableRow &row, const FieldRow &f) const
     if (!f.setter.isEmpty())
         setters << f.setter;
     for (const QString &g : getters)
-        out += QStringLiteral("    %1 %2() const { return %3; }\n").arg(scalar ? T : "const " + T + " &", g, M);
+        out += QStringLiteral("    %1 %2() const { return %3; }\n")
+                   .arg(scalar ? T : "const " + T + " &", g, M);
     for (const QString &s : setters)
         out += QStringLiteral("    void %1(%2) { %3 = v; }\n").arg(s, in, M);
     if (!f.mutGetter.isEmpty())
@@ -228,7 +238,8 @@ QString CodeEmitter::accessors(const TableRow &row, const FieldRow &f) const
                    .arg(f.adder, keyType, valueType, M);
     } else if (!f.adder.isEmpty() && f.adderArgs.isEmpty()) {
         const QString element = cppType(f.type.mid(5).chopped(1));
-        out += QStringLiteral("    void %1(const %2 &value) { %3.push_back(value); }\n").arg(f.adder, element, M);
+        out += QStringLiteral("    void %1(const %2 &value) { %3.push_back(value); }\n")
+                   .arg(f.adder, element, M);
     } else if (!f.adder.isEmpty()) {
         const TableRow *element = m_tables.find(f.type.mid(5).chopped(1));
         QStringList params, assigns;
@@ -242,19 +253,22 @@ QString CodeEmitter::accessors(const TableRow &row, const FieldRow &f) const
                                                          : QStringLiteral("e.set_%1(%1);").arg(arg));
             }
         }
-        out += QStringLiteral("    void %1(%2)\n    {\n        %3 e;\n        %4\n        %5.push_back(e);\n    }\n")
+        out += QStringLiteral(
+            "    void %1(%2)\n    {\n        %3 e;\n        %4\n        %5.push_back(e);\n    }\n")
                    .arg(f.adder, params.join(", "), element->name, assigns.join(" "), M);
     }
     if (!f.keyGetter.isEmpty()) {
-        const QString missing = f.missingValue.isEmpty() ? valueType + "()" : valueType + "(" + f.missingValue + ")";
+        const QString missing
+            = f.missingValue.isEmpty() ? valueType + "()" : valueType + "(" + f.missingValue + ")";
         out += QStringLiteral("    %1 %2(const %3 &key) const\n    {\n        auto it = %4.find(key);\n"
                               "        return it == %4.end() ? %5 : it->second;\n    }\n")
                    .arg(valueType, f.keyGetter, keyType, M, missing);
     }
     if (!f.keysGetter.isEmpty()) {
-        out += QStringLiteral("    std::vector<%1> %2() const\n    {\n        std::vector<%1> keys;\n"
-                              "        for (const auto &entry : %3)\n            keys.push_back(entry.first);\n"
-                              "        return keys;\n    }\n")
+        out += QStringLiteral(
+            "    std::vector<%1> %2() const\n    {\n        std::vector<%1> keys;\n"
+            "        for (const auto &entry : %3)\n            keys.push_back(entry.first);\n"
+            "        return keys;\n    }\n")
                    .arg(keyType, f.keysGetter, M);
     }
     return out;
@@ -266,10 +280,11 @@ QString CodeEmitter::classDeclaration(const TableRow &row) const
     QString out = QStringLiteral("class %1 : public %2\n{\npublic:\n").arg(row.name, base);
     if (!row.command.isEmpty())
         out += QStringLiteral("    %1() { setCmd(%2); }\n").arg(row.name, quoted(row.command));
-    out += QStringLiteral("    static const quor::ClassInfo &staticClassInfo();\n"
-                          "    const quor::ClassInfo &classInfo() const override { return staticClassInfo(); }\n"
-                          "    bool operator==(const %1 &o) const { return quor::fieldsEqual(*this, o); }\n"
-                          "    bool operator!=(const %1 &o) const { return !quor::fieldsEqual(*this, o); }\n")
+    out += QStringLiteral(
+        "    static const quor::ClassInfo &staticClassInfo();\n"
+        "    const quor::ClassInfo &classInfo() const override { return staticClassInfo(); }\n"
+        "    bool operator==(const %1 &o) const { return quor::fieldsEqual(*this, o); }\n"
+        "    bool operator!=(const %1 &o) const { return !quor::fieldsEqual(*this, o); }\n")
                .arg(row.name);
     for (const FieldRow &f : row.fields)
         out += accessors(row, f);
@@ -301,11 +316,12 @@ QString CodeEmitter::classDefinition(const TableRow &row) const
         fields << QStringLiteral("        QUOR_FIELD(%1, %2, %3),\n")
                       .arg(quoted(f.name), memberName(row, f), f.isSecret ? "quor::Secret" : "quor::NoFlags");
     }
-    return QStringLiteral("const quor::ClassInfo &%1::staticClassInfo()\n{\n    using S = %1;\n"
-                          "    static const quor::ClassInfo info = quor::makeClass<S>(%2, &%3::staticClassInfo(),\n"
-                          "        quor::ClassKind::%4, %5, %6, {\n%7    });\n    return info;\n}\n\n")
+    return QStringLiteral(
+        "const quor::ClassInfo &%1::staticClassInfo()\n{\n    using S = %1;\n"
+        "    static const quor::ClassInfo info = quor::makeClass<S>(%2, &%3::staticClassInfo(),\n"
+        "        quor::ClassKind::%4, %5, %6, {\n%7    });\n    return info;\n}\n\n")
         .arg(row.name, quoted(row.name), base, classKind(row), quoted(row.command), quoted(answerOf(row)),
-             fields.join(QString()));
+            fields.join(QString()));
 }
 
 QVector<const TableRow *> CodeEmitter::ownRowsOf(const QString &stem) const
@@ -374,14 +390,15 @@ QString CodeEmitter::tableHeader(const QString &stem) const
     QString out = "// Generated from " + stem + ".table; edit the table, not this file.\n#pragma once\n\n";
     for (const QString &inc : includes)
         out += "#include \"" + inc + "\"\n";
-    out += "\n#include <QMetaType>\n\n#include <cstdint>\n#include <map>\n#include <string>\n#include <vector>\n\n";
+    out += "\n#include <QMetaType>\n\n#include <cstdint>\n#include <map>\n#include <string>\n#include "
+           "<vector>\n\n";
     for (const TableRow *r : rows) {
         if (r->kind == RowKind::Enum) {
             QStringList values;
             for (const auto &v : r->enumValues)
                 values << "    " + v.first + " = " + v.second;
-            out += "enum " + r->name + " : int32_t {\n" + values.join(",\n") + "\n};\nQ_DECLARE_METATYPE(" + r->name
-                + ")\n\n";
+            out += "enum " + r->name + " : int32_t {\n" + values.join(",\n") + "\n};\nQ_DECLARE_METATYPE("
+                + r->name + ")\n\n";
         } else if (r->kind == RowKind::Alias) {
             out += "using " + r->name + " = " + cppType(r->base) + ";\n\n";
         } else {
@@ -429,12 +446,8 @@ QStringList CodeEmitter::listTypes(bool own) const
 QString CodeEmitter::umbrellaHeader() const
 {
     QString out = "// Generated from the tables; edit the tables, not this file.\n#pragma once\n\n";
-    for (const TableRow &r : m_tables.rows) {
-        if (!isOwn(r) && r.kind != RowKind::Extern) {
-            out += "#include \"" + (r.library == "quor" ? QString("QuorRecords.h") : headerOf(r)) + "\"\n";
-            break;
-        }
-    }
+    if (!m_options.importedUmbrella.isEmpty())
+        out += "#include \"" + m_options.importedUmbrella + ".h\"\n";
     for (const QString &stem : ownStems())
         out += "#include \"" + m_options.library + "_" + stem + ".h\"\n";
     out += "\n#include <vector>\n\n";
@@ -452,8 +465,9 @@ QString CodeEmitter::umbrellaHeader() const
 
 QString CodeEmitter::registrySource() const
 {
-    QString out = "// Generated from the tables; edit the tables, not this file.\n#include \"" + m_options.umbrella
-        + ".h\"\n\nvoid " + m_options.appendFunction + "(std::vector<const quor::ClassInfo *> &classes)\n{\n";
+    QString out = "// Generated from the tables; edit the tables, not this file.\n#include \""
+        + m_options.umbrella + ".h\"\n\nvoid " + m_options.appendFunction
+        + "(std::vector<const quor::ClassInfo *> &classes)\n{\n";
     for (const TableRow &r : m_tables.rows) {
         if (isOwn(r) && r.kind == RowKind::Class)
             out += "    classes.push_back(&" + r.name + "::staticClassInfo());\n";
@@ -487,7 +501,8 @@ bool CodeEmitter::writeFiles(QString &error) const
     for (const TableRow &r : m_tables.rows) {
         if (!isOwn(r) || r.kind == RowKind::Extern)
             continue;
-        const QString text = "// Generated; declares " + r.name + ".\n#pragma once\n#include \"" + headerOf(r) + "\"\n";
+        const QString text
+            = "// Generated; declares " + r.name + ".\n#pragma once\n#include \"" + headerOf(r) + "\"\n";
         if (!writeIfChanged(dir + r.name + ".h", text, error))
             return false;
     }

@@ -15,6 +15,7 @@ public:
         QString outDir;
         QString helperDir; // hand-written <Class>.inc files included into class bodies
         QString umbrella; // umbrella header name without ".h"
+        QString importedUmbrella; // the imported libraries' umbrella header, without ".h"
         QString appendFunction; // registry function of the library
         QString metaTypeFunction; // meta-type registration of the library
         QString importedMetaTypeFunction; // the imported library's, called first

@@ -104,6 +104,13 @@ bool TableParser::parseRow(const QString &text, TableRow &row, QString &error)
         row.name = head.mid(7).trimmed();
         row.base = columns.value(1).trimmed();
         row.header = columns.value(2).trimmed();
+        // Fields of a hand-written class, by name only: rows deriving from it
+        // must not reuse them.
+        for (const QString &name : columns.value(3).split(';', Qt::SkipEmptyParts)) {
+            FieldRow field;
+            field.name = name.trimmed();
+            row.fields.append(field);
+        }
         return true;
     }
     if (columns.size() != 5) {

@@ -6,7 +6,8 @@
 // fields`, fields separated by ";" as `name : type [options]`; a line that
 // starts with blanks continues the row above; "#" starts a comment. Other
 // row forms: `enum Name | | | | a = 0; b = 1`, `alias Name | type` and
-// `extern Name | base | header` (a hand-written class the tables build on).
+// `extern Name | base | header | field; ...` (a hand-written class the
+// tables build on, with the names of its fields).
 class TableParser
 {
 public:

@@ -2,15 +2,16 @@
 //
 //   quorgen --library NAME --out DIR --umbrella NAME --append-function NAME
 //           --metatype-function NAME [--imported-metatype-function NAME]
-//           [--helpers DIR] [--import FILE]... TABLE...
+//           [--imported-umbrella NAME] [--helpers DIR] [--import FILE]... TABLE...
 //
-// Imported tables (another library's) are read for their names and types
-// only; code is written for the TABLE files.
+// Imported tables (other libraries', each in <library>/tables/) are read for
+// their names and types only; code is written for the TABLE files.
 
 #include "CodeEmitter.h"
 #include "TableParser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -20,7 +21,6 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     CodeEmitter::Options options;
     QStringList imports, tables;
-    QString importLibrary = QStringLiteral("quor");
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -40,13 +40,14 @@ int main(int argc, char **argv)
             options.importedMetaTypeFunction = value();
         else if (a == "--import")
             imports << value();
-        else if (a == "--import-library")
-            importLibrary = value();
+        else if (a == "--imported-umbrella")
+            options.importedUmbrella = value();
         else
             tables << a;
     }
     QTextStream err(stderr);
-    if (options.library.isEmpty() || options.outDir.isEmpty() || options.umbrella.isEmpty() || tables.isEmpty()) {
+    if (options.library.isEmpty() || options.outDir.isEmpty() || options.umbrella.isEmpty()
+        || tables.isEmpty()) {
         err << "usage: quorgen --library NAME --out DIR --umbrella NAME ... TABLE...\n";
         return 2;
     }
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     set.byName.insert(root.name, 0);
     set.rows.append(root);
     for (const QString &path : imports) {
+        // <library>/tables/<stem>.table
+        const QString importLibrary = QFileInfo(QFileInfo(path).absolutePath()).dir().dirName();
         if (!parser.parseFile(path, importLibrary, set, error)) {
             err << error << '\n';
             return 1;

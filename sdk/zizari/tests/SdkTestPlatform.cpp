@@ -4,6 +4,7 @@
 
 #include "OstrelJson.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -16,10 +17,14 @@ std::vector<SdkTestPlatform::StateReport> g_states;
 std::vector<SdkTestPlatform::Notification> g_notifications;
 std::map<Qt::HANDLE, int> g_idleCalls;
 
+// Counts the calls per thread and processes events, as the program does.
 int onIdle(void *)
 {
-    QMutexLocker lock(&g_mutex);
-    ++g_idleCalls[QThread::currentThreadId()];
+    {
+        QMutexLocker lock(&g_mutex);
+        ++g_idleCalls[QThread::currentThreadId()];
+    }
+    QCoreApplication::processEvents();
     return 0;
 }
 

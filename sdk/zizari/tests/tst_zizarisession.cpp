@@ -29,6 +29,8 @@ private slots:
     void stateReportKeepsTheSession();
     void analysisServersHaveTheirOwnSessions();
     void responseOfAnotherClassIsRefused();
+    void exchangesFromManyThreadsGetTheirOwnAnswers();
+    void nestedExchangeFromTheIdleCallback();
     void journalKeepsNoPassword();
     void cleanupTestCase() { m_platform.reset(); }
 
@@ -349,6 +351,55 @@ void TestZizariSession::responseOfAnotherClassIsRefused()
     OstrelGetDeviceResponseMessage deviceAnswer;
     QCOMPARE(KPT_GetDevice(handle, devices, deviceAnswer), -13);
     QCOMPARE(deviceAnswer.getCode(), -13);
+    KPT_Logout("admin", handle);
+}
+
+void TestZizariSession::exchangesFromManyThreadsGetTheirOwnAnswers()
+{
+    const int handle = loginAdmin();
+    std::atomic<int> failures { 0 };
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([handle, t, &failures] {
+            for (int i = 0; i < 20; ++i) {
+                if ((t + i) % 2 == 0) {
+                    OstrelGetOrgaRequestMessage request;
+                    OstrelGetOrgaResponseMessage response;
+                    if (KPT_GetOrgas(handle, request, response) != 0 || response.orgas.size() != 4)
+                        ++failures;
+                } else {
+                    OstrelGetUserRequestMessage request;
+                    OstrelGetUserResponseMessage response;
+                    if (KPT_GetUsers(handle, request, response) != 0 || response.users.size() != 1)
+                        ++failures;
+                }
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+    QCOMPARE(failures.load(), 0);
+    KPT_Logout("admin", handle);
+}
+
+void TestZizariSession::nestedExchangeFromTheIdleCallback()
+{
+    // The idle callback processes events, as the program's does: a timer
+    // that fires while an exchange waits makes an exchange of its own.
+    const int handle = loginAdmin();
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetUserRequestMessage", "--late", "300" }));
+    int nested = 1;
+    QTimer::singleShot(20, [&] {
+        OstrelGetOrgaRequestMessage request;
+        OstrelGetOrgaResponseMessage response;
+        nested = KPT_GetOrgas(handle, request, response) == 0 && response.orgas.size() == 4 ? 0 : -1;
+    });
+    OstrelGetUserRequestMessage request;
+    OstrelGetUserResponseMessage response;
+    QCOMPARE(KPT_GetUsers(handle, request, response), 0);
+    QCOMPARE(int(response.users.size()), 1);
+    QCOMPARE(nested, 0);
     KPT_Logout("admin", handle);
 }
 

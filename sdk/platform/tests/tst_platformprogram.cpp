@@ -1,0 +1,167 @@
+#include "ZizariSdk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The program corvane-platform, run as its own process.
+class TestPlatformProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void freshDataFolderIsPrivate();
+    void controlAnswers();
+    void login_data();
+    void login();
+    void stopsOnTerminate();
+
+private:
+    QJsonObject control(const QStringList &words);
+    QString program() const { return QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-platform"); }
+
+    QTemporaryDir m_dir;
+    QString m_data;
+    QProcess m_platform;
+    int m_port = 0;
+};
+
+namespace {
+
+// A port p such that p, p + 2 and the next few ports are free.
+int freePortRun()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost))
+            continue;
+        const int port = probe.serverPort();
+        probe.close();
+        if (port > 65000)
+            continue;
+        bool isFree = true;
+        for (int offset = 1; offset <= 6 && isFree; ++offset) {
+            QTcpServer next;
+            isFree = next.listen(QHostAddress::LocalHost, quint16(port + offset));
+        }
+        if (isFree)
+            return port;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestPlatformProgram::initTestCase()
+{
+    m_data = m_dir.filePath(QStringLiteral("fresh/data"));
+    m_port = freePortRun();
+    QVERIFY(m_port > 0);
+    m_platform.setProcessChannelMode(QProcess::MergedChannels);
+    m_platform.start(program(), { "--data", m_data, "--port", QString::number(m_port) });
+    QVERIFY(m_platform.waitForStarted());
+    // Seeding may take a while under the sanitizers.
+    bool isServing = false;
+    for (int i = 0; i < 600 && !isServing; ++i) {
+        isServing = QFileInfo::exists(m_data + QStringLiteral("/ctl.sock"));
+        QTest::qWait(100);
+    }
+    QVERIFY(isServing);
+    KPT_SDKInit("program-test", nullptr, nullptr);
+}
+
+void TestPlatformProgram::cleanupTestCase()
+{
+    KPT_SDKCleanup();
+    if (m_platform.state() != QProcess::NotRunning) {
+        m_platform.kill();
+        m_platform.waitForFinished();
+    }
+}
+
+QJsonObject TestPlatformProgram::control(const QStringList &words)
+{
+    QProcess ctl;
+    ctl.start(program(), QStringList { "ctl", "--data", m_data } + words);
+    if (!ctl.waitForFinished(30000))
+        return QJsonObject();
+    return QJsonDocument::fromJson(ctl.readAllStandardOutput()).object();
+}
+
+void TestPlatformProgram::freshDataFolderIsPrivate()
+{
+    const QFile::Permissions groupOrOther(0xff);
+    QCOMPARE(QFileInfo(m_data).permissions() & groupOrOther, QFile::Permissions());
+    for (const char *name : { "platform.db", "journal.jsonl", "ctl.sock" }) {
+        const QFileInfo file(m_data + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY2(file.exists(), name);
+        QCOMPARE(file.permissions() & groupOrOther, QFile::Permissions());
+    }
+}
+
+void TestPlatformProgram::controlAnswers()
+{
+    const QJsonObject reply = control({ "sessions" });
+    QVERIFY(reply.value(QLatin1String("ok")).toBool());
+    QVERIFY(reply.value(QLatin1String("sessions")).isArray());
+    QVERIFY(!control({ "no-such-command" }).value(QLatin1String("ok")).toBool());
+}
+
+void TestPlatformProgram::login_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::newRow("administrator") << QByteArray("admin") << QByteArray("admin123") << 0;
+    QTest::newRow("wrong password") << QByteArray("admin") << QByteArray("admin") << -7002;
+    QTest::newRow("unknown user") << QByteArray("nobody") << QByteArray("x") << -7001;
+    QTest::newRow("locked user") << QByteArray("locked") << QByteArray("locked123") << -7006;
+}
+
+void TestPlatformProgram::login()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    int handle = 0;
+    int userId = 0;
+    std::string cmuId;
+    QCOMPARE(KPT_Login("127.0.0.1", m_port, user.constData(), password.constData(), &handle, &userId, &cmuId),
+        code);
+    if (code != 0)
+        return;
+    QVERIFY(handle > 0);
+    QCOMPARE(userId, 1);
+    QCOMPARE(cmuId, std::string("CMU-0001"));
+    const QJsonArray sessions = control({ "sessions" }).value(QLatin1String("sessions")).toArray();
+    QCOMPARE(sessions.size(), 1);
+    QCOMPARE(sessions.first().toObject().value(QLatin1String("handle")).toInt(), handle);
+    KPT_Logout(user.constData(), handle);
+}
+
+void TestPlatformProgram::stopsOnTerminate()
+{
+    m_platform.terminate();
+    QVERIFY(m_platform.waitForFinished(30000));
+    QCOMPARE(m_platform.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_platform.exitCode(), 0);
+    QFile journal(m_data + QStringLiteral("/journal.jsonl"));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QByteArray text = journal.readAll();
+    QVERIFY(text.contains("KPT_Login"));
+    QVERIFY(!text.contains("admin123"));
+    const QByteArray log = m_platform.readAll();
+    QVERIFY(log.contains("serving on"));
+    for (const char *secret : { "admin123", "locked123" })
+        QVERIFY2(!log.contains(secret), secret);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformProgram)
+#include "tst_platformprogram.moc"

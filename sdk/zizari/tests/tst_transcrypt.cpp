@@ -1,0 +1,83 @@
+#include "ZizariSdk.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTransCrypt : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripIsPrintableAndSurvivesSettings();
+    void keyFileIsPrivate();
+    void plainTextPassesThrough();
+    void anotherKeyGivesNothing();
+    void tamperedTextGivesNothing();
+};
+
+void TestTransCrypt::roundTripIsPrintableAndSurvivesSettings()
+{
+    const std::string plain = "pässwörd&=#";
+    const std::string encrypted = KPT_TransEncrypt(plain);
+    QVERIFY(encrypted.rfind("KT1:", 0) == 0);
+    for (char c : encrypted)
+        QVERIFY(c > 32 && c < 127);
+    QVERIFY(encrypted.find("ss") == std::string::npos);
+    QCOMPARE(KPT_TransDecrypt(encrypted), plain);
+    QVERIFY(KPT_TransEncrypt(plain) != encrypted);
+
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Login/Password"), QString::fromStdString(encrypted));
+    }
+    QSettings settings(ini, QSettings::IniFormat);
+    const std::string stored = settings.value(QStringLiteral("Login/Password")).toString().toStdString();
+    QCOMPARE(KPT_TransDecrypt(stored), plain);
+}
+
+void TestTransCrypt::keyFileIsPrivate()
+{
+    KPT_TransEncrypt("x");
+    const QString path
+        = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/tst_transcrypt/transkey");
+    QFileInfo key(path);
+    QVERIFY2(key.exists(), qPrintable(path));
+    // Qt's "group" and "other" bits are the low byte.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QCOMPARE(
+        key.permissions() & (ownerOnly | QFile::Permissions(0xff)), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(key.size(), 32);
+    QCOMPARE(QFileInfo(key.absolutePath()).permissions() & (ownerOnly | QFile::Permissions(0xff)), ownerOnly);
+}
+
+void TestTransCrypt::plainTextPassesThrough()
+{
+    QCOMPARE(KPT_TransDecrypt("admin123"), std::string("admin123"));
+    QCOMPARE(KPT_TransDecrypt(""), std::string());
+}
+
+void TestTransCrypt::anotherKeyGivesNothing()
+{
+    const std::string encrypted = KPT_TransEncrypt("secret");
+    QTemporaryDir dir;
+    qputenv("ZIZARI_TRANSKEY_FILE", dir.filePath(QStringLiteral("other/transkey")).toUtf8());
+    QCOMPARE(KPT_TransDecrypt(encrypted), std::string());
+    QCOMPARE(KPT_TransDecrypt(KPT_TransEncrypt("secret")), std::string("secret"));
+    qunsetenv("ZIZARI_TRANSKEY_FILE");
+    QCOMPARE(KPT_TransDecrypt(encrypted), std::string("secret"));
+}
+
+void TestTransCrypt::tamperedTextGivesNothing()
+{
+    std::string encrypted = KPT_TransEncrypt("secret");
+    encrypted[encrypted.size() - 3] = encrypted[encrypted.size() - 3] == 'A' ? 'B' : 'A';
+    QCOMPARE(KPT_TransDecrypt(encrypted), std::string());
+    QCOMPARE(KPT_TransDecrypt("KT1:"), std::string());
+    QCOMPARE(KPT_TransDecrypt("KT1:%%%"), std::string());
+}
+
+QTEST_GUILESS_MAIN(TestTransCrypt)
+#include "tst_transcrypt.moc"
