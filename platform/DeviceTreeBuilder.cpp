@@ -9,12 +9,14 @@
 
 namespace {
 
-QString tr(const std::string &text)
+// Stored names may be translation keys (the root organization's is); other
+// names come back unchanged.
+QString translated(const std::string &text)
 {
     return QCoreApplication::translate("QObject", text.c_str());
 }
 
-QString tr(const char *key)
+QString translated(const char *key)
 {
     return QCoreApplication::translate("QObject", key);
 }
@@ -96,9 +98,11 @@ QString DeviceTreeBuilder::nodeIcon(int type, int state)
 QString DeviceTreeBuilder::deviceTip(const OstrelDevice &device, const QString &name) const
 {
     const OstrelDeviceType *type = m_client.getDeviceTypeByCode(device.get_device_type_id());
-    const QString typeName = type ? tr(type->get_device_type_name()) : tr("TK_Unknown");
-    return tr("TK_DevType") + QLatin1Char(':') + typeName + QLatin1Char('\n') + tr("TK_DevName")
-        + QLatin1Char(':') + name + QLatin1Char('\n') + tr("TK_IpAddress") + QLatin1Char(':')
+    const QString typeName = type ? translated(type->get_device_type_name())
+                                  : translated(QT_TRANSLATE_NOOP("QObject", "TK_Unknown"));
+    return translated(QT_TRANSLATE_NOOP("QObject", "TK_DevType")) + QLatin1Char(':') + typeName
+        + QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_DevName")) + QLatin1Char(':') + name
+        + QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_IpAddress")) + QLatin1Char(':')
         + QString::fromStdString(device.get_device_ip());
 }
 
@@ -206,7 +210,8 @@ void DeviceTreeBuilder::appendDeviceWithChannels(QVector<Node> &nodes, const Ost
         nodes.append(node);
     }
     deviceNode.checked = allChecked;
-    deviceNode.tip += QLatin1Char('\n') + tr("TK_Online") + QLatin1Char('/') + tr("TK_PageTotalSize")
+    deviceNode.tip += QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_Online"))
+        + QLatin1Char('/') + translated(QT_TRANSLATE_NOOP("QObject", "TK_PageTotalSize"))
         + QStringLiteral(":%1/%2").arg(online).arg(channels.size());
     if (builtChannel)
         nodes.insert(insertAt, deviceNode);
@@ -219,7 +224,7 @@ void DeviceTreeBuilder::appendOrgaNode(QVector<Node> &nodes, OstrelGroup *group)
     Node node;
     node.key = QString::fromStdString(group->get_group_code());
     node.icon = nodeIcon(0, 1);
-    node.name = tr(group->get_group_name());
+    node.name = translated(group->get_group_name());
     node.type = 0;
     node.id = group->get_id();
     node.object = group;
@@ -234,7 +239,7 @@ void DeviceTreeBuilder::appendGroupNodes(QVector<Node> &nodes, const QList<Ostre
         Node node;
         node.key = groupCode(group);
         node.icon = nodeIcon(1001, 1);
-        node.name = tr(group.get_group_name());
+        node.name = translated(group.get_group_name());
         node.id = group.get_id();
         node.privilege = group.get_person_group_privilege();
         node.type = 1001;
@@ -252,7 +257,7 @@ void DeviceTreeBuilder::appendGroupNodes(
         Node node;
         node.key = groupCode(group);
         node.icon = nodeIcon(1001, 1);
-        node.name = tr(group.get_group_name());
+        node.name = translated(group.get_group_name());
         node.id = group.get_id();
         node.privilege = group.get_archive_group_privilege();
         node.type = nodeType;
@@ -268,7 +273,7 @@ void DeviceTreeBuilder::appendMapNodes(QVector<Node> &nodes, const std::vector<O
         Node node;
         node.key = QString::fromStdString(map.get_map_code());
         node.icon = nodeIcon(1000, 1);
-        node.name = tr(map.get_map_name());
+        node.name = translated(map.get_map_name());
         node.type = 1000;
         node.id = map.get_id();
         node.count = 0;
@@ -283,6 +288,7 @@ void DeviceTreeBuilder::appendOrgaItem(QVector<Node> &items, OstrelGroup *group)
     item.key = code;
     item.object = group;
     item.id = group->get_id();
-    item.name = QStringLiteral("--").repeated(qMax(0, code.size() / 3 - 1)) + tr(group->get_group_name());
+    item.name
+        = QStringLiteral("--").repeated(qMax(0, code.size() / 3 - 1)) + translated(group->get_group_name());
     items.append(item);
 }

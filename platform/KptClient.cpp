@@ -97,6 +97,11 @@ KptClient::KptClient()
 {
     registerOstrelMetaTypes();
     registerNodeMetaTypes();
+    // The names the signals use, for queued connections.
+    qRegisterMetaType<OstrelGroup>("OstrelOrga");
+    qRegisterMetaType<OstrelOperatorType>("OstrelOperatorType");
+    qRegisterMetaType<OstrelDeviceShowType>("OstrelDeviceShowType");
+    qRegisterMetaType<std::vector<int32_t>>("std::vector<int32_t>");
     char clientId[17] = {};
     KPT_GenerateUID(clientId, sizeof clientId);
     KPT_SDKInit(clientId, idleCallback, nullptr);
@@ -370,7 +375,9 @@ std::vector<OstrelAlarmRank> KptClient::getAlarmRankList() const
 
 void KptClient::getAlarmStateList(QVector<Node> &nodes) const
 {
-    static const char *const kStates[] = { "TK_AlarmUnAccepted", "TK_AlarmAcceptting", "TK_AlarmAccepted" };
+    static const char *const kStates[] = { QT_TRANSLATE_NOOP("QObject", "TK_AlarmUnAccepted"),
+        QT_TRANSLATE_NOOP("QObject", "TK_AlarmAcceptting"),
+        QT_TRANSLATE_NOOP("QObject", "TK_AlarmAccepted") };
     for (int state = 0; state < 3; ++state) {
         Node node;
         node.id = state;

@@ -154,8 +154,7 @@ bool NotifyHandler::processDeviceOnlineMessage(const OstrelDeviceOnlineNotifyMes
         } else if (record.type == 1) {
             isApplied = applyChannelRecord(record) && isApplied;
         } else {
-            qCritical() << "KptClient::processDeviceOnlineMessage failed! unknow device type "
-                        << record.type;
+            qCritical() << "KptClient::processDeviceOnlineMessage failed! unknow device type " << record.type;
             isApplied = false;
         }
     }

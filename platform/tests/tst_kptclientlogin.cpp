@@ -81,6 +81,7 @@ void TestKptClientLogin::loginFillsTheCaches()
     QCOMPARE(int(menus.size()), 25);
     QVERIFY(client()->hasMenuPrivilege(10));
     QVERIFY(client()->getDeviceTypeByCode(5));
+    QVERIFY(QMetaType::type("OstrelOrga") != QMetaType::UnknownType); // queued organization signals
     QVERIFY(!client()->getAlarmRankList().empty());
 }
 
