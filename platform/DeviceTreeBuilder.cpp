@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <array>
 #include <map>
 
 namespace {
@@ -55,14 +56,27 @@ const IconFamily kUnknown { LV "unknown_offline.png", LV "unknown_online.png", L
     LV "unknown_playing.png", LV "unknown_unusable.png" };
 #undef LV
 
-const std::map<int, const IconFamily *> &iconFamilies()
+// The icon paths as shared strings, made once: a tree of many thousand
+// nodes then copies references instead of allocating a path per node.
+using IconSet = std::array<QString, 5>; // states 0, 1, 2, 5, other
+
+const std::map<int, IconSet> &iconSets()
 {
-    static const std::map<int, const IconFamily *> families { { 0, &kOrganization }, { 1001, &kOrganization },
-        { 1, &kCamera }, { 11, &kCamera }, { 13, &kCamera }, { 2, &kRecorder }, { 3, &kRecorder },
-        { 5, &kRecorder }, { 7, &kRecorder }, { 10, &kRecorder }, { 4, &kDome }, { 6, &kOnvif },
-        { 9, &kFisheye }, { 14, &kTemperature }, { 15, &kFace }, { 16, &kFace }, { 18, &kFace },
-        { 999, &kUnknown }, { 1000, &kMap } };
-    return families;
+    static const std::map<int, IconSet> sets = [] {
+        const std::map<int, const IconFamily *> families { { 0, &kOrganization }, { 1001, &kOrganization },
+            { 1, &kCamera }, { 11, &kCamera }, { 13, &kCamera }, { 2, &kRecorder }, { 3, &kRecorder },
+            { 5, &kRecorder }, { 7, &kRecorder }, { 10, &kRecorder }, { 4, &kDome }, { 6, &kOnvif },
+            { 9, &kFisheye }, { 14, &kTemperature }, { 15, &kFace }, { 16, &kFace }, { 18, &kFace },
+            { 999, &kUnknown }, { 1000, &kMap } };
+        std::map<int, IconSet> made;
+        for (const auto &entry : families) {
+            const IconFamily &f = *entry.second;
+            made[entry.first] = { QString::fromLatin1(f.offline), QString::fromLatin1(f.online),
+                QString::fromLatin1(f.state2), QString::fromLatin1(f.playing), QString::fromLatin1(f.other) };
+        }
+        return made;
+    }();
+    return sets;
 }
 
 template <typename Group> QString groupCode(const Group &group)
@@ -75,34 +89,45 @@ template <typename Group> QString groupCode(const Group &group)
 
 QString DeviceTreeBuilder::nodeIcon(int type, int state)
 {
-    auto it = iconFamilies().find(type);
-    if (it == iconFamilies().end()) {
+    auto it = iconSets().find(type);
+    if (it == iconSets().end()) {
         qDebug() << "unkonw noteType " << type;
         return QString();
     }
-    const IconFamily &family = *it->second;
+    const IconSet &icons = it->second;
     switch (state) {
     case 0:
-        return QLatin1String(family.offline);
+        return icons[0];
     case 1:
-        return QLatin1String(family.online);
+        return icons[1];
     case 2:
-        return QLatin1String(family.state2);
+        return icons[2];
     case 5:
-        return QLatin1String(family.playing);
+        return icons[3];
     default:
-        return QLatin1String(family.other);
+        return icons[4];
     }
+}
+
+DeviceTreeBuilder::DeviceTreeBuilder(const KptClient &client)
+    : m_client(client)
+    , m_typeLabel(translated(QT_TRANSLATE_NOOP("QObject", "TK_DevType")) + QLatin1Char(':'))
+    , m_nameLabel(
+          QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_DevName")) + QLatin1Char(':'))
+    , m_ipLabel(
+          QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_IpAddress")) + QLatin1Char(':'))
+    , m_unknownType(translated(QT_TRANSLATE_NOOP("QObject", "TK_Unknown")))
+    , m_onlineLabel(QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_Online"))
+          + QLatin1Char('/') + translated(QT_TRANSLATE_NOOP("QObject", "TK_PageTotalSize"))
+          + QLatin1Char(':'))
+{
 }
 
 QString DeviceTreeBuilder::deviceTip(const OstrelDevice &device, const QString &name) const
 {
     const OstrelDeviceType *type = m_client.getDeviceTypeByCode(device.get_device_type_id());
-    const QString typeName = type ? translated(type->get_device_type_name())
-                                  : translated(QT_TRANSLATE_NOOP("QObject", "TK_Unknown"));
-    return translated(QT_TRANSLATE_NOOP("QObject", "TK_DevType")) + QLatin1Char(':') + typeName
-        + QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_DevName")) + QLatin1Char(':') + name
-        + QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_IpAddress")) + QLatin1Char(':')
+    const QString typeName = type ? translated(type->get_device_type_name()) : m_unknownType;
+    return m_typeLabel + typeName + m_nameLabel + name + m_ipLabel
         + QString::fromStdString(device.get_device_ip());
 }
 
@@ -210,9 +235,7 @@ void DeviceTreeBuilder::appendDeviceWithChannels(QVector<Node> &nodes, const Ost
         nodes.append(node);
     }
     deviceNode.checked = allChecked;
-    deviceNode.tip += QLatin1Char('\n') + translated(QT_TRANSLATE_NOOP("QObject", "TK_Online"))
-        + QLatin1Char('/') + translated(QT_TRANSLATE_NOOP("QObject", "TK_PageTotalSize"))
-        + QStringLiteral(":%1/%2").arg(online).arg(channels.size());
+    deviceNode.tip += m_onlineLabel + QStringLiteral("%1/%2").arg(online).arg(channels.size());
     if (builtChannel)
         nodes.insert(insertAt, deviceNode);
 }

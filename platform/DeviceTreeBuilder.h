@@ -19,10 +19,7 @@ class KptClient;
 class DeviceTreeBuilder
 {
 public:
-    explicit DeviceTreeBuilder(const KptClient &client)
-        : m_client(client)
-    {
-    }
+    explicit DeviceTreeBuilder(const KptClient &client);
 
     static QString nodeIcon(int type, int state);
 
@@ -45,4 +42,10 @@ private:
         const std::vector<OstrelChannel> &channels, int channelPrivilegeId) const;
 
     const KptClient &m_client;
+    // Tip texts, translated once per builder.
+    const QString m_typeLabel;
+    const QString m_nameLabel;
+    const QString m_ipLabel;
+    const QString m_unknownType;
+    const QString m_onlineLabel;
 };

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QTime>
 #include <QTimer>
@@ -131,9 +132,19 @@ void KptClient::clearCache()
     m_nTotalCount = 0;
 }
 
+template <typename Call> int KptClient::timedSdkCall(Call call)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int result = call();
+    m_nLoginSdkMs += timer.elapsed();
+    return result;
+}
+
 bool KptClient::login(const QString &serverIp, int port, const QString &userName, const QString &password)
 {
     LoginScope scope(m_isLoggingIn);
+    m_nLoginSdkMs = 0;
     clearCache();
     m_objServerIp = serverIp;
     m_nServerPort = port;
@@ -143,8 +154,10 @@ bool KptClient::login(const QString &serverIp, int port, const QString &userName
     int handle = 0;
     int userId = 0;
     std::string cmuId;
-    m_nLastResult = KPT_Login(serverIp.toUtf8().constData(), port, userName.toUtf8().constData(),
-        password.toUtf8().constData(), &handle, &userId, &cmuId);
+    m_nLastResult = timedSdkCall([&] {
+        return KPT_Login(serverIp.toUtf8().constData(), port, userName.toUtf8().constData(),
+            password.toUtf8().constData(), &handle, &userId, &cmuId);
+    });
     if (m_nLastResult != 0)
         return false;
     m_nLoginHandle = handle;
@@ -153,14 +166,14 @@ bool KptClient::login(const QString &serverIp, int port, const QString &userName
 
     OstrelGetUserRequestMessage userRequest;
     userRequest.user_id = userId;
-    m_nLastResult = KPT_GetUsers(handle, userRequest, m_objUserInfo.response());
+    m_nLastResult = timedSdkCall([&] { return KPT_GetUsers(handle, userRequest, m_objUserInfo.response()); });
     if (m_nLastResult != 0 || m_objUserInfo.response().users.size() != 1)
         return failLogin();
 
     OstrelGetOrgaRequestMessage orgaRequest;
     orgaRequest.user_id = userId;
     OstrelGetOrgaResponseMessage orgas;
-    m_nLastResult = KPT_GetOrgas(handle, orgaRequest, orgas);
+    m_nLastResult = timedSdkCall([&] { return KPT_GetOrgas(handle, orgaRequest, orgas); });
     if (m_nLastResult != 0)
         return failLogin();
     m_cache.write([&]() {
@@ -173,7 +186,7 @@ bool KptClient::login(const QString &serverIp, int port, const QString &userName
 
     OstrelGetOstrelTypeRequestMessage typeRequest;
     OstrelGetOstrelTypeResponseMessage types;
-    m_nLastResult = KPT_SendReqAndRecvResp(handle, typeRequest, types);
+    m_nLastResult = timedSdkCall([&] { return KPT_SendReqAndRecvResp(handle, typeRequest, types); });
     if (m_nLastResult != 0)
         return failLogin();
     m_objTypeLists.reset(std::move(types));
@@ -193,7 +206,7 @@ bool KptClient::getCurUserChannel()
     request.page_num = 1;
     request.page_size = kPageSize;
     OstrelGetUserChannelResponseMessage firstPage;
-    m_nLastResult = KPT_GetUserChannel(m_nLoginHandle, request, firstPage);
+    m_nLastResult = timedSdkCall([&] { return KPT_GetUserChannel(m_nLoginHandle, request, firstPage); });
     if (m_nLastResult != 0) {
         qWarning() << "KptClient::getCurUserChannel failed!";
         return false;
@@ -205,7 +218,7 @@ bool KptClient::getCurUserChannel()
     for (int page = 2; page <= m_nPageCount; ++page) {
         request.page_num = page;
         OstrelGetUserChannelResponseMessage response;
-        m_nLastResult = KPT_GetUserChannel(m_nLoginHandle, request, response);
+        m_nLastResult = timedSdkCall([&] { return KPT_GetUserChannel(m_nLoginHandle, request, response); });
         if (m_nLastResult != 0) {
             qWarning() << "getCurUserChannel() failed!";
             return false;

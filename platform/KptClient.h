@@ -51,6 +51,9 @@ public:
     bool logout();
     QString getLastErrorString() const;
     int lastResult() const { return m_nLastResult; }
+    // Milliseconds the last login spent waiting in SDK calls (the rest of
+    // its time is the client's own), for the benchmarks.
+    qint64 lastLoginSdkMs() const { return m_nLoginSdkMs; }
     void getLoginInfo(QString &serverIp, int &port, QString &userName, QString &password) const;
     QString getLoginPassword() const { return m_objPassword; }
     QString getLoginCMUID() const { return QString::fromStdString(m_objCMUID); }
@@ -240,6 +243,7 @@ private:
     KptClient();
 
     void clearCache();
+    template <typename Call> int timedSdkCall(Call call);
     bool getCurUserChannel();
     bool mergeUserChannelPage(OstrelGetUserChannelResponseMessage &page, bool isFirstPage);
     void buildChannelMap();
@@ -263,4 +267,5 @@ private:
     bool m_isLoggingIn = false; // the drain waits while login builds the caches
     bool m_isDraining = false;
     int m_nLastResult = 0;
+    qint64 m_nLoginSdkMs = 0;
 };

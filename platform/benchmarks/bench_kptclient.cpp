@@ -6,7 +6,6 @@
 #include "KptClient.h"
 
 #include <OstrelMessages.h>
-#include <ZizariSdk.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,30 +53,6 @@ private:
     qint64 m_longestMs = 0;
 };
 
-// The SDK's share of a login: every page of the user's channels fetched
-// bare, without the client's merging.
-qint64 sdkPagesMs(int port)
-{
-    int handle = 0;
-    int userId = 0;
-    KPT_Login("127.0.0.1", port, "admin", "admin123", &handle, &userId, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    OstrelGetUserChannelRequestMessage request;
-    request.user_id = userId;
-    request.page_size = 100;
-    int pages = 1;
-    for (int page = 1; page <= pages; ++page) {
-        request.page_num = page;
-        OstrelGetUserChannelResponseMessage response;
-        KPT_GetUserChannel(handle, request, response);
-        pages = std::max(pages, response.paging.page_count);
-    }
-    const qint64 elapsed = timer.elapsed();
-    KPT_Logout("admin", handle);
-    return elapsed;
-}
-
 struct LoginFigures {
     qint64 loginMs = 0;
     qint64 sdkMs = 0;
@@ -97,7 +72,6 @@ LoginFigures measureLogin(int devices)
     platform.control(
         { "add-devices", "--count", QString::number(devices), "--channels", "4", "--user", "admin" });
     LoginFigures figures;
-    figures.sdkMs = sdkPagesMs(platform.port());
     KptClient *client = KptClient::getInstance();
     client->login(QStringLiteral("127.0.0.1"), platform.port(), "nobody", "x"); // empties the caches
     const long before = residentKb();
@@ -106,6 +80,7 @@ LoginFigures measureLogin(int devices)
     timer.start();
     client->login(QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123");
     figures.loginMs = timer.elapsed();
+    figures.sdkMs = client->lastLoginSdkMs();
     figures.longestGapMs = gaps.longestMs();
     figures.residentKb = residentKb() - before;
     for (const auto &entry : client->getCurUserChannels())
