@@ -51,6 +51,7 @@ public:
     bool logout();
     QString getLastErrorString() const;
     int lastResult() const { return m_nLastResult; }
+    bool isLoggingIn() const { return m_isLoggingIn; }
     // Milliseconds the last login spent waiting in SDK calls (the rest of
     // its time is the client's own), for the benchmarks.
     qint64 lastLoginSdkMs() const { return m_nLoginSdkMs; }

@@ -68,6 +68,7 @@ private slots:
     void addedChannelEntersTheMap();
     void renamedDeviceIsReplaced();
     void releaseAfterThirtySeconds();
+    void queueWaitsWhileLoginRuns();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -246,6 +247,25 @@ void TestKptNotify::releaseAfterThirtySeconds()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!page);
     QCOMPARE(queue.releaseCount(), 0);
+}
+
+// Notifications that arrive while login builds the caches are handled only
+// once it has finished.
+void TestKptNotify::queueWaitsWhileLoginRuns()
+{
+    QVector<bool> duringLogin;
+    auto connection = connect(client(), &KptClient::signalAlarmNotifyReceived, this,
+        [&duringLogin, this](OstrelAlarmInfo) { duringLogin.append(client()->isLoggingIn()); });
+    std::vector<std::unique_ptr<OstrelMessage>> burst;
+    for (int id = 1; id <= 3; ++id)
+        burst.push_back(alarm(id));
+    // Runs inside login, from the event processing of its first SDK wait.
+    QTimer::singleShot(0, this, [&burst] { deliverFromSdkThread(burst); });
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetOrgaRequestMessage", "--late", "600" }));
+    QVERIFY(m_platform->login());
+    QVERIFY(PlatformHarness::waitFor([&] { return duringLogin.size() == 3; }, 2000));
+    QCOMPARE(duringLogin, QVector<bool>({ false, false, false }));
+    disconnect(connection);
 }
 
 QTEST_MAIN(TestKptNotify)
