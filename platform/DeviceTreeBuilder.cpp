@@ -85,6 +85,27 @@ template <typename Group> QString groupCode(const Group &group)
     return code.isEmpty() ? QStringLiteral("001") : code;
 }
 
+// Group nodes keyed by code, collected by key so that they come out in
+// ascending key order and a later group replaces an earlier one of the
+// same key.
+template <typename Group, typename Privilege>
+void appendGroups(QVector<Node> &nodes, const QList<Group> &groups, int nodeType, Privilege privilegeOf)
+{
+    QMap<QString, Node> byKey;
+    for (const Group &group : groups) {
+        Node node;
+        node.key = groupCode(group);
+        node.icon = DeviceTreeBuilder::nodeIcon(1001, 1);
+        node.name = translated(group.get_group_name());
+        node.id = group.get_id();
+        node.privilege = privilegeOf(group);
+        node.type = nodeType;
+        byKey.insert(node.key, node);
+    }
+    for (const Node &node : byKey)
+        nodes.append(node);
+}
+
 } // namespace
 
 QString DeviceTreeBuilder::nodeIcon(int type, int state)
@@ -257,37 +278,15 @@ void DeviceTreeBuilder::appendOrgaNode(QVector<Node> &nodes, OstrelGroup *group)
 
 void DeviceTreeBuilder::appendGroupNodes(QVector<Node> &nodes, const QList<OstrelPersonGroup> &groups)
 {
-    QMap<QString, Node> byKey;
-    for (const OstrelPersonGroup &group : groups) {
-        Node node;
-        node.key = groupCode(group);
-        node.icon = nodeIcon(1001, 1);
-        node.name = translated(group.get_group_name());
-        node.id = group.get_id();
-        node.privilege = group.get_person_group_privilege();
-        node.type = 1001;
-        byKey.insert(node.key, node);
-    }
-    for (const Node &node : byKey)
-        nodes.append(node);
+    appendGroups(
+        nodes, groups, 1001, [](const OstrelPersonGroup &g) { return g.get_person_group_privilege(); });
 }
 
 void DeviceTreeBuilder::appendGroupNodes(
     QVector<Node> &nodes, const QList<OstrelArchiveGroup> &groups, int nodeType)
 {
-    QMap<QString, Node> byKey;
-    for (const OstrelArchiveGroup &group : groups) {
-        Node node;
-        node.key = groupCode(group);
-        node.icon = nodeIcon(1001, 1);
-        node.name = translated(group.get_group_name());
-        node.id = group.get_id();
-        node.privilege = group.get_archive_group_privilege();
-        node.type = nodeType;
-        byKey.insert(node.key, node);
-    }
-    for (const Node &node : byKey)
-        nodes.append(node);
+    appendGroups(
+        nodes, groups, nodeType, [](const OstrelArchiveGroup &g) { return g.get_archive_group_privilege(); });
 }
 
 void DeviceTreeBuilder::appendMapNodes(QVector<Node> &nodes, const std::vector<OstrelLocalMap> &maps)

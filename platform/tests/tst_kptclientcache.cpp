@@ -28,6 +28,7 @@ private slots:
     void recorderTree();
     void cameraLeaf();
     void orgaItemPrefixes();
+    void groupNodesByCode();
     void channelFilterOfTemperatureDevice();
     void protocolItemsAndReasonEdits();
     void privileges();
@@ -235,6 +236,26 @@ void TestKptClientCache::orgaItemPrefixes()
     QVector<Node> subtree;
     client()->getOrgaItemListById(2, subtree);
     QCOMPARE(subtree.size(), 2); // 001001 and 001001001, not 001002
+}
+
+void TestKptClientCache::groupNodesByCode()
+{
+    QList<OstrelPersonGroup> groups;
+    for (const char *code : { "001002", "", "001" }) {
+        OstrelPersonGroup group;
+        group.set_id(int(groups.size()) + 1);
+        group.set_code(code);
+        group.set_person_group_privilege(7);
+        groups.append(group);
+    }
+    QVector<Node> nodes;
+    client()->organizePersonGroupNodes(nodes, groups);
+    QCOMPARE(nodes.size(), 2);
+    QCOMPARE(nodes[0].key, QStringLiteral("001"));
+    QCOMPARE(nodes[0].id, 3);
+    QCOMPARE(nodes[1].key, QStringLiteral("001002"));
+    QCOMPARE(nodes[1].privilege, 7);
+    QCOMPARE(nodes[1].type, 1001);
 }
 
 void TestKptClientCache::channelFilterOfTemperatureDevice()
