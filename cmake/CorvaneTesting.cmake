@@ -1,5 +1,13 @@
 # corvane_add_qtest(<name> SOURCES <files...> [LIBS <targets...>]
-#                   [LABELS <labels...>] [TIMEOUT <seconds>] [NO_QTEST_MAIN])
+#                   [LABELS <labels...>] [TIMEOUT <seconds>]
+#                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
+#                   [PROCESSORS <n>])
+#
+# DEPENDS: targets the test starts (programs, fixtures) and so needs built.
+# DEFINITIONS: compile definitions of the test, e.g. a program's path.
+# PROCESSORS: cores the test keeps busy (child programs), so ctest runs fewer
+# tests beside it. Nothing is made when tests are off, so callers never touch
+# the test's target themselves.
 #
 # Adds a QtTest executable beside the code it tests and registers it with
 # CTest. Each run gets a private, freshly made HOME, XDG_CONFIG_HOME and
@@ -12,7 +20,7 @@ function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
@@ -22,7 +30,11 @@ function(corvane_add_qtest name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     target_compile_definitions(${name} PRIVATE
         CORVANE_PROGRAM_DIR="${CORVANE_PROGRAM_DIR}"
-        CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        ${T_DEFINITIONS})
+    if(T_DEPENDS)
+        add_dependencies(${name} ${T_DEPENDS})
+    endif()
     add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${name}>)
     if("xvfb" IN_LIST T_LABELS)
         set(platform xcb)
@@ -33,6 +45,9 @@ function(corvane_add_qtest name)
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name}")
+    if(T_PROCESSORS)
+        set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
+    endif()
 endfunction()
 
 # corvane_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])

@@ -1852,6 +1852,62 @@
         <translation>Add</translation>
     </message>
     <message>
+        <source>TK_Sun</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>TK_LastMonth</source>
+        <translation>Previous month</translation>
+    </message>
+    <message>
+        <source>TK_NextMonth</source>
+        <translation>Next month</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTime</source>
+        <translation>The start time must be earlier than the end time</translation>
+    </message>
+    <message>
+        <source>TK_SelectAll</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>TK_UNSelectAll</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>TK_FaceSearch</source>
+        <translation>Search by picture to see results here</translation>
+    </message>
+    <message>
+        <source>TK_MustSelectQuery</source>
+        <translation>Select the library first</translation>
+    </message>
+    <message>
         <source>TK_DeviceNameFormatError</source>
         <translation>The name may hold letters, digits, blanks, &apos;_&apos; and &apos;-&apos; only</translation>
     </message>
@@ -1954,6 +2010,157 @@
     <message>
         <source>TK_PlayReal</source>
         <translation>Live video</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarWidget</name>
+    <message>
+        <source>TK_TimeSelect</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_SelectTime</source>
+        <translation>Select time</translation>
+    </message>
+    <message>
+        <source>TK_SelectDate</source>
+        <translation>Select date</translation>
+    </message>
+</context>
+<context>
+    <name>CircleWidget</name>
+    <message>
+        <source>TK_stranger</source>
+        <translation>Stranger</translation>
+    </message>
+</context>
+<context>
+    <name>CustomFontStyles</name>
+    <message>
+        <source>Form</source>
+        <translation>Outlined text</translation>
+    </message>
+</context>
+<context>
+    <name>MonthSelectWidget</name>
+    <message>
+        <source>TK_Month</source>
+        <translation> month</translation>
+    </message>
+</context>
+<context>
+    <name>TimeBaseWidget</name>
+    <message>
+        <source>TK_WeekOne</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>TK_WeekTwo</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>TK_WeekThree</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>TK_WeekFour</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>TK_WeekFive</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>TK_WeekSix</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>TK_WeekSeven</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>TK_Year</source>
+        <translation> year</translation>
+    </message>
+    <message>
+        <source>TK_Month</source>
+        <translation> month</translation>
+    </message>
+</context>
+<context>
+    <name>TimeSelectWidget</name>
+    <message>
+        <source>TK_Year</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>TK_Month</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>TK_Day</source>
+        <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>ZqCalendarWidget</name>
+    <message>
+        <source>TK_SelectTimeSegment</source>
+        <translation>Select a time range</translation>
+    </message>
+    <message>
+        <source>TK_Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>TK_Week</source>
+        <translation>This week</translation>
+    </message>
+    <message>
+        <source>TK_Month</source>
+        <translation>This month</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>ZqToolBox</name>
+    <message>
+        <source>TK_Map</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>TK_Layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>TK_Operator</source>
+        <translation>Control</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTreeModelExt</name>
+    <message>
+        <source>TK_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_Modify</source>
+        <translation>Modify</translation>
     </message>
 </context>
 </TS>

@@ -1852,6 +1852,62 @@
         <translation>添加</translation>
     </message>
     <message>
+        <source>TK_Sun</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>一</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>二</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>三</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>四</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>五</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>六</translation>
+    </message>
+    <message>
+        <source>TK_LastMonth</source>
+        <translation>上个月</translation>
+    </message>
+    <message>
+        <source>TK_NextMonth</source>
+        <translation>下个月</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTime</source>
+        <translation>开始时间必须早于结束时间</translation>
+    </message>
+    <message>
+        <source>TK_SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>TK_UNSelectAll</source>
+        <translation>全不选</translation>
+    </message>
+    <message>
+        <source>TK_FaceSearch</source>
+        <translation>以图搜图，结果将显示在这里</translation>
+    </message>
+    <message>
+        <source>TK_MustSelectQuery</source>
+        <translation>请先选择库</translation>
+    </message>
+    <message>
         <source>TK_DeviceNameFormatError</source>
         <translation>名称只能包含字母、数字、空格、“_”和“-”</translation>
     </message>
@@ -1954,6 +2010,157 @@
     <message>
         <source>TK_PlayReal</source>
         <translation>实时预览</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarWidget</name>
+    <message>
+        <source>TK_TimeSelect</source>
+        <translation>时间选择</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_SelectTime</source>
+        <translation>选择时间</translation>
+    </message>
+    <message>
+        <source>TK_SelectDate</source>
+        <translation>选择日期</translation>
+    </message>
+</context>
+<context>
+    <name>CircleWidget</name>
+    <message>
+        <source>TK_stranger</source>
+        <translation>陌生人</translation>
+    </message>
+</context>
+<context>
+    <name>CustomFontStyles</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+</context>
+<context>
+    <name>MonthSelectWidget</name>
+    <message>
+        <source>TK_Month</source>
+        <translation>月</translation>
+    </message>
+</context>
+<context>
+    <name>TimeBaseWidget</name>
+    <message>
+        <source>TK_WeekOne</source>
+        <translation>一</translation>
+    </message>
+    <message>
+        <source>TK_WeekTwo</source>
+        <translation>二</translation>
+    </message>
+    <message>
+        <source>TK_WeekThree</source>
+        <translation>三</translation>
+    </message>
+    <message>
+        <source>TK_WeekFour</source>
+        <translation>四</translation>
+    </message>
+    <message>
+        <source>TK_WeekFive</source>
+        <translation>五</translation>
+    </message>
+    <message>
+        <source>TK_WeekSix</source>
+        <translation>六</translation>
+    </message>
+    <message>
+        <source>TK_WeekSeven</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>TK_Year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>TK_Month</source>
+        <translation>月</translation>
+    </message>
+</context>
+<context>
+    <name>TimeSelectWidget</name>
+    <message>
+        <source>TK_Year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>TK_Month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>TK_Day</source>
+        <translation>日</translation>
+    </message>
+</context>
+<context>
+    <name>ZqCalendarWidget</name>
+    <message>
+        <source>TK_SelectTimeSegment</source>
+        <translation>选择时间段</translation>
+    </message>
+    <message>
+        <source>TK_Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>TK_Week</source>
+        <translation>本周</translation>
+    </message>
+    <message>
+        <source>TK_Month</source>
+        <translation>本月</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>ZqToolBox</name>
+    <message>
+        <source>TK_Map</source>
+        <translation>地图</translation>
+    </message>
+    <message>
+        <source>TK_Layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>TK_Operator</source>
+        <translation>操作</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTreeModelExt</name>
+    <message>
+        <source>TK_Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>TK_Modify</source>
+        <translation>修改</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@ using quor::TypeInfo;
 const QString kBase64Key = QStringLiteral("base64");
 const QString kBase64Prefix = QStringLiteral("base64:");
 constexpr double kMaxExactJsonInteger = 9007199254740992.0; // 2^53
+constexpr double kMaxJsonInteger64 = 9223372036854775808.0; // 2^63
 
 bool isValidUtf8(const std::string &s)
 {
@@ -187,35 +188,33 @@ private:
         return fail(WireErrorKind::WrongType,
             QStringLiteral("%1: expected %2").arg(QLatin1String(what), QLatin1String(expected)));
     }
-    bool readInteger(const QJsonValue &json, int64_t min, int64_t max, int64_t &out, const char *what);
+    bool readInteger(const QJsonValue &json, const TypeInfo &type, void *value, const char *what);
     bool readText(const QJsonValue &json, std::string &out, const char *what);
     bool readKey(const QString &text, const TypeInfo &type, void *key, const char *what);
 
     WireError &m_error;
 };
 
-bool JsonReader::readInteger(const QJsonValue &json, int64_t min, int64_t max, int64_t &out, const char *what)
+bool JsonReader::readInteger(const QJsonValue &json, const TypeInfo &type, void *value, const char *what)
 {
+    int64_t integer;
     if (json.isString()) {
         bool ok = false;
-        const qlonglong v = json.toString().toLongLong(&ok);
+        integer = json.toString().toLongLong(&ok);
         if (!ok)
             return wrongType(what, "an integer");
-        out = v;
-    } else if (json.isDouble()) {
+    } else if (json.isDouble() && json.toDouble() == std::floor(json.toDouble())) {
         const double d = json.toDouble();
-        if (d != std::floor(d))
-            return wrongType(what, "an integer");
-        if (d < double(min) || d > double(max))
+        if (d < -kMaxJsonInteger64 || d >= kMaxJsonInteger64)
             return fail(WireErrorKind::OutOfRange,
                 QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(d));
-        out = int64_t(d);
+        integer = int64_t(d);
     } else {
         return wrongType(what, "an integer");
     }
-    if (out < min || out > max)
+    if (!quor::storeInteger(type, value, integer))
         return fail(WireErrorKind::OutOfRange,
-            QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(out));
+            QStringLiteral("%1: %2 does not fit").arg(QLatin1String(what)).arg(integer));
     return true;
 }
 
@@ -248,14 +247,9 @@ bool JsonReader::readKey(const QString &text, const TypeInfo &type, void *key, c
     const qlonglong v = text.toLongLong(&ok);
     if (!ok)
         return wrongType(what, "an integer key");
-    if (type.kind == Kind::Int64) {
-        *static_cast<int64_t *>(key) = v;
-    } else {
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            return fail(WireErrorKind::OutOfRange,
-                QStringLiteral("%1: key %2 does not fit").arg(QLatin1String(what)).arg(v));
-        *static_cast<int32_t *>(key) = int32_t(v);
-    }
+    if (!quor::storeInteger(type, key, v))
+        return fail(WireErrorKind::OutOfRange,
+            QStringLiteral("%1: key %2 does not fit").arg(QLatin1String(what)).arg(v));
     return true;
 }
 
@@ -266,17 +260,9 @@ bool JsonReader::readValue(
         return fail(WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
     switch (type.kind) {
     case Kind::Int32:
-    case Kind::Enum: {
-        int64_t v;
-        if (!readInteger(
-                json, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, what))
-            return false;
-        *static_cast<int32_t *>(value) = int32_t(v);
-        return true;
-    }
+    case Kind::Enum:
     case Kind::Int64:
-        return readInteger(json, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-            *static_cast<int64_t *>(value), what);
+        return readInteger(json, type, value, what);
     case Kind::Float:
     case Kind::Double: {
         double d;
@@ -318,12 +304,8 @@ bool JsonReader::readValue(
         type.clear(value);
         const QJsonObject object = json.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            int32_t key32 = 0;
-            int64_t key64 = 0;
-            std::string keyText;
-            void *key = type.key->kind == Kind::String ? static_cast<void *>(&keyText)
-                : type.key->kind == Kind::Int64        ? static_cast<void *>(&key64)
-                                                       : static_cast<void *>(&key32);
+            quor::MapKeySlot slot;
+            void *key = slot.slotFor(*type.key);
             if (!readKey(it.key(), *type.key, key, what)
                 || !readValue(it.value(), *type.element, type.insert(value, key), depth + 1, what))
                 return false;
@@ -376,8 +358,7 @@ std::unique_ptr<OstrelMessage> fromJson(
     const QJsonObject &json, WireError *errorOut, UnknownClassPolicy policy)
 {
     WireError localError;
-    WireError &error = errorOut ? *errorOut : localError;
-    error = WireError();
+    WireError &error = clearedError(errorOut, localError);
     JsonReader reader(error);
     std::string className, cmd;
     if (!json.value(QStringLiteral("c")).isString() && !json.value(QStringLiteral("c")).isObject()) {
@@ -394,23 +375,17 @@ std::unique_ptr<OstrelMessage> fromJson(
         reader.fail(WireErrorKind::WrongType, QStringLiteral("the field set is not an object"));
         return nullptr;
     }
-    std::unique_ptr<OstrelMessage> message = createMessage(className);
-    if (!message) {
-        if (policy == UnknownClassPolicy::Reject || findClass(className)) {
-            reader.fail(WireErrorKind::UnknownClass,
-                QStringLiteral("unknown message class \"%1\"").arg(QString::fromUtf8(className.c_str())));
-            return nullptr;
-        }
-        auto unknown = std::make_unique<OstrelUnknownMessage>();
-        unknown->setClassName(className);
-        unknown->setCmd(cmd);
+    std::unique_ptr<OstrelMessage> message = createReceivedMessage(className, cmd, policy, error);
+    if (!message)
+        return nullptr;
+    if (&message->classInfo() == &OstrelUnknownMessage::staticClassInfo()) {
         if (!fields.toObject().isEmpty()) {
             const QByteArray raw = QCborValue::fromJsonValue(fields.toObject()).toCbor();
-            unknown->setRawFields(std::string(raw.constData(), size_t(raw.size())));
+            static_cast<OstrelUnknownMessage &>(*message).setRawFields(
+                std::string(raw.constData(), size_t(raw.size())));
         }
-        return unknown;
+        return message;
     }
-    message->setCmd(cmd);
     if (!reader.readFields(fields.toObject(), *message, 2))
         return nullptr;
     return message;
@@ -424,8 +399,7 @@ QJsonObject recordToJson(const QuorObject &record, SecretMode mode)
 bool recordFromJson(const QJsonObject &json, QuorObject &record, WireError *errorOut)
 {
     WireError localError;
-    WireError &error = errorOut ? *errorOut : localError;
-    error = WireError();
+    WireError &error = clearedError(errorOut, localError);
     return JsonReader(error).readFields(json, record, 1);
 }
 

@@ -1,8 +1,13 @@
 #include "OstrelMessageRegistry.h"
 
-#include "OstrelMessages.h"
+#include "OstrelUnknownMessage.h"
 
+#include <algorithm>
 #include <unordered_map>
+
+// The generated registry functions of the two libraries.
+void quorAppendClasses(std::vector<const quor::ClassInfo *> &classes);
+void ostrelAppendClasses(std::vector<const quor::ClassInfo *> &classes);
 
 namespace ostrel {
 
@@ -57,6 +62,26 @@ std::unique_ptr<OstrelResponseMessage> createAnswerFor(const OstrelRequestMessag
     if (!info || info->kind != quor::ClassKind::Response || !info->create)
         return nullptr;
     return std::unique_ptr<OstrelResponseMessage>(static_cast<OstrelResponseMessage *>(info->create()));
+}
+
+std::unique_ptr<OstrelMessage> createReceivedMessage(
+    const std::string &className, const std::string &cmd, UnknownClassPolicy policy, WireError &error)
+{
+    std::unique_ptr<OstrelMessage> message = createMessage(className);
+    if (!message) {
+        if (policy == UnknownClassPolicy::Reject || findClass(className)) {
+            error.kind = WireErrorKind::UnknownClass;
+            error.reason
+                = QStringLiteral("unknown message class \"%1\"")
+                      .arg(QString::fromUtf8(className.data(), int(std::min<size_t>(className.size(), 200))));
+            return nullptr;
+        }
+        auto unknown = std::make_unique<OstrelUnknownMessage>();
+        unknown->setClassName(className);
+        message = std::move(unknown);
+    }
+    message->setCmd(cmd);
+    return message;
 }
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OstrelMessage.h"
+#include "OstrelWireError.h"
 
 #include <memory>
 #include <string>
@@ -18,5 +19,12 @@ const std::vector<const quor::ClassInfo *> &allClasses();
 std::unique_ptr<OstrelMessage> createMessage(const std::string &className);
 // A new, empty object of the request's answer class; null when it has none.
 std::unique_ptr<OstrelResponseMessage> createAnswerFor(const OstrelRequestMessage &request);
+
+// The message for a received class name and command word: a new object of
+// the class, or, for a name that is not in the tables and the policy
+// KeepAsUnknown, an OstrelUnknownMessage carrying the name. Null with an
+// UnknownClass error otherwise (also for a class that is not a message).
+std::unique_ptr<OstrelMessage> createReceivedMessage(
+    const std::string &className, const std::string &cmd, UnknownClassPolicy policy, WireError &error);
 
 } // namespace ostrel

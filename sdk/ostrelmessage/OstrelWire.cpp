@@ -126,7 +126,7 @@ private:
         m_budget -= bytes;
         return true;
     }
-    bool readInteger(const Item &item, int64_t min, int64_t max, int64_t &out, const char *what);
+    bool readInteger(const TypeInfo &type, const Item &item, void *value, const char *what);
     bool readString(const Item &item, std::string &out, const char *what);
     bool wrongType(const char *what, const char *expected, const Item &item)
     {
@@ -140,20 +140,19 @@ private:
     size_t m_budget;
 };
 
-bool Decoder::readInteger(const Item &item, int64_t min, int64_t max, int64_t &out, const char *what)
+bool Decoder::readInteger(const TypeInfo &type, const Item &item, void *value, const char *what)
 {
     if (item.type != Type::Unsigned && item.type != Type::Negative)
         return wrongType(what, "an integer", item);
-    const bool fits
-        = item.type == Type::Unsigned ? item.value <= uint64_t(max) : item.value <= uint64_t(-(min + 1));
-    if (!fits) {
+    const char *sign = item.type == Type::Negative ? "-1-" : "";
+    if (item.value > uint64_t(std::numeric_limits<int64_t>::max())
+        || !quor::storeInteger(
+            type, value, item.type == Type::Unsigned ? int64_t(item.value) : -1 - int64_t(item.value)))
         return fail(WireErrorKind::OutOfRange,
             QStringLiteral("%1: %2%3 does not fit %4 bits")
-                .arg(QLatin1String(what), QLatin1String(item.type == Type::Negative ? "-1-" : ""))
+                .arg(QLatin1String(what), QLatin1String(sign))
                 .arg(item.value)
-                .arg(max == std::numeric_limits<int32_t>::max() ? 32 : 64));
-    }
-    out = item.type == Type::Unsigned ? int64_t(item.value) : -1 - int64_t(item.value);
+                .arg(type.kind == Kind::Int64 ? 64 : 32));
     return true;
 }
 
@@ -174,17 +173,9 @@ bool Decoder::readValue(const TypeInfo &type, void *value, int depth, const char
         return false;
     switch (type.kind) {
     case Kind::Int32:
-    case Kind::Enum: {
-        int64_t v;
-        if (!readInteger(
-                item, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, what))
-            return false;
-        *static_cast<int32_t *>(value) = int32_t(v);
-        return true;
-    }
+    case Kind::Enum:
     case Kind::Int64:
-        return readInteger(item, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-            *static_cast<int64_t *>(value), what);
+        return readInteger(type, item, value, what);
     case Kind::Float:
     case Kind::Double:
         if (item.type != Type::Float)
@@ -224,12 +215,8 @@ bool Decoder::readValue(const TypeInfo &type, void *value, int depth, const char
                 WireErrorKind::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
         type.clear(value);
         for (uint64_t i = 0; i < item.value; ++i) {
-            int32_t key32 = 0;
-            int64_t key64 = 0;
-            std::string keyText;
-            void *key = type.key->kind == Kind::String ? static_cast<void *>(&keyText)
-                : type.key->kind == Kind::Int64        ? static_cast<void *>(&key64)
-                                                       : static_cast<void *>(&key32);
+            quor::MapKeySlot slot;
+            void *key = slot.slotFor(*type.key);
             if (!spend(type.element->valueSize + type.key->valueSize + 32))
                 return false;
             if (!readValue(*type.key, key, depth + 1, what)
@@ -283,11 +270,6 @@ bool Decoder::readFields(QuorObject &object, const Item &map, int depth)
             return false;
     }
     return true;
-}
-
-QString quotedName(const char *data, size_t size)
-{
-    return QString::fromUtf8(data, int(std::min<size_t>(size, 200)));
 }
 
 } // namespace
@@ -347,8 +329,7 @@ std::unique_ptr<OstrelMessage> decodeMessage(
     const QByteArray &bytes, WireError *errorOut, UnknownClassPolicy policy)
 {
     WireError localError;
-    WireError &error = errorOut ? *errorOut : localError;
-    error = WireError();
+    WireError &error = clearedError(errorOut, localError);
     Decoder d(bytes.constData(), size_t(bytes.size()), error);
     Item top;
     if (!d.reader.next(top, error))
@@ -422,24 +403,20 @@ std::unique_ptr<OstrelMessage> decodeMessage(
         d.fail(WireErrorKind::Malformed, QStringLiteral("the message map has no class name"));
         return nullptr;
     }
-    if (!message)
-        message = createMessage(className);
-    if (!message) {
-        if (policy == UnknownClassPolicy::Reject || findClass(className)) {
-            d.fail(WireErrorKind::UnknownClass,
-                QStringLiteral("unknown message class \"%1\"")
-                    .arg(quotedName(className.data(), className.size())));
+    if (message) {
+        message->setCmd(cmd);
+    } else {
+        message = createReceivedMessage(className, cmd, policy, error);
+        if (!message)
             return nullptr;
+        if (&message->classInfo() == &OstrelUnknownMessage::staticClassInfo()) {
+            // An empty map and a missing one both mean "no fields" and are kept as "".
+            if (fieldsEnd > fieldsAt + 1)
+                static_cast<OstrelUnknownMessage &>(*message).setRawFields(
+                    std::string(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt));
+            return message;
         }
-        auto unknown = std::make_unique<OstrelUnknownMessage>();
-        unknown->setClassName(className);
-        unknown->setCmd(cmd);
-        // An empty map and a missing one both mean "no fields" and are kept as "".
-        if (fieldsEnd > fieldsAt + 1)
-            unknown->setRawFields(std::string(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt));
-        return unknown;
     }
-    message->setCmd(cmd);
     if (!fieldsDecoded && fieldsEnd > fieldsAt) {
         Decoder fields(bytes.constData() + fieldsAt, fieldsEnd - fieldsAt, error);
         Item map;
@@ -453,8 +430,7 @@ std::unique_ptr<OstrelMessage> decodeFrame(
     const QByteArray &frame, WireError *errorOut, UnknownClassPolicy policy)
 {
     WireError localError;
-    WireError &error = errorOut ? *errorOut : localError;
-    error = WireError();
+    WireError &error = clearedError(errorOut, localError);
     if (frame.size() < kFrameHeaderBytes) {
         error = { WireErrorKind::Truncated, QStringLiteral("a frame shorter than its header") };
         return nullptr;
@@ -497,8 +473,7 @@ QByteArray encodeRecord(const QuorObject &record)
 bool decodeRecord(const QByteArray &bytes, QuorObject &record, WireError *errorOut)
 {
     WireError localError;
-    WireError &error = errorOut ? *errorOut : localError;
-    error = WireError();
+    WireError &error = clearedError(errorOut, localError);
     Decoder d(bytes.constData(), size_t(bytes.size()), error);
     Item map;
     if (!d.reader.next(map, error))

@@ -20,11 +20,6 @@ namespace ostrel {
 constexpr int kFrameHeaderBytes = 4;
 constexpr quint32 kMaxFrameBytes = 16u * 1024u * 1024u;
 
-enum class UnknownClassPolicy {
-    Reject, // an UnknownClass error
-    KeepAsUnknown, // an OstrelUnknownMessage carrying the name and the raw fields
-};
-
 // The message map alone.
 QByteArray encodeMessage(const OstrelMessage &message);
 // Length prefix and message map; empty when the map exceeds kMaxFrameBytes.

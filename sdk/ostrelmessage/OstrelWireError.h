@@ -27,6 +27,20 @@ struct WireError {
     bool isError() const { return kind != WireErrorKind::None; }
 };
 
+// What a decoder does with a class name that is not in the tables.
+enum class UnknownClassPolicy {
+    Reject, // an UnknownClass error
+    KeepAsUnknown, // an OstrelUnknownMessage carrying the name and the raw fields
+};
+
+// The caller's error record (or `local` when the caller passed none), cleared.
+inline WireError &clearedError(WireError *given, WireError &local)
+{
+    WireError &error = given ? *given : local;
+    error = WireError();
+    return error;
+}
+
 // Deepest nesting a message may have; the message map itself is level 1.
 constexpr int kMaxDepth = 32;
 

@@ -72,16 +72,13 @@ void PlatformSession::closeGracefully()
 void PlatformSession::onReadyRead()
 {
     m_reader.append(m_socket->readAll());
-    QByteArray payload;
     while (!m_isClosed) {
-        ostrel::WireError frameError;
-        const ostrel::FrameReader::Status status = m_reader.next(&payload, &frameError);
-        if (status == ostrel::FrameReader::Status::NeedMore)
-            return;
         WireEnvelope envelope;
-        QString why = frameError.reason;
-        if (status == ostrel::FrameReader::Status::Error
-            || !WireEnvelope::fromPayload(payload, envelope, &why)) {
+        QString why;
+        const WireEnvelope::ReadStatus status = WireEnvelope::next(m_reader, envelope, &why);
+        if (status == WireEnvelope::ReadStatus::NeedMore)
+            return;
+        if (status == WireEnvelope::ReadStatus::Error) {
             qWarning().noquote() << "platform: closing a connection after a bad frame:" << why;
             m_socket->abort();
             finish();

@@ -111,6 +111,7 @@ PlatformStore::~PlatformStore()
 void PlatformStore::close()
 {
     m_statements.clear();
+    m_roleCounts.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -523,14 +524,21 @@ DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) 
     UserRow owner;
     if (!user(userId, owner))
         return page;
-    QSqlQuery counts
-        = query(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.state = 1), 0) FROM role_devices r "
-                               "JOIN devices d ON d.id = r.device_id WHERE r.role_id = ?"));
-    counts.addBindValue(owner.roleId);
-    if (!counts.exec() || !counts.next())
-        return page;
-    page.totalCount = counts.value(0).toInt();
-    page.onlineCount = counts.value(1).toInt();
+    // A client reads every page at login; the counts are kept per role until
+    // a device, channel or state changes instead of being summed per page.
+    auto cached = m_roleCounts.constFind(owner.roleId);
+    if (cached == m_roleCounts.constEnd()) {
+        QSqlQuery counts
+            = query(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.state = 1), 0) FROM role_devices r "
+                                   "JOIN devices d ON d.id = r.device_id WHERE r.role_id = ?"));
+        counts.addBindValue(owner.roleId);
+        if (!counts.exec() || !counts.next())
+            return page;
+        cached
+            = m_roleCounts.insert(owner.roleId, qMakePair(counts.value(0).toInt(), counts.value(1).toInt()));
+    }
+    page.totalCount = cached->first;
+    page.onlineCount = cached->second;
     page.offlineCount = page.totalCount - page.onlineCount;
     page.pageCount = (page.totalCount + page.pageSize - 1) / page.pageSize;
 
@@ -548,10 +556,12 @@ DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) 
     if (page.devices.isEmpty())
         return page;
 
+    // CROSS JOIN keeps SQLite on the page's channels first; left to itself it
+    // walks every privilege of the role for each page.
     QSqlQuery c
         = query(QStringLiteral("SELECT c.id, c.device_id, c.uid, c.name, c.number, c.state, c.type_id, "
                                "p.id, p.code, p.name FROM channels c "
-                               "JOIN role_channels r ON r.channel_id = c.id AND r.role_id = ? "
+                               "CROSS JOIN role_channels r ON r.role_id = ? AND r.channel_id = c.id "
                                "JOIN channel_privileges p ON p.id = r.privilege_id "
                                "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, p.id"));
     c.addBindValue(owner.roleId);
@@ -596,6 +606,7 @@ bool PlatformStore::channelByUid(const QString &uid, ChannelRow &out) const
 
 QVector<OnlineChange> PlatformStore::setOnline(const QString &uid, int state)
 {
+    m_roleCounts.clear();
     QVector<OnlineChange> changes;
     DeviceRow device;
     ChannelRow channel;
@@ -623,6 +634,7 @@ QVector<OnlineChange> PlatformStore::setOnline(const QString &uid, int state)
 
 QVector<ChannelRow> PlatformStore::addChannels(int deviceId, const QVector<ChannelRow> &channels)
 {
+    m_roleCounts.clear();
     QVector<ChannelRow> added;
     QSqlQuery n = query(QStringLiteral("SELECT COALESCE(MAX(number), 0) FROM channels WHERE device_id = ?"));
     n.addBindValue(deviceId);
@@ -692,6 +704,7 @@ int PlatformStore::addDevices(
     roleDevices.addBindValue(firstId);
     roleDevices.addBindValue(lastId);
 
+    m_roleCounts.clear();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     db.transaction();
     if (!exec(devices, errorText) || !exec(channelRows, errorText) || !exec(grants, errorText)

@@ -83,6 +83,8 @@ private:
 
     QString m_connectionName;
     mutable QHash<QString, QSqlQuery> m_statements;
+    // Role id -> (devices, devices online); cleared by every change.
+    mutable QHash<int, QPair<int, int>> m_roleCounts;
 };
 
 } // namespace demo

@@ -12,7 +12,7 @@ function(quor_generate target)
     cmake_parse_arguments(G "" "LIBRARY;UMBRELLA;APPEND_FUNCTION;METATYPE_FUNCTION;IMPORTED_METATYPE_FUNCTION;IMPORTED_UMBRELLA;HELPERS"
                           "TABLES;IMPORTS" ${ARGN})
     set(out ${CMAKE_CURRENT_BINARY_DIR}/generated/${G_LIBRARY})
-    set(sources ${out}/${G_LIBRARY}_registry.cpp)
+    set(sources ${out}/${G_LIBRARY}_registry.cpp ${out}/${G_LIBRARY}_metatypes.cpp)
     set(headers ${out}/${G_UMBRELLA}.h)
     foreach(table IN LISTS G_TABLES)
         get_filename_component(stem ${table} NAME_WE)

@@ -2,6 +2,8 @@
 
 #include "QuorObject.h"
 
+#include <cstdint>
+
 namespace quor {
 
 namespace {
@@ -67,6 +69,30 @@ const FieldInfo *ClassInfo::field(const std::string &fieldName) const
             return &f;
     }
     return nullptr;
+}
+
+bool storeInteger(const TypeInfo &type, void *value, int64_t integer)
+{
+    if (type.kind == Kind::Int64) {
+        *static_cast<int64_t *>(value) = integer;
+        return true;
+    }
+    if (integer < INT32_MIN || integer > INT32_MAX)
+        return false;
+    *static_cast<int32_t *>(value) = int32_t(integer);
+    return true;
+}
+
+void *MapKeySlot::slotFor(const TypeInfo &keyType)
+{
+    switch (keyType.kind) {
+    case Kind::String:
+        return &text;
+    case Kind::Int64:
+        return &int64Value;
+    default:
+        return &int32Value;
+    }
 }
 
 bool fieldsEqual(const QuorObject &a, const QuorObject &b)

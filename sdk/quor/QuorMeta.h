@@ -197,6 +197,20 @@ template <class K, class V> struct TypeOf<std::map<K, V>> {
     }
 };
 
+// Stores an integer into a value of an Int32, Enum or Int64 type; false
+// (value untouched) when it does not fit.
+bool storeInteger(const TypeInfo &type, void *value, int64_t integer);
+
+// Room for one map key of any key type (int32, int64 or string), for the
+// codecs that read a key before they insert it.
+struct MapKeySlot {
+    int32_t int32Value = 0;
+    int64_t int64Value = 0;
+    std::string text;
+
+    void *slotFor(const TypeInfo &keyType);
+};
+
 // Field-by-field equality of two objects of the same class.
 bool fieldsEqual(const QuorObject &a, const QuorObject &b);
 

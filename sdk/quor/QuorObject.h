@@ -2,6 +2,8 @@
 
 #include "QuorMeta.h"
 
+#include <QMetaType>
+
 #include <string>
 
 // Base of every generated record, structure and message class. The class
@@ -37,3 +39,6 @@ protected:
     QuorObject(const QuorObject &) = default;
     QuorObject &operator=(const QuorObject &) = default;
 };
+
+// Texts of records travel in queued signals too (inside lists of them).
+Q_DECLARE_METATYPE(std::string)

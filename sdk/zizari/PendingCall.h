@@ -23,14 +23,25 @@ struct PendingCall {
     AsyncDone onAsyncDone;
     Clock::time_point deadline = Clock::time_point::max();
 
-    std::mutex mutex;
-    std::condition_variable done;
-    bool isDone = false;
+    // Set by complete(); read after waitDone() returned true.
     int transportCode = 0;
     WireEnvelope answer;
 
     bool isAsync() const { return bool(onAsyncDone); }
 
+    // Waits up to waitMs for complete(); true once it has run.
+    bool waitDone(int waitMs)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return done.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return isDone; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool isDone = false;
+
+public:
     // Stores the result and wakes a blocked caller. Called at most once.
     void complete(int code, WireEnvelope envelope)
     {

@@ -91,18 +91,15 @@ void SdkConnection::onReadyRead()
 {
     m_sinceReceive.restart();
     m_reader.append(m_socket.readAll());
-    QByteArray payload;
     for (;;) {
         if (m_isGone)
             return;
-        ostrel::WireError frameError;
-        const ostrel::FrameReader::Status status = m_reader.next(&payload, &frameError);
-        if (status == ostrel::FrameReader::Status::NeedMore)
-            return;
         WireEnvelope envelope;
-        QString why = frameError.reason;
-        if (status == ostrel::FrameReader::Status::Error
-            || !WireEnvelope::fromPayload(payload, envelope, &why)) {
+        QString why;
+        const WireEnvelope::ReadStatus status = WireEnvelope::next(m_reader, envelope, &why);
+        if (status == WireEnvelope::ReadStatus::NeedMore)
+            return;
+        if (status == WireEnvelope::ReadStatus::Error) {
             qWarning().noquote() << "zizari: undecodable frame from the platform:" << why;
             lose(5, -7017);
             return;

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+// Lock order: SdkCore's mutex may be held while a session's or a transfer's
+// own mutex is taken, never the other way round; no lock is held while a
+// callback runs or a frame is sent.
+
 namespace zizari {
 
 namespace {
@@ -113,11 +117,8 @@ int SdkCore::waitFor(PendingCall &call, SdkSession &session)
 {
     const auto deadline = PendingCall::Clock::now() + std::chrono::milliseconds(syncTimeoutMs());
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(call.mutex);
-            if (call.done.wait_for(lock, std::chrono::milliseconds(20), [&] { return call.isDone; }))
-                return call.transportCode;
-        }
+        if (call.waitDone(20))
+            return call.transportCode;
         if (PendingCall::Clock::now() >= deadline && session.takeCall(call.id))
             return -4010;
         runIdle();

@@ -1,5 +1,7 @@
 #include "WireEnvelope.h"
 
+#include "FrameReader.h"
+
 #include <QCborStreamReader>
 #include <QtEndian>
 
@@ -49,6 +51,22 @@ bool depthWithin(QCborStreamReader &reader, int depth)
 }
 
 } // namespace
+
+WireEnvelope::ReadStatus WireEnvelope::next(
+    ostrel::FrameReader &reader, WireEnvelope &out, QString *errorText)
+{
+    QByteArray payload;
+    ostrel::WireError frameError;
+    const ostrel::FrameReader::Status status = reader.next(&payload, &frameError);
+    if (status == ostrel::FrameReader::Status::NeedMore)
+        return ReadStatus::NeedMore;
+    if (status == ostrel::FrameReader::Status::Error) {
+        if (errorText)
+            *errorText = frameError.reason;
+        return ReadStatus::Error;
+    }
+    return fromPayload(payload, out, errorText) ? ReadStatus::Envelope : ReadStatus::Error;
+}
 
 QString WireEnvelope::kindName(Kind kind)
 {

@@ -5,6 +5,10 @@
 #include <QCborValue>
 #include <QString>
 
+namespace ostrel {
+class FrameReader;
+}
+
 namespace zizari {
 
 // Version of the session protocol between the SDK and the platform. A hello
@@ -48,6 +52,10 @@ struct WireEnvelope {
     // Reads one frame payload. False, with a reason, for anything that is
     // not a well-formed envelope of a known kind.
     static bool fromPayload(const QByteArray &payload, WireEnvelope &out, QString *errorText);
+
+    enum class ReadStatus { Envelope, NeedMore, Error };
+    // Takes the next frame of a stream and reads it as an envelope.
+    static ReadStatus next(ostrel::FrameReader &reader, WireEnvelope &out, QString *errorText);
 
     static QString kindName(Kind kind);
     static Kind kindFromName(const QString &name);

@@ -59,7 +59,13 @@ private:
 };
 
 ZqStandardItemModel::ZqStandardItemModel(QObject *parent)
+    : ZqStandardItemModel(parent, false)
+{
+}
+
+ZqStandardItemModel::ZqStandardItemModel(QObject *parent, bool independentChecks)
     : QStandardItemModel(parent)
+    , m_areChecksIndependent(independentChecks)
 {
     registerNodeMetaTypes();
 }
@@ -75,11 +81,15 @@ bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
 QStandardItem *ZqStandardItemModel::createItem(const Node &node)
 {
     auto *item = new QStandardItem(QIcon(node.icon), node.name);
-    item->setCheckable(m_isCheckable && node.enabled);
+    item->setCheckable(m_isCheckable && (node.enabled || m_areChecksIndependent));
     item->setEnabled(node.enabled);
     const bool isLeaf = isCheckableLeaf(node);
-    if (keyPartCount(node.key) != 3 && (!isCameraDeviceType(node.type) || node.count > 1))
+    const bool isParentKind
+        = keyPartCount(node.key) != 3 && (!isCameraDeviceType(node.type) || node.count > 1);
+    if (isParentKind && !m_areChecksIndependent)
         item->setUserTristate(m_isCheckable);
+    if (m_isCheckable && m_areChecksIndependent)
+        item->setCheckState(node.checked ? Qt::Checked : Qt::Unchecked);
     item->setData(QVariant::fromValue(node), kNodeRole);
     item->setData(isLeaf, kLeafRole);
     m_keyMap[node.key] = item;
@@ -92,6 +102,11 @@ QStandardItem *ZqStandardItemModel::createItem(const Node &node)
 void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
 {
     QStandardItem *item = createItem(node);
+    if (m_areChecksIndependent) {
+        parent->appendRow(item);
+        emit itemChanged(item);
+        return;
+    }
     const bool isLeaf = isLeafItem(item);
     if (m_isCheckable && isLeaf)
         setItemState(item, node.checked ? Qt::Checked : Qt::Unchecked);
@@ -109,7 +124,7 @@ void ZqStandardItemModel::appendBatch(
     bool isEveryNodeChecked = true;
     for (const Node &node : nodes) {
         QStandardItem *item = createItem(node);
-        if (m_isCheckable && isLeafItem(item))
+        if (m_isCheckable && isLeafItem(item) && !m_areChecksIndependent)
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
         isEveryNodeChecked = isEveryNodeChecked && node.checked;
         items.append(item);
@@ -118,7 +133,7 @@ void ZqStandardItemModel::appendBatch(
     if (m_isCheckable && isEveryNodeChecked && parent != invisibleRootItem())
         setItemState(parent, Qt::Checked);
     if (parent != invisibleRootItem()) {
-        if (!isAncestorUpdateDeferred)
+        if (!isAncestorUpdateDeferred && !m_areChecksIndependent)
             updateParentCheckState(parent);
         emit itemChanged(parent);
     }
@@ -175,6 +190,8 @@ void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &cha
         }
         serveEventLoop();
     }
+    if (m_areChecksIndependent)
+        return;
     for (QStandardItem *organization : qAsConst(organizations))
         updateParentCheckState(organization->child(0));
 }
@@ -288,7 +305,10 @@ void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
 void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
 {
     forEachExistingItem(nodes, kCheckYieldEvery, [this](QStandardItem *item, const Node &node) {
-        if (m_isCheckable && isCheckableLeaf(node)) {
+        if (m_isCheckable && m_areChecksIndependent) {
+            item->setCheckState(node.checked ? Qt::Checked : Qt::Unchecked);
+            item->setEnabled(node.enabled);
+        } else if (m_isCheckable && isCheckableLeaf(node)) {
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
             updateParentCheckState(item);
         }
@@ -309,7 +329,12 @@ void ZqStandardItemModel::getAllItemData(QVector<Node> &out) const
 {
     for (const QStandardItem *item : m_keyMap) {
         Node node = nodeOf(item);
-        node.checked = item->checkState() != Qt::Unchecked;
+        if (m_areChecksIndependent) {
+            node.checked = item->checkState() == Qt::Checked;
+            node.enabled = item->isEnabled();
+        } else {
+            node.checked = item->checkState() != Qt::Unchecked;
+        }
         out.append(node);
     }
 }
@@ -502,6 +527,11 @@ void ZqStandardItemModel::handleItemClicked(QStandardItem *item)
     m_changedNodes.clear();
     if (!item || !item->isCheckable())
         return;
+    if (m_areChecksIndependent) {
+        if (item->isEnabled())
+            item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
     Pass pass(this);
     const Qt::CheckState state = item->checkState();
     const bool isChecking

@@ -73,6 +73,13 @@ signals:
     void checkedCountIsFull();
     void nameChanged(const QModelIndex &index, const QString &name);
 
+protected:
+    // independentChecks: every check box stands for itself (the light tree):
+    // no tristate parents, no propagation, no checked limit, no report of
+    // changed nodes; a click toggles only the enabled item itself.
+    ZqStandardItemModel(QObject *parent, bool independentChecks);
+    bool areChecksIndependent() const { return m_areChecksIndependent; }
+
 private:
     class Pass;
 
@@ -114,4 +121,5 @@ private:
     int m_checkedLeafCount = 0;
     int m_passDepth = 0;
     QList<std::function<void()>> m_queuedChanges;
+    bool m_areChecksIndependent = false;
 };

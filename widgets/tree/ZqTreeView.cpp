@@ -1,5 +1,6 @@
 #include "ZqTreeView.h"
 
+#include "KitTreeViewSetup.h"
 #include "ZqStandardItemModel.h"
 
 #include <QApplication>
@@ -30,16 +31,8 @@ bool nodeAt(const QModelIndex &index, Node &out)
 ZqTreeView::ZqTreeView(QWidget *parent)
     : QTreeView(parent)
 {
-    setHeaderHidden(true);
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    setAcceptDrops(false);
-    setDragEnabled(false);
+    setUpKitTreeView(this);
     header()->setStretchLastSection(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_model = new ZqStandardItemModel(this);
     setModel(m_model);

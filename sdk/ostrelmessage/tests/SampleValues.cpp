@@ -45,12 +45,11 @@ void SampleValues::fill(const quor::TypeInfo &type, void *value, int depth)
     case Kind::Map:
         for (int i = 0; i < 2; ++i) {
             const int k = m_next++;
-            int32_t key32 = k;
-            int64_t key64 = (int64_t(1) << 40) + k;
-            std::string keyText = "key-" + std::to_string(k);
-            void *key = type.key->kind == Kind::String ? static_cast<void *>(&keyText)
-                : type.key->kind == Kind::Int64        ? static_cast<void *>(&key64)
-                                                       : static_cast<void *>(&key32);
+            quor::MapKeySlot slot;
+            slot.int32Value = k;
+            slot.int64Value = (int64_t(1) << 40) + k;
+            slot.text = "key-" + std::to_string(k);
+            void *key = slot.slotFor(*type.key);
             fill(*type.element, type.insert(value, key), depth + 1);
         }
         break;

@@ -26,6 +26,8 @@ private slots:
     void answersAndCommandWords();
     void everyRequestHasItsAnswer();
     void enumValues();
+    void metaTypesForQueuedSignals_data();
+    void metaTypesForQueuedSignals();
 };
 
 void TestMessageNames::everyNamedClass_data()
@@ -152,6 +154,28 @@ void TestMessageNames::enumValues()
     QCOMPARE(int(OstrelOperatorDelete), 1);
     QCOMPARE(int(OstrelOperatorChange), 3);
     QCOMPARE(int(OstrelShowUnfiltered), 4);
+}
+
+void TestMessageNames::metaTypesForQueuedSignals_data()
+{
+    QTest::addColumn<QString>("typeName");
+    for (const char *name : { "OstrelDevice", "OstrelAlarmInfo", "OstrelOperatorType", "OstrelDeviceShowType",
+             "OstrelOrga", "OstrelCompareFaceNotifyMessageList", "OstrelCompareNotifyMessageList",
+             "OstrelSearchSnapFaceInfoList", "ST_MSGDevUpdateProgressList", "std::vector<int>",
+             "std::vector<OstrelDevice>", "OstrelLocalMap" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMessageNames::metaTypesForQueuedSignals()
+{
+    QFETCH(QString, typeName);
+    registerOstrelMetaTypes();
+    const int id = QMetaType::type(typeName.toLatin1());
+    QVERIFY(id != QMetaType::UnknownType);
+    // A queued signal copies the argument through the meta-type.
+    OstrelDevice device;
+    device.set_id(3);
+    QCOMPARE(QVariant::fromValue(device).value<OstrelDevice>().get_id(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestMessageNames)

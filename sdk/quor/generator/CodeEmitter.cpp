@@ -99,6 +99,14 @@ QString CodeEmitter::classKind(const TableRow &row) const
     return row.library == QLatin1String("quor") ? QStringLiteral("Record") : QStringLiteral("Structure");
 }
 
+// Records and structures travel by value in queued signals; messages travel
+// by pointer and need no meta-type.
+bool CodeEmitter::isValueClass(const TableRow &row) const
+{
+    const QString kind = classKind(row);
+    return kind == QLatin1String("Record") || kind == QLatin1String("Structure");
+}
+
 QString CodeEmitter::answerOf(const TableRow &row) const
 {
     if (classKind(row) != QLatin1String("Request") || row.answer == QLatin1String("-"))
@@ -304,7 +312,9 @@ QString CodeEmitter::classDeclaration(const TableRow &row) const
             init = " {}";
         out += QStringLiteral("    %1 %2%3;\n").arg(cppType(f.type), memberName(row, f), init);
     }
-    out += "};\nQ_DECLARE_METATYPE(" + row.name + ")\n";
+    out += "};\n";
+    if (isValueClass(row))
+        out += "Q_DECLARE_METATYPE(" + row.name + ")\n";
     return out;
 }
 
@@ -450,15 +460,13 @@ QString CodeEmitter::umbrellaHeader() const
         out += "#include \"" + m_options.importedUmbrella + ".h\"\n";
     for (const QString &stem : ownStems())
         out += "#include \"" + m_options.library + "_" + stem + ".h\"\n";
-    out += "\n#include <vector>\n\n";
-    const QStringList imported = listTypes(false);
-    for (const QString &l : listTypes(true)) {
-        if (!imported.contains(l))
-            out += "Q_DECLARE_METATYPE(" + cppType(l) + ")\n";
-    }
+    // Qt declares std::vector<T> of every declared T itself, under the name
+    // moc writes ("std::vector<int>"), so lists need no declaration here.
+    out += "\n#include <vector>\n";
     out += "\n// Every class of the library, for the registry.\nvoid " + m_options.appendFunction
         + "(std::vector<const quor::ClassInfo *> &classes);\n";
-    out += "// Registers the records, enums, lists and list aliases for queued signals.\nvoid "
+    out += "// Registers the records, structures, enums, lists and list aliases for\n// queued "
+           "signals.\nvoid "
         + m_options.metaTypeFunction + "();\n";
     return out;
 }
@@ -472,17 +480,26 @@ QString CodeEmitter::registrySource() const
         if (isOwn(r) && r.kind == RowKind::Class)
             out += "    classes.push_back(&" + r.name + "::staticClassInfo());\n";
     }
-    out += "}\n\nvoid " + m_options.metaTypeFunction + "()\n{\n";
+    out += "}\n";
+    return out;
+}
+
+QString CodeEmitter::metaTypeSource() const
+{
+    QString out = "// Generated from the tables; edit the tables, not this file.\n#include \""
+        + m_options.umbrella + ".h\"\n\nvoid " + m_options.metaTypeFunction + "()\n{\n";
     if (!m_options.importedMetaTypeFunction.isEmpty())
         out += "    " + m_options.importedMetaTypeFunction + "();\n";
     for (const TableRow &r : m_tables.rows) {
-        if (isOwn(r) && r.kind != RowKind::Extern)
+        if (isOwn(r)
+            && (r.kind == RowKind::Enum || r.kind == RowKind::Alias
+                || (r.kind == RowKind::Class && isValueClass(r))))
             out += QStringLiteral("    qRegisterMetaType<%1>(\"%1\");\n").arg(r.name);
     }
     const QStringList imported = listTypes(false);
     for (const QString &l : listTypes(true)) {
         if (!imported.contains(l))
-            out += QStringLiteral("    qRegisterMetaType<%1>(\"%1\");\n").arg(cppType(l));
+            out += QStringLiteral("    qRegisterMetaType<%1>();\n").arg(cppType(l));
     }
     out += "}\n";
     return out;
@@ -507,5 +524,6 @@ bool CodeEmitter::writeFiles(QString &error) const
             return false;
     }
     return writeIfChanged(dir + m_options.umbrella + ".h", umbrellaHeader(), error)
-        && writeIfChanged(dir + m_options.library + "_registry.cpp", registrySource(), error);
+        && writeIfChanged(dir + m_options.library + "_registry.cpp", registrySource(), error)
+        && writeIfChanged(dir + m_options.library + "_metatypes.cpp", metaTypeSource(), error);
 }

@@ -6,7 +6,8 @@
 
 // Writes the C++ of one library from its table rows: one header and one
 // source per table file, one forwarding header per declared name, the
-// library's umbrella header and its registry source.
+// library's umbrella header, its registry source and its meta-type
+// registration source.
 class CodeEmitter
 {
 public:
@@ -37,6 +38,7 @@ private:
     QStringList referencedNames(const QString &tableType) const;
     QString classKind(const TableRow &row) const;
     QString answerOf(const TableRow &row) const;
+    bool isValueClass(const TableRow &row) const;
     QString memberName(const TableRow &row, const FieldRow &field) const;
     bool isPublicMember(const TableRow &row, const FieldRow &field) const;
     QString headerOf(const TableRow &row) const;
@@ -49,6 +51,7 @@ private:
     QString tableSource(const QString &stem) const;
     QString umbrellaHeader() const;
     QString registrySource() const;
+    QString metaTypeSource() const;
 
     QVector<const TableRow *> ownRowsOf(const QString &stem) const;
     QStringList ownStems() const;

@@ -3,6 +3,7 @@
 
 #include "OstrelMessages.h"
 
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -14,9 +15,11 @@ class TestZizariSession : public QObject
 private slots:
     void initTestCase();
     void init() { SdkTestPlatform::clearRecords(); }
+    void generatedIdFitsItsBuffer();
     void login_data();
     void login();
     void nothingListening();
+    void sessionLimitOfTheFixture();
     void currentUserWithPrivileges();
     void otherUserNeedsUserManagement();
     void channelPagesAfterAddingDevices();
@@ -24,6 +27,7 @@ private slots:
     void lateAnswerRunsTheIdleCallback();
     void asyncTimeoutAnswersOnceWithNull();
     void asyncOnDeadHandleNeverCallsBack();
+    void blockingExchangeGivesUp();
     void dropReportsOnce_data();
     void dropReportsOnce();
     void stateReportKeepsTheSession();
@@ -47,9 +51,24 @@ int TestZizariSession::loginAdmin()
 
 void TestZizariSession::initTestCase()
 {
-    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "5000");
     m_platform = std::make_unique<SdkTestPlatform>();
     QVERIFY(m_platform->isRunning());
+}
+
+void TestZizariSession::generatedIdFitsItsBuffer()
+{
+    char buffer[20];
+    memset(buffer, 'x', sizeof buffer);
+    QCOMPARE(KPT_GenerateUID(buffer, 17), 0);
+    QCOMPARE(strlen(buffer), size_t(16));
+    QCOMPARE(buffer[17], 'x');
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(isxdigit(buffer[i]));
+    memset(buffer, 'x', sizeof buffer);
+    QCOMPARE(KPT_GenerateUID(buffer, 5), 0);
+    QCOMPARE(strlen(buffer), size_t(4));
+    QCOMPARE(buffer[5], 'x');
+    QVERIFY(KPT_GenerateUID(nullptr, 17) != 0);
 }
 
 void TestZizariSession::login_data()
@@ -103,6 +122,34 @@ void TestZizariSession::nothingListening()
     int handle = 0;
     QCOMPARE(m_platform->login("admin", "admin123", &handle, nullptr, nullptr, port), -4004);
     QCOMPARE(KPT_Login("127.0.0.1", port, "admin", nullptr, &handle, nullptr, nullptr), -7009);
+}
+
+void TestZizariSession::sessionLimitOfTheFixture()
+{
+    QFile builtIn(QStringLiteral(CORVANE_SOURCE_DIR "/sdk/platform/fixture/default-fixture.json"));
+    QVERIFY(builtIn.open(QIODevice::ReadOnly));
+    QJsonObject fixture = QJsonDocument::fromJson(builtIn.readAll()).object();
+    QJsonObject settings = fixture.value(QLatin1String("platform")).toObject();
+    settings.insert(QStringLiteral("sessionLimit"), 1);
+    fixture.insert(QStringLiteral("platform"), settings);
+    QTemporaryDir dir;
+    QFile seed(dir.filePath(QStringLiteral("seed.json")));
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write(QJsonDocument(fixture).toJson());
+    seed.close();
+    demo::DemoPlatform limited;
+    demo::PlatformOptions options;
+    options.dataDir = dir.filePath(QStringLiteral("data"));
+    options.seedFile = seed.fileName();
+    options.hasControlSocket = false;
+    QVERIFY(limited.start(options));
+    int first = 0;
+    int second = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", limited.port(), "admin", "admin123", &first, nullptr, nullptr), 0);
+    QCOMPARE(
+        KPT_Login("127.0.0.1", limited.port(), "operator", "operator123", &second, nullptr, nullptr), -7004);
+    KPT_Logout("admin", first);
+    limited.stop();
 }
 
 void TestZizariSession::currentUserWithPrivileges()
@@ -199,6 +246,9 @@ void TestZizariSession::lateAnswerRunsTheIdleCallback()
     const int handle = loginAdmin();
     QVERIFY(
         m_platform->control({ "answer", "--class", "OstrelGetOstrelTypeRequestMessage", "--late", "300" }));
+    // A later initialisation without an idle callback (as every stream source
+    // makes) keeps the first one.
+    KPT_SDKInit("other", nullptr, nullptr);
     OstrelGetOstrelTypeRequestMessage request;
     OstrelGetOstrelTypeResponseMessage response;
     QCOMPARE(KPT_SendReqAndRecvResp(handle, request, response), 0);
@@ -264,6 +314,23 @@ void TestZizariSession::asyncOnDeadHandleNeverCallsBack()
     QVERIFY(KPT_AsyncMessageReq(0, request, onAsyncAnswer, &id, &record, 1) != 0);
     QTest::qWait(1500);
     QCOMPARE(record.calls.load(), 0);
+}
+
+void TestZizariSession::blockingExchangeGivesUp()
+{
+    const int handle = loginAdmin();
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetOrgaRequestMessage", "--never" }));
+    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "500");
+    OstrelGetOrgaRequestMessage request;
+    OstrelGetOrgaResponseMessage response;
+    QElapsedTimer timer;
+    timer.start();
+    const int code = KPT_GetOrgas(handle, request, response);
+    qunsetenv("ZIZARI_SYNC_TIMEOUT_MS");
+    QCOMPARE(code, -4010);
+    QVERIFY(timer.elapsed() >= 500);
+    QCOMPARE(KPT_GetOrgas(handle, request, response), 0);
+    KPT_Logout("admin", handle);
 }
 
 void TestZizariSession::dropReportsOnce_data()

@@ -88,6 +88,9 @@ private slots:
     void closeFromTheFinalCallbackReturns();
 
 private:
+    // Downloads remote to target and waits for the final state; false when
+    // the open failed or no final state came in time.
+    bool downloadToEnd(const char *remote, const QString &target, Progress &progress, int timeoutMs);
     QString remoteFile(const QString &name) const
     {
         return m_platform->dataDir() + "/platform/files/" + name;
@@ -151,40 +154,41 @@ void TestZizariTransfer::uploadThenDownloadKeepsTheBytes()
     QCOMPARE(m_platform->journalOf(QStringLiteral("KPT_downloadFileOpen")).size(), 1);
 }
 
+bool TestZizariTransfer::downloadToEnd(
+    const char *remote, const QString &target, Progress &progress, int timeoutMs)
+{
+    long download = 0;
+    long long size = 0;
+    if (KPT_downloadFileOpen(
+            m_handle, target.toUtf8().constData(), remote, onProgress, &progress, &download, &size)
+        != 0)
+        return false;
+    const bool isDone = SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, timeoutMs);
+    KPT_downloadFileClose(download);
+    return isDone;
+}
+
 void TestZizariTransfer::failedDownloadLeavesNoFile()
 {
     QVERIFY(writeFile(remoteFile(QStringLiteral("big.bin")), randomBytes(4 * 1024 * 1024)));
     QVERIFY(m_platform->control({ "transfer", "--fail-at", "50" }));
     const QString target = m_local.filePath(QStringLiteral("failed.bin"));
     Progress progress;
-    long download = 0;
-    long long size = 0;
-    QCOMPARE(KPT_downloadFileOpen(
-                 m_handle, target.toUtf8().constData(), "big.bin", onProgress, &progress, &download, &size),
-        0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, 20000));
+    QVERIFY(downloadToEnd("big.bin", target, progress, 20000));
     QCOMPARE(progress.lastState(), 6);
     QVERIFY(!QFileInfo::exists(target));
-    KPT_downloadFileClose(download);
 }
 
 void TestZizariTransfer::slowDownloadSpreadsItsProgress()
 {
     QVERIFY(writeFile(remoteFile(QStringLiteral("slow.bin")), randomBytes(1200 * 1000)));
     QVERIFY(m_platform->control({ "transfer", "--slow", "200000" }));
-    const QString target = m_local.filePath(QStringLiteral("slow.bin"));
     Progress progress;
-    long download = 0;
-    long long size = 0;
-    QCOMPARE(KPT_downloadFileOpen(
-                 m_handle, target.toUtf8().constData(), "slow.bin", onProgress, &progress, &download, &size),
-        0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, 30000));
+    QVERIFY(downloadToEnd("slow.bin", m_local.filePath(QStringLiteral("slow.bin")), progress, 30000));
     const auto reports = progress.copy();
     QCOMPARE(reports.back().state, 4);
     QVERIFY(reports.size() > 10);
     QVERIFY(reports.back().atMs - reports.front().atMs > 5000);
-    KPT_downloadFileClose(download);
 }
 
 void TestZizariTransfer::refusedOpens_data()

@@ -1,0 +1,168 @@
+#include "CalendarWidget.h"
+#include "CorvaneResources.h"
+#include "MonthSelectWidget.h"
+#include "TimeSelectWidget.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+const QTime kStartTime(10, 0);
+const QTime kStopTime(18, 30);
+
+QDateTime at(int month, int day, const QTime &time)
+{
+    return QDateTime(QDate(2024, month, day), time);
+}
+
+bool looksSelected(QPushButton *button)
+{
+    return button && button->styleSheet() == QLatin1String(CalendarWidget::selectedLook());
+}
+
+} // namespace
+
+class TestPopup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initCorvaneResources(); }
+
+    void stopNotAfterStartBecomesOneMonth()
+    {
+        CalendarWidget popup;
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        popup.showCalendar(at(3, 5, kStartTime), at(3, 5, kStartTime));
+        QCOMPARE(popup.stopDateTime(), at(4, 5, kStartTime));
+        QCOMPARE(popup.dayTable(1)->getMonthDate(), QDate(2024, 4, 1));
+        QVERIFY(!popup.okButton()->isEnabled());
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void rangeInOneMonthIsCompleteOnShow()
+    {
+        CalendarWidget popup;
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        popup.showCalendar(at(3, 5, kStartTime), at(3, 20, kStopTime));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toDateTime(), at(3, 5, kStartTime));
+        QCOMPARE(changed.at(0).at(1).toDateTime(), at(3, 20, kStopTime));
+        TimeBaseWidget *startTable = popup.dayTable(0);
+        QVERIFY(looksSelected(startTable->findDayButton(QDate(2024, 3, 5))));
+        QVERIFY(looksSelected(startTable->findDayButton(QDate(2024, 3, 20))));
+        QCOMPARE(popup.inRangeButtons().size(), 14);
+        QVERIFY(popup.inRangeButtons().contains(startTable->findDayButton(QDate(2024, 3, 6))));
+        QVERIFY(popup.okButton()->isEnabled());
+        QVERIFY(popup.timeButton()->isEnabled());
+        QCOMPARE(popup.dayTable(1)->getMonthDate(), QDate(2024, 4, 1));
+    }
+
+    void rangeAcrossMonthsWaitsForSecondDay()
+    {
+        CalendarWidget popup;
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        popup.showCalendar(at(3, 25, kStartTime), at(4, 10, kStopTime));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!popup.okButton()->isEnabled());
+        QVERIFY(looksSelected(popup.dayTable(0)->findDayButton(QDate(2024, 3, 25))));
+        popup.dayTable(1)->findDayButton(QDate(2024, 4, 3))->click();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toDateTime(), at(3, 25, kStartTime));
+        QCOMPARE(changed.at(0).at(1).toDateTime(), at(4, 3, kStopTime));
+        QVERIFY(popup.okButton()->isEnabled());
+        // 26..31 March in the start table, 1..2 April in the end table.
+        QCOMPARE(popup.inRangeButtons().size(), 8);
+    }
+
+    void earlierSecondClickStartsTheRange()
+    {
+        CalendarWidget popup;
+        popup.showCalendar(at(3, 25, kStartTime), at(4, 10, kStopTime));
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        TimeBaseWidget *startTable = popup.dayTable(0);
+        startTable->findDayButton(QDate(2024, 3, 12))->click();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toDateTime(), at(3, 12, kStartTime));
+        QCOMPARE(changed.at(0).at(1).toDateTime(), at(3, 25, kStopTime));
+        QCOMPARE(popup.inRangeButtons().size(), 12);
+
+        // A third click starts a new selection and reports nothing.
+        startTable->findDayButton(QDate(2024, 3, 18))->click();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(popup.inRangeButtons().isEmpty());
+        QVERIFY(looksSelected(startTable->findDayButton(QDate(2024, 3, 18))));
+        QVERIFY(!looksSelected(startTable->findDayButton(QDate(2024, 3, 12))));
+        startTable->findDayButton(QDate(2024, 3, 18))->click(); // the same day: one-day range
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(1).at(0).toDateTime(), at(3, 18, kStartTime));
+        QCOMPARE(changed.at(1).at(1).toDateTime(), at(3, 18, kStopTime));
+        QVERIFY(popup.inRangeButtons().isEmpty());
+    }
+
+    void startTableCatchingUpMovesEndTable()
+    {
+        CalendarWidget popup;
+        popup.showCalendar(at(3, 25, kStartTime), at(4, 10, kStopTime));
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        popup.dayTable(0)->findChild<QPushButton *>("pushButtonNextMonth")->click();
+        QCOMPARE(popup.dayTable(0)->getMonthDate(), QDate(2024, 4, 1));
+        QCOMPARE(popup.dayTable(1)->getMonthDate(), QDate(2024, 5, 1));
+        QCOMPARE(popup.startDateTime(), at(4, 25, kStartTime));
+        QCOMPARE(popup.stopDateTime(), at(5, 10, kStopTime));
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(changed.last().at(0).toDateTime(), at(4, 25, kStartTime));
+    }
+
+    void monthGridKeepsImpossibleDay()
+    {
+        CalendarWidget popup;
+        popup.showCalendar(QDateTime(QDate(2024, 1, 31), kStartTime), at(3, 10, kStopTime));
+        popup.dayTable(0)->monthButton()->click();
+        QCOMPARE(popup.stack(0)->currentWidget(), popup.monthGrid(0));
+        popup.monthGrid(0)->button(2)->click();
+        QCOMPARE(popup.stack(0)->currentWidget(), popup.dayTable(0));
+        QCOMPARE(popup.dayTable(0)->getMonthDate(), QDate(2024, 2, 1));
+        QCOMPARE(popup.startDateTime(), QDateTime(QDate(2024, 1, 31), kStartTime));
+    }
+
+    void hourChoiceChangesOnlyItsSide()
+    {
+        CalendarWidget popup;
+        popup.showCalendar(at(3, 5, kStartTime), at(3, 20, kStopTime));
+        popup.timeButton()->click();
+        QCOMPARE(popup.timeButton()->text(), QStringLiteral("TK_SelectDate"));
+        QCOMPARE(popup.stack(0)->currentWidget(), popup.timeSelector(0));
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        QListWidget *hours = popup.timeSelector(0)->hourList();
+        hours->setCurrentRow(7);
+        emit hours->itemClicked(hours->item(7));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(popup.startDateTime(), at(3, 5, QTime(7, 0)));
+        QCOMPARE(popup.stopDateTime(), at(3, 20, kStopTime));
+        popup.timeButton()->click();
+        QCOMPARE(popup.stack(0)->currentWidget(), popup.dayTable(0));
+    }
+
+    void okHidesWithoutReporting()
+    {
+        CalendarWidget popup;
+        popup.showCalendar(at(3, 5, kStartTime), at(3, 20, kStopTime));
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        popup.okButton()->click();
+        QVERIFY(!popup.isVisible());
+        QVERIFY(!popup.okButton()->isEnabled());
+        QCOMPARE(changed.count(), 0);
+        // The next show starts afresh.
+        popup.showCalendar(at(6, 1, kStartTime), at(6, 3, kStopTime));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(popup.inRangeButtons().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPopup)
+#include "tst_popup.moc"
