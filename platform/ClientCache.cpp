@@ -4,7 +4,7 @@
 
 void ClientCache::clear()
 {
-    QWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     m_devices.clear();
     m_deviceById.clear();
     m_deviceByUid.clear();
@@ -68,7 +68,7 @@ OstrelDevice *ClientCache::deviceByUid(const std::string &uid) const
 
 bool ClientCache::copyDeviceById(int id, OstrelDevice &out) const
 {
-    QReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     const OstrelDevice *device = deviceById(id);
     if (!device)
         return false;
@@ -132,7 +132,7 @@ OstrelChannel *ClientCache::channelByUid(const std::string &uid) const
 
 bool ClientCache::copyChannelByUid(const std::string &uid, OstrelChannel &out) const
 {
-    QReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     const OstrelChannel *channel = channelByUid(uid);
     if (!channel)
         return false;

@@ -5,11 +5,11 @@
 #include <OstrelDevice.h>
 #include <OstrelGroup.h>
 
-#include <QReadWriteLock>
-
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,7 +42,7 @@ public:
     // Runs fn under the write lock. GUI thread.
     template <typename Fn> void write(Fn &&fn)
     {
-        QWriteLocker locker(&m_lock);
+        std::unique_lock<std::shared_mutex> locker(m_lock);
         fn();
     }
 
@@ -85,7 +85,7 @@ private:
     void reindexDevices();
     void unindexChannel(const OstrelChannel &channel);
 
-    mutable QReadWriteLock m_lock;
+    mutable std::shared_mutex m_lock;
 
     std::vector<std::unique_ptr<OstrelDevice>> m_deviceStore; // visible and detached
     std::vector<OstrelDevice *> m_devices;

@@ -15,11 +15,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QTime>
 #include <QTimer>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -40,7 +40,7 @@ int notifyCallback(OstrelMessage *message, void *user)
     return 0;
 }
 
-QMutex g_lostHandlerMutex;
+std::mutex g_lostHandlerMutex;
 std::function<void(int)> g_analysisSessionLost; // guarded by g_lostHandlerMutex
 
 // Runs on an SDK thread. A lost platform session restarts the program; a
@@ -63,7 +63,7 @@ int connectionStateCallback(int eventType, int handle)
         [handle]() {
             std::function<void(int)> handler;
             {
-                QMutexLocker locker(&g_lostHandlerMutex);
+                std::lock_guard<std::mutex> locker(g_lostHandlerMutex);
                 handler = g_analysisSessionLost;
             }
             if (handler)
@@ -119,7 +119,7 @@ KptClient::KptClient()
 
 void KptClient::setAnalysisSessionLostHandler(std::function<void(int handle)> handler)
 {
-    QMutexLocker locker(&g_lostHandlerMutex);
+    std::lock_guard<std::mutex> locker(g_lostHandlerMutex);
     g_analysisSessionLost = std::move(handler);
 }
 

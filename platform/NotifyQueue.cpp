@@ -2,14 +2,14 @@
 
 int NotifyQueue::push(std::unique_ptr<OstrelMessage> message)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_queue.push_back(std::move(message));
     return int(m_queue.size());
 }
 
 std::unique_ptr<OstrelMessage> NotifyQueue::takeFirst()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     if (m_queue.empty())
         return nullptr;
     std::unique_ptr<OstrelMessage> message = std::move(m_queue.front());
@@ -31,6 +31,6 @@ void NotifyQueue::registerRelease(QObject *object, qint64 nowSeconds)
 
 int NotifyQueue::size() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return int(m_queue.size());
 }

@@ -2,13 +2,13 @@
 
 #include <OstrelMessage.h>
 
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 
 // The hand-over of notify messages from the SDK's threads to the GUI thread,
 // with the bookkeeping of the GUI side: messages waiting for a retry and
@@ -59,7 +59,7 @@ private:
         qint64 registeredAt = 0;
     };
 
-    mutable QMutex m_mutex; // guards m_queue only
+    mutable std::mutex m_mutex; // guards m_queue only
     std::deque<std::unique_ptr<OstrelMessage>> m_queue;
     std::map<OstrelMessage *, Retry> m_retries;
     std::map<QObject *, Release> m_releases;

@@ -5,7 +5,6 @@
 #include <ZizariSdk.h>
 
 #include <QDebug>
-#include <QMutexLocker>
 
 KPTClientAIManager *KPTClientAIManager::getInstance()
 {
@@ -64,7 +63,7 @@ void KPTClientAIManager::getYXAServerInfo()
         if (uid.isEmpty())
             continue;
         {
-            QMutexLocker locker(&m_sessionMutex);
+            std::lock_guard<std::mutex> locker(m_sessionMutex);
             if (m_mapYxaUidHandle.contains(uid))
                 continue;
         }
@@ -79,7 +78,7 @@ void KPTClientAIManager::getYXAServerInfo()
             qDebug() << "yxa server login failed!" << QString::fromStdString(server.address);
             continue;
         }
-        QMutexLocker locker(&m_sessionMutex);
+        std::lock_guard<std::mutex> locker(m_sessionMutex);
         m_mapYxaUidHandle.insert(uid, handle);
         m_mapYxaIdHandle.insert(server.id, handle);
         m_mapYxaHandleInfo.insert(handle, server);
@@ -89,7 +88,7 @@ void KPTClientAIManager::getYXAServerInfo()
 int KPTClientAIManager::getYXAServerHandle(int serverId)
 {
     auto lookup = [this, serverId](bool &isEmpty) {
-        QMutexLocker locker(&m_sessionMutex);
+        std::lock_guard<std::mutex> locker(m_sessionMutex);
         isEmpty = m_mapYxaIdHandle.isEmpty();
         return m_mapYxaIdHandle.value(serverId, -1);
     };
@@ -109,7 +108,7 @@ int KPTClientAIManager::getYXAServerHandle(int serverId)
 int KPTClientAIManager::getYXAServerHandle(const QString &serverUid)
 {
     auto lookup = [this, &serverUid]() {
-        QMutexLocker locker(&m_sessionMutex);
+        std::lock_guard<std::mutex> locker(m_sessionMutex);
         return serverUid.isEmpty() ? -1 : m_mapYxaUidHandle.value(serverUid, -1);
     };
     int handle = lookup();
@@ -124,13 +123,13 @@ int KPTClientAIManager::getYXAServerHandle(const QString &serverUid)
 
 QString KPTClientAIManager::getYXAServerUid(int handle) const
 {
-    QMutexLocker locker(&m_sessionMutex);
+    std::lock_guard<std::mutex> locker(m_sessionMutex);
     return m_mapYxaUidHandle.key(handle);
 }
 
 bool KPTClientAIManager::getYXAServerInfoByHandle(int handle, YXAServerInfo &info) const
 {
-    QMutexLocker locker(&m_sessionMutex);
+    std::lock_guard<std::mutex> locker(m_sessionMutex);
     auto it = m_mapYxaHandleInfo.constFind(handle);
     if (it == m_mapYxaHandleInfo.constEnd())
         return false;
@@ -144,7 +143,7 @@ void KPTClientAIManager::slotYXAConnectFail(int handle)
     std::string userName;
     bool hadSession = false;
     {
-        QMutexLocker locker(&m_sessionMutex);
+        std::lock_guard<std::mutex> locker(m_sessionMutex);
         auto info = m_mapYxaHandleInfo.find(handle);
         if (info != m_mapYxaHandleInfo.end()) {
             userName = info->userName;

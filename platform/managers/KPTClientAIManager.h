@@ -6,8 +6,9 @@
 
 #include <QHash>
 #include <QMap>
-#include <QMutex>
 #include <QString>
+
+#include <mutex>
 
 // The request manager of the analysis side. Its own part so far: the
 // sessions to the analysis servers (YXA), opened from the platform's server
@@ -53,7 +54,7 @@ private:
     KPTClientAIManager() = default;
     void start();
 
-    mutable QMutex m_sessionMutex; // guards the three session maps
+    mutable std::mutex m_sessionMutex; // guards the three session maps
     QMap<QString, int> m_mapYxaUidHandle;
     QMap<int, int> m_mapYxaIdHandle;
     QMap<int, YXAServerInfo> m_mapYxaHandleInfo;

@@ -9,22 +9,29 @@
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
 
+// Lines come from the SDK's threads too.
+std::mutex g_logMutex;
 QStringList g_log;
 QtMessageHandler g_previousHandler = nullptr;
 
 void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    g_log.append(text);
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log.append(text);
+    }
     if (type != QtDebugMsg && type != QtInfoMsg && g_previousHandler)
         g_previousHandler(type, context, text);
 }
 
 int logCount(const QString &part)
 {
+    std::lock_guard<std::mutex> lock(g_logMutex);
     return int(std::count_if(
         g_log.cbegin(), g_log.cend(), [&](const QString &line) { return line.contains(part); }));
 }
@@ -84,6 +91,7 @@ void TestKptNotify::initTestCase()
 
 void TestKptNotify::init()
 {
+    std::lock_guard<std::mutex> lock(g_logMutex);
     g_log.clear();
 }
 
