@@ -1,6 +1,7 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -134,7 +135,10 @@ void TestKptClientLogin::userListOfTwoFailsWithCodeZero()
     QVERIFY(!m_platform->login());
     QCOMPARE(client()->lastResult(), 0);
     QCOMPARE(client()->getLastErrorString(), QStringLiteral("OSTREL_ERROR_SYSTEM_ERROR(0)"));
-    QVERIFY(PlatformHarness::waitFor([this] { return m_platform->journalOf("KPT_Logout").size() == 1; }));
+    // The session is logged out again: the platform holds none any more.
+    QVERIFY(PlatformHarness::waitFor([this] {
+        return m_platform->platform().control({ "sessions" }).value("sessions").toArray().isEmpty();
+    }));
 }
 
 void TestKptClientLogin::channelPaging_data()
