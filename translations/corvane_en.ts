@@ -4,6 +4,30 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>TK_DevType</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_IpAddress</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
         <source>DB.SnapDetail.MinorType.EarlyYouth</source>
         <translation>Child</translation>
     </message>

@@ -4,6 +4,30 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>TK_DevType</source>
+        <translation>设备类型</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>TK_IpAddress</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>总数</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
         <source>DB.SnapDetail.MinorType.EarlyYouth</source>
         <translation>少年</translation>
     </message>

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "ClientCache.h"
+#include "NotifyQueue.h"
+#include "PlatformTypeLists.h"
+#include "UserPrivileges.h"
+
+#include <Node.h>
+#include <OstrelAlarmInfo.h>
+#include <OstrelAlarmMessage.h>
+#include <OstrelDeviceShowType.h>
+#include <OstrelMessages.h>
+#include <OstrelOperatorType.h>
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+class ZqTreeView;
+
+// The one client object of the platform in the process: SDK start-up, the
+// login session, the caches every page reads (user and privileges,
+// organizations, devices, channels, type lists), server notifications turned
+// into signals, the device trees and play URLs.
+//
+// Threads: everything runs on the GUI thread unless a method says otherwise.
+// The SDK delivers notifications and connection reports on its own threads;
+// they reach the caches and the signals only through the GUI thread.
+// Pointers returned into the caches stay valid until the next login (records
+// that are removed are only detached, see ClientCache).
+class KptClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static KptClient *getInstance();
+
+    // --- Session -------------------------------------------------------
+    // Logs in and loads every cache. False on failure; getLastErrorString()
+    // then tells why. Processes events while it runs.
+    bool login(const QString &serverIp, int port, const QString &userName, const QString &password);
+    // Ends the SDK session; the caches stay. Always true.
+    bool logout();
+    QString getLastErrorString() const;
+    int lastResult() const { return m_nLastResult; }
+    bool isLoggingIn() const { return m_isLoggingIn; }
+    // Milliseconds the last login spent waiting in SDK calls (the rest of
+    // its time is the client's own), for the benchmarks.
+    qint64 lastLoginSdkMs() const { return m_nLoginSdkMs; }
+    void getLoginInfo(QString &serverIp, int &port, QString &userName, QString &password) const;
+    QString getLoginPassword() const { return m_objPassword; }
+    QString getLoginCMUID() const { return QString::fromStdString(m_objCMUID); }
+    QString getClientId() const { return m_objClientId; }
+
+    // The analysis-server manager installs this at its creation: it is told
+    // on the GUI thread when an analysis-server session (any handle but the
+    // login handle) is lost. Without a handler a loss is only logged.
+    static void setAnalysisSessionLostHandler(std::function<void(int handle)> handler);
+
+    // --- Read accessors ------------------------------------------------
+    bool getCurUserInfo(OstrelUser &user) const;
+    // A copy of the user's devices, in cache order.
+    std::vector<OstrelDevice> getCurUserDevices() const;
+    // The cached device records themselves, in cache order.
+    const std::vector<OstrelDevice *> &curUserDeviceRecords() const { return m_cache.devices(); }
+    const ClientCache::ChannelVectors &getCurUserChannels() const { return m_cache.deviceChannels(); }
+    const ClientCache::PrivilegeVectors &getCurUserChannelPrivilege() const
+    {
+        return m_cache.channelPrivileges();
+    }
+    void getChannelsOfDevice(int deviceId, std::vector<OstrelChannel> &channels) const;
+    std::vector<OstrelGroup> getOrgas() const;
+    const std::vector<OstrelGroup *> &orgaRecords() const { return m_cache.orgas(); }
+    OstrelGroup *getOrgaInfoById(int id) const { return m_cache.orgaById(id); }
+    OstrelDevice *getDevicesById(int id) const { return m_cache.deviceById(id); }
+    OstrelDevice *getDevicesByUid(const std::string &uid) const { return m_cache.deviceByUid(uid); }
+    OstrelChannel *getChannelById(int id) const { return m_cache.channelById(id); }
+    OstrelChannel *getChannelByUid(const std::string &uid) const { return m_cache.channelByUid(uid); }
+    // Any thread: copies taken under the caches' read lock.
+    bool copyDeviceById(int id, OstrelDevice &device) const { return m_cache.copyDeviceById(id, device); }
+    bool copyChannelByUid(const std::string &uid, OstrelChannel &channel) const
+    {
+        return m_cache.copyChannelByUid(uid, channel);
+    }
+    std::string getChannelNameByUid(const std::string &uid) const;
+    void getChannelsByMapId(int mapId, QMap<int, OstrelChannel> &channels) const;
+    QString getDisplayName(const std::string &channelUid) const;
+    // 1 when the channel or its device is unknown.
+    int getDeviceTypeByChannelUid(const std::string &channelUid) const;
+    bool alarmBelongsToCurUser(const OstrelAlarmMessage &alarm) const;
+    std::vector<OstrelAlarmRank> getAlarmRankList() const;
+    void getAlarmStateList(QVector<Node> &nodes) const;
+
+    // --- Type lists ----------------------------------------------------
+    const PlatformTypeLists &typeLists() const { return m_objTypeLists; }
+    OstrelAlarmRank *getAlarmRankById(int id) const { return m_objTypeLists.alarmRankById(id); }
+    OstrelAlarmType *getAlarmTypeByCode(int code) const { return m_objTypeLists.alarmTypeByCode(code); }
+    QString getAlarmNameByCode(int code) const { return m_objTypeLists.alarmNameByCode(code); }
+    OstrelDeviceType *getDeviceTypeByCode(int code) const { return m_objTypeLists.deviceTypeByCode(code); }
+    OstrelDeviceType *getDeviceTypeById(int id) const { return m_objTypeLists.deviceTypeById(id); }
+    OstrelLogTypeOption *getLogTypeOptionById(int id) const { return m_objTypeLists.logTypeOptionById(id); }
+    OstrelOverTemperatureReason *getOverTmpReasonById(int id) const
+    {
+        return m_objTypeLists.overTmpReasonById(id);
+    }
+    OstrelPersonType *getPersonTypeById(int id) const { return m_objTypeLists.personTypeById(id); }
+    OstrelDeviceProvider *getProviderByProtocol(int protocol) const
+    {
+        return m_objTypeLists.providerByProtocol(protocol);
+    }
+    void getDeviceTypeList(QVector<Node> &items) const { m_objTypeLists.deviceTypeItems(items); }
+    void getLogTypeList(QVector<Node> &items) const { m_objTypeLists.logTypeItems(items); }
+    void getLogTypeOptionList(QVector<Node> &items) const { m_objTypeLists.logTypeOptionItems(items); }
+    void getOverTmpReasonList(QVector<Node> &items) const { m_objTypeLists.overTmpReasonItems(items); }
+    void getPersonTypeList(QVector<Node> &items) const { m_objTypeLists.personTypeItems(items); }
+    void getProtocolList(QVector<Node> &items) const { m_objTypeLists.protocolItems(items); }
+    void addOverTmpReason(int id, const QString &reasonTypeName);
+    void deleteOverTmpReason(int id);
+    void deletePersonType(int id);
+    void addPersonType(const OstrelPersonType &type);
+
+    // Type-code predicates (one code space for devices, channels and nodes).
+    static bool isIPCDevice(int type);
+    static bool isNVRDevice(int type);
+    static bool isCompareDeviceType(int type);
+    static bool isDeviceType16(int type) { return type == 16; }
+    static bool isDeviceType18(int type) { return type == 18; }
+    static bool isChannelNode(const QString &key, int nodeType, int channelCount);
+    bool isProtocol3Channel(int channelId) const;
+
+    // --- Privileges ----------------------------------------------------
+    bool getCurUserMenuPrivilege(std::vector<OstrelMenuPrivilege> &privileges) const;
+    bool getMenuPrivilegeById(int id, OstrelMenuPrivilege &privilege) const;
+    bool hasMenuPrivilege(int id) const;
+    bool getSubMenuPrivileges(const QString &parentCode, std::vector<OstrelMenuPrivilege> &privileges) const;
+    bool getCurUserChannelPrivilegeById(
+        int menuPrivilegeId, std::vector<OstrelChannelPrivilege> &privileges) const;
+    bool getCurUserAllChannelPrivileges(std::vector<OstrelChannelPrivilege> &privileges) const;
+    bool hasChannelPrivilege(int channelId, int channelPrivilegeId) const;
+
+    // --- Cache operations (after the server accepted a change) ----------
+    void addDeviceToCurUser(const OstrelDevice &device, std::vector<OstrelChannel> &channels);
+    void deleteDevices(const std::vector<int> &deviceIds);
+    void updateDevice(const OstrelDevice &device);
+    void updateDeviceInfo(const OstrelDevice &device);
+    void changeChannelInfo(OstrelChannel *channel);
+    void changeChannelState(OstrelChannel *channel, int state);
+    void changeChannelState(int channelId, int state);
+    void changeChannelState(const QString &channelUid, int state);
+    void changeDeviceState(OstrelDevice *device, int state);
+    void changeDeviceState(int deviceId, int state);
+    void changeDeviceState(const QString &deviceUid, int state);
+    bool changeDeviceChannelState(int deviceId, int state);
+    void updateIPCChannelUid(int deviceId, const QString &deviceUid);
+    void setChannelsOfDevice(int deviceId, const std::vector<OstrelChannel> &channels);
+    void addOrga(const OstrelGroup &orga);
+    void updateOrga(const OstrelGroup &orga);
+    void deleteOrga(int orgaId);
+    void updateDeviceTree(OstrelDeviceShowType showType);
+    // Channels the platform announced for a cached device: map entries take
+    // their names, states and types, new ones are added with the privileges
+    // new channels get, and the device's channel vector is replaced.
+    void mergeAnnouncedChannels(int deviceId, const std::vector<OstrelChannel> &channels);
+    void setDeviceUid(OstrelDevice *device, const std::string &uid);
+    void setChannelType(OstrelChannel *channel, int channelTypeId);
+    // Keeps the devices of a filter kind (0 keeps all).
+    static void filterDevices(std::vector<OstrelDevice> &devices, int kind);
+    ClientCache::ChannelVectors filterDeviceChannels(
+        const ClientCache::ChannelVectors &channels, OstrelDeviceShowType showType) const;
+    // Splits "<prefix>_NNN"; false for 000, a length outside 5..64 or no "_".
+    static bool parseChannelUid(const std::string &uid, std::string &prefix, unsigned &number);
+
+    // --- Trees ---------------------------------------------------------
+    QString getNodeIcon(int type, int state) const;
+    void organizeDevicesNodes(QVector<Node> &nodes, const std::vector<OstrelDevice> &devices,
+        const ClientCache::ChannelVectors &channels, int channelPrivilegeId) const;
+    void appendOrgaNode(QVector<Node> &nodes, OstrelGroup *group) const;
+    void appendOrgaNodes(QVector<Node> &nodes) const;
+    void organizePersonGroupNodes(QVector<Node> &nodes, const QList<OstrelPersonGroup> &groups) const;
+    void organizeArchiveGroupNodes(QVector<Node> &nodes, const QList<OstrelArchiveGroup> &groups) const;
+    void loadArchiveGroupNodes(QVector<Node> &nodes, const QList<OstrelArchiveGroup> &groups) const;
+    void organizeMapNodes(QVector<Node> &nodes, const std::vector<OstrelLocalMap> &maps) const;
+    void getOrgaItemList(QVector<Node> &items) const;
+    void getOrgaItemListById(int orgaId, QVector<Node> &items) const;
+    void getOrgaCodeList(QStringList &codes) const;
+    bool getSubOrgas(const QString &code, std::vector<OstrelGroup> &orgas) const;
+    void addOrgNodesToTree(ZqTreeView *view) const;
+    void updateOrgaTree(ZqTreeView *view) const;
+    void showDeviceTree(ZqTreeView *view) const;
+
+    // --- Play URL ------------------------------------------------------
+    QString getPlayUrl(OstrelChannel *channel, int streamId, const QString &startTime, const QString &endTime,
+        const QString &playRecTime, int type);
+    QString getPlayUrl(int channelId, int streamId, const QString &startTime, const QString &endTime,
+        const QString &playRecTime, int type);
+    bool parsePlayUrl(const QString &url, QMap<QString, QString> &fields) const;
+
+    // --- Notifications -------------------------------------------------
+    // SDK thread: copies a known notify message into the queue.
+    void doRecvAlarm(const OstrelMessage *message);
+    // Hands an object over for deletion 30 s from now. GUI thread.
+    void registerObjectToRelease(QObject *object);
+    // GUI thread: handles one message; false asks for a retry.
+    bool doProcessAlarm(OstrelMessage *message);
+    // Applies online states; false when any record could not be applied.
+    bool processDeviceOnlineMessage(const OstrelDeviceOnlineNotifyMessage *message);
+    // Applies announced channels; never asks for a retry.
+    void processAddChannelNotifyMessage(const OstrelAddChannelNotifyMessage *message);
+
+    // Read by the request managers and the SDK callbacks on any thread;
+    // written only by login.
+    std::atomic<int> m_nLoginHandle { 0 };
+    std::atomic<int> m_nUserId { 0 };
+
+public slots:
+    // The 200 ms tick: drains the notify queue, retries, releases objects.
+    void processAlarm();
+
+signals:
+    void signalDeviceInfoChanged(OstrelDevice device, OstrelOperatorType type);
+    void signalOrgaInfoChanged(OstrelOrga orga, OstrelOperatorType type);
+    void signalAlarmNotifyReceived(OstrelAlarmInfo alarm);
+    void signalLogoutNotifyReceived(int reason);
+    void signalCompareFaceNotifyReceived(OstrelCompareFaceNotifyMessageList list);
+    void signalCompareNotifyReceived(OstrelCompareNotifyMessageList list);
+    void signalSearchSnapFaceNotifyReceived(OstrelSearchSnapFaceInfoList list, int total, bool isEnd);
+    void signalBackupDatabaseNotifyReceived(int progress);
+    void signalRestoreDatabaseNotifyReceived(int progress);
+    void signalPersonTypeChanged();
+    void signalOverTmpReasonChanged();
+    void signalDeviceUpgradeNotifyReceived(ST_MSGDevUpdateProgressList list);
+    void signalUpdateDeviceTree(OstrelDeviceShowType showType);
+    void signalProcessOverTemperatureAlarm(std::vector<int32_t> alarmIds);
+
+private:
+    KptClient();
+
+    void clearCache();
+    template <typename Call> int timedSdkCall(Call call);
+    bool getCurUserChannel();
+    bool mergeUserChannelPage(OstrelGetUserChannelResponseMessage &page, bool isFirstPage);
+    void buildChannelMap();
+    bool failLogin();
+
+    QString m_objClientId;
+    QString m_objServerIp;
+    int m_nServerPort = 10086;
+    QString m_objUserName;
+    QString m_objPassword;
+    std::string m_objCMUID;
+
+    ClientCache m_cache;
+    UserPrivileges m_objUserInfo;
+    PlatformTypeLists m_objTypeLists;
+    int m_nPageCount = 0;
+    int m_nTotalCount = 0;
+
+    NotifyQueue m_objMessageQueue;
+    QTimer *m_pAlarmTimer = nullptr;
+    bool m_isLoggingIn = false; // the drain waits while login builds the caches
+    bool m_isDraining = false;
+    int m_nLastResult = 0;
+    qint64 m_nLoginSdkMs = 0;
+};

@@ -1,0 +1,163 @@
+// Speed and memory of the platform client against the in-process demo
+// platform. Prints one line per figure with its goal; run by hand, never by
+// the test script:
+//   build-test/benchmarks/bench_kptclient
+#include "DemoPlatform.h"
+#include "KptClient.h"
+
+#include <OstrelMessages.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// The longest gap between two turns of the event loop while it runs, seen
+// by a 10 ms heartbeat.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_clock.start();
+        QObject::connect(
+            &m_timer, &QTimer::timeout, [this] { m_longestMs = std::max(m_longestMs, m_clock.restart()); });
+        m_timer.start(10);
+    }
+    qint64 longestMs() const { return m_longestMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longestMs = 0;
+};
+
+struct LoginFigures {
+    qint64 loginMs = 0;
+    qint64 sdkMs = 0;
+    long residentKb = 0;
+    qint64 longestGapMs = 0;
+    qint64 treeMs = 0;
+    int channels = 0;
+};
+
+LoginFigures measureLogin(int devices)
+{
+    QTemporaryDir dir;
+    demo::DemoPlatform platform;
+    demo::PlatformOptions options;
+    options.dataDir = dir.filePath(QStringLiteral("platform"));
+    platform.start(options);
+    platform.control(
+        { "add-devices", "--count", QString::number(devices), "--channels", "4", "--user", "admin" });
+    LoginFigures figures;
+    KptClient *client = KptClient::getInstance();
+    client->login(QStringLiteral("127.0.0.1"), platform.port(), "nobody", "x"); // empties the caches
+    const long before = residentKb();
+    GapMeter gaps;
+    QElapsedTimer timer;
+    timer.start();
+    client->login(QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123");
+    figures.loginMs = timer.elapsed();
+    figures.sdkMs = client->lastLoginSdkMs();
+    figures.longestGapMs = gaps.longestMs();
+    figures.residentKb = residentKb() - before;
+    for (const auto &entry : client->getCurUserChannels())
+        figures.channels += int(entry.second.size());
+    QVector<Node> nodes;
+    timer.restart();
+    client->organizeDevicesNodes(nodes, client->getCurUserDevices(), client->getCurUserChannels(), 1);
+    figures.treeMs = timer.elapsed();
+    client->logout();
+    platform.stop();
+    return figures;
+}
+
+void measureAlarmBurst()
+{
+    constexpr int kAlarms = 5000;
+    KptClient *client = KptClient::getInstance();
+    std::vector<int> received;
+    received.reserve(kAlarms);
+    QElapsedTimer sinceSent;
+    qint64 lastMs = 0;
+    auto connection
+        = QObject::connect(client, &KptClient::signalAlarmNotifyReceived, [&](OstrelAlarmInfo alarm) {
+              received.push_back(alarm.get_id());
+              lastMs = sinceSent.elapsed();
+          });
+    std::vector<qint64> recvNs(kAlarms);
+    GapMeter gaps;
+    sinceSent.start();
+    std::thread sdk([&] {
+        OstrelAlarmNotifyMessage message;
+        for (int i = 0; i < kAlarms; ++i) {
+            message.alarm_info.set_id(i);
+            QElapsedTimer call;
+            call.start();
+            client->doRecvAlarm(&message);
+            recvNs[i] = call.nsecsElapsed();
+        }
+    });
+    QElapsedTimer wait;
+    wait.start();
+    while (int(received.size()) < kAlarms && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    sdk.join();
+    QObject::disconnect(connection);
+    std::sort(recvNs.begin(), recvNs.end());
+    const bool isInOrder
+        = std::is_sorted(received.begin(), received.end()) && int(received.size()) == kAlarms;
+    std::printf("alarm burst: %zu of %d signals, in order %s, last after %lld ms (goal <= 1000), longest gap "
+                "%lld ms (goal <= 50), doRecvAlarm p99 %.1f us (goal <= 50)\n",
+        received.size(), kAlarms, isInOrder ? "yes" : "no", static_cast<long long>(lastMs),
+        static_cast<long long>(gaps.longestMs()), recvNs[kAlarms * 99 / 100] / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const LoginFigures small = measureLogin(1000);
+    const LoginFigures large = measureLogin(10000);
+    for (const LoginFigures *f : { &small, &large }) {
+        std::printf(
+            "login, %d channels: %lld ms total, SDK %lld ms, client %lld ms; resident +%ld KB "
+            "(%.2f KB per channel, goal <= 2.5); longest gap %lld ms (goal <= 100); device tree %lld ms "
+            "(goal <= 300)\n",
+            f->channels, static_cast<long long>(f->loginMs), static_cast<long long>(f->sdkMs),
+            static_cast<long long>(f->loginMs - f->sdkMs), f->residentKb,
+            f->channels ? double(f->residentKb) / f->channels : 0.0, static_cast<long long>(f->longestGapMs),
+            static_cast<long long>(f->treeMs));
+    }
+    std::printf("client time 10k/1k: %.1fx (goal <= 12); device tree 10k/1k: %.1fx (goal <= 12)\n",
+        double(std::max<qint64>(1, large.loginMs - large.sdkMs))
+            / std::max<qint64>(1, small.loginMs - small.sdkMs),
+        double(std::max<qint64>(1, large.treeMs)) / std::max<qint64>(1, small.treeMs));
+    measureAlarmBurst();
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "CuKPTClientManager.h"
+
+#include "AsyncAnswerRelay.h"
+#include "KPTAsyncMessageRecvEvent.h"
+#include "KPTErrorCodeTranslator.h"
+#include "KptClient.h"
+
+#include <ZizariSdk.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+
+void deleteOstrelResponseMessage(OstrelResponseMessage *response)
+{
+    delete response;
+}
+
+CuKPTClientManager::CuKPTClientManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool CuKPTClientManager::sendsyncMessage(OstrelRequestMessage &request, OstrelResponseMessage &response)
+{
+    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    if (m_nLastResult != 0) {
+        qDebug() << "sendsyncMessage failed! " << getLastErrorString();
+        return false;
+    }
+    return true;
+}
+
+int CuKPTClientManager::effectiveTimeoutSeconds(int timeoutSeconds)
+{
+    return timeoutSeconds <= 0 ? kDefaultTimeoutSeconds : timeoutSeconds;
+}
+
+long CuKPTClientManager::sendAsyncMessage(
+    OstrelRequestMessage &request, QObject *receiver, int timeoutSeconds)
+{
+    auto *guard = new AsyncAnswerRelay::ReceiverGuard { receiver };
+    long requestId = 0;
+    const int result = KPT_AsyncMessageReq(KptClient::getInstance()->m_nLoginHandle, request,
+        kptAsyncMessageReqCallbackFun, &requestId, guard, effectiveTimeoutSeconds(timeoutSeconds));
+    if (result != 0) {
+        // The SDK never calls back for a refused request: answer at once so
+        // that the receiver does not wait for ever.
+        delete guard;
+        qDebug() << "sendAsyncMessage failed! "
+                 << KPTErrorCodeTranslator::getInstance()->translateErrorCode(result);
+        if (receiver)
+            QCoreApplication::postEvent(receiver, new KPTAsyncMessageRecvEvent(nullptr, result, 0));
+        return 0;
+    }
+    return requestId;
+}
+
+int CuKPTClientManager::kptAsyncMessageReqCallbackFun(
+    long requestId, int result, OstrelResponseMessage *response, void *context)
+{
+    if (!context) {
+        qCritical() << "kptAsyncMessageReqCallbackFun recv error msg";
+        delete response;
+        return 0;
+    }
+    AsyncAnswerRelay::deliver(
+        static_cast<AsyncAnswerRelay::ReceiverGuard *>(context), requestId, result, response);
+    return 1;
+}
+
+QString CuKPTClientManager::getLastErrorString() const
+{
+    return KPTErrorCodeTranslator::getInstance()->translateErrorCode(m_nLastResult);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DemoPlatform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+// The demo platform engine on ephemeral loopback ports in the test process,
+// and the client object logged in to it.
+class PlatformHarness
+{
+public:
+    static constexpr const char *kAdmin = "admin";
+    static constexpr const char *kAdminPassword = "admin123";
+
+    // seedFile empty: the built-in fixture.
+    explicit PlatformHarness(const QString &seedFile = QString());
+    ~PlatformHarness();
+
+    bool isRunning() const { return m_platform.isRunning(); }
+    int port() const { return m_platform.port(); }
+    demo::DemoPlatform &platform() { return m_platform; }
+
+    // A ctl command; true when the platform accepted it.
+    bool control(const QStringList &words);
+    // KptClient::login as the fixture's administrator (or another user).
+    bool login(const QString &user = kAdmin, const QString &password = kAdminPassword);
+
+    QJsonArray journalOf(const QString &className) const;
+
+    // Processes events until pred holds or timeoutMs passed.
+    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!pred()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    demo::DemoPlatform m_platform;
+};

@@ -1,0 +1,280 @@
+#include "KptClient.h"
+#include "NotifyQueue.h"
+#include "PlatformHarness.h"
+
+#include <OstrelMessages.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Lines come from the SDK's threads too.
+std::mutex g_logMutex;
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log.append(text);
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg && g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+int logCount(const QString &part)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return int(std::count_if(
+        g_log.cbegin(), g_log.cend(), [&](const QString &line) { return line.contains(part); }));
+}
+
+// Hands messages to the client from a thread of its own, as the SDK does.
+void deliverFromSdkThread(const std::vector<std::unique_ptr<OstrelMessage>> &messages)
+{
+    std::thread sdk([&messages] {
+        for (const auto &message : messages)
+            KptClient::getInstance()->doRecvAlarm(message.get());
+    });
+    sdk.join();
+}
+
+std::unique_ptr<OstrelMessage> alarm(int id)
+{
+    auto message = std::make_unique<OstrelAlarmNotifyMessage>();
+    message->alarm_info.set_id(id);
+    return message;
+}
+
+} // namespace
+
+// Server notifications: the hand-over from the SDK's threads, the 200 ms
+// drain, retries and delayed deletion.
+class TestKptNotify : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void alarmBurstArrivesInOrder();
+    void alarmFromThePlatform();
+    void unknownChannelIsRetriedThenDropped();
+    void faceSnapshotsGiveNothing();
+    void emptyComparisonListStillSignals();
+    void onlineRecordUpdatesChannelType_data();
+    void onlineRecordUpdatesChannelType();
+    void addedChannelEntersTheMap();
+    void renamedDeviceIsReplaced();
+    void releaseAfterThirtySeconds();
+    void queueWaitsWhileLoginRuns();
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+    KptClient *client() const { return KptClient::getInstance(); }
+};
+
+void TestKptNotify::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(captureLog);
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+}
+
+void TestKptNotify::init()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.clear();
+}
+
+void TestKptNotify::cleanupTestCase()
+{
+    m_platform.reset();
+    qInstallMessageHandler(g_previousHandler);
+}
+
+void TestKptNotify::alarmBurstArrivesInOrder()
+{
+    QSignalSpy alarms(client(), &KptClient::signalAlarmNotifyReceived);
+    std::vector<std::unique_ptr<OstrelMessage>> burst;
+    for (int id = 1; id <= 12; ++id)
+        burst.push_back(alarm(id));
+    deliverFromSdkThread(burst);
+    QVERIFY(alarms.wait(1000));
+    QCOMPARE(alarms.size(), 12); // all in one tick
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(alarms[i][0].value<OstrelAlarmInfo>().get_id(), i + 1);
+}
+
+void TestKptNotify::alarmFromThePlatform()
+{
+    QSignalSpy alarms(client(), &KptClient::signalAlarmNotifyReceived);
+    QVERIFY(m_platform->control({ "notify", "--class", "OstrelAlarmNotifyMessage", "--fields",
+        R"({"alarm_info": {"id": 77, "uid": "DEV00002_001"}})", "--all" }));
+    QVERIFY(PlatformHarness::waitFor([&] { return alarms.size() == 1; }, 3000));
+    QCOMPARE(alarms[0][0].value<OstrelAlarmInfo>().get_id(), 77);
+}
+
+void TestKptNotify::unknownChannelIsRetriedThenDropped()
+{
+    auto message = std::make_unique<OstrelDeviceOnlineNotifyMessage>();
+    OstrelDeviceOnlineMessage record;
+    record.uid = "NOWHERE_001";
+    record.id = 987654;
+    record.type = 1;
+    record.state = 1;
+    message->records.push_back(record);
+    std::vector<std::unique_ptr<OstrelMessage>> messages;
+    messages.push_back(std::move(message));
+    deliverFromSdkThread(messages);
+    QVERIFY(PlatformHarness::waitFor([] { return logCount("processAlarm failed! ") == 1; }, 8000));
+    QCOMPARE(logCount("doProcessAlarm failed! unknow channel uid"), 21);
+    QCOMPARE(logCount("processAlarm retry "), 20);
+}
+
+void TestKptNotify::faceSnapshotsGiveNothing()
+{
+    QSignalSpy faces(client(), &KptClient::signalCompareFaceNotifyReceived);
+    QSignalSpy searches(client(), &KptClient::signalSearchSnapFaceNotifyReceived);
+    std::vector<std::unique_ptr<OstrelMessage>> messages;
+    messages.push_back(std::make_unique<OstrelSnapFaceNotifyMessage>());
+    deliverFromSdkThread(messages);
+    QTest::qWait(500);
+    QCOMPARE(faces.size() + searches.size(), 0);
+    QCOMPARE(logCount("unkonw notify message type!"), 0);
+}
+
+void TestKptNotify::emptyComparisonListStillSignals()
+{
+    QSignalSpy compares(client(), &KptClient::signalCompareNotifyReceived);
+    std::vector<std::unique_ptr<OstrelMessage>> messages;
+    messages.push_back(std::make_unique<OstrelCompareNotifyWrapperMessage>());
+    deliverFromSdkThread(messages);
+    QVERIFY(compares.wait(1000));
+    QVERIFY(compares[0][0].value<OstrelCompareNotifyMessageList>().empty());
+}
+
+void TestKptNotify::onlineRecordUpdatesChannelType_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("type");
+    QTest::newRow("online takes the type") << 1 << 16;
+    QTest::newRow("offline keeps it") << 0 << 1;
+}
+
+void TestKptNotify::onlineRecordUpdatesChannelType()
+{
+    QFETCH(int, state);
+    QFETCH(int, type);
+    OstrelChannel *channel = client()->getChannelByUid("DEV00002_001");
+    QVERIFY(channel);
+    client()->setChannelType(channel, 1);
+    OstrelDeviceOnlineNotifyMessage message;
+    OstrelDeviceOnlineMessage record;
+    record.uid = channel->get_channel_uid();
+    record.id = channel->get_id();
+    record.type = 1;
+    record.state = state;
+    record.channel_type_id = 16;
+    message.records.push_back(record);
+    QVERIFY(client()->processDeviceOnlineMessage(&message));
+    QCOMPARE(channel->get_channel_type_id(), type);
+    QCOMPARE(channel->get_channel_state(), state);
+}
+
+void TestKptNotify::addedChannelEntersTheMap()
+{
+    const OstrelDevice *recorder = client()->getDevicesById(2);
+    QVERIFY(recorder);
+    std::vector<OstrelChannel> channels;
+    client()->getChannelsOfDevice(2, channels);
+    OstrelChannel added;
+    added.set_id(880001);
+    added.set_channel_uid("DEV00002_099");
+    added.set_channel_name("New channel");
+    added.set_channel_state(1);
+    channels.push_back(added);
+    OstrelAddChannelNotifyMessage message;
+    message.device_channel_privilege.AddDevice(*recorder);
+    message.device_channel_privilege.AddChannel(2, channels);
+
+    QSignalSpy changes(client(), &KptClient::signalDeviceInfoChanged);
+    client()->processAddChannelNotifyMessage(&message);
+    QVERIFY(client()->getChannelById(880001));
+    QCOMPARE(client()->getChannelByUid("DEV00002_099")->get_device_id(), 2);
+    QVERIFY(client()->hasChannelPrivilege(880001, 1));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][1].value<OstrelOperatorType>(), OstrelOperatorChange);
+    std::vector<OstrelChannel> cached;
+    client()->getChannelsOfDevice(2, cached);
+    QCOMPARE(cached.size(), channels.size());
+}
+
+void TestKptNotify::renamedDeviceIsReplaced()
+{
+    OstrelDevice renamed = *client()->getDevicesById(5);
+    renamed.set_device_uid("RENAMED5");
+    std::vector<OstrelChannel> channels;
+    client()->getChannelsOfDevice(5, channels);
+    OstrelAddChannelNotifyMessage message;
+    message.device_channel_privilege.AddDevice(renamed);
+    message.device_channel_privilege.AddChannel(5, channels);
+    QSignalSpy changes(client(), &KptClient::signalDeviceInfoChanged);
+    client()->processAddChannelNotifyMessage(&message);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes[0][1].value<OstrelOperatorType>(), OstrelOperatorDelete);
+    QCOMPARE(changes[1][1].value<OstrelOperatorType>(), OstrelOperatorAdd);
+    QCOMPARE(client()->getDevicesByUid("RENAMED5")->get_id(), 5);
+}
+
+// Delayed deletion counted in whole seconds; an object that died with its
+// window meanwhile is skipped.
+void TestKptNotify::releaseAfterThirtySeconds()
+{
+    NotifyQueue queue;
+    QPointer<QObject> page = new QObject;
+    QPointer<QObject> closedWithWindow = new QObject;
+    queue.registerRelease(page, 1000);
+    queue.registerRelease(closedWithWindow, 1000);
+    delete closedWithWindow.data();
+    queue.registerRelease(page, 1010); // registering again restarts the delay
+    auto noop = [](QObject *) {};
+    queue.releaseExpired(1040, noop);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(page);
+    QCOMPARE(queue.releaseCount(), 1);
+    queue.releaseExpired(1041, noop);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!page);
+    QCOMPARE(queue.releaseCount(), 0);
+}
+
+// Notifications that arrive while login builds the caches are handled only
+// once it has finished.
+void TestKptNotify::queueWaitsWhileLoginRuns()
+{
+    QVector<bool> duringLogin;
+    auto connection = connect(client(), &KptClient::signalAlarmNotifyReceived, this,
+        [&duringLogin, this](OstrelAlarmInfo) { duringLogin.append(client()->isLoggingIn()); });
+    std::vector<std::unique_ptr<OstrelMessage>> burst;
+    for (int id = 1; id <= 3; ++id)
+        burst.push_back(alarm(id));
+    // Runs inside login, from the event processing of its first SDK wait.
+    QTimer::singleShot(0, this, [&burst] { deliverFromSdkThread(burst); });
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetOrgaRequestMessage", "--late", "600" }));
+    QVERIFY(m_platform->login());
+    QVERIFY(PlatformHarness::waitFor([&] { return duringLogin.size() == 3; }, 2000));
+    QCOMPARE(duringLogin, QVector<bool>({ false, false, false }));
+    disconnect(connection);
+}
+
+QTEST_MAIN(TestKptNotify)
+#include "tst_kptnotify.moc"
