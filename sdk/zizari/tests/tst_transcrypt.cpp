@@ -23,7 +23,9 @@ void TestTransCrypt::roundTripIsPrintableAndSurvivesSettings()
     QVERIFY(encrypted.rfind("KT1:", 0) == 0);
     for (char c : encrypted)
         QVERIFY(c > 32 && c < 127);
-    QVERIFY(encrypted.find("ss") == std::string::npos);
+    // No part of the clear text shows (base64url itself may hold any letter pair).
+    QVERIFY(encrypted.find(plain) == std::string::npos);
+    QVERIFY(encrypted.find("&=#") == std::string::npos);
     QCOMPARE(KPT_TransDecrypt(encrypted), plain);
     QVERIFY(KPT_TransEncrypt(plain) != encrypted);
 
