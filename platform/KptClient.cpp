@@ -3,6 +3,7 @@
 #include "DeviceFilters.h"
 #include "DeviceTreeBuilder.h"
 #include "KPTErrorCodeTranslator.h"
+#include "KitServices.h"
 #include "NotifyHandler.h"
 #include "PlayUrl.h"
 #include "QSystem.h"
@@ -110,6 +111,13 @@ KptClient::KptClient()
     m_nServerPort = 10086;
     KPT_SetDefaultNotifyCallbackFun(notifyCallback, this);
     KPT_StartConnectionStateCallBack(connectionStateCallback);
+
+    // The widget kit's trees show a device's online state from our cache.
+    KitServices::setDeviceStateLookup([this](int deviceId) -> std::optional<int> {
+        if (const OstrelDevice *device = getDevicesById(deviceId))
+            return device->get_device_state();
+        return std::nullopt;
+    });
 
     m_pAlarmTimer = new QTimer(this);
     connect(m_pAlarmTimer, &QTimer::timeout, this, &KptClient::processAlarm);

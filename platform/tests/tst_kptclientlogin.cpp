@@ -1,3 +1,4 @@
+#include "KitServices.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 
@@ -76,7 +77,10 @@ void TestKptClientLogin::loginFillsTheCaches()
             if (KptClient::isIPCDevice(device->get_device_type_id()))
                 QCOMPARE(entry->get_channel_state(), device->get_device_state());
         }
+        // The widget kit's trees read the same state.
+        QCOMPARE(KitServices::deviceState(device->get_id()), std::optional<int>(device->get_device_state()));
     }
+    QCOMPARE(KitServices::deviceState(999999), std::nullopt);
     std::vector<OstrelMenuPrivilege> menus;
     client()->getCurUserMenuPrivilege(menus);
     QCOMPARE(int(menus.size()), 25);
