@@ -32,8 +32,10 @@ public:
 
     QJsonArray journalOf(const QString &className) const;
 
-    // Processes events until pred holds or timeoutMs passed.
-    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 5000)
+    // Processes events until pred holds or timeoutMs passed. The limit is
+    // generous: under a full parallel sanitizer run the platform's threads
+    // may take seconds to get the processor.
+    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 20000)
     {
         QElapsedTimer timer;
         timer.start();
