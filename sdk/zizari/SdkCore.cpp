@@ -190,6 +190,10 @@ void SdkCore::logout(int handle)
     msg.insert(QStringLiteral("logout"), true);
     session->send(WireEnvelope(WireEnvelope::Kind::Login, m_nextId++, 0, msg));
     session->closeQuietly();
+    // The two steps above run later on the network thread and hold the session
+    // only weakly; this was its last owner. Keep it until they have run, or the
+    // logout is never sent and the connection stays open.
+    onNetworkThread([session] {});
 }
 
 int SdkCore::exchange(int handle, const QCborValue &requestItem, WireEnvelope &answer)
