@@ -74,7 +74,15 @@ QJsonObject ControlCommands::run(const QStringList &words)
         if (args.command() == QLatin1String(command.name))
             return (this->*command.run)(args);
     }
+    const auto module = m_moduleCommands.constFind(args.command());
+    if (module != m_moduleCommands.constEnd())
+        return (*module)(args);
     return failure(QStringLiteral("unknown command %1").arg(args.command()));
+}
+
+void ControlCommands::addCommand(const ControlEntry &entry)
+{
+    m_moduleCommands.insert(entry.name, entry.run);
 }
 
 QJsonObject ControlCommands::sessions(const ControlArgs &)

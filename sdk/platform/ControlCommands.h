@@ -1,12 +1,23 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QStringList>
+
+#include <functional>
 
 namespace demo {
 
 class ControlArgs;
 class PlatformEngine;
+
+// One "ctl" command: the reply carries "ok" and, on failure, "error".
+using ControlHandler = std::function<QJsonObject(const ControlArgs &args)>;
+
+struct ControlEntry {
+    QString name;
+    ControlHandler run;
+};
 
 // The "ctl" commands of the platform: sessions, notify, drop, state,
 // answer, transfer, search, yxa-list, set-online, add-devices, and for
@@ -18,6 +29,8 @@ public:
     explicit ControlCommands(PlatformEngine &engine);
 
     QJsonObject run(const QStringList &words);
+    // Adds a command of a platform module; the built-in ones come first.
+    void addCommand(const ControlEntry &entry);
 
 private:
     QJsonObject sessions(const ControlArgs &args);
@@ -35,6 +48,7 @@ private:
     QJsonObject render(const ControlArgs &args);
 
     PlatformEngine &m_engine;
+    QHash<QString, ControlHandler> m_moduleCommands;
 };
 
 } // namespace demo

@@ -4,6 +4,8 @@
 #include "FileService.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
+#include "PlatformModule.h"
+#include "PlatformModules.h"
 #include "PlatformSession.h"
 
 #include <QCborArray>
@@ -67,7 +69,8 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     }
     const QString dbPath = options.dataDir + QStringLiteral("/platform.db");
     m_store = std::make_unique<PlatformStore>(QStringLiteral("platform-%1").arg(nextStoreNumber()));
-    if (!m_store->open(dbPath, fixture.readAll(), errorText))
+    const QByteArray fixtureJson = fixture.readAll();
+    if (!m_store->open(dbPath, fixtureJson, errorText))
         return false;
     QFile::setPermissions(dbPath, kOwnerOnlyFile);
     if (!m_journal.open(options.dataDir + QStringLiteral("/journal.jsonl"), errorText))
@@ -75,6 +78,8 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
 
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
     m_control = std::make_unique<ControlCommands>(*this);
+    if (!startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText))
+        return false;
     m_streams = new MediaStreams(*m_store, this);
     m_files = new FileService(
         [this](const QString &server) {
@@ -148,6 +153,31 @@ void PlatformEngine::accept(QTcpServer *server, const QString &role)
     }
 }
 
+bool PlatformEngine::startModules(const QJsonObject &fixture, QString *errorText)
+{
+    m_modules = createPlatformModules(*this);
+    QSqlDatabase db = m_store->database();
+    for (const std::unique_ptr<PlatformModule> &module : m_modules) {
+        const QString seededKey = QStringLiteral("module.%1.seeded").arg(module->name());
+        if (!db.transaction())
+            return false;
+        const bool isReady = module->createTables(errorText)
+            && (!m_store->meta(seededKey).isEmpty()
+                || (module->seed(fixture, errorText) && m_store->setMeta(seededKey, QStringLiteral("1"))));
+        if (!isReady || !db.commit()) {
+            db.rollback();
+            if (errorText && errorText->isEmpty())
+                *errorText = QStringLiteral("module %1 did not start").arg(module->name());
+            return false;
+        }
+        for (const HandlerEntry &entry : module->handlers())
+            m_router->addHandler(entry);
+        for (const ControlEntry &entry : module->controls())
+            m_control->addCommand(entry);
+    }
+    return true;
+}
+
 void PlatformEngine::startControlSocket(const QString &path)
 {
     QLocalServer::removeServer(path);
@@ -189,6 +219,7 @@ void PlatformEngine::stop()
     if (m_controlSocket)
         m_controlSocket->close();
     m_journal.close();
+    m_modules.clear();
     m_control.reset();
     m_router.reset();
     m_store.reset();

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 class QTcpServer;
@@ -22,6 +23,7 @@ class ControlCommands;
 class FileService;
 class LanSearchService;
 class MediaStreams;
+class PlatformModule;
 class PlatformSession;
 
 // The demo platform: listeners, sessions, login, request dispatch, the
@@ -69,12 +71,16 @@ private:
     void journal(
         PlatformSession *session, const QString &className, const QString &cmd, const QJsonValue &fields);
     void startControlSocket(const QString &path);
+    // Creates the area modules' tables, seeds the new ones once, and adds
+    // their handlers and control commands.
+    bool startModules(const QJsonObject &fixture, QString *errorText);
 
     PlatformOptions m_options;
     PlatformTopology m_topology;
     std::unique_ptr<PlatformStore> m_store;
     std::unique_ptr<RequestRouter> m_router;
     std::unique_ptr<ControlCommands> m_control;
+    std::vector<std::unique_ptr<PlatformModule>> m_modules;
     PlatformJournal m_journal;
     AnswerRules m_answerRules;
     FileService *m_files = nullptr;

@@ -121,6 +121,26 @@ void PlatformStore::close()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+QSqlDatabase PlatformStore::database() const
+{
+    return QSqlDatabase::database(m_connectionName);
+}
+
+QString PlatformStore::meta(const QString &key) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    q.addBindValue(key);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+bool PlatformStore::setMeta(const QString &key, const QString &value)
+{
+    QSqlQuery q = query(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)"));
+    q.addBindValue(key);
+    q.addBindValue(value);
+    return exec(q, nullptr);
+}
+
 QSqlQuery PlatformStore::query(const QString &sql) const
 {
     // Statements are prepared once and reused: the platform runs the same

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
@@ -32,6 +33,14 @@ public:
     void close();
 
     int schemaVersion() const;
+
+    // For the platform's modules, which keep tables of their own. Prepared
+    // statements are cached by text.
+    QSqlDatabase database() const;
+    QSqlQuery query(const QString &sql) const;
+    // A value of the meta table ("" when missing).
+    QString meta(const QString &key) const;
+    bool setMeta(const QString &key, const QString &value);
 
     // 0 and the user id, or -7001 (unknown user), -7002 (wrong password),
     // -7006 (locked).
@@ -79,7 +88,6 @@ private:
     bool grantDevices(int roleId, QString *errorText);
     int insertChannel(const ChannelRow &row);
     bool exec(QSqlQuery &query, QString *errorText) const;
-    QSqlQuery query(const QString &sql) const;
 
     QString m_connectionName;
     mutable QHash<QString, QSqlQuery> m_statements;

@@ -153,16 +153,30 @@ RoutedRequest RequestRouter::decode(const QCborValue &item) const
     return request;
 }
 
+void RequestRouter::addHandler(const HandlerEntry &entry)
+{
+    m_handlers.insert(entry.className, entry);
+}
+
 QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestContext &context, int &code)
 {
     const Handler *handler = handlerFor(request.className);
+    const auto module = m_handlers.constFind(request.className);
+    const bool hasModule = module != m_handlers.constEnd();
     const auto *req = static_cast<const OstrelRequestMessage *>(request.message.get());
     std::unique_ptr<OstrelResponseMessage> answer = req ? ostrel::createAnswerFor(*req) : nullptr;
-    if (!handler || !answer) {
+    if ((!handler && !hasModule) || !answer) {
         code = -13;
         return answerWithCode(request, code);
     }
-    code = (this->*handler->run)(*req, *answer, context);
+    if (hasModule) {
+        const int menuId = module->access.menuId;
+        code = menuId > 0 && !m_store.userHasMenu(context.userId, menuId)
+            ? -6047
+            : module->run(*req, *answer, context);
+    } else {
+        code = (this->*handler->run)(*req, *answer, context);
+    }
     answer->setCode(code);
     return itemOf(*answer);
 }

@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QString>
 
+#include <QHash>
+
+#include <functional>
 #include <memory>
 
 class OstrelMessage;
@@ -34,6 +37,27 @@ struct RequestContext {
     QString server;
 };
 
+// Who may send a request class. Every request comes from a logged-in
+// session; a rule with a menu id also needs that menu privilege of the
+// session's user (else -6047, journaled like any answer).
+struct AccessRule {
+    int menuId = 0;
+
+    static AccessRule anyUser() { return {}; }
+    static AccessRule menu(int id) { return AccessRule { id }; }
+};
+
+// Fills `answer` (of the request's answer class) and returns the result
+// code. Runs on the engine thread.
+using RequestHandler = std::function<int(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)>;
+
+struct HandlerEntry {
+    QString className;
+    AccessRule access;
+    RequestHandler run;
+};
+
 // A request as received: its class and command word, its fields for the
 // journal (secrets masked) and the decoded message; errorCode is -6048 when
 // the item could not be decoded.
@@ -55,9 +79,14 @@ public:
     RequestRouter(PlatformStore &store, const PlatformTopology &topology);
     ~RequestRouter();
 
+    // Adds the handler of a request class; a later entry of the same class
+    // replaces an earlier one.
+    void addHandler(const HandlerEntry &entry);
+
     RoutedRequest decode(const QCborValue &item) const;
     // The handler's answer and its result code. A class without a handler
-    // answers -13; another user's data without user management -6047.
+    // answers -13; a user lacking the handler's menu privilege, or asking
+    // for another user's data without user management, -6047.
     QCborValue answer(const RoutedRequest &request, const RequestContext &context, int &code);
     // An empty answer of the request's answer class carrying code.
     QCborValue answerWithCode(const RoutedRequest &request, int code) const;
@@ -104,6 +133,7 @@ private:
     PlatformStore &m_store;
     const PlatformTopology &m_topology;
     std::unique_ptr<RecordQueries> m_records;
+    QHash<QString, HandlerEntry> m_handlers;
 };
 
 } // namespace demo
