@@ -103,11 +103,14 @@ int LayoutModule::add(
                                     .arg(columns().namesWithoutId(), columns().placeholders()));
     for (const QVariant &v : columns().values(layout))
         q.addBindValue(v);
-    if (!q.exec() || !writeCells(q.lastInsertId().toInt(), request.getChannelList())) {
+    // The connection's last insert id: read it before the cells are added.
+    const bool isAdded = q.exec();
+    response.id = q.lastInsertId().toInt();
+    if (!isAdded || !writeCells(response.id, request.getChannelList())) {
         db.rollback();
+        response.id = 0;
         return -6048;
     }
-    response.id = q.lastInsertId().toInt();
     db.commit();
     return 0;
 }
