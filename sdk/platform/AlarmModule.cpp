@@ -3,6 +3,7 @@
 #include "ControlArgs.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
+#include "StoreTransaction.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -158,8 +159,7 @@ bool AlarmModule::insert(OstrelAlarmMessage &alarm, int deviceId, QString *error
 {
     QSqlQuery q = store().query(QStringLiteral("INSERT INTO alarm_records(%1, device_id) VALUES(%2, ?)")
                                     .arg(columns().namesWithoutId(), columns().placeholders()));
-    for (const QVariant &v : columns().values(alarm))
-        q.addBindValue(v);
+    columns().bind(q, alarm);
     q.addBindValue(deviceId);
     if (!q.exec()) {
         if (errorText)
@@ -288,25 +288,22 @@ int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, 
             return -6047;
     }
     const QString now = QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
-    QSqlDatabase db = store().database();
-    db.transaction();
-    for (const OstrelAlarmMessage &alarm : alarms) {
-        QSqlQuery q = store().query(QStringLiteral(
-            "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, note = ? WHERE id = ?"));
-        q.addBindValue(alarm.get_status());
-        q.addBindValue(
-            alarm.get_accepter().empty() ? context.userName : QString::fromStdString(alarm.get_accepter()));
-        q.addBindValue(
-            alarm.get_accept_time().empty() ? now : QString::fromStdString(alarm.get_accept_time()));
-        q.addBindValue(QString::fromStdString(alarm.get_note()));
-        q.addBindValue(alarm.get_id());
-        if (!q.exec()) {
-            db.rollback();
-            return -6048;
+    return StoreTransaction::run(store().database(), [&] {
+        for (const OstrelAlarmMessage &alarm : alarms) {
+            QSqlQuery q = store().query(QStringLiteral(
+                "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, note = ? WHERE id = ?"));
+            q.addBindValue(alarm.get_status());
+            q.addBindValue(alarm.get_accepter().empty() ? context.userName
+                                                        : QString::fromStdString(alarm.get_accepter()));
+            q.addBindValue(
+                alarm.get_accept_time().empty() ? now : QString::fromStdString(alarm.get_accept_time()));
+            q.addBindValue(QString::fromStdString(alarm.get_note()));
+            q.addBindValue(alarm.get_id());
+            if (!q.exec())
+                return false;
         }
-    }
-    db.commit();
-    return 0;
+        return true;
+    });
 }
 
 } // namespace demo

@@ -2,6 +2,7 @@
 
 #include "PlatformStore.h"
 #include "RecordColumns.h"
+#include "StoreTransaction.h"
 
 #include <OstrelMessages.h>
 
@@ -97,22 +98,20 @@ int LayoutModule::add(
     layout.set_user_id(context.userId); // saved for the session's user whatever the record says
     if (const int code = checkName(context.userId, 0, layout.get_layout_name()))
         return code;
-    QSqlDatabase db = store().database();
-    db.transaction();
-    QSqlQuery q = store().query(QStringLiteral("INSERT INTO layout_layouts(%1) VALUES(%2)")
-                                    .arg(columns().namesWithoutId(), columns().placeholders()));
-    for (const QVariant &v : columns().values(layout))
-        q.addBindValue(v);
-    // The connection's last insert id: read it before the cells are added.
-    const bool isAdded = q.exec();
-    response.id = q.lastInsertId().toInt();
-    if (!isAdded || !writeCells(response.id, request.getChannelList())) {
-        db.rollback();
-        response.id = 0;
-        return -6048;
-    }
-    db.commit();
-    return 0;
+    int id = 0;
+    const int code = StoreTransaction::run(store().database(), [&] {
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO layout_layouts(%1) VALUES(%2)")
+                                        .arg(columns().namesWithoutId(), columns().placeholders()));
+        columns().bind(q, layout);
+        if (!q.exec())
+            return false;
+        // The connection's last insert id: read it before the cells are added.
+        id = q.lastInsertId().toInt();
+        return writeCells(id, request.getChannelList());
+    });
+    if (code == 0)
+        response.id = id;
+    return code;
 }
 
 int LayoutModule::modify(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
@@ -124,19 +123,13 @@ int LayoutModule::modify(const OstrelMessage &message, OstrelResponseMessage &, 
     if (const int code = checkName(context.userId, layout.get_id(), layout.get_layout_name()))
         return code;
     layout.set_user_id(context.userId);
-    QSqlDatabase db = store().database();
-    db.transaction();
-    QSqlQuery q = store().query(
-        QStringLiteral("UPDATE layout_layouts SET %1 WHERE id = ?").arg(columns().assignments()));
-    for (const QVariant &v : columns().values(layout))
-        q.addBindValue(v);
-    q.addBindValue(layout.get_id());
-    if (!q.exec() || !writeCells(layout.get_id(), request.getChannelList())) {
-        db.rollback();
-        return -6048;
-    }
-    db.commit();
-    return 0;
+    return StoreTransaction::run(store().database(), [&] {
+        QSqlQuery q = store().query(
+            QStringLiteral("UPDATE layout_layouts SET %1 WHERE id = ?").arg(columns().assignments()));
+        columns().bind(q, layout);
+        q.addBindValue(layout.get_id());
+        return q.exec() && writeCells(layout.get_id(), request.getChannelList());
+    });
 }
 
 // Deletes the user's layouts among the ids; ids of other users' layouts
@@ -144,22 +137,19 @@ int LayoutModule::modify(const OstrelMessage &message, OstrelResponseMessage &, 
 int LayoutModule::remove(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelDelLayoutRequestMessage &>(message);
-    QSqlDatabase db = store().database();
-    db.transaction();
-    for (const int32_t id : request.getListID()) {
-        if (!isOwnLayout(context.userId, id))
-            continue;
-        QSqlQuery layout = store().query(QStringLiteral("DELETE FROM layout_layouts WHERE id = ?"));
-        layout.addBindValue(id);
-        QSqlQuery cells = store().query(QStringLiteral("DELETE FROM layout_cells WHERE layout_id = ?"));
-        cells.addBindValue(id);
-        if (!layout.exec() || !cells.exec()) {
-            db.rollback();
-            return -6048;
+    return StoreTransaction::run(store().database(), [&] {
+        for (const int32_t id : request.getListID()) {
+            if (!isOwnLayout(context.userId, id))
+                continue;
+            QSqlQuery layout = store().query(QStringLiteral("DELETE FROM layout_layouts WHERE id = ?"));
+            layout.addBindValue(id);
+            QSqlQuery cells = store().query(QStringLiteral("DELETE FROM layout_cells WHERE layout_id = ?"));
+            cells.addBindValue(id);
+            if (!layout.exec() || !cells.exec())
+                return false;
         }
-    }
-    db.commit();
-    return 0;
+        return true;
+    });
 }
 
 int LayoutModule::list(

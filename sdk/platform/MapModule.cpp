@@ -3,6 +3,7 @@
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "RemotePath.h"
+#include "StoreTransaction.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -97,8 +98,7 @@ bool MapModule::insert(OstrelLocalMap &map) const
 {
     QSqlQuery q = store().query(QStringLiteral("INSERT INTO map_maps(%1) VALUES(%2)")
                                     .arg(columns().namesWithoutId(), columns().placeholders()));
-    for (const QVariant &v : columns().values(map))
-        q.addBindValue(v);
+    columns().bind(q, map);
     if (!q.exec())
         return false;
     map.set_id(q.lastInsertId().toInt());
@@ -133,8 +133,7 @@ int MapModule::modify(const OstrelMessage &message, OstrelResponseMessage &, con
     const OstrelLocalMap map = static_cast<const OstrelModifyMapRequestMessage &>(message).getMap();
     QSqlQuery q
         = store().query(QStringLiteral("UPDATE map_maps SET %1 WHERE id = ?").arg(columns().assignments()));
-    for (const QVariant &v : columns().values(map))
-        q.addBindValue(v);
+    columns().bind(q, map);
     q.addBindValue(map.get_id());
     if (!q.exec())
         return -6048;
@@ -146,18 +145,15 @@ int MapModule::modify(const OstrelMessage &message, OstrelResponseMessage &, con
 int MapModule::remove(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelDelMapRequestMessage &>(message);
-    QSqlDatabase db = store().database();
-    db.transaction();
-    for (const int32_t id : request.getListID()) {
-        QSqlQuery q = store().query(QStringLiteral("DELETE FROM map_maps WHERE id = ?"));
-        q.addBindValue(id);
-        if (!q.exec()) {
-            db.rollback();
-            return -6048;
+    return StoreTransaction::run(store().database(), [&] {
+        for (const int32_t id : request.getListID()) {
+            QSqlQuery q = store().query(QStringLiteral("DELETE FROM map_maps WHERE id = ?"));
+            q.addBindValue(id);
+            if (!q.exec())
+                return false;
         }
-    }
-    db.commit();
-    return 0;
+        return true;
+    });
 }
 
 } // namespace demo

@@ -131,12 +131,10 @@ QString RecordColumns::placeholders() const
     return parts.join(QStringLiteral(", "));
 }
 
-QVariantList RecordColumns::values(const QuorObject &record) const
+void RecordColumns::bind(QSqlQuery &query, const QuorObject &record) const
 {
-    QVariantList out;
     for (size_t i = 1; i < m_fields.size(); ++i)
-        out.append(valueOf(*m_fields[i], record));
-    return out;
+        query.addBindValue(valueOf(*m_fields[i], record));
 }
 
 void RecordColumns::read(const QSqlQuery &query, int firstColumn, QuorObject &record) const

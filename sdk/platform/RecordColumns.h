@@ -34,8 +34,8 @@ public:
     QString assignments() const;
     // "?, ?, ..." for every column but the id.
     QString placeholders() const;
-    // The values of every column but the id, in column order.
-    QVariantList values(const QuorObject &record) const;
+    // Binds the values of every column but the id, in column order.
+    void bind(QSqlQuery &query, const QuorObject &record) const;
     // Fills the record's fields from the query's columns starting at
     // firstColumn, in the order of names().
     void read(const QSqlQuery &query, int firstColumn, QuorObject &record) const;

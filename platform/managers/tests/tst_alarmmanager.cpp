@@ -256,10 +256,11 @@ void TestAlarmManager::processingIsStored()
 void TestAlarmManager::pushReachesOnlyHolders()
 {
     // A second session, of a user whose role holds DEV00002 but not DEV00003.
+    // (Its notifications reach this process's client object too: the
+    // platform's count of sessions reached is what tells them apart.)
     int handle = 0;
     int userId = 0;
     std::string cmuId;
-    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
     QCOMPARE(
         KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &handle, &userId, &cmuId), 0);
     const QJsonObject notHeld
@@ -271,18 +272,21 @@ void TestAlarmManager::pushReachesOnlyHolders()
     QCOMPARE(held["sent"].toInt(), 2);
     QCOMPARE(held["ids"].toArray().size(), 2);
 
-    QVERIFY(PlatformHarness::waitFor([&] { return spy.count() == 3; }));
+    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    const QJsonObject last = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_003" });
+    const int lastId = last["ids"].toArray().first().toInt();
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return !spy.isEmpty() && spy.last().at(0).value<OstrelAlarmMessage>().get_id() == lastId; }));
     const OstrelAlarmMessage newest = spy.last().at(0).value<OstrelAlarmMessage>();
-    QCOMPARE(newest.get_id(), held["ids"].toArray().last().toInt());
     QCOMPARE(newest.get_uid(), std::string("DEV00002_003"));
     QCOMPARE(newest.get_device_name(), std::string("DVR 2"));
     QCOMPARE(newest.get_status(), 0);
 
     QVector<OstrelAlarmMessage> stored;
-    const QVector<int> ids { held["ids"].toArray()[0].toInt() };
-    QVERIFY(m_manager->getAlarmMessage(1, 10, stored, "", "", "", {}, -99999, ids));
+    QVERIFY(m_manager->getAlarmMessage(1, 10, stored, "", "", "", {}, -99999, { lastId }));
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().get_channel_name(), newest.get_channel_name());
+    QCOMPARE(stored.first().get_alarm_time(), newest.get_alarm_time());
 }
 
 void TestAlarmManager::alarmTypesFromPlatform()
