@@ -20,7 +20,6 @@ namespace {
 constexpr int kAlarmMenu = 3;
 constexpr int kAlarmProcessMenu = 25;
 constexpr int kUserManagementMenu = 10;
-constexpr int kAllStates = -99999;
 constexpr int kDefaultPageSize = 20;
 constexpr int kMaxPushCount = 1000;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
@@ -62,8 +61,8 @@ bool isValidTime(const std::string &text)
 
 // The filter of a search, bound in the order of its placeholders: the
 // devices the user holds, then each optional condition, which a neutral
-// value switches off. The text never changes, so the statement is prepared
-// once.
+// value switches off (the state -99999 stands for every state). The text
+// never changes, so the statement is prepared once.
 const char kSearchFilter[]
     = "FROM alarm_records a WHERE a.device_id IN (SELECT r.device_id FROM role_devices r "
       "JOIN users u ON u.role_id = r.role_id WHERE u.id = ?) "

@@ -9,9 +9,10 @@ namespace demo {
 
 // The platform's alarms. Every alarm pushed through the control command
 // "push-alarm" is stored in alarm_records and pushed only to the sessions
-// whose user holds the alarm's device; stored alarms are searched (by
-// page, type, keyword, time, processing state and ids, among the devices
-// the user holds) and processed (status, accepter, accept time, note).
+// whose user holds the alarm's device. Stored alarms are searched among
+// the devices the user holds, by page, type, keyword (in the device or
+// channel name), time, processing state (-99999 for all) and ids, and
+// processed (status, accepter, accept time, note).
 //
 // alarm_records keeps one row per alarm with its device id and its time
 // as "yyyy-MM-dd HH:mm:ss" (local time), so other areas may count alarms
