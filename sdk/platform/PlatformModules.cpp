@@ -1,6 +1,11 @@
 #include "PlatformModules.h"
 
+#include "CompareParamModule.h"
+#include "DeviceParamModule.h"
+#include "DeviceUpgradeModule.h"
+#include "DiskModule.h"
 #include "PlatformModule.h"
+#include "PtzModule.h"
 
 namespace demo {
 
@@ -9,7 +14,11 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     std::vector<std::unique_ptr<PlatformModule>> modules;
     // One line per area module:
     //   modules.push_back(std::make_unique<SomeModule>(engine));
-    Q_UNUSED(engine);
+    modules.push_back(std::make_unique<DeviceParamModule>(engine));
+    modules.push_back(std::make_unique<DiskModule>(engine));
+    modules.push_back(std::make_unique<DeviceUpgradeModule>(engine));
+    modules.push_back(std::make_unique<PtzModule>(engine));
+    modules.push_back(std::make_unique<CompareParamModule>(engine));
     return modules;
 }
 
