@@ -16,6 +16,14 @@ namespace {
 // parameters of every strategy kind.
 constexpr int kAllCompareParams = 2;
 
+// A PTZ operation without a record has nothing to send and no one to answer.
+bool hasRecord(const ZqPTZCtrlManager *record, const char *operation)
+{
+    if (!record)
+        qWarning() << operation << "without a PTZ command record";
+    return record != nullptr;
+}
+
 } // namespace
 
 KPTClientDeviceParamManager *KPTClientDeviceParamManager::getInstance()
@@ -95,6 +103,8 @@ void KPTClientDeviceParamManager::sendPtz(
 
 void KPTClientDeviceParamManager::ctrlPTZ(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "ctrlPTZ"))
+        return;
     OstrelPTZCtrlRequestMessage request;
     request.setCmd("ptz_ctrl");
     request.action = record->getAction();
@@ -118,6 +128,8 @@ void KPTClientDeviceParamManager::ctrlPTZ(const ZqPTZCtrlManager *record)
 
 void KPTClientDeviceParamManager::getPTZCapability(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "getPTZCapability"))
+        return;
     OstrelPTZAbilityRequestMessage request;
     request.setCmd("get_ptz_capability");
     request.device_id = record->getDeviceId();
@@ -126,6 +138,8 @@ void KPTClientDeviceParamManager::getPTZCapability(const ZqPTZCtrlManager *recor
 
 void KPTClientDeviceParamManager::getPTZPreset(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "getPTZPreset"))
+        return;
     OstrelGetPTZPresetRequestMessage request;
     request.setCmd("get_ptz_preset");
     request.device_id = record->getDeviceId();
@@ -134,6 +148,8 @@ void KPTClientDeviceParamManager::getPTZPreset(const ZqPTZCtrlManager *record)
 
 void KPTClientDeviceParamManager::getPTZTour(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "getPTZTour"))
+        return;
     OstrelGetPTZTourRequestMessage request;
     request.setCmd("get_ptz_tour");
     request.channel_no = 1;
@@ -143,6 +159,8 @@ void KPTClientDeviceParamManager::getPTZTour(const ZqPTZCtrlManager *record)
 
 void KPTClientDeviceParamManager::addPTZPreset(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "addPTZPreset"))
+        return;
     OstrelAddPTZPresetRequestMessage request;
     request.setCmd("add_ptz_preset");
     request.setPresetName(record->getPresetName().toStdString());
@@ -155,6 +173,8 @@ void KPTClientDeviceParamManager::addPTZPreset(const ZqPTZCtrlManager *record)
 
 void KPTClientDeviceParamManager::delPTZPreset(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "delPTZPreset"))
+        return;
     OstrelDelPTZPresetRequestMessage request;
     request.setCmd("del_ptz_preset");
     request.device_id = record->getDeviceId();
@@ -166,6 +186,8 @@ void KPTClientDeviceParamManager::delPTZPreset(const ZqPTZCtrlManager *record)
 
 void KPTClientDeviceParamManager::addPTZTour(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "addPTZTour"))
+        return;
     OstrelAddPTZTourRequestMessage request;
     request.setCmd("add_ptz_tour");
     request.setTourName(record->getTourName().toStdString());
@@ -178,6 +200,8 @@ void KPTClientDeviceParamManager::addPTZTour(const ZqPTZCtrlManager *record)
 
 void KPTClientDeviceParamManager::delPTZTour(const ZqPTZCtrlManager *record)
 {
+    if (!hasRecord(record, "delPTZTour"))
+        return;
     OstrelDelPTZTourRequestMessage request;
     request.setCmd("del_ptz_tour");
     request.setTourList(record->getTourList());

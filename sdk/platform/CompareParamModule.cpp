@@ -14,13 +14,12 @@ namespace demo {
 namespace {
 
 constexpr int kFaceMenu = 8;
-constexpr int kParamError = -8005;
 
 QString bodyOf(const OstrelMessage &request)
 {
     QJsonObject param = messageFields(request).value(QLatin1String("face_compare_param")).toObject();
     param.remove(QStringLiteral("id"));
-    return QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact));
+    return compactJson(param);
 }
 
 } // namespace
@@ -45,7 +44,7 @@ int CompareParamModule::get(OstrelResponseMessage &answer, const RequestContext 
             list.append(param);
         }
     }
-    return fillMessage(answer, { { QStringLiteral("face_compare_params"), list } }) ? 0 : kParamError;
+    return fillMessage(answer, { { QStringLiteral("face_compare_params"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
 int CompareParamModule::add(
@@ -56,7 +55,7 @@ int CompareParamModule::add(
     q.addBindValue(context.userId);
     q.addBindValue(bodyOf(request));
     if (!q.exec())
-        return kParamError;
+        return kDeviceRefusedCode;
     static_cast<OstrelAddFaceCompareParamResponseMessage &>(answer).id = q.lastInsertId().toInt();
     return 0;
 }
@@ -69,7 +68,7 @@ int CompareParamModule::change(const OstrelMessage &request, const RequestContex
     q.addBindValue(bodyOf(request));
     q.addBindValue(set.getFaceCompareParam().id);
     q.addBindValue(context.userId);
-    return q.exec() && q.numRowsAffected() > 0 ? 0 : kParamError;
+    return q.exec() && q.numRowsAffected() > 0 ? 0 : kDeviceRefusedCode;
 }
 
 int CompareParamModule::remove(const OstrelMessage &request, const RequestContext &context)
@@ -80,7 +79,7 @@ int CompareParamModule::remove(const OstrelMessage &request, const RequestContex
         q.addBindValue(id);
         q.addBindValue(context.userId);
         if (!q.exec())
-            return kParamError;
+            return kDeviceRefusedCode;
     }
     return 0;
 }

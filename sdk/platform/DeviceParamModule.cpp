@@ -13,10 +13,7 @@ namespace demo {
 
 namespace {
 
-constexpr int kDeviceConfigMenu = 5;
 constexpr int kAttendanceMenu = 16;
-constexpr int kUnknownDevice = -3106;
-constexpr int kParamError = -8005;
 
 // Fields of a set request that name the target rather than the parameters.
 const QStringList kAddressFields { QStringLiteral("cmu_id"), QStringLiteral("channel_uid"),
@@ -87,8 +84,7 @@ bool DeviceParamModule::seed(const QJsonObject &fixture, QString *errorText)
                 QStringLiteral("INSERT OR REPLACE INTO deviceparam_defaults VALUES(?, ?, ?)"));
             q.addBindValue(kind.key());
             q.addBindValue(type.key());
-            q.addBindValue(
-                QString::fromUtf8(QJsonDocument(type.value().toObject()).toJson(QJsonDocument::Compact)));
+            q.addBindValue(compactJson(type.value()));
             if (!q.exec()) {
                 if (errorText)
                     *errorText = QStringLiteral("deviceparam: cannot seed %1").arg(kind.key());
@@ -116,7 +112,7 @@ bool DeviceParamModule::keepValues(
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO deviceparam_values VALUES(?, ?, ?)"));
     q.addBindValue(targetKey);
     q.addBindValue(kind);
-    q.addBindValue(QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)));
+    q.addBindValue(compactJson(fields));
     return q.exec();
 }
 
@@ -153,8 +149,8 @@ int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, 
 {
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
-        return kUnknownDevice;
-    return fillMessage(answer, values(kind, target)) ? 0 : kParamError;
+        return kUnknownDeviceCode;
+    return fillMessage(answer, values(kind, target)) ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
@@ -162,7 +158,7 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), fields, target))
-        return kUnknownDevice;
+        return kUnknownDeviceCode;
     QStringList carried = fields.keys();
     if (kind.selector) {
         const int selected = fields.value(QLatin1String(kind.selector)).toInt();
@@ -173,15 +169,15 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
         if (!kAddressFields.contains(name) && name != QLatin1String(kind.selector ? kind.selector : ""))
             kept.insert(name, fields.value(name));
     }
-    return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kParamError;
+    return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &request)
 {
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
-        return kUnknownDevice;
-    return forgetValues(targetKey(kind, target), QLatin1String(kind.kind)) ? 0 : kParamError;
+        return kUnknownDeviceCode;
+    return forgetValues(targetKey(kind, target), QLatin1String(kind.kind)) ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer)
@@ -190,10 +186,10 @@ int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelRespons
     const QString uid = QString::fromStdString(info.getUID().empty() ? info.getChannelUID() : info.getUID());
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), uid, 0, target))
-        return kUnknownDevice;
+        return kUnknownDeviceCode;
     QJsonObject deviceInfo;
     deviceInfo.insert(QStringLiteral("devices"), QJsonArray { deviceRecordJson(target.device) });
-    return fillMessage(answer, { { QStringLiteral("device_info"), deviceInfo } }) ? 0 : kParamError;
+    return fillMessage(answer, { { QStringLiteral("device_info"), deviceInfo } }) ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::rename(const OstrelMessage &request, bool isChannel)
@@ -202,15 +198,15 @@ int DeviceParamModule::rename(const OstrelMessage &request, bool isChannel)
     const QString newName
         = fields.value(isChannel ? QLatin1String("channel_name") : QLatin1String("device_name")).toString();
     if (newName.trimmed().isEmpty())
-        return kParamError;
+        return kDeviceRefusedCode;
     QSqlQuery q = store().query(isChannel ? QStringLiteral("UPDATE channels SET name = ? WHERE id = ?")
                                           : QStringLiteral("UPDATE devices SET name = ? WHERE id = ?"));
     q.addBindValue(newName);
     q.addBindValue(
         fields.value(isChannel ? QLatin1String("channel_id") : QLatin1String("device_id")).toInt());
     if (!q.exec())
-        return kParamError;
-    return q.numRowsAffected() > 0 ? 0 : kUnknownDevice;
+        return kDeviceRefusedCode;
+    return q.numRowsAffected() > 0 ? 0 : kUnknownDeviceCode;
 }
 
 // A DDNS test reaches nothing outside: it passes when the record names a
@@ -219,14 +215,14 @@ int DeviceParamModule::testDdns(const OstrelMessage &request)
 {
     const auto &test = static_cast<const OstrelTestDDNSRequestMessage &>(request);
     const OstrelDDNSParam &ddns = test.getDDNSParam();
-    return ddns.server_address.empty() || ddns.domain.empty() ? kParamError : 0;
+    return ddns.server_address.empty() || ddns.domain.empty() ? kDeviceRefusedCode : 0;
 }
 
 int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
 {
     return keepValues(QStringLiteral("platform"), QStringLiteral("attendanceGroups"), messageFields(request))
         ? 0
-        : kParamError;
+        : kDeviceRefusedCode;
 }
 
 QVector<HandlerEntry> DeviceParamModule::handlers()

@@ -5,6 +5,8 @@
 #include "OstrelJson.h"
 #include "OstrelMessage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 namespace demo {
@@ -49,6 +51,13 @@ bool fillMessage(OstrelMessage &message, const QJsonObject &fields)
     ostrel::WireError error;
     const std::unique_ptr<OstrelMessage> filled = ostrel::fromJson(json, &error);
     return filled && message.assignFrom(*filled);
+}
+
+QString compactJson(const QJsonValue &value)
+{
+    const QJsonDocument document
+        = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
 }
 
 QJsonObject deviceRecordJson(const DeviceRow &device)

@@ -14,9 +14,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kDeviceMenu = 4;
-constexpr int kUnknownDevice = -3106;
-constexpr int kParamError = -8005;
 constexpr int kStepMs = 300;
 // Upgrade states the devices report.
 constexpr int kDone = 0;
@@ -76,13 +73,13 @@ int DeviceUpgradeModule::start(
     const auto &start = static_cast<const OstrelStartDeviceUpdateRequestMessage &>(request);
     const QStringList uids = uidsOf(start.getDeviceUIDList());
     if (uids.isEmpty() || start.getUpdateFilePath().empty())
-        return kParamError;
+        return kDeviceRefusedCode;
     auto &results = static_cast<OstrelStartDeviceUpdateResponseMessage &>(answer).results;
     for (const QString &uid : uids) {
         DeviceRow device;
         int result = 0;
         if (!store().deviceByUid(uid, device))
-            result = kUnknownDevice;
+            result = kUnknownDeviceCode;
         else if (m_running.contains(uid))
             result = -kOtherUpgrading;
         else
@@ -122,7 +119,7 @@ int DeviceUpgradeModule::stop(const OstrelMessage &request)
     const auto &stop = static_cast<const OstrelStopDeviceUpdateRequestMessage &>(request);
     const QStringList uids = uidsOf(stop.getDeviceUIDList());
     if (uids.isEmpty())
-        return kParamError;
+        return kDeviceRefusedCode;
     for (const QString &uid : uids) {
         m_running.remove(uid);
         m_stagedFailures.remove(uid);
@@ -163,7 +160,7 @@ int DeviceUpgradeModule::getDevices(
     return fillMessage(answer,
                { { QStringLiteral("devices"), devices }, { QStringLiteral("upgrade_progress"), progress } })
         ? 0
-        : kParamError;
+        : kDeviceRefusedCode;
 }
 
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()

@@ -13,16 +13,14 @@ namespace demo {
 
 namespace {
 
-constexpr int kDeviceConfigMenu = 5;
-constexpr int kUnknownDevice = -3106;
-constexpr int kParamError = -8005;
 // Disk states as the recorders report them.
 constexpr int kDiskOk = 1;
 constexpr int kDiskRemoved = 15;
 
-QString compact(const QJsonObject &object)
+// The disk a request names (-1: all of them).
+int requestedDisk(const OstrelMessage &request)
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return messageFields(request).value(QLatin1String("disk_id")).toInt(-1);
 }
 
 } // namespace
@@ -66,7 +64,7 @@ bool DiskModule::seed(const QJsonObject &fixture, QString *errorText)
 int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &target, QVector<Disk> &out)
 {
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
-        return kUnknownDevice;
+        return kUnknownDeviceCode;
     const QString uid = target.device.uid;
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) FROM disk_disks WHERE device_uid = ?"));
     count.addBindValue(uid);
@@ -91,7 +89,7 @@ int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &
             out.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(),
                 q.value(3).toLongLong(), QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object() });
     }
-    return out.isEmpty() ? kParamError : 0;
+    return out.isEmpty() ? kDeviceRefusedCode : 0;
 }
 
 bool DiskModule::save(const QString &deviceUid, const Disk &disk) const
@@ -100,7 +98,7 @@ bool DiskModule::save(const QString &deviceUid, const Disk &disk) const
         "UPDATE disk_disks SET status = ?, free_mb = ?, param = ? WHERE device_uid = ? AND disk_id = ?"));
     q.addBindValue(disk.status);
     q.addBindValue(disk.freeMb);
-    q.addBindValue(compact(disk.param));
+    q.addBindValue(compactJson(disk.param));
     q.addBindValue(deviceUid);
     q.addBindValue(disk.diskId);
     return q.exec();
@@ -120,7 +118,7 @@ int DiskModule::getParams(const OstrelMessage &request, OstrelResponseMessage &a
         param.insert(QStringLiteral("disk_id"), disk.diskId);
         list.append(param);
     }
-    return fillMessage(answer, { { QStringLiteral("disks"), list } }) ? 0 : kParamError;
+    return fillMessage(answer, { { QStringLiteral("disks"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
 int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &answer)
@@ -137,7 +135,7 @@ int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &
             { QStringLiteral("reserved"), 0 }, { QStringLiteral("status"), disk.status },
             { QStringLiteral("total_size"), double(disk.totalMb) },
             { QStringLiteral("free_size"), double(disk.freeMb) } });
-    return fillMessage(answer, { { QStringLiteral("reports"), list } }) ? 0 : kParamError;
+    return fillMessage(answer, { { QStringLiteral("reports"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
 int DiskModule::setParam(const OstrelMessage &request)
@@ -147,27 +145,27 @@ int DiskModule::setParam(const OstrelMessage &request)
     QVector<Disk> disks;
     const int code = disksOf(request, param.value(QLatin1String("disk_id")).toInt(-1), target, disks);
     if (code != 0 || disks.size() != 1)
-        return code != 0 ? code : kParamError;
+        return code != 0 ? code : kDeviceRefusedCode;
     disks[0].param = param;
-    return save(target.device.uid, disks[0]) ? 0 : kParamError;
+    return save(target.device.uid, disks[0]) ? 0 : kDeviceRefusedCode;
 }
 
 int DiskModule::change(const OstrelMessage &request, const QString &operation)
 {
-    const int diskId = messageFields(request).value(QLatin1String("disk_id")).toInt(-1);
+    const int diskId = requestedDisk(request);
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code = diskId < 0 ? kParamError : disksOf(request, diskId, target, disks);
+    const int code = diskId < 0 ? kDeviceRefusedCode : disksOf(request, diskId, target, disks);
     if (code != 0)
         return code;
     Disk &disk = disks[0];
     if (operation == QLatin1String("format")) {
         if (disk.status == kDiskRemoved)
-            return kParamError; // an uninstalled disk cannot be formatted
+            return kDeviceRefusedCode; // an uninstalled disk cannot be formatted
         disk.freeMb = disk.totalMb;
     }
     disk.status = operation == QLatin1String("uninstall") ? kDiskRemoved : kDiskOk;
-    return save(target.device.uid, disk) ? 0 : kParamError;
+    return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
 }
 
 QVector<HandlerEntry> DiskModule::handlers()

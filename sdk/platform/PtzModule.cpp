@@ -13,19 +13,10 @@ namespace demo {
 
 namespace {
 
-constexpr int kUnknownDevice = -3106;
-constexpr int kNoPtz = -8005;
 // Action codes: 0..29 motions and their stops, 33 go to preset, 44 start
 // cruise, 45 stop cruise, 53..60 light, wiper, auto focus, 3D, north.
 constexpr int kLastAction = 60;
 constexpr int kGoToPreset = 33;
-
-QString compact(const QJsonValue &value)
-{
-    return QString::fromUtf8(value.isArray()
-            ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-}
 
 } // namespace
 
@@ -53,7 +44,7 @@ bool PtzModule::seed(const QJsonObject &fixture, QString *errorText)
     for (auto it = capabilities.begin(); it != capabilities.end(); ++it) {
         QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_capabilities VALUES(?, ?)"));
         q.addBindValue(it.key().toInt());
-        q.addBindValue(compact(it.value()));
+        q.addBindValue(compactJson(it.value()));
         isSeeded = isSeeded && q.exec();
     }
     const QJsonObject presets = own.value(QLatin1String("presets")).toObject();
@@ -80,13 +71,13 @@ int PtzModule::capabilityOf(const OstrelMessage &request, QString &channelUid, Q
     channelUid = QString::fromStdString(channelRequest.getChannelUID());
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), channelUid, 0, target))
-        return kUnknownDevice;
+        return kUnknownDeviceCode;
     QSqlQuery q = store().query(QStringLiteral("SELECT body FROM ptz_capabilities WHERE device_type = ?"));
     q.addBindValue(target.device.typeId);
     if (!q.exec() || !q.next())
-        return kNoPtz;
+        return kDeviceRefusedCode;
     capability = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
-    return capability.value(QLatin1String("ptz_supported")).toInt() != 0 ? 0 : kNoPtz;
+    return capability.value(QLatin1String("ptz_supported")).toInt() != 0 ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::control(const OstrelMessage &request)
@@ -97,14 +88,14 @@ int PtzModule::control(const OstrelMessage &request)
         return code;
     const auto &ctrl = static_cast<const OstrelPTZCtrlRequestMessage &>(request);
     if (ctrl.action < 0 || ctrl.action > kLastAction)
-        return kNoPtz;
+        return kDeviceRefusedCode;
     if (ctrl.action != kGoToPreset)
         return 0;
     QSqlQuery q = store().query(
         QStringLiteral("SELECT 1 FROM ptz_presets WHERE channel_uid = ? AND preset_index = ?"));
     q.addBindValue(channelUid);
     q.addBindValue(ctrl.preset_index);
-    return q.exec() && q.next() ? 0 : kNoPtz;
+    return q.exec() && q.next() ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::ability(const OstrelMessage &request, OstrelResponseMessage &answer)
@@ -113,7 +104,7 @@ int PtzModule::ability(const OstrelMessage &request, OstrelResponseMessage &answ
     QJsonObject capability;
     if (const int code = capabilityOf(request, channelUid, capability))
         return code;
-    return fillMessage(answer, capability) ? 0 : kNoPtz;
+    return fillMessage(answer, capability) ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::presets(const OstrelMessage &request, OstrelResponseMessage &answer)
@@ -132,7 +123,7 @@ int PtzModule::presets(const OstrelMessage &request, OstrelResponseMessage &answ
                 { QStringLiteral("preset_index"), q.value(1).toInt() },
                 { QStringLiteral("preset_name"), q.value(2).toString() } });
     }
-    return fillMessage(answer, { { QStringLiteral("presets"), list } }) ? 0 : kNoPtz;
+    return fillMessage(answer, { { QStringLiteral("presets"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::addPreset(const OstrelMessage &request)
@@ -144,13 +135,13 @@ int PtzModule::addPreset(const OstrelMessage &request)
     const auto &add = static_cast<const OstrelAddPTZPresetRequestMessage &>(request);
     if (add.preset_index < capability.value(QLatin1String("preset_min")).toInt()
         || add.preset_index > capability.value(QLatin1String("preset_max")).toInt())
-        return kNoPtz;
+        return kDeviceRefusedCode;
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_presets VALUES(?, ?, ?, ?)"));
     q.addBindValue(channelUid);
     q.addBindValue(add.preset_index);
     q.addBindValue(add.preset_index);
     q.addBindValue(QString::fromStdString(add.getPresetName()));
-    return q.exec() ? 0 : kNoPtz;
+    return q.exec() ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::deletePreset(const OstrelMessage &request)
@@ -163,7 +154,7 @@ int PtzModule::deletePreset(const OstrelMessage &request)
         = store().query(QStringLiteral("DELETE FROM ptz_presets WHERE channel_uid = ? AND preset_index = ?"));
     q.addBindValue(channelUid);
     q.addBindValue(static_cast<const OstrelDelPTZPresetRequestMessage &>(request).preset_index);
-    return q.exec() && q.numRowsAffected() > 0 ? 0 : kNoPtz;
+    return q.exec() && q.numRowsAffected() > 0 ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::tours(const OstrelMessage &request, OstrelResponseMessage &answer)
@@ -183,7 +174,7 @@ int PtzModule::tours(const OstrelMessage &request, OstrelResponseMessage &answer
                 { QStringLiteral("tour_points"),
                     QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array() } });
     }
-    return fillMessage(answer, { { QStringLiteral("tours"), list } }) ? 0 : kNoPtz;
+    return fillMessage(answer, { { QStringLiteral("tours"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::addTour(const OstrelMessage &request)
@@ -196,13 +187,13 @@ int PtzModule::addTour(const OstrelMessage &request)
     const int index = fields.value(QLatin1String("tour_index")).toInt();
     if (index < capability.value(QLatin1String("tour_min")).toInt()
         || index > capability.value(QLatin1String("tour_max")).toInt())
-        return kNoPtz;
+        return kDeviceRefusedCode;
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_tours VALUES(?, ?, ?, ?)"));
     q.addBindValue(channelUid);
     q.addBindValue(index);
     q.addBindValue(fields.value(QLatin1String("tour_name")).toString());
-    q.addBindValue(compact(fields.value(QLatin1String("tour_points"))));
-    return q.exec() ? 0 : kNoPtz;
+    q.addBindValue(compactJson(fields.value(QLatin1String("tour_points"))));
+    return q.exec() ? 0 : kDeviceRefusedCode;
 }
 
 int PtzModule::deleteTours(const OstrelMessage &request)
@@ -218,7 +209,7 @@ int PtzModule::deleteTours(const OstrelMessage &request)
         q.addBindValue(channelUid);
         q.addBindValue(tour.tour_index);
         if (!q.exec())
-            return kNoPtz;
+            return kDeviceRefusedCode;
     }
     return 0;
 }

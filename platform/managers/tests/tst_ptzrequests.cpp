@@ -67,6 +67,7 @@ private slots:
     void deletePresetSendsOne();
     void everyAnswerArrivesByClass();
     void cameraWithoutPtzIsRefused();
+    void missingRecordSendsNothing();
 
 private:
     QJsonObject lastSent(const QString &className) const;
@@ -221,6 +222,16 @@ void TestPtzRequests::cameraWithoutPtzIsRefused()
     QVERIFY(PlatformHarness::waitFor([&] { return !m_panel->answers.empty(); }));
     QCOMPARE(m_panel->answers[0].className, std::string("OstrelPTZAbilityResponseMessage"));
     QCOMPARE(m_panel->answers[0].result, -8005);
+}
+
+void TestPtzRequests::missingRecordSendsNothing()
+{
+    const int sentBefore = m_platform->journalOf("OstrelPTZCtrlRequestMessage").size();
+    QTest::ignoreMessage(QtWarningMsg, "ctrlPTZ without a PTZ command record");
+    m_manager->ctrlPTZ(nullptr);
+    m_manager->getPTZCapability(m_record.get()); // a later request still goes out
+    QVERIFY(PlatformHarness::waitFor([&] { return !m_panel->answers.empty(); }));
+    QCOMPARE(m_platform->journalOf("OstrelPTZCtrlRequestMessage").size(), sentBefore);
 }
 
 QTEST_MAIN(TestPtzRequests)
