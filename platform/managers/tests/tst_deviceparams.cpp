@@ -1,3 +1,4 @@
+#include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -28,6 +29,26 @@ OstrelImageParam image(int brightness, int saturation, int contrast, int sharpne
     p.sharpness = sharpness;
     return p;
 }
+
+// Keeps the encode answers posted to it.
+class VideoWindow : public QObject
+{
+public:
+    std::vector<OstrelVideoEncodeChannel> streams;
+    int answers = 0;
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != KPTAsyncMessageRecvEvent::EventType)
+            return QObject::event(event);
+        auto *answer = static_cast<KPTAsyncMessageRecvEvent *>(event);
+        ++answers;
+        if (answer->m_nResult == 0 && answer->m_pRespMsg
+            && answer->m_pRespMsg->getClassName() == "OstrelGetVideoEncodeParamResponseMessage")
+            streams = static_cast<OstrelGetVideoEncodeParamResponseMessage *>(answer->m_pRespMsg)->get();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -135,6 +156,12 @@ void TestDeviceParams::encodeSetThenGet()
     OstrelGetVideoEncodeParamResponseMessage after;
     QVERIFY(m_manager->getVideoEncodeParam(get, after));
     QCOMPARE(after.get(), streams);
+
+    VideoWindow window; // the live view asks without waiting
+    m_manager->getVideoEncodeParamAsync(get, &window);
+    QVERIFY(PlatformHarness::waitFor([&] { return window.answers > 0; }));
+    QCOMPARE(window.answers, 1);
+    QCOMPARE(window.streams, streams);
 }
 
 void TestDeviceParams::failingSetLogsItsText()
