@@ -108,8 +108,7 @@ int DiskModule::getParams(const OstrelMessage &request, OstrelResponseMessage &a
 {
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code
-        = disksOf(request, messageFields(request).value(QLatin1String("disk_id")).toInt(), target, disks);
+    const int code = disksOf(request, requestedDisk(request), target, disks);
     if (code != 0)
         return code;
     QJsonArray list;
@@ -125,8 +124,7 @@ int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &
 {
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code
-        = disksOf(request, messageFields(request).value(QLatin1String("disk_id")).toInt(), target, disks);
+    const int code = disksOf(request, requestedDisk(request), target, disks);
     if (code != 0)
         return code;
     QJsonArray list;
