@@ -3,7 +3,12 @@
 #include "AlarmModule.h"
 #include "LayoutModule.h"
 #include "MapModule.h"
+#include "CompareParamModule.h"
+#include "DeviceParamModule.h"
+#include "DeviceUpgradeModule.h"
+#include "DiskModule.h"
 #include "PlatformModule.h"
+#include "PtzModule.h"
 
 namespace demo {
 
@@ -15,6 +20,11 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<AlarmModule>(engine));
     modules.push_back(std::make_unique<LayoutModule>(engine));
     modules.push_back(std::make_unique<MapModule>(engine));
+    modules.push_back(std::make_unique<DeviceParamModule>(engine));
+    modules.push_back(std::make_unique<DiskModule>(engine));
+    modules.push_back(std::make_unique<DeviceUpgradeModule>(engine));
+    modules.push_back(std::make_unique<PtzModule>(engine));
+    modules.push_back(std::make_unique<CompareParamModule>(engine));
     return modules;
 }
 

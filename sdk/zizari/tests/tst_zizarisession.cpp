@@ -413,7 +413,9 @@ void TestZizariSession::responseOfAnotherClassIsRefused()
     QCOMPARE(KPT_SendReqAndRecvResp(handle, request, wrong), -7017);
     OstrelResponseMessage plain;
     QCOMPARE(KPT_SendReqAndRecvResp(handle, request, plain), 0);
-    // A class without a handler yet answers -13, and the code is filled.
+    // A refusal (here -13, as for a class without a handler) fills the code of
+    // the response too.
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceRequestMessage", "--code", "-13" }));
     OstrelGetDeviceRequestMessage devices;
     OstrelGetDeviceResponseMessage deviceAnswer;
     QCOMPARE(KPT_GetDevice(handle, devices, deviceAnswer), -13);

@@ -1,0 +1,211 @@
+#include "KPTClientDeviceParamManager.h"
+
+#include "KptClient.h"
+#include "ZqPTZCtrlManager.h"
+
+#include <ZizariSdk.h>
+
+#include <QDebug>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The value of the comparison query's last field that asks for the
+// parameters of every strategy kind.
+constexpr int kAllCompareParams = 2;
+
+// A PTZ operation without a record has nothing to send and no one to answer.
+bool hasRecord(const ZqPTZCtrlManager *record, const char *operation)
+{
+    if (!record)
+        qWarning() << operation << "without a PTZ command record";
+    return record != nullptr;
+}
+
+} // namespace
+
+KPTClientDeviceParamManager *KPTClientDeviceParamManager::getInstance()
+{
+    static KPTClientDeviceParamManager *instance = new KPTClientDeviceParamManager; // never freed
+    return instance;
+}
+
+bool KPTClientDeviceParamManager::exchange(
+    OstrelRequestMessage &request, OstrelResponseMessage &response, const char *failureText)
+{
+    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    if (m_nLastResult != 0) {
+        qDebug().noquote() << failureText << getLastErrorString();
+        return false;
+    }
+    return true;
+}
+
+#define KPT_DEFINE_EXCHANGE(name, failureText)                                                               \
+    bool KPTClientDeviceParamManager::name(OstrelRequestMessage &request, OstrelResponseMessage &response)   \
+    {                                                                                                        \
+        return exchange(request, response, failureText);                                                     \
+    }
+KPT_DEVICE_PARAM_EXCHANGES(KPT_DEFINE_EXCHANGE)
+#undef KPT_DEFINE_EXCHANGE
+
+#define KPT_DEFINE_COMMAND(name, Request, isByValue, Response, failureText)                                  \
+    bool KPTClientDeviceParamManager::name(std::conditional_t<isByValue, Request, Request &> request)        \
+    {                                                                                                        \
+        Response response;                                                                                   \
+        return exchange(request, response, failureText);                                                     \
+    }
+KPT_DEVICE_PARAM_COMMANDS(KPT_DEFINE_COMMAND)
+#undef KPT_DEFINE_COMMAND
+
+void KPTClientDeviceParamManager::getVideoEncodeParamAsync(
+    OstrelGetVideoEncodeParamRequestMessage request, QObject *receiver)
+{
+    sendAsyncMessage(request, receiver);
+}
+
+void KPTClientDeviceParamManager::getAllFaceCompareParam(std::vector<OstrelDevice> &devices)
+{
+    if (devices.empty())
+        return;
+    KptClient *client = KptClient::getInstance();
+    OstrelGetFaceCompareParamRequestMessage request;
+    request.setCmd("get_face_compare_param");
+    request.user_id = client->m_nUserId;
+    request.setServerUID(std::string());
+    request.setUpdateTime(std::string());
+    request.param_type = kAllCompareParams;
+    OstrelGetFaceCompareParamResponseMessage response;
+    if (!getFaceCompareParam(request, response))
+        return;
+    std::set<int> comparedDeviceIds;
+    for (const OstrelArchiveCompareParam &param : response.getFaceCompareParam()) {
+        for (const auto &channelGroups : param.channel_groups) {
+            if (const OstrelChannel *channel = client->getChannelByUid(channelGroups.first))
+                comparedDeviceIds.insert(channel->get_device_id());
+        }
+    }
+    devices.erase(std::remove_if(devices.begin(), devices.end(),
+                      [&](const OstrelDevice &d) { return comparedDeviceIds.count(d.get_id()) == 0; }),
+        devices.end());
+}
+
+void KPTClientDeviceParamManager::sendPtz(
+    OstrelChannelRequestMessage &request, const ZqPTZCtrlManager *record, bool hasCmuId)
+{
+    if (hasCmuId)
+        request.setCMUID(kNoCmuId);
+    request.setChannelUID(record->getChannelUid().toStdString());
+    sendAsyncMessage(request, record->getReceiver());
+}
+
+void KPTClientDeviceParamManager::ctrlPTZ(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "ctrlPTZ"))
+        return;
+    OstrelPTZCtrlRequestMessage request;
+    request.setCmd("ptz_ctrl");
+    request.action = record->getAction();
+    request.device_id = record->getDeviceId();
+    request.channel_no = 1;
+    request.preset_index = record->getPresetIndex();
+    request.tour_index = 0;
+    request.step = 1;
+    request.speed = record->getSpeed();
+    // Up to three extra values; the 3D positioning fills all three.
+    const QVector<int> params = record->getParamList();
+    int32_t *const extra[] = { &request.param1, &request.param2, &request.param3 };
+    for (int i = 0; i < 3 && i < params.size(); ++i)
+        *extra[i] = params[i];
+    request.setCMUID(kNoCmuId);
+    request.setChannelUID(record->getChannelUid().toStdString());
+    qDebug().nospace().noquote() << "OstrelPTZCtrlRequestMessage: action = " << request.action
+                                 << ", channelID = " << QString::fromStdString(request.getChannelUID());
+    sendAsyncMessage(request, record->getReceiver());
+}
+
+void KPTClientDeviceParamManager::getPTZCapability(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "getPTZCapability"))
+        return;
+    OstrelPTZAbilityRequestMessage request;
+    request.setCmd("get_ptz_capability");
+    request.device_id = record->getDeviceId();
+    sendPtz(request, record, true);
+}
+
+void KPTClientDeviceParamManager::getPTZPreset(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "getPTZPreset"))
+        return;
+    OstrelGetPTZPresetRequestMessage request;
+    request.setCmd("get_ptz_preset");
+    request.device_id = record->getDeviceId();
+    sendPtz(request, record, true);
+}
+
+void KPTClientDeviceParamManager::getPTZTour(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "getPTZTour"))
+        return;
+    OstrelGetPTZTourRequestMessage request;
+    request.setCmd("get_ptz_tour");
+    request.channel_no = 1;
+    request.device_id = record->getDeviceId();
+    sendPtz(request, record, true);
+}
+
+void KPTClientDeviceParamManager::addPTZPreset(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "addPTZPreset"))
+        return;
+    OstrelAddPTZPresetRequestMessage request;
+    request.setCmd("add_ptz_preset");
+    request.setPresetName(record->getPresetName().toStdString());
+    request.device_id = record->getDeviceId();
+    request.preset_param = record->getPresetParam();
+    request.preset_index = record->getPresetIndex();
+    request.reserved = 0;
+    sendPtz(request, record, false);
+}
+
+void KPTClientDeviceParamManager::delPTZPreset(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "delPTZPreset"))
+        return;
+    OstrelDelPTZPresetRequestMessage request;
+    request.setCmd("del_ptz_preset");
+    request.device_id = record->getDeviceId();
+    request.preset_param = 1; // whatever the record's preset parameter holds
+    request.preset_index = record->getPresetIndex();
+    request.reserved = 0;
+    sendPtz(request, record, false);
+}
+
+void KPTClientDeviceParamManager::addPTZTour(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "addPTZTour"))
+        return;
+    OstrelAddPTZTourRequestMessage request;
+    request.setCmd("add_ptz_tour");
+    request.setTourName(record->getTourName().toStdString());
+    request.setTourPointList(record->getTourPointList());
+    request.device_id = record->getDeviceId();
+    request.channel_no = 1;
+    request.tour_index = record->getTourNumber();
+    sendPtz(request, record, false);
+}
+
+void KPTClientDeviceParamManager::delPTZTour(const ZqPTZCtrlManager *record)
+{
+    if (!hasRecord(record, "delPTZTour"))
+        return;
+    OstrelDelPTZTourRequestMessage request;
+    request.setCmd("del_ptz_tour");
+    request.setTourList(record->getTourList());
+    request.channel_no = 1;
+    request.device_id = record->getDeviceId();
+    sendPtz(request, record, false);
+}

@@ -1,0 +1,6 @@
+#include "ZqPTZCtrlManager.h"
+
+ZqPTZCtrlManager::ZqPTZCtrlManager(QObject *parent)
+    : QObject(parent)
+{
+}

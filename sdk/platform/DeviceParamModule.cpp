@@ -1,0 +1,274 @@
+#include "DeviceParamModule.h"
+
+#include "DeviceTarget.h"
+#include "PlatformStore.h"
+
+#include "OstrelMessages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+constexpr int kAttendanceMenu = 16;
+
+// Fields of a set request that name the target rather than the parameters.
+const QStringList kAddressFields { QStringLiteral("cmu_id"), QStringLiteral("channel_uid"),
+    QStringLiteral("device_id"), QStringLiteral("deviceId") };
+
+} // namespace
+
+// One kind of parameters: the request classes that read, write and reset it,
+// whether it belongs to the device rather than a channel, and - for kinds
+// whose set requests carry one record at a time - the field naming it and
+// the fields each of its values carries.
+struct ParamKind {
+    const char *kind;
+    const char *getClass;
+    const char *setClass;
+    const char *restoreClass;
+    bool isPerDevice;
+    const char *selector;
+    QHash<int, QStringList> carriedBySelector;
+};
+
+static const QVector<ParamKind> &paramKinds()
+{
+    static const QStringList sensorMode { QStringLiteral("schemeIndex"), QStringLiteral("sensorMode") };
+    static const QVector<ParamKind> kinds {
+        { "sensor", "OstrelGetSensorParamRequestMessage", "OstrelSetSensorParamRequestMessage",
+            "OstrelRestoreSensorParamRequestMessage", false, "paramType",
+            { { 0, sensorMode }, { 2, sensorMode + QStringList { QStringLiteral("imageParam") } } } },
+        { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
+            nullptr, false, nullptr, {} },
+        { "osd", nullptr, "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
+        { "motion", nullptr, "OstrelSetVideoMotionRequestMessage", nullptr, false, nullptr, {} },
+        { "facedetect", nullptr, "OstrelSetFaceDetectParamsRequestMessage", nullptr, false, nullptr, {} },
+        { "network", "OstrelGetDeviceNetworkParamRequestMessage", nullptr, nullptr, true, nullptr, {} },
+        { "networkAbility", "OstrelGetDeviceNetworkAbilityRequestMessage", nullptr, nullptr, true, nullptr,
+            {} },
+        { "mtu", "OstrelGetDeviceMTURequestMessage", nullptr, nullptr, true, nullptr, {} },
+        { "ddns", nullptr, "OstrelSetDDNSRequestMessage", nullptr, true, nullptr, {} },
+        { "recordPolicy", "OstrelGetRecordPolicyRequestMessage", "OstrelSetRecordPolicyRequestMessage",
+            nullptr, true, nullptr, {} },
+        { "thermalBase", nullptr, "OstrelSetThermalBaseParamRequestMessage", nullptr, false, nullptr, {} },
+        { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
+        { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
+            "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
+    };
+    return kinds;
+}
+
+bool DeviceParamModule::createTables(QString *errorText)
+{
+    return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS deviceparam_values(target TEXT NOT NULL, "
+                                    "kind TEXT NOT NULL, body TEXT NOT NULL, PRIMARY KEY(target, kind))"),
+                       QStringLiteral("CREATE TABLE IF NOT EXISTS deviceparam_defaults(kind TEXT NOT NULL, "
+                                      "device_type TEXT NOT NULL, body TEXT NOT NULL, "
+                                      "PRIMARY KEY(kind, device_type))") },
+        errorText);
+}
+
+// The seed's "defaults": kind -> device type id (or "*" for any other type)
+// -> the fields a get answers before anything was set.
+bool DeviceParamModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject defaults = moduleFixture(fixture).value(QLatin1String("defaults")).toObject();
+    for (auto kind = defaults.begin(); kind != defaults.end(); ++kind) {
+        const QJsonObject byType = kind.value().toObject();
+        for (auto type = byType.begin(); type != byType.end(); ++type) {
+            QSqlQuery q = store().query(
+                QStringLiteral("INSERT OR REPLACE INTO deviceparam_defaults VALUES(?, ?, ?)"));
+            q.addBindValue(kind.key());
+            q.addBindValue(type.key());
+            q.addBindValue(compactJson(type.value()));
+            if (!q.exec()) {
+                if (errorText)
+                    *errorText = QStringLiteral("deviceparam: cannot seed %1").arg(kind.key());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QJsonObject DeviceParamModule::keptValues(const QString &targetKey, const QString &kind) const
+{
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT body FROM deviceparam_values WHERE target = ? AND kind = ?"));
+    q.addBindValue(targetKey);
+    q.addBindValue(kind);
+    if (!q.exec() || !q.next())
+        return {};
+    return QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+}
+
+bool DeviceParamModule::keepValues(
+    const QString &targetKey, const QString &kind, const QJsonObject &fields) const
+{
+    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO deviceparam_values VALUES(?, ?, ?)"));
+    q.addBindValue(targetKey);
+    q.addBindValue(kind);
+    q.addBindValue(compactJson(fields));
+    return q.exec();
+}
+
+bool DeviceParamModule::forgetValues(const QString &targetKey, const QString &kind) const
+{
+    QSqlQuery q
+        = store().query(QStringLiteral("DELETE FROM deviceparam_values WHERE target = ? AND kind = ?"));
+    q.addBindValue(targetKey);
+    q.addBindValue(kind);
+    return q.exec();
+}
+
+static QString targetKey(const ParamKind &kind, const DeviceTarget &target)
+{
+    return kind.isPerDevice ? target.device.uid : target.channelOrDeviceUid();
+}
+
+QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target) const
+{
+    QJsonObject fields;
+    QSqlQuery q = store().query(QStringLiteral("SELECT body FROM deviceparam_defaults WHERE kind = ? AND "
+                                               "device_type IN (?, '*') ORDER BY device_type = '*'"));
+    q.addBindValue(QLatin1String(kind.kind));
+    q.addBindValue(QString::number(target.device.typeId));
+    if (q.exec() && q.next())
+        fields = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+    const QJsonObject own = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
+    for (auto it = own.begin(); it != own.end(); ++it)
+        fields.insert(it.key(), it.value());
+    return fields;
+}
+
+int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+        return kUnknownDeviceCode;
+    return fillMessage(answer, values(kind, target)) ? 0 : kDeviceRefusedCode;
+}
+
+int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
+{
+    const QJsonObject fields = messageFields(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), fields, target))
+        return kUnknownDeviceCode;
+    QStringList carried = fields.keys();
+    if (kind.selector) {
+        const int selected = fields.value(QLatin1String(kind.selector)).toInt();
+        carried = kind.carriedBySelector.value(selected, carried);
+    }
+    QJsonObject kept = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
+    for (const QString &name : carried) {
+        if (!kAddressFields.contains(name) && name != QLatin1String(kind.selector ? kind.selector : ""))
+            kept.insert(name, fields.value(name));
+    }
+    return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kDeviceRefusedCode;
+}
+
+int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &request)
+{
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+        return kUnknownDeviceCode;
+    return forgetValues(targetKey(kind, target), QLatin1String(kind.kind)) ? 0 : kDeviceRefusedCode;
+}
+
+int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    const auto &info = static_cast<const OstrelGetDeviceInfoRequestMessage &>(request);
+    const QString uid = QString::fromStdString(info.getUID().empty() ? info.getChannelUID() : info.getUID());
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), uid, 0, target))
+        return kUnknownDeviceCode;
+    QJsonObject deviceInfo;
+    deviceInfo.insert(QStringLiteral("devices"), QJsonArray { deviceRecordJson(target.device) });
+    return fillMessage(answer, { { QStringLiteral("device_info"), deviceInfo } }) ? 0 : kDeviceRefusedCode;
+}
+
+int DeviceParamModule::rename(const OstrelMessage &request, bool isChannel)
+{
+    const QJsonObject fields = messageFields(request);
+    const QString newName
+        = fields.value(isChannel ? QLatin1String("channel_name") : QLatin1String("device_name")).toString();
+    if (newName.trimmed().isEmpty())
+        return kDeviceRefusedCode;
+    QSqlQuery q = store().query(isChannel ? QStringLiteral("UPDATE channels SET name = ? WHERE id = ?")
+                                          : QStringLiteral("UPDATE devices SET name = ? WHERE id = ?"));
+    q.addBindValue(newName);
+    q.addBindValue(
+        fields.value(isChannel ? QLatin1String("channel_id") : QLatin1String("device_id")).toInt());
+    if (!q.exec())
+        return kDeviceRefusedCode;
+    return q.numRowsAffected() > 0 ? 0 : kUnknownDeviceCode;
+}
+
+// A DDNS test reaches nothing outside: it passes when the record names a
+// server and a domain.
+int DeviceParamModule::testDdns(const OstrelMessage &request)
+{
+    const auto &test = static_cast<const OstrelTestDDNSRequestMessage &>(request);
+    const OstrelDDNSParam &ddns = test.getDDNSParam();
+    return ddns.server_address.empty() || ddns.domain.empty() ? kDeviceRefusedCode : 0;
+}
+
+int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
+{
+    return keepValues(QStringLiteral("platform"), QStringLiteral("attendanceGroups"), messageFields(request))
+        ? 0
+        : kDeviceRefusedCode;
+}
+
+QVector<HandlerEntry> DeviceParamModule::handlers()
+{
+    const AccessRule read = AccessRule::anyUser();
+    const AccessRule write = AccessRule::menu(kDeviceConfigMenu);
+    QVector<HandlerEntry> out;
+    for (const ParamKind &kind : paramKinds()) {
+        const ParamKind *k = &kind;
+        if (kind.getClass)
+            out.append({ QLatin1String(kind.getClass), read,
+                [this, k](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                    return get(*k, r, a);
+                } });
+        if (kind.setClass)
+            out.append({ QLatin1String(kind.setClass), write,
+                [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+                    return set(*k, r);
+                } });
+        if (kind.restoreClass)
+            out.append({ QLatin1String(kind.restoreClass), write,
+                [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+                    return restore(*k, r);
+                } });
+    }
+    out.append({ QStringLiteral("OstrelGetDeviceInfoRequestMessage"), read,
+        [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+            return getDeviceInfo(r, a);
+        } });
+    out.append({ QStringLiteral("OstrelModifyDeviceNameRequestMessage"), write,
+        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+            return rename(r, false);
+        } });
+    out.append({ QStringLiteral("OstrelModifyChannelNameRequestMessage"), write,
+        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+            return rename(r, true);
+        } });
+    out.append({ QStringLiteral("OstrelTestDDNSRequestMessage"), write,
+        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+            return testDdns(r);
+        } });
+    out.append({ QStringLiteral("OstrelModifyPersonGroupsRequestMessage"), AccessRule::menu(kAttendanceMenu),
+        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+            return setAttendanceGroups(r);
+        } });
+    return out;
+}
+
+} // namespace demo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PlatformModule.h"
+
+namespace demo {
+
+struct DeviceTarget;
+struct ParamKind;
+
+// A device's own parameters: image and sensor, encoding, OSD, motion, face
+// detection, network, MTU, DDNS, record policy and thermal settings, kept per
+// channel or per device and kind, over defaults by device type from the
+// seed; the device information and the device and channel names; the
+// person groups of the attendance groups.
+class DeviceParamModule : public PlatformModule
+{
+public:
+    using PlatformModule::PlatformModule;
+
+    QString name() const override { return QStringLiteral("deviceparam"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+
+private:
+    // The kind's stored fields over its defaults for the target's type.
+    QJsonObject values(const ParamKind &kind, const DeviceTarget &target) const;
+    bool keepValues(const QString &targetKey, const QString &kind, const QJsonObject &fields) const;
+    bool forgetValues(const QString &targetKey, const QString &kind) const;
+    QJsonObject keptValues(const QString &targetKey, const QString &kind) const;
+
+    int get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
+    int set(const ParamKind &kind, const OstrelMessage &request);
+    int restore(const ParamKind &kind, const OstrelMessage &request);
+    int getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int rename(const OstrelMessage &request, bool isChannel);
+    int testDdns(const OstrelMessage &request);
+    int setAttendanceGroups(const OstrelMessage &request);
+};
+
+} // namespace demo

@@ -1,0 +1,200 @@
+#include "DeviceUpgradeModule.h"
+
+#include "ControlArgs.h"
+#include "DeviceTarget.h"
+#include "PlatformStore.h"
+
+#include "OstrelMessages.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace demo {
+
+namespace {
+
+constexpr int kStepMs = 300;
+// Upgrade states the devices report.
+constexpr int kDone = 0;
+constexpr int kFailedDefault = 104;
+constexpr int kOtherUpgrading = 108;
+
+struct Step {
+    int progress;
+    int state;
+};
+constexpr Step kSteps[] = { { 33, 2 }, { 66, 4 }, { 100, kDone } };
+
+QStringList uidsOf(const std::vector<ST_MSGDeviceUID> &list)
+{
+    QStringList uids;
+    for (const ST_MSGDeviceUID &entry : list)
+        uids.append(QString::fromStdString(entry.device_uid));
+    return uids;
+}
+
+} // namespace
+
+DeviceUpgradeModule::DeviceUpgradeModule(PlatformEngine &engine)
+    : PlatformModule(engine)
+{
+}
+
+DeviceUpgradeModule::~DeviceUpgradeModule() = default;
+
+bool DeviceUpgradeModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS upgrade_progress(device_uid TEXT PRIMARY KEY, "
+                         "progress INTEGER NOT NULL, state INTEGER NOT NULL)") },
+        errorText);
+}
+
+void DeviceUpgradeModule::report(const QString &uid, int userId, int progress, int state)
+{
+    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO upgrade_progress VALUES(?, ?, ?)"));
+    q.addBindValue(uid);
+    q.addBindValue(progress);
+    q.addBindValue(state);
+    q.exec();
+    OstrelDeviceUpdateNotifyMessage notify;
+    ST_MSGDevUpdateProgress entry;
+    entry.device_uid = uid.toStdString();
+    entry.progress = progress;
+    entry.state = state;
+    notify.progress_list.push_back(entry);
+    push(sessionsOfUsers({ userId }), notify);
+}
+
+int DeviceUpgradeModule::start(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &start = static_cast<const OstrelStartDeviceUpdateRequestMessage &>(request);
+    const QStringList uids = uidsOf(start.getDeviceUIDList());
+    if (uids.isEmpty() || start.getUpdateFilePath().empty())
+        return kDeviceRefusedCode;
+    auto &results = static_cast<OstrelStartDeviceUpdateResponseMessage &>(answer).results;
+    for (const QString &uid : uids) {
+        DeviceRow device;
+        int result = 0;
+        if (!store().deviceByUid(uid, device))
+            result = kUnknownDeviceCode;
+        else if (m_running.contains(uid))
+            result = -kOtherUpgrading;
+        else
+            m_running.insert(uid, { context.userId, 0 });
+        results[uid.toStdString()] = result;
+    }
+    if (!m_running.isEmpty()) {
+        if (!m_timer) {
+            m_timer = std::make_unique<QTimer>();
+            m_timer->setInterval(kStepMs);
+            QObject::connect(m_timer.get(), &QTimer::timeout, [this] { tick(); });
+        }
+        m_timer->start();
+    }
+    return 0;
+}
+
+void DeviceUpgradeModule::tick()
+{
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        const QString uid = it.key();
+        if (m_stagedFailures.contains(uid)) {
+            report(uid, it->userId, -1, m_stagedFailures.take(uid));
+            it = m_running.erase(it);
+            continue;
+        }
+        const Step step = kSteps[it->step++];
+        report(uid, it->userId, step.progress, step.state);
+        it = step.state == kDone ? m_running.erase(it) : std::next(it);
+    }
+    if (m_running.isEmpty())
+        m_timer->stop();
+}
+
+int DeviceUpgradeModule::stop(const OstrelMessage &request)
+{
+    const auto &stop = static_cast<const OstrelStopDeviceUpdateRequestMessage &>(request);
+    const QStringList uids = uidsOf(stop.getDeviceUIDList());
+    if (uids.isEmpty())
+        return kDeviceRefusedCode;
+    for (const QString &uid : uids) {
+        m_running.remove(uid);
+        m_stagedFailures.remove(uid);
+        QSqlQuery q = store().query(QStringLiteral("DELETE FROM upgrade_progress WHERE device_uid = ?"));
+        q.addBindValue(uid);
+        q.exec();
+    }
+    return 0;
+}
+
+// The listed devices with their last upgrade progress; without a list, the
+// page of the user's devices that the request names.
+int DeviceUpgradeModule::getDevices(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &get = static_cast<const OstrelGetDeviceRequestMessage &>(request);
+    QJsonArray devices;
+    QJsonArray progress;
+    const QStringList uids = uidsOf(get.getDeviceUIDList());
+    if (uids.isEmpty()) {
+        const DevicePage page = store().userDevicePage(context.userId, qMax(1, get.page_num), get.page_size);
+        for (const DeviceRow &device : page.devices)
+            devices.append(deviceRecordJson(device));
+    }
+    for (const QString &uid : uids) {
+        DeviceRow device;
+        if (!store().deviceByUid(uid, device))
+            continue;
+        devices.append(deviceRecordJson(device));
+        QSqlQuery q = store().query(
+            QStringLiteral("SELECT progress, state FROM upgrade_progress WHERE device_uid = ?"));
+        q.addBindValue(uid);
+        if (q.exec() && q.next())
+            progress.append(QJsonObject { { QStringLiteral("device_uid"), uid },
+                { QStringLiteral("progress"), q.value(0).toInt() },
+                { QStringLiteral("state"), q.value(1).toInt() } });
+    }
+    return fillMessage(answer,
+               { { QStringLiteral("devices"), devices }, { QStringLiteral("upgrade_progress"), progress } })
+        ? 0
+        : kDeviceRefusedCode;
+}
+
+QVector<HandlerEntry> DeviceUpgradeModule::handlers()
+{
+    return {
+        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), AccessRule::menu(kDeviceMenu),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
+                return start(r, a, c);
+            } },
+        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), AccessRule::menu(kDeviceMenu),
+            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+                return stop(r);
+            } },
+        { QStringLiteral("OstrelGetDeviceRequestMessage"), AccessRule::anyUser(),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
+                return getDevices(r, a, c);
+            } },
+    };
+}
+
+QVector<ControlEntry> DeviceUpgradeModule::controls()
+{
+    return { { QStringLiteral("upgrade-fail"), [this](const ControlArgs &args) {
+                  const QString uid = args.value(QStringLiteral("uid"));
+                  bool ok = true;
+                  const int state = int(args.number(QStringLiteral("state"), kFailedDefault, &ok));
+                  DeviceRow device;
+                  if (uid.isEmpty() || !ok || !store().deviceByUid(uid, device))
+                      return QJsonObject { { QStringLiteral("ok"), false },
+                          { QStringLiteral("error"),
+                              QStringLiteral("upgrade-fail needs --uid of a device (and --state N)") } };
+                  m_stagedFailures.insert(uid, state);
+                  return QJsonObject { { QStringLiteral("ok"), true } };
+              } } };
+}
+
+} // namespace demo

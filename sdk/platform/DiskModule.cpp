@@ -1,0 +1,202 @@
+#include "DiskModule.h"
+
+#include "DeviceTarget.h"
+#include "PlatformStore.h"
+
+#include "OstrelMessages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+// Disk states as the recorders report them.
+constexpr int kDiskOk = 1;
+constexpr int kDiskRemoved = 15;
+
+// The disk a request names (-1: all of them).
+int requestedDisk(const OstrelMessage &request)
+{
+    return messageFields(request).value(QLatin1String("disk_id")).toInt(-1);
+}
+
+} // namespace
+
+bool DiskModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS disk_seed(device_type INTEGER NOT NULL, "
+                         "disk_id INTEGER NOT NULL, total_mb INTEGER NOT NULL, free_mb INTEGER NOT "
+                         "NULL, PRIMARY KEY(device_type, disk_id))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS disk_disks(device_uid TEXT NOT NULL, "
+                           "disk_id INTEGER NOT NULL, status INTEGER NOT NULL, total_mb INTEGER NOT "
+                           "NULL, free_mb INTEGER NOT NULL, param TEXT NOT NULL, "
+                           "PRIMARY KEY(device_uid, disk_id))") },
+        errorText);
+}
+
+// The seed's "byType": device type id -> [{"diskId", "totalMb", "freeMb"}].
+bool DiskModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject byType = moduleFixture(fixture).value(QLatin1String("byType")).toObject();
+    for (auto type = byType.begin(); type != byType.end(); ++type) {
+        for (const QJsonValue &v : type.value().toArray()) {
+            const QJsonObject disk = v.toObject();
+            QSqlQuery q
+                = store().query(QStringLiteral("INSERT OR REPLACE INTO disk_seed VALUES(?, ?, ?, ?)"));
+            q.addBindValue(type.key().toInt());
+            q.addBindValue(disk.value(QLatin1String("diskId")).toInt());
+            q.addBindValue(qint64(disk.value(QLatin1String("totalMb")).toDouble()));
+            q.addBindValue(qint64(disk.value(QLatin1String("freeMb")).toDouble()));
+            if (!q.exec()) {
+                if (errorText)
+                    *errorText = QStringLiteral("disk: cannot seed type %1").arg(type.key());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &target, QVector<Disk> &out)
+{
+    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+        return kUnknownDeviceCode;
+    const QString uid = target.device.uid;
+    QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) FROM disk_disks WHERE device_uid = ?"));
+    count.addBindValue(uid);
+    if (count.exec() && count.next() && count.value(0).toInt() == 0) {
+        QSqlQuery copy
+            = store().query(QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
+                                           "'{}' FROM disk_seed WHERE device_type = ?"));
+        copy.addBindValue(uid);
+        copy.addBindValue(kDiskOk);
+        copy.addBindValue(target.device.typeId);
+        copy.exec();
+    }
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT disk_id, status, total_mb, free_mb, param FROM disk_disks "
+                                       "WHERE device_uid = ? AND (? < 0 OR disk_id = ?) ORDER BY disk_id"));
+    q.addBindValue(uid);
+    q.addBindValue(diskId);
+    q.addBindValue(diskId);
+    out.clear();
+    if (q.exec()) {
+        while (q.next())
+            out.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(),
+                q.value(3).toLongLong(), QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object() });
+    }
+    return out.isEmpty() ? kDeviceRefusedCode : 0;
+}
+
+bool DiskModule::save(const QString &deviceUid, const Disk &disk) const
+{
+    QSqlQuery q = store().query(QStringLiteral(
+        "UPDATE disk_disks SET status = ?, free_mb = ?, param = ? WHERE device_uid = ? AND disk_id = ?"));
+    q.addBindValue(disk.status);
+    q.addBindValue(disk.freeMb);
+    q.addBindValue(compactJson(disk.param));
+    q.addBindValue(deviceUid);
+    q.addBindValue(disk.diskId);
+    return q.exec();
+}
+
+int DiskModule::getParams(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    DeviceTarget target;
+    QVector<Disk> disks;
+    const int code = disksOf(request, requestedDisk(request), target, disks);
+    if (code != 0)
+        return code;
+    QJsonArray list;
+    for (const Disk &disk : disks) {
+        QJsonObject param = disk.param;
+        param.insert(QStringLiteral("disk_id"), disk.diskId);
+        list.append(param);
+    }
+    return fillMessage(answer, { { QStringLiteral("disks"), list } }) ? 0 : kDeviceRefusedCode;
+}
+
+int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    DeviceTarget target;
+    QVector<Disk> disks;
+    const int code = disksOf(request, requestedDisk(request), target, disks);
+    if (code != 0)
+        return code;
+    QJsonArray list;
+    for (const Disk &disk : disks)
+        list.append(QJsonObject { { QStringLiteral("disk_id"), disk.diskId },
+            { QStringLiteral("reserved"), 0 }, { QStringLiteral("status"), disk.status },
+            { QStringLiteral("total_size"), double(disk.totalMb) },
+            { QStringLiteral("free_size"), double(disk.freeMb) } });
+    return fillMessage(answer, { { QStringLiteral("reports"), list } }) ? 0 : kDeviceRefusedCode;
+}
+
+int DiskModule::setParam(const OstrelMessage &request)
+{
+    const QJsonObject param = messageFields(request).value(QLatin1String("disk_param")).toObject();
+    DeviceTarget target;
+    QVector<Disk> disks;
+    const int code = disksOf(request, param.value(QLatin1String("disk_id")).toInt(-1), target, disks);
+    if (code != 0 || disks.size() != 1)
+        return code != 0 ? code : kDeviceRefusedCode;
+    disks[0].param = param;
+    return save(target.device.uid, disks[0]) ? 0 : kDeviceRefusedCode;
+}
+
+int DiskModule::change(const OstrelMessage &request, const QString &operation)
+{
+    const int diskId = requestedDisk(request);
+    DeviceTarget target;
+    QVector<Disk> disks;
+    const int code = diskId < 0 ? kDeviceRefusedCode : disksOf(request, diskId, target, disks);
+    if (code != 0)
+        return code;
+    Disk &disk = disks[0];
+    if (operation == QLatin1String("format")) {
+        if (disk.status == kDiskRemoved)
+            return kDeviceRefusedCode; // an uninstalled disk cannot be formatted
+        disk.freeMb = disk.totalMb;
+    }
+    disk.status = operation == QLatin1String("uninstall") ? kDiskRemoved : kDiskOk;
+    return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
+}
+
+QVector<HandlerEntry> DiskModule::handlers()
+{
+    const AccessRule read = AccessRule::anyUser();
+    const AccessRule write = AccessRule::menu(kDeviceConfigMenu);
+    QVector<HandlerEntry> out {
+        { QStringLiteral("OstrelGetDiskParamRequestMessage"), read,
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return getParams(r, a);
+            } },
+        { QStringLiteral("OstrelGetDiskReportRequestMessage"), read,
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return getReports(r, a);
+            } },
+        { QStringLiteral("OstrelSetDiskParamRequestMessage"), write,
+            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+                return setParam(r);
+            } },
+    };
+    const QPair<const char *, const char *> changes[] = {
+        { "OstrelFormatDiskRequestMessage", "format" },
+        { "OstrelInstallDiskRequestMessage", "install" },
+        { "OstrelUninstallDiskRequestMessage", "uninstall" },
+    };
+    for (const auto &c : changes) {
+        const QString operation = QLatin1String(c.second);
+        out.append({ QLatin1String(c.first), write,
+            [this, operation](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+                return change(r, operation);
+            } });
+    }
+    return out;
+}
+
+} // namespace demo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PlatformModule.h"
+
+namespace demo {
+
+struct DeviceTarget;
+
+// The disks of each recorder: a list per device, first taken from the seed's
+// list for the device's type, then changed by format, install, uninstall and
+// the disk parameters. Devices whose type has no list have no disks.
+class DiskModule : public PlatformModule
+{
+public:
+    using PlatformModule::PlatformModule;
+
+    QString name() const override { return QStringLiteral("disk"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+
+private:
+    struct Disk {
+        int diskId = 0;
+        int status = 0;
+        qint64 totalMb = 0;
+        qint64 freeMb = 0;
+        QJsonObject param;
+    };
+    // The recorder's disks (disk id -1: all), made from the seed on first
+    // use; false for an unknown device or one without disks.
+    int disksOf(const OstrelMessage &request, int diskId, DeviceTarget &target, QVector<Disk> &out);
+    bool save(const QString &deviceUid, const Disk &disk) const;
+
+    int getParams(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int getReports(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int setParam(const OstrelMessage &request);
+    // Format, install and uninstall: the named disk's new state.
+    int change(const OstrelMessage &request, const QString &operation);
+};
+
+} // namespace demo
