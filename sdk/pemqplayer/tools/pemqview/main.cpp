@@ -1,53 +1,118 @@
-// pemqview: plays a demo-platform stream in a window through the player
-// library, so a person can look at it. Until the client SDK carries streams,
-// it makes the channel's stream with the demo platform's own media code:
+// pemqview: plays a stream of the demo platform's media server in a window,
+// through the client SDK's stream functions and the player library, so a
+// person can look at it:
 //
-//   pemqview --channel "Gate CH1" [--stream 2] [--time "yyyy-MM-dd HH:mm:ss"]
-//            [--grab picture.png --after-ms 3000]
+//   pemqview --url
+//   "kpt://127.0.0.1:10088/?username=media&password=...&channelUid=DEV00002_001&streamId=2&type=0" pemqview
+//   [--address A] [--port P] [--user U] --password W --channel UID [--stream S]
+//            [--start T --end T [--time T] [--download]]
+//   either form with [--grab picture.png --after-ms 3000]
 //
-// Without --time it plays live; with it, the record stream from that time
-// (recorded continuously around it). --grab saves the window after the
-// given time and quits.
+// Without --start it plays live; with --start and --end, the record stream of
+// that range from --time (its start when absent). Times are
+// "yyyy-MM-dd HH:mm:ss". --grab saves the window after the given time and
+// quits. Stream events and a lost connection are printed.
 
-#include "LiveStream.h"
+#include "KptMediaFrame.h"
 #include "PemqPlayerSDK.h"
-#include "RecordStream.h"
+#include "PlayUrl.h"
+#include "ZizariSdk.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-#include <thread>
+#include <cstdio>
 
 namespace {
-ST_AVFrameData recordOf(const MediaFrame &frame)
-{
-    ST_AVFrameData record {};
-    record.streamFormat = 1;
-    record.mediaType = PEMQ_MEDIA_VIDEO;
-    record.codecType = frame.isHevc ? PEMQ_CODEC_H265 : PEMQ_CODEC_H264;
-    record.sequenceId = frame.sequenceId;
-    record.frameType = frame.isKey ? PEMQ_FRAME_KEY : PEMQ_FRAME_PREDICTED;
-    record.timeStampUs = frame.timeStampUs;
-    record.data = reinterpret_cast<const uint8_t *>(frame.data.constData());
-    record.dataLength = frame.data.size();
-    record.frameRate = frame.frameRate;
-    record.width = frame.width;
-    record.height = frame.height;
-    record.decodeFlag = 1;
-    record.isVideo = 1;
-    return record;
-}
 
-void input(int player, const MediaFrame &frame)
+struct StreamRequest {
+    QByteArray address;
+    int port = 0;
+    QByteArray user;
+    QByteArray password;
+    QByteArray channelUid;
+    int streamId = 2;
+    QByteArray startTime; // empty: live
+    QByteArray endTime;
+    QByteArray playRecordTime;
+    bool isDownload = false;
+};
+
+// Runs on the stream's SDK thread. user: the player handle.
+int onFrame(int, ST_SDKAVFrameInfo *frame, void *user)
 {
-    const ST_AVFrameData record = recordOf(frame);
+    const int player = int(reinterpret_cast<intptr_t>(user));
+    if (frame->sequenceId < 0) {
+        std::fprintf(stderr, "pemqview: stream event %d\n", frame->sequenceId);
+        return 0;
+    }
+    if (!frame->data)
+        return 0;
+    const ST_AVFrameData record = toPlayerFrame(*frame);
     if (Player_InputAVFrame(player, &record) == PEMQ_ERR_QUEUE_FULL)
         Player_Reset(player);
+    return 0;
 }
+
+int onSocketEvent(int, int eventType, void *)
+{
+    std::fprintf(stderr, "pemqview: socket event %d (4: the connection is lost)\n", eventType);
+    return 0;
+}
+
+bool fromUrl(const QString &url, StreamRequest &out)
+{
+    QMap<QString, QString> fields;
+    if (!PlayUrl::parse(url, fields))
+        return false;
+    out.address = fields.value("serverIp").toUtf8();
+    out.port = fields.value("serverPort").toInt();
+    out.user = fields.value("username").toUtf8();
+    out.password = fields.value("password").toUtf8();
+    out.channelUid = fields.value("channelUid").toUtf8();
+    out.streamId = fields.value("streamId").toInt();
+    const int type = fields.value("type").toInt();
+    if (type == 1 || type == 2) {
+        out.startTime = fields.value("startTime").toUtf8();
+        out.endTime = fields.value("endTime").toUtf8();
+        out.playRecordTime = fields.value("playRecTime").toUtf8();
+        out.isDownload = type == 2;
+    }
+    return out.port > 0;
+}
+
+StreamRequest fromOptions(const QCommandLineParser &parser)
+{
+    StreamRequest out;
+    out.address = parser.value("address").toUtf8();
+    out.port = parser.value("port").toInt();
+    out.user = parser.value("user").toUtf8();
+    out.password = parser.value("password").toUtf8();
+    out.channelUid = parser.value("channel").toUtf8();
+    out.streamId = parser.value("stream").toInt();
+    out.startTime = parser.value("start").toUtf8();
+    out.endTime = parser.value("end").toUtf8();
+    out.playRecordTime = parser.value("time").toUtf8();
+    out.isDownload = parser.isSet("download");
+    return out;
+}
+
+int openStream(const StreamRequest &r, int player, int *handle)
+{
+    void *user = reinterpret_cast<void *>(intptr_t(player));
+    if (r.startTime.isEmpty()) {
+        return KPT_LiveOpen(r.address.constData(), r.port, r.user.constData(), r.password.constData(),
+            r.channelUid.constData(), r.streamId, &onFrame, &onSocketEvent, user, handle, 0);
+    }
+    return KPT_PlayBackOpen(r.address.constData(), r.port, r.user.constData(), r.password.constData(),
+        r.channelUid.constData(), r.streamId, r.isDownload ? 1 : 0, &onFrame, &onSocketEvent,
+        r.startTime.constData(), r.endTime.constData(), r.playRecordTime.constData(), user, handle, 0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,56 +121,68 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions({
-        { "channel", "Channel name shown in the picture.", "name", "Demo camera" },
+        { "url", "Play URL kpt://host:port/?username=..&password=..&channelUid=..&streamId=..&type=..",
+            "url" },
+        { "address", "Media server address.", "address", "127.0.0.1" },
+        { "port", "Media server port.", "port", "10088" },
+        { "user", "Media server user.", "name", "media" },
+        { "password", "Media server password.", "password" },
+        { "channel", "Channel uid, for example DEV00002_001.", "uid" },
         { "stream", "Stream id: 1, 2 or 3.", "id", "2" },
-        { "time", "Play the record stream from this time.", "yyyy-MM-dd HH:mm:ss" },
+        { "start", "Record range start: plays the record stream.", "yyyy-MM-dd HH:mm:ss" },
+        { "end", "Record range end.", "yyyy-MM-dd HH:mm:ss" },
+        { "time", "Where in the range to start.", "yyyy-MM-dd HH:mm:ss" },
+        { "download", "Record stream as fast as the connection takes it." },
         { "grab", "Save the window to this file and quit.", "file" },
         { "after-ms", "When to grab.", "ms", "3000" },
     });
     parser.process(app);
-    const int streamId = parser.value("stream").toInt();
-    const StreamProfile profile = StreamProfile::defaultFor(streamId);
+    StreamRequest request;
+    if (parser.isSet("url")) {
+        if (!fromUrl(parser.value("url"), request)) {
+            std::fprintf(stderr, "pemqview: not a play URL with address, port, user, password, channel\n");
+            return 2;
+        }
+    } else {
+        request = fromOptions(parser);
+        if (request.channelUid.isEmpty() || !parser.isSet("password")
+            || request.startTime.isEmpty() != request.endTime.isEmpty()) {
+            std::fprintf(stderr,
+                "pemqview: give --url, or --password and --channel (and both --start and --end "
+                "for a record stream)\n");
+            return 2;
+        }
+    }
+
+    char clientId[17] = {};
+    KPT_GenerateUID(clientId, sizeof clientId);
+    KPT_SDKInit(clientId, nullptr, nullptr);
 
     QWidget window;
-    window.setWindowTitle(QString("pemqview - %1, stream %2").arg(parser.value("channel")).arg(streamId));
+    window.setWindowTitle(
+        QString("pemqview - %1, stream %2").arg(QString::fromUtf8(request.channelUid)).arg(request.streamId));
     window.setAttribute(Qt::WA_NativeWindow);
     window.setAttribute(Qt::WA_OpaquePaintEvent); // the player draws the picture, Qt paints nothing
     window.setAttribute(Qt::WA_NoSystemBackground);
-    window.resize(profile.size.width(), profile.size.height());
+    window.resize(640, 360);
     window.show();
 
     int player = 0;
     if (Player_OpenStream(&player, 0, 0, 0) != 0)
         return 1;
     Player_SetUseTimeStamp(player, 1);
-    Player_Play(player, window.winId());
-
-    std::unique_ptr<LiveStream> live;
-    std::atomic<bool> isStopping { false };
-    std::thread recordSender;
-    const QDateTime from = recordtime::fromText(parser.value("time"));
-    if (!from.isValid()) {
+    if (request.startTime.isEmpty()) {
         Player_SetLivePlayFlag(player, 1);
         Player_SetMaxDelayTime(player, 1000);
-        live = std::make_unique<LiveStream>(parser.value("channel"), streamId, profile);
-        live->addViewer([player](const MediaFrame &frame) { input(player, frame); });
-    } else {
-        Player_SetMaxDelayTime(player, 100);
-        recordSender = std::thread([&, player] {
-            const QVector<RecordSegment> segments = { { from.addSecs(-3600), from.addSecs(3600), 1 } };
-            RecordStream stream(parser.value("channel"), streamId, profile, segments, from.addSecs(-3600),
-                from.addSecs(3600), false);
-            stream.open(from);
-            while (!isStopping) {
-                const RecordStream::Next next = stream.next();
-                if (next.step != PlaybackClock::Step::Send)
-                    break;
-                input(player, next.frame);
-                std::this_thread::sleep_for(std::chrono::microseconds(next.delayUs));
-            }
-        });
     }
+    Player_Play(player, window.winId());
 
+    int stream = 0;
+    if (const int code = openStream(request, player, &stream)) {
+        std::fprintf(stderr, "pemqview: the stream did not open: %d\n", code);
+        Player_CloseStream(player);
+        return 1;
+    }
     if (parser.isSet("grab")) {
         QTimer::singleShot(parser.value("after-ms").toInt(), &app, [&] {
             const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
@@ -113,10 +190,7 @@ int main(int argc, char **argv)
         });
     }
     const int result = app.exec();
-    isStopping = true;
-    if (recordSender.joinable())
-        recordSender.join();
-    live.reset();
+    KPT_LiveClose(stream, true); // no frame reaches the player after this
     Player_CloseStream(player);
     return result;
 }
