@@ -125,6 +125,17 @@ void live(Viewer &viewer)
     Player_SetMaxDelayTime(viewer.player, 1000);
 }
 
+int64_t decodedBy(const std::vector<std::unique_ptr<Viewer>> &viewers)
+{
+    int64_t decoded = 0;
+    for (const auto &viewer : viewers) {
+        ST_PemqPlayerTestCounters counters {};
+        PemqPlayerTest_GetCounters(viewer->player, &counters);
+        decoded += counters.framesDecoded;
+    }
+    return decoded;
+}
+
 void streams(const MediaServer &media)
 {
     double perStreamAtOne = 0;
@@ -139,11 +150,13 @@ void streams(const MediaServer &media)
             }
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int64_t decodedBefore = decodedBy(viewers);
         const std::clock_t cpuStart = std::clock();
         const auto wallStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         const double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        const double decodedPerSecond = (decodedBy(viewers) - decodedBefore) / wallSeconds / count;
         int refused = 0;
         for (const auto &viewer : viewers)
             refused += viewer->refused;
@@ -151,8 +164,9 @@ void streams(const MediaServer &media)
         if (count == 1)
             perStreamAtOne = perStream;
         std::printf(
-            "%2d streams: %.2f %% of a core per stream (%.2f x one stream; goal <= 1.3), -13 answers: %d\n",
-            count, perStream, perStream / perStreamAtOne, refused);
+            "%2d streams: %.2f %% of a core per stream (%.2f x one stream; goal <= 1.3), %.1f pictures "
+            "decoded per second per stream, -13 answers: %d\n",
+            count, perStream, perStream / perStreamAtOne, decodedPerSecond, refused);
     }
 }
 

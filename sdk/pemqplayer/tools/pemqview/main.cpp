@@ -123,18 +123,18 @@ int main(int argc, char **argv)
     parser.addOptions({
         { "url", "Play URL kpt://host:port/?username=..&password=..&channelUid=..&streamId=..&type=..",
             "url" },
-        { "address", "Media server address.", "address", "127.0.0.1" },
-        { "port", "Media server port.", "port", "10088" },
-        { "user", "Media server user.", "name", "media" },
+        { "address", "Media server address (127.0.0.1).", "address", "127.0.0.1" },
+        { "port", "Media server port (10088).", "port", "10088" },
+        { "user", "Media server user (media).", "name", "media" },
         { "password", "Media server password.", "password" },
         { "channel", "Channel uid, for example DEV00002_001.", "uid" },
-        { "stream", "Stream id: 1, 2 or 3.", "id", "2" },
+        { "stream", "Stream id: 1, 2 or 3 (2).", "id", "2" },
         { "start", "Record range start: plays the record stream.", "yyyy-MM-dd HH:mm:ss" },
         { "end", "Record range end.", "yyyy-MM-dd HH:mm:ss" },
         { "time", "Where in the range to start.", "yyyy-MM-dd HH:mm:ss" },
         { "download", "Record stream as fast as the connection takes it." },
         { "grab", "Save the window to this file and quit.", "file" },
-        { "after-ms", "When to grab.", "ms", "3000" },
+        { "after-ms", "When to grab, in ms (3000).", "ms", "3000" },
     });
     parser.process(app);
     StreamRequest request;
