@@ -85,20 +85,21 @@ bool fromUrl(const QString &url, StreamRequest &out)
     return out.port > 0;
 }
 
-StreamRequest fromOptions(const QCommandLineParser &parser)
+// The options as the play URL the program would make of them.
+QString urlOf(const QCommandLineParser &parser)
 {
-    StreamRequest out;
-    out.address = parser.value("address").toUtf8();
-    out.port = parser.value("port").toInt();
-    out.user = parser.value("user").toUtf8();
-    out.password = parser.value("password").toUtf8();
-    out.channelUid = parser.value("channel").toUtf8();
-    out.streamId = parser.value("stream").toInt();
-    out.startTime = parser.value("start").toUtf8();
-    out.endTime = parser.value("end").toUtf8();
-    out.playRecordTime = parser.value("time").toUtf8();
-    out.isDownload = parser.isSet("download");
-    return out;
+    PlayUrl::Parts parts;
+    parts.host = parser.value("address");
+    parts.port = parser.value("port").toInt();
+    parts.userName = parser.value("user");
+    parts.password = parser.value("password");
+    parts.channelUid = parser.value("channel");
+    parts.streamId = parser.value("stream").toInt();
+    parts.startTime = parser.value("start");
+    parts.endTime = parser.value("end");
+    parts.playRecTime = parser.value("time");
+    parts.type = parts.startTime.isEmpty() ? 0 : parser.isSet("download") ? 2 : 1;
+    return PlayUrl::build(parts);
 }
 
 int openStream(const StreamRequest &r, int player, int *handle)
@@ -137,21 +138,18 @@ int main(int argc, char **argv)
         { "after-ms", "When to grab, in ms (3000).", "ms", "3000" },
     });
     parser.process(app);
+    if (!parser.isSet("url")
+        && (!parser.isSet("channel") || !parser.isSet("password")
+            || parser.isSet("start") != parser.isSet("end"))) {
+        std::fprintf(stderr,
+            "pemqview: give --url, or --password and --channel (and both --start and --end for a record "
+            "stream)\n");
+        return 2;
+    }
     StreamRequest request;
-    if (parser.isSet("url")) {
-        if (!fromUrl(parser.value("url"), request)) {
-            std::fprintf(stderr, "pemqview: not a play URL with address, port, user, password, channel\n");
-            return 2;
-        }
-    } else {
-        request = fromOptions(parser);
-        if (request.channelUid.isEmpty() || !parser.isSet("password")
-            || request.startTime.isEmpty() != request.endTime.isEmpty()) {
-            std::fprintf(stderr,
-                "pemqview: give --url, or --password and --channel (and both --start and --end "
-                "for a record stream)\n");
-            return 2;
-        }
+    if (!fromUrl(parser.isSet("url") ? parser.value("url") : urlOf(parser), request)) {
+        std::fprintf(stderr, "pemqview: not a play URL with address, port, user, password, channel\n");
+        return 2;
     }
 
     char clientId[17] = {};
