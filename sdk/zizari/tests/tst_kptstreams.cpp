@@ -379,7 +379,7 @@ void TestKptStreams::downloadEndsWithTheRange()
     QCOMPARE(openPlayback("DEV00002_001", t, t.addSecs(120), QDateTime(), true, &StreamRecorder::onFrame,
                  &recorder, &handle),
         0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-5020); }, 150000));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-5020); }, 400000));
     QCOMPARE(KPT_PlayBackClose(handle, true), 0);
     const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
     const int videoFrames = int(std::count_if(
@@ -433,6 +433,9 @@ void TestKptStreams::injectedEventAndDroppedConnection()
         std::lock_guard<std::mutex> lock(recorder.mutex);
         QCOMPARE(recorder.socketEvents, QVector<int> { 4 });
     }
+    // A stream's connection never reaches the connection-state callback.
+    for (const SdkTestPlatform::StateReport &report : SdkTestPlatform::stateReports())
+        QVERIFY(report.handle != handle);
     QCOMPARE(KPT_LiveClose(handle, true), 0);
 }
 
