@@ -16,8 +16,9 @@ private slots:
     void liveWindowShowsARunningPicture();
 };
 
-// Two viewers of one live channel, grabbed a second apart: both windows hold
-// the drawn picture, and the pictures differ because the time in them runs.
+// A live channel in the viewer's window, grabbed twice a second apart: the
+// window holds the drawn picture, and the pictures differ because the time in
+// them runs.
 void TestPemqview::liveWindowShowsARunningPicture()
 {
     SdkTestPlatform platform;
@@ -30,27 +31,21 @@ void TestPemqview::liveWindowShowsARunningPicture()
     QCOMPARE(KPT_SendReqAndRecvResp(handle, request, media), 0);
 
     QTemporaryDir dir;
-    const QStringList stream = { "--address", QString::fromStdString(media.server_ip), "--port",
-        QString::number(media.server_port), "--user", QString::fromStdString(media.user_name), "--password",
-        QString::fromStdString(media.password), "--channel", "DEV00002_001", "--stream", "2" };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // the X and Qt libraries' own allocations
-    QProcess viewers[2];
-    for (int i = 0; i < 2; ++i) {
-        viewers[i].setProcessEnvironment(environment);
-        viewers[i].setProcessChannelMode(QProcess::ForwardedChannels);
-        viewers[i].start(PEMQVIEW_PATH,
-            stream
-                + QStringList { "--grab", dir.filePath(QString("grab%1.png").arg(i)), "--after-ms",
-                    QString::number(4000 + 1000 * i) });
-    }
-    for (QProcess &viewer : viewers) {
-        QVERIFY(viewer.waitForFinished(60000));
-        QCOMPARE(viewer.exitCode(), 0);
-    }
+    QProcess viewer;
+    viewer.setProcessEnvironment(environment);
+    viewer.setProcessChannelMode(QProcess::ForwardedChannels);
+    viewer.start(PEMQVIEW_PATH,
+        { "--address", QString::fromStdString(media.server_ip), "--port", QString::number(media.server_port),
+            "--user", QString::fromStdString(media.user_name), "--password",
+            QString::fromStdString(media.password), "--channel", "DEV00002_001", "--stream", "2", "--grab",
+            dir.filePath("first.png"), "--grab", dir.filePath("second.png"), "--after-ms", "1000" });
+    QVERIFY(viewer.waitForFinished(90000));
+    QCOMPARE(viewer.exitCode(), 0);
 
-    const QImage first(dir.filePath("grab0.png"));
-    const QImage second(dir.filePath("grab1.png"));
+    const QImage first(dir.filePath("first.png"));
+    const QImage second(dir.filePath("second.png"));
     QCOMPARE(first.size(), QSize(640, 360));
     QCOMPARE(second.size(), QSize(640, 360));
     QSet<QRgb> colours;

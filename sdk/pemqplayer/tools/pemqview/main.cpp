@@ -2,15 +2,15 @@
 // through the client SDK's stream functions and the player library, so a
 // person can look at it:
 //
-//   pemqview --url
-//   "kpt://127.0.0.1:10088/?username=media&password=...&channelUid=DEV00002_001&streamId=2&type=0" pemqview
-//   [--address A] [--port P] [--user U] --password W --channel UID [--stream S]
+//   pemqview --url "kpt://127.0.0.1:10088/?username=..&password=..&channelUid=..&streamId=2&type=0"
+//   pemqview [--address A] [--port P] [--user U] --password W --channel UID [--stream S]
 //            [--start T --end T [--time T] [--download]]
-//   either form with [--grab picture.png --after-ms 3000]
+//   either form with [--grab first.png [--grab second.png ...] --after-ms 3000]
 //
 // Without --start it plays live; with --start and --end, the record stream of
 // that range from --time (its start when absent). Times are
-// "yyyy-MM-dd HH:mm:ss". --grab saves the window after the given time and
+// "yyyy-MM-dd HH:mm:ss". --grab saves the window the given time after the
+// first picture was shown, each further --grab a second later, then it
 // quits. Stream events and a lost connection are printed.
 
 #include "KptMediaFrame.h"
@@ -20,11 +20,13 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -55,6 +57,16 @@ int onFrame(int, ST_SDKAVFrameInfo *frame, void *user)
     const ST_AVFrameData record = toPlayerFrame(*frame);
     if (Player_InputAVFrame(player, &record) == PEMQ_ERR_QUEUE_FULL)
         Player_Reset(player);
+    return 0;
+}
+
+constexpr qint64 kFirstPictureTimeoutMs = 60000;
+std::atomic<bool> g_hasPicture { false };
+
+// Runs on the player's decode thread.
+int onPicture(int, const uint8_t *, int, const ST_PemqDecodedFrameInfo *, void *)
+{
+    g_hasPicture = true;
     return 0;
 }
 
@@ -134,8 +146,8 @@ int main(int argc, char **argv)
         { "end", "Record range end.", "yyyy-MM-dd HH:mm:ss" },
         { "time", "Where in the range to start.", "yyyy-MM-dd HH:mm:ss" },
         { "download", "Record stream as fast as the connection takes it." },
-        { "grab", "Save the window to this file and quit.", "file" },
-        { "after-ms", "When to grab, in ms (3000).", "ms", "3000" },
+        { "grab", "Save the window to this file and quit; again: one second later.", "file" },
+        { "after-ms", "When to grab, in ms after the first picture (3000).", "ms", "3000" },
     });
     parser.process(app);
     if (!parser.isSet("url")
@@ -181,11 +193,33 @@ int main(int argc, char **argv)
         Player_CloseStream(player);
         return 1;
     }
-    if (parser.isSet("grab")) {
-        QTimer::singleShot(parser.value("after-ms").toInt(), &app, [&] {
-            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
-            app.exit(shot.save(parser.value("grab")) ? 0 : 2);
+    const QStringList grabs = parser.values("grab");
+    QTimer firstPicture;
+    if (!grabs.isEmpty()) {
+        Player_SetDecodeCallBack(player, &onPicture, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&firstPicture, &QTimer::timeout, &app, [&] {
+            if (!g_hasPicture) {
+                if (waited.elapsed() > kFirstPictureTimeoutMs) {
+                    std::fprintf(stderr, "pemqview: no picture came\n");
+                    app.exit(3);
+                }
+                return;
+            }
+            firstPicture.stop();
+            for (int i = 0; i < grabs.size(); ++i) {
+                QTimer::singleShot(parser.value("after-ms").toInt() + 1000 * i, &app, [&, i] {
+                    const QImage shot
+                        = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+                    if (!shot.save(grabs.at(i)))
+                        app.exit(2);
+                    else if (i == grabs.size() - 1)
+                        app.exit(0);
+                });
+            }
         });
+        firstPicture.start(50);
     }
     const int result = app.exec();
     KPT_LiveClose(stream, true); // no frame reaches the player after this
