@@ -68,7 +68,9 @@ QJsonObject ControlCommands::run(const QStringList &words)
         { "add-devices", &ControlCommands::addDevices },
         { "stream-event", &ControlCommands::streamEvent },
         { "stream-drop", &ControlCommands::streamDrop },
+        { "stream-open-fail", &ControlCommands::streamOpenFail },
         { "render", &ControlCommands::render },
+        { "talk", &ControlCommands::talk },
     };
     for (const auto &command : commands) {
         if (args.command() == QLatin1String(command.name))
@@ -251,6 +253,31 @@ QJsonObject ControlCommands::streamDrop(const ControlArgs &args)
         { { QStringLiteral("dropped"), m_engine.streams().drop(args.value(QStringLiteral("channel"))) } });
 }
 
+// "stream-open-fail --channel U --code N [--times T]": the next T opens
+// (one by default) of the channel's live or record streams fail with N;
+// --times 0 clears.
+QJsonObject ControlCommands::streamOpenFail(const ControlArgs &args)
+{
+    bool codeOk = false;
+    bool timesOk = true;
+    const int code = int(args.number(QStringLiteral("code"), 0, &codeOk));
+    const int times = int(args.number(QStringLiteral("times"), 1, &timesOk));
+    if (!args.has(QStringLiteral("channel")) || !codeOk || code >= 0 || !timesOk || times < 0)
+        return failure(
+            QStringLiteral("stream-open-fail needs --channel, a negative --code and --times T >= 0"));
+    m_engine.streams().failOpens(args.value(QStringLiteral("channel")), code, times);
+    return success();
+}
+
+// "talk --channel U": the channel's latest talk: whether it is open, frame
+// count, bytes, frames by size and the last 1,000 sequence ids.
+QJsonObject ControlCommands::talk(const ControlArgs &args)
+{
+    if (!args.has(QStringLiteral("channel")))
+        return failure(QStringLiteral("talk needs --channel"));
+    return success(m_engine.streams().talkReport(args.value(QStringLiteral("channel"))));
+}
+
 // The reference picture of a moment: what a record stream's key frame of
 // that second shows, before encoding.
 QJsonObject ControlCommands::render(const ControlArgs &args)
@@ -263,7 +290,7 @@ QJsonObject ControlCommands::render(const ControlArgs &args)
     if (!time.isValid() || out.isEmpty())
         return failure(QStringLiteral("render needs --time \"yyyy-MM-dd HH:mm:ss\" and --out"));
     const int streamId = int(args.number(QStringLiteral("stream"), 1));
-    const StreamProfile profile = StreamProfile::defaultFor(streamId);
+    const StreamProfile profile = m_engine.streams().profile(channel.uid, streamId);
     const QImage picture
         = StreamPictureRenderer(profile.size, channel.name, streamId).render(time, 0, profile.frameRate);
     if (!picture.save(out))

@@ -21,7 +21,7 @@ struct ControlEntry {
 
 // The "ctl" commands of the platform: sessions, notify, drop, state,
 // answer, transfer, search, yxa-list, set-online, add-devices, and for
-// streams stream-event, stream-drop and render. Engine
+// streams stream-event, stream-drop, stream-open-fail, render and talk. Engine
 // thread only; the reply is {"ok": bool, "error": text, ...}.
 class ControlCommands
 {
@@ -45,7 +45,9 @@ private:
     QJsonObject addDevices(const ControlArgs &args);
     QJsonObject streamEvent(const ControlArgs &args);
     QJsonObject streamDrop(const ControlArgs &args);
+    QJsonObject streamOpenFail(const ControlArgs &args);
     QJsonObject render(const ControlArgs &args);
+    QJsonObject talk(const ControlArgs &args);
 
     PlatformEngine &m_engine;
     QHash<QString, ControlHandler> m_moduleCommands;

@@ -42,15 +42,18 @@ struct MediaStreams::Viewer {
     std::atomic<bool> isSkippingToKey { false };
 };
 
-MediaStreams::MediaStreams(PlatformStore &store, QObject *parent)
+MediaStreams::MediaStreams(PlatformStore &store, Journal journal, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_journal(std::move(journal))
+    , m_options(store.document(QStringLiteral("streams")).toObject())
     , m_records(store)
 {
 }
 
 MediaStreams::~MediaStreams()
 {
+    m_isClosing = true; // the engine's journal is gone by now
     for (PlatformSession *session : m_viewers.keys())
         stopViewing(session);
     for (PlatformSession *session : m_playbacks.keys())
@@ -60,35 +63,102 @@ MediaStreams::~MediaStreams()
 
 bool MediaStreams::handles(const QString &className)
 {
-    return className == QLatin1String("OstrelLiveOpenRequestMessage")
-        || className == QLatin1String("OstrelPlayBackOpenRequestMessage")
-        || className == QLatin1String("OstrelPlayBackRequestMessage");
+    static const QStringList classes = { QStringLiteral("OstrelLiveOpenRequestMessage"),
+        QStringLiteral("OstrelPlayBackOpenRequestMessage"), QStringLiteral("OstrelPlayBackRequestMessage"),
+        QStringLiteral("OstrelTalkOpenRequestMessage"), QStringLiteral("OstrelTalkCloseRequestMessage") };
+    return classes.contains(className);
 }
 
 QCborValue MediaStreams::answer(
     PlatformSession *session, const RoutedRequest &request, RequestRouter &router, int &code)
 {
     QJsonObject stated;
+    const QString &name = request.className;
     if (session->server() != QLatin1String("media")) {
         code = -7009;
-    } else if (request.className == QLatin1String("OstrelLiveOpenRequestMessage")) {
+    } else if (name == QLatin1String("OstrelLiveOpenRequestMessage")) {
         const auto &open = static_cast<const OstrelLiveOpenRequestMessage &>(*request.message);
-        code = openLive(session, QString::fromStdString(open.getChannelUID()), open.stream_id, &stated);
-    } else if (request.className == QLatin1String("OstrelPlayBackOpenRequestMessage")) {
-        code = openPlayback(
-            session, static_cast<const OstrelPlayBackOpenRequestMessage &>(*request.message), &stated);
+        const QString uid = QString::fromStdString(open.getChannelUID());
+        code = takeOpenFailure(uid);
+        if (code == 0)
+            code = openLive(session, uid, open.stream_id, &stated);
+        journalOpen(session, request, code);
+    } else if (name == QLatin1String("OstrelPlayBackOpenRequestMessage")) {
+        const auto &open = static_cast<const OstrelPlayBackOpenRequestMessage &>(*request.message);
+        code = takeOpenFailure(QString::fromStdString(open.getChannelUID()));
+        if (code == 0)
+            code = openPlayback(session, open, &stated);
+        journalOpen(session, request, code);
+    } else if (name == QLatin1String("OstrelTalkOpenRequestMessage")) {
+        code = openTalk(
+            session, static_cast<const OstrelTalkOpenRequestMessage &>(*request.message).encoder_type);
+    } else if (name == QLatin1String("OstrelTalkCloseRequestMessage")) {
+        closeTalk(session);
+        code = 0;
     } else {
         const auto &ctrl = static_cast<const OstrelPlayBackRequestMessage &>(*request.message);
         const std::shared_ptr<RecordPlayback> playback = m_playbacks.value(session);
         code = playback
             ? playback->control(ctrl.ctrl_code, QString::fromStdString(ctrl.getPlayRecTime()), ctrl.speed)
             : -7009;
-        return router.answerWithCode(request, code);
     }
-    if (code != 0)
+    if (code != 0 || stated.isEmpty())
         return router.answerWithCode(request, code);
     int ignored = 0;
     return router.answerWithFields(request, stated, ignored);
+}
+
+StreamProfile MediaStreams::profile(const QString &channelUid, int streamId) const
+{
+    return m_options.profile(channelUid, streamId);
+}
+
+int MediaStreams::takeOpenFailure(const QString &channelUid)
+{
+    const auto it = m_openFailures.find(channelUid);
+    if (it == m_openFailures.end())
+        return 0;
+    const int code = it->code;
+    if (--it->timesLeft <= 0)
+        m_openFailures.erase(it);
+    return code;
+}
+
+void MediaStreams::failOpens(const QString &channelUid, int code, int times)
+{
+    if (times <= 0 || code == 0)
+        m_openFailures.remove(channelUid);
+    else
+        m_openFailures.insert(channelUid, { code, times });
+}
+
+void MediaStreams::journal(PlatformSession *session, const QString &function, const QJsonObject &fields)
+{
+    if (!m_isClosing && m_journal)
+        m_journal(session, function, fields);
+}
+
+// One line per open, with what it asked for and its result. The media
+// password never reaches the journal.
+void MediaStreams::journalOpen(PlatformSession *session, const RoutedRequest &request, int code)
+{
+    QJsonObject fields { { QStringLiteral("user"), session->userName() },
+        { QStringLiteral("password"), QStringLiteral("***") }, { QStringLiteral("code"), code } };
+    if (request.className == QLatin1String("OstrelLiveOpenRequestMessage")) {
+        const auto &open = static_cast<const OstrelLiveOpenRequestMessage &>(*request.message);
+        fields.insert(QStringLiteral("channel"), QString::fromStdString(open.getChannelUID()));
+        fields.insert(QStringLiteral("stream"), open.stream_id);
+        journal(session, QStringLiteral("KPT_LiveOpen"), fields);
+        return;
+    }
+    const auto &open = static_cast<const OstrelPlayBackOpenRequestMessage &>(*request.message);
+    fields.insert(QStringLiteral("channel"), QString::fromStdString(open.getChannelUID()));
+    fields.insert(QStringLiteral("stream"), open.stream_id);
+    fields.insert(QStringLiteral("start"), QString::fromStdString(open.start_time));
+    fields.insert(QStringLiteral("end"), QString::fromStdString(open.end_time));
+    fields.insert(QStringLiteral("playRecTime"), QString::fromStdString(open.play_rec_time));
+    fields.insert(QStringLiteral("download"), open.download);
+    journal(session, QStringLiteral("KPT_PlayBackOpen"), fields);
 }
 
 int MediaStreams::openLive(
@@ -103,7 +173,7 @@ int MediaStreams::openLive(
     const QString key = channelUid + QLatin1Char('/') + QString::number(streamId);
     auto &live = m_live[key];
     if (!live)
-        live = std::make_unique<LiveStream>(channel.name, streamId, StreamProfile::defaultFor(streamId));
+        live = std::make_unique<LiveStream>(channel.name, streamId, m_options.profile(channelUid, streamId));
     const StreamProfile &profile = live->profile();
     stated->insert(QStringLiteral("frame_rate"), profile.frameRate);
     stated->insert(QStringLiteral("width"), profile.size.width());
@@ -146,7 +216,7 @@ int MediaStreams::openPlayback(
     const QDateTime from = recordtime::fromText(playRecordTime);
     if (!begin.isValid() || !end.isValid() || (!playRecordTime.isEmpty() && !from.isValid()))
         return -6048;
-    const StreamProfile profile = StreamProfile::defaultFor(request.stream_id);
+    const StreamProfile profile = m_options.profile(uid, request.stream_id);
     const bool isDownload = request.download != 0;
     auto stream = std::make_unique<RecordStream>(
         channel.name, request.stream_id, profile, segments.segments(uid, begin, end), begin, end, isDownload);
@@ -185,11 +255,52 @@ void MediaStreams::post(const QPointer<PlatformSession> &target, const MediaFram
 
 void MediaStreams::stopViewing(PlatformSession *session)
 {
+    closeTalk(session);
     const std::shared_ptr<Viewer> viewer = m_viewers.take(session);
     if (viewer)
         viewer->stream->removeViewer(viewer->viewerId);
-    m_playbacks.remove(session); // joins its sender thread
-    m_watched.remove(session);
+    const bool wasPlayback = m_playbacks.remove(session) > 0; // joins its sender thread
+    const Watched watched = m_watched.take(session);
+    if (viewer || wasPlayback) {
+        journal(session, viewer ? QStringLiteral("KPT_LiveClose") : QStringLiteral("KPT_PlayBackClose"),
+            { { QStringLiteral("channel"), watched.channelUid },
+                { QStringLiteral("stream"), watched.streamId } });
+    }
+}
+
+int MediaStreams::openTalk(PlatformSession *session, int encoderType)
+{
+    if (!m_viewers.contains(session))
+        return -7009;
+    const QString channelUid = m_watched.value(session).channelUid;
+    if (!m_options.isTalkAllowed(channelUid))
+        return -13;
+    closeTalk(session);
+    m_talking.insert(session, channelUid);
+    m_talk.open(channelUid, encoderType);
+    return 0;
+}
+
+// Ends the session's talk, if any, with its summary line.
+void MediaStreams::closeTalk(PlatformSession *session)
+{
+    const auto it = m_talking.find(session);
+    if (it == m_talking.end())
+        return;
+    const QString channelUid = *it;
+    m_talking.erase(it);
+    m_talk.close(channelUid);
+    journal(session, QStringLiteral("KPT_TalkClose"), m_talk.report(channelUid, false));
+}
+
+void MediaStreams::onStreamEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope)
+{
+    const auto it = m_talking.constFind(session);
+    if (it == m_talking.constEnd())
+        return; // no talk open: nothing to count
+    const QCborMap msg = envelope.msg.toMap();
+    m_talk.add(*it, int(msg.value(QStringLiteral("seq")).toInteger()),
+        int(msg.value(QStringLiteral("data")).toByteArray().size()));
 }
 
 int MediaStreams::sendEvent(const QString &channelUid, int streamId, int code)

@@ -2,6 +2,8 @@
 
 #include "RecordQueries.h"
 #include "RequestRouter.h"
+#include "StreamOptions.h"
+#include "TalkLog.h"
 
 #include <QHash>
 #include <QObject>
@@ -9,12 +11,17 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
 class LiveStream;
 class OstrelPlayBackOpenRequestMessage;
 struct MediaFrame;
+
+namespace zizari {
+struct WireEnvelope;
+}
 
 namespace demo {
 
@@ -27,22 +34,36 @@ class RecordPlayback;
 // channel and stream id, shared by every viewer); a playback-open request
 // gives it a record stream of its own, which playback requests control. The
 // frames go to the session as stream envelopes until the session closes.
-// Engine thread only; the streams' threads reach it through queued calls.
+// A live stream's session may open talk and send talk frames, which are
+// counted. Opens and closes of streams and talk go to the journal (as
+// "KPT_LiveOpen", "KPT_PlayBackOpen", "KPT_LiveClose", "KPT_PlayBackClose"
+// and "KPT_TalkClose"). Engine thread only; the streams' threads reach it
+// through queued calls.
 class MediaStreams : public QObject
 {
     Q_OBJECT
 public:
-    MediaStreams(PlatformStore &store, QObject *parent = nullptr);
+    using Journal
+        = std::function<void(PlatformSession *, const QString &function, const QJsonObject &fields)>;
+
+    MediaStreams(PlatformStore &store, Journal journal, QObject *parent = nullptr);
     ~MediaStreams() override;
 
     static bool handles(const QString &className);
     // The answer to a stream request of the session, and its code: -7014
     // unknown channel, -6004 offline channel, -7013 a channel that never
     // recorded, -5021 a range without records, -7009 not a media-server
-    // session or no record stream to control, -6048 times that do not read.
+    // session or no record stream to control (or, for talk, no live
+    // stream), -13 talk on a channel that does not talk, -6048 times that do
+    // not read; an injected failure's code.
     QCborValue answer(
         PlatformSession *session, const RoutedRequest &request, RequestRouter &router, int &code);
+    // A stream envelope from the client: a talk frame.
+    void onStreamEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSessionClosed(PlatformSession *session);
+
+    // What a stream of the channel looks like, as the fixture says.
+    StreamProfile profile(const QString &channelUid, int streamId) const;
 
     // For the control commands. The sessions streaming a channel (and stream
     // id, unless 0) get the event code through their frame callback; returns
@@ -51,6 +72,10 @@ public:
     // Drops the connections of the sessions streaming a channel (socket
     // event 4 on the client); returns how many.
     int drop(const QString &channelUid);
+    // The next `times` opens of the channel's streams fail with code.
+    void failOpens(const QString &channelUid, int code, int times);
+    // The channel's latest talk, as TalkLog::report gives it.
+    QJsonObject talkReport(const QString &channelUid) const { return m_talk.report(channelUid); }
 
 private:
     struct Viewer;
@@ -61,8 +86,17 @@ private:
     void post(const QPointer<PlatformSession> &target, const MediaFrame *frame, int eventCode,
         const std::shared_ptr<std::atomic<int>> &framesInFlight);
     void stopViewing(PlatformSession *session);
+    int openTalk(PlatformSession *session, int encoderType);
+    void closeTalk(PlatformSession *session);
+    // The code of an injected failure for the channel's next open, or 0.
+    int takeOpenFailure(const QString &channelUid);
+    void journalOpen(PlatformSession *session, const RoutedRequest &request, int code);
+    void journal(PlatformSession *session, const QString &function, const QJsonObject &fields);
 
     PlatformStore &m_store;
+    const Journal m_journal;
+    const StreamOptions m_options;
+    bool m_isClosing = false; // the engine goes: no more journal lines
     std::map<QString, std::unique_ptr<LiveStream>> m_live; // by "uid/stream id"
     QHash<PlatformSession *, std::shared_ptr<Viewer>> m_viewers;
     QHash<PlatformSession *, std::shared_ptr<RecordPlayback>> m_playbacks;
@@ -71,6 +105,13 @@ private:
         int streamId = 0;
     };
     QHash<PlatformSession *, Watched> m_watched; // what each streaming session shows
+    QHash<PlatformSession *, QString> m_talking; // sessions with talk open, to their channel
+    TalkLog m_talk;
+    struct OpenFailure {
+        int code = 0;
+        int timesLeft = 0;
+    };
+    QHash<QString, OpenFailure> m_openFailures; // by channel uid
     RecordQueries m_records;
 };
 

@@ -80,7 +80,11 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     m_control = std::make_unique<ControlCommands>(*this);
     if (!startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText))
         return false;
-    m_streams = new MediaStreams(*m_store, this);
+    const auto journalLine
+        = [this](PlatformSession *session, const QString &function, const QJsonObject &fields) {
+              journal(session, function, QString(), fields);
+          };
+    m_streams = new MediaStreams(*m_store, journalLine, this);
     m_files = new FileService(
         [this](const QString &server) {
             if (server == QLatin1String("platform"))
@@ -89,10 +93,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
                 return m_options.dataDir + QStringLiteral("/yxa/%1/files").arg(server);
             return QString();
         },
-        [this](PlatformSession *session, const QString &function, const QJsonObject &fields) {
-            journal(session, function, QString(), fields);
-        },
-        this);
+        journalLine, this);
     m_lanSearch = new LanSearchService(
         [this](PlatformSession *session, qint64 id, const QJsonArray &devices) {
             QCborArray items;
@@ -311,6 +312,10 @@ void PlatformEngine::onEnvelope(PlatformSession *session, const WireEnvelope &en
     case WireEnvelope::Kind::File:
         if (session->isLoggedIn())
             m_files->onEnvelope(session, envelope);
+        break;
+    case WireEnvelope::Kind::Stream:
+        if (session->isLoggedIn())
+            m_streams->onStreamEnvelope(session, envelope);
         break;
     default:
         // Kinds only the platform sends.

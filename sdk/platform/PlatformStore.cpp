@@ -224,8 +224,8 @@ bool PlatformStore::seed(const QByteArray &fixtureJson, QString *errorText)
         return false;
     }
     const QJsonObject fixture = doc.object();
-    for (const char *name :
-        { "platform", "types", "domains", "servers", "analysisServers", "mediaServers", "lan", "records" }) {
+    for (const char *name : { "platform", "types", "domains", "servers", "analysisServers", "mediaServers",
+             "lan", "records", "streams" }) {
         if (!setDocument(QString::fromLatin1(name), fixture.value(QLatin1String(name)))) {
             if (errorText)
                 *errorText = QStringLiteral("fixture: cannot store %1").arg(QLatin1String(name));

@@ -226,6 +226,15 @@ int SdkCore::asyncRequest(int handle, const QCborValue &requestItem, int timeout
     return 0;
 }
 
+int SdkCore::sendStream(int handle, const QCborValue &item)
+{
+    auto session = liveSession(handle);
+    if (!session)
+        return -7021;
+    session->send(WireEnvelope(WireEnvelope::Kind::Stream, 0, 0, item));
+    return 0;
+}
+
 int SdkCore::startSearch(int handle, const QCborValue &requestItem, SdkSession::SearchBatch onBatch)
 {
     auto session = liveSession(handle);

@@ -57,6 +57,10 @@ public:
     int asyncRequest(int handle, const QCborValue &requestItem, int timeoutSeconds,
         PendingCall::AsyncDone onDone, qint64 &requestId);
 
+    // Sends one stream envelope (a talk frame) without waiting for anything;
+    // 0, or -7021 for a handle without a live session.
+    int sendStream(int handle, const QCborValue &item);
+
     int startSearch(int handle, const QCborValue &requestItem, SdkSession::SearchBatch onBatch);
     int stopSearch(int handle);
 

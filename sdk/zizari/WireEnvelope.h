@@ -31,7 +31,9 @@ constexpr int kProtocolVersion = 1;
 //   file     transfer control and data, see SdkTransfer and FileService
 //   stream   platform, on a media-server session: one frame of the session's
 //            stream, {"seq", "key", "ts", "rate", "codec", "w", "h", "data"},
-//            or with a negative code a stream event and no payload
+//            or with a negative code a stream event and no payload;
+//            client, on a live stream's session with talk open: one talk
+//            frame, {"seq", "codec", "ts", "data"}
 struct WireEnvelope {
     enum class Kind { Invalid, Hello, Login, Request, Answer, Notify, State, Search, File, Stream };
 

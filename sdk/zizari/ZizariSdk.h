@@ -138,9 +138,9 @@ struct ST_SDKAVFrameInfo;
 typedef int (*KPT_AVFrameCallBack)(int handle, ST_SDKAVFrameInfo *frame, void *user);
 typedef int (*KPT_SocketEventCallBack)(int handle, int eventType, void *user);
 
-int KPT_LiveOpen(const char *address, int port, const char *user, const char *password, const char *channelUid,
-    int streamId, KPT_AVFrameCallBack frameCallback, KPT_SocketEventCallBack socketCallback, void *userData,
-    int *handle, long long windowId);
+int KPT_LiveOpen(const char *address, int port, const char *user, const char *password,
+    const char *channelUid, int streamId, KPT_AVFrameCallBack frameCallback,
+    KPT_SocketEventCallBack socketCallback, void *userData, int *handle, long long windowId);
 // Returns when no callback of the stream runs any more (called from one of
 // them: once that callback returns); none follows. The flag is accepted.
 int KPT_LiveClose(int handle, bool flag);
@@ -158,4 +158,15 @@ int KPT_PlayBackOpen(const char *address, int port, const char *user, const char
 int KPT_PlayBackClose(int handle, bool flag);
 // Playback control: the request's control code, time and speed (codes 12 to
 // 20); unknown codes give -7009.
-int KPT_PlayBackCtrl(int handle, OstrelPlayBackRequestMessage &request, OstrelPlayBackResponseMessage &response);
+int KPT_PlayBackCtrl(
+    int handle, OstrelPlayBackRequestMessage &request, OstrelPlayBackResponseMessage &response);
+
+// Talk on a live stream: the operator's encoded audio goes to the device over
+// the stream's connection. KPT_TalkOpen takes the encoder type (102: G.711
+// A-law); -13 when the channel does not talk, -7009 on a record stream.
+// KPT_SendMediaData sends one encoded frame (its bytes are copied before it
+// returns) and does not wait for the platform; -7009 without open talk or
+// without data. The close flag is accepted. Unknown handles give -7021.
+int KPT_TalkOpen(int handle, int encoderType);
+int KPT_TalkClose(int handle, bool flag);
+int KPT_SendMediaData(int handle, const ST_SDKAVFrameInfo *frame);

@@ -10,6 +10,7 @@
 
 #include <QCborMap>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@ struct StreamCallbacks {
     KPT_AVFrameCallBack onFrame = nullptr;
     KPT_SocketEventCallBack onSocketEvent = nullptr;
     void *user = nullptr;
+
+    bool isLive = false; // talk is for live streams only
+    std::atomic<bool> isTalking { false };
 
     std::recursive_mutex deliveryMutex;
     bool isClosed = false; // guarded by deliveryMutex
@@ -79,6 +83,13 @@ void deliverLoss(const std::shared_ptr<StreamCallbacks> &stream, int handle)
     stream->onSocketEvent(handle, 4, stream->user);
 }
 
+std::shared_ptr<StreamCallbacks> findStream(int handle)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = streams.find(handle);
+    return it == streams.end() ? nullptr : it->second;
+}
+
 // Logs in to the media server with the stream's own sinks. Returns the code.
 int openSession(const char *address, int port, const char *user, const char *password,
     const std::shared_ptr<StreamCallbacks> &stream, int *handle)
@@ -97,7 +108,7 @@ int openSession(const char *address, int port, const char *user, const char *pas
 }
 
 // Opens a media-server session for a stream and sends it the open request.
-int openStream(const char *address, int port, const char *user, const char *password,
+int openStream(bool isLive, const char *address, int port, const char *user, const char *password,
     KPT_AVFrameCallBack frameCallback, KPT_SocketEventCallBack socketCallback, void *userData,
     OstrelRequestMessage &request, OstrelResponseMessage &answer, int *handle)
 {
@@ -107,6 +118,7 @@ int openStream(const char *address, int port, const char *user, const char *pass
     stream->onFrame = frameCallback;
     stream->onSocketEvent = socketCallback;
     stream->user = userData;
+    stream->isLive = isLive;
     int session = 0;
     if (const int code = openSession(address, port, user, password, stream, &session))
         return code;
@@ -139,8 +151,8 @@ int KPT_LiveOpen(const char *address, int port, const char *user, const char *pa
     request.setChannelUID(channelUid);
     request.stream_id = streamId;
     OstrelLiveOpenResponseMessage answer;
-    return openStream(
-        address, port, user, password, frameCallback, socketCallback, userData, request, answer, handle);
+    return openStream(true, address, port, user, password, frameCallback, socketCallback, userData, request,
+        answer, handle);
 }
 
 int KPT_PlayBackOpen(const char *address, int port, const char *user, const char *password,
@@ -158,8 +170,8 @@ int KPT_PlayBackOpen(const char *address, int port, const char *user, const char
     request.end_time = endTime;
     request.play_rec_time = playRecordTime ? playRecordTime : "";
     OstrelPlayBackOpenResponseMessage answer;
-    return openStream(
-        address, port, user, password, frameCallback, socketCallback, userData, request, answer, handle);
+    return openStream(false, address, port, user, password, frameCallback, socketCallback, userData, request,
+        answer, handle);
 }
 
 int KPT_PlayBackClose(int handle, bool flag)
@@ -170,12 +182,53 @@ int KPT_PlayBackClose(int handle, bool flag)
 int KPT_PlayBackCtrl(
     int handle, OstrelPlayBackRequestMessage &request, OstrelPlayBackResponseMessage &response)
 {
-    {
-        std::lock_guard<std::mutex> lock(tableMutex);
-        if (streams.find(handle) == streams.end())
-            return -7021;
-    }
+    if (!findStream(handle))
+        return -7021;
     return KPT_SendReqAndRecvResp(handle, request, response);
+}
+
+int KPT_TalkOpen(int handle, int encoderType)
+{
+    const std::shared_ptr<StreamCallbacks> stream = findStream(handle);
+    if (!stream)
+        return -7021;
+    if (!stream->isLive)
+        return -7009;
+    OstrelTalkOpenRequestMessage request;
+    request.encoder_type = encoderType;
+    OstrelTalkOpenResponseMessage answer;
+    const int code = KPT_SendReqAndRecvResp(handle, request, answer);
+    if (code == 0)
+        stream->isTalking = true;
+    return code;
+}
+
+int KPT_TalkClose(int handle, bool)
+{
+    const std::shared_ptr<StreamCallbacks> stream = findStream(handle);
+    if (!stream)
+        return -7021;
+    if (!stream->isTalking.exchange(false))
+        return 0;
+    OstrelTalkCloseRequestMessage request;
+    OstrelTalkCloseResponseMessage answer;
+    return KPT_SendReqAndRecvResp(handle, request, answer);
+}
+
+int KPT_SendMediaData(int handle, const ST_SDKAVFrameInfo *frame)
+{
+    const std::shared_ptr<StreamCallbacks> stream = findStream(handle);
+    if (!stream)
+        return -7021;
+    if (!stream->isTalking || !frame || !frame->data || frame->dataLength <= 0)
+        return -7009;
+    QCborMap item;
+    item.insert(QStringLiteral("seq"), frame->sequenceId);
+    item.insert(QStringLiteral("codec"), frame->codecType);
+    item.insert(QStringLiteral("ts"), qint64(frame->timeStampUs));
+    item.insert(
+        QStringLiteral("data"), QByteArray(reinterpret_cast<const char *>(frame->data), frame->dataLength));
+    return SdkCore::instance().sendStream(handle, item);
 }
 
 int KPT_LiveClose(int handle, bool)

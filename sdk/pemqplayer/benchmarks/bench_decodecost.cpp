@@ -1,12 +1,14 @@
 // Decode cost per frame: the same 60 s of stream 1 (1280x720 H.264 from the
 // demo platform's encoder) decoded through the player library, headless, and
 // through raw libavcodec on one thread. Prints CPU time per frame of both and
-// their ratio (goal: at most 1.2).
+// their ratio (goal: at most 1.2). With an X display (Xvfb) it also draws the
+// pictures into a 640x360 window (goal: at most 1.6 times raw).
 
 #include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -47,10 +49,13 @@ double rawCostMs(const EncodedClip &clip)
     return cost;
 }
 
-double playerCostMs(const EncodedClip &clip)
+// window 0: decoding only, nothing drawn.
+double playerCostMs(const EncodedClip &clip, uint64_t window)
 {
     int handle = 0;
     Player_OpenStream(&handle, 0, 0, 0);
+    if (window)
+        Player_Play(handle, window);
     const double start = cpuSeconds();
     for (int i = 0; i < clip.size(); ++i) {
         const ST_AVFrameData record = clip.record(i);
@@ -70,16 +75,29 @@ double playerCostMs(const EncodedClip &clip)
 
 int main(int argc, char **argv)
 {
-    qputenv("PEMQPLAYER_HEADLESS", "1");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!hasDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen"); // fonts only, no window
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::printf("encoding 60 s of 1280x720 at 25 fps...\n");
     const EncodedClip clip(StreamProfile::defaultFor(1), 60 * 25);
     const double raw = rawCostMs(clip);
-    const double player = playerCostMs(clip);
+    const double player = playerCostMs(clip, 0);
     std::printf("cores: %u\nraw libavcodec: %.3f ms CPU per frame\nplayer (headless): %.3f ms CPU per frame\n"
                 "ratio: %.2f (goal <= 1.2)\n",
         std::thread::hardware_concurrency(), raw, player, player / raw);
+    if (!hasDisplay) {
+        std::printf("(no DISPLAY: run under Xvfb for the figure with drawing)\n");
+        return 0;
+    }
+    QWidget window;
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    window.resize(640, 360);
+    window.show();
+    QApplication::processEvents();
+    const double drawn = playerCostMs(clip, window.winId());
+    std::printf("player drawing into 640x360: %.3f ms CPU per frame\nratio: %.2f (goal <= 1.6)\n", drawn,
+        drawn / raw);
     return 0;
 }

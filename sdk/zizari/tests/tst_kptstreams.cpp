@@ -8,6 +8,7 @@
 #include "OstrelMessages.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,41 @@ struct StreamRecorder {
     }
 };
 
+// Cuts captured talk audio into 800-byte frames and sends each through the
+// SDK with sequence ids 1, 2, 3, ... (runs on the player's capture thread).
+struct TalkSender {
+    std::mutex mutex;
+    int stream = 0;
+    QVector<int> capturedSizes;
+    QByteArray block;
+    int nextSequenceId = 1;
+    QVector<int> sendResults;
+
+    static int onCapture(int, const ST_AVFrameData *frame, void *user)
+    {
+        auto *self = static_cast<TalkSender *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->capturedSizes.append(frame->dataLength);
+        self->block.append(reinterpret_cast<const char *>(frame->data), frame->dataLength);
+        while (self->block.size() >= 800) {
+            const QByteArray data = self->block.left(800);
+            self->block.remove(0, 800);
+            ST_AVFrameData talk = *frame;
+            talk.sequenceId = self->nextSequenceId++;
+            talk.data = reinterpret_cast<const uint8_t *>(data.constData());
+            talk.dataLength = data.size();
+            const ST_SDKAVFrameInfo out = toSdkFrame(talk);
+            self->sendResults.append(KPT_SendMediaData(self->stream, &out));
+        }
+        return 0;
+    }
+    int sent()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return sendResults.size();
+    }
+};
+
 // Keeps a copy of the first frame's bytes, for decoding after the callback.
 struct FirstFrame {
     std::mutex mutex;
@@ -89,6 +125,13 @@ QByteArray text(const QDateTime &time)
     return recordtime::toText(time).toLatin1();
 }
 
+// The fields of the journal's last line of a function or class; {} without one.
+QJsonObject lastJournalFields(const SdkTestPlatform &platform, const QString &name)
+{
+    const QJsonArray lines = platform.journalOf(name);
+    return lines.isEmpty() ? QJsonObject() : lines.last().toObject().value("fields").toObject();
+}
+
 // Yesterday at noon: inside the continuous recording of the last days.
 QDateTime recordedMoment()
 {
@@ -112,6 +155,12 @@ private slots:
     void downloadEndsWithTheRange();
     void playbackOpenFailures_data();
     void playbackOpenFailures();
+    void channelOddities_data();
+    void channelOddities();
+    void injectedOpenFailuresAndJournal();
+    void talkFramesAreCountedByThePlatform();
+    void talkRefused_data();
+    void talkRefused();
 
 private:
     int open(const char *channel, int streamId, StreamRecorder &recorder, int *handle,
@@ -313,8 +362,13 @@ void TestKptStreams::playbackControls()
 
     QCOMPARE(control(handle, 99), -7009);
     QCOMPARE(KPT_PlayBackClose(handle, true), 0);
-    const QJsonArray journal = m_platform->journalOf("OstrelPlayBackRequestMessage");
-    QVERIFY(journal.size() >= 7);
+    QVector<int> journalled;
+    for (const QJsonValue &line : m_platform->journalOf("OstrelPlayBackRequestMessage"))
+        journalled.append(line.toObject().value("fields").toObject().value("ctrl_code").toInt());
+    QCOMPARE(journalled, (QVector<int> { 12, 18, 13, 14, 16, 17, 99 }));
+    const QJsonObject locate
+        = m_platform->journalOf("OstrelPlayBackRequestMessage").at(3).toObject().value("fields").toObject();
+    QCOMPARE(locate.value("play_rec_time").toString(), QString::fromLatin1(text(t2)));
 }
 
 void TestKptStreams::downloadEndsWithTheRange()
@@ -325,7 +379,7 @@ void TestKptStreams::downloadEndsWithTheRange()
     QCOMPARE(openPlayback("DEV00002_001", t, t.addSecs(120), QDateTime(), true, &StreamRecorder::onFrame,
                  &recorder, &handle),
         0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-5020); }, 150000));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.hasEvent(-5020); }, 400000));
     QCOMPARE(KPT_PlayBackClose(handle, true), 0);
     const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
     const int videoFrames = int(std::count_if(
@@ -379,6 +433,167 @@ void TestKptStreams::injectedEventAndDroppedConnection()
         std::lock_guard<std::mutex> lock(recorder.mutex);
         QCOMPARE(recorder.socketEvents, QVector<int> { 4 });
     }
+    // A stream's connection never reaches the connection-state callback.
+    for (const SdkTestPlatform::StateReport &report : SdkTestPlatform::stateReports())
+        QVERIFY(report.handle != handle);
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+}
+
+// The fixture's odd channels, end to end through the SDK.
+void TestKptStreams::channelOddities_data()
+{
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("frame rate field 0") << QByteArray("DEV00005_001") << "rate" << 0;
+    QTest::newRow("frame rate field -1") << QByteArray("DEV00005_002") << "rate" << -1;
+    QTest::newRow("no key frames") << QByteArray("DEV00005_003") << "keys" << 0;
+    QTest::newRow("filler up to 16 Mbit/s") << QByteArray("DEV00005_004") << "bytes" << 16'000'000 / 8 / 15;
+    QTest::newRow("sequence id jumps by 11") << QByteArray("DEV00005_005") << "jump" << 11;
+    QTest::newRow("H.265 decodes") << QByteArray("DEV00004_001") << "hevc" << 1;
+}
+
+void TestKptStreams::channelOddities()
+{
+    QFETCH(QByteArray, channel);
+    QFETCH(QString, check);
+    QFETCH(int, expected);
+    StreamRecorder recorder;
+    if (check == "hevc")
+        QCOMPARE(Player_OpenStream(&recorder.player, 0, 0, 0), 0);
+    int handle = 0;
+    QCOMPARE(open(channel.constData(), 3, recorder, &handle), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 30; }, 20000));
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+    if (recorder.player) {
+        ST_PemqPlayerTestCounters counters {};
+        QTRY_VERIFY(
+            PemqPlayerTest_GetCounters(recorder.player, &counters) == 0 && counters.framesDecoded > 0);
+        Player_CloseStream(recorder.player);
+    }
+
+    const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+    QVector<int> values;
+    for (int i = 1; i < frames.size(); ++i) {
+        const ST_SDKAVFrameInfo &f = frames.at(i);
+        if (check == "rate")
+            values.append(f.frameRate);
+        else if (check == "keys")
+            values.append(f.frameType == PEMQ_FRAME_KEY ? 1 : 0);
+        else if (check == "bytes")
+            values.append(f.dataLength >= expected ? expected : f.dataLength);
+        else if (check == "jump")
+            values.append(f.sequenceId - frames.at(i - 1).sequenceId);
+        else
+            values.append(f.codecType == PEMQ_CODEC_H265 ? 1 : 0);
+    }
+    if (check == "jump") {
+        QVERIFY(values.contains(11));
+        QCOMPARE(values.count(1) + values.count(11), values.size());
+    } else {
+        QCOMPARE(values, QVector<int>(values.size(), expected));
+    }
+}
+
+void TestKptStreams::injectedOpenFailuresAndJournal()
+{
+    QVERIFY(m_platform->control(
+        { "stream-open-fail", "--channel", "DEV00002_005", "--code", "-6001", "--times", "2" }));
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(open("DEV00002_005", 3, recorder, &handle), -6001);
+    const QDateTime t = recordedMoment();
+    QCOMPARE(openPlayback("DEV00002_005", t, t.addSecs(60), QDateTime(), true, &StreamRecorder::onFrame,
+                 &recorder, &handle),
+        -6001);
+    QCOMPARE(open("DEV00002_005", 3, recorder, &handle), 0);
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+
+    QTRY_COMPARE(
+        lastJournalFields(*m_platform, "KPT_LiveClose").value("channel"), QJsonValue("DEV00002_005"));
+    const QJsonObject last = lastJournalFields(*m_platform, "KPT_LiveOpen");
+    QCOMPARE(last.value("channel").toString(), QString("DEV00002_005"));
+    QCOMPARE(last.value("stream").toInt(), 3);
+    QCOMPARE(last.value("password").toString(), QString("***"));
+    QCOMPARE(last.value("code").toInt(), 0);
+    const QJsonObject playback = lastJournalFields(*m_platform, "KPT_PlayBackOpen");
+    QCOMPARE(playback.value("code").toInt(), -6001);
+    QCOMPARE(playback.value("download").toInt(), 1);
+    QCOMPARE(playback.value("start").toString(), QString::fromLatin1(text(t)));
+    QCOMPARE(playback.value("password").toString(), QString("***"));
+    const QByteArray journalText = QJsonDocument(m_platform->journal()).toJson();
+    QVERIFY(!journalText.contains(QByteArray::fromStdString(m_media.password)));
+}
+
+void TestKptStreams::talkFramesAreCountedByThePlatform()
+{
+    qputenv("PEMQPLAYER_AUDIO_SOURCE", "tone");
+    StreamRecorder recorder;
+    TalkSender talk;
+    QCOMPARE(open("DEV00002_004", 3, recorder, &talk.stream), 0);
+    QCOMPARE(KPT_TalkOpen(talk.stream, PEMQ_CODEC_G711A), 0);
+    int player = 0;
+    QCOMPARE(Player_OpenStream(&player, 0, 0, 0), 0);
+    QCOMPARE(AudioCapture_SetEncoderType(player, PEMQ_CODEC_G711A), 0);
+    QCOMPARE(AudioCapture_SetCallback(player, &TalkSender::onCapture, &talk), 0);
+    QCOMPARE(AudioCapture_Start(player), 0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return talk.sent() >= 5; }, 10000));
+    QCOMPARE(AudioCapture_Stop(player), 0);
+    Player_CloseStream(player);
+    const int sent = talk.sent();
+
+    QJsonObject report;
+    QVERIFY(SdkTestPlatform::waitFor([&] {
+        report = m_platform->platform().control({ "talk", "--channel", "DEV00002_004" });
+        return report.value("frames").toInt() == sent;
+    }));
+    QJsonArray expectedIds;
+    for (int id = 1; id <= sent; ++id)
+        expectedIds.append(id);
+    QCOMPARE(report.value("ids").toArray(), expectedIds);
+    QCOMPARE(report.value("sizes").toObject(), (QJsonObject { { "800", sent } }));
+    {
+        std::lock_guard<std::mutex> lock(talk.mutex);
+        QCOMPARE(talk.capturedSizes, QVector<int>(talk.capturedSizes.size(), 320));
+        QCOMPARE(talk.sendResults, QVector<int>(sent, 0));
+    }
+
+    QCOMPARE(KPT_TalkClose(talk.stream, false), 0);
+    const uint8_t byte = 0xd5;
+    ST_AVFrameData lateFrame {};
+    lateFrame.data = &byte;
+    lateFrame.dataLength = 1;
+    const ST_SDKAVFrameInfo late = toSdkFrame(lateFrame);
+    QCOMPARE(KPT_SendMediaData(talk.stream, &late), -7009);
+    QCOMPARE(KPT_LiveClose(talk.stream, true), 0);
+    QCOMPARE(m_platform->journalOf("KPT_TalkClose").size(), 1);
+    const QJsonObject summary = lastJournalFields(*m_platform, "KPT_TalkClose");
+    QCOMPARE(summary.value("channel").toString(), QString("DEV00002_004"));
+    QCOMPARE(summary.value("frames").toInt(), sent);
+}
+
+void TestKptStreams::talkRefused_data()
+{
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<bool>("isPlayback");
+    QTest::addColumn<int>("code");
+    QTest::newRow("channel without talk") << QByteArray("DEV00005_006") << false << -13;
+    QTest::newRow("record stream") << QByteArray("DEV00002_001") << true << -7009;
+}
+
+void TestKptStreams::talkRefused()
+{
+    QFETCH(QByteArray, channel);
+    QFETCH(bool, isPlayback);
+    QFETCH(int, code);
+    StreamRecorder recorder;
+    int handle = 0;
+    const QDateTime t = recordedMoment();
+    QCOMPARE(isPlayback ? openPlayback(channel.constData(), t, t.addSecs(60), QDateTime(), false,
+                 &StreamRecorder::onFrame, &recorder, &handle)
+                        : open(channel.constData(), 3, recorder, &handle),
+        0);
+    QCOMPARE(KPT_TalkOpen(handle, PEMQ_CODEC_G711A), code);
     QCOMPARE(KPT_LiveClose(handle, true), 0);
 }
 

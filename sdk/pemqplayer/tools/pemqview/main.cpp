@@ -1,53 +1,131 @@
-// pemqview: plays a demo-platform stream in a window through the player
-// library, so a person can look at it. Until the client SDK carries streams,
-// it makes the channel's stream with the demo platform's own media code:
+// pemqview: plays a stream of the demo platform's media server in a window,
+// through the client SDK's stream functions and the player library, so a
+// person can look at it:
 //
-//   pemqview --channel "Gate CH1" [--stream 2] [--time "yyyy-MM-dd HH:mm:ss"]
-//            [--grab picture.png --after-ms 3000]
+//   pemqview --url "kpt://127.0.0.1:10088/?username=..&password=..&channelUid=..&streamId=2&type=0"
+//   pemqview [--address A] [--port P] [--user U] --password W --channel UID [--stream S]
+//            [--start T --end T [--time T] [--download]]
+//   either form with [--grab first.png [--grab second.png ...] --after-ms 3000]
 //
-// Without --time it plays live; with it, the record stream from that time
-// (recorded continuously around it). --grab saves the window after the
-// given time and quits.
+// Without --start it plays live; with --start and --end, the record stream of
+// that range from --time (its start when absent). Times are
+// "yyyy-MM-dd HH:mm:ss". --grab saves the window the given time after the
+// first picture was shown, each further --grab a second later, then it
+// quits. Stream events and a lost connection are printed.
 
-#include "LiveStream.h"
+#include "KptMediaFrame.h"
 #include "PemqPlayerSDK.h"
-#include "RecordStream.h"
+#include "PlayUrl.h"
+#include "ZizariSdk.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
-#include <thread>
+#include <cstdio>
 
 namespace {
-ST_AVFrameData recordOf(const MediaFrame &frame)
-{
-    ST_AVFrameData record {};
-    record.streamFormat = 1;
-    record.mediaType = PEMQ_MEDIA_VIDEO;
-    record.codecType = frame.isHevc ? PEMQ_CODEC_H265 : PEMQ_CODEC_H264;
-    record.sequenceId = frame.sequenceId;
-    record.frameType = frame.isKey ? PEMQ_FRAME_KEY : PEMQ_FRAME_PREDICTED;
-    record.timeStampUs = frame.timeStampUs;
-    record.data = reinterpret_cast<const uint8_t *>(frame.data.constData());
-    record.dataLength = frame.data.size();
-    record.frameRate = frame.frameRate;
-    record.width = frame.width;
-    record.height = frame.height;
-    record.decodeFlag = 1;
-    record.isVideo = 1;
-    return record;
-}
 
-void input(int player, const MediaFrame &frame)
+struct StreamRequest {
+    QByteArray address;
+    int port = 0;
+    QByteArray user;
+    QByteArray password;
+    QByteArray channelUid;
+    int streamId = 2;
+    QByteArray startTime; // empty: live
+    QByteArray endTime;
+    QByteArray playRecordTime;
+    bool isDownload = false;
+};
+
+// Runs on the stream's SDK thread. user: the player handle.
+int onFrame(int, ST_SDKAVFrameInfo *frame, void *user)
 {
-    const ST_AVFrameData record = recordOf(frame);
+    const int player = int(reinterpret_cast<intptr_t>(user));
+    if (frame->sequenceId < 0) {
+        std::fprintf(stderr, "pemqview: stream event %d\n", frame->sequenceId);
+        return 0;
+    }
+    if (!frame->data)
+        return 0;
+    const ST_AVFrameData record = toPlayerFrame(*frame);
     if (Player_InputAVFrame(player, &record) == PEMQ_ERR_QUEUE_FULL)
         Player_Reset(player);
+    return 0;
 }
+
+constexpr qint64 kFirstPictureTimeoutMs = 60000;
+std::atomic<bool> g_hasPicture { false };
+
+// Runs on the player's decode thread.
+int onPicture(int, const uint8_t *, int, const ST_PemqDecodedFrameInfo *, void *)
+{
+    g_hasPicture = true;
+    return 0;
+}
+
+int onSocketEvent(int, int eventType, void *)
+{
+    std::fprintf(stderr, "pemqview: socket event %d (4: the connection is lost)\n", eventType);
+    return 0;
+}
+
+bool fromUrl(const QString &url, StreamRequest &out)
+{
+    QMap<QString, QString> fields;
+    if (!PlayUrl::parse(url, fields))
+        return false;
+    out.address = fields.value("serverIp").toUtf8();
+    out.port = fields.value("serverPort").toInt();
+    out.user = fields.value("username").toUtf8();
+    out.password = fields.value("password").toUtf8();
+    out.channelUid = fields.value("channelUid").toUtf8();
+    out.streamId = fields.value("streamId").toInt();
+    const int type = fields.value("type").toInt();
+    if (type == 1 || type == 2) {
+        out.startTime = fields.value("startTime").toUtf8();
+        out.endTime = fields.value("endTime").toUtf8();
+        out.playRecordTime = fields.value("playRecTime").toUtf8();
+        out.isDownload = type == 2;
+    }
+    return out.port > 0;
+}
+
+// The options as the play URL the program would make of them.
+QString urlOf(const QCommandLineParser &parser)
+{
+    PlayUrl::Parts parts;
+    parts.host = parser.value("address");
+    parts.port = parser.value("port").toInt();
+    parts.userName = parser.value("user");
+    parts.password = parser.value("password");
+    parts.channelUid = parser.value("channel");
+    parts.streamId = parser.value("stream").toInt();
+    parts.startTime = parser.value("start");
+    parts.endTime = parser.value("end");
+    parts.playRecTime = parser.value("time");
+    parts.type = parts.startTime.isEmpty() ? 0 : parser.isSet("download") ? 2 : 1;
+    return PlayUrl::build(parts);
+}
+
+int openStream(const StreamRequest &r, int player, int *handle)
+{
+    void *user = reinterpret_cast<void *>(intptr_t(player));
+    if (r.startTime.isEmpty()) {
+        return KPT_LiveOpen(r.address.constData(), r.port, r.user.constData(), r.password.constData(),
+            r.channelUid.constData(), r.streamId, &onFrame, &onSocketEvent, user, handle, 0);
+    }
+    return KPT_PlayBackOpen(r.address.constData(), r.port, r.user.constData(), r.password.constData(),
+        r.channelUid.constData(), r.streamId, r.isDownload ? 1 : 0, &onFrame, &onSocketEvent,
+        r.startTime.constData(), r.endTime.constData(), r.playRecordTime.constData(), user, handle, 0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,67 +134,95 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions({
-        { "channel", "Channel name shown in the picture.", "name", "Demo camera" },
-        { "stream", "Stream id: 1, 2 or 3.", "id", "2" },
-        { "time", "Play the record stream from this time.", "yyyy-MM-dd HH:mm:ss" },
-        { "grab", "Save the window to this file and quit.", "file" },
-        { "after-ms", "When to grab.", "ms", "3000" },
+        { "url", "Play URL kpt://host:port/?username=..&password=..&channelUid=..&streamId=..&type=..",
+            "url" },
+        { "address", "Media server address (127.0.0.1).", "address", "127.0.0.1" },
+        { "port", "Media server port (10088).", "port", "10088" },
+        { "user", "Media server user (media).", "name", "media" },
+        { "password", "Media server password.", "password" },
+        { "channel", "Channel uid, for example DEV00002_001.", "uid" },
+        { "stream", "Stream id: 1, 2 or 3 (2).", "id", "2" },
+        { "start", "Record range start: plays the record stream.", "yyyy-MM-dd HH:mm:ss" },
+        { "end", "Record range end.", "yyyy-MM-dd HH:mm:ss" },
+        { "time", "Where in the range to start.", "yyyy-MM-dd HH:mm:ss" },
+        { "download", "Record stream as fast as the connection takes it." },
+        { "grab", "Save the window to this file and quit; again: one second later.", "file" },
+        { "after-ms", "When to grab, in ms after the first picture (3000).", "ms", "3000" },
     });
     parser.process(app);
-    const int streamId = parser.value("stream").toInt();
-    const StreamProfile profile = StreamProfile::defaultFor(streamId);
+    if (!parser.isSet("url")
+        && (!parser.isSet("channel") || !parser.isSet("password")
+            || parser.isSet("start") != parser.isSet("end"))) {
+        std::fprintf(stderr,
+            "pemqview: give --url, or --password and --channel (and both --start and --end for a record "
+            "stream)\n");
+        return 2;
+    }
+    StreamRequest request;
+    if (!fromUrl(parser.isSet("url") ? parser.value("url") : urlOf(parser), request)) {
+        std::fprintf(stderr, "pemqview: not a play URL with address, port, user, password, channel\n");
+        return 2;
+    }
+
+    char clientId[17] = {};
+    KPT_GenerateUID(clientId, sizeof clientId);
+    KPT_SDKInit(clientId, nullptr, nullptr);
 
     QWidget window;
-    window.setWindowTitle(QString("pemqview - %1, stream %2").arg(parser.value("channel")).arg(streamId));
+    window.setWindowTitle(
+        QString("pemqview - %1, stream %2").arg(QString::fromUtf8(request.channelUid)).arg(request.streamId));
     window.setAttribute(Qt::WA_NativeWindow);
     window.setAttribute(Qt::WA_OpaquePaintEvent); // the player draws the picture, Qt paints nothing
     window.setAttribute(Qt::WA_NoSystemBackground);
-    window.resize(profile.size.width(), profile.size.height());
+    window.resize(640, 360);
     window.show();
 
     int player = 0;
     if (Player_OpenStream(&player, 0, 0, 0) != 0)
         return 1;
     Player_SetUseTimeStamp(player, 1);
-    Player_Play(player, window.winId());
-
-    std::unique_ptr<LiveStream> live;
-    std::atomic<bool> isStopping { false };
-    std::thread recordSender;
-    const QDateTime from = recordtime::fromText(parser.value("time"));
-    if (!from.isValid()) {
+    if (request.startTime.isEmpty()) {
         Player_SetLivePlayFlag(player, 1);
         Player_SetMaxDelayTime(player, 1000);
-        live = std::make_unique<LiveStream>(parser.value("channel"), streamId, profile);
-        live->addViewer([player](const MediaFrame &frame) { input(player, frame); });
-    } else {
-        Player_SetMaxDelayTime(player, 100);
-        recordSender = std::thread([&, player] {
-            const QVector<RecordSegment> segments = { { from.addSecs(-3600), from.addSecs(3600), 1 } };
-            RecordStream stream(parser.value("channel"), streamId, profile, segments, from.addSecs(-3600),
-                from.addSecs(3600), false);
-            stream.open(from);
-            while (!isStopping) {
-                const RecordStream::Next next = stream.next();
-                if (next.step != PlaybackClock::Step::Send)
-                    break;
-                input(player, next.frame);
-                std::this_thread::sleep_for(std::chrono::microseconds(next.delayUs));
+    }
+    Player_Play(player, window.winId());
+
+    int stream = 0;
+    if (const int code = openStream(request, player, &stream)) {
+        std::fprintf(stderr, "pemqview: the stream did not open: %d\n", code);
+        Player_CloseStream(player);
+        return 1;
+    }
+    const QStringList grabs = parser.values("grab");
+    QTimer firstPicture;
+    if (!grabs.isEmpty()) {
+        Player_SetDecodeCallBack(player, &onPicture, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&firstPicture, &QTimer::timeout, &app, [&] {
+            if (!g_hasPicture) {
+                if (waited.elapsed() > kFirstPictureTimeoutMs) {
+                    std::fprintf(stderr, "pemqview: no picture came\n");
+                    app.exit(3);
+                }
+                return;
+            }
+            firstPicture.stop();
+            for (int i = 0; i < grabs.size(); ++i) {
+                QTimer::singleShot(parser.value("after-ms").toInt() + 1000 * i, &app, [&, i] {
+                    const QImage shot
+                        = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+                    if (!shot.save(grabs.at(i)))
+                        app.exit(2);
+                    else if (i == grabs.size() - 1)
+                        app.exit(0);
+                });
             }
         });
-    }
-
-    if (parser.isSet("grab")) {
-        QTimer::singleShot(parser.value("after-ms").toInt(), &app, [&] {
-            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
-            app.exit(shot.save(parser.value("grab")) ? 0 : 2);
-        });
+        firstPicture.start(50);
     }
     const int result = app.exec();
-    isStopping = true;
-    if (recordSender.joinable())
-        recordSender.join();
-    live.reset();
+    KPT_LiveClose(stream, true); // no frame reaches the player after this
     Player_CloseStream(player);
     return result;
 }

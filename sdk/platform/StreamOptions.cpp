@@ -1,0 +1,46 @@
+#include "StreamOptions.h"
+
+namespace demo {
+
+StreamOptions::StreamOptions(const QJsonObject &document)
+    : m_default(document.value(QLatin1String("default")).toObject())
+    , m_channels(document.value(QLatin1String("channels")).toObject())
+{
+}
+
+QJsonObject StreamOptions::entryOf(const QString &channelUid) const
+{
+    QJsonObject entry = m_default;
+    const QJsonObject own = m_channels.value(channelUid).toObject();
+    for (auto it = own.begin(); it != own.end(); ++it)
+        entry.insert(it.key(), it.value());
+    return entry;
+}
+
+StreamProfile StreamOptions::profile(const QString &channelUid, int streamId) const
+{
+    const QJsonObject entry = entryOf(channelUid);
+    StreamProfile profile = StreamProfile::defaultFor(streamId);
+    const QJsonObject size = entry.value(QString::number(streamId)).toObject();
+    const int width = size.value(QLatin1String("width")).toInt(profile.size.width());
+    const int height = size.value(QLatin1String("height")).toInt(profile.size.height());
+    // Encoders take even sizes and a rate of at least one frame a second.
+    if (width >= 16 && height >= 16 && width % 2 == 0 && height % 2 == 0)
+        profile.size = QSize(width, height);
+    profile.frameRate = qBound(1, size.value(QLatin1String("frameRate")).toInt(profile.frameRate), 60);
+    if (entry.value(QLatin1String("codec")).toString() == QLatin1String("H.265"))
+        profile.codec = StreamProfile::Codec::H265;
+    if (entry.contains(QLatin1String("frameRateField")))
+        profile.statedFrameRate = entry.value(QLatin1String("frameRateField")).toInt();
+    profile.hasKeyFrames = entry.value(QLatin1String("keyFrames")).toBool(true);
+    profile.fillerBitRateKbps = qMax(0, entry.value(QLatin1String("fillerKbps")).toInt());
+    profile.sequenceJumpEvery = qMax(0, entry.value(QLatin1String("sequenceJumpEvery")).toInt());
+    return profile;
+}
+
+bool StreamOptions::isTalkAllowed(const QString &channelUid) const
+{
+    return entryOf(channelUid).value(QLatin1String("talk")).toBool(false);
+}
+
+} // namespace demo
