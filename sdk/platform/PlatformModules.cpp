@@ -1,6 +1,7 @@
 #include "PlatformModules.h"
 
 #include "PlatformModule.h"
+#include "UserLogModule.h"
 
 namespace demo {
 
@@ -9,7 +10,7 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     std::vector<std::unique_ptr<PlatformModule>> modules;
     // One line per area module:
     //   modules.push_back(std::make_unique<SomeModule>(engine));
-    Q_UNUSED(engine);
+    modules.push_back(std::make_unique<UserLogModule>(engine));
     return modules;
 }
 
