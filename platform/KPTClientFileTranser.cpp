@@ -8,7 +8,11 @@
 
 KPTClientFileTranser *KPTClientFileTranser::getInstance()
 {
-    static auto *service = new KPTClientFileTranser; // lives to the end of the process
+    static KPTClientFileTranser *service = [] {
+        auto *made = new KPTClientFileTranser; // lives to the end of the process
+        appQuitTaskList.append(made);
+        return made;
+    }();
     return service;
 }
 
@@ -37,6 +41,11 @@ void KPTClientFileTranser::shutdown()
     }
     m_taskQueued.notify_all();
     m_pool.waitForDone();
+}
+
+void KPTClientFileTranser::execQuitTask(const bool &)
+{
+    shutdown();
 }
 
 int KPTClientFileTranser::addTransTask(const TransTaskInfo &task)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppQuitTaskExec.h"
 #include "TransTaskInfo.h"
 
 #include <QList>
@@ -33,7 +34,7 @@
 // threads. The service's mutex guards the queue, the in-progress downloads
 // and which worker runs which task; it is never held across an SDK call, a
 // sleep or a worker's own lock.
-class KPTClientFileTranser
+class KPTClientFileTranser : public AppQuitTaskExec
 {
 public:
     static constexpr int kWorkerCount = 10;
@@ -41,7 +42,7 @@ public:
     static constexpr int kMaxQueuedTasks = 10000;
 
     // The process's service, made on first use (GUI thread) and never
-    // destroyed; its workers end only with shutdown().
+    // destroyed; its workers end with the program's quit tasks.
     static KPTClientFileTranser *getInstance();
 
     explicit KPTClientFileTranser(int workerCount = kWorkerCount);
@@ -62,6 +63,8 @@ public:
     // (their transfers are closed and post nothing more). Queued tasks are
     // abandoned without events. Blocks until every worker has returned.
     void shutdown();
+    // The quit task of the process's service: shutdown().
+    void execQuitTask(const bool &isQuitting) override;
 
     int queuedTaskCount() const;
     int runningTaskCount() const;
