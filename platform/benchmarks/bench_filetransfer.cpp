@@ -63,6 +63,8 @@ void measureIdle()
 void measureDownloads()
 {
     QTemporaryDir dir;
+    // A lost session ends the client; this keeps it from starting again.
+    qputenv("CORVANE_RESTART_RECORD", dir.filePath(QStringLiteral("restart.txt")).toUtf8());
     demo::DemoPlatform platform;
     demo::PlatformOptions options;
     options.dataDir = dir.filePath(QStringLiteral("platform"));

@@ -22,11 +22,15 @@ LogTask::~LogTask()
 
 void LogTask::append(std::unique_ptr<OstrelAddUserLogRequestMessage> message)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        wasEmpty = m_queue.empty();
         m_queue.push_back(std::move(message));
     }
-    m_queued.notify_one();
+    // The thread only waits on an empty queue: a burst wakes it once.
+    if (wasEmpty)
+        m_queued.notify_one();
 }
 
 void LogTask::stop()

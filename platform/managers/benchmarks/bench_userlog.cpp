@@ -1,8 +1,7 @@
 // User-operation logs: what 10,000 reports cost their caller, and whether
 // they all reach the platform's journal in order. Prints one line per
 // figure with its goal; run by hand, never by the test script:
-//   CORVANE_RESTART_RECORD=/tmp/restart.txt build-test/benchmarks/bench_userlog
-// (the variable keeps a lost session from starting the benchmark again).
+//   build-test/benchmarks/bench_userlog
 #include "CuKPTClientLogManager.h"
 #include "DemoPlatform.h"
 #include "KptClient.h"
@@ -47,6 +46,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    // A lost session ends the client; this keeps it from starting again.
+    qputenv("CORVANE_RESTART_RECORD", dir.filePath(QStringLiteral("restart.txt")).toUtf8());
     demo::DemoPlatform platform;
     demo::PlatformOptions options;
     options.dataDir = dir.filePath(QStringLiteral("platform"));
