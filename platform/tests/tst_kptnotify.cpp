@@ -1,4 +1,5 @@
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "NotifyQueue.h"
 #include "PlatformHarness.h"
 
@@ -9,31 +10,16 @@
 #include <QtTest>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
 
 // Lines come from the SDK's threads too.
-std::mutex g_logMutex;
-QStringList g_log;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log.append(text);
-    }
-    if (type != QtDebugMsg && type != QtInfoMsg && g_previousHandler)
-        g_previousHandler(type, context, text);
-}
+std::unique_ptr<LogCapture> g_log;
 
 int logCount(const QString &part)
 {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    return int(std::count_if(
-        g_log.cbegin(), g_log.cend(), [&](const QString &line) { return line.contains(part); }));
+    return g_log->count(part);
 }
 
 // Hands messages to the client from a thread of its own, as the SDK does.
@@ -84,21 +70,20 @@ private:
 
 void TestKptNotify::initTestCase()
 {
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    g_log = std::make_unique<LogCapture>();
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
 }
 
 void TestKptNotify::init()
 {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_log.clear();
+    g_log->clear();
 }
 
 void TestKptNotify::cleanupTestCase()
 {
     m_platform.reset();
-    qInstallMessageHandler(g_previousHandler);
+    g_log.reset();
 }
 
 void TestKptNotify::alarmBurstArrivesInOrder()

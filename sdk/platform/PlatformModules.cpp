@@ -9,6 +9,7 @@
 #include "DiskModule.h"
 #include "PlatformModule.h"
 #include "PtzModule.h"
+#include "UserLogModule.h"
 
 namespace demo {
 
@@ -25,6 +26,7 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<DeviceUpgradeModule>(engine));
     modules.push_back(std::make_unique<PtzModule>(engine));
     modules.push_back(std::make_unique<CompareParamModule>(engine));
+    modules.push_back(std::make_unique<UserLogModule>(engine));
     return modules;
 }
 

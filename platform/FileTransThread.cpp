@@ -1,0 +1,309 @@
+#include "FileTransThread.h"
+
+#include "FileTransStateChangedEvent.h"
+
+#include <ZizariSdk.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+constexpr int kPollMs = 20;
+constexpr int kRetryDelayMs = 200;
+// Short transfers post no progress: only files still moving after this.
+constexpr qint64 kProgressAfterMs = 5000;
+constexpr int kPauseStepMs = 10;
+
+bool isRunningState(int state)
+{
+    return state >= 0 && state <= 3;
+}
+
+bool isFinishedState(int state)
+{
+    return state == 4 || state == 5;
+}
+
+// Both callbacks: store the state, and close the transfer the SDK reported
+// as ended.
+int onTransferState(
+    long transferHandle, int state, long long transferredBytes, void *user, void (*closeTransfer)(long))
+{
+    if (!user) {
+        qWarning() << "fileDownloadCallbackFun failed! p_pszUserData is null";
+        closeTransfer(transferHandle);
+        return 0;
+    }
+    auto *worker = static_cast<KPTClientFileTranser::FileTransThread *>(user);
+    if (worker->setTransState(transferHandle, state, transferredBytes) && (state == 4 || state == 6))
+        closeTransfer(transferHandle);
+    return 0;
+}
+
+} // namespace
+
+KPTClientFileTranser::FileTransThread::FileTransThread(KPTClientFileTranser *owner)
+    : m_owner(owner)
+{
+    setAutoDelete(false);
+}
+
+void KPTClientFileTranser::FileTransThread::run()
+{
+    while (m_owner->takeTask(this, m_task)) {
+        processTask(m_task);
+        m_owner->finishTask(this, m_task.taskId);
+    }
+}
+
+int KPTClientFileTranser::FileTransThread::fileDownloadCallbackFun(
+    int, long transferHandle, int state, long long transferredBytes, void *user)
+{
+    return onTransferState(transferHandle, state, transferredBytes, user, KPT_downloadFileClose);
+}
+
+int KPTClientFileTranser::FileTransThread::fileUploadCallbackFun(
+    int, long transferHandle, int state, long long transferredBytes, void *user)
+{
+    return onTransferState(transferHandle, state, transferredBytes, user, KPT_uploadFileClose);
+}
+
+bool KPTClientFileTranser::FileTransThread::setTransState(
+    long transferHandle, int state, qint64 transferredBytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_record.state == kStateCancelled)
+            return false;
+        // A late report of the previous file's transfer must not end this one.
+        const bool isOther = m_record.transferHandle != 0 ? transferHandle != m_record.transferHandle
+                                                          : transferHandle == m_retiredHandle;
+        if (isOther)
+            return false;
+        m_record.transferredBytes = transferredBytes;
+        m_record.state = state;
+    }
+    if (state == 5)
+        qCritical() << "KPTClientFileTranser::FileTransThread Finished!! " << this;
+    return true;
+}
+
+void KPTClientFileTranser::FileTransThread::cancelTask(int taskId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_record.taskId == taskId)
+        m_record.state = kStateCancelled;
+}
+
+void KPTClientFileTranser::FileTransThread::resetRecord(int taskId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_record.transferHandle != 0)
+        m_retiredHandle = m_record.transferHandle;
+    m_record = Record();
+    m_record.taskId = taskId;
+}
+
+void KPTClientFileTranser::FileTransThread::setOpened(long transferHandle, qint64 totalBytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_record.transferHandle = transferHandle;
+    m_record.totalBytes = totalBytes;
+}
+
+KPTClientFileTranser::FileTransThread::Record KPTClientFileTranser::FileTransThread::record() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_record;
+}
+
+bool KPTClientFileTranser::FileTransThread::isCancelled(int taskId) const
+{
+    return m_owner->isStopping() || m_owner->isTaskCancelled(taskId) || record().state == kStateCancelled;
+}
+
+bool KPTClientFileTranser::FileTransThread::pause(int taskId, int ms) const
+{
+    for (int slept = 0; slept < ms; slept += kPauseStepMs) {
+        if (isCancelled(taskId))
+            return false;
+        QThread::msleep(kPauseStepMs);
+    }
+    return !isCancelled(taskId);
+}
+
+void KPTClientFileTranser::FileTransThread::post(const TransTaskInfo &task, int index, int progress) const
+{
+    if (QObject *receiver = task.receiver.data()) {
+        QCoreApplication::postEvent(receiver,
+            new FileTransStateChangedEvent(
+                task.transType, task.taskId, task.fileList.size(), index + 1, progress, task.userData));
+    }
+}
+
+void KPTClientFileTranser::FileTransThread::processTask(TransTaskInfo &task)
+{
+    qDebug() << "TransTask::processTransTask()";
+    if (task.fileList.isEmpty()) {
+        qDebug() << "TransTask::run recv invalidate task!";
+        return;
+    }
+    if (task.clientHandle <= 0) {
+        qWarning() << "TransTask::run clientHandle is invalidate!!" << task.clientHandle << "transType"
+                   << task.transType;
+        return;
+    }
+    for (int i = 0; i < task.fileList.size(); ++i) {
+        QElapsedTimer fileTimer;
+        fileTimer.start();
+        const Outcome outcome = transferFile(task, i);
+        if (outcome == Outcome::Cancelled || outcome == Outcome::Stopped) {
+            qDebug() << "TransTask::run transTaskCanceled!" << task.taskId;
+            return;
+        }
+        const bool isDone = outcome == Outcome::Done;
+        if (!isDone && task.retryTimes - 1 > 0) {
+            qCritical().noquote() << QStringLiteral("TransTask::run trans failed,file: %1,try again,times: "
+                                                    "%2,taskid:%3")
+                                         .arg(task.fileList.at(i).first)
+                                         .arg(task.retryTimes - 1)
+                                         .arg(task.taskId);
+            if (!pause(task.taskId, kRetryDelayMs))
+                return;
+            --task.retryTimes;
+            // The next attempt starts again at the first file.
+            m_owner->requeueTask(this, task);
+            return;
+        }
+        if (task.receiver) {
+            qWarning() << "FileTransThread::run trans file" << task.fileList.at(i).second
+                       << fileTimer.elapsed() << QThread::currentThreadId();
+        }
+        post(task, i, isDone ? 100 : -1);
+    }
+}
+
+KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransThread::transferFile(
+    const TransTaskInfo &task, int index)
+{
+    resetRecord(task.taskId);
+    const QPair<QString, QString> &file = task.fileList.at(index);
+    if (file.first.isEmpty() || file.second.isEmpty()) {
+        qDebug() << "TransTask::run trans failed! filename is null";
+        return Outcome::Failed;
+    }
+    if (isCancelled(task.taskId))
+        return Outcome::Cancelled;
+    return task.transType != 0 ? upload(task, index) : download(task, index);
+}
+
+KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransThread::upload(
+    const TransTaskInfo &task, int index)
+{
+    const QString &localPath = task.fileList.at(index).first;
+    const QString &remotePath = task.fileList.at(index).second;
+    const QFileInfo local(localPath);
+    if (!local.exists()) {
+        qDebug() << "TransTask::run trans failed! file to upload not exist!" << localPath;
+        return Outcome::Failed;
+    }
+    long transferHandle = 0;
+    const int code = KPT_uploadFileOpen(task.clientHandle, localPath.toUtf8().constData(),
+        remotePath.toUtf8().constData(), fileUploadCallbackFun, this, &transferHandle);
+    if (code != 0) {
+        qDebug() << "TransTask::run KPT_uploadFileOpen failed!" << localPath << code;
+        return Outcome::Failed;
+    }
+    qDebug() << "TransTask::run clientHandle start upload file !!" << localPath << remotePath;
+    setOpened(transferHandle, local.size());
+    const Outcome outcome = poll(task, index);
+    // Also after a time-out or a cancel, so the platform stops sending.
+    KPT_uploadFileClose(transferHandle);
+    return outcome;
+}
+
+KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransThread::download(
+    const TransTaskInfo &task, int index)
+{
+    const QString &localPath = task.fileList.at(index).first;
+    const QString &remotePath = task.fileList.at(index).second;
+    const QFileInfo local(localPath);
+    // Only a finished download is ever renamed to the local path, so a file
+    // with data there is complete.
+    if (local.exists() && local.size() > 0) {
+        qDebug() << "KPTClientFileTranser::file exsits" << localPath;
+        return Outcome::Done;
+    }
+    if (!m_owner->beginDownload(localPath)) {
+        qDebug() << "KPTClientFileTranser::isTransing" << localPath;
+        return Outcome::Failed;
+    }
+    const QString partPath = localPath + QStringLiteral(".part");
+    qDebug() << "KPTClientFileTranser::FileTransThread KPT_downloadFileOpen start!! " << this << localPath
+             << remotePath;
+    long transferHandle = 0;
+    long long sizeBytes = 0;
+    const int code = KPT_downloadFileOpen(task.clientHandle, partPath.toUtf8().constData(),
+        remotePath.toUtf8().constData(), fileDownloadCallbackFun, this, &transferHandle, &sizeBytes);
+    Outcome outcome = Outcome::Failed;
+    if (code != 0) {
+        qDebug() << "TransTask::run KPT_downloadFileOpen failed!" << localPath << code;
+    } else {
+        setOpened(transferHandle, sizeBytes);
+        outcome = poll(task, index);
+        KPT_downloadFileClose(transferHandle);
+    }
+    if (outcome == Outcome::Done) {
+        QFile::remove(localPath); // an empty file left by someone else
+        if (!QFile::rename(partPath, localPath)) {
+            qDebug() << "TransTask::run trans failed! cannot rename" << partPath << "to" << localPath;
+            outcome = Outcome::Failed;
+        }
+    }
+    if (outcome != Outcome::Done)
+        QFile::remove(partPath);
+    m_owner->endDownload(localPath);
+    return outcome;
+}
+
+KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransThread::poll(
+    const TransTaskInfo &task, int index)
+{
+    const QString &localPath = task.fileList.at(index).first;
+    const QString &remotePath = task.fileList.at(index).second;
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    for (;;) {
+        if (m_owner->isStopping())
+            return Outcome::Stopped;
+        const Record now = record();
+        if (now.state == kStateCancelled || m_owner->isTaskCancelled(task.taskId))
+            return Outcome::Cancelled;
+        if (sinceOpen.elapsed() > qint64(task.timeout) * 1000) {
+            qDebug() << "TransTask::run clientHandle file transe timeout" << localPath << remotePath;
+            return Outcome::Failed;
+        }
+        if (isFinishedState(now.state)) {
+            qDebug() << "TransTask::run clientHandle file trans success" << localPath << remotePath;
+            return Outcome::Done;
+        }
+        if (!isRunningState(now.state)) {
+            qDebug() << "TransTask::run clientHandle file trans faile" << localPath << remotePath;
+            return Outcome::Failed;
+        }
+        qDebug() << "TransTask::run clientHandle file transing" << localPath << remotePath << now.state
+                 << now.transferredBytes << now.totalBytes;
+        if (now.totalBytes > 0 && now.transferredBytes > 0 && now.transferredBytes < now.totalBytes
+            && sinceOpen.elapsed() > kProgressAfterMs && task.receiver) {
+            const int percent = int(double(now.transferredBytes) / double(now.totalBytes) * 100.0);
+            qDebug() << "TransTask::run clientHandle file transing " << percent;
+            post(task, index, percent);
+        }
+        QThread::msleep(kPollMs);
+    }
+}

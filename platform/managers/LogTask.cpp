@@ -1,0 +1,66 @@
+#include "LogTask.h"
+
+#include <OstrelAddUserLogRequestMessage.h>
+
+namespace {
+
+// The operation code of a logout record.
+constexpr int kLogoutOption = 2;
+
+} // namespace
+
+LogTask::LogTask(QObject *answerReceiver, QObject *parent)
+    : QThread(parent)
+    , m_answerReceiver(answerReceiver)
+{
+}
+
+LogTask::~LogTask()
+{
+    stop();
+}
+
+void LogTask::append(std::unique_ptr<OstrelAddUserLogRequestMessage> message)
+{
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        wasEmpty = m_queue.empty();
+        m_queue.push_back(std::move(message));
+    }
+    // The thread only waits on an empty queue: a burst wakes it once.
+    if (wasEmpty)
+        m_queued.notify_one();
+}
+
+void LogTask::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isStopping = true;
+    }
+    m_queued.notify_one();
+    wait();
+}
+
+std::unique_ptr<OstrelAddUserLogRequestMessage> LogTask::takeNext()
+{
+    // The queue is only ever looked at under its lock; an idle thread
+    // sleeps until a record comes.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_queued.wait(lock, [this] { return m_isStopping || !m_queue.empty(); });
+    if (m_isStopping)
+        return nullptr;
+    std::unique_ptr<OstrelAddUserLogRequestMessage> message = std::move(m_queue.front());
+    m_queue.pop_front();
+    return message;
+}
+
+void LogTask::run()
+{
+    while (std::unique_ptr<OstrelAddUserLogRequestMessage> message = takeNext()) {
+        m_sender.sendAsyncMessage(*message, m_answerReceiver);
+        if (message->getUserLog().get_log_type_option_id() == kLogoutOption)
+            emit loginoutfinished();
+    }
+}

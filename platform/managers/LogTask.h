@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CuKPTClientManager.h"
+
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class OstrelAddUserLogRequestMessage;
+
+// The sending thread of the user-operation logs: takes the queued records
+// in the order they were added and hands each to the SDK as an asynchronous
+// request, answered to the log manager. A refused send counts as sent; a
+// record is never sent twice. Records still queued when the thread stops
+// are dropped.
+class LogTask : public QThread
+{
+    Q_OBJECT
+
+public:
+    // answerReceiver: gets the answers (type 1003) on its own thread.
+    explicit LogTask(QObject *answerReceiver, QObject *parent = nullptr);
+    ~LogTask() override;
+
+    // Any thread; returns at once.
+    void append(std::unique_ptr<OstrelAddUserLogRequestMessage> message);
+    // Ends the thread after the record it is sending; blocks until then.
+    void stop();
+
+signals:
+    // Emitted on this thread each time a Logout record (code 2) was handed
+    // to the SDK.
+    void loginoutfinished();
+
+protected:
+    void run() override;
+
+private:
+    std::unique_ptr<OstrelAddUserLogRequestMessage> takeNext();
+
+    QObject *const m_answerReceiver;
+    CuKPTClientManager m_sender;
+    std::mutex m_mutex; // guards m_queue and m_isStopping
+    std::condition_variable m_queued;
+    std::deque<std::unique_ptr<OstrelAddUserLogRequestMessage>> m_queue;
+    bool m_isStopping = false;
+};

@@ -1,0 +1,390 @@
+#include "FileTransStateChangedEvent.h"
+#include "KPTClientFileTranser.h"
+#include "KptClient.h"
+#include "LogCapture.h"
+#include "PlatformHarness.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+// The events of the tasks it was given, with the time they arrived.
+class TransferReceiver : public QObject
+{
+public:
+    struct Event {
+        int taskId;
+        int fileIndex;
+        int progress;
+        qint64 atMs;
+    };
+    QVector<Event> events;
+    QElapsedTimer clock;
+
+    TransferReceiver() { clock.start(); }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != FileTransStateChangedEvent::EventType)
+            return QObject::event(event);
+        auto *state = static_cast<FileTransStateChangedEvent *>(event);
+        events.append({ state->m_nTaskId, state->m_nFileIndex, state->m_nProgress, clock.elapsed() });
+        return true;
+    }
+
+    // "index:progress" of the final events (100 or -1), in order.
+    QStringList finals(int taskId) const
+    {
+        QStringList out;
+        for (const Event &e : events) {
+            if (e.taskId == taskId && (e.progress == 100 || e.progress < 0))
+                out << QStringLiteral("%1:%2").arg(e.fileIndex).arg(e.progress);
+        }
+        return out;
+    }
+    QVector<Event> progressOf(int taskId) const
+    {
+        QVector<Event> out;
+        for (const Event &e : events) {
+            if (e.taskId == taskId && e.progress >= 0 && e.progress < 100)
+                out.append(e);
+        }
+        return out;
+    }
+};
+
+QByteArray content(int sizeBytes)
+{
+    QByteArray bytes(sizeBytes, Qt::Uninitialized);
+    for (int i = 0; i < sizeBytes; ++i)
+        bytes[i] = char('a' + (i * 7) % 26);
+    return bytes;
+}
+
+} // namespace
+
+// The file-transfer service against the demo platform's file store:
+// downloads, uploads, retries, time-outs, cancels and a full queue.
+class TestFileTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void taskIdsAreDistinctAcrossThreads();
+    void taskIdsWrapAtOneMillion();
+    void existingDownloadIsSkipped_data();
+    void existingDownloadIsSkipped();
+    void brokenDownloadIsNeverDone();
+    void secondDownloadIntoOnePathWaits();
+    void failedFileRetriesWholeTask_data();
+    void failedFileRetriesWholeTask();
+    void invalidHandleGivesNoEvent();
+    void slowTransfer_data();
+    void slowTransfer();
+    void cancel_data();
+    void cancel();
+    void fullQueueRefusesNewTask();
+
+private:
+    int handle() const { return KptClient::getInstance()->m_nLoginHandle; }
+    QString remoteFile(const QString &name) const
+    {
+        return m_platform->platform().dataDir() + QStringLiteral("/files/") + name;
+    }
+    QString localFile(const QString &name) const { return m_local->filePath(name); }
+    TransTaskInfo task(const QList<QPair<QString, QString>> &files, int type, QObject *receiver) const
+    {
+        TransTaskInfo info;
+        info.init(handle(), files, type, receiver, nullptr);
+        return info;
+    }
+    int journalCount(const QString &function) const { return m_platform->journalOf(function).size(); }
+
+    std::unique_ptr<PlatformHarness> m_platform;
+    std::unique_ptr<QTemporaryDir> m_local;
+};
+
+void TestFileTransfer::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    QVERIFY(TestFiles::write(remoteFile(QStringLiteral("pic/a.jpg")), content(100 * 1024)));
+    QVERIFY(TestFiles::write(remoteFile(QStringLiteral("pic/slow.bin")), content(80 * 1000)));
+}
+
+void TestFileTransfer::init()
+{
+    m_local = std::make_unique<QTemporaryDir>();
+}
+
+void TestFileTransfer::cleanup()
+{
+    QVERIFY(m_platform->control({ "transfer", "--clear" }));
+}
+
+void TestFileTransfer::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestFileTransfer::taskIdsAreDistinctAcrossThreads()
+{
+    constexpr int kThreads = 8;
+    constexpr int kDraws = 20000;
+    std::vector<std::vector<int>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&drawn, t] {
+            for (int i = 0; i < kDraws; ++i)
+                drawn[t].push_back(TransTaskInfo::drawTaskId());
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    std::set<int> ids;
+    for (const auto &list : drawn)
+        ids.insert(list.begin(), list.end());
+    QCOMPARE(int(ids.size()), kThreads * kDraws);
+}
+
+void TestFileTransfer::taskIdsWrapAtOneMillion()
+{
+    int previous = TransTaskInfo::drawTaskId();
+    for (int i = 0; i <= TransTaskInfo::kTaskIdLimit; ++i) {
+        const int id = TransTaskInfo::drawTaskId();
+        QVERIFY(id >= 0 && id < TransTaskInfo::kTaskIdLimit);
+        if (id != previous + 1) {
+            QCOMPARE(previous, TransTaskInfo::kTaskIdLimit - 1);
+            QCOMPARE(id, 0);
+            return;
+        }
+        previous = id;
+    }
+    QFAIL("the ids did not start again at 0");
+}
+
+void TestFileTransfer::existingDownloadIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<int>("opens");
+    QTest::newRow("with data") << QByteArray("old") << 0;
+    QTest::newRow("empty") << QByteArray() << 1;
+}
+
+void TestFileTransfer::existingDownloadIsSkipped()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(int, opens);
+    const QString local = localFile(QStringLiteral("a.jpg"));
+    QVERIFY(TestFiles::write(local, existing));
+    const int opensBefore = journalCount(QStringLiteral("KPT_downloadFileOpen"));
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    const int id = service.addTransTask(task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver));
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(id).isEmpty(); }));
+    QCOMPARE(receiver.finals(id), QStringList { "1:100" });
+    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opensBefore, opens);
+    QCOMPARE(TestFiles::read(local), existing.isEmpty() ? content(100 * 1024) : existing);
+}
+
+// A download that timed out while the platform was still sending must not
+// leave a file that the retry takes for a finished one.
+void TestFileTransfer::brokenDownloadIsNeverDone()
+{
+    QVERIFY(m_platform->control(
+        { "transfer", "--slow", "20000", "--path", "pic/a.jpg", "--times", "1" })); // about 5 s
+    const QString local = localFile(QStringLiteral("a.jpg"));
+    const int opensBefore = journalCount(QStringLiteral("KPT_downloadFileOpen"));
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo info = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
+    info.timeout = 1;
+    info.retryTimes = 2;
+    const int id = service.addTransTask(info);
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(id).isEmpty(); }));
+    QCOMPARE(receiver.finals(id), QStringList { "1:100" });
+    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opensBefore, 2);
+    QVERIFY(journalCount(QStringLiteral("KPT_downloadFileClose")) > 0);
+    QCOMPARE(TestFiles::read(local), content(100 * 1024));
+    QVERIFY(!QFileInfo::exists(local + QStringLiteral(".part")));
+}
+
+void TestFileTransfer::secondDownloadIntoOnePathWaits()
+{
+    QVERIFY(m_platform->control(
+        { "transfer", "--slow", "100000", "--path", "pic/a.jpg", "--times", "1" })); // about 1 s
+    LogCapture log;
+    const QString local = localFile(QStringLiteral("a.jpg"));
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo first = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
+    first.timeout = 30;
+    TransTaskInfo second = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
+    second.retryTimes = 100;
+    const int firstId = service.addTransTask(first);
+    QVERIFY(PlatformHarness::waitFor([&] { return service.runningTaskCount() == 1; }));
+    QTest::qWait(100);
+    const int secondId = service.addTransTask(second);
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return !receiver.finals(firstId).isEmpty() && !receiver.finals(secondId).isEmpty(); }));
+    QCOMPARE(receiver.finals(firstId), QStringList { "1:100" });
+    QCOMPARE(receiver.finals(secondId), QStringList { "1:100" });
+    QVERIFY(log.count(QStringLiteral("KPTClientFileTranser::isTransing")) >= 1);
+    QVERIFY(log.count(QStringLiteral("try again")) >= 1);
+    QCOMPARE(TestFiles::read(local), content(100 * 1024));
+}
+
+void TestFileTransfer::failedFileRetriesWholeTask_data()
+{
+    QTest::addColumn<int>("retryTimes");
+    QTest::addColumn<QStringList>("finals");
+    QTest::newRow("three attempts") << 3 << QStringList { "1:100", "1:100", "2:100", "3:100" };
+    QTest::newRow("one attempt") << 1 << QStringList { "1:100", "2:-1", "3:100" };
+}
+
+void TestFileTransfer::failedFileRetriesWholeTask()
+{
+    QFETCH(int, retryTimes);
+    QFETCH(QStringList, finals);
+    QVERIFY(
+        m_platform->control({ "transfer", "--fail-open", "-5004", "--path", "up/f2.txt", "--times", "1" }));
+    QList<QPair<QString, QString>> files;
+    for (int i = 1; i <= 3; ++i) {
+        const QString local = localFile(QStringLiteral("f%1.txt").arg(i));
+        QVERIFY(TestFiles::write(local, content(1000 * i)));
+        files.append({ local, QStringLiteral("up/f%1.txt").arg(i) });
+    }
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo info = task(files, 1, &receiver);
+    info.retryTimes = retryTimes;
+    const int id = service.addTransTask(info);
+    QVERIFY(PlatformHarness::waitFor([&] { return receiver.finals(id).size() == finals.size(); }));
+    QTest::qWait(300); // nothing more comes
+    QCOMPARE(receiver.finals(id), finals);
+    QCOMPARE(TestFiles::read(remoteFile(QStringLiteral("up/f3.txt"))), content(3000));
+}
+
+void TestFileTransfer::invalidHandleGivesNoEvent()
+{
+    LogCapture log;
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo info;
+    info.init(
+        0, { { localFile(QStringLiteral("x.jpg")), QStringLiteral("pic/a.jpg") } }, 0, &receiver, nullptr);
+    service.addTransTask(info);
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return log.count(QStringLiteral("TransTask::run clientHandle is invalidate!!")) == 1; }));
+    QTest::qWait(200);
+    QVERIFY(receiver.events.isEmpty());
+}
+
+void TestFileTransfer::slowTransfer_data()
+{
+    QTest::addColumn<int>("timeoutSeconds");
+    QTest::addColumn<QStringList>("finals");
+    QTest::addColumn<bool>("hasProgress");
+    QTest::newRow("30 s limit") << 30 << QStringList { "1:100" } << true;
+    QTest::newRow("3 s limit") << 3 << QStringList { "1:-1" } << false;
+}
+
+// An 8 s transfer: progress is posted only from 5 s after the open.
+void TestFileTransfer::slowTransfer()
+{
+    QFETCH(int, timeoutSeconds);
+    QFETCH(QStringList, finals);
+    QFETCH(bool, hasProgress);
+    QVERIFY(m_platform->control({ "transfer", "--slow", "10000", "--path", "pic/slow.bin", "--times", "1" }));
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo info
+        = task({ { localFile(QStringLiteral("slow.bin")), QStringLiteral("pic/slow.bin") } }, 0, &receiver);
+    info.timeout = timeoutSeconds;
+    info.retryTimes = 1;
+    const int id = service.addTransTask(info);
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(id).isEmpty(); }, 40000));
+    QCOMPARE(receiver.finals(id), finals);
+    const QVector<TransferReceiver::Event> progress = receiver.progressOf(id);
+    QCOMPARE(!progress.isEmpty(), hasProgress);
+    if (hasProgress) {
+        QVERIFY2(progress.first().atMs >= 5000, qPrintable(QString::number(progress.first().atMs)));
+        QVERIFY(progress.first().progress >= 50 && progress.last().progress <= 99);
+    } else {
+        QVERIFY(!QFileInfo::exists(localFile(QStringLiteral("slow.bin"))));
+    }
+}
+
+void TestFileTransfer::cancel_data()
+{
+    QTest::addColumn<bool>("isRunning");
+    QTest::newRow("queued") << false;
+    QTest::newRow("running") << true;
+}
+
+// One worker moving a slow file and a second task waiting behind it.
+void TestFileTransfer::cancel()
+{
+    QFETCH(bool, isRunning);
+    QVERIFY(m_platform->control({ "transfer", "--slow", "20000", "--path", "pic/slow.bin", "--times", "1" }));
+    KPTClientFileTranser service(1);
+    TransferReceiver receiver;
+    TransTaskInfo slow
+        = task({ { localFile(QStringLiteral("slow.bin")), QStringLiteral("pic/slow.bin") } }, 0, &receiver);
+    slow.timeout = 30;
+    const int slowId = service.addTransTask(slow);
+    QVERIFY(PlatformHarness::waitFor([&] { return service.runningTaskCount() == 1; }));
+    const int waitingId = service.addTransTask(
+        task({ { localFile(QStringLiteral("a.jpg")), QStringLiteral("pic/a.jpg") } }, 0, &receiver));
+    const int closesBefore = journalCount(QStringLiteral("KPT_downloadFileClose"));
+    QTest::qWait(500);
+    service.cancelTransTask({ isRunning ? slowId : waitingId, 424242 });
+    if (isRunning) {
+        // The cancelled transfer is closed and the waiting task runs.
+        QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(waitingId).isEmpty(); }));
+        QVERIFY(receiver.finals(slowId).isEmpty());
+        QVERIFY(journalCount(QStringLiteral("KPT_downloadFileClose")) > closesBefore);
+        QVERIFY(!QFileInfo::exists(localFile(QStringLiteral("slow.bin"))));
+        QVERIFY(!QFileInfo::exists(localFile(QStringLiteral("slow.bin.part"))));
+    } else {
+        QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(slowId).isEmpty(); }));
+        QTest::qWait(300);
+        QVERIFY(receiver.finals(waitingId).isEmpty());
+        QCOMPARE(service.queuedTaskCount(), 0);
+    }
+}
+
+// The waiting tasks are kept; the task that does not fit fails at once.
+void TestFileTransfer::fullQueueRefusesNewTask()
+{
+    KPTClientFileTranser service(0); // no worker takes anything
+    TransferReceiver receiver;
+    const QList<QPair<QString, QString>> files { { localFile(QStringLiteral("a")), QStringLiteral("pic/a") },
+        { localFile(QStringLiteral("b")), QStringLiteral("pic/b") } };
+    for (int i = 0; i <= KPTClientFileTranser::kMaxQueuedTasks; ++i)
+        service.addTransTask(task(files, 0, &receiver));
+    QCoreApplication::processEvents();
+    QVERIFY(receiver.events.isEmpty());
+    const int refusedId = service.addTransTask(task(files, 0, &receiver));
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.events.isEmpty(); }, 1000));
+    QCOMPARE(receiver.finals(refusedId), QStringList { "1:-1" });
+    QCOMPARE(service.queuedTaskCount(), KPTClientFileTranser::kMaxQueuedTasks + 1);
+}
+
+QTEST_MAIN(TestFileTransfer)
+#include "tst_filetransfer.moc"
