@@ -1,0 +1,46 @@
+#pragma once
+
+#include "RequestRouter.h"
+
+#include <OstrelMessage.h>
+#include <OstrelPaging.h>
+
+#include <algorithm>
+
+namespace demo {
+
+// A handler entry whose function receives the request and the answer as
+// their own classes; the class name is the request's. The router creates
+// the answer from the request's answer class, so the casts always hold.
+template <typename Request, typename Answer, typename Run>
+HandlerEntry typedHandler(const AccessRule &access, Run run)
+{
+    return HandlerEntry { QString::fromStdString(Request().getClassName()), access,
+        [run](const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context) {
+            return run(static_cast<const Request &>(request), static_cast<Answer &>(answer), context);
+        } };
+}
+
+// One page of a list of total rows. Pages count from 1; a page size of 0 or
+// less means one page holding everything. Sets the paging block and the
+// rows [first, first + count) to answer.
+struct PageWindow {
+    int first = 0;
+    int count = 0;
+
+    static PageWindow of(int total, int pageNum, int pageSize, OstrelPaging &paging)
+    {
+        const int size = pageSize > 0 ? pageSize : std::max(total, 1);
+        const int page = std::max(pageNum, 1);
+        paging.page_num = page;
+        paging.page_size = size;
+        paging.page_count = (total + size - 1) / size;
+        paging.total_count = total;
+        PageWindow window;
+        window.first = std::min(total, (page - 1) * size);
+        window.count = std::min(size, total - window.first);
+        return window;
+    }
+};
+
+} // namespace demo
