@@ -6,9 +6,11 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -32,6 +34,8 @@ QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &valu
     for (const QVariant &value : values)
         q.addBindValue(value);
     const bool ok = q.exec();
+    if (!ok)
+        qWarning().noquote() << "platform: libraries:" << q.lastError().text();
     if (isOk)
         *isOk = ok;
     return q;
@@ -256,7 +260,7 @@ int LibrariesModule::addMember(
     run(store(),
         QStringLiteral("INSERT INTO library_members(kind, id, group_id, name, picture, record) VALUES(?, ?, "
                        "?, ?, ?, ?)"),
-        { kind, newId, groupId, name, picture,
+        { kind, newId, groupId, name, picture.isNull() ? QStringLiteral("") : picture,
             QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)) },
         &ok);
     if (id)
@@ -272,8 +276,8 @@ int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &
     QSqlQuery q = run(store(),
         QStringLiteral("UPDATE library_members SET group_id = ?, name = ?, picture = ?, record = ? WHERE "
                        "kind = ? AND id = ?"),
-        { groupId, name, picture, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)),
-            kind, id });
+        { groupId, name, picture.isNull() ? QStringLiteral("") : picture,
+            QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)), kind, id });
     return q.numRowsAffected() > 0 ? 0 : kNoData;
 }
 

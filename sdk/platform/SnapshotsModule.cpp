@@ -87,9 +87,14 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT INTO snapshots_stored(id, kind, channel_uid, snap_time, person_id, image_url, "
             "face_url, temperature, attributes) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const char *key :
-            { "id", "kind", "channel_uid", "snap_time", "person_id", "image_url", "face_url", "temperature" })
-            q.addBindValue(s.value(QLatin1String(key)).toVariant());
+        for (const char *key : { "id", "kind" })
+            q.addBindValue(s.value(QLatin1String(key)).toInt());
+        for (const char *key : { "channel_uid", "snap_time" })
+            q.addBindValue(s.value(QLatin1String(key)).toString());
+        q.addBindValue(s.value(QLatin1String("person_id")).toInt());
+        for (const char *key : { "image_url", "face_url" })
+            q.addBindValue(s.value(QLatin1String(key)).toString(QStringLiteral("")));
+        q.addBindValue(s.value(QLatin1String("temperature")).toDouble());
         q.addBindValue(compact(s.value(QLatin1String("attributes"))));
         ok = ok && q.exec();
     }
