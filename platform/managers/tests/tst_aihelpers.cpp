@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+#include <vector>
+
 // The analysis manager's local helpers: library codes, registration
 // pictures and the temperature text. No platform is needed.
 class TestAiHelpers : public QObject
@@ -18,6 +21,7 @@ private slots:
     void groupCodes_data();
     void groupCodes();
     void copiesRegistrationPictures();
+    void concurrentCopiesGetDistinctNames();
     void registrationNamesStayInsidePictureFolder_data();
     void registrationNamesStayInsidePictureFolder();
     void scalesToShorterSide_data();
@@ -127,6 +131,32 @@ void TestAiHelpers::copiesRegistrationPictures()
                        .arg(m_dir.filePath("missing.jpg"))));
     QVERIFY(!KPTClientAIManager::copyToLocalRegistDir(
         m_dir.filePath("missing.jpg"), "5", unused, unusedRelative));
+}
+
+void TestAiHelpers::concurrentCopiesGetDistinctNames()
+{
+    // The person import copies on its own thread while the GUI thread does.
+    const QString source = writePicture("shared.png", 4, 4);
+    constexpr int kThreads = 4;
+    constexpr int kCopies = 25;
+    std::vector<QStringList> names(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCopies; ++i) {
+                QString fullPath;
+                QString relative;
+                if (KPTClientAIManager::copyToLocalRegistDir(source, "threads", fullPath, relative))
+                    names[t] << relative;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QSet<QString> distinct;
+    for (const QStringList &list : names)
+        distinct.unite(QSet<QString>(list.begin(), list.end()));
+    QCOMPARE(distinct.size(), kThreads * kCopies);
 }
 
 void TestAiHelpers::registrationNamesStayInsidePictureFolder_data()
