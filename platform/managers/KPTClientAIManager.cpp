@@ -229,6 +229,20 @@ void KPTClientAIManager::copyPaging(const OstrelPaging &paging)
     m_objPageInfo.totalCount = paging.total_count;
 }
 
+template <typename Record>
+void KPTClientAIManager::forgetDeleted(
+    QHash<int, Record> &cache, const std::vector<int32_t> &ids, std::string (*nameOf)(const Record &))
+{
+    for (int id : ids) {
+        std::string name;
+        {
+            std::lock_guard<std::mutex> locker(m_cacheMutex);
+            name = nameOf(cache.take(id));
+        }
+        writeUserLog(kLogDelete, name);
+    }
+}
+
 bool KPTClientAIManager::refuseEmptyCode(const std::string &code, const char *operation)
 {
     if (!code.empty())
@@ -322,14 +336,8 @@ bool KPTClientAIManager::delPersonGroup(
 {
     if (!send(request, response, "delPersonGroup failed! "))
         return false;
-    for (int id : request.getListID()) {
-        std::string name;
-        {
-            std::lock_guard<std::mutex> locker(m_cacheMutex);
-            name = m_hashPersonGroup.take(id).get_group_name();
-        }
-        writeUserLog(kLogDelete, name);
-    }
+    forgetDeleted<OstrelPersonGroup>(m_hashPersonGroup, request.getListID(),
+        [](const OstrelPersonGroup &r) { return r.get_group_name(); });
     return true;
 }
 
@@ -551,14 +559,8 @@ bool KPTClientAIManager::delPerson(
 {
     if (!send(request, response, "delPerson failed! "))
         return false;
-    for (int id : request.getListID()) {
-        std::string name;
-        {
-            std::lock_guard<std::mutex> locker(m_cacheMutex);
-            name = m_hashPerson.take(id).get_name();
-        }
-        writeUserLog(kLogDelete, name);
-    }
+    forgetDeleted<OstrelPerson>(
+        m_hashPerson, request.getListID(), [](const OstrelPerson &r) { return r.get_name(); });
     return true;
 }
 
@@ -677,14 +679,8 @@ bool KPTClientAIManager::deleteLicensePlateLibrary(OstrelDelArchiveGroupRequestM
     OstrelDelArchiveGroupResponseMessage response;
     if (!send(request, response, "deleteLicensePlateLibrary failed! "))
         return false;
-    for (int id : request.getListID()) {
-        std::string name;
-        {
-            std::lock_guard<std::mutex> locker(m_cacheMutex);
-            name = m_hashPlateLibrary.take(id).get_group_name();
-        }
-        writeUserLog(kLogDelete, name);
-    }
+    forgetDeleted<OstrelArchiveGroup>(m_hashPlateLibrary, request.getListID(),
+        [](const OstrelArchiveGroup &r) { return r.get_group_name(); });
     return true;
 }
 
@@ -727,14 +723,8 @@ bool KPTClientAIManager::deleteArchive(OstrelDelArchiveRequestMessage &request)
     OstrelDelArchiveResponseMessage response;
     if (!send(request, response, "deleteArchive failed! "))
         return false;
-    for (int id : request.getListID()) {
-        std::string name;
-        {
-            std::lock_guard<std::mutex> locker(m_cacheMutex);
-            name = m_hashArchive.take(id).get_name();
-        }
-        writeUserLog(kLogDelete, name);
-    }
+    forgetDeleted<OstrelArchive>(
+        m_hashArchive, request.getListID(), [](const OstrelArchive &r) { return r.get_name(); });
     return true;
 }
 

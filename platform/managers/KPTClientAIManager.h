@@ -242,6 +242,11 @@ private:
     // Page number, count, size and total of a paging block.
     void copyPaging(const OstrelPaging &paging);
     void writeUserLog(int option, const std::string &name) const;
+    // For each id in order: takes the record out of the cache and writes
+    // log 31 with its name (empty when it was not cached).
+    template <typename Record>
+    void forgetDeleted(
+        QHash<int, Record> &cache, const std::vector<int32_t> &ids, std::string (*nameOf)(const Record &));
     // Refuses an add whose code could not be built.
     bool refuseEmptyCode(const std::string &code, const char *operation);
 

@@ -21,20 +21,10 @@ constexpr int kThermalMenu = 15;
 constexpr int kInvalidParam = -7009;
 constexpr int kNoData = -7011;
 
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QJsonObject objectOf(const QVariant &text)
-{
-    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
-}
-
 template <typename Record> bool recordOf(const QVariant &text, Record &record)
 {
     ostrel::WireError error;
-    return ostrel::recordFromJson(objectOf(text), record, &error);
+    return ostrel::recordFromJson(jsonObjectOf(text), record, &error);
 }
 
 } // namespace
@@ -63,7 +53,7 @@ bool AnalysisSettingsModule::seed(const QJsonObject &fixture, QString *errorText
             QStringLiteral("INSERT INTO analysissettings_temporary(id, snap_time, record) VALUES(?, ?, ?)"));
         q.addBindValue(person.value(QLatin1String("id")).toInt());
         q.addBindValue(person.value(QLatin1String("snap_time")).toString());
-        q.addBindValue(compact(person));
+        q.addBindValue(compactJson(person));
         ok = ok && q.exec();
     }
     if (!ok && errorText)
@@ -75,7 +65,7 @@ QJsonObject AnalysisSettingsModule::setting(const QString &key) const
 {
     QSqlQuery q = store().query(QStringLiteral("SELECT value FROM analysissettings_values WHERE key = ?"));
     q.addBindValue(key);
-    return q.exec() && q.next() ? objectOf(q.value(0)) : QJsonObject();
+    return q.exec() && q.next() ? jsonObjectOf(q.value(0)) : QJsonObject();
 }
 
 bool AnalysisSettingsModule::setSetting(const QString &key, const QJsonObject &value) const
@@ -83,7 +73,7 @@ bool AnalysisSettingsModule::setSetting(const QString &key, const QJsonObject &v
     QSqlQuery q = store().query(
         QStringLiteral("INSERT OR REPLACE INTO analysissettings_values(key, value) VALUES(?, ?)"));
     q.addBindValue(key);
-    q.addBindValue(compact(value));
+    q.addBindValue(compactJson(value));
     return q.exec();
 }
 
@@ -106,7 +96,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
                 strategy.id = q.lastInsertId().toInt();
                 QSqlQuery update = store().query(
                     QStringLiteral("UPDATE analysissettings_mail SET record = ? WHERE id = ?"));
-                update.addBindValue(compact(ostrel::recordToJson(strategy)));
+                update.addBindValue(compactJson(ostrel::recordToJson(strategy)));
                 update.addBindValue(strategy.id);
                 update.exec();
                 answer.id = strategy.id;
@@ -117,7 +107,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
                 const ST_MailStrategy &strategy = request.getMailStrategy();
                 QSqlQuery q = store().query(
                     QStringLiteral("UPDATE analysissettings_mail SET record = ? WHERE id = ?"));
-                q.addBindValue(compact(ostrel::recordToJson(strategy)));
+                q.addBindValue(compactJson(ostrel::recordToJson(strategy)));
                 q.addBindValue(strategy.id);
                 return q.exec() && q.numRowsAffected() > 0 ? 0 : kNoData;
             }),
@@ -196,10 +186,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                     if (recordOf(q.value(0), person))
                         persons.push_back(person);
                 }
-                const PageWindow page
-                    = PageWindow::of(int(persons.size()), request.page_num, request.page_size, answer.paging);
-                answer.persons.assign(
-                    persons.begin() + page.first, persons.begin() + page.first + page.count);
+                answer.persons = pageOf(persons, request, answer);
                 return 0;
             }),
         typedHandler<OstrelSetTemporaryGroupInfoRequestMessage, OstrelSetTemporaryGroupInfoResponseMessage>(
@@ -220,7 +207,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                     read.addBindValue(id);
                     if (!read.exec() || !read.next())
                         return kNoData;
-                    QJsonObject person = objectOf(read.value(0));
+                    QJsonObject person = jsonObjectOf(read.value(0));
                     read.finish();
                     QSqlQuery next = store().query(QStringLiteral(
                         "SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = 1"));
@@ -236,7 +223,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                     add.addBindValue(request.target_group_id);
                     add.addBindValue(person.value(QLatin1String("name")).toString());
                     add.addBindValue(person.value(QLatin1String("face_picture_url")).toString());
-                    add.addBindValue(compact(person));
+                    add.addBindValue(compactJson(person));
                     QSqlQuery drop = store().query(
                         QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"));
                     drop.addBindValue(id);

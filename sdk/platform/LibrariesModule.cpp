@@ -66,18 +66,6 @@ template <typename Group> std::vector<Group> toGroups(const QVector<LibrariesMod
     return groups;
 }
 
-template <typename Record> std::vector<Record> toRecords(const QVector<QJsonObject> &rows)
-{
-    std::vector<Record> records;
-    for (const QJsonObject &row : rows) {
-        Record record;
-        ostrel::WireError error;
-        if (ostrel::recordFromJson(row, record, &error))
-            records.push_back(record);
-    }
-    return records;
-}
-
 // The number a child code ends in when it is parentCode plus three digits
 // of 1-999; else 0.
 int childNumber(const QString &parentCode, const QString &code)
@@ -260,8 +248,7 @@ int LibrariesModule::addMember(
     run(store(),
         QStringLiteral("INSERT INTO library_members(kind, id, group_id, name, picture, record) VALUES(?, ?, "
                        "?, ?, ?, ?)"),
-        { kind, newId, groupId, name, picture.isNull() ? QStringLiteral("") : picture,
-            QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)) },
+        { kind, newId, groupId, name, picture.isNull() ? QStringLiteral("") : picture, compactJson(record) },
         &ok);
     if (id)
         *id = newId;
@@ -276,8 +263,7 @@ int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &
     QSqlQuery q = run(store(),
         QStringLiteral("UPDATE library_members SET group_id = ?, name = ?, picture = ?, record = ? WHERE "
                        "kind = ? AND id = ?"),
-        { groupId, name, picture.isNull() ? QStringLiteral("") : picture,
-            QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)), kind, id });
+        { groupId, name, picture.isNull() ? QStringLiteral("") : picture, compactJson(record), kind, id });
     return q.numRowsAffected() > 0 ? 0 : kNoData;
 }
 
@@ -301,7 +287,7 @@ QVector<QJsonObject> LibrariesModule::members(
             continue;
         if (!nameFilter.isEmpty() && !q.value(1).toString().contains(nameFilter))
             continue;
-        rows.append(QJsonDocument::fromJson(q.value(2).toString().toUtf8()).object());
+        rows.append(jsonObjectOf(q.value(2)));
     }
     return rows;
 }
@@ -377,7 +363,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     kPersonKind, request.getPersonGroupIDList(), QString::fromStdString(request.name));
                 const PageWindow page
                     = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.persons = toRecords<OstrelPerson>(rows.mid(page.first, page.count));
+                answer.persons = recordsFromJson<OstrelPerson>(rows.mid(page.first, page.count));
                 return 0;
             }),
         typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
@@ -420,7 +406,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     = members(kPlateKind, request.getArchiveGroupIDList(), QString());
                 const PageWindow page
                     = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.archives = toRecords<OstrelArchive>(rows.mid(page.first, page.count));
+                answer.archives = recordsFromJson<OstrelArchive>(rows.mid(page.first, page.count));
                 return 0;
             }),
         typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(plates,

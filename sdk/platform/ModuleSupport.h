@@ -2,10 +2,18 @@
 
 #include "RequestRouter.h"
 
+#include <OstrelJson.h>
 #include <OstrelMessage.h>
 #include <OstrelPaging.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariant>
+#include <QVector>
+
 #include <algorithm>
+#include <vector>
 
 namespace demo {
 
@@ -42,5 +50,39 @@ struct PageWindow {
         return window;
     }
 };
+
+// The request's page of rows (its page_num and page_size); sets the
+// answer's paging block.
+template <typename Row, typename Request, typename Answer>
+std::vector<Row> pageOf(const std::vector<Row> &rows, const Request &request, Answer &answer)
+{
+    const PageWindow window
+        = PageWindow::of(int(rows.size()), request.page_num, request.page_size, answer.paging);
+    return std::vector<Row>(rows.begin() + window.first, rows.begin() + window.first + window.count);
+}
+
+// Records kept as JSON text in a module's table.
+inline QString compactJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+inline QJsonObject jsonObjectOf(const QVariant &text)
+{
+    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
+}
+
+// The rows that decode as Record; others are left out.
+template <typename Record> std::vector<Record> recordsFromJson(const QVector<QJsonObject> &rows)
+{
+    std::vector<Record> records;
+    for (const QJsonObject &row : rows) {
+        Record record;
+        ostrel::WireError error;
+        if (ostrel::recordFromJson(row, record, &error))
+            records.push_back(record);
+    }
+    return records;
+}
 
 } // namespace demo

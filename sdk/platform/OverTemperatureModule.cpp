@@ -50,7 +50,7 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
             QStringLiteral("INSERT INTO overtemperature_alarms(id, alarm_time, record) VALUES(?, ?, ?)"));
         q.addBindValue(alarm.value(QLatin1String("id")).toInt());
         q.addBindValue(alarm.value(QLatin1String("alarm_time")).toString());
-        q.addBindValue(QString::fromUtf8(QJsonDocument(alarm).toJson(QJsonDocument::Compact)));
+        q.addBindValue(compactJson(alarm));
         ok = ok && q.exec();
     }
     if (!ok && errorText)
@@ -109,13 +109,10 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 while (q.next()) {
                     OstrelAlarmMessage alarm;
                     ostrel::WireError error;
-                    if (ostrel::recordFromJson(
-                            QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object(), alarm, &error))
+                    if (ostrel::recordFromJson(jsonObjectOf(q.value(0)), alarm, &error))
                         alarms.push_back(alarm);
                 }
-                const PageWindow page
-                    = PageWindow::of(int(alarms.size()), request.page_num, request.page_size, answer.paging);
-                answer.alarms.assign(alarms.begin() + page.first, alarms.begin() + page.first + page.count);
+                answer.alarms = pageOf(alarms, request, answer);
                 return 0;
             }),
         typedHandler<OstrelSetOverTemperatureAlarmRequestMessage,
@@ -128,7 +125,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     read.addBindValue(step.get_alarm_id());
                     if (!read.exec() || !read.next())
                         return kNoData;
-                    QJsonObject alarm = QJsonDocument::fromJson(read.value(0).toString().toUtf8()).object();
+                    QJsonObject alarm = jsonObjectOf(read.value(0));
                     read.finish();
                     alarm.insert(QStringLiteral("status"), step.get_process_state());
                     alarm.insert(QStringLiteral("note"), QString::fromStdString(step.get_note()));
@@ -141,8 +138,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                             : QString::fromStdString(step.get_process_time()));
                     QSqlQuery write = store().query(
                         QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE id = ?"));
-                    write.addBindValue(
-                        QString::fromUtf8(QJsonDocument(alarm).toJson(QJsonDocument::Compact)));
+                    write.addBindValue(compactJson(alarm));
                     write.addBindValue(step.get_alarm_id());
                     write.exec();
                     processed.alarm_ids.push_back(step.get_alarm_id());

@@ -21,18 +21,6 @@ namespace {
 constexpr int kNoData = -7011;
 constexpr int kThermalKind = 3;
 
-QString compact(const QJsonValue &value)
-{
-    return QString::fromUtf8(value.isArray()
-            ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-}
-
-QJsonObject objectOf(const QVariant &text)
-{
-    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
-}
-
 bool inRange(const QString &time, const QString &begin, const QString &end)
 {
     return (begin.isEmpty() || time >= begin) && (end.isEmpty() || time <= end);
@@ -44,18 +32,6 @@ QStringList toStringList(const std::vector<std::string> &texts)
     for (const std::string &text : texts)
         out.append(QString::fromStdString(text));
     return out;
-}
-
-template <typename Record> std::vector<Record> toRecords(const QVector<QJsonObject> &rows)
-{
-    std::vector<Record> records;
-    for (const QJsonObject &row : rows) {
-        Record record;
-        ostrel::WireError error;
-        if (ostrel::recordFromJson(row, record, &error))
-            records.push_back(record);
-    }
-    return records;
 }
 
 } // namespace
@@ -95,7 +71,7 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
         for (const char *key : { "image_url", "face_url" })
             q.addBindValue(s.value(QLatin1String(key)).toString(QStringLiteral("")));
         q.addBindValue(s.value(QLatin1String("temperature")).toDouble());
-        q.addBindValue(compact(s.value(QLatin1String("attributes"))));
+        q.addBindValue(compactJson(s.value(QLatin1String("attributes")).toObject()));
         ok = ok && q.exec();
     }
     for (const QJsonValue &v : own.value(QLatin1String("compares")).toArray()) {
@@ -106,7 +82,7 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
         for (const char *key :
             { "id", "target", "time", "compare_type", "certificate_number", "channel_uid" })
             q.addBindValue(c.value(QLatin1String(key)).toVariant());
-        q.addBindValue(compact(c));
+        q.addBindValue(compactJson(c));
         ok = ok && q.exec();
     }
     for (const QJsonValue &v : own.value(QLatin1String("compareParams")).toArray()) {
@@ -115,7 +91,7 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
                                                    "server_uid, channel_uid, record) VALUES(?, ?, ?, ?)"));
         for (const char *key : { "user_id", "server_uid", "channel_uid" })
             q.addBindValue(p.value(QLatin1String(key)).toVariant());
-        q.addBindValue(compact(p.value(QLatin1String("param"))));
+        q.addBindValue(compactJson(p.value(QLatin1String("param")).toObject()));
         ok = ok && q.exec();
     }
     if (!ok && errorText)
@@ -145,7 +121,7 @@ std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
             continue;
         if (!filter.imageName.isEmpty() && !image.contains(filter.imageName))
             continue;
-        const QJsonObject attributes = objectOf(q.value(7));
+        const QJsonObject attributes = jsonObjectOf(q.value(7));
         bool isMatch = true;
         for (auto it = filter.attributes.constBegin(); it != filter.attributes.constEnd(); ++it)
             isMatch = isMatch && attributes.value(it.key()) == it.value();
@@ -183,7 +159,7 @@ QVector<QJsonObject> SnapshotsModule::compares(int isTarget, const QString &begi
         const QString device = q.value(3).toString().section(QLatin1Char('_'), 0, 0);
         if (!deviceUids.isEmpty() && !deviceUids.contains(device))
             continue;
-        rows.append(objectOf(q.value(4)));
+        rows.append(jsonObjectOf(q.value(4)));
     }
     return rows;
 }
@@ -266,11 +242,8 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 for (const auto &attribute : request.attributes)
                     filter.attributes.insert(QString::fromStdString(attribute.first), attribute.second);
                 filter.imageName = QString::fromStdString(request.image_name);
-                const auto found = snapshots(filter, context.server);
-                const PageWindow page
-                    = PageWindow::of(int(found.size()), request.page_num, request.page_size, answer.paging);
+                answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
                 answer.query_id = m_nextSearchId++;
-                answer.snaps.assign(found.begin() + page.first, found.begin() + page.first + page.count);
                 return 0;
             }),
         typedHandler<OstrelGetThermalSnapRequestMessage, OstrelGetThermalSnapResponseMessage>(
@@ -281,11 +254,8 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.start_time);
                 filter.end = QString::fromStdString(request.end_time);
-                const auto found = snapshots(filter, context.server);
-                const PageWindow page
-                    = PageWindow::of(int(found.size()), request.page_num, request.page_size, answer.paging);
+                answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
                 answer.query_id = m_nextSearchId++;
-                answer.snaps.assign(found.begin() + page.first, found.begin() + page.first + page.count);
                 return 0;
             }),
         typedHandler<OstrelGetDetailImageInfoRequestMessage, OstrelGetDetailImageInfoResponseMessage>(anyone,
@@ -305,31 +275,31 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
 QVector<HandlerEntry> SnapshotsModule::compareHandlers()
 {
     const AccessRule alarms = AccessRule::menu(3);
-    auto pageOf = [this](int isTarget, const auto &request, auto &answer, const QString &certificate,
-                      const QStringList &devices, const QList<int> &types) {
+    auto comparePage = [this](int isTarget, const auto &request, auto &answer, const QString &certificate,
+                           const QStringList &devices, const QList<int> &types) {
         const QVector<QJsonObject> rows = compares(isTarget, QString::fromStdString(request.start_time),
             QString::fromStdString(request.end_time), types, certificate, devices);
         const PageWindow page
             = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
-        answer.compares = toRecords<OstrelCompareNotifyInfo>(rows.mid(page.first, page.count));
+        answer.compares = recordsFromJson<OstrelCompareNotifyInfo>(rows.mid(page.first, page.count));
         return 0;
     };
     return {
         typedHandler<OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage>(alarms,
-            [pageOf](const auto &request, auto &answer, const auto &) {
-                return pageOf(0, request, answer, QString(), QStringList(),
+            [comparePage](const auto &request, auto &answer, const auto &) {
+                return comparePage(0, request, answer, QString(), QStringList(),
                     QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
             }),
         typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>(
             alarms,
-            [pageOf](const auto &request, auto &answer, const auto &) {
-                return pageOf(1, request, answer, QString(), QStringList(),
+            [comparePage](const auto &request, auto &answer, const auto &) {
+                return comparePage(1, request, answer, QString(), QStringList(),
                     QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
             }),
         typedHandler<OstrelGetSnapCompareResultRequestMessage, OstrelGetSnapCompareResultResponseMessage>(
             alarms,
-            [pageOf](const auto &request, auto &answer, const auto &) {
-                return pageOf(0, request, answer, QString::fromStdString(request.certificate_number),
+            [comparePage](const auto &request, auto &answer, const auto &) {
+                return comparePage(0, request, answer, QString::fromStdString(request.certificate_number),
                     toStringList(request.device_uids), QList<int>());
             }),
         typedHandler<OstrelGetFaceCompareParamRequestMessage, OstrelGetFaceCompareParamResponseMessage>(
@@ -348,7 +318,7 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                         continue;
                     OstrelArchiveCompareParam param;
                     ostrel::WireError error;
-                    if (!ostrel::recordFromJson(objectOf(q.value(2)), param, &error))
+                    if (!ostrel::recordFromJson(jsonObjectOf(q.value(2)), param, &error))
                         continue;
                     param.id = q.value(0).toInt();
                     answer.face_compare_params.push_back(param);
