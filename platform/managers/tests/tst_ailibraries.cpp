@@ -29,6 +29,7 @@ private slots:
     void groupChangesWriteLogs();
     void groupPathsAndBrokenChains();
     void personsAndTypes();
+    void treeNodesAskByRoleBeforeUser();
     void plateLibraryCachedUnderAnsweredId();
     void plateRecordsLogEveryDeletedId();
 
@@ -242,6 +243,24 @@ void TestAiLibraries::personsAndTypes()
     QCOMPARE(m_manager->getPersonTypes().size(), 2);
     QCOMPARE(m_logs,
         (QVector<QPair<int, QString>> { { 30, "Dana Roe" }, { 30, "Contractor" }, { 31, "Contractor" } }));
+}
+
+void TestAiLibraries::treeNodesAskByRoleBeforeUser()
+{
+    const int before = m_platform->journalOf("OstrelGetArchiveGroupRequestMessage").size();
+    QTest::ignoreMessage(
+        QtWarningMsg, "getPersonGroupTreeNodesByIdNew failed! userId and roleId can not both 0!");
+    QVERIFY(m_manager->getPersonGroupTreeNodesByIdNew(0, 0, 1).isEmpty());
+    QCOMPARE(m_platform->journalOf("OstrelGetArchiveGroupRequestMessage").size(), before);
+
+    const QVector<Node> nodes = m_manager->getPersonGroupTreeNodesByIdNew(5, 9, 2);
+    const QJsonArray sent = m_platform->journalOf("OstrelGetArchiveGroupRequestMessage");
+    QCOMPARE(sent.size(), before + 1);
+    const QJsonObject fields = sent.last().toObject()["fields"].toObject();
+    QCOMPARE(fields["role_id"].toInt(), 5);
+    QCOMPARE(fields["user_id"].toInt(), 0);
+    QCOMPARE(fields["group_kind"].toInt(), 2);
+    QCOMPARE(nodes.size(), 3); // the plate libraries
 }
 
 void TestAiLibraries::plateLibraryCachedUnderAnsweredId()
