@@ -1,6 +1,7 @@
 #include "OverTemperatureModule.h"
 
 #include "ModuleSupport.h"
+#include "PlatformSession.h"
 #include "PlatformStore.h"
 
 #include <OstrelJson.h>
@@ -143,7 +144,13 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     write.exec();
                     processed.alarm_ids.push_back(step.get_alarm_id());
                 }
-                push(otherSessions(context), processed);
+                // Operators only: analysis-server sessions are logged in too.
+                QList<PlatformSession *> operators;
+                for (PlatformSession *session : otherSessions(context)) {
+                    if (session->server() == QLatin1String("platform"))
+                        operators.append(session);
+                }
+                push(operators, processed);
                 return 0;
             }),
     };

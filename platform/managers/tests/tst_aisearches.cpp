@@ -3,6 +3,7 @@
 #include "PlatformHarness.h"
 
 #include <OstrelMessageRegistry.h>
+#include <ZizariSdk.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -277,11 +278,25 @@ void TestAiSearches::overTemperatureReasonsAndAlarms()
     QVERIFY(m_manager->deleteOverTempReason(remove, removed));
     QCOMPARE(m_logs, (QVector<QPair<int, QString>> { { 31, QString() } }));
 
+    // A second operator's session hears of the processing; the sender does not.
+    int otherHandle = 0;
+    int otherUserId = 0;
+    std::string otherId;
+    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &otherHandle, &otherUserId,
+                 &otherId),
+        0);
+    std::vector<int32_t> heard;
+    auto connection = connect(KptClient::getInstance(), &KptClient::signalProcessOverTemperatureAlarm, this,
+        [&](std::vector<int32_t> ids) { heard.insert(heard.end(), ids.begin(), ids.end()); });
     OstrelProcessOverTemperatureAlarm step;
     step.set_alarm_id(2);
     step.set_process_state(1);
     step.set_note("checked");
     QVERIFY(m_manager->processOverTempAlarm({ step }));
+    QVERIFY(PlatformHarness::waitFor([&] { return !heard.empty(); }));
+    disconnect(connection);
+    KPT_Logout("operator", otherHandle);
+    QCOMPARE(heard, std::vector<int32_t> { 2 });
     OstrelGetOverTemperatureAlarmRequestMessage alarms;
     alarms.start_time = "2026-12-01 10:00:00";
     alarms.end_time = "2026-12-01 10:59:59";
