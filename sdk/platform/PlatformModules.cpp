@@ -1,7 +1,10 @@
 #include "PlatformModules.h"
 
+#include "AlarmModule.h"
 #include "AnalysisSettingsModule.h"
+#include "LayoutModule.h"
 #include "LibrariesModule.h"
+#include "MapModule.h"
 #include "OverTemperatureModule.h"
 #include "PlatformModule.h"
 #include "SnapshotsModule.h"
@@ -17,6 +20,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<SnapshotsModule>(engine));
     modules.push_back(std::make_unique<OverTemperatureModule>(engine));
     modules.push_back(std::make_unique<AnalysisSettingsModule>(engine));
+    modules.push_back(std::make_unique<AlarmModule>(engine));
+    modules.push_back(std::make_unique<LayoutModule>(engine));
+    modules.push_back(std::make_unique<MapModule>(engine));
     return modules;
 }
 
