@@ -1,24 +1,37 @@
 #pragma once
 
 #include "CuKPTClientManager.h"
+#include "RegistrationPictures.h"
 
+#include <Node.h>
 #include <OstrelMessages.h>
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <mutex>
+#include <string>
 
-// The request manager of the analysis side. Its own part so far: the
-// sessions to the analysis servers (YXA), opened from the platform's server
-// list and looked up by server id or uid, and the person-group cache the
-// manager loads at creation.
+// The request manager of the analysis side: the sessions to the analysis
+// servers (YXA), face libraries (person groups, persons, person types),
+// licence-plate libraries and records, snapshot searches and comparisons,
+// over-temperature reasons and alarms, alarm e-mail strategies, the
+// temporary library, temperature parameters and the local copies of
+// registration pictures.
 //
-// Threads: made and used on the GUI thread. The session maps are guarded by
-// one mutex, held around map accesses only, never around an SDK call. A lost
-// analysis connection reaches the manager on the GUI thread through the
-// client object.
+// Requests are synchronous and run in the calling thread; each keeps its
+// code as the last result and returns true on 0. Adds, changes and deletes
+// of libraries write user-operation logs 30, 31 and 32.
+//
+// Threads: made on the GUI thread; the person import uses the libraries
+// from its own thread. The session maps are guarded by one mutex and the
+// library caches by another, each held around map accesses only, never
+// around an SDK call (never both at once). A lost analysis connection
+// reaches the manager on the GUI thread through the client object.
 class KPTClientAIManager : public CuKPTClientManager
 {
     Q_OBJECT
@@ -43,8 +56,175 @@ public:
     // Logs out and forgets the session of a lost connection.
     void slotYXAConnectFail(int handle);
 
+    // Where logs 30 (add), 31 (delete) and 32 (change) of the libraries go:
+    // the option and the object's translated name. Any thread.
+    using UserLogWriter = std::function<void(int option, const QString &detail)>;
+    static void setUserLogWriter(UserLogWriter writer);
+
+    // --- Person groups (face libraries) ----------------------------------
+    // Loads the user's person groups into the cache; a failure keeps it.
     void initPersonGroup();
-    QHash<int, OstrelPersonGroup> personGroups() const { return m_hashPersonGroup; }
+    bool getPersonGroup(
+        OstrelGetPersonGroupRequestMessage &request, OstrelGetPersonGroupResponseMessage &response);
+    bool getPersonGroupNew(
+        OstrelGetArchiveGroupRequestMessage &request, OstrelGetArchiveGroupResponseMessage &response);
+    // Library nodes of the groups of a role (when roleId is not 0) or a
+    // user; empty when both are 0 or the request fails.
+    QVector<Node> getPersonGroupTreeNodesByIdNew(int roleId, int userId, int groupKind);
+    // The request's group must carry a code; an empty code is refused
+    // before anything is sent (last result -7009).
+    bool addPersonGroup(
+        OstrelAddPersonGroupRequestMessage &request, OstrelAddPersonGroupResponseMessage &response);
+    bool modifyPersonGroup(
+        OstrelModifyPersonGroupRequestMessage &request, OstrelModifyPersonGroupResponseMessage &response);
+    bool delPersonGroup(
+        OstrelDelPersonGroupRequestMessage &request, OstrelDelPersonGroupResponseMessage &response);
+    // Adds a child of parentId with the next free code; sets id on success.
+    bool autoCreatePersonGroup(int parentId, const QString &name, const QString &note, int &id);
+
+    QList<OstrelPersonGroup> getPersonGroups() const;
+    OstrelPersonGroup getPersonGroupById(int id) const;
+    // Reloads the groups (a request), then their tree nodes.
+    QVector<Node> getPersonGroupNodes();
+    static QString getPersonGroupNameInList(const QList<OstrelPersonGroup> &groups, int id);
+    static int getParentPersonGroupId(const QList<OstrelPersonGroup> &groups, int id);
+    static void getRootPersonGroup(const QList<OstrelPersonGroup> &groups, QString &name, int &id);
+    static void getChildPersonGroupNames(
+        const QList<OstrelPersonGroup> &groups, int parentId, QMap<int, QString> &names);
+    // "/"-separated translated names from stopId down to groupId. A chain
+    // that never reaches stopId ends at a missing or repeated parent.
+    QString getPersonGroupPath(int groupId, int stopId) const;
+    // "/"-separated names from the root (id 1) down to groupId; empty for
+    // an id of 0 or less.
+    QString getPersonGroupFullName(int groupId) const;
+    // Person nodes keyed "<group code>#<person id>", ordered by key.
+    QVector<Node> organizePersonNodes(const QList<OstrelPerson> &persons) const;
+    // Parent's code plus the smallest free three digits; "001" for an empty
+    // list; empty when the parent is unknown or has 999 children.
+    static QString buildPersonGroupCode(int parentId, const QList<OstrelPersonGroup> &groups);
+    // Resolves "<root>/<name>/..." to a group id, creating missing groups
+    // (note "auto creat"). 0 and the id; -1 an empty segment, -2 no groups
+    // cached, -3 not under the root, -4 a group could not be created.
+    int parsePersonGroupPath(const QString &path, int &id, const QString &separator = QStringLiteral("/"));
+
+    // --- Persons and person types ----------------------------------------
+    bool getPerson(OstrelGetPersonRequestMessage &request, OstrelGetPersonResponseMessage &response);
+    bool addPerson(OstrelAddPersonRequestMessage &request, OstrelAddPersonResponseMessage &response);
+    bool addPersons(OstrelAddPersonsRequestMessage &request, OstrelAddPersonsResponseMessage &response);
+    bool modifyPerson(OstrelModifyPersonRequestMessage &request, OstrelModifyPersonResponseMessage &response);
+    bool delPerson(OstrelDelPersonRequestMessage &request, OstrelDelPersonResponseMessage &response);
+    bool getPersonType(
+        OstrelGetPersonTypeRequestMessage &request, OstrelGetPersonTypeResponseMessage &response);
+    bool addPersonType(
+        OstrelAddPersonTypeRequestMessage &request, OstrelAddPersonTypeResponseMessage &response);
+    bool deletePersonType(
+        OstrelDeletePersonTypeRequestMessage &request, OstrelDeletePersonTypeResponseMessage &response);
+    QList<OstrelPerson> getPersons() const;
+    QList<OstrelArchiveType> getPersonTypes() const;
+
+    // --- Licence-plate libraries and records -----------------------------
+    void initLicensePlateGroup();
+    bool getLicensePlateLibrary(
+        OstrelGetArchiveGroupRequestMessage &request, OstrelGetArchiveGroupResponseMessage &response);
+    // Refuses a library without a code like addPersonGroup.
+    bool addLicensePlateLibrary(
+        OstrelAddArchiveGroupRequestMessage &request, OstrelAddArchiveGroupResponseMessage &response);
+    bool modifyLicensePlateLibrary(OstrelModifyArchiveGroupRequestMessage &request);
+    bool deleteLicensePlateLibrary(OstrelDelArchiveGroupRequestMessage &request);
+    bool getArchive(OstrelGetArchiveRequestMessage &request, OstrelGetArchiveResponseMessage &response);
+    bool addArchive(OstrelAddArchiveRequestMessage &request, OstrelAddArchiveResponseMessage &response);
+    bool modifyArchive(OstrelModifyArchiveRequestMessage &request);
+    bool deleteArchive(OstrelDelArchiveRequestMessage &request);
+    QList<OstrelArchiveGroup> getLicensePlateGroups() const;
+    QList<OstrelArchive> getLicensePlateArchives() const;
+    QVector<Node> getLicensePlateGroupNodes();
+    static QString buildArchiveGroupCode(int parentId, const QList<OstrelArchiveGroup> &groups);
+    static QString getArchiveGroupName(const QList<OstrelArchiveGroup> &groups, int id);
+    static void getRootArchiveGroup(const QList<OstrelArchiveGroup> &groups, QString &name, int &id);
+    static void getChildArchiveGroupNames(
+        const QList<OstrelArchiveGroup> &groups, int parentId, QMap<int, QString> &names);
+
+    // --- Snapshot searches (over an analysis-server handle) --------------
+    // By face picture: the matches arrive later as search notifications.
+    // An empty channel list is refused before anything is sent, leaving the
+    // last result alone.
+    bool searchSnapFace(int handle, OstrelSearchSnapFaceRequestMessage &request,
+        OstrelSearchSnapFaceResponseMessage &response);
+    // By attributes: one page of snapshots.
+    bool searchSnapFace(
+        int handle, OstrelGetSnapInfoRequestMessage &request, OstrelGeSnapInfoResponseMessage &response);
+    bool stopSearchSnapFace(int handle, OstrelStopSearchSnapFaceRequestMessage &request,
+        OstrelStopSearchSnapFaceResponseMessage &response);
+
+    // --- Comparisons and over-temperature (platform) ---------------------
+    // Paged queries copy the paging before they test the response's code.
+    bool getCompareAlarm(
+        OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response);
+    bool getCompareResult(
+        OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response);
+    bool getTargetCompareAlarm(OstrelGetTargetCompareAlarmRequestMessage &request,
+        OstrelGetTargetCompareAlarmResponseMessage &response);
+    bool getSnapCompareResult(OstrelGetSnapCompareResultRequestMessage &request,
+        OstrelGetSnapCompareResultResponseMessage &response);
+    bool getFaceCompareParam(
+        OstrelGetFaceCompareParamRequestMessage &request, OstrelGetFaceCompareParamResponseMessage &response);
+    bool getOverTempReason(OstrelGetOverTemperatureReasonRequestMessage &request,
+        OstrelGetOverTemperatureReasonResponseMessage &response);
+    bool addOverTempReason(OstrelAddOverTemperatureReasonRequestMessage &request,
+        OstrelAddOverTemperatureReasonResponseMessage &response);
+    bool deleteOverTempReason(OstrelDeleteOverTemperatureReasonRequestMessage &request,
+        OstrelDeleteOverTemperatureReasonResponseMessage &response);
+    bool getOverTemperatureAlarmMessage(OstrelGetOverTemperatureAlarmRequestMessage &request,
+        OstrelGetOverTemperatureAlarmResponseMessage &response);
+    bool processOverTempAlarm(const std::vector<OstrelProcessOverTemperatureAlarm> &alarms);
+    QHash<int, std::string> getOverTempReasons() const;
+
+    // --- E-mail strategies, temporary library, temperature ---------------
+    bool addEmailStrategy(
+        OstrelAddMailStrategyRequestMessage &request, OstrelAddMailStrategyResponseMessage &response);
+    bool setEmailStrategy(OstrelSetMailStrategyRequestMessage &request);
+    bool deleteEmailStrategy(OstrelDelMailStrategyRequestMessage &request);
+    bool getEmailStrategy(OstrelGetMailStrategyResponseMessage &response);
+    bool emailConnectivityTest(OstrelTestMailConnectivityRequestMessage &request,
+        OstrelTestMailConnectivityResponseMessage &response);
+    bool getTemporaryGroupConfig(OstrelGetTemporaryGroupConfigRequestMessage &request,
+        OstrelGetTemporaryGroupConfigResponseMessage &response);
+    bool setTemporaryGroupConfig(OstrelSetTemporaryGroupConfigRequestMessage &request,
+        OstrelSetTemporaryGroupConfigResponseMessage &response);
+    bool getTemporaryGroupInfo(OstrelGetTemporaryGroupInfoRequestMessage &request,
+        OstrelGetTemporaryGroupInfoResponseMessage &response);
+    bool setTemporaryGroupInfo(OstrelSetTemporaryGroupInfoRequestMessage &request,
+        OstrelSetTemporaryGroupInfoResponseMessage &response);
+    bool getTemperatureParam(OstrelGetTemperatureParamResponseMessage &response);
+    bool setTemperatureParam(OstrelSetTemperatureParamRequestMessage &request);
+    bool getThermalSnap(
+        OstrelGetThermalSnapRequestMessage &request, OstrelGetThermalSnapResponseMessage &response);
+    // Over the caller's handle (an analysis server's); no log line.
+    bool sendRequest(int handle, OstrelRequestMessage &request, OstrelResponseMessage &response);
+
+    // --- Registration pictures and display helpers -----------------------
+    static QString getLocalPicDir() { return RegistrationPictures::localPicDir(); }
+    static QString getLocalPicPath(const QString &name) { return RegistrationPictures::localPicPath(name); }
+    static QString getUniqueLocalPicPath(const QString &name, bool isUnique)
+    {
+        return RegistrationPictures::uniqueLocalPicPath(name, isUnique);
+    }
+    static bool copyToLocalRegistDir(
+        const QString &src, const QString &folder, QString &fullPath, QString &relativePath)
+    {
+        return RegistrationPictures::copyToLocalRegistDir(src, folder, fullPath, relativePath);
+    }
+    static bool adjustedPicture(const QString &src, const QString &dest)
+    {
+        return RegistrationPictures::adjustedPicture(src, dest);
+    }
+    static QString convertTemperature(float temperature, bool withUnit)
+    {
+        return RegistrationPictures::convertTemperature(temperature, withUnit);
+    }
+    // The translated name of the organization of the channel's device; the
+    // uid itself when the channel, device or organization is not cached.
+    QString getOrgaNameByChannelUid(const std::string &channelUid) const;
 
 signals:
     // Relayed for the attendance pages; the manager never emits it itself.
@@ -54,6 +234,22 @@ private:
     KPTClientAIManager() = default;
     void start();
 
+    // Sends over the platform login; on failure logs failText (when given)
+    // with the error text.
+    bool send(OstrelRequestMessage &request, OstrelResponseMessage &response, const char *failText);
+    bool sendOver(
+        int handle, OstrelRequestMessage &request, OstrelResponseMessage &response, const char *failText);
+    // Page number, count, size and total of a paging block.
+    void copyPaging(const OstrelPaging &paging);
+    void writeUserLog(int option, const std::string &name) const;
+    // For each id in order: takes the record out of the cache and writes
+    // log 31 with its name (empty when it was not cached).
+    template <typename Record>
+    void forgetDeleted(
+        QHash<int, Record> &cache, const std::vector<int32_t> &ids, std::string (*nameOf)(const Record &));
+    // Refuses an add whose code could not be built.
+    bool refuseEmptyCode(const std::string &code, const char *operation);
+
     mutable std::mutex m_sessionMutex; // guards the three session maps
     QMap<QString, int> m_mapYxaUidHandle;
     QMap<int, int> m_mapYxaIdHandle;
@@ -61,5 +257,11 @@ private:
     bool m_isListing = false;
     bool m_isStarted = false;
 
+    mutable std::mutex m_cacheMutex; // guards the six library caches below
     QHash<int, OstrelPersonGroup> m_hashPersonGroup;
+    QHash<int, OstrelPerson> m_hashPerson;
+    QHash<int, OstrelArchiveType> m_hashPersonType;
+    QHash<int, OstrelArchiveGroup> m_hashPlateLibrary;
+    QHash<int, OstrelArchive> m_hashArchive;
+    QHash<int, std::string> m_hashOverTempReason;
 };

@@ -21,6 +21,9 @@ public:
         Action action = Action::None;
         int value = 0; // milliseconds for Late, the result for Code
         QJsonObject fields; // With: the answer's fields
+        // With: the exchange succeeds (result 0) and the answer's code
+        // travels only inside the answer, as a server's refusal does.
+        bool isCodeInAnswerOnly = false;
         int skip = 0;
         int timesLeft = 1;
     };

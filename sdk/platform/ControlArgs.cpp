@@ -8,7 +8,7 @@ bool isFlag(const QString &name)
 {
     static const QStringList flags
         = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
-              QStringLiteral("repeat"), QStringLiteral("after-stop") };
+              QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer") };
     return flags.contains(name);
 }
 

@@ -168,6 +168,7 @@ QJsonObject ControlCommands::answer(const ControlArgs &args)
     } else if (args.has(QStringLiteral("with"))) {
         rule.action = AnswerRules::Action::With;
         ok = parseJsonObject(args.value(QStringLiteral("with")), rule.fields);
+        rule.isCodeInAnswerOnly = args.has(QStringLiteral("code-in-answer"));
     } else {
         return failure(QStringLiteral("answer needs --late, --never, --code, --with or --clear"));
     }

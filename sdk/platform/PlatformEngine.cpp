@@ -418,6 +418,8 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
         break;
     case AnswerRules::Action::With:
         answer = m_router->answerWithFields(request, rule.fields, code);
+        if (rule.isCodeInAnswerOnly)
+            code = 0;
         break;
     case AnswerRules::Action::Late:
     case AnswerRules::Action::None: {

@@ -1,7 +1,9 @@
 #include "PlatformModules.h"
 
 #include "AlarmModule.h"
+#include "AnalysisSettingsModule.h"
 #include "LayoutModule.h"
+#include "LibrariesModule.h"
 #include "MapModule.h"
 #include "CompareParamModule.h"
 #include "DeviceParamModule.h"
@@ -10,6 +12,9 @@
 #include "PlatformModule.h"
 #include "PtzModule.h"
 #include "UserLogModule.h"
+#include "OverTemperatureModule.h"
+#include "PlatformModule.h"
+#include "SnapshotsModule.h"
 
 namespace demo {
 
@@ -18,6 +23,10 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     std::vector<std::unique_ptr<PlatformModule>> modules;
     // One line per area module:
     //   modules.push_back(std::make_unique<SomeModule>(engine));
+    modules.push_back(std::make_unique<LibrariesModule>(engine));
+    modules.push_back(std::make_unique<SnapshotsModule>(engine));
+    modules.push_back(std::make_unique<OverTemperatureModule>(engine));
+    modules.push_back(std::make_unique<AnalysisSettingsModule>(engine));
     modules.push_back(std::make_unique<AlarmModule>(engine));
     modules.push_back(std::make_unique<LayoutModule>(engine));
     modules.push_back(std::make_unique<MapModule>(engine));

@@ -104,7 +104,9 @@ int fillResponse(const WireEnvelope &answer, OstrelResponseMessage &response)
     }
     if (!response.assignFrom(*decoded))
         return -7017;
-    response.setCode(answer.code);
+    // A successful exchange keeps the code the answer carries itself.
+    if (answer.code != 0)
+        response.setCode(answer.code);
     return answer.code;
 }
 
@@ -234,7 +236,8 @@ int KPT_AsyncMessageReq(int handle, OstrelRequestMessage &request, KPT_AsyncMess
             return;
         }
         decoded.release();
-        response->setCode(answer.code);
+        if (answer.code != 0)
+            response->setCode(answer.code);
         callback(long(id), answer.code, response, user);
     };
     qint64 id = 0;

@@ -1,0 +1,109 @@
+#include "RegistrationPictures.h"
+
+#include <AppConfigHelper.h>
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <atomic>
+
+QString RegistrationPictures::localPicDir()
+{
+    const QString base = AppConfigHelper::getInstance()->getFilePathConfig().PictureSavePath;
+    const QString dir = QDir::cleanPath(QDir(base).absoluteFilePath(QStringLiteral("pic")));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString RegistrationPictures::localPicPath(const QString &relativeName)
+{
+    return localPicDir() + QLatin1Char('/') + relativeName;
+}
+
+QString RegistrationPictures::uniqueLocalPicPath(const QString &relativeName, bool isUnique)
+{
+    const QString path = localPicPath(relativeName);
+    if (!isUnique)
+        return path;
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const QString baseName = info.baseName();
+    const QString stamped
+        = baseName + QString::number(QTime::currentTime().msec()) + fileName.mid(baseName.size());
+    return path.left(path.size() - fileName.size()) + stamped;
+}
+
+qint64 RegistrationPictures::takeRegistrationNumber()
+{
+    static std::atomic<qint64> next { QDateTime::currentMSecsSinceEpoch() };
+    return next.fetch_add(1);
+}
+
+QString RegistrationPictures::safeComponent(const QString &name)
+{
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    safe.replace(QLatin1String(".."), QLatin1String("_"));
+    return safe;
+}
+
+bool RegistrationPictures::copyToLocalRegistDir(
+    const QString &src, const QString &folder, QString &fullPath, QString &relativePath)
+{
+    if (src.isEmpty() || !QFileInfo::exists(src)) {
+        qCritical() << "copyToLocalRegistDir failed src file not exist! " << src;
+        return false;
+    }
+    const qint64 number = takeRegistrationNumber();
+    QString folderName = safeComponent(folder);
+    if (folderName.isEmpty() || folderName == QLatin1String("."))
+        folderName = QStringLiteral("_");
+    relativePath += QStringLiteral("register/%1/%2.%3")
+                        .arg(folderName)
+                        .arg(number)
+                        .arg(safeComponent(QFileInfo(src).completeSuffix()));
+    fullPath = localPicPath(relativePath);
+    QDir().mkpath(QFileInfo(fullPath).absolutePath());
+    return QFile::copy(src, fullPath);
+}
+
+bool RegistrationPictures::adjustedPicture(const QString &src, const QString &dest)
+{
+    QImage image;
+    if (!image.load(src)) {
+        qDebug() << "scale fail loadfail fileName" << src;
+        return false;
+    }
+    const float scale
+        = float(double(kShorterSidePx) / std::max(std::min(image.width(), image.height()), kShorterSidePx));
+    const int width = int(float(image.width()) * scale);
+    const int height = int(float(image.height()) * scale);
+    image = image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    QSaveFile file(dest);
+    const QByteArray format = QFileInfo(dest).suffix().toLatin1();
+    if (!file.open(QIODevice::WriteOnly)
+        || !image.save(&file, format.isEmpty() ? nullptr : format.constData())) {
+        qDebug() << "KPTClientAIManager::adjustedPicture save fail" << dest;
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString RegistrationPictures::convertTemperature(float temperature, bool withUnit)
+{
+    QString text = QString::number(double(temperature), 'f', 3);
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        text.truncate(point + 2);
+    if (withUnit)
+        text += QStringLiteral("°C");
+    return text;
+}

@@ -1,0 +1,395 @@
+#include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "PlatformHarness.h"
+
+#include <OstrelMessageRegistry.h>
+#include <ZizariSdk.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Messages logged while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(), m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
+    static QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+QStringList LogCapture::s_lines;
+
+} // namespace
+
+// Snapshot searches over analysis-server handles, comparisons,
+// over-temperature, mail strategies, the temporary library and temperature
+// parameters on the demo platform.
+class TestAiSearches : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void emptyChannelListSendsNothing();
+    void searchByPictureAnswersInBatches();
+    void attributeSearchIsPaged();
+    void refusedCompareResultKeepsPaging();
+    void sendOverDeadHandleFails();
+    void detailImageOverAnalysisServer();
+    void compareParameters_data();
+    void compareParameters();
+    void overTemperatureReasonsAndAlarms();
+    void mailStrategies();
+    void temporaryLibraryAndTemperature();
+    // Last: empty requests leave stray search batches behind.
+    void everyRequestHasHandler_data();
+    void everyRequestHasHandler();
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+    KPTClientAIManager *m_manager = nullptr;
+    QVector<QPair<int, QString>> m_logs;
+};
+
+void TestAiSearches::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    m_manager = KPTClientAIManager::getInstance();
+    KPTClientAIManager::setUserLogWriter([this](int option, const QString &detail) {
+        m_logs.append({ option, detail });
+    });
+}
+
+void TestAiSearches::cleanupTestCase()
+{
+    KPTClientAIManager::setUserLogWriter(nullptr);
+    m_platform.reset();
+}
+
+void TestAiSearches::everyRequestHasHandler_data()
+{
+    QTest::addColumn<QString>("className");
+    for (const char *name : { "OstrelGetPersonGroupRequestMessage", "OstrelGetArchiveGroupRequestMessage",
+             "OstrelAddPersonGroupRequestMessage", "OstrelModifyPersonGroupRequestMessage",
+             "OstrelDelPersonGroupRequestMessage", "OstrelGetPersonRequestMessage",
+             "OstrelAddPersonRequestMessage", "OstrelAddPersonsRequestMessage",
+             "OstrelModifyPersonRequestMessage", "OstrelDelPersonRequestMessage",
+             "OstrelGetPersonTypeRequestMessage", "OstrelAddPersonTypeRequestMessage",
+             "OstrelDeletePersonTypeRequestMessage", "OstrelAddArchiveGroupRequestMessage",
+             "OstrelModifyArchiveGroupRequestMessage", "OstrelDelArchiveGroupRequestMessage",
+             "OstrelGetArchiveRequestMessage", "OstrelAddArchiveRequestMessage",
+             "OstrelModifyArchiveRequestMessage", "OstrelDelArchiveRequestMessage",
+             "OstrelSearchSnapFaceRequestMessage", "OstrelGetSnapInfoRequestMessage",
+             "OstrelStopSearchSnapFaceRequestMessage", "OstrelGetCompareAlarmRequestMessage",
+             "OstrelGetTargetCompareAlarmRequestMessage", "OstrelGetSnapCompareResultRequestMessage",
+             "OstrelGetFaceCompareParamRequestMessage", "OstrelGetOverTemperatureReasonRequestMessage",
+             "OstrelAddOverTemperatureReasonRequestMessage",
+             "OstrelDeleteOverTemperatureReasonRequestMessage", "OstrelGetOverTemperatureAlarmRequestMessage",
+             "OstrelSetOverTemperatureAlarmRequestMessage", "OstrelAddMailStrategyRequestMessage",
+             "OstrelSetMailStrategyRequestMessage", "OstrelDelMailStrategyRequestMessage",
+             "OstrelGetMailStrategyRequestMessage", "OstrelTestMailConnectivityRequestMessage",
+             "OstrelGetTemporaryGroupConfigRequestMessage", "OstrelSetTemporaryGroupConfigRequestMessage",
+             "OstrelGetTemporaryGroupInfoRequestMessage", "OstrelSetTemporaryGroupInfoRequestMessage",
+             "OstrelGetTemperatureParamRequestMessage", "OstrelSetTemperatureParamRequestMessage",
+             "OstrelGetThermalSnapRequestMessage", "OstrelGetDetailImageInfoRequestMessage" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAiSearches::everyRequestHasHandler()
+{
+    QFETCH(QString, className);
+    std::unique_ptr<OstrelMessage> message = ostrel::createMessage(className.toStdString());
+    auto *request = dynamic_cast<OstrelRequestMessage *>(message.get());
+    QVERIFY(request);
+    std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(*request);
+    QVERIFY(response);
+    m_manager->sendRequest(KptClient::getInstance()->m_nLoginHandle, *request, *response);
+    QVERIFY2(m_manager->getLastResult() != -13, qPrintable(className));
+}
+
+void TestAiSearches::emptyChannelListSendsNothing()
+{
+    const int handle = m_manager->getYXAServerHandle(QStringLiteral("YXA-0001"));
+    QVERIFY(handle > 0);
+    for (int onHandle : { -1, handle }) {
+        const int journal = m_platform->journalOf("OstrelSearchSnapFaceRequestMessage").size();
+        m_manager->setLastResult(1234);
+        OstrelSearchSnapFaceRequestMessage byPicture;
+        OstrelSearchSnapFaceResponseMessage pictureAnswer;
+        QTest::ignoreMessage(QtDebugMsg, "ChannelUIDList  empty!");
+        QVERIFY(!m_manager->searchSnapFace(onHandle, byPicture, pictureAnswer));
+        OstrelGetSnapInfoRequestMessage byAttributes;
+        OstrelGeSnapInfoResponseMessage attributeAnswer;
+        QTest::ignoreMessage(QtDebugMsg, "ChannelUIDList  empty!");
+        QVERIFY(!m_manager->searchSnapFace(onHandle, byAttributes, attributeAnswer));
+        QCOMPARE(m_manager->getLastResult(), 1234);
+        QCOMPARE(m_platform->journalOf("OstrelSearchSnapFaceRequestMessage").size(), journal);
+    }
+}
+
+void TestAiSearches::searchByPictureAnswersInBatches()
+{
+    const int handle = m_manager->getYXAServerHandle(QStringLiteral("YXA-0001"));
+    QStringList images;
+    int total = -1;
+    bool isEnd = false;
+    int batches = 0;
+    auto connection = connect(KptClient::getInstance(), &KptClient::signalSearchSnapFaceNotifyReceived, this,
+        [&](OstrelSearchSnapFaceInfoList list, int count, bool end) {
+            for (const OstrelSearchSnapFaceInfo &info : list)
+                images << QString::fromStdString(info.image_url);
+            total = count;
+            isEnd = end;
+            ++batches;
+        });
+    OstrelSearchSnapFaceRequestMessage request;
+    request.setChannelUIDList({ "DEV00001_001", "DEV00002_001" });
+    request.setFaceUrlList({ "faces/alice.jpg" }); // Alice's registered picture
+    OstrelSearchSnapFaceResponseMessage response;
+    QVERIFY(m_manager->searchSnapFace(handle, request, response));
+    QVERIFY(PlatformHarness::waitFor([&] { return isEnd; }));
+    disconnect(connection);
+    QCOMPARE(total, 4);
+    QCOMPARE(batches, 1);
+    images.sort();
+    QCOMPARE(images, (QStringList { "snaps/1.jpg", "snaps/2.jpg", "snaps/4.jpg", "snaps/5.jpg" }));
+    QCOMPARE(
+        m_platform->journalOf("OstrelSearchSnapFaceRequestMessage").last().toObject()["server"].toString(),
+        QStringLiteral("YXA-0001"));
+}
+
+void TestAiSearches::attributeSearchIsPaged()
+{
+    const int handle = m_manager->getYXAServerHandle(QStringLiteral("YXA-0002"));
+    OstrelGetSnapInfoRequestMessage request;
+    request.setChannelUIDList({ "DEV00001_001" });
+    request.image_types = { 1 };
+    request.page_num = 2;
+    request.page_size = 2;
+    OstrelGeSnapInfoResponseMessage response;
+    QVERIFY(m_manager->searchSnapFace(handle, request, response));
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 3);
+    QCOMPARE(m_manager->m_objPageInfo.pageCount, 2);
+    QCOMPARE(m_manager->m_objPageInfo.pageNum, 2);
+    QCOMPARE(int(response.snaps.size()), 1);
+}
+
+void TestAiSearches::refusedCompareResultKeepsPaging()
+{
+    const QJsonObject fields { { "code", 5 },
+        { "paging",
+            QJsonObject {
+                { "page_num", 3 }, { "page_count", 4 }, { "page_size", 5 }, { "total_count", 17 } } } };
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetCompareAlarmRequestMessage", "--with",
+        QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)), "--code-in-answer" }));
+    m_manager->m_objPageInfo.onlineCount = 8;
+    OstrelGetCompareAlarmRequestMessage request;
+    OstrelGetCompareAlarmResponseMessage response;
+    LogCapture capture;
+    QVERIFY(!m_manager->getCompareResult(request, response));
+    QCOMPARE(capture.lines(), QStringList());
+    QCOMPARE(response.getCode(), 5);
+    QCOMPARE(m_manager->m_objPageInfo.pageNum, 3);
+    QCOMPARE(m_manager->m_objPageInfo.pageCount, 4);
+    QCOMPARE(m_manager->m_objPageInfo.pageSize, 5);
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 17);
+    QCOMPARE(m_manager->m_objPageInfo.onlineCount, 8);
+
+    QVERIFY(m_manager->getCompareResult(request, response)); // the platform's own answer
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 3);
+}
+
+void TestAiSearches::sendOverDeadHandleFails()
+{
+    OstrelGetDetailImageInfoRequestMessage request;
+    request.image_url = "snaps/1-face.jpg";
+    OstrelGetDetailImageInfoResponseMessage response;
+    LogCapture capture;
+    QVERIFY(!m_manager->sendRequest(-1, request, response));
+    QVERIFY(m_manager->getLastResult() != 0);
+    QCOMPARE(capture.lines(), QStringList());
+}
+
+void TestAiSearches::detailImageOverAnalysisServer()
+{
+    OstrelGetDetailImageInfoRequestMessage request;
+    request.image_url = "snaps/1-face.jpg";
+    OstrelGetDetailImageInfoResponseMessage response;
+    QVERIFY(
+        m_manager->sendRequest(m_manager->getYXAServerHandle(QStringLiteral("YXA-0001")), request, response));
+    QCOMPARE(QString::fromStdString(response.image_url), QStringLiteral("snaps/1.jpg"));
+}
+
+void TestAiSearches::compareParameters_data()
+{
+    QTest::addColumn<int>("paramType");
+    QTest::addColumn<QString>("serverUid");
+    QTest::addColumn<int>("count");
+    QTest::newRow("every parameter of the user") << 2 << "" << 2;
+    QTest::newRow("one server") << 0 << "YXA-0001" << 1;
+    QTest::newRow("unknown server") << 0 << "YXA-0009" << 0;
+}
+
+void TestAiSearches::compareParameters()
+{
+    QFETCH(int, paramType);
+    QFETCH(QString, serverUid);
+    QFETCH(int, count);
+    OstrelGetFaceCompareParamRequestMessage request;
+    request.param_type = paramType;
+    request.setServerUID(serverUid.toStdString());
+    OstrelGetFaceCompareParamResponseMessage response;
+    QVERIFY(m_manager->getFaceCompareParam(request, response));
+    QCOMPARE(int(response.getFaceCompareParam().size()), count);
+}
+
+void TestAiSearches::overTemperatureReasonsAndAlarms()
+{
+    m_logs.clear();
+    OstrelAddOverTemperatureReasonRequestMessage add;
+    add.reason_text = "Hot drink";
+    OstrelAddOverTemperatureReasonResponseMessage added;
+    QVERIFY(m_manager->addOverTempReason(add, added));
+    QCOMPARE(m_manager->getOverTempReasons().value(added.id), std::string("Hot drink"));
+
+    // The platform's list no longer holds the new reason: only the listed
+    // reasons stay cached.
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetOverTemperatureReasonRequestMessage",
+        "--with", R"({"reasons":{"1":"Fever"}})" }));
+    OstrelGetOverTemperatureReasonRequestMessage list;
+    OstrelGetOverTemperatureReasonResponseMessage listed;
+    QVERIFY(m_manager->getOverTempReason(list, listed));
+    QCOMPARE(m_manager->getOverTempReasons().keys(), QList<int> { 1 });
+
+    OstrelDeleteOverTemperatureReasonRequestMessage remove;
+    remove.reason_id = added.id; // no longer cached
+    OstrelDeleteOverTemperatureReasonResponseMessage removed;
+    QVERIFY(m_manager->deleteOverTempReason(remove, removed));
+    QCOMPARE(m_logs, (QVector<QPair<int, QString>> { { 31, QString() } }));
+
+    // A second operator's session hears of the processing; the sender does not.
+    int otherHandle = 0;
+    int otherUserId = 0;
+    std::string otherId;
+    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &otherHandle, &otherUserId,
+                 &otherId),
+        0);
+    std::vector<int32_t> heard;
+    auto connection = connect(KptClient::getInstance(), &KptClient::signalProcessOverTemperatureAlarm, this,
+        [&](std::vector<int32_t> ids) { heard.insert(heard.end(), ids.begin(), ids.end()); });
+    OstrelProcessOverTemperatureAlarm step;
+    step.set_alarm_id(2);
+    step.set_process_state(1);
+    step.set_note("checked");
+    QVERIFY(m_manager->processOverTempAlarm({ step }));
+    QVERIFY(PlatformHarness::waitFor([&] { return !heard.empty(); }));
+    disconnect(connection);
+    KPT_Logout("operator", otherHandle);
+    QCOMPARE(heard, std::vector<int32_t> { 2 });
+    OstrelGetOverTemperatureAlarmRequestMessage alarms;
+    alarms.start_time = "2026-12-01 10:00:00";
+    alarms.end_time = "2026-12-01 10:59:59";
+    OstrelGetOverTemperatureAlarmResponseMessage page;
+    QVERIFY(m_manager->getOverTemperatureAlarmMessage(alarms, page));
+    QCOMPARE(int(page.alarms.size()), 1);
+    QCOMPARE(page.alarms.front().get_status(), 1);
+    QCOMPARE(QString::fromStdString(page.alarms.front().get_accepter()), QStringLiteral("admin"));
+
+    step.set_alarm_id(999);
+    QVERIFY(!m_manager->processOverTempAlarm({ step }));
+}
+
+void TestAiSearches::mailStrategies()
+{
+    ST_MailStrategy strategy;
+    strategy.strategy_name = "Night alarms";
+    strategy.smtp_host = "mail.example.test";
+    strategy.sender = "nvr@example.test";
+    strategy.recipients = { "guard@example.test" };
+    OstrelAddMailStrategyRequestMessage add;
+    add.setMailStrategy(strategy);
+    OstrelAddMailStrategyResponseMessage added;
+    QVERIFY(m_manager->addEmailStrategy(add, added));
+
+    strategy.id = added.id;
+    strategy.strategy_name = "All alarms";
+    OstrelSetMailStrategyRequestMessage set;
+    set.setMailStrategy(strategy);
+    QVERIFY(m_manager->setEmailStrategy(set));
+    OstrelGetMailStrategyResponseMessage listed;
+    QVERIFY(m_manager->getEmailStrategy(listed));
+    QCOMPARE(int(listed.mail_strategies.size()), 1);
+    QCOMPARE(listed.mail_strategies.front().strategy_name, std::string("All alarms"));
+
+    OstrelTestMailConnectivityRequestMessage test;
+    test.smtp_host = strategy.smtp_host;
+    test.sender = strategy.sender;
+    OstrelTestMailConnectivityResponseMessage tested;
+    QVERIFY(!m_manager->emailConnectivityTest(test, tested)); // no recipient
+    test.recipients = strategy.recipients;
+    QVERIFY(m_manager->emailConnectivityTest(test, tested));
+
+    OstrelDelMailStrategyRequestMessage remove;
+    remove.addID(added.id);
+    QVERIFY(m_manager->deleteEmailStrategy(remove));
+    QVERIFY(m_manager->getEmailStrategy(listed));
+    QVERIFY(listed.mail_strategies.empty());
+}
+
+void TestAiSearches::temporaryLibraryAndTemperature()
+{
+    OstrelSetTemperatureParamRequestMessage setTemperature;
+    setTemperature.alarm_threshold = 37.8f;
+    setTemperature.compensation = 0.5f;
+    setTemperature.unit = 1;
+    QVERIFY(m_manager->setTemperatureParam(setTemperature));
+    OstrelGetTemperatureParamResponseMessage temperature;
+    QVERIFY(m_manager->getTemperatureParam(temperature));
+    QCOMPARE(temperature.alarm_threshold, 37.8f);
+    QCOMPARE(temperature.unit, 1);
+
+    OstrelSetTemporaryGroupConfigRequestMessage setConfig;
+    setConfig.enable = 0;
+    setConfig.keep_days = 7;
+    setConfig.similarity = 0.9f;
+    OstrelSetTemporaryGroupConfigResponseMessage configSet;
+    QVERIFY(m_manager->setTemporaryGroupConfig(setConfig, configSet));
+    OstrelGetTemporaryGroupConfigRequestMessage getConfig;
+    OstrelGetTemporaryGroupConfigResponseMessage config;
+    QVERIFY(m_manager->getTemporaryGroupConfig(getConfig, config));
+    QCOMPARE(config.keep_days, 7);
+
+    OstrelGetTemporaryGroupInfoRequestMessage strangers;
+    strangers.page_num = 1;
+    strangers.page_size = 10;
+    OstrelGetTemporaryGroupInfoResponseMessage page;
+    QVERIFY(m_manager->getTemporaryGroupInfo(strangers, page));
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 3);
+
+    OstrelSetTemporaryGroupInfoRequestMessage move;
+    move.person_ids = { page.persons.front().get_id() };
+    move.target_group_id = 3;
+    OstrelSetTemporaryGroupInfoResponseMessage moved;
+    QVERIFY(m_manager->setTemporaryGroupInfo(move, moved));
+    QVERIFY(m_manager->getTemporaryGroupInfo(strangers, page));
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 2);
+    OstrelGetPersonRequestMessage persons;
+    persons.setPersonGroupIDList({ 3 });
+    OstrelGetPersonResponseMessage inGroup;
+    QVERIFY(m_manager->getPerson(persons, inGroup));
+    QCOMPARE(int(inGroup.getPersonList().size()), 2); // Carla and the stranger
+}
+
+QTEST_MAIN(TestAiSearches)
+#include "tst_aisearches.moc"

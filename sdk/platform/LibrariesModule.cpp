@@ -1,0 +1,476 @@
+#include "LibrariesModule.h"
+
+#include "ModuleSupport.h"
+#include "PlatformStore.h"
+
+#include <OstrelJson.h>
+#include <OstrelMessages.h>
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace demo {
+
+namespace {
+
+constexpr int kPersonKind = 1;
+constexpr int kPlateKind = 2;
+constexpr int kRootId = 1;
+constexpr int kMaxChildren = 999;
+constexpr int kInvalidParam = -7009;
+constexpr int kNoData = -7011;
+constexpr int kTypeEmpty = -3284;
+constexpr int kFaceLibraryMenu = 23;
+constexpr int kPlateMenu = 9;
+
+QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &values, bool *isOk = nullptr)
+{
+    QSqlQuery q = store.query(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    const bool ok = q.exec();
+    if (!ok)
+        qWarning().noquote() << "platform: libraries:" << q.lastError().text();
+    if (isOk)
+        *isOk = ok;
+    return q;
+}
+
+template <typename Group> Group toGroup(const LibrariesModule::GroupRow &row)
+{
+    Group group;
+    group.set_id(row.id);
+    group.set_parent_id(row.parentId);
+    group.set_group_name(row.name.toStdString());
+    group.set_code(row.code.toStdString());
+    group.set_note(row.note.toStdString());
+    return group;
+}
+
+template <typename Group> LibrariesModule::GroupRow fromGroup(const Group &group)
+{
+    return { group.get_id(), group.get_parent_id(), QString::fromStdString(group.get_group_name()),
+        QString::fromStdString(group.get_code()), QString::fromStdString(group.get_note()) };
+}
+
+template <typename Group> std::vector<Group> toGroups(const QVector<LibrariesModule::GroupRow> &rows)
+{
+    std::vector<Group> groups;
+    for (const LibrariesModule::GroupRow &row : rows)
+        groups.push_back(toGroup<Group>(row));
+    return groups;
+}
+
+// The number a child code ends in when it is parentCode plus three digits
+// of 1-999; else 0.
+int childNumber(const QString &parentCode, const QString &code)
+{
+    if (code.size() != parentCode.size() + 3 || !code.startsWith(parentCode))
+        return 0;
+    bool isNumber = false;
+    const int n = code.right(3).toInt(&isNumber);
+    return isNumber && n >= 1 && n <= kMaxChildren ? n : 0;
+}
+
+} // namespace
+
+bool LibrariesModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS library_groups(kind INTEGER NOT NULL, "
+                         "id INTEGER NOT NULL, parent_id INTEGER NOT NULL, name TEXT NOT NULL, "
+                         "code TEXT NOT NULL, note TEXT NOT NULL DEFAULT '', PRIMARY KEY(kind, id))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS library_members(kind INTEGER NOT NULL, "
+                           "id INTEGER NOT NULL, group_id INTEGER NOT NULL, name TEXT NOT NULL, "
+                           "picture TEXT NOT NULL DEFAULT '', record TEXT NOT NULL, "
+                           "PRIMARY KEY(kind, id))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS library_person_types(id INTEGER PRIMARY KEY, "
+                           "name TEXT NOT NULL UNIQUE, code INTEGER NOT NULL)") },
+        errorText);
+}
+
+bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject own = moduleFixture(fixture);
+    const struct {
+        int kind;
+        const char *groups;
+        const char *members;
+        const char *groupField;
+        const char *rootName;
+    } trees[] = { { kPersonKind, "personGroups", "persons", "person_group_id", "Face libraries" },
+        { kPlateKind, "plateLibraries", "plates", "archive_group_id", "Plate libraries" } };
+    bool ok = true;
+    for (const auto &tree : trees) {
+        run(store(),
+            QStringLiteral("INSERT OR IGNORE INTO library_groups(kind, id, parent_id, name, code) VALUES(?, "
+                           "?, ?, ?, ?)"),
+            { tree.kind, kRootId, kRootId, QString::fromLatin1(tree.rootName), QStringLiteral("001") }, &ok);
+        for (const QJsonValue &v : own.value(QLatin1String(tree.groups)).toArray()) {
+            const QJsonObject g = v.toObject();
+            if (ok)
+                run(store(),
+                    QStringLiteral(
+                        "INSERT OR REPLACE INTO library_groups(kind, id, parent_id, name, code, note) "
+                        "VALUES(?, ?, ?, ?, ?, ?)"),
+                    { tree.kind, g.value(QLatin1String("id")).toInt(),
+                        g.value(QLatin1String("parentId")).toInt(), g.value(QLatin1String("name")).toString(),
+                        g.value(QLatin1String("code")).toString(),
+                        g.value(QLatin1String("note")).toString() },
+                    &ok);
+        }
+        for (const QJsonValue &v : own.value(QLatin1String(tree.members)).toArray()) {
+            const QJsonObject m = v.toObject();
+            if (ok)
+                ok = addMember(tree.kind, m.value(QLatin1String(tree.groupField)).toInt(),
+                         m.value(QLatin1String("name")).toString(),
+                         m.value(QLatin1String("face_picture_url")).toString(), m, nullptr)
+                    == 0;
+        }
+    }
+    for (const QJsonValue &v : own.value(QLatin1String("personTypes")).toArray()) {
+        const QJsonObject t = v.toObject();
+        if (ok)
+            run(store(), QStringLiteral("INSERT INTO library_person_types(id, name, code) VALUES(?, ?, ?)"),
+                { t.value(QLatin1String("id")).toInt(), t.value(QLatin1String("name")).toString(),
+                    t.value(QLatin1String("code")).toInt() },
+                &ok);
+    }
+    if (!ok && errorText)
+        *errorText = QStringLiteral("libraries: the seed does not fit the tables");
+    return ok;
+}
+
+QVector<LibrariesModule::GroupRow> LibrariesModule::groups(int kind) const
+{
+    QSqlQuery q = run(store(),
+        QStringLiteral(
+            "SELECT id, parent_id, name, code, note FROM library_groups WHERE kind = ? ORDER BY code"),
+        { kind });
+    QVector<GroupRow> rows;
+    while (q.next())
+        rows.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toString() });
+    return rows;
+}
+
+int LibrariesModule::addGroup(int kind, GroupRow &row) const
+{
+    if (row.name.isEmpty())
+        return kInvalidParam;
+    const QVector<GroupRow> all = groups(kind);
+    const GroupRow *parent = nullptr;
+    QSet<int> used;
+    int maxId = 0;
+    for (const GroupRow &group : all) {
+        maxId = std::max(maxId, group.id);
+        if (group.id == row.parentId)
+            parent = &group;
+    }
+    if (!parent)
+        return kNoData;
+    for (const GroupRow &group : all) {
+        if (group.parentId == parent->id && group.id != parent->id)
+            used.insert(childNumber(parent->code, group.code));
+    }
+    int number = childNumber(parent->code, row.code);
+    if (number == 0 || used.contains(number)) {
+        number = 1;
+        while (number <= kMaxChildren && used.contains(number))
+            ++number;
+    }
+    if (number > kMaxChildren)
+        return kInvalidParam;
+    row.code = parent->code + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+    row.id = maxId + 1;
+    bool ok = false;
+    run(store(),
+        QStringLiteral(
+            "INSERT INTO library_groups(kind, id, parent_id, name, code, note) VALUES(?, ?, ?, ?, ?, ?)"),
+        { kind, row.id, row.parentId, row.name, row.code, row.note }, &ok);
+    return ok ? 0 : kInvalidParam;
+}
+
+int LibrariesModule::modifyGroup(int kind, const GroupRow &row) const
+{
+    if (row.name.isEmpty())
+        return kInvalidParam;
+    QSqlQuery q = run(store(),
+        QStringLiteral("UPDATE library_groups SET name = ?, note = ? WHERE kind = ? AND id = ?"),
+        { row.name, row.note, kind, row.id });
+    return q.numRowsAffected() > 0 ? 0 : kNoData;
+}
+
+int LibrariesModule::deleteGroups(int kind, const std::vector<int32_t> &ids) const
+{
+    if (std::find(ids.begin(), ids.end(), kRootId) != ids.end())
+        return kInvalidParam;
+    for (int id : ids) {
+        QString code;
+        for (const GroupRow &group : groups(kind)) {
+            if (group.id == id)
+                code = group.code;
+        }
+        if (code.isEmpty())
+            continue; // already gone
+        run(store(), QStringLiteral("DELETE FROM library_groups WHERE kind = ? AND substr(code, 1, ?) = ?"),
+            { kind, code.size(), code });
+    }
+    run(store(),
+        QStringLiteral("DELETE FROM library_members WHERE kind = ? AND group_id NOT IN "
+                       "(SELECT id FROM library_groups WHERE kind = ?)"),
+        { kind, kind });
+    return 0;
+}
+
+int LibrariesModule::addMember(
+    int kind, int groupId, const QString &name, const QString &picture, QJsonObject record, int *id) const
+{
+    QSqlQuery known = run(store(),
+        QStringLiteral("SELECT COUNT(*) FROM library_groups WHERE kind = ? AND id = ?"), { kind, groupId });
+    if (!known.next() || known.value(0).toInt() == 0)
+        return kNoData;
+    if (name.isEmpty())
+        return kInvalidParam;
+    int newId = record.value(QLatin1String("id")).toInt();
+    if (newId <= 0) {
+        QSqlQuery q = run(store(),
+            QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = ?"), { kind });
+        newId = q.next() ? q.value(0).toInt() : 1;
+    }
+    record.insert(QStringLiteral("id"), newId);
+    bool ok = false;
+    run(store(),
+        QStringLiteral("INSERT INTO library_members(kind, id, group_id, name, picture, record) VALUES(?, ?, "
+                       "?, ?, ?, ?)"),
+        { kind, newId, groupId, name, picture.isNull() ? QStringLiteral("") : picture, compactJson(record) },
+        &ok);
+    if (id)
+        *id = newId;
+    return ok ? 0 : kInvalidParam;
+}
+
+int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &name, const QString &picture,
+    const QJsonObject &record) const
+{
+    if (name.isEmpty())
+        return kInvalidParam;
+    QSqlQuery q = run(store(),
+        QStringLiteral("UPDATE library_members SET group_id = ?, name = ?, picture = ?, record = ? WHERE "
+                       "kind = ? AND id = ?"),
+        { groupId, name, picture.isNull() ? QStringLiteral("") : picture, compactJson(record), kind, id });
+    return q.numRowsAffected() > 0 ? 0 : kNoData;
+}
+
+int LibrariesModule::deleteMembers(int kind, const std::vector<int32_t> &ids) const
+{
+    for (int id : ids)
+        run(store(), QStringLiteral("DELETE FROM library_members WHERE kind = ? AND id = ?"), { kind, id });
+    return 0;
+}
+
+QVector<QJsonObject> LibrariesModule::members(
+    int kind, const std::vector<int32_t> &groupIds, const QString &nameFilter) const
+{
+    const QSet<int> wanted(groupIds.begin(), groupIds.end());
+    QSqlQuery q = run(store(),
+        QStringLiteral("SELECT group_id, name, record FROM library_members WHERE kind = ? ORDER BY id"),
+        { kind });
+    QVector<QJsonObject> rows;
+    while (q.next()) {
+        if (!wanted.isEmpty() && !wanted.contains(q.value(0).toInt()))
+            continue;
+        if (!nameFilter.isEmpty() && !q.value(1).toString().contains(nameFilter))
+            continue;
+        rows.append(jsonObjectOf(q.value(2)));
+    }
+    return rows;
+}
+
+QVector<HandlerEntry> LibrariesModule::handlers()
+{
+    return groupHandlers() + memberHandlers() + typeHandlers();
+}
+
+QVector<HandlerEntry> LibrariesModule::groupHandlers()
+{
+    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
+    const AccessRule plates = AccessRule::menu(kPlateMenu);
+    return {
+        typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
+            AccessRule::anyUser(),
+            [this](const auto &, auto &answer, const auto &) {
+                answer.person_groups = toGroups<OstrelPersonGroup>(groups(kPersonKind));
+                return 0;
+            }),
+        typedHandler<OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage>(
+            AccessRule::anyUser(),
+            [this](const auto &request, auto &answer, const auto &) {
+                const int kind = request.group_kind == 0 ? kPersonKind : request.group_kind;
+                if (kind != kPersonKind && kind != kPlateKind)
+                    return kInvalidParam;
+                answer.archive_groups = toGroups<OstrelArchiveGroup>(groups(kind));
+                return 0;
+            }),
+        typedHandler<OstrelAddPersonGroupRequestMessage, OstrelAddPersonGroupResponseMessage>(faces,
+            [this](const auto &request, auto &answer, const auto &) {
+                GroupRow row = fromGroup(request.getPersonGroup());
+                const int code = addGroup(kPersonKind, row);
+                answer.id = row.id;
+                answer.group_code = row.code.toStdString();
+                return code;
+            }),
+        typedHandler<OstrelAddArchiveGroupRequestMessage, OstrelAddArchiveGroupResponseMessage>(plates,
+            [this](const auto &request, auto &answer, const auto &) {
+                GroupRow row = fromGroup(request.getArchiveGroup());
+                const int code = addGroup(kPlateKind, row);
+                answer.id = row.id;
+                return code;
+            }),
+        typedHandler<OstrelModifyPersonGroupRequestMessage, OstrelModifyPersonGroupResponseMessage>(faces,
+            [this](const auto &request, auto &, const auto &) {
+                return modifyGroup(kPersonKind, fromGroup(request.getPersonGroup()));
+            }),
+        typedHandler<OstrelModifyArchiveGroupRequestMessage, OstrelModifyArchiveGroupResponseMessage>(plates,
+            [this](const auto &request, auto &, const auto &) {
+                return modifyGroup(kPlateKind, fromGroup(request.getArchiveGroup()));
+            }),
+        typedHandler<OstrelDelPersonGroupRequestMessage, OstrelDelPersonGroupResponseMessage>(faces,
+            [this](const auto &request, auto &, const auto &) {
+                return deleteGroups(kPersonKind, request.getListID());
+            }),
+        typedHandler<OstrelDelArchiveGroupRequestMessage, OstrelDelArchiveGroupResponseMessage>(plates,
+            [this](const auto &request, auto &, const auto &) {
+                return deleteGroups(kPlateKind, request.getListID());
+            }),
+    };
+}
+
+QVector<HandlerEntry> LibrariesModule::memberHandlers()
+{
+    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
+    const AccessRule plates = AccessRule::menu(kPlateMenu);
+    auto personJson = [](const OstrelPerson &person) { return ostrel::recordToJson(person); };
+    return {
+        typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(AccessRule::anyUser(),
+            [this](const auto &request, auto &answer, const auto &) {
+                const QVector<QJsonObject> rows = members(
+                    kPersonKind, request.getPersonGroupIDList(), QString::fromStdString(request.name));
+                const PageWindow page
+                    = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
+                answer.persons = recordsFromJson<OstrelPerson>(rows.mid(page.first, page.count));
+                return 0;
+            }),
+        typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
+            [this, personJson](const auto &request, auto &answer, const auto &) {
+                const OstrelPerson &p = request.getPerson();
+                QJsonObject record = personJson(p);
+                record.insert(QStringLiteral("id"), 0);
+                return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
+                    QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
+            }),
+        typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(faces,
+            [this, personJson](const auto &request, auto &answer, const auto &) {
+                for (const OstrelPerson &p : request.getPersonInfoList()) {
+                    QJsonObject record = personJson(p);
+                    record.insert(QStringLiteral("id"), 0);
+                    int id = 0;
+                    const int code = addMember(kPersonKind, p.get_person_group_id(),
+                        QString::fromStdString(p.get_name()),
+                        QString::fromStdString(p.get_face_picture_url()), record, &id);
+                    if (code != 0)
+                        return code;
+                    answer.ids.push_back(id);
+                }
+                return 0;
+            }),
+        typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(faces,
+            [this, personJson](const auto &request, auto &, const auto &) {
+                const OstrelPerson &p = request.getPerson();
+                return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
+                    QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()),
+                    personJson(p));
+            }),
+        typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(faces,
+            [this](const auto &request, auto &, const auto &) {
+                return deleteMembers(kPersonKind, request.getListID());
+            }),
+        typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(AccessRule::anyUser(),
+            [this](const auto &request, auto &answer, const auto &) {
+                const QVector<QJsonObject> rows
+                    = members(kPlateKind, request.getArchiveGroupIDList(), QString());
+                const PageWindow page
+                    = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
+                answer.archives = recordsFromJson<OstrelArchive>(rows.mid(page.first, page.count));
+                return 0;
+            }),
+        typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(plates,
+            [this](const auto &request, auto &answer, const auto &) {
+                const OstrelArchive &a = request.getArchive();
+                QJsonObject record = ostrel::recordToJson(a);
+                record.insert(QStringLiteral("id"), 0);
+                return addMember(kPlateKind, a.get_archive_group_id(), QString::fromStdString(a.get_name()),
+                    QString(), record, &answer.id);
+            }),
+        typedHandler<OstrelModifyArchiveRequestMessage, OstrelModifyArchiveResponseMessage>(plates,
+            [this](const auto &request, auto &, const auto &) {
+                const OstrelArchive &a = request.getArchive();
+                return modifyMember(kPlateKind, a.get_id(), a.get_archive_group_id(),
+                    QString::fromStdString(a.get_name()), QString(), ostrel::recordToJson(a));
+            }),
+        typedHandler<OstrelDelArchiveRequestMessage, OstrelDelArchiveResponseMessage>(plates,
+            [this](const auto &request, auto &, const auto &) {
+                return deleteMembers(kPlateKind, request.getListID());
+            }),
+    };
+}
+
+QVector<HandlerEntry> LibrariesModule::typeHandlers()
+{
+    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
+    return {
+        typedHandler<OstrelGetPersonTypeRequestMessage, OstrelGetPersonTypeResponseMessage>(
+            AccessRule::anyUser(),
+            [this](const auto &, auto &answer, const auto &) {
+                QSqlQuery q = run(
+                    store(), QStringLiteral("SELECT id, name FROM library_person_types ORDER BY id"), {});
+                while (q.next())
+                    answer.person_types[q.value(0).toInt()] = q.value(1).toString().toStdString();
+                return 0;
+            }),
+        typedHandler<OstrelAddPersonTypeRequestMessage, OstrelAddPersonTypeResponseMessage>(faces,
+            [this](const auto &request, auto &answer, const auto &) {
+                const QString name = QString::fromStdString(request.type_name);
+                if (name.isEmpty())
+                    return kTypeEmpty;
+                QSqlQuery next = run(store(),
+                    QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1, COALESCE(MAX(code), 0) + 1 FROM "
+                                   "library_person_types"),
+                    {});
+                const int id = next.next() ? next.value(0).toInt() : 1;
+                const int code = next.value(1).toInt();
+                bool ok = false;
+                run(store(),
+                    QStringLiteral("INSERT INTO library_person_types(id, name, code) VALUES(?, ?, ?)"),
+                    { id, name, code }, &ok);
+                if (!ok)
+                    return kInvalidParam; // the name exists
+                answer.id = id;
+                answer.type_name = request.type_name;
+                return 0;
+            }),
+        typedHandler<OstrelDeletePersonTypeRequestMessage, OstrelDeletePersonTypeResponseMessage>(faces,
+            [this](const auto &request, auto &, const auto &) {
+                run(store(), QStringLiteral("DELETE FROM library_person_types WHERE id = ?"),
+                    { request.type_id });
+                return 0;
+            }),
+    };
+}
+
+} // namespace demo

@@ -1,0 +1,331 @@
+#include "SnapshotsModule.h"
+
+#include "ModuleSupport.h"
+#include "PlatformEngine.h"
+#include "PlatformSession.h"
+#include "PlatformStore.h"
+
+#include <OstrelJson.h>
+#include <OstrelMessages.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+namespace demo {
+
+namespace {
+
+constexpr int kNoData = -7011;
+constexpr int kThermalKind = 3;
+
+bool inRange(const QString &time, const QString &begin, const QString &end)
+{
+    return (begin.isEmpty() || time >= begin) && (end.isEmpty() || time <= end);
+}
+
+QStringList toStringList(const std::vector<std::string> &texts)
+{
+    QStringList out;
+    for (const std::string &text : texts)
+        out.append(QString::fromStdString(text));
+    return out;
+}
+
+} // namespace
+
+bool SnapshotsModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_stored(id INTEGER PRIMARY KEY, "
+                         "kind INTEGER NOT NULL, channel_uid TEXT NOT NULL, snap_time TEXT NOT NULL, "
+                         "person_id INTEGER NOT NULL DEFAULT 0, image_url TEXT NOT NULL, "
+                         "face_url TEXT NOT NULL DEFAULT '', temperature REAL NOT NULL DEFAULT 0, "
+                         "attributes TEXT NOT NULL DEFAULT '{}')"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_compares(id INTEGER PRIMARY KEY, "
+                           "is_target INTEGER NOT NULL, time TEXT NOT NULL, compare_type INTEGER NOT NULL, "
+                           "certificate_number TEXT NOT NULL DEFAULT '', channel_uid TEXT NOT NULL, "
+                           "record TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_compare_params(id INTEGER PRIMARY KEY, "
+                           "user_id INTEGER NOT NULL, server_uid TEXT NOT NULL, "
+                           "channel_uid TEXT NOT NULL, record TEXT NOT NULL)") },
+        errorText);
+}
+
+bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject own = moduleFixture(fixture);
+    bool ok = true;
+    for (const QJsonValue &v : own.value(QLatin1String("snapshots")).toArray()) {
+        const QJsonObject s = v.toObject();
+        QSqlQuery q = store().query(QStringLiteral(
+            "INSERT INTO snapshots_stored(id, kind, channel_uid, snap_time, person_id, image_url, "
+            "face_url, temperature, attributes) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const char *key : { "id", "kind" })
+            q.addBindValue(s.value(QLatin1String(key)).toInt());
+        for (const char *key : { "channel_uid", "snap_time" })
+            q.addBindValue(s.value(QLatin1String(key)).toString());
+        q.addBindValue(s.value(QLatin1String("person_id")).toInt());
+        for (const char *key : { "image_url", "face_url" })
+            q.addBindValue(s.value(QLatin1String(key)).toString(QStringLiteral("")));
+        q.addBindValue(s.value(QLatin1String("temperature")).toDouble());
+        q.addBindValue(compactJson(s.value(QLatin1String("attributes")).toObject()));
+        ok = ok && q.exec();
+    }
+    for (const QJsonValue &v : own.value(QLatin1String("compares")).toArray()) {
+        const QJsonObject c = v.toObject();
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compares(id, is_target, time, "
+                                                   "compare_type, certificate_number, channel_uid, record) "
+                                                   "VALUES(?, ?, ?, ?, ?, ?, ?)"));
+        for (const char *key :
+            { "id", "target", "time", "compare_type", "certificate_number", "channel_uid" })
+            q.addBindValue(c.value(QLatin1String(key)).toVariant());
+        q.addBindValue(compactJson(c));
+        ok = ok && q.exec();
+    }
+    for (const QJsonValue &v : own.value(QLatin1String("compareParams")).toArray()) {
+        const QJsonObject p = v.toObject();
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compare_params(user_id, "
+                                                   "server_uid, channel_uid, record) VALUES(?, ?, ?, ?)"));
+        for (const char *key : { "user_id", "server_uid", "channel_uid" })
+            q.addBindValue(p.value(QLatin1String(key)).toVariant());
+        q.addBindValue(compactJson(p.value(QLatin1String("param")).toObject()));
+        ok = ok && q.exec();
+    }
+    if (!ok && errorText)
+        *errorText = QStringLiteral("snapshots: the seed does not fit the tables");
+    return ok;
+}
+
+std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
+    const SnapFilter &filter, const QString &serverUid) const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT kind, channel_uid, snap_time, person_id, image_url, "
+                                               "face_url, temperature, attributes FROM snapshots_stored "
+                                               "ORDER BY snap_time, id"));
+    q.exec();
+    std::vector<OstrelSearchSnapFaceInfo> found;
+    while (q.next()) {
+        const QString channelUid = q.value(1).toString();
+        const QString time = q.value(2).toString();
+        const QString image = q.value(4).toString();
+        if (!filter.kinds.isEmpty() && !filter.kinds.contains(q.value(0).toInt()))
+            continue;
+        if (!filter.channelUids.isEmpty() && !filter.channelUids.contains(channelUid))
+            continue;
+        if (!inRange(time, filter.begin, filter.end))
+            continue;
+        if (filter.isByPerson && !filter.personIds.contains(q.value(3).toInt()))
+            continue;
+        if (!filter.imageName.isEmpty() && !image.contains(filter.imageName))
+            continue;
+        const QJsonObject attributes = jsonObjectOf(q.value(7));
+        bool isMatch = true;
+        for (auto it = filter.attributes.constBegin(); it != filter.attributes.constEnd(); ++it)
+            isMatch = isMatch && attributes.value(it.key()) == it.value();
+        if (!isMatch)
+            continue;
+        OstrelSearchSnapFaceInfo info;
+        info.channel_uid = channelUid.toStdString();
+        info.server_uid = serverUid.toStdString();
+        info.snap_time = time.toStdString();
+        info.image_url = image.toStdString();
+        info.face_url = q.value(5).toString().toStdString();
+        info.similarity = filter.isByPerson ? 1.0f : 0.0f;
+        info.temperature = q.value(6).toFloat();
+        found.push_back(info);
+    }
+    return found;
+}
+
+QVector<QJsonObject> SnapshotsModule::compares(int isTarget, const QString &begin, const QString &end,
+    const QList<int> &types, const QString &certificate, const QStringList &deviceUids) const
+{
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT time, compare_type, certificate_number, channel_uid, record "
+                                       "FROM snapshots_compares WHERE is_target = ? ORDER BY time, id"));
+    q.addBindValue(isTarget);
+    q.exec();
+    QVector<QJsonObject> rows;
+    while (q.next()) {
+        if (!inRange(q.value(0).toString(), begin, end))
+            continue;
+        if (!types.isEmpty() && !types.contains(q.value(1).toInt()))
+            continue;
+        if (!certificate.isEmpty() && q.value(2).toString() != certificate)
+            continue;
+        const QString device = q.value(3).toString().section(QLatin1Char('_'), 0, 0);
+        if (!deviceUids.isEmpty() && !deviceUids.contains(device))
+            continue;
+        rows.append(jsonObjectOf(q.value(4)));
+    }
+    return rows;
+}
+
+QSet<int> SnapshotsModule::personsWithPicture(const std::vector<std::string> &pictures) const
+{
+    // The persons live in the libraries' table.
+    QSet<int> ids;
+    for (const std::string &picture : pictures) {
+        QSqlQuery q = store().query(QStringLiteral(
+            "SELECT id FROM library_members WHERE kind = 1 AND picture = ? AND picture <> ''"));
+        q.addBindValue(QString::fromStdString(picture));
+        q.exec();
+        while (q.next())
+            ids.insert(q.value(0).toInt());
+    }
+    return ids;
+}
+
+void SnapshotsModule::pushMatches(
+    int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches)
+{
+    // After the answer: the client learns the search id before the matches.
+    QTimer::singleShot(0, &engine(), [this, handle, searchId, matches] {
+        PlatformSession *target = nullptr;
+        for (PlatformSession *session : engine().sessions()) {
+            if (session->handle() == handle)
+                target = session;
+        }
+        size_t first = 0;
+        do {
+            if (!target || m_stoppedSearches.contains(searchId))
+                return;
+            const size_t count = std::min(matches.size() - first, size_t(kBatchSize));
+            OstrelSearchSnapFaceNotifyMessage batch;
+            batch.snap_faces.assign(matches.begin() + first, matches.begin() + first + count);
+            batch.total = int(matches.size());
+            first += count;
+            batch.is_end = first >= matches.size();
+            push({ target }, batch);
+        } while (first < matches.size());
+    });
+}
+
+QVector<HandlerEntry> SnapshotsModule::handlers()
+{
+    return searchHandlers() + compareHandlers();
+}
+
+QVector<HandlerEntry> SnapshotsModule::searchHandlers()
+{
+    // Analysis-server sessions have no platform user: any session may search.
+    const AccessRule anyone = AccessRule::anyUser();
+    return {
+        typedHandler<OstrelSearchSnapFaceRequestMessage, OstrelSearchSnapFaceResponseMessage>(anyone,
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                SnapFilter filter;
+                filter.kinds = { 1 };
+                filter.channelUids = toStringList(request.getChannelUIDList());
+                filter.begin = QString::fromStdString(request.start_time);
+                filter.end = QString::fromStdString(request.end_time);
+                filter.isByPerson = true;
+                filter.personIds = personsWithPicture(request.getFaceUrlList());
+                answer.search_id = m_nextSearchId++;
+                pushMatches(context.handle, answer.search_id, snapshots(filter, context.server));
+                return 0;
+            }),
+        typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(anyone,
+            [this](const auto &request, auto &, const auto &) {
+                m_stoppedSearches.insert(request.search_id);
+                return 0;
+            }),
+        typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(anyone,
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                SnapFilter filter;
+                filter.kinds = QList<int>(request.image_types.begin(), request.image_types.end());
+                filter.channelUids = toStringList(request.getChannelUIDList());
+                filter.begin = QString::fromStdString(request.begin_time);
+                filter.end = QString::fromStdString(request.end_time);
+                for (const auto &attribute : request.attributes)
+                    filter.attributes.insert(QString::fromStdString(attribute.first), attribute.second);
+                filter.imageName = QString::fromStdString(request.image_name);
+                answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
+                answer.query_id = m_nextSearchId++;
+                return 0;
+            }),
+        typedHandler<OstrelGetThermalSnapRequestMessage, OstrelGetThermalSnapResponseMessage>(
+            AccessRule::menu(15),
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                SnapFilter filter;
+                filter.kinds = { kThermalKind };
+                filter.channelUids = toStringList(request.getChannelUIDList());
+                filter.begin = QString::fromStdString(request.start_time);
+                filter.end = QString::fromStdString(request.end_time);
+                answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
+                answer.query_id = m_nextSearchId++;
+                return 0;
+            }),
+        typedHandler<OstrelGetDetailImageInfoRequestMessage, OstrelGetDetailImageInfoResponseMessage>(anyone,
+            [this](const auto &request, auto &answer, const auto &) {
+                QSqlQuery q = store().query(QStringLiteral("SELECT image_url FROM snapshots_stored WHERE "
+                                                           "image_url = ? OR face_url = ? ORDER BY id"));
+                q.addBindValue(QString::fromStdString(request.image_url));
+                q.addBindValue(QString::fromStdString(request.image_url));
+                if (!q.exec() || !q.next())
+                    return kNoData;
+                answer.image_url = q.value(0).toString().toStdString();
+                return 0;
+            }),
+    };
+}
+
+QVector<HandlerEntry> SnapshotsModule::compareHandlers()
+{
+    const AccessRule alarms = AccessRule::menu(3);
+    auto comparePage = [this](int isTarget, const auto &request, auto &answer, const QString &certificate,
+                           const QStringList &devices, const QList<int> &types) {
+        const QVector<QJsonObject> rows = compares(isTarget, QString::fromStdString(request.start_time),
+            QString::fromStdString(request.end_time), types, certificate, devices);
+        const PageWindow page
+            = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
+        answer.compares = recordsFromJson<OstrelCompareNotifyInfo>(rows.mid(page.first, page.count));
+        return 0;
+    };
+    return {
+        typedHandler<OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage>(alarms,
+            [comparePage](const auto &request, auto &answer, const auto &) {
+                return comparePage(0, request, answer, QString(), QStringList(),
+                    QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
+            }),
+        typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>(
+            alarms,
+            [comparePage](const auto &request, auto &answer, const auto &) {
+                return comparePage(1, request, answer, QString(), QStringList(),
+                    QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
+            }),
+        typedHandler<OstrelGetSnapCompareResultRequestMessage, OstrelGetSnapCompareResultResponseMessage>(
+            alarms,
+            [comparePage](const auto &request, auto &answer, const auto &) {
+                return comparePage(0, request, answer, QString::fromStdString(request.certificate_number),
+                    toStringList(request.device_uids), QList<int>());
+            }),
+        typedHandler<OstrelGetFaceCompareParamRequestMessage, OstrelGetFaceCompareParamResponseMessage>(
+            AccessRule::anyUser(),
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                // Type 2 asks for every parameter of the user; otherwise
+                // those of one analysis server.
+                const bool isAll = request.param_type == 2;
+                QSqlQuery q
+                    = store().query(QStringLiteral("SELECT id, server_uid, record FROM "
+                                                   "snapshots_compare_params WHERE user_id = ? ORDER BY id"));
+                q.addBindValue(request.user_id != 0 ? request.user_id : context.userId);
+                q.exec();
+                while (q.next()) {
+                    if (!isAll && q.value(1).toString() != QString::fromStdString(request.getServerUID()))
+                        continue;
+                    OstrelArchiveCompareParam param;
+                    ostrel::WireError error;
+                    if (!ostrel::recordFromJson(jsonObjectOf(q.value(2)), param, &error))
+                        continue;
+                    param.id = q.value(0).toInt();
+                    answer.face_compare_params.push_back(param);
+                }
+                return 0;
+            }),
+    };
+}
+
+} // namespace demo

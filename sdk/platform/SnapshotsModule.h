@@ -1,0 +1,59 @@
+#pragma once
+
+#include "PlatformModule.h"
+
+#include <QSet>
+
+class OstrelSearchSnapFaceInfo;
+
+namespace demo {
+
+// Stored snapshots (face, vehicle and thermal, per channel, with time,
+// attributes and picture), the searches of the analysis servers over them,
+// the comparison events and the comparison parameters of the users.
+//
+// A search by picture answers a search id at once and then pushes the
+// matches to the asking session as OstrelSearchSnapFaceNotifyMessage
+// batches, the last one flagged as the end. The match is deterministic: a
+// query picture equal to a registered person's picture (its remote path)
+// matches that person's snapshots.
+class SnapshotsModule : public PlatformModule
+{
+public:
+    using PlatformModule::PlatformModule;
+
+    static constexpr int kBatchSize = 10;
+
+    QString name() const override { return QStringLiteral("snapshots"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+
+    // What a snapshot query selects; empty lists select everything.
+    struct SnapFilter {
+        QList<int> kinds; // 1 face, 2 vehicle, 3 thermal
+        QStringList channelUids;
+        QString begin;
+        QString end;
+        QSet<int> personIds;
+        bool isByPerson = false;
+        QJsonObject attributes;
+        QString imageName;
+    };
+
+private:
+    std::vector<OstrelSearchSnapFaceInfo> snapshots(const SnapFilter &filter, const QString &serverUid) const;
+    // Comparison events: isTarget picks the target-alarm list.
+    QVector<QJsonObject> compares(int isTarget, const QString &begin, const QString &end,
+        const QList<int> &types, const QString &certificate, const QStringList &deviceUids) const;
+    QSet<int> personsWithPicture(const std::vector<std::string> &pictures) const;
+    void pushMatches(int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches);
+
+    QVector<HandlerEntry> searchHandlers();
+    QVector<HandlerEntry> compareHandlers();
+
+    int m_nextSearchId = 1;
+    QSet<int> m_stoppedSearches;
+};
+
+} // namespace demo
