@@ -1,6 +1,9 @@
 #include "PlatformModules.h"
 
+#include "OrgasModule.h"
 #include "PlatformModule.h"
+#include "ServersModule.h"
+#include "UsersModule.h"
 
 namespace demo {
 
@@ -9,7 +12,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     std::vector<std::unique_ptr<PlatformModule>> modules;
     // One line per area module:
     //   modules.push_back(std::make_unique<SomeModule>(engine));
-    Q_UNUSED(engine);
+    modules.push_back(std::make_unique<ServersModule>(engine));
+    modules.push_back(std::make_unique<UsersModule>(engine));
+    modules.push_back(std::make_unique<OrgasModule>(engine));
     return modules;
 }
 
