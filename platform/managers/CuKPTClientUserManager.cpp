@@ -149,7 +149,7 @@ bool CuKPTClientUserManager::getRoleInfo(int roleId, OstrelGetRoleResponseMessag
     request.role_id = roleId;
     m_nLastResult = KPT_GetRoles(loginHandle(), request, response);
     if (m_nLastResult != 0 || response.getRole().empty()) {
-        qCritical() << "getRoleInfo of " + QString::number(roleId) + "failed!";
+        qCritical().noquote() << "getRoleInfo of " + QString::number(roleId) + "failed!";
         return false;
     }
     return true;
@@ -186,7 +186,7 @@ bool CuKPTClientUserManager::getRoleChannel(int roleId, OstrelGetRoleResponseMes
     request.page_size = kPrivilegePageSize;
     m_nLastResult = KPT_GetRoleChannel(loginHandle(), request, privileges);
     if (m_nLastResult != 0) {
-        qCritical() << "KPT_GetRoleChannel of " + QString::number(roleId) + "failed!";
+        qCritical().noquote() << "KPT_GetRoleChannel of " + QString::number(roleId) + "failed!";
         return false;
     }
     return readPrivilegePages(KPT_GetRoleChannel, request, privileges, "KPT_GetRoleChannel() failed!");
@@ -200,7 +200,7 @@ bool CuKPTClientUserManager::getUserInfo(
     userRequest.query_type = kQuerySingle;
     m_nLastResult = KPT_GetUsers(loginHandle(), userRequest, user);
     if (m_nLastResult != 0) {
-        qCritical() << "KPT_GetUsers of " + QString::number(userId) + "failed!";
+        qCritical().noquote() << "KPT_GetUsers of " + QString::number(userId) + "failed!";
         return false;
     }
     OstrelGetUserChannelRequestMessage request;
@@ -209,7 +209,7 @@ bool CuKPTClientUserManager::getUserInfo(
     request.page_size = kPrivilegePageSize;
     m_nLastResult = KPT_GetUserChannel(loginHandle(), request, privileges);
     if (m_nLastResult != 0) {
-        qCritical() << "KPT_GetUserChannel of " + QString::number(userId) + "failed!";
+        qCritical().noquote() << "KPT_GetUserChannel of " + QString::number(userId) + "failed!";
         return false;
     }
     return readPrivilegePages(KPT_GetUserChannel, request, privileges, "KPT_GetUserChannel() failed!");
