@@ -2,6 +2,7 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 
+#include <OstrelMessageRegistry.h>
 #include <OstrelMessages.h>
 
 #include <QSignalSpy>
@@ -79,6 +80,8 @@ class TestServerManager : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void everyRequestClassHasAHandler_data();
+    void everyRequestClassHasAHandler();
     void domainsAndTheirServers();
     void domainWithoutServersGetsEmptyList();
     void failedDomainRequestKeepsOutputs();
@@ -109,6 +112,33 @@ void TestServerManager::initTestCase()
 void TestServerManager::cleanupTestCase()
 {
     m_platform.reset();
+}
+
+void TestServerManager::everyRequestClassHasAHandler_data()
+{
+    QTest::addColumn<QString>("className");
+    // Servers, users and roles, organizations. Sent empty, none changes
+    // anything: each is refused or acts on nothing.
+    for (const char *name : { "GetDomainServer", "GetServerParam", "ModifyServerParam", "GetServerPayload",
+             "DeleteServer", "BackupDatabase", "RestoreBackupDatabase", "GetMDURelayInfo", "GetCMUOnlineDevices",
+             "GetCMUOnlineUsers", "GetYXASnapInfo", "GetUser", "AddUser", "ModifyUser", "DelUser",
+             "ModifyUserPassword", "GetUserChannel", "GetRole", "AddRole", "ModifyRole", "DelRole",
+             "GetRoleChannel", "GetOrga", "AddOrga", "ModifyOrga", "DelOrga" }) {
+        const QString className = QStringLiteral("Ostrel%1RequestMessage").arg(QLatin1String(name));
+        QTest::newRow(name) << className;
+    }
+}
+
+void TestServerManager::everyRequestClassHasAHandler()
+{
+    QFETCH(QString, className);
+    std::unique_ptr<OstrelMessage> message = ostrel::createMessage(className.toStdString());
+    auto *request = dynamic_cast<OstrelRequestMessage *>(message.get());
+    QVERIFY(request);
+    std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(*request);
+    CuKPTClientManager manager;
+    manager.sendsyncMessage(*request, *response);
+    QVERIFY2(manager.getLastResult() != -13, qPrintable(className));
 }
 
 void TestServerManager::domainsAndTheirServers()
