@@ -4,6 +4,7 @@
 
 #include <OstrelMessageRegistry.h>
 #include <OstrelMessages.h>
+#include <ZizariSdk.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -370,10 +371,25 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
     QCOMPARE(runJob(true, "before-change.db"), 100);
     QVERIFY(setParameter("365"));
     QCOMPARE(runJob(false, "missing.db"), -7009);
+
+    // A second session of the same client process: its notifications reach
+    // the client object too, so its logout shows as the one signal.
+    int otherHandle = 0;
+    int otherUserId = 0;
+    std::string cmuId;
+    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &otherHandle, &otherUserId,
+                 &cmuId),
+        0);
+    QSignalSpy logouts(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived);
     QList<int> figures;
     QCOMPARE(runJob(false, "before-change.db", &figures), 100);
     QVERIFY(figures.size() > 2);
     QCOMPARE(parameter(), std::string("7"));
+    QVERIFY(PlatformHarness::waitFor([&] { return !logouts.isEmpty(); }));
+    QTest::qWait(300);
+    QCOMPARE(logouts.size(), 1);
+    QCOMPARE(logouts.first().first().toInt(), -6225);
+    KPT_Logout("operator", otherHandle);
 }
 
 QTEST_MAIN(TestServerManager)
