@@ -1,5 +1,6 @@
 #include "OrgasModule.h"
 
+#include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 
@@ -7,8 +8,6 @@
 
 #include <QSet>
 #include <QSqlQuery>
-
-#include <functional>
 
 namespace demo {
 
@@ -21,13 +20,6 @@ constexpr int kParentMissing = -3042;
 constexpr int kUnknownOrga = -3043;
 constexpr int kOrgaNotEmpty = -3045;
 constexpr int kInvalidArgument = -7009;
-
-bool exec(QSqlQuery &q, const QVariantList &values)
-{
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    return q.exec();
-}
 
 bool orgaById(const PlatformStore &store, int orgaId, OrgaRow &out)
 {
@@ -51,16 +43,14 @@ bool OrgasModule::createTables(QString *errorText)
 
 QVector<HandlerEntry> OrgasModule::handlers()
 {
-    using namespace std::placeholders;
-    using Run = int (OrgasModule::*)(const OstrelMessage &, OstrelResponseMessage &, const RequestContext &);
-    const auto entry = [this](const char *className, const AccessRule &access, Run run) {
-        return HandlerEntry { QLatin1String(className), access, std::bind(run, this, _1, _2, _3) };
-    };
     return {
-        entry("OstrelGetOrgaRequestMessage", AccessRule::anyUser(), &OrgasModule::getOrgas),
-        entry("OstrelAddOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::addOrga),
-        entry("OstrelModifyOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::modifyOrga),
-        entry("OstrelDelOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::deleteOrgas),
+        memberHandler(this, "OstrelGetOrgaRequestMessage", AccessRule::anyUser(), &OrgasModule::getOrgas),
+        memberHandler(
+            this, "OstrelAddOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::addOrga),
+        memberHandler(
+            this, "OstrelModifyOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::modifyOrga),
+        memberHandler(
+            this, "OstrelDelOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::deleteOrgas),
     };
 }
 
@@ -71,7 +61,7 @@ int OrgasModule::getOrgas(
     auto &response = static_cast<OstrelGetOrgaResponseMessage &>(answer);
     for (OstrelGroup &orga : response.orgas) {
         QSqlQuery q = store().query(QStringLiteral("SELECT note FROM orgas_notes WHERE orga_id = ?"));
-        if (exec(q, { orga.get_id() }) && q.next())
+        if (execBound(q, { orga.get_id() }) && q.next())
             orga.set_note(q.value(0).toString().toStdString());
     }
     return code;
@@ -96,7 +86,7 @@ bool OrgasModule::setNote(int orgaId, const QString &note) const
 {
     QSqlQuery q
         = store().query(QStringLiteral("INSERT OR REPLACE INTO orgas_notes(orga_id, note) VALUES(?, ?)"));
-    return exec(q, { orgaId, note });
+    return execBound(q, { orgaId, note });
 }
 
 int OrgasModule::addOrga(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
@@ -118,16 +108,14 @@ int OrgasModule::addOrga(const OstrelMessage &message, OstrelResponseMessage &an
     if (!next.exec() || !next.next())
         return kInvalidArgument;
     const int orgaId = next.value(0).toInt();
-    QSqlDatabase db = store().database();
-    db.transaction();
-    QSqlQuery insert
-        = store().query(QStringLiteral("INSERT INTO orgas(id, parent_id, code, name) VALUES(?, ?, ?, ?)"));
-    if (!exec(insert, { orgaId, parent.id, code, name })
-        || !setNote(orgaId, QString::fromStdString(orga.get_note()))) {
-        db.rollback();
+    const bool isAdded = inTransaction(store().database(), [&] {
+        QSqlQuery insert = store().query(
+            QStringLiteral("INSERT INTO orgas(id, parent_id, code, name) VALUES(?, ?, ?, ?)"));
+        return execBound(insert, { orgaId, parent.id, code, name })
+            && setNote(orgaId, QString::fromStdString(orga.get_note()));
+    });
+    if (!isAdded)
         return kInvalidArgument;
-    }
-    db.commit();
     response.id = orgaId;
     response.group_code = code.toStdString();
     return 0;
@@ -145,7 +133,8 @@ int OrgasModule::modifyOrga(const OstrelMessage &message, OstrelResponseMessage 
         return kUnknownOrga;
     // Name and note change; the place in the tree and the code stay.
     QSqlQuery q = store().query(QStringLiteral("UPDATE orgas SET name = ? WHERE id = ?"));
-    return exec(q, { name, existing.id }) && setNote(existing.id, QString::fromStdString(orga.get_note()))
+    return execBound(q, { name, existing.id })
+            && setNote(existing.id, QString::fromStdString(orga.get_note()))
         ? 0
         : kInvalidArgument;
 }
@@ -160,7 +149,7 @@ bool OrgasModule::isInUse(int orgaId) const
     };
     for (const char *sql : holders) {
         QSqlQuery q = store().query(QLatin1String(sql));
-        if (!exec(q, { orgaId }) || !q.next() || q.value(0).toInt() > 0)
+        if (!execBound(q, { orgaId }) || !q.next() || q.value(0).toInt() > 0)
             return true;
     }
     return false;
@@ -179,7 +168,7 @@ int OrgasModule::deleteOrgas(const OstrelMessage &message, OstrelResponseMessage
     for (int32_t id : request.getListID()) {
         QSqlQuery orga = store().query(QStringLiteral("DELETE FROM orgas WHERE id = ?"));
         QSqlQuery note = store().query(QStringLiteral("DELETE FROM orgas_notes WHERE orga_id = ?"));
-        if (!exec(orga, { id }) || !exec(note, { id }))
+        if (!execBound(orga, { id }) || !execBound(note, { id }))
             return kInvalidArgument;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "ServersModule.h"
 
 #include "ControlArgs.h"
+#include "ModuleHelpers.h"
 #include "PagedRows.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
@@ -18,8 +19,6 @@
 #include <QStorageInfo>
 
 #include <sqlite3.h>
-
-#include <functional>
 
 namespace demo {
 
@@ -135,24 +134,27 @@ bool ServersModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> ServersModule::handlers()
 {
-    using namespace std::placeholders;
-    const auto entry = [this](const char *className, int menuId,
-                           int (ServersModule::*run)(
-                               const OstrelMessage &, OstrelResponseMessage &, const RequestContext &)) {
-        return HandlerEntry { QLatin1String(className), AccessRule::menu(menuId),
-            std::bind(run, this, _1, _2, _3) };
-    };
     return {
-        entry("OstrelGetServerParamRequestMessage", kServerMenu, &ServersModule::getParameters),
-        entry("OstrelModifyServerParamRequestMessage", kServerMenu, &ServersModule::setParameters),
-        entry("OstrelGetServerPayloadRequestMessage", kServerMenu, &ServersModule::getPayload),
-        entry("OstrelDeleteServerRequestMessage", kServerMenu, &ServersModule::deleteServers),
-        entry("OstrelBackupDatabaseRequestMessage", kBackupMenu, &ServersModule::backup),
-        entry("OstrelRestoreBackupDatabaseRequestMessage", kBackupMenu, &ServersModule::restore),
-        entry("OstrelGetMDURelayInfoRequestMessage", kServerMenu, &ServersModule::relays),
-        entry("OstrelGetCMUOnlineDevicesRequestMessage", kServerMenu, &ServersModule::onlineDevices),
-        entry("OstrelGetCMUOnlineUsersRequestMessage", kServerMenu, &ServersModule::onlineUsers),
-        entry("OstrelGetYXASnapInfoRequestMessage", kServerMenu, &ServersModule::snapInfo),
+        memberHandler(this, "OstrelGetServerParamRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::getParameters),
+        memberHandler(this, "OstrelModifyServerParamRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::setParameters),
+        memberHandler(this, "OstrelGetServerPayloadRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::getPayload),
+        memberHandler(this, "OstrelDeleteServerRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::deleteServers),
+        memberHandler(this, "OstrelBackupDatabaseRequestMessage", AccessRule::menu(kBackupMenu),
+            &ServersModule::backup),
+        memberHandler(this, "OstrelRestoreBackupDatabaseRequestMessage", AccessRule::menu(kBackupMenu),
+            &ServersModule::restore),
+        memberHandler(this, "OstrelGetMDURelayInfoRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::relays),
+        memberHandler(this, "OstrelGetCMUOnlineDevicesRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::onlineDevices),
+        memberHandler(this, "OstrelGetCMUOnlineUsersRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::onlineUsers),
+        memberHandler(this, "OstrelGetYXASnapInfoRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::snapInfo),
     };
 }
 

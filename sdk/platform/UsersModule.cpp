@@ -1,5 +1,6 @@
 #include "UsersModule.h"
 
+#include "ModuleHelpers.h"
 #include "PagedRows.h"
 #include "PasswordHash.h"
 #include "PlatformEngine.h"
@@ -8,8 +9,6 @@
 #include <OstrelMessages.h>
 
 #include <QSqlQuery>
-
-#include <functional>
 
 namespace demo {
 
@@ -42,11 +41,10 @@ QString text(const std::string &value)
     return QString::fromStdString(value);
 }
 
-bool exec(QSqlQuery &q, const QVariantList &values)
+// A user holds one role: the first the request names, else the record's.
+int roleOf(const OstrelUserRequestMessage &request)
 {
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    return q.exec();
+    return request.getRoleID().empty() ? request.getUser().get_role_id() : request.getRoleID().front();
 }
 
 } // namespace
@@ -71,7 +69,7 @@ bool UsersModule::seed(const QJsonObject &fixture, QString *errorText)
         const QJsonObject p = v.toObject();
         QSqlQuery q = store().query(QStringLiteral("INSERT INTO users_profiles(user_id, group_id, real_name, "
                                                    "phone, email, note) VALUES(?, ?, ?, ?, ?, ?)"));
-        if (!exec(q,
+        if (!execBound(q,
                 { p.value(QLatin1String("userId")).toInt(),
                     p.value(QLatin1String("groupId")).toInt(kRootOrga),
                     p.value(QLatin1String("realName")).toString(), p.value(QLatin1String("phone")).toString(),
@@ -87,24 +85,27 @@ bool UsersModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> UsersModule::handlers()
 {
-    using namespace std::placeholders;
-    using Run = int (UsersModule::*)(const OstrelMessage &, OstrelResponseMessage &, const RequestContext &);
-    const auto entry = [this](const char *className, const AccessRule &access, Run run) {
-        return HandlerEntry { QLatin1String(className), access, std::bind(run, this, _1, _2, _3) };
-    };
     // Reading users and roles is open to every user for his own; the
     // handlers check the rest.
     return {
-        entry("OstrelGetUserRequestMessage", AccessRule::anyUser(), &UsersModule::getUsers),
-        entry("OstrelAddUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::addUser),
-        entry("OstrelModifyUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::modifyUser),
-        entry("OstrelDelUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::deleteUsers),
-        entry("OstrelModifyUserPasswordRequestMessage", AccessRule::anyUser(), &UsersModule::changePassword),
-        entry("OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
-        entry("OstrelAddRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::addRole),
-        entry("OstrelModifyRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::modifyRole),
-        entry("OstrelDelRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::deleteRoles),
-        entry("OstrelGetRoleChannelRequestMessage", AccessRule::anyUser(), &UsersModule::getRoleChannels),
+        memberHandler(this, "OstrelGetUserRequestMessage", AccessRule::anyUser(), &UsersModule::getUsers),
+        memberHandler(
+            this, "OstrelAddUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::addUser),
+        memberHandler(
+            this, "OstrelModifyUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::modifyUser),
+        memberHandler(
+            this, "OstrelDelUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::deleteUsers),
+        memberHandler(this, "OstrelModifyUserPasswordRequestMessage", AccessRule::anyUser(),
+            &UsersModule::changePassword),
+        memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
+        memberHandler(
+            this, "OstrelAddRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::addRole),
+        memberHandler(
+            this, "OstrelModifyRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::modifyRole),
+        memberHandler(
+            this, "OstrelDelRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::deleteRoles),
+        memberHandler(
+            this, "OstrelGetRoleChannelRequestMessage", AccessRule::anyUser(), &UsersModule::getRoleChannels),
     };
 }
 
@@ -119,7 +120,7 @@ void UsersModule::fillProfile(OstrelUser &user) const
         "SELECT group_id, real_name, phone, email, note FROM users_profiles WHERE user_id = ?"));
     user.set_group_id(kRootOrga);
     user.set_user_password(std::string()); // never handed out
-    if (!exec(q, { user.get_id() }) || !q.next())
+    if (!execBound(q, { user.get_id() }) || !q.next())
         return;
     user.set_group_id(q.value(0).toInt());
     user.set_real_name(q.value(1).toString().toStdString());
@@ -146,12 +147,12 @@ int UsersModule::listUsers(const QString &where, const QVariantList &values, int
     const QString from
         = QStringLiteral("FROM users u LEFT JOIN users_profiles p ON p.user_id = u.id WHERE %1").arg(where);
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(from));
-    if (!exec(count, values) || !count.next())
+    if (!execBound(count, values) || !count.next())
         return kInvalidArgument;
     const PagedRows rows = PagedRows::of(count.value(0).toInt(), pageNum, pageSize, response.paging);
     QSqlQuery q = store().query(
         QStringLiteral("SELECT %1 %2 ORDER BY u.id LIMIT ? OFFSET ?").arg(QLatin1String(kUserColumns), from));
-    if (!exec(q, values + QVariantList { rows.limit, rows.offset }))
+    if (!execBound(q, values + QVariantList { rows.limit, rows.offset }))
         return kInvalidArgument;
     while (q.next())
         response.users.push_back(userRecord(q));
@@ -195,19 +196,19 @@ int UsersModule::nameClash(const QString &table, const QString &name, int except
 {
     QSqlQuery q
         = store().query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = ? AND id != ?").arg(table));
-    return exec(q, { name, exceptId }) && q.next() ? q.value(0).toInt() : 1;
+    return execBound(q, { name, exceptId }) && q.next() ? q.value(0).toInt() : 1;
 }
 
 bool UsersModule::roleExists(int roleId) const
 {
     QSqlQuery q = store().query(QStringLiteral("SELECT COUNT(*) FROM roles WHERE id = ?"));
-    return exec(q, { roleId }) && q.next() && q.value(0).toInt() > 0;
+    return execBound(q, { roleId }) && q.next() && q.value(0).toInt() > 0;
 }
 
 bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request, bool isNew) const
 {
     const OstrelUser &user = request.getUser();
-    const int roleId = request.getRoleID().empty() ? user.get_role_id() : request.getRoleID().front();
+    const int roleId = roleOf(request);
     const QByteArray password = QByteArray::fromStdString(user.get_user_password());
     // A change sends a password only when the operator typed a new one.
     if (isNew || !password.isEmpty()) {
@@ -220,42 +221,46 @@ bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request,
                     "VALUES(?, ?, ?, ?, '', 0, 0)")
                 : QStringLiteral(
                     "UPDATE users SET password_hash = ?, salt = ?, iterations = ? WHERE id = ?"));
-        if (!exec(q, { hash.hash, hash.salt, hash.iterations, userId }))
+        if (!execBound(q, { hash.hash, hash.salt, hash.iterations, userId }))
             return false;
     }
     QSqlQuery u
         = store().query(QStringLiteral("UPDATE users SET name = ?, role_id = ?, locked = ? WHERE id = ?"));
     QSqlQuery p = store().query(QStringLiteral("INSERT OR REPLACE INTO users_profiles(user_id, group_id, "
                                                "real_name, phone, email, note) VALUES(?, ?, ?, ?, ?, ?)"));
-    return exec(u, { text(user.get_user_name()), roleId, user.get_user_state() != 0 ? 1 : 0, userId })
-        && exec(p,
+    return execBound(u, { text(user.get_user_name()), roleId, user.get_user_state() != 0 ? 1 : 0, userId })
+        && execBound(p,
             { userId, user.get_group_id() > 0 ? user.get_group_id() : kRootOrga, text(user.get_real_name()),
                 text(user.get_phone()), text(user.get_email()), text(user.get_note()) });
+}
+
+int UsersModule::checkUser(const OstrelUserRequestMessage &request, int userId) const
+{
+    const QString name = text(request.getUser().get_user_name());
+    if (name.isEmpty())
+        return kUserNameEmpty;
+    if (nameClash(QStringLiteral("users"), name, userId) > 0)
+        return kUserExists;
+    return roleExists(roleOf(request)) ? 0 : kUserRoleMissing;
+}
+
+int UsersModule::nextId(const QString &table) const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM %1").arg(table));
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
 int UsersModule::addUser(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelAddUserRequestMessage &>(message);
-    const QString name = text(request.getUser().get_user_name());
-    if (name.isEmpty() || request.getUser().get_user_password().empty())
+    if (request.getUser().get_user_password().empty())
         return kUserNameEmpty;
-    if (nameClash(QStringLiteral("users"), name, 0) > 0)
-        return kUserExists;
-    const int roleId
-        = request.getRoleID().empty() ? request.getUser().get_role_id() : request.getRoleID().front();
-    if (!roleExists(roleId))
-        return kUserRoleMissing;
-    QSqlQuery next = store().query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM users"));
-    if (!next.exec() || !next.next())
+    const int code = checkUser(request, 0);
+    if (code != 0)
+        return code;
+    const int userId = nextId(QStringLiteral("users"));
+    if (userId <= 0 || !inTransaction(store().database(), [&] { return writeUser(userId, request, true); }))
         return kInvalidArgument;
-    const int userId = next.value(0).toInt();
-    QSqlDatabase db = store().database();
-    db.transaction();
-    if (!writeUser(userId, request, true)) {
-        db.rollback();
-        return kInvalidArgument;
-    }
-    db.commit();
     static_cast<OstrelAddUserResponseMessage &>(answer).id = userId;
     return 0;
 }
@@ -267,23 +272,12 @@ int UsersModule::modifyUser(const OstrelMessage &message, OstrelResponseMessage 
     UserRow existing;
     if (!store().user(userId, existing))
         return kUserUnknown;
-    const QString name = text(request.getUser().get_user_name());
-    if (name.isEmpty())
-        return kUserNameEmpty;
-    if (nameClash(QStringLiteral("users"), name, userId) > 0)
-        return kUserExists;
-    const int roleId
-        = request.getRoleID().empty() ? request.getUser().get_role_id() : request.getRoleID().front();
-    if (!roleExists(roleId))
-        return kUserRoleMissing;
-    QSqlDatabase db = store().database();
-    db.transaction();
-    if (!writeUser(userId, request, false)) {
-        db.rollback();
-        return kInvalidArgument;
-    }
-    db.commit();
-    return 0;
+    const int code = checkUser(request, userId);
+    if (code != 0)
+        return code;
+    return inTransaction(store().database(), [&] { return writeUser(userId, request, false); })
+        ? 0
+        : kInvalidArgument;
 }
 
 int UsersModule::deleteUsers(
@@ -294,18 +288,16 @@ int UsersModule::deleteUsers(
         if (id == context.userId)
             return kInvalidArgument; // nobody deletes the user he is logged in as
     }
-    QSqlDatabase db = store().database();
-    db.transaction();
-    for (int32_t id : request.getListID()) {
-        QSqlQuery u = store().query(QStringLiteral("DELETE FROM users WHERE id = ?"));
-        QSqlQuery p = store().query(QStringLiteral("DELETE FROM users_profiles WHERE user_id = ?"));
-        if (!exec(u, { id }) || !exec(p, { id })) {
-            db.rollback();
-            return kInvalidArgument;
+    const bool isDeleted = inTransaction(store().database(), [&] {
+        for (int32_t id : request.getListID()) {
+            QSqlQuery u = store().query(QStringLiteral("DELETE FROM users WHERE id = ?"));
+            QSqlQuery p = store().query(QStringLiteral("DELETE FROM users_profiles WHERE user_id = ?"));
+            if (!execBound(u, { id }) || !execBound(p, { id }))
+                return false;
         }
-    }
-    db.commit();
-    return 0;
+        return true;
+    });
+    return isDeleted ? 0 : kInvalidArgument;
 }
 
 int UsersModule::changePassword(
@@ -332,7 +324,7 @@ int UsersModule::changePassword(
     const PasswordHash hash = PasswordHash::make(QByteArray::fromStdString(request.new_password));
     QSqlQuery q = store().query(
         QStringLiteral("UPDATE users SET password_hash = ?, salt = ?, iterations = ? WHERE id = ?"));
-    return !hash.hash.isEmpty() && exec(q, { hash.hash, hash.salt, hash.iterations, userId })
+    return !hash.hash.isEmpty() && execBound(q, { hash.hash, hash.salt, hash.iterations, userId })
         ? 0
         : kInvalidArgument;
 }
@@ -344,7 +336,7 @@ OstrelRole UsersModule::roleRecord(int roleId) const
         = store().query(QStringLiteral("SELECT r.id, r.name, COALESCE(p.note, ''), COALESCE(p.group_id, ?) "
                                        "FROM roles r LEFT JOIN users_role_profiles p ON p.role_id = r.id "
                                        "WHERE r.id = ?"));
-    if (!exec(q, { kRootOrga, roleId }) || !q.next())
+    if (!execBound(q, { kRootOrga, roleId }) || !q.next())
         return role;
     role.set_id(q.value(0).toInt());
     role.set_role_name(q.value(1).toString().toStdString());
@@ -380,7 +372,7 @@ int UsersModule::getRoles(
                                                "JOIN role_menus r ON r.menu_id = m.id WHERE r.role_id = ? "
                                                "ORDER BY m.id"));
     std::vector<OstrelMenuPrivilege> menus;
-    if (exec(q, { roleId })) {
+    if (execBound(q, { roleId })) {
         while (q.next()) {
             OstrelMenuPrivilege menu;
             menu.set_id(q.value(0).toInt());
@@ -400,8 +392,8 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     QSqlQuery name = store().query(QStringLiteral("INSERT OR REPLACE INTO roles(id, name) VALUES(?, ?)"));
     QSqlQuery profile = store().query(QStringLiteral(
         "INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note) VALUES(?, ?, ?)"));
-    if (!exec(name, { roleId, text(role.get_role_name()) })
-        || !exec(profile,
+    if (!execBound(name, { roleId, text(role.get_role_name()) })
+        || !execBound(profile,
             { roleId, role.get_group_id() > 0 ? role.get_group_id() : kRootOrga,
                 text(role.get_role_note()) }))
         return false;
@@ -409,19 +401,19 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
         QStringLiteral("DELETE FROM users_role_person_groups WHERE role_id = ?") };
     for (const QString &sql : clear) {
         QSqlQuery q = store().query(sql);
-        if (!exec(q, { roleId }))
+        if (!execBound(q, { roleId }))
             return false;
     }
     for (int32_t menuId : request.getMenuPrivilegeID()) {
         QSqlQuery q = store().query(
             QStringLiteral("INSERT OR IGNORE INTO role_menus(role_id, menu_id) VALUES(?, ?)"));
-        if (!exec(q, { roleId, menuId }))
+        if (!execBound(q, { roleId, menuId }))
             return false;
     }
     for (int32_t groupId : request.getPersonGroup()) {
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT OR IGNORE INTO users_role_person_groups(role_id, person_group_id) VALUES(?, ?)"));
-        if (!exec(q, { roleId, groupId }))
+        if (!execBound(q, { roleId, groupId }))
             return false;
     }
     if (roleId == kAllDevicesRole)
@@ -430,14 +422,14 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     for (const QString &sql : { QStringLiteral("DELETE FROM role_channels WHERE role_id = ?"),
              QStringLiteral("DELETE FROM role_devices WHERE role_id = ?") }) {
         QSqlQuery q = store().query(sql);
-        if (!exec(q, { roleId }))
+        if (!execBound(q, { roleId }))
             return false;
     }
     for (int32_t channelId : request.getChannelID()) {
         for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
             QSqlQuery q = store().query(QStringLiteral(
                 "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
-            if (!exec(q, { roleId, channelId, privilegeId }))
+            if (!execBound(q, { roleId, channelId, privilegeId }))
                 return false;
         }
     }
@@ -445,31 +437,34 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
         = store().query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT "
                                        "DISTINCT ?, c.device_id FROM role_channels r "
                                        "JOIN channels c ON c.id = r.channel_id WHERE r.role_id = ?"));
-    return exec(devices, { roleId, roleId });
+    return execBound(devices, { roleId, roleId });
+}
+
+int UsersModule::checkRole(const OstrelRoleRequestMessage &request, int roleId) const
+{
+    const QString name = text(request.getRole().get_role_name());
+    if (name.isEmpty())
+        return kRoleNameEmpty;
+    return nameClash(QStringLiteral("roles"), name, roleId) > 0 ? kRoleExists : 0;
+}
+
+int UsersModule::saveRole(int roleId, const OstrelRoleRequestMessage &request) const
+{
+    const bool isSaved = inTransaction(store().database(), [&] { return writeRole(roleId, request); });
+    store().forgetRoleCounts();
+    return isSaved ? 0 : kInvalidArgument;
 }
 
 int UsersModule::addRole(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelAddRoleRequestMessage &>(message);
-    const QString name = text(request.getRole().get_role_name());
-    if (name.isEmpty())
-        return kRoleNameEmpty;
-    if (nameClash(QStringLiteral("roles"), name, 0) > 0)
-        return kRoleExists;
-    QSqlQuery next = store().query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM roles"));
-    if (!next.exec() || !next.next())
-        return kInvalidArgument;
-    const int roleId = next.value(0).toInt();
-    QSqlDatabase db = store().database();
-    db.transaction();
-    if (!writeRole(roleId, request)) {
-        db.rollback();
-        return kInvalidArgument;
-    }
-    db.commit();
-    store().forgetRoleCounts();
-    static_cast<OstrelAddRoleResponseMessage &>(answer).id = roleId;
-    return 0;
+    int code = checkRole(request, 0);
+    const int roleId = nextId(QStringLiteral("roles"));
+    if (code == 0)
+        code = roleId > 0 ? saveRole(roleId, request) : kInvalidArgument;
+    if (code == 0)
+        static_cast<OstrelAddRoleResponseMessage &>(answer).id = roleId;
+    return code;
 }
 
 int UsersModule::modifyRole(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
@@ -478,20 +473,8 @@ int UsersModule::modifyRole(const OstrelMessage &message, OstrelResponseMessage 
     const int roleId = request.getRole().get_id();
     if (!roleExists(roleId))
         return kRoleUnknown;
-    const QString name = text(request.getRole().get_role_name());
-    if (name.isEmpty())
-        return kRoleNameEmpty;
-    if (nameClash(QStringLiteral("roles"), name, roleId) > 0)
-        return kRoleExists;
-    QSqlDatabase db = store().database();
-    db.transaction();
-    if (!writeRole(roleId, request)) {
-        db.rollback();
-        return kInvalidArgument;
-    }
-    db.commit();
-    store().forgetRoleCounts();
-    return 0;
+    const int code = checkRole(request, roleId);
+    return code != 0 ? code : saveRole(roleId, request);
 }
 
 int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
@@ -499,27 +482,25 @@ int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage
     const auto &request = static_cast<const OstrelDelRoleRequestMessage &>(message);
     for (int32_t id : request.getListID()) {
         QSqlQuery held = store().query(QStringLiteral("SELECT COUNT(*) FROM users WHERE role_id = ?"));
-        if (id == kAllDevicesRole || !exec(held, { id }) || !held.next() || held.value(0).toInt() > 0)
+        if (id == kAllDevicesRole || !execBound(held, { id }) || !held.next() || held.value(0).toInt() > 0)
             return kRoleInUse;
     }
-    QSqlDatabase db = store().database();
-    db.transaction();
-    for (int32_t id : request.getListID()) {
-        for (const char *table : { "roles", "role_menus", "role_devices", "role_channels",
-                 "users_role_profiles", "users_role_person_groups" }) {
-            const QString column = QLatin1String(table) == QLatin1String("roles") ? QStringLiteral("id")
-                                                                                  : QStringLiteral("role_id");
-            QSqlQuery q = store().query(
-                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), column));
-            if (!exec(q, { id })) {
-                db.rollback();
-                return kInvalidArgument;
+    static const char *const statements[] = { "DELETE FROM roles WHERE id = ?",
+        "DELETE FROM role_menus WHERE role_id = ?", "DELETE FROM role_devices WHERE role_id = ?",
+        "DELETE FROM role_channels WHERE role_id = ?", "DELETE FROM users_role_profiles WHERE role_id = ?",
+        "DELETE FROM users_role_person_groups WHERE role_id = ?" };
+    const bool isDeleted = inTransaction(store().database(), [&] {
+        for (int32_t id : request.getListID()) {
+            for (const char *sql : statements) {
+                QSqlQuery q = store().query(QLatin1String(sql));
+                if (!execBound(q, { id }))
+                    return false;
             }
         }
-    }
-    db.commit();
+        return true;
+    });
     store().forgetRoleCounts();
-    return 0;
+    return isDeleted ? 0 : kInvalidArgument;
 }
 
 int UsersModule::getRoleChannels(

@@ -54,6 +54,12 @@ private:
     bool writeUser(int userId, const OstrelUserRequestMessage &request, bool isNew) const;
     bool writeRole(int roleId, const OstrelRoleRequestMessage &request) const;
     bool roleExists(int roleId) const;
+    // 0, or the code that refuses the request's name or role.
+    int checkUser(const OstrelUserRequestMessage &request, int userId) const;
+    int checkRole(const OstrelRoleRequestMessage &request, int roleId) const;
+    int saveRole(int roleId, const OstrelRoleRequestMessage &request) const;
+    // The id after the largest of a table, or 0 on failure.
+    int nextId(const QString &table) const;
     OstrelRole roleRecord(int roleId) const;
 };
 
