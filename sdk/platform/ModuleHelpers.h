@@ -2,7 +2,6 @@
 
 #include "RequestRouter.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -16,17 +15,6 @@ inline bool execBound(QSqlQuery &query, const QVariantList &values)
     for (const QVariant &value : values)
         query.addBindValue(value);
     return query.exec();
-}
-
-// Runs work in one transaction: committed when it succeeds, else rolled back.
-inline bool inTransaction(QSqlDatabase db, const std::function<bool()> &work)
-{
-    if (!db.transaction())
-        return false;
-    if (work() && db.commit())
-        return true;
-    db.rollback();
-    return false;
 }
 
 // A handler entry that runs a member function of a module.

@@ -3,6 +3,7 @@
 #include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 
 #include <OstrelMessages.h>
 
@@ -108,14 +109,14 @@ int OrgasModule::addOrga(const OstrelMessage &message, OstrelResponseMessage &an
     if (!next.exec() || !next.next())
         return kInvalidArgument;
     const int orgaId = next.value(0).toInt();
-    const bool isAdded = inTransaction(store().database(), [&] {
+    const int written = StoreTransaction::run(store().database(), [&] {
         QSqlQuery insert = store().query(
             QStringLiteral("INSERT INTO orgas(id, parent_id, code, name) VALUES(?, ?, ?, ?)"));
         return execBound(insert, { orgaId, parent.id, code, name })
             && setNote(orgaId, QString::fromStdString(orga.get_note()));
     });
-    if (!isAdded)
-        return kInvalidArgument;
+    if (written != 0)
+        return written;
     response.id = orgaId;
     response.group_code = code.toStdString();
     return 0;

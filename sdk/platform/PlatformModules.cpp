@@ -1,5 +1,8 @@
 #include "PlatformModules.h"
 
+#include "AlarmModule.h"
+#include "LayoutModule.h"
+#include "MapModule.h"
 #include "OrgasModule.h"
 #include "PlatformModule.h"
 #include "ServersModule.h"
@@ -15,6 +18,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<ServersModule>(engine));
     modules.push_back(std::make_unique<UsersModule>(engine));
     modules.push_back(std::make_unique<OrgasModule>(engine));
+    modules.push_back(std::make_unique<AlarmModule>(engine));
+    modules.push_back(std::make_unique<LayoutModule>(engine));
+    modules.push_back(std::make_unique<MapModule>(engine));
     return modules;
 }
 

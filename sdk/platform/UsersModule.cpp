@@ -5,6 +5,7 @@
 #include "PasswordHash.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 
 #include <OstrelMessages.h>
 
@@ -259,10 +260,13 @@ int UsersModule::addUser(const OstrelMessage &message, OstrelResponseMessage &an
     if (code != 0)
         return code;
     const int userId = nextId(QStringLiteral("users"));
-    if (userId <= 0 || !inTransaction(store().database(), [&] { return writeUser(userId, request, true); }))
+    if (userId <= 0)
         return kInvalidArgument;
-    static_cast<OstrelAddUserResponseMessage &>(answer).id = userId;
-    return 0;
+    const int written
+        = StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, true); });
+    if (written == 0)
+        static_cast<OstrelAddUserResponseMessage &>(answer).id = userId;
+    return written;
 }
 
 int UsersModule::modifyUser(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
@@ -275,9 +279,7 @@ int UsersModule::modifyUser(const OstrelMessage &message, OstrelResponseMessage 
     const int code = checkUser(request, userId);
     if (code != 0)
         return code;
-    return inTransaction(store().database(), [&] { return writeUser(userId, request, false); })
-        ? 0
-        : kInvalidArgument;
+    return StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, false); });
 }
 
 int UsersModule::deleteUsers(
@@ -288,7 +290,7 @@ int UsersModule::deleteUsers(
         if (id == context.userId)
             return kInvalidArgument; // nobody deletes the user he is logged in as
     }
-    const bool isDeleted = inTransaction(store().database(), [&] {
+    const int code = StoreTransaction::run(store().database(), [&] {
         for (int32_t id : request.getListID()) {
             QSqlQuery u = store().query(QStringLiteral("DELETE FROM users WHERE id = ?"));
             QSqlQuery p = store().query(QStringLiteral("DELETE FROM users_profiles WHERE user_id = ?"));
@@ -297,7 +299,7 @@ int UsersModule::deleteUsers(
         }
         return true;
     });
-    return isDeleted ? 0 : kInvalidArgument;
+    return code;
 }
 
 int UsersModule::changePassword(
@@ -450,9 +452,9 @@ int UsersModule::checkRole(const OstrelRoleRequestMessage &request, int roleId) 
 
 int UsersModule::saveRole(int roleId, const OstrelRoleRequestMessage &request) const
 {
-    const bool isSaved = inTransaction(store().database(), [&] { return writeRole(roleId, request); });
+    const int code = StoreTransaction::run(store().database(), [&] { return writeRole(roleId, request); });
     store().forgetRoleCounts();
-    return isSaved ? 0 : kInvalidArgument;
+    return code;
 }
 
 int UsersModule::addRole(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
@@ -489,7 +491,7 @@ int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage
         "DELETE FROM role_menus WHERE role_id = ?", "DELETE FROM role_devices WHERE role_id = ?",
         "DELETE FROM role_channels WHERE role_id = ?", "DELETE FROM users_role_profiles WHERE role_id = ?",
         "DELETE FROM users_role_person_groups WHERE role_id = ?" };
-    const bool isDeleted = inTransaction(store().database(), [&] {
+    const int code = StoreTransaction::run(store().database(), [&] {
         for (int32_t id : request.getListID()) {
             for (const char *sql : statements) {
                 QSqlQuery q = store().query(QLatin1String(sql));
@@ -500,7 +502,7 @@ int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage
         return true;
     });
     store().forgetRoleCounts();
-    return isDeleted ? 0 : kInvalidArgument;
+    return code;
 }
 
 int UsersModule::getRoleChannels(
