@@ -3,6 +3,7 @@
 // the test script:
 //   build-test/benchmarks/bench_kptclient
 #include "DemoPlatform.h"
+#include "GapMeter.h"
 #include "KptClient.h"
 
 #include <OstrelMessages.h>
@@ -32,26 +33,6 @@ long residentKb()
     }
     return 0;
 }
-
-// The longest gap between two turns of the event loop while it runs, seen
-// by a 10 ms heartbeat.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_clock.start();
-        QObject::connect(
-            &m_timer, &QTimer::timeout, [this] { m_longestMs = std::max(m_longestMs, m_clock.restart()); });
-        m_timer.start(10);
-    }
-    qint64 longestMs() const { return m_longestMs; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longestMs = 0;
-};
 
 struct LoginFigures {
     qint64 loginMs = 0;

@@ -72,3 +72,13 @@ QString CuKPTClientManager::getLastErrorString() const
 {
     return KPTErrorCodeTranslator::getInstance()->translateErrorCode(m_nLastResult);
 }
+
+void CuKPTClientManager::copyPaging(const OstrelPaging &paging)
+{
+    m_objPageInfo.pageNum = paging.page_num;
+    m_objPageInfo.pageCount = paging.page_count;
+    m_objPageInfo.pageSize = paging.page_size;
+    m_objPageInfo.totalCount = paging.total_count;
+    m_objPageInfo.onlineCount = paging.online_count;
+    m_objPageInfo.offlineCount = paging.offline_count;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <OstrelMessage.h>
+#include <OstrelPaging.h>
 
 #include <QObject>
 #include <QString>
@@ -66,5 +67,8 @@ signals:
     void addLayoutInfo(ZqLayoutInfo &layout, const int &functionId);
 
 protected:
+    // Copies a list answer's paging block as it stands (no value raised).
+    void copyPaging(const OstrelPaging &paging);
+
     std::atomic<int> m_nLastResult { 0 };
 };

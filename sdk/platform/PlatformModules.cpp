@@ -15,6 +15,10 @@
 #include "OverTemperatureModule.h"
 #include "PlatformModule.h"
 #include "SnapshotsModule.h"
+#include "OrgasModule.h"
+#include "PlatformModule.h"
+#include "ServersModule.h"
+#include "UsersModule.h"
 
 namespace demo {
 
@@ -27,6 +31,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<SnapshotsModule>(engine));
     modules.push_back(std::make_unique<OverTemperatureModule>(engine));
     modules.push_back(std::make_unique<AnalysisSettingsModule>(engine));
+    modules.push_back(std::make_unique<ServersModule>(engine));
+    modules.push_back(std::make_unique<UsersModule>(engine));
+    modules.push_back(std::make_unique<OrgasModule>(engine));
     modules.push_back(std::make_unique<AlarmModule>(engine));
     modules.push_back(std::make_unique<LayoutModule>(engine));
     modules.push_back(std::make_unique<MapModule>(engine));

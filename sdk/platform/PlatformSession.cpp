@@ -1,6 +1,7 @@
 #include "PlatformSession.h"
 
 #include <QDebug>
+#include <QHostAddress>
 
 namespace demo {
 
@@ -38,6 +39,12 @@ void PlatformSession::acceptLogin(int userId, const QString &userName)
     m_isLoggedIn = true;
     m_userId = userId;
     m_userName = userName;
+    m_loginTime = QDateTime::currentDateTime();
+}
+
+QString PlatformSession::peerAddress() const
+{
+    return m_socket->peerAddress().toString();
 }
 
 void PlatformSession::send(const WireEnvelope &envelope)

@@ -3,6 +3,7 @@
 #include "FrameReader.h" // ostrel::FrameReader
 #include "WireEnvelope.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -29,6 +30,8 @@ public:
     QString clientId() const { return m_clientId; }
     int userId() const { return m_userId; }
     QString userName() const { return m_userName; }
+    QDateTime loginTime() const { return m_loginTime; }
+    QString peerAddress() const;
 
     void acceptHello(const QString &clientId, int handle);
     void acceptLogin(int userId, const QString &userName);
@@ -61,6 +64,7 @@ private:
     int m_userId = 0;
     bool m_isLoggedIn = false;
     QString m_userName;
+    QDateTime m_loginTime;
 };
 
 } // namespace demo

@@ -538,24 +538,32 @@ int PlatformStore::orgaIdByCode(const QString &code) const
 
 DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) const
 {
+    UserRow owner;
+    // An unknown user holds nothing: no role has id 0.
+    return roleDevicePage(user(userId, owner) ? owner.roleId : 0, pageNum, pageSize);
+}
+
+void PlatformStore::forgetRoleCounts()
+{
+    m_roleCounts.clear();
+}
+
+DevicePage PlatformStore::roleDevicePage(int roleId, int pageNum, int pageSize) const
+{
     DevicePage page;
     page.pageNum = qMax(1, pageNum);
     page.pageSize = pageSize > 0 ? pageSize : 100;
-    UserRow owner;
-    if (!user(userId, owner))
-        return page;
     // A client reads every page at login; the counts are kept per role until
     // a device, channel or state changes instead of being summed per page.
-    auto cached = m_roleCounts.constFind(owner.roleId);
+    auto cached = m_roleCounts.constFind(roleId);
     if (cached == m_roleCounts.constEnd()) {
         QSqlQuery counts
             = query(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(d.state = 1), 0) FROM role_devices r "
                                    "JOIN devices d ON d.id = r.device_id WHERE r.role_id = ?"));
-        counts.addBindValue(owner.roleId);
+        counts.addBindValue(roleId);
         if (!counts.exec() || !counts.next())
             return page;
-        cached
-            = m_roleCounts.insert(owner.roleId, qMakePair(counts.value(0).toInt(), counts.value(1).toInt()));
+        cached = m_roleCounts.insert(roleId, qMakePair(counts.value(0).toInt(), counts.value(1).toInt()));
     }
     page.totalCount = cached->first;
     page.onlineCount = cached->second;
@@ -566,7 +574,7 @@ DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) 
         = query(QStringLiteral("SELECT %1 FROM devices WHERE id IN (SELECT device_id FROM role_devices "
                                "WHERE role_id = ? ORDER BY device_id LIMIT ? OFFSET ?) ORDER BY id")
                     .arg(QLatin1String(kDeviceColumns)));
-    d.addBindValue(owner.roleId);
+    d.addBindValue(roleId);
     d.addBindValue(page.pageSize);
     d.addBindValue(qint64(page.pageNum - 1) * page.pageSize);
     if (!d.exec())
@@ -584,7 +592,7 @@ DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) 
                                "CROSS JOIN role_channels r ON r.role_id = ? AND r.channel_id = c.id "
                                "JOIN channel_privileges p ON p.id = r.privilege_id "
                                "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, p.id"));
-    c.addBindValue(owner.roleId);
+    c.addBindValue(roleId);
     c.addBindValue(page.devices.first().id);
     c.addBindValue(page.devices.last().id);
     if (!c.exec())

@@ -55,6 +55,10 @@ public:
     // Page pageNum (from 1) of the devices on which the user holds a channel
     // privilege, ascending by device id.
     DevicePage userDevicePage(int userId, int pageNum, int pageSize) const;
+    DevicePage roleDevicePage(int roleId, int pageNum, int pageSize) const;
+    // Modules that change roles' devices or restore the database call this:
+    // the per-role device counts are cached.
+    void forgetRoleCounts();
     bool deviceByUid(const QString &uid, DeviceRow &out) const;
     bool channelByUid(const QString &uid, ChannelRow &out) const;
 

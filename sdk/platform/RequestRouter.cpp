@@ -158,6 +158,37 @@ void RequestRouter::addHandler(const HandlerEntry &entry)
     m_handlers.insert(entry.className, entry);
 }
 
+int RequestRouter::answerBuiltIn(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const Handler *handler = handlerFor(QString::fromStdString(request.getClassName()));
+    return handler ? (this->*handler->run)(request, answer, context) : -13;
+}
+
+void RequestRouter::fillDevicePage(
+    const DevicePage &page, OstrelDeviceChannelPrivilege &set, OstrelPaging &paging)
+{
+    for (const DeviceRow &d : page.devices) {
+        const QVector<ChannelRow> channels = page.channelsByDevice.value(d.id);
+        set.AddDevice(deviceRecord(d, channels.size()));
+        std::vector<OstrelChannel> records;
+        for (const ChannelRow &c : channels) {
+            records.push_back(channelRecord(c, d.orgId));
+            std::vector<OstrelChannelPrivilege> privileges;
+            for (const ChannelPrivilegeRow &p : page.privilegesByChannel.value(c.id))
+                privileges.push_back(channelPrivilegeRecord(p));
+            set.AddChannelPrivilege(c.id, privileges);
+        }
+        set.AddChannel(d.id, records);
+    }
+    paging.page_num = page.pageNum;
+    paging.page_count = page.pageCount;
+    paging.page_size = page.pageSize;
+    paging.total_count = page.totalCount;
+    paging.online_count = page.onlineCount;
+    paging.offline_count = page.offlineCount;
+}
+
 QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestContext &context, int &code)
 {
     const Handler *handler = handlerFor(request.className);
@@ -352,27 +383,8 @@ int RequestRouter::getUserChannel(
     const int userId = targetUser(request.user_id, context);
     if (!mayReadUser(userId, context))
         return -6047;
-    const DevicePage page = m_store.userDevicePage(userId, request.page_num, request.page_size);
-    OstrelDeviceChannelPrivilege &set = response.device_channel_privilege;
-    for (const DeviceRow &d : page.devices) {
-        const QVector<ChannelRow> channels = page.channelsByDevice.value(d.id);
-        set.AddDevice(deviceRecord(d, channels.size()));
-        std::vector<OstrelChannel> records;
-        for (const ChannelRow &c : channels) {
-            records.push_back(channelRecord(c, d.orgId));
-            std::vector<OstrelChannelPrivilege> privileges;
-            for (const ChannelPrivilegeRow &p : page.privilegesByChannel.value(c.id))
-                privileges.push_back(channelPrivilegeRecord(p));
-            set.AddChannelPrivilege(c.id, privileges);
-        }
-        set.AddChannel(d.id, records);
-    }
-    response.paging.page_num = page.pageNum;
-    response.paging.page_count = page.pageCount;
-    response.paging.page_size = page.pageSize;
-    response.paging.total_count = page.totalCount;
-    response.paging.online_count = page.onlineCount;
-    response.paging.offline_count = page.offlineCount;
+    fillDevicePage(m_store.userDevicePage(userId, request.page_num, request.page_size),
+        response.device_channel_privilege, response.paging);
     return 0;
 }
 

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 
+class OstrelDeviceChannelPrivilege;
 class OstrelMessage;
+class OstrelPaging;
 class OstrelResponseMessage;
 
 namespace demo {
@@ -82,6 +84,14 @@ public:
     // Adds the handler of a request class; a later entry of the same class
     // replaces an earlier one.
     void addHandler(const HandlerEntry &entry);
+    // The router's own answer to a request whose class a module took over
+    // (-13 when the router has none), for modules that extend it.
+    int answerBuiltIn(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    // A page of devices with their channels and privileges as an answer's
+    // privilege record and paging block.
+    static void fillDevicePage(
+        const DevicePage &page, OstrelDeviceChannelPrivilege &privileges, OstrelPaging &paging);
 
     RoutedRequest decode(const QCborValue &item) const;
     // The handler's answer and its result code. A class without a handler

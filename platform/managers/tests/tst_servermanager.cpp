@@ -1,0 +1,396 @@
+#include "KPTClientServerManager.h"
+#include "KptClient.h"
+#include "PlatformHarness.h"
+
+#include <OstrelMessageRegistry.h>
+#include <OstrelMessages.h>
+#include <ZizariSdk.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+enum class PagedList { Relays, OnlineDevices, OnlineUsers, SnapCounts };
+
+// Runs one of the paged server lists on page 1 of size 2; the number of
+// rows it received.
+bool readPage(PagedList kind, int &rows)
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    const auto run = [&](auto request, auto list, auto call, int serverId) {
+        request.server_id = serverId;
+        request.page_num = 1;
+        request.page_size = 2;
+        const bool isDone = (manager->*call)(request, list);
+        rows = list.size();
+        return isDone;
+    };
+    switch (kind) {
+    case PagedList::Relays:
+        return run(OstrelGetMDURelayInfoRequestMessage(), QList<OstrelRelay>(),
+            &KPTClientServerManager::getMDURelayInfo, 2);
+    case PagedList::OnlineDevices:
+        return run(OstrelGetCMUOnlineDevicesRequestMessage(), QList<OstrelOnlineDevice>(),
+            &KPTClientServerManager::getCMUOnlineDevices, 1);
+    case PagedList::OnlineUsers:
+        return run(OstrelGetCMUOnlineUsersRequestMessage(), QList<OstrelOnlineUser>(),
+            &KPTClientServerManager::getCMUOnlineUsers, 1);
+    case PagedList::SnapCounts: {
+        OstrelGetYXASnapInfoRequestMessage request;
+        request.server_id = 4;
+        request.page_num = 1;
+        request.page_size = 2;
+        OstrelGetYXASnapInfoResponseMessage response;
+        const bool isDone = manager->getYXASnapInfo(request, response);
+        rows = int(response.snap_counts.size());
+        return isDone;
+    }
+    }
+    return false;
+}
+
+const char *requestClassOf(PagedList kind)
+{
+    switch (kind) {
+    case PagedList::Relays:
+        return "OstrelGetMDURelayInfoRequestMessage";
+    case PagedList::OnlineDevices:
+        return "OstrelGetCMUOnlineDevicesRequestMessage";
+    case PagedList::OnlineUsers:
+        return "OstrelGetCMUOnlineUsersRequestMessage";
+    case PagedList::SnapCounts:
+        return "OstrelGetYXASnapInfoRequestMessage";
+    }
+    return "";
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PagedList)
+
+// The server manager against the demo platform: domains and servers,
+// parameters, load, the paged lists, deletion, and database backup and
+// restore with their progress relayed.
+class TestServerManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyRequestClassHasAHandler_data();
+    void everyRequestClassHasAHandler();
+    void domainsAndTheirServers();
+    void domainWithoutServersGetsEmptyList();
+    void failedDomainRequestKeepsOutputs();
+    void parametersRoundTrip();
+    void loadIsThisProcess();
+    void pagedLists_data();
+    void pagedLists();
+    void serverInUseIsNotDeleted();
+    void backupRelaysProgressToTheEnd();
+    void backupRefusesNamesOutsideItsFolder_data();
+    void backupRefusesNamesOutsideItsFolder();
+    void failedBackupEndsNegative();
+    void restoreBringsBackTheBackedUpState();
+
+private:
+    // Runs a backup or restore and waits for its last progress figure.
+    int runJob(bool isBackup, const QString &name, QList<int> *figures = nullptr);
+
+    std::unique_ptr<PlatformHarness> m_platform;
+};
+
+void TestServerManager::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+}
+
+void TestServerManager::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestServerManager::everyRequestClassHasAHandler_data()
+{
+    QTest::addColumn<QString>("className");
+    // Servers, users and roles, organizations. Sent empty, none changes
+    // anything: each is refused or acts on nothing.
+    for (const char *name : { "GetDomainServer", "GetServerParam", "ModifyServerParam", "GetServerPayload",
+             "DeleteServer", "BackupDatabase", "RestoreBackupDatabase", "GetMDURelayInfo", "GetCMUOnlineDevices",
+             "GetCMUOnlineUsers", "GetYXASnapInfo", "GetUser", "AddUser", "ModifyUser", "DelUser",
+             "ModifyUserPassword", "GetUserChannel", "GetRole", "AddRole", "ModifyRole", "DelRole",
+             "GetRoleChannel", "GetOrga", "AddOrga", "ModifyOrga", "DelOrga" }) {
+        const QString className = QStringLiteral("Ostrel%1RequestMessage").arg(QLatin1String(name));
+        QTest::newRow(name) << className;
+    }
+}
+
+void TestServerManager::everyRequestClassHasAHandler()
+{
+    QFETCH(QString, className);
+    std::unique_ptr<OstrelMessage> message = ostrel::createMessage(className.toStdString());
+    auto *request = dynamic_cast<OstrelRequestMessage *>(message.get());
+    QVERIFY(request);
+    std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(*request);
+    CuKPTClientManager manager;
+    manager.sendsyncMessage(*request, *response);
+    QVERIFY2(manager.getLastResult() != -13, qPrintable(className));
+}
+
+void TestServerManager::domainsAndTheirServers()
+{
+    OstrelGetDomainServerRequestMessage request;
+    QList<OstrelDomain> domains;
+    QMap<int, QList<OstrelServer>> servers;
+    QVERIFY(KPTClientServerManager::getInstance()->getDomainServer(request, domains, servers));
+    QCOMPARE(domains.size(), 1);
+    const QList<OstrelServer> local = servers.value(domains.first().get_id());
+    QStringList yxaUids;
+    bool hasLoginCmu = false;
+    for (const OstrelServer &server : local) {
+        if (server.get_server_type_code() == 5)
+            yxaUids << QString::fromStdString(server.get_server_uid());
+        if (server.get_server_type_code() == 2)
+            hasLoginCmu = QString::fromStdString(server.get_server_uid())
+                == KptClient::getInstance()->getLoginCMUID();
+    }
+    QVERIFY(hasLoginCmu);
+    QCOMPARE(yxaUids, QStringList({ "YXA-0001", "YXA-0002" }));
+}
+
+void TestServerManager::domainWithoutServersGetsEmptyList()
+{
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDomainServerRequestMessage", "--with",
+        R"({"domains":[{"id":1},{"id":7}],"servers":{"1":[{"id":1,"server_type_code":2}]}})" }));
+    OstrelGetDomainServerRequestMessage request;
+    QList<OstrelDomain> domains;
+    QMap<int, QList<OstrelServer>> servers { { 99, {} } };
+    QVERIFY(KPTClientServerManager::getInstance()->getDomainServer(request, domains, servers));
+    QCOMPARE(domains.size(), 2);
+    QCOMPARE(servers.keys(), QList<int>({ 1, 7 }));
+    QVERIFY(servers.value(7).isEmpty());
+}
+
+void TestServerManager::failedDomainRequestKeepsOutputs()
+{
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelGetDomainServerRequestMessage", "--code", "-6161", "--times", "1" }));
+    OstrelDomain kept;
+    kept.set_id(42);
+    QList<OstrelDomain> domains { kept };
+    QMap<int, QList<OstrelServer>> servers { { 42, {} } };
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression("^KPTClientServerManager::getDomainServer error\\s+-6161$"));
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    OstrelGetDomainServerRequestMessage request;
+    QVERIFY(!manager->getDomainServer(request, domains, servers));
+    QCOMPARE(manager->getLastResult(), -6161);
+    QCOMPARE(domains.size(), 1);
+    QCOMPARE(domains.first().get_id(), 42);
+    QCOMPARE(servers.keys(), QList<int>({ 42 }));
+}
+
+void TestServerManager::parametersRoundTrip()
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    OstrelModifyServerParamRequestMessage change;
+    change.server_id = 2;
+    change.parameters["maxRelays"] = "64";
+    change.parameters["note"] = "second floor";
+    OstrelModifyServerParamResponseMessage changed;
+    QVERIFY(manager->modifyServParam(change, changed));
+
+    OstrelGetServerParamRequestMessage request;
+    request.server_id = 2;
+    OstrelGetServerParamResponseMessage response;
+    QVERIFY(manager->getServerParam(request, response));
+    QCOMPARE(response.parameters.at("maxRelays"), std::string("64"));
+    QCOMPARE(response.parameters.at("note"), std::string("second floor"));
+
+    request.server_id = 77;
+    QVERIFY(!manager->getServerParam(request, response));
+    QCOMPARE(manager->getLastResult(), -6161);
+}
+
+void TestServerManager::loadIsThisProcess()
+{
+    OstrelGetServerPayloadRequestMessage request;
+    request.server_id = 1;
+    OstrelGetServerPayloadResponseMessage response;
+    QVERIFY(KPTClientServerManager::getInstance()->getServPayload(request, response));
+    QVERIFY(response.memory_percent >= 0 && response.memory_percent <= 100);
+    QVERIFY(response.cpu_percent >= 0 && response.cpu_percent <= 100);
+}
+
+void TestServerManager::pagedLists_data()
+{
+    QTest::addColumn<PagedList>("kind");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("relays") << PagedList::Relays << 3 << 2;
+    QTest::newRow("online devices (state 1)") << PagedList::OnlineDevices << 12 << 2;
+    QTest::newRow("online users (sessions)") << PagedList::OnlineUsers << 1 << 1;
+    QTest::newRow("snapshot counts") << PagedList::SnapCounts << 2 << 2;
+}
+
+void TestServerManager::pagedLists()
+{
+    QFETCH(PagedList, kind);
+    QFETCH(int, total);
+    QFETCH(int, rows);
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    manager->m_objPageInfo = PageInfo();
+    int received = -1;
+    QVERIFY(readPage(kind, received));
+    QCOMPARE(received, rows);
+    QCOMPARE(manager->m_objPageInfo.totalCount, total);
+    QCOMPARE(manager->m_objPageInfo.pageSize, 2);
+    QCOMPARE(manager->m_objPageInfo.pageCount, (total + 1) / 2);
+
+    // A failure keeps the paging of the last success.
+    QVERIFY(m_platform->control(
+        { "answer", "--class", requestClassOf(kind), "--code", "-7009", "--times", "1" }));
+    QVERIFY(!readPage(kind, received));
+    QCOMPARE(manager->m_objPageInfo.totalCount, total);
+}
+
+void TestServerManager::serverInUseIsNotDeleted()
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    OstrelDeleteServerRequestMessage request;
+    request.server_ids = { 3, 1 }; // the recorder server and the CMU in use
+    OstrelDeleteServerResponseMessage response;
+    QVERIFY(!manager->deleteServer(request, response));
+    QCOMPARE(manager->getLastResult(), -7009);
+
+    request.server_ids = { 3 };
+    QVERIFY(manager->deleteServer(request, response));
+    OstrelGetDomainServerRequestMessage listing;
+    QList<OstrelDomain> domains;
+    QMap<int, QList<OstrelServer>> servers;
+    QVERIFY(manager->getDomainServer(listing, domains, servers));
+    QList<int> ids;
+    for (const OstrelServer &server : servers.value(1))
+        ids << server.get_id();
+    QCOMPARE(ids, QList<int>({ 1, 2, 4, 5 }));
+}
+
+int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *figures)
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    QSignalSpy spy(manager,
+        isBackup ? &KPTClientServerManager::signalBackupProcessChanged
+                 : &KPTClientServerManager::signalRestoreProcessChanged);
+    bool isStarted = false;
+    if (isBackup) {
+        OstrelBackupDatabaseRequestMessage request;
+        request.backup_path = name.toStdString();
+        OstrelBackupDatabaseResponseMessage response;
+        isStarted = manager->backupDataBase(request, response);
+    } else {
+        OstrelRestoreBackupDatabaseRequestMessage request;
+        request.backup_path = name.toStdString();
+        OstrelRestoreBackupDatabaseResponseMessage response;
+        isStarted = manager->restoreBackup(request, response);
+    }
+    if (!isStarted)
+        return manager->getLastResult();
+    const auto last = [&] { return spy.isEmpty() ? 0 : spy.last().first().toInt(); };
+    if (!PlatformHarness::waitFor([&] { return last() == 100 || last() < 0; }))
+        return 1000;
+    if (figures) {
+        for (const QList<QVariant> &signal : spy)
+            figures->append(signal.first().toInt());
+    }
+    return last();
+}
+
+void TestServerManager::backupRelaysProgressToTheEnd()
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    QSignalSpy spy(manager, &KPTClientServerManager::signalBackupProcessChanged);
+    OstrelBackupDatabaseRequestMessage request;
+    request.backup_path = "first.db";
+    OstrelBackupDatabaseResponseMessage response;
+    QVERIFY(manager->backupDataBase(request, response));
+    // One job at a time.
+    QVERIFY(!manager->backupDataBase(request, response));
+    QCOMPARE(manager->getLastResult(), -6206);
+    QVERIFY(PlatformHarness::waitFor([&] { return !spy.isEmpty() && spy.last().first().toInt() == 100; }));
+    QList<int> figures;
+    for (const QList<QVariant> &signal : spy)
+        figures << signal.first().toInt();
+    QCOMPARE(figures.first(), 0);
+    QVERIFY(std::is_sorted(figures.begin(), figures.end()));
+}
+
+void TestServerManager::backupRefusesNamesOutsideItsFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << "../escape.db";
+    QTest::newRow("absolute") << "/tmp/escape.db";
+    QTest::newRow("empty") << "";
+}
+
+void TestServerManager::backupRefusesNamesOutsideItsFolder()
+{
+    QFETCH(QString, name);
+    QCOMPARE(runJob(true, name), -7009);
+}
+
+void TestServerManager::failedBackupEndsNegative()
+{
+    QVERIFY(m_platform->control({ "database-fail", "--kind", "backup" }));
+    QVERIFY(runJob(true, "failing.db") < 0);
+    QCOMPARE(runJob(true, "after-failure.db"), 100);
+}
+
+void TestServerManager::restoreBringsBackTheBackedUpState()
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    const auto setParameter = [&](const std::string &value) {
+        OstrelModifyServerParamRequestMessage change;
+        change.server_id = 4;
+        change.parameters["snapKeepDays"] = value;
+        OstrelModifyServerParamResponseMessage changed;
+        return manager->modifyServParam(change, changed);
+    };
+    const auto parameter = [&] {
+        OstrelGetServerParamRequestMessage request;
+        request.server_id = 4;
+        OstrelGetServerParamResponseMessage response;
+        manager->getServerParam(request, response);
+        return response.parameters["snapKeepDays"];
+    };
+    QVERIFY(setParameter("7"));
+    QCOMPARE(runJob(true, "before-change.db"), 100);
+    QVERIFY(setParameter("365"));
+    QCOMPARE(runJob(false, "missing.db"), -7009);
+
+    // A second session of the same client process: its notifications reach
+    // the client object too, so its logout shows as the one signal.
+    int otherHandle = 0;
+    int otherUserId = 0;
+    std::string cmuId;
+    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &otherHandle, &otherUserId,
+                 &cmuId),
+        0);
+    QSignalSpy logouts(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived);
+    QList<int> figures;
+    QCOMPARE(runJob(false, "before-change.db", &figures), 100);
+    QVERIFY(figures.size() > 2);
+    QCOMPARE(parameter(), std::string("7"));
+    QVERIFY(PlatformHarness::waitFor([&] { return !logouts.isEmpty(); }));
+    QTest::qWait(300);
+    QCOMPARE(logouts.size(), 1);
+    QCOMPARE(logouts.first().first().toInt(), -6225);
+    KPT_Logout("operator", otherHandle);
+}
+
+QTEST_MAIN(TestServerManager)
+#include "tst_servermanager.moc"

@@ -1,0 +1,502 @@
+#include "ServersModule.h"
+
+#include "ControlArgs.h"
+#include "ModuleHelpers.h"
+#include "PagedRows.h"
+#include "PlatformEngine.h"
+#include "PlatformSession.h"
+#include "PlatformStore.h"
+#include "RemotePath.h"
+
+#include <OstrelMessages.h>
+#include <System.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QStorageInfo>
+
+#include <sqlite3.h>
+
+namespace demo {
+
+namespace {
+
+constexpr int kServerMenu = 13;
+constexpr int kBackupMenu = 18;
+constexpr int kUnknownServer = -6161;
+constexpr int kInvalidArgument = -7009;
+constexpr int kDatabaseBusy = -6206;
+constexpr int kLogoutForRestore = -6225;
+constexpr int kProgressStep = 20;
+constexpr int kFailedProgress = -1;
+constexpr int kCmuType = 2;
+
+QJsonObject ok()
+{
+    return QJsonObject { { QStringLiteral("ok"), true } };
+}
+
+QJsonObject failure(const QString &why)
+{
+    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
+}
+
+// Copies the live database into a new file with SQLite's online backup,
+// which, unlike VACUUM INTO, runs while the store's cached statements are
+// open.
+bool copyDatabase(const QSqlDatabase &db, const QString &path)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *source = *static_cast<sqlite3 *const *>(handle.data());
+    QFile::remove(path);
+    sqlite3 *target = nullptr;
+    bool isCopied = false;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &target) == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+        isCopied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (backup)
+            isCopied = sqlite3_backup_finish(backup) == SQLITE_OK && isCopied;
+    }
+    sqlite3_close(target);
+    if (!isCopied) {
+        qWarning().noquote() << "platform: backup failed:" << path;
+        QFile::remove(path);
+    }
+    return isCopied;
+}
+
+QString quoted(const QString &identifier)
+{
+    QString inner = identifier;
+    return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+ServersModule::ServersModule(PlatformEngine &engine)
+    : PlatformModule(engine)
+{
+    m_timer.setInterval(kProgressStepMs);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { step(); });
+}
+
+ServersModule::~ServersModule() = default;
+
+bool ServersModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS servers_parameters(server_id INTEGER NOT NULL, "
+                         "key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(server_id, key))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS servers_relays(id INTEGER PRIMARY KEY, "
+                           "server_id INTEGER NOT NULL, channel_uid TEXT NOT NULL, "
+                           "client_ip TEXT NOT NULL, stream_id INTEGER NOT NULL, "
+                           "start_time TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS servers_snap_counts(server_id INTEGER NOT NULL, "
+                           "channel_uid TEXT NOT NULL, count INTEGER NOT NULL, "
+                           "PRIMARY KEY(server_id, channel_uid))") },
+        errorText);
+}
+
+bool ServersModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject own = moduleFixture(fixture);
+    const auto insertAll = [&](const QString &key, const QString &sql, const QStringList &fields) {
+        for (const QJsonValue &v : own.value(key).toArray()) {
+            QSqlQuery q = store().query(sql);
+            for (const QString &field : fields)
+                q.addBindValue(v.toObject().value(field).toVariant());
+            if (!q.exec()) {
+                if (errorText)
+                    *errorText = QStringLiteral("servers: cannot seed %1").arg(key);
+                return false;
+            }
+        }
+        return true;
+    };
+    return insertAll(QStringLiteral("parameters"),
+               QStringLiteral("INSERT INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"),
+               { QStringLiteral("serverId"), QStringLiteral("key"), QStringLiteral("value") })
+        && insertAll(QStringLiteral("relays"),
+            QStringLiteral(
+                "INSERT INTO servers_relays(server_id, channel_uid, client_ip, stream_id, start_time) "
+                "VALUES(?, ?, ?, ?, ?)"),
+            { QStringLiteral("serverId"), QStringLiteral("channelUid"), QStringLiteral("clientIp"),
+                QStringLiteral("streamId"), QStringLiteral("startTime") })
+        && insertAll(QStringLiteral("snapCounts"),
+            QStringLiteral("INSERT INTO servers_snap_counts(server_id, channel_uid, count) VALUES(?, ?, ?)"),
+            { QStringLiteral("serverId"), QStringLiteral("channelUid"), QStringLiteral("count") });
+}
+
+QVector<HandlerEntry> ServersModule::handlers()
+{
+    return {
+        memberHandler(this, "OstrelGetServerParamRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::getParameters),
+        memberHandler(this, "OstrelModifyServerParamRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::setParameters),
+        memberHandler(this, "OstrelGetServerPayloadRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::getPayload),
+        memberHandler(this, "OstrelDeleteServerRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::deleteServers),
+        memberHandler(this, "OstrelBackupDatabaseRequestMessage", AccessRule::menu(kBackupMenu),
+            &ServersModule::backup),
+        memberHandler(this, "OstrelRestoreBackupDatabaseRequestMessage", AccessRule::menu(kBackupMenu),
+            &ServersModule::restore),
+        memberHandler(this, "OstrelGetMDURelayInfoRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::relays),
+        memberHandler(this, "OstrelGetCMUOnlineDevicesRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::onlineDevices),
+        memberHandler(this, "OstrelGetCMUOnlineUsersRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::onlineUsers),
+        memberHandler(this, "OstrelGetYXASnapInfoRequestMessage", AccessRule::menu(kServerMenu),
+            &ServersModule::snapInfo),
+    };
+}
+
+QVector<ControlEntry> ServersModule::controls()
+{
+    // database-fail --kind backup|restore: the next job of that kind
+    // reports a negative progress half-way and changes nothing.
+    return { { QStringLiteral("database-fail"), [this](const ControlArgs &args) {
+                  const QString kind = args.value(QStringLiteral("kind"));
+                  if (kind == QLatin1String("backup"))
+                      m_isBackupToFail = true;
+                  else if (kind == QLatin1String("restore"))
+                      m_isRestoreToFail = true;
+                  else
+                      return failure(QStringLiteral("database-fail needs --kind backup or restore"));
+                  return ok();
+              } } };
+}
+
+QJsonObject ServersModule::serverById(int serverId) const
+{
+    for (const QJsonValue &v : store().document(QStringLiteral("servers")).toArray()) {
+        if (v.toObject().value(QLatin1String("id")).toInt() == serverId)
+            return v.toObject();
+    }
+    return {};
+}
+
+bool ServersModule::isKnownServer(int serverId) const
+{
+    return !serverById(serverId).isEmpty();
+}
+
+int ServersModule::countRows(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = store().query(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+int ServersModule::getParameters(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetServerParamRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetServerParamResponseMessage &>(answer);
+    if (!isKnownServer(request.server_id))
+        return kUnknownServer;
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT key, value FROM servers_parameters WHERE server_id = ?"));
+    q.addBindValue(request.server_id);
+    if (!q.exec())
+        return kInvalidArgument;
+    response.server_id = request.server_id;
+    while (q.next())
+        response.parameters[q.value(0).toString().toStdString()] = q.value(1).toString().toStdString();
+    return 0;
+}
+
+int ServersModule::setParameters(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelModifyServerParamRequestMessage &>(message);
+    if (!isKnownServer(request.server_id))
+        return kUnknownServer;
+    QSqlDatabase db = store().database();
+    db.transaction();
+    for (const auto &entry : request.parameters) {
+        QSqlQuery q = store().query(QStringLiteral(
+            "INSERT OR REPLACE INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"));
+        q.addBindValue(request.server_id);
+        q.addBindValue(QString::fromStdString(entry.first));
+        q.addBindValue(QString::fromStdString(entry.second));
+        if (!q.exec()) {
+            db.rollback();
+            return kInvalidArgument;
+        }
+    }
+    db.commit();
+    return 0;
+}
+
+int ServersModule::getPayload(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetServerPayloadRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetServerPayloadResponseMessage &>(answer);
+    if (!isKnownServer(request.server_id))
+        return kUnknownServer;
+    // Every demo server is this process: its own share of the machine.
+    System *system = System::getInstance();
+    int machineCpu = 0;
+    int ownCpu = 0;
+    system->getSystemCpuInfo(machineCpu, ownCpu, 0);
+    unsigned long long totalKiB = 0, usedKiB = 0, ownKiB = 0;
+    system->getSystemMemoryInfo(totalKiB, usedKiB, ownKiB, 0);
+    response.cpu_percent = qBound(0, ownCpu, 100);
+    response.memory_percent = totalKiB > 0 ? int(ownKiB * 100 / totalKiB) : 0;
+    const QStorageInfo disk(backupFolder());
+    response.disk_percent = disk.bytesTotal() > 0
+        ? int((disk.bytesTotal() - disk.bytesAvailable()) * 100 / disk.bytesTotal())
+        : 0;
+    return 0;
+}
+
+int ServersModule::deleteServers(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelDeleteServerRequestMessage &>(message);
+    const QString cmuInUse = store().settings().value(QLatin1String("cmuId")).toString();
+    QSet<int> doomed;
+    for (int32_t id : request.server_ids) {
+        const QJsonObject server = serverById(id);
+        if (server.isEmpty())
+            return kUnknownServer;
+        // The management server every session is logged in to stays.
+        if (server.value(QLatin1String("server_type_code")).toInt() == kCmuType
+            && server.value(QLatin1String("server_uid")).toString() == cmuInUse)
+            return kInvalidArgument;
+        doomed.insert(id);
+    }
+    QJsonArray kept;
+    for (const QJsonValue &v : store().document(QStringLiteral("servers")).toArray()) {
+        if (!doomed.contains(v.toObject().value(QLatin1String("id")).toInt()))
+            kept.append(v);
+    }
+    for (int id : doomed) {
+        QSqlQuery q = store().query(QStringLiteral("DELETE FROM servers_parameters WHERE server_id = ?"));
+        q.addBindValue(id);
+        q.exec();
+    }
+    return store().setDocument(QStringLiteral("servers"), kept) ? 0 : kInvalidArgument;
+}
+
+QString ServersModule::backupFolder() const
+{
+    return QFileInfo(store().database().databaseName()).absolutePath() + QStringLiteral("/backups");
+}
+
+int ServersModule::backup(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelBackupDatabaseRequestMessage &>(message);
+    return startJob(Job::Backup, QString::fromStdString(request.backup_path), context);
+}
+
+int ServersModule::restore(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelRestoreBackupDatabaseRequestMessage &>(message);
+    return startJob(Job::Restore, QString::fromStdString(request.backup_path), context);
+}
+
+int ServersModule::startJob(Job job, const QString &backupName, const RequestContext &context)
+{
+    if (m_job != Job::None)
+        return kDatabaseBusy;
+    const QString path = RemotePath::resolve(backupFolder(), backupName);
+    if (path.isEmpty() || (job == Job::Restore && !QFileInfo::exists(path)))
+        return kInvalidArgument;
+    if (!QDir().mkpath(backupFolder()))
+        return kInvalidArgument;
+    m_job = job;
+    m_backupPath = path;
+    m_nRequesterHandle = context.handle;
+    m_nProgress = 0;
+    pushProgress(0);
+    m_timer.start();
+    return 0;
+}
+
+void ServersModule::step()
+{
+    m_nProgress += kProgressStep;
+    const bool isBackup = m_job == Job::Backup;
+    bool &isToFail = isBackup ? m_isBackupToFail : m_isRestoreToFail;
+    if (m_nProgress >= 50 && isToFail) {
+        isToFail = false;
+        pushProgress(kFailedProgress);
+    } else if (m_nProgress < 100) {
+        pushProgress(m_nProgress);
+        return;
+    } else if (!runJob()) {
+        pushProgress(kFailedProgress);
+    } else {
+        pushProgress(100);
+        if (!isBackup) {
+            OstrelUserLogoutNotifyMessage logout;
+            logout.reason = kLogoutForRestore;
+            RequestContext requester;
+            requester.handle = m_nRequesterHandle;
+            push(otherSessions(requester), logout);
+        }
+    }
+    m_timer.stop();
+    m_job = Job::None;
+}
+
+bool ServersModule::runJob()
+{
+    QSqlDatabase db = store().database();
+    if (m_job == Job::Backup)
+        return copyDatabase(db, m_backupPath);
+    // A restore copies every table of this database back from the backup,
+    // all or nothing; tables the backup lacks stay as they are.
+    QSqlQuery attach(db);
+    attach.prepare(QStringLiteral("ATTACH DATABASE ? AS restored"));
+    attach.addBindValue(m_backupPath);
+    if (!attach.exec())
+        return false;
+    QStringList tables;
+    QSqlQuery list(db);
+    list.exec(QStringLiteral("SELECT m.name FROM main.sqlite_master m JOIN restored.sqlite_master r "
+                             "ON r.name = m.name AND r.type = 'table' WHERE m.type = 'table' "
+                             "AND m.name NOT LIKE 'sqlite_%'"));
+    while (list.next())
+        tables << list.value(0).toString();
+    list.finish();
+    bool isCopied = db.transaction();
+    for (const QString &table : tables) {
+        QSqlQuery q(db);
+        isCopied = isCopied && q.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(table)))
+            && q.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM restored.%1").arg(quoted(table)));
+    }
+    isCopied = isCopied ? db.commit() : (db.rollback(), false);
+    QSqlQuery detach(db);
+    detach.exec(QStringLiteral("DETACH DATABASE restored"));
+    store().forgetRoleCounts();
+    return isCopied;
+}
+
+void ServersModule::pushProgress(int progress)
+{
+    QList<PlatformSession *> requester;
+    for (PlatformSession *session : engine().sessions()) {
+        if (session->isLoggedIn() && session->handle() == m_nRequesterHandle)
+            requester.append(session);
+    }
+    if (m_job == Job::Backup) {
+        OstrelBackupDatabaseNotifyMessage notify;
+        notify.progress = progress;
+        push(requester, notify);
+    } else {
+        OstrelRestoreDatabaseNotifyMessage notify;
+        notify.progress = progress;
+        push(requester, notify);
+    }
+}
+
+int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetMDURelayInfoRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetMDURelayInfoResponseMessage &>(answer);
+    const int total = countRows(
+        QStringLiteral("SELECT COUNT(*) FROM servers_relays WHERE server_id = ?"), { request.server_id });
+    const PagedRows rows = PagedRows::of(total, request.page_num, request.page_size, response.paging);
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT id, channel_uid, client_ip, stream_id, start_time "
+                       "FROM servers_relays WHERE server_id = ? ORDER BY id LIMIT ? OFFSET ?"));
+    q.addBindValue(request.server_id);
+    q.addBindValue(rows.limit);
+    q.addBindValue(rows.offset);
+    q.exec();
+    while (q.next()) {
+        OstrelRelay relay;
+        relay.set_id(q.value(0).toInt());
+        relay.set_server_id(request.server_id);
+        relay.set_channel_uid(q.value(1).toString().toStdString());
+        relay.set_client_ip(q.value(2).toString().toStdString());
+        relay.set_stream_id(q.value(3).toInt());
+        relay.set_start_time(q.value(4).toString().toStdString());
+        response.relays.push_back(relay);
+    }
+    return 0;
+}
+
+int ServersModule::onlineDevices(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetCMUOnlineDevicesRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetCMUOnlineDevicesResponseMessage &>(answer);
+    const int total = countRows(QStringLiteral("SELECT COUNT(*) FROM devices WHERE state = 1"), {});
+    const PagedRows rows = PagedRows::of(total, request.page_num, request.page_size, response.paging);
+    response.paging.online_count = total;
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT id, uid, name, ip FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
+    q.addBindValue(rows.limit);
+    q.addBindValue(rows.offset);
+    q.exec();
+    while (q.next()) {
+        OstrelOnlineDevice device;
+        device.set_device_id(q.value(0).toInt());
+        device.set_device_uid(q.value(1).toString().toStdString());
+        device.set_device_name(q.value(2).toString().toStdString());
+        device.set_device_ip(q.value(3).toString().toStdString());
+        response.devices.push_back(device);
+    }
+    return 0;
+}
+
+int ServersModule::onlineUsers(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetCMUOnlineUsersRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetCMUOnlineUsersResponseMessage &>(answer);
+    QList<PlatformSession *> sessions = engine().pickSessions(QString(), QString(), false);
+    std::sort(sessions.begin(), sessions.end(),
+        [](const PlatformSession *a, const PlatformSession *b) { return a->handle() < b->handle(); });
+    const PagedRows rows
+        = PagedRows::of(sessions.size(), request.page_num, request.page_size, response.paging);
+    for (const PlatformSession *session : sessions.mid(rows.offset, rows.limit)) {
+        OstrelOnlineUser user;
+        user.set_user_id(session->userId());
+        user.set_user_name(session->userName().toStdString());
+        user.set_client_ip(session->peerAddress().toStdString());
+        user.set_login_time(
+            session->loginTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+        response.users.push_back(user);
+    }
+    return 0;
+}
+
+int ServersModule::snapInfo(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelGetYXASnapInfoRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetYXASnapInfoResponseMessage &>(answer);
+    if (!isKnownServer(request.server_id))
+        return kUnknownServer;
+    const int total
+        = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"),
+            { request.server_id });
+    const PagedRows rows = PagedRows::of(total, request.page_num, request.page_size, response.paging);
+    QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, count FROM servers_snap_counts "
+                                               "WHERE server_id = ? ORDER BY channel_uid LIMIT ? OFFSET ?"));
+    q.addBindValue(request.server_id);
+    q.addBindValue(rows.limit);
+    q.addBindValue(rows.offset);
+    q.exec();
+    while (q.next())
+        response.snap_counts[q.value(0).toString().toStdString()] = q.value(1).toInt();
+    return 0;
+}
+
+} // namespace demo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "PlatformModule.h"
+
+#include <QTimer>
+
+class OstrelPaging;
+
+namespace demo {
+
+// The platform's own servers: parameters that round-trip, the load of this
+// process, the devices online and the users logged in, media relays,
+// analysis-server snapshot figures, server deletion and the database backup
+// and restore. The domain and server lists themselves are the store's
+// documents, which the router answers.
+//
+// Backup and restore run one at a time (-6206 while one runs), stepped by a
+// timer on the engine thread; progress goes to the session that asked.
+// Backups live in the data folder's "backups"; the request names a file
+// there, never a path of its own.
+class ServersModule : public PlatformModule
+{
+public:
+    static constexpr int kProgressStepMs = 40;
+
+    explicit ServersModule(PlatformEngine &engine);
+    ~ServersModule() override;
+
+    QString name() const override { return QStringLiteral("servers"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+    QVector<ControlEntry> controls() override;
+
+private:
+    enum class Job { None, Backup, Restore };
+
+    int getParameters(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int setParameters(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int getPayload(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int deleteServers(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int backup(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int restore(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int relays(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int onlineDevices(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int onlineUsers(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+    int snapInfo(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
+
+    bool isKnownServer(int serverId) const;
+    QJsonObject serverById(int serverId) const;
+    int startJob(Job job, const QString &backupName, const RequestContext &context);
+    void step();
+    bool runJob();
+    void pushProgress(int progress);
+    QString backupFolder() const;
+    int countRows(const QString &sql, const QVariantList &values) const;
+
+    QTimer m_timer;
+    Job m_job = Job::None;
+    int m_nProgress = 0;
+    int m_nRequesterHandle = 0;
+    QString m_backupPath;
+    // Set by control: the next job of that kind fails half-way.
+    bool m_isBackupToFail = false;
+    bool m_isRestoreToFail = false;
+};
+
+} // namespace demo

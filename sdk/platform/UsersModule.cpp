@@ -1,0 +1,525 @@
+#include "UsersModule.h"
+
+#include "ModuleHelpers.h"
+#include "PagedRows.h"
+#include "PasswordHash.h"
+#include "PlatformEngine.h"
+#include "PlatformStore.h"
+#include "StoreTransaction.h"
+
+#include <OstrelMessages.h>
+
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+constexpr int kUserMenu = 10;
+constexpr int kRoleMenu = 11;
+constexpr int kAllDevicesRole = 1;
+constexpr int kRootOrga = 1;
+constexpr int kNoPrivilege = -6047;
+constexpr int kInvalidArgument = -7009;
+constexpr int kWrongPassword = -7002;
+constexpr int kUserNameEmpty = -3000;
+constexpr int kUserExists = -3001;
+constexpr int kUserRoleMissing = -3002;
+constexpr int kUserUnknown = -3006;
+constexpr int kRoleNameEmpty = -3020;
+constexpr int kRoleExists = -3021;
+constexpr int kRoleInUse = -3025;
+constexpr int kRoleUnknown = -3026;
+
+// The query field of a user request.
+constexpr int kQuerySingle = 0;
+constexpr int kQueryOnBehalf = 1;
+
+constexpr const char *kUserColumns = "u.id, u.name, u.role_id, u.locked";
+
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+// A user holds one role: the first the request names, else the record's.
+int roleOf(const OstrelUserRequestMessage &request)
+{
+    return request.getRoleID().empty() ? request.getUser().get_role_id() : request.getRoleID().front();
+}
+
+} // namespace
+
+bool UsersModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS users_profiles(user_id INTEGER PRIMARY KEY, "
+                         "group_id INTEGER NOT NULL, real_name TEXT NOT NULL, phone TEXT NOT NULL, "
+                         "email TEXT NOT NULL, note TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS users_role_profiles(role_id INTEGER PRIMARY KEY, "
+                           "group_id INTEGER NOT NULL, note TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS users_role_person_groups(role_id INTEGER NOT NULL, "
+                           "person_group_id INTEGER NOT NULL, PRIMARY KEY(role_id, person_group_id))") },
+        errorText);
+}
+
+bool UsersModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject own = moduleFixture(fixture);
+    for (const QJsonValue &v : own.value(QLatin1String("profiles")).toArray()) {
+        const QJsonObject p = v.toObject();
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO users_profiles(user_id, group_id, real_name, "
+                                                   "phone, email, note) VALUES(?, ?, ?, ?, ?, ?)"));
+        if (!execBound(q,
+                { p.value(QLatin1String("userId")).toInt(),
+                    p.value(QLatin1String("groupId")).toInt(kRootOrga),
+                    p.value(QLatin1String("realName")).toString(), p.value(QLatin1String("phone")).toString(),
+                    p.value(QLatin1String("email")).toString(),
+                    p.value(QLatin1String("note")).toString() })) {
+            if (errorText)
+                *errorText = QStringLiteral("users: cannot seed a profile");
+            return false;
+        }
+    }
+    return true;
+}
+
+QVector<HandlerEntry> UsersModule::handlers()
+{
+    // Reading users and roles is open to every user for his own; the
+    // handlers check the rest.
+    return {
+        memberHandler(this, "OstrelGetUserRequestMessage", AccessRule::anyUser(), &UsersModule::getUsers),
+        memberHandler(
+            this, "OstrelAddUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::addUser),
+        memberHandler(
+            this, "OstrelModifyUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::modifyUser),
+        memberHandler(
+            this, "OstrelDelUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::deleteUsers),
+        memberHandler(this, "OstrelModifyUserPasswordRequestMessage", AccessRule::anyUser(),
+            &UsersModule::changePassword),
+        memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
+        memberHandler(
+            this, "OstrelAddRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::addRole),
+        memberHandler(
+            this, "OstrelModifyRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::modifyRole),
+        memberHandler(
+            this, "OstrelDelRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::deleteRoles),
+        memberHandler(
+            this, "OstrelGetRoleChannelRequestMessage", AccessRule::anyUser(), &UsersModule::getRoleChannels),
+    };
+}
+
+bool UsersModule::mayManageUsers(const RequestContext &context) const
+{
+    return store().userHasMenu(context.userId, kUserMenu);
+}
+
+void UsersModule::fillProfile(OstrelUser &user) const
+{
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT group_id, real_name, phone, email, note FROM users_profiles WHERE user_id = ?"));
+    user.set_group_id(kRootOrga);
+    user.set_user_password(std::string()); // never handed out
+    if (!execBound(q, { user.get_id() }) || !q.next())
+        return;
+    user.set_group_id(q.value(0).toInt());
+    user.set_real_name(q.value(1).toString().toStdString());
+    user.set_phone(q.value(2).toString().toStdString());
+    user.set_email(q.value(3).toString().toStdString());
+    user.set_note(q.value(4).toString().toStdString());
+}
+
+OstrelUser UsersModule::userRecord(const QSqlQuery &row) const
+{
+    OstrelUser user;
+    user.set_id(row.value(0).toInt());
+    user.set_user_name(row.value(1).toString().toStdString());
+    user.set_role_id(row.value(2).toInt());
+    user.set_user_state(row.value(3).toInt());
+    fillProfile(user);
+    return user;
+}
+
+int UsersModule::listUsers(const QString &where, const QVariantList &values, int pageNum, int pageSize,
+    OstrelResponseMessage &answer) const
+{
+    auto &response = static_cast<OstrelGetUserResponseMessage &>(answer);
+    const QString from
+        = QStringLiteral("FROM users u LEFT JOIN users_profiles p ON p.user_id = u.id WHERE %1").arg(where);
+    QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(from));
+    if (!execBound(count, values) || !count.next())
+        return kInvalidArgument;
+    const PagedRows rows = PagedRows::of(count.value(0).toInt(), pageNum, pageSize, response.paging);
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT %1 %2 ORDER BY u.id LIMIT ? OFFSET ?").arg(QLatin1String(kUserColumns), from));
+    if (!execBound(q, values + QVariantList { rows.limit, rows.offset }))
+        return kInvalidArgument;
+    while (q.next())
+        response.users.push_back(userRecord(q));
+    return 0;
+}
+
+int UsersModule::getUsers(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelGetUserRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetUserResponseMessage &>(answer);
+    const bool isManager = mayManageUsers(context);
+    if (request.query_type == kQueryOnBehalf) {
+        if (request.user_id != context.userId && request.user_id != 0 && !isManager)
+            return kNoPrivilege;
+        // Without user management a user sees himself alone.
+        QString where = isManager ? QStringLiteral("1") : QStringLiteral("u.id = ?");
+        QVariantList values;
+        if (!isManager)
+            values << context.userId;
+        if (request.group_id > 0) {
+            where += QStringLiteral(" AND COALESCE(p.group_id, %1) = ?").arg(kRootOrga);
+            values << request.group_id;
+        }
+        return listUsers(where, values, request.page_num, request.page_size, answer);
+    }
+    if (request.user_id == 0 && request.role_id > 0) {
+        if (!isManager)
+            return kNoPrivilege;
+        return listUsers(QStringLiteral("u.role_id = ?"), { request.role_id }, request.page_num,
+            request.page_size, answer);
+    }
+    // One user with his menu privileges, as the router answers it.
+    const int code = engine().router().answerBuiltIn(message, answer, context);
+    for (OstrelUser &user : response.users)
+        fillProfile(user);
+    return code;
+}
+
+int UsersModule::nameClash(const QString &table, const QString &name, int exceptId) const
+{
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = ? AND id != ?").arg(table));
+    return execBound(q, { name, exceptId }) && q.next() ? q.value(0).toInt() : 1;
+}
+
+bool UsersModule::roleExists(int roleId) const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT COUNT(*) FROM roles WHERE id = ?"));
+    return execBound(q, { roleId }) && q.next() && q.value(0).toInt() > 0;
+}
+
+bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request, bool isNew) const
+{
+    const OstrelUser &user = request.getUser();
+    const int roleId = roleOf(request);
+    const QByteArray password = QByteArray::fromStdString(user.get_user_password());
+    // A change sends a password only when the operator typed a new one.
+    if (isNew || !password.isEmpty()) {
+        const PasswordHash hash = PasswordHash::make(password);
+        if (hash.hash.isEmpty())
+            return false;
+        QSqlQuery q = store().query(isNew
+                ? QStringLiteral(
+                    "INSERT INTO users(password_hash, salt, iterations, id, name, role_id, locked) "
+                    "VALUES(?, ?, ?, ?, '', 0, 0)")
+                : QStringLiteral(
+                    "UPDATE users SET password_hash = ?, salt = ?, iterations = ? WHERE id = ?"));
+        if (!execBound(q, { hash.hash, hash.salt, hash.iterations, userId }))
+            return false;
+    }
+    QSqlQuery u
+        = store().query(QStringLiteral("UPDATE users SET name = ?, role_id = ?, locked = ? WHERE id = ?"));
+    QSqlQuery p = store().query(QStringLiteral("INSERT OR REPLACE INTO users_profiles(user_id, group_id, "
+                                               "real_name, phone, email, note) VALUES(?, ?, ?, ?, ?, ?)"));
+    return execBound(u, { text(user.get_user_name()), roleId, user.get_user_state() != 0 ? 1 : 0, userId })
+        && execBound(p,
+            { userId, user.get_group_id() > 0 ? user.get_group_id() : kRootOrga, text(user.get_real_name()),
+                text(user.get_phone()), text(user.get_email()), text(user.get_note()) });
+}
+
+int UsersModule::checkUser(const OstrelUserRequestMessage &request, int userId) const
+{
+    const QString name = text(request.getUser().get_user_name());
+    if (name.isEmpty())
+        return kUserNameEmpty;
+    if (nameClash(QStringLiteral("users"), name, userId) > 0)
+        return kUserExists;
+    return roleExists(roleOf(request)) ? 0 : kUserRoleMissing;
+}
+
+int UsersModule::nextId(const QString &table) const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM %1").arg(table));
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+int UsersModule::addUser(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelAddUserRequestMessage &>(message);
+    if (request.getUser().get_user_password().empty())
+        return kUserNameEmpty;
+    const int code = checkUser(request, 0);
+    if (code != 0)
+        return code;
+    const int userId = nextId(QStringLiteral("users"));
+    if (userId <= 0)
+        return kInvalidArgument;
+    const int written
+        = StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, true); });
+    if (written == 0)
+        static_cast<OstrelAddUserResponseMessage &>(answer).id = userId;
+    return written;
+}
+
+int UsersModule::modifyUser(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelModifyUserRequestMessage &>(message);
+    const int userId = request.getUser().get_id();
+    UserRow existing;
+    if (!store().user(userId, existing))
+        return kUserUnknown;
+    const int code = checkUser(request, userId);
+    if (code != 0)
+        return code;
+    return StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, false); });
+}
+
+int UsersModule::deleteUsers(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelDelUserRequestMessage &>(message);
+    for (int32_t id : request.getListID()) {
+        if (id == context.userId)
+            return kInvalidArgument; // nobody deletes the user he is logged in as
+    }
+    const int code = StoreTransaction::run(store().database(), [&] {
+        for (int32_t id : request.getListID()) {
+            QSqlQuery u = store().query(QStringLiteral("DELETE FROM users WHERE id = ?"));
+            QSqlQuery p = store().query(QStringLiteral("DELETE FROM users_profiles WHERE user_id = ?"));
+            if (!execBound(u, { id }) || !execBound(p, { id }))
+                return false;
+        }
+        return true;
+    });
+    return code;
+}
+
+int UsersModule::changePassword(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelModifyUserPasswordRequestMessage &>(message);
+    const int userId = request.user_id > 0 ? request.user_id : context.userId;
+    const bool isOwn = userId == context.userId;
+    if (!isOwn && !mayManageUsers(context))
+        return kNoPrivilege;
+    if (request.new_password.empty())
+        return kInvalidArgument;
+    UserRow user;
+    if (!store().user(userId, user))
+        return kUserUnknown;
+    // Users changing their own password prove they know the old one.
+    if (isOwn) {
+        int checkedId = 0;
+        const int code
+            = store().authenticate(user.name, QByteArray::fromStdString(request.old_password), &checkedId);
+        if (code != 0 || checkedId != userId)
+            return kWrongPassword;
+    }
+    const PasswordHash hash = PasswordHash::make(QByteArray::fromStdString(request.new_password));
+    QSqlQuery q = store().query(
+        QStringLiteral("UPDATE users SET password_hash = ?, salt = ?, iterations = ? WHERE id = ?"));
+    return !hash.hash.isEmpty() && execBound(q, { hash.hash, hash.salt, hash.iterations, userId })
+        ? 0
+        : kInvalidArgument;
+}
+
+OstrelRole UsersModule::roleRecord(int roleId) const
+{
+    OstrelRole role;
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT r.id, r.name, COALESCE(p.note, ''), COALESCE(p.group_id, ?) "
+                                       "FROM roles r LEFT JOIN users_role_profiles p ON p.role_id = r.id "
+                                       "WHERE r.id = ?"));
+    if (!execBound(q, { kRootOrga, roleId }) || !q.next())
+        return role;
+    role.set_id(q.value(0).toInt());
+    role.set_role_name(q.value(1).toString().toStdString());
+    role.set_role_note(q.value(2).toString().toStdString());
+    role.set_group_id(q.value(3).toInt());
+    return role;
+}
+
+int UsersModule::getRoles(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelGetRoleRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetRoleResponseMessage &>(answer);
+    UserRow self;
+    store().user(context.userId, self);
+    int roleId = request.role_id;
+    if (roleId <= 0) {
+        // The roles of a user: his one role.
+        const int userId = request.user_id > 0 ? request.user_id : context.userId;
+        UserRow user;
+        if (userId != context.userId && !mayManageUsers(context))
+            return kNoPrivilege;
+        if (!store().user(userId, user))
+            return kUserUnknown;
+        roleId = user.roleId;
+    } else if (roleId != self.roleId && !store().userHasMenu(context.userId, kRoleMenu)) {
+        return kNoPrivilege;
+    }
+    if (!roleExists(roleId))
+        return 0; // an answer without roles
+    response.roles.push_back(roleRecord(roleId));
+    QSqlQuery q = store().query(QStringLiteral("SELECT m.id, m.code, m.name, m.note FROM menu_privileges m "
+                                               "JOIN role_menus r ON r.menu_id = m.id WHERE r.role_id = ? "
+                                               "ORDER BY m.id"));
+    std::vector<OstrelMenuPrivilege> menus;
+    if (execBound(q, { roleId })) {
+        while (q.next()) {
+            OstrelMenuPrivilege menu;
+            menu.set_id(q.value(0).toInt());
+            menu.set_menu_privilege_code(q.value(1).toString().toStdString());
+            menu.set_menu_privilege_name(q.value(2).toString().toStdString());
+            menu.set_menu_privilege_note(q.value(3).toString().toStdString());
+            menus.push_back(menu);
+        }
+    }
+    response.setMenuPrivilege(roleId, menus);
+    return 0;
+}
+
+bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request) const
+{
+    const OstrelRole &role = request.getRole();
+    QSqlQuery name = store().query(QStringLiteral("INSERT OR REPLACE INTO roles(id, name) VALUES(?, ?)"));
+    QSqlQuery profile = store().query(QStringLiteral(
+        "INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note) VALUES(?, ?, ?)"));
+    if (!execBound(name, { roleId, text(role.get_role_name()) })
+        || !execBound(profile,
+            { roleId, role.get_group_id() > 0 ? role.get_group_id() : kRootOrga,
+                text(role.get_role_note()) }))
+        return false;
+    const QStringList clear { QStringLiteral("DELETE FROM role_menus WHERE role_id = ?"),
+        QStringLiteral("DELETE FROM users_role_person_groups WHERE role_id = ?") };
+    for (const QString &sql : clear) {
+        QSqlQuery q = store().query(sql);
+        if (!execBound(q, { roleId }))
+            return false;
+    }
+    for (int32_t menuId : request.getMenuPrivilegeID()) {
+        QSqlQuery q = store().query(
+            QStringLiteral("INSERT OR IGNORE INTO role_menus(role_id, menu_id) VALUES(?, ?)"));
+        if (!execBound(q, { roleId, menuId }))
+            return false;
+    }
+    for (int32_t groupId : request.getPersonGroup()) {
+        QSqlQuery q = store().query(QStringLiteral(
+            "INSERT OR IGNORE INTO users_role_person_groups(role_id, person_group_id) VALUES(?, ?)"));
+        if (!execBound(q, { roleId, groupId }))
+            return false;
+    }
+    if (roleId == kAllDevicesRole)
+        return true;
+    // The devices of a role are those of the channels it is granted.
+    for (const QString &sql : { QStringLiteral("DELETE FROM role_channels WHERE role_id = ?"),
+             QStringLiteral("DELETE FROM role_devices WHERE role_id = ?") }) {
+        QSqlQuery q = store().query(sql);
+        if (!execBound(q, { roleId }))
+            return false;
+    }
+    for (int32_t channelId : request.getChannelID()) {
+        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
+            QSqlQuery q = store().query(QStringLiteral(
+                "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
+            if (!execBound(q, { roleId, channelId, privilegeId }))
+                return false;
+        }
+    }
+    QSqlQuery devices
+        = store().query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT "
+                                       "DISTINCT ?, c.device_id FROM role_channels r "
+                                       "JOIN channels c ON c.id = r.channel_id WHERE r.role_id = ?"));
+    return execBound(devices, { roleId, roleId });
+}
+
+int UsersModule::checkRole(const OstrelRoleRequestMessage &request, int roleId) const
+{
+    const QString name = text(request.getRole().get_role_name());
+    if (name.isEmpty())
+        return kRoleNameEmpty;
+    return nameClash(QStringLiteral("roles"), name, roleId) > 0 ? kRoleExists : 0;
+}
+
+int UsersModule::saveRole(int roleId, const OstrelRoleRequestMessage &request) const
+{
+    const int code = StoreTransaction::run(store().database(), [&] { return writeRole(roleId, request); });
+    store().forgetRoleCounts();
+    return code;
+}
+
+int UsersModule::addRole(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelAddRoleRequestMessage &>(message);
+    int code = checkRole(request, 0);
+    const int roleId = nextId(QStringLiteral("roles"));
+    if (code == 0)
+        code = roleId > 0 ? saveRole(roleId, request) : kInvalidArgument;
+    if (code == 0)
+        static_cast<OstrelAddRoleResponseMessage &>(answer).id = roleId;
+    return code;
+}
+
+int UsersModule::modifyRole(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelModifyRoleRequestMessage &>(message);
+    const int roleId = request.getRole().get_id();
+    if (!roleExists(roleId))
+        return kRoleUnknown;
+    const int code = checkRole(request, roleId);
+    return code != 0 ? code : saveRole(roleId, request);
+}
+
+int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+{
+    const auto &request = static_cast<const OstrelDelRoleRequestMessage &>(message);
+    for (int32_t id : request.getListID()) {
+        QSqlQuery held = store().query(QStringLiteral("SELECT COUNT(*) FROM users WHERE role_id = ?"));
+        if (id == kAllDevicesRole || !execBound(held, { id }) || !held.next() || held.value(0).toInt() > 0)
+            return kRoleInUse;
+    }
+    static const char *const statements[] = { "DELETE FROM roles WHERE id = ?",
+        "DELETE FROM role_menus WHERE role_id = ?", "DELETE FROM role_devices WHERE role_id = ?",
+        "DELETE FROM role_channels WHERE role_id = ?", "DELETE FROM users_role_profiles WHERE role_id = ?",
+        "DELETE FROM users_role_person_groups WHERE role_id = ?" };
+    const int code = StoreTransaction::run(store().database(), [&] {
+        for (int32_t id : request.getListID()) {
+            for (const char *sql : statements) {
+                QSqlQuery q = store().query(QLatin1String(sql));
+                if (!execBound(q, { id }))
+                    return false;
+            }
+        }
+        return true;
+    });
+    store().forgetRoleCounts();
+    return code;
+}
+
+int UsersModule::getRoleChannels(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelGetRoleChannelRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetRoleChannelResponseMessage &>(answer);
+    UserRow self;
+    store().user(context.userId, self);
+    if (request.role_id != self.roleId && !store().userHasMenu(context.userId, kRoleMenu))
+        return kNoPrivilege;
+    if (!roleExists(request.role_id))
+        return kRoleUnknown;
+    RequestRouter::fillDevicePage(
+        store().roleDevicePage(request.role_id, request.page_num, request.page_size),
+        response.device_channel_privilege, response.paging);
+    return 0;
+}
+
+} // namespace demo

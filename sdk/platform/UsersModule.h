@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PlatformModule.h"
+
+class OstrelRole;
+class QSqlQuery;
+class OstrelRoleRequestMessage;
+class OstrelUser;
+class OstrelUserRequestMessage;
+
+namespace demo {
+
+// Users and roles: add, change, delete, list and read them, the privileges
+// of a role in pages, and password changes. Users and roles live in the
+// store's tables; what those lack (organization, real name, contact, notes,
+// a role's person groups) is kept in this module's own tables.
+//
+// Passwords are stored salted and hashed; no answer ever carries one.
+// Role 1 holds every device whatever a change asks.
+class UsersModule : public PlatformModule
+{
+public:
+    using PlatformModule::PlatformModule;
+
+    QString name() const override { return QStringLiteral("users"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+
+private:
+    int getUsers(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int addUser(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int modifyUser(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int deleteUsers(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int changePassword(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getRoles(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int addRole(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int modifyRole(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int deleteRoles(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getRoleChannels(
+        const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+
+    bool mayManageUsers(const RequestContext &context) const;
+    void fillProfile(OstrelUser &user) const;
+    OstrelUser userRecord(const QSqlQuery &row) const;
+    int listUsers(const QString &where, const QVariantList &values, int pageNum, int pageSize,
+        OstrelResponseMessage &answer) const;
+    int nameClash(const QString &table, const QString &name, int exceptId) const;
+    bool writeUser(int userId, const OstrelUserRequestMessage &request, bool isNew) const;
+    bool writeRole(int roleId, const OstrelRoleRequestMessage &request) const;
+    bool roleExists(int roleId) const;
+    // 0, or the code that refuses the request's name or role.
+    int checkUser(const OstrelUserRequestMessage &request, int userId) const;
+    int checkRole(const OstrelRoleRequestMessage &request, int roleId) const;
+    int saveRole(int roleId, const OstrelRoleRequestMessage &request) const;
+    // The id after the largest of a table, or 0 on failure.
+    int nextId(const QString &table) const;
+    OstrelRole roleRecord(int roleId) const;
+};
+
+} // namespace demo
