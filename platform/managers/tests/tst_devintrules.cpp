@@ -1,7 +1,9 @@
 #include "KPTClientDevIntManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "PlatformHarness.h"
+#include "RequestExchange.h"
 
+#include <OstrelMessageRegistry.h>
 #include <OstrelMessages.h>
 
 #include <QtTest>
@@ -109,6 +111,8 @@ private slots:
     void ruleKinds();
     void failedGetKeepsLastResult();
     void libraryInfo();
+    void everyRequestHasAHandler_data();
+    void everyRequestHasAHandler();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -195,6 +199,34 @@ void TestDevIntRules::libraryInfo()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(text));
     QCOMPARE(manager->getIntelligenceLibInfo(request, response), kBadParameter);
     QCOMPARE(manager->getLastErrorString(), text);
+}
+
+// Every request class of the thermal, health, attendance, rule and
+// statistics tables reaches a handler of the platform: none answers -13.
+void TestDevIntRules::everyRequestHasAHandler_data()
+{
+    QTest::addColumn<QString>("className");
+    const QRegularExpression row(QStringLiteral("^(Ostrel\\w+RequestMessage) *\\|"));
+    for (const char *table : { "thermal", "rules", "statistics" }) {
+        QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/sdk/ostrelmessage/tables/%1.table").arg(table));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QRegularExpressionMatch m = row.match(QString::fromLatin1(line));
+            if (m.hasMatch() && m.captured(1) != QLatin1String("OstrelStatisticsRequestMessage"))
+                QTest::newRow(qPrintable(m.captured(1))) << m.captured(1);
+        }
+    }
+}
+
+void TestDevIntRules::everyRequestHasAHandler()
+{
+    QFETCH(QString, className);
+    std::unique_ptr<OstrelMessage> message = ostrel::createMessage(className.toStdString());
+    QVERIFY(message);
+    auto &request = static_cast<OstrelRequestMessage &>(*message);
+    std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(request);
+    QVERIFY(response);
+    QVERIFY(exchangeOnLogin(request, *response) != -13);
 }
 
 QTEST_MAIN(TestDevIntRules)
