@@ -30,5 +30,4 @@ public:
 
 private:
     KPTClientAttendanceManager() = default;
-    bool send(OstrelRequestMessage &request, OstrelResponseMessage &response, const char *logText);
 };

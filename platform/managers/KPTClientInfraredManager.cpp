@@ -2,41 +2,32 @@
 
 #include "RequestExchange.h"
 
-#include <QDebug>
-
 KPTClientInfraredManager *KPTClientInfraredManager::getInstance()
 {
     static KPTClientInfraredManager *instance = new KPTClientInfraredManager; // never freed
     return instance;
 }
 
-bool KPTClientInfraredManager::send(
-    OstrelRequestMessage &request, OstrelResponseMessage &response, const char *logText)
-{
-    m_nLastResult = exchangeOnLogin(request, response);
-    if (m_nLastResult == 0)
-        return true;
-    qDebug().noquote() << logText + getLastErrorString();
-    return false;
-}
-
 bool KPTClientInfraredManager::getThermalAbility(
     OstrelGetThermalAbilityRequestMessage &request, OstrelGetThermalAbilityResponseMessage &response)
 {
-    return send(request, response, "KPTClientInfraredManager::getThermalAbility failed! ");
+    return exchangeLogged(
+        *this, request, response, QStringLiteral("KPTClientInfraredManager::getThermalAbility failed! "));
 }
 
 bool KPTClientInfraredManager::getThermalAreaInfo(
     OstrelGetThermalAreaInfoRequestMessage &request, OstrelGetThermalAreaInfoResponseMessage &response)
 {
-    return send(request, response, "KPTClientInfraredManager::getThermalAreaInfo failed! ");
+    return exchangeLogged(
+        *this, request, response, QStringLiteral("KPTClientInfraredManager::getThermalAreaInfo failed! "));
 }
 
 bool KPTClientInfraredManager::getThermalAreaTemperature(
     OstrelGetThermalAreaTemperatureRequestMessage &request,
     OstrelGetThermalAreaTemperatureResponseMessage &response)
 {
-    return send(request, response, "KPTClientInfraredManager::getThermalAreaTemperature failed! ");
+    return exchangeLogged(*this, request, response,
+        QStringLiteral("KPTClientInfraredManager::getThermalAreaTemperature failed! "));
 }
 
 long KPTClientInfraredManager::getThermalPointTemperatureAsync(

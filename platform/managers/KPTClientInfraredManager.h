@@ -34,5 +34,4 @@ public:
 
 private:
     KPTClientInfraredManager() = default;
-    bool send(OstrelRequestMessage &request, OstrelResponseMessage &response, const char *logText);
 };

@@ -13,18 +13,18 @@ KPTClientStatisticsManager *KPTClientStatisticsManager::getInstance()
 bool KPTClientStatisticsManager::send(OstrelRequestMessage &request, OstrelResponseMessage &response,
     const char *logName, const char *operation, bool logsCode)
 {
-    m_nLastResult = exchangeOnLogin(request, response);
+    setLastResult(exchangeOnLogin(request, response));
     if (logsCode)
         qDebug().noquote() << QStringLiteral("KPTClientStatisticsManager::%1").arg(QLatin1String(operation))
-                           << m_nLastResult;
-    if (m_nLastResult == 0)
+                           << getLastResult();
+    if (getLastResult() == 0)
         return true;
-    if (*logName)
-        qDebug().noquote()
-            << QStringLiteral("KPTClientStatisticsManager::%1 failed! ").arg(QLatin1String(logName))
-                + getLastErrorString();
-    else
-        qDebug().noquote() << getLastErrorString();
+    // The code line above comes first, so the shared logged exchange does
+    // not fit here.
+    const QString logText = *logName
+        ? QStringLiteral("KPTClientStatisticsManager::%1 failed! ").arg(QLatin1String(logName))
+        : QString();
+    qDebug().noquote() << logText + getLastErrorString();
     return false;
 }
 

@@ -11,6 +11,12 @@
 // code apart from their own last result).
 int exchangeOnLogin(OstrelRequestMessage &request, OstrelResponseMessage &response);
 
+// Exchanges over the platform login for a manager: the code becomes the
+// manager's last result; on failure one debug line, logText followed by the
+// translated error text. True when the code is 0.
+bool exchangeLogged(CuKPTClientManager &manager, OstrelRequestMessage &request,
+    OstrelResponseMessage &response, const QString &logText);
+
 // Copies the page figures of a list answer (page number, page count, page
 // size, total) into a manager's PageInfo; the online and offline counts are
 // left as they are.

@@ -8,9 +8,11 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSqlQuery>
 
 namespace demo {
@@ -53,6 +55,13 @@ bool isValid(const OstrelAttendanceStrategy &strategy)
 struct AttendanceModule::PersonDays {
     QString name;
     QMap<QDate, QPair<QTime, QTime>> days; // first and last recognition
+};
+
+struct AttendanceModule::Sheet {
+    OstrelAttendanceStrategy rules;
+    QMap<int, PersonDays> persons;
+    QDate first;
+    QDate last;
 };
 
 bool AttendanceModule::createTables(QString *errorText)
@@ -160,18 +169,17 @@ int AttendanceModule::setStrategy(const OstrelSetAttendanceStrategyRequestMessag
 }
 
 bool AttendanceModule::collect(const std::string &beginText, const std::string &endText,
-    const std::vector<int32_t> &groupIds, const std::vector<int32_t> &personIds,
-    QMap<int, PersonDays> &persons, QDate &first, QDate &last) const
+    const std::vector<int32_t> &groupIds, const std::vector<int32_t> &personIds, Sheet &sheet) const
 {
     qint64 begin = 0;
     qint64 end = 0;
-    if (!TimeText::toSeconds(QString::fromStdString(beginText), false, begin)
+    if (!strategy(sheet.rules) || !TimeText::toSeconds(QString::fromStdString(beginText), false, begin)
         || !TimeText::toSeconds(QString::fromStdString(endText), true, end) || end < begin)
         return false;
-    first = QDateTime::fromSecsSinceEpoch(begin).date();
+    sheet.first = QDateTime::fromSecsSinceEpoch(begin).date();
     // Days still to come have nothing to count yet.
-    last = qMin(QDateTime::fromSecsSinceEpoch(end).date(), QDate::currentDate());
-    if (first.daysTo(last) > kMaxSpanDays)
+    sheet.last = qMin(QDateTime::fromSecsSinceEpoch(end).date(), QDate::currentDate());
+    if (sheet.first.daysTo(sheet.last) > kMaxSpanDays)
         return false;
     QSqlQuery p
         = store().query(QStringLiteral("SELECT id, name, group_id FROM attendance_persons ORDER BY id"));
@@ -182,7 +190,7 @@ bool AttendanceModule::collect(const std::string &beginText, const std::string &
         const int groupId = p.value(2).toInt();
         if ((groupIds.empty() || std::find(groupIds.begin(), groupIds.end(), groupId) != groupIds.end())
             && (personIds.empty() || std::find(personIds.begin(), personIds.end(), id) != personIds.end()))
-            persons[id].name = p.value(1).toString();
+            sheet.persons[id].name = p.value(1).toString();
     }
     QSqlQuery r = store().query(
         QStringLiteral("SELECT person_id, at FROM attendance_recognitions WHERE at BETWEEN ? AND ?"));
@@ -191,8 +199,8 @@ bool AttendanceModule::collect(const std::string &beginText, const std::string &
     if (!r.exec())
         return false;
     while (r.next()) {
-        auto person = persons.find(r.value(0).toInt());
-        if (person == persons.end())
+        auto person = sheet.persons.find(r.value(0).toInt());
+        if (person == sheet.persons.end())
             continue;
         const QDateTime at = QDateTime::fromSecsSinceEpoch(r.value(1).toLongLong());
         auto day = person->days.find(at.date());
@@ -207,17 +215,14 @@ bool AttendanceModule::collect(const std::string &beginText, const std::string &
 int AttendanceModule::details(const OstrelGetAttendanceDetailRequestMessage &request,
     OstrelGetAttendanceDetailResponseMessage &answer, const RequestContext &)
 {
-    OstrelAttendanceStrategy rules;
-    QMap<int, PersonDays> persons;
-    QDate first;
-    QDate last;
-    if (!strategy(rules)
-        || !collect(request.begin_time, request.end_time, request.group_ids, request.person_ids, persons,
-            first, last))
+    Sheet sheet;
+    if (!collect(request.begin_time, request.end_time, request.group_ids, request.person_ids, sheet))
         return kBadParameter;
+    const OstrelAttendanceStrategy &rules = sheet.rules;
+    const QMap<int, PersonDays> &persons = sheet.persons;
     const PageWindow page(request.page_num, request.page_size);
     int total = 0;
-    for (QDate date = first; date <= last; date = date.addDays(1)) {
+    for (QDate date = sheet.first; date <= sheet.last; date = date.addDays(1)) {
         for (auto person = persons.cbegin(); person != persons.cend(); ++person) {
             const auto day = person->days.constFind(date);
             const bool isPresent = day != person->days.cend();
@@ -244,14 +249,11 @@ int AttendanceModule::details(const OstrelGetAttendanceDetailRequestMessage &req
 int AttendanceModule::statistics(const OstrelGetAttendanceStatisticRequestMessage &request,
     OstrelGetAttendanceStatisticResponseMessage &answer, const RequestContext &)
 {
-    OstrelAttendanceStrategy rules;
-    QMap<int, PersonDays> persons;
-    QDate first;
-    QDate last;
-    if (!strategy(rules)
-        || !collect(request.begin_time, request.end_time, request.group_ids, request.person_ids, persons,
-            first, last))
+    Sheet sheet;
+    if (!collect(request.begin_time, request.end_time, request.group_ids, request.person_ids, sheet))
         return kBadParameter;
+    const OstrelAttendanceStrategy &rules = sheet.rules;
+    const QMap<int, PersonDays> &persons = sheet.persons;
     const PageWindow page(request.page_num, request.page_size);
     int total = 0;
     for (auto person = persons.cbegin(); person != persons.cend(); ++person) {
@@ -260,7 +262,7 @@ int AttendanceModule::statistics(const OstrelGetAttendanceStatisticRequestMessag
         ST_AttendanceStatistic row;
         row.person_id = person.key();
         row.person_name = person->name.toStdString();
-        for (QDate date = first; date <= last; date = date.addDays(1)) {
+        for (QDate date = sheet.first; date <= sheet.last; date = date.addDays(1)) {
             if (!isWorkingDay(rules, date))
                 continue;
             ++row.work_days;

@@ -2,8 +2,8 @@
 
 #include "PlatformModule.h"
 
-#include <QDate>
-#include <QMap>
+#include <string>
+#include <vector>
 
 class OstrelGetAttendanceDetailRequestMessage;
 class OstrelGetAttendanceDetailResponseMessage;
@@ -40,12 +40,13 @@ public:
 
 private:
     struct PersonDays;
+    // The strategy, the span's days up to today, and the persons the
+    // filters select with their first and last recognition per day.
+    struct Sheet;
     bool strategy(OstrelAttendanceStrategy &out) const;
-    // The persons the filters select, with their first and last
-    // recognition per day of the span; false for an unreadable span.
+    // False for an unreadable span or a span of more than a year.
     bool collect(const std::string &beginText, const std::string &endText,
-        const std::vector<int32_t> &groupIds, const std::vector<int32_t> &personIds,
-        QMap<int, PersonDays> &persons, QDate &first, QDate &last) const;
+        const std::vector<int32_t> &groupIds, const std::vector<int32_t> &personIds, Sheet &sheet) const;
 
     int getStrategy(const OstrelGetAttendanceStrategyRequestMessage &request,
         OstrelGetAttendanceStrategyResponseMessage &answer, const RequestContext &context);

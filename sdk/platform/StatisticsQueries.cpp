@@ -119,6 +119,11 @@ bool StatisticsQueries::spanFilter(
 {
     filter.source = source;
     filter.unit = request.query_type;
+    // The online figures count the changes to online.
+    if (source == EventSource::Online) {
+        filter.codeMatch = CountFilter::CodeMatch::Equal;
+        filter.code = kCameOnline;
+    }
     return StatisticsCounts::labels(
         request.query_type, request.start_time, request.end_time, filter.fromLabel, filter.toLabel);
 }
@@ -197,10 +202,6 @@ int StatisticsQueries::alarmOrOnlineOfDevice(
     if (!spanFilter(source, request, filter))
         return kBadParameter;
     filter.subject = QString::fromStdString(request.uid);
-    if (source == EventSource::Online) {
-        filter.codeMatch = CountFilter::CodeMatch::Equal;
-        filter.code = kCameOnline;
-    }
     bool ok = false;
     const QVector<Row> rows = m_counts.sum(filter,
         source == EventSource::Alarm ? QStringList { "label", "code" } : QStringList { "label" }, &ok);
@@ -219,10 +220,6 @@ int StatisticsQueries::alarmOrOnlineOfDevices(
     CountFilter filter;
     if (!spanFilter(source, request, filter))
         return kBadParameter;
-    if (source == EventSource::Online) {
-        filter.codeMatch = CountFilter::CodeMatch::Equal;
-        filter.code = kCameOnline;
-    }
     // Organization 0 stands for every organization.
     if (request.org_id != 0)
         restrictTo(filter, scopeIds(orgTree(), request.org_id, 2));
@@ -247,10 +244,6 @@ int StatisticsQueries::alarmOrOnlineOfOrga(
     CountFilter filter;
     if (!spanFilter(source, request, filter))
         return kBadParameter;
-    if (source == EventSource::Online) {
-        filter.codeMatch = CountFilter::CodeMatch::Equal;
-        filter.code = kCameOnline;
-    }
     restrictTo(filter, scopeIds(orgTree(), request.org_id, request.scope));
     bool ok = false;
     const QVector<Row> rows = m_counts.sum(filter,
@@ -269,10 +262,6 @@ int StatisticsQueries::alarmOrOnlineOfOrgas(
     CountFilter filter;
     if (!spanFilter(source, request, filter))
         return kBadParameter;
-    if (source == EventSource::Online) {
-        filter.codeMatch = CountFilter::CodeMatch::Equal;
-        filter.code = kCameOnline;
-    }
     const QHash<int, int> tree = orgTree();
     QVector<Entry> bars;
     for (int orgId : request.org_ids) {
