@@ -21,6 +21,8 @@ namespace {
 constexpr int kThermalMenu = 15;
 constexpr int kBadParameter = -8005;
 constexpr qint64 kSeedHistoryStepSeconds = 1800;
+// Live pages read the temperatures every few seconds: older history goes.
+constexpr qint64 kHistoryKeptSeconds = 31LL * 24 * 3600;
 
 QString compact(const QJsonObject &object)
 {
@@ -209,7 +211,11 @@ int ThermalModule::areaTemperatures(const OstrelGetThermalAreaTemperatureRequest
         return kBadParameter;
     while (q.next())
         answer.area_temperatures[q.value(0).toInt()] = float(areaTemperature(q.value(1).toDouble(), now));
-    return recordHistory(uid, now) ? 0 : kBadParameter;
+    QSqlQuery prune
+        = store().query(QStringLiteral("DELETE FROM thermal_history WHERE channel_uid = ? AND at < ?"));
+    prune.addBindValue(uid);
+    prune.addBindValue(now - kHistoryKeptSeconds);
+    return prune.exec() && recordHistory(uid, now) ? 0 : kBadParameter;
 }
 
 int ThermalModule::pointTemperature(const OstrelGetThermalPointTemperatureRequestMessage &request,

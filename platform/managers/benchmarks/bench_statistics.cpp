@@ -39,13 +39,16 @@ template <typename Request> void fill(Request &request, const Span &span)
     request.sort = 1;
 }
 
-qint64 slowestMs(const std::function<bool()> &request)
+// The slowest of the runs, -1 when a request failed; entries is the size of
+// the last answer.
+qint64 slowestMs(const std::function<int()> &request, int &entries)
 {
     qint64 slowest = 0;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
-        if (!request())
+        entries = request();
+        if (entries < 0)
             return -1;
         slowest = std::max(slowest, timer.elapsed());
     }
@@ -83,14 +86,14 @@ int main(int argc, char *argv[])
     const Span day { 3, now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00")).toStdString(),
         now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 23")).toStdString() };
     KPTClientStatisticsManager *manager = KPTClientStatisticsManager::getInstance();
-    const std::pair<const char *, std::function<bool()>> shapes[] = {
+    const std::pair<const char *, std::function<int()>> shapes[] = {
         { "alarms of organizations, week by day",
             [&] {
                 OstrelGetAlarmStatisticsOfOrgasRequestMessage r;
                 fill(r, week);
                 r.setListOrg({ 1, 2, 3, 4 });
                 OstrelGetAlarmStatisticsOfOrgasResponseMessage a;
-                return manager->getAlarmStatisticsOfOrgas(r, a);
+                return manager->getAlarmStatisticsOfOrgas(r, a) ? int(a.entries.size()) : -1;
             } },
         { "alarms of the root organization, week by day",
             [&] {
@@ -98,7 +101,7 @@ int main(int argc, char *argv[])
                 fill(r, week);
                 r.org_id = 1;
                 OstrelGetAlarmStatisticsOfOrgaResponseMessage a;
-                return manager->getAlarmStatisticsOfOrga(r, a);
+                return manager->getAlarmStatisticsOfOrga(r, a) ? int(a.entries.size()) : -1;
             } },
         { "alarms of devices, page 1 of 10, week by day",
             [&] {
@@ -107,7 +110,7 @@ int main(int argc, char *argv[])
                 r.page_num = 1;
                 r.page_size = 10;
                 OstrelGetAlarmStatisticsOfDevicesResponseMessage a;
-                return manager->getAlarmStatisticsOfDevices(r, a);
+                return manager->getAlarmStatisticsOfDevices(r, a) ? int(a.entries.size()) : -1;
             } },
         { "alarms of one channel, a day by hour",
             [&] {
@@ -115,14 +118,14 @@ int main(int argc, char *argv[])
                 fill(r, day);
                 r.setUID("DEV00002_001");
                 OstrelGetAlarmStatisticsOfDeviceResponseMessage a;
-                return manager->getAlarmStatisticsOfDevice(r, a);
+                return manager->getAlarmStatisticsOfDevice(r, a) ? int(a.entries.size()) : -1;
             } },
         { "snapshot samples, a day by hour",
             [&] {
                 OstrelGetSnapSamplesRequestMessage r;
                 fill(r, day);
                 OstrelGetSnapSamplesResponseMessage a;
-                return manager->getSnapSamplesResource(r, a);
+                return manager->getSnapSamplesResource(r, a) ? int(a.entries.size()) : -1;
             } },
         { "snapshot attributes of the root, week by day",
             [&] {
@@ -134,21 +137,22 @@ int main(int argc, char *argv[])
                 r.scope = 2;
                 r.image_type = 4;
                 OstrelGetSnapDetailSamplesResponseMessage a;
-                return manager->getSnapDetailSamples(r, a);
+                return manager->getSnapDetailSamples(r, a) ? int(a.samples.size()) : -1;
             } },
         { "traffic of organizations, week by day",
             [&] {
                 OstrelGetSnapDetailSamplesOfOrgasRequestMessage r;
                 fill(r, week);
                 OstrelGetSnapDetailSamplesOfOrgasResponseMessage a;
-                return manager->getTrafficsStatisticsOfOrgas(r, a);
+                return manager->getTrafficsStatisticsOfOrgas(r, a) ? int(a.entries.size()) : -1;
             } },
     };
     bool isMet = true;
     for (const auto &shape : shapes) {
-        const qint64 ms = slowestMs(shape.second);
+        int entries = 0;
+        const qint64 ms = slowestMs(shape.second, entries);
         isMet = isMet && ms >= 0 && ms <= kGoalMs;
-        std::printf("%-48s slowest of %d: %lld ms (goal %lld ms)\n", shape.first, kRuns,
+        std::printf("%-48s %5d entries, slowest of %d: %lld ms (goal %lld ms)\n", shape.first, entries, kRuns,
             static_cast<long long>(ms), static_cast<long long>(kGoalMs));
     }
     KptClient::getInstance()->logout();
