@@ -22,7 +22,7 @@ namespace {
 constexpr int kAttendanceMenu = 16;
 constexpr int kBadParameter = -8005;
 constexpr int kMaxSpanDays = 366;
-constexpr int kSeedDays = 30;
+constexpr int kSeedDays = 21;
 
 QTime clockTime(const std::string &text)
 {

@@ -71,7 +71,7 @@ bool HealthModule::seed(const QJsonObject &fixture, QString *errorText)
         if (!q.exec())
             return false;
     }
-    return seedReadings(own.value(QStringLiteral("readingDays")).toInt(14), errorText);
+    return seedReadings(own.value(QStringLiteral("readingDays")).toInt(7), errorText);
 }
 
 // Three readings a day per person over the days before the first start,

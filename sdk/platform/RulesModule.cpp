@@ -1,6 +1,5 @@
 #include "RulesModule.h"
 
-#include "ModuleHandler.h"
 #include "PlatformStore.h"
 
 #include <OstrelJson.h>

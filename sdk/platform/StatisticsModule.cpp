@@ -99,7 +99,7 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
 {
     const QJsonArray alarmTypes = own.value(QStringLiteral("alarmTypes")).toArray();
     const QJsonArray snapChannels = own.value(QStringLiteral("snapChannels")).toArray();
-    const int hours = own.value(QStringLiteral("hours")).toInt(72);
+    const int hours = own.value(QStringLiteral("hours")).toInt(24);
     const qint64 hourStart = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
     QSqlQuery channels = store().query(QStringLiteral(
         "SELECT c.uid, d.org_id FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
@@ -117,7 +117,7 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
                 && !m_counts->addEvent(
                     EventSource::Alarm, at, orgId, uid, alarmTypes.at(n % alarmTypes.size()).toInt()))
                 return false;
-            for (int k = 0; isSnapChannel && k < 2 + n % 5; ++k) {
+            for (int k = 0; isSnapChannel && k < 1 + n % 3; ++k) {
                 const int imageType = k % 2 == 0 ? 4 : 2;
                 int attributes[3];
                 snapAttributes(imageType, n + k, attributes);

@@ -7,6 +7,7 @@
 
 namespace demo {
 
+class ControlArgs;
 class StatisticsQueries;
 
 // The statistics of the charts, computed from the events the platform
@@ -32,7 +33,7 @@ public:
     QVector<ControlEntry> controls() override;
 
 private:
-    QJsonObject addEvents(const class ControlArgs &args);
+    QJsonObject addEvents(const ControlArgs &args);
     bool seedEvents(const QJsonObject &own);
 
     std::unique_ptr<StatisticsCounts> m_counts;
