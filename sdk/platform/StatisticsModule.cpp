@@ -130,6 +130,20 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
     return true;
 }
 
+// A temperature is a reading of the health archives (a person's
+// temperatures show it too); the trigger counts it.
+bool StatisticsModule::addReading(int personId, int groupId, qint64 atSeconds, int reasonId) const
+{
+    QSqlQuery q = store().query(QStringLiteral("INSERT INTO health_temperatures(person_id, group_id, at, "
+                                               "temperature, reason_id) VALUES(?, ?, ?, ?, ?)"));
+    q.addBindValue(personId);
+    q.addBindValue(groupId);
+    q.addBindValue(atSeconds);
+    q.addBindValue(reasonId != 0 ? 38.0 : 36.5);
+    q.addBindValue(reasonId);
+    return q.exec();
+}
+
 QVector<HandlerEntry> StatisticsModule::handlers()
 {
     QVector<HandlerEntry> out;
@@ -202,8 +216,10 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
         int attributes[3] = { 0, 0, 0 };
         if (source == EventSource::Snapshot)
             snapAttributes(type, int(i), attributes);
-        if (!m_counts->addEvent(source, when, subject.second, subject.first, type, attributes[0],
-                attributes[1], attributes[2])) {
+        const bool isStored = isPerson ? addReading(subject.first.toInt(), subject.second, when, type)
+                                       : m_counts->addEvent(source, when, subject.second, subject.first, type,
+                                           attributes[0], attributes[1], attributes[2]);
+        if (!isStored) {
             db.rollback();
             return reply(false, QStringLiteral("stats-event: cannot store the events"));
         }

@@ -35,6 +35,7 @@ public:
 private:
     QJsonObject addEvents(const ControlArgs &args);
     bool seedEvents(const QJsonObject &own);
+    bool addReading(int personId, int groupId, qint64 atSeconds, int reasonId) const;
 
     std::unique_ptr<StatisticsCounts> m_counts;
     std::unique_ptr<StatisticsQueries> m_queries;
