@@ -19,6 +19,12 @@
 #include "PlatformModule.h"
 #include "ServersModule.h"
 #include "UsersModule.h"
+#include "AttendanceModule.h"
+#include "HealthModule.h"
+#include "PlatformModule.h"
+#include "RulesModule.h"
+#include "StatisticsModule.h"
+#include "ThermalModule.h"
 
 namespace demo {
 
@@ -43,6 +49,12 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<PtzModule>(engine));
     modules.push_back(std::make_unique<CompareParamModule>(engine));
     modules.push_back(std::make_unique<UserLogModule>(engine));
+    modules.push_back(std::make_unique<ThermalModule>(engine));
+    modules.push_back(std::make_unique<HealthModule>(engine));
+    modules.push_back(std::make_unique<AttendanceModule>(engine));
+    modules.push_back(std::make_unique<RulesModule>(engine));
+    // After the health module: it links to the health archives' readings.
+    modules.push_back(std::make_unique<StatisticsModule>(engine));
     return modules;
 }
 

@@ -1,0 +1,83 @@
+#include "KPTClientHealthRecords.h"
+
+#include "AppTranslationHelper.h"
+#include "RequestExchange.h"
+
+namespace {
+
+constexpr int kTopPersonGroupId = 1;
+
+const OstrelPersonGroup *findGroup(const QList<OstrelPersonGroup> &groups, int id)
+{
+    for (const OstrelPersonGroup &group : groups) {
+        if (group.get_id() == id)
+            return &group;
+    }
+    return nullptr;
+}
+
+QString storedName(const OstrelPersonGroup &group)
+{
+    const QString name = QString::fromStdString(group.get_group_name());
+    return group.get_id() == kTopPersonGroupId ? AppTranslationHelper::translate(name) : name;
+}
+
+} // namespace
+
+KPTClientHealthRecords *KPTClientHealthRecords::getInstance()
+{
+    static KPTClientHealthRecords *instance = new KPTClientHealthRecords; // never freed
+    return instance;
+}
+
+bool KPTClientHealthRecords::send(OstrelRequestMessage &request, OstrelResponseMessage &response)
+{
+    m_nLastResult = exchangeOnLogin(request, response);
+    return m_nLastResult == 0;
+}
+
+bool KPTClientHealthRecords::addHealthArchive(
+    OstrelAddHealthArchiveRequestMessage &request, OstrelAddHealthArchiveResponseMessage &response)
+{
+    return send(request, response);
+}
+
+bool KPTClientHealthRecords::getOvertempDiagnosis(
+    OstrelGetOvertempDiagnosisRequestMessage &request, OstrelGetOvertempDiagnosisResponseMessage &response)
+{
+    return send(request, response);
+}
+
+bool KPTClientHealthRecords::getPersonTemp(
+    OstrelGetPersonTempRequestMessage &request, OstrelGetPersonTempResponseMessage &response)
+{
+    return send(request, response);
+}
+
+bool KPTClientHealthRecords::queryHealthRecords(
+    OstrelGetHealthArchiveRequestMessage &request, OstrelGetHealthArchiveResponseMessage &response)
+{
+    if (!send(request, response))
+        return false;
+    takePaging(response.paging, m_objPageInfo);
+    return true;
+}
+
+QString KPTClientHealthRecords::getPersonGroupNames(
+    int groupId, const QList<OstrelPersonGroup> &groups, QString &groupName, QString &parentName)
+{
+    const QString unknown = AppTranslationHelper::translate("TK_Unknown");
+    groupName = unknown;
+    parentName = unknown;
+    const OstrelPersonGroup *group = findGroup(groups, groupId);
+    if (!group)
+        return QString();
+    groupName = storedName(*group);
+    if (groupId == kTopPersonGroupId) {
+        parentName.clear();
+        return groupName;
+    }
+    if (const OstrelPersonGroup *parent = findGroup(groups, group->get_parent_id()))
+        parentName = storedName(*parent);
+    return parentName + QLatin1Char('/') + groupName;
+}

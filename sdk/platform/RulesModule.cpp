@@ -1,0 +1,191 @@
+#include "RulesModule.h"
+
+#include "PlatformStore.h"
+
+#include <OstrelJson.h>
+#include <OstrelMessages.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+namespace demo {
+
+// One rule kind: its name in the seed and the table, and its three request
+// classes.
+struct RuleKind {
+    const char *name;
+    const char *abilityClass;
+    const char *getClass;
+    const char *setClass;
+};
+
+namespace {
+
+constexpr int kDeviceConfigMenu = 5;
+constexpr int kBadParameter = -8005;
+
+const RuleKind kKinds[] = {
+    { "perimeter", "OstrelGetInvadeAbilityRequestMessage", "OstrelGetPerimeterParamRequestMessage",
+        "OstrelSetPerimeterParamRequestMessage" },
+    { "tripwire", "OstrelGetTripwireAbilityRequestMessage", "OstrelGetTripWireParamRequestMessage",
+        "OstrelSetTripWireParamRequestMessage" },
+    { "multiTripwire", "OstrelGetMultiTripwireAbilityRequestMessage",
+        "OstrelGetMultiTripWireParamRequestMessage", "OstrelSetMultiTripWireParamRequestMessage" },
+    { "loiter", "OstrelGetLoiterAbilityRequestMessage", "OstrelGetLoiterParamRequestMessage",
+        "OstrelSetLoiterParamRequestMessage" },
+    { "multiLoiter", "OstrelGetMultiLoiterAbilityRequestMessage", "OstrelGetMultiLoiterParamRequestMessage",
+        "OstrelSetMultiLoiterParamRequestMessage" },
+    { "objectLeft", "OstrelGetObjLeftAbilityRequestMessage", "OstrelGetObjLeftParamRequestMessage",
+        "OstrelSetObjLeftParamRequestMessage" },
+    { "objectRemoved", "OstrelGetObjMovedAbilityRequestMessage", "OstrelGetObjMovedParamRequestMessage",
+        "OstrelSetObjMovedParamRequestMessage" },
+    { "signalAbnormal", "OstrelGetSignalBadAbilityRequestMessage", "OstrelGetSignalBadParamRequestMessage",
+        "OstrelSetSignalBadParamRequestMessage" },
+};
+
+QString channelOf(const OstrelMessage &request)
+{
+    return QString::fromStdString(static_cast<const OstrelChannelRequestMessage &>(request).getChannelUID());
+}
+
+// Fills the answer's fields from their JSON form; the code stays as it is.
+int fillAnswer(OstrelResponseMessage &answer, const QJsonObject &fields)
+{
+    ostrel::WireError error;
+    return ostrel::recordFromJson(fields, answer, &error) ? 0 : kBadParameter;
+}
+
+} // namespace
+
+bool RulesModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS rules_params(channel_uid TEXT NOT NULL, "
+                         "kind TEXT NOT NULL, body TEXT NOT NULL, PRIMARY KEY(channel_uid, kind))") },
+        errorText);
+}
+
+bool RulesModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject own = moduleFixture(fixture);
+    // Abilities and library versions by device type, read whole.
+    if (!store().setDocument(name(),
+            QJsonObject { { QStringLiteral("abilities"), own.value(QStringLiteral("abilities")) },
+                { QStringLiteral("libraries"), own.value(QStringLiteral("libraries")) } })) {
+        if (errorText)
+            *errorText = QStringLiteral("rules: cannot store the abilities");
+        return false;
+    }
+    for (const QJsonValue &rule : own.value(QStringLiteral("rules")).toArray()) {
+        const QJsonObject row = rule.toObject();
+        QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO rules_params VALUES(?, ?, ?)"));
+        q.addBindValue(row.value(QStringLiteral("channel")).toString());
+        q.addBindValue(row.value(QStringLiteral("kind")).toString());
+        q.addBindValue(QString::fromUtf8(
+            QJsonDocument(row.value(QStringLiteral("rule")).toObject()).toJson(QJsonDocument::Compact)));
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
+QVector<HandlerEntry> RulesModule::handlers()
+{
+    QVector<HandlerEntry> out;
+    const AccessRule access = AccessRule::menu(kDeviceConfigMenu);
+    for (const RuleKind &kind : kKinds) {
+        out.append({ QLatin1String(kind.abilityClass), access,
+            [this, &kind](const OstrelMessage &request, OstrelResponseMessage &answer,
+                const RequestContext &) { return ability(kind, request, answer); } });
+        out.append({ QLatin1String(kind.getClass), access,
+            [this, &kind](const OstrelMessage &request, OstrelResponseMessage &answer,
+                const RequestContext &) { return getRule(kind, request, answer); } });
+        out.append({ QLatin1String(kind.setClass), access,
+            [this, &kind](const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &) {
+                return setRule(kind, request);
+            } });
+    }
+    out.append({ QStringLiteral("OstrelGetIntelligenceLibInfoRequestMessage"), access,
+        [this](const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &) {
+            return libraries(request, answer);
+        } });
+    return out;
+}
+
+bool RulesModule::typeSection(const QString &channelUid, const QString &section, QJsonObject &out) const
+{
+    ChannelRow channel;
+    if (!store().channelByUid(channelUid, channel))
+        return false;
+    QSqlQuery q = store().query(QStringLiteral("SELECT type_id FROM devices WHERE id = ?"));
+    q.addBindValue(channel.deviceId);
+    if (!q.exec() || !q.next())
+        return false;
+    const QJsonObject byType = store().document(name()).toObject().value(section).toObject();
+    const QString type = QString::number(q.value(0).toInt());
+    out = byType.value(byType.contains(type) ? type : QStringLiteral("default")).toObject();
+    return true;
+}
+
+int RulesModule::ability(
+    const RuleKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer) const
+{
+    QJsonObject abilities;
+    if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
+        return kBadParameter;
+    QJsonObject own = abilities.value(QLatin1String(kind.name)).toObject();
+    if (own.isEmpty())
+        own.insert(QStringLiteral("supported"), 0);
+    return fillAnswer(answer, { { QStringLiteral("abilities"), own } });
+}
+
+int RulesModule::getRule(
+    const RuleKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer) const
+{
+    QJsonObject unused;
+    if (!typeSection(channelOf(request), QStringLiteral("abilities"), unused))
+        return kBadParameter;
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT body FROM rules_params WHERE channel_uid = ? AND kind = ?"));
+    q.addBindValue(channelOf(request));
+    q.addBindValue(QLatin1String(kind.name));
+    if (!q.exec())
+        return kBadParameter;
+    // A channel without a stored rule answers the rule switched off.
+    const QJsonObject rule
+        = q.next() ? QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object() : QJsonObject();
+    return fillAnswer(answer, { { QStringLiteral("rule"), rule } });
+}
+
+int RulesModule::setRule(const RuleKind &kind, const OstrelMessage &request) const
+{
+    QJsonObject abilities;
+    if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
+        return kBadParameter;
+    const QJsonObject ability = abilities.value(QLatin1String(kind.name)).toObject();
+    const QJsonObject rule = ostrel::recordToJson(request).value(QStringLiteral("rule")).toObject();
+    const int sensitivity = rule.value(QStringLiteral("sensitivity")).toInt();
+    const bool isSupported = ability.value(QStringLiteral("supported")).toInt() == 1;
+    if (!isSupported
+        || rule.value(QStringLiteral("regions")).toArray().size()
+            > ability.value(QStringLiteral("maxRegions")).toInt()
+        || sensitivity < ability.value(QStringLiteral("sensitivityMin")).toInt()
+        || sensitivity > ability.value(QStringLiteral("sensitivityMax")).toInt())
+        return kBadParameter;
+    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO rules_params VALUES(?, ?, ?)"));
+    q.addBindValue(channelOf(request));
+    q.addBindValue(QLatin1String(kind.name));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)));
+    return q.exec() ? 0 : kBadParameter;
+}
+
+int RulesModule::libraries(const OstrelMessage &request, OstrelResponseMessage &answer) const
+{
+    QJsonObject libraries;
+    if (!typeSection(channelOf(request), QStringLiteral("libraries"), libraries))
+        return kBadParameter;
+    return fillAnswer(answer, { { QStringLiteral("libraries"), libraries } });
+}
+
+} // namespace demo

@@ -1,0 +1,231 @@
+#include "StatisticsModule.h"
+
+#include "ControlArgs.h"
+#include "PlatformEngine.h"
+#include "PlatformStore.h"
+#include "StatisticsQueries.h"
+#include "TimeText.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+constexpr int kStatisticsMenu = 7;
+constexpr int kMaxEventsPerCommand = 2000000;
+
+// The online-history log: every change of a device's or channel's state
+// becomes an event, whoever made it. The copy of the person temperatures
+// the health archives keep.
+const char *const kLinkTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS stats_device_state AFTER UPDATE OF state ON devices "
+    "WHEN old.state IS NOT new.state BEGIN INSERT INTO stats_events(source, at, org_id, subject, code) "
+    "VALUES(2, CAST(strftime('%s', 'now') AS INTEGER), new.org_id, new.uid, new.state); END",
+    "CREATE TRIGGER IF NOT EXISTS stats_channel_state AFTER UPDATE OF state ON channels "
+    "WHEN old.state IS NOT new.state BEGIN INSERT INTO stats_events(source, at, org_id, subject, code) "
+    "VALUES(2, CAST(strftime('%s', 'now') AS INTEGER), "
+    "COALESCE((SELECT org_id FROM devices WHERE id = new.device_id), 0), new.uid, new.state); END",
+    "CREATE TRIGGER IF NOT EXISTS stats_health_reading AFTER INSERT ON health_temperatures BEGIN "
+    "INSERT INTO stats_events(source, at, org_id, subject, code) "
+    "VALUES(4, new.at, new.group_id, CAST(new.person_id AS TEXT), new.reason_id); END",
+};
+
+const QHash<QString, EventSource> &sourceNames()
+{
+    static const QHash<QString, EventSource> names = { { QStringLiteral("alarm"), EventSource::Alarm },
+        { QStringLiteral("online"), EventSource::Online }, { QStringLiteral("snap"), EventSource::Snapshot },
+        { QStringLiteral("temperature"), EventSource::Temperature } };
+    return names;
+}
+
+QJsonObject reply(bool isOk, const QString &error, int added = 0)
+{
+    QJsonObject out { { QStringLiteral("ok"), isOk } };
+    if (isOk)
+        out.insert(QStringLiteral("added"), added);
+    else
+        out.insert(QStringLiteral("error"), error);
+    return out;
+}
+
+// Snapshot attributes that vary with the event's number: vehicle type,
+// brand and colour for vehicles; age band and sex for pedestrians.
+void snapAttributes(int imageType, int n, int attributes[3])
+{
+    attributes[0] = imageType == 4 ? 1 + n % 5 : 1 + n % 4;
+    attributes[1] = imageType == 4 ? 1 + (n * 7) % 20 : 1 + n % 2;
+    attributes[2] = imageType == 4 ? 1 + (n * 3) % 10 : 0;
+}
+
+} // namespace
+
+StatisticsModule::StatisticsModule(PlatformEngine &engine)
+    : PlatformModule(engine)
+    , m_counts(std::make_unique<StatisticsCounts>(engine.store()))
+    , m_queries(std::make_unique<StatisticsQueries>(engine.store(), *m_counts))
+{
+}
+
+StatisticsModule::~StatisticsModule() = default;
+
+bool StatisticsModule::createTables(QString *errorText)
+{
+    QStringList statements = StatisticsCounts::schema();
+    for (const char *trigger : kLinkTriggers)
+        statements << QLatin1String(trigger);
+    return execAll(statements, errorText);
+}
+
+bool StatisticsModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    // Readings the health archives took before the link existed.
+    QSqlQuery readings = store().query(QStringLiteral(
+        "INSERT INTO stats_events(source, at, org_id, subject, code) "
+        "SELECT 4, at, group_id, CAST(person_id AS TEXT), reason_id FROM health_temperatures ORDER BY id"));
+    if (!readings.exec() || !seedEvents(moduleFixture(fixture))) {
+        if (errorText)
+            *errorText = QStringLiteral("statistics: cannot seed the events");
+        return false;
+    }
+    return true;
+}
+
+// Alarms on every channel and snapshots on the snapshot channels over the
+// hours before the first start, sparse and the same on every first start.
+bool StatisticsModule::seedEvents(const QJsonObject &own)
+{
+    const QJsonArray alarmTypes = own.value(QStringLiteral("alarmTypes")).toArray();
+    const QJsonArray snapChannels = own.value(QStringLiteral("snapChannels")).toArray();
+    const int hours = own.value(QStringLiteral("hours")).toInt(24);
+    const qint64 hourStart = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
+    QSqlQuery channels = store().query(QStringLiteral(
+        "SELECT c.uid, d.org_id FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
+    if (alarmTypes.isEmpty() || !channels.exec())
+        return alarmTypes.isEmpty();
+    int n = 0;
+    while (channels.next()) {
+        const QString uid = channels.value(0).toString();
+        const int orgId = channels.value(1).toInt();
+        const bool isSnapChannel = snapChannels.contains(uid);
+        for (int hour = 1; hour <= hours; ++hour) {
+            const qint64 at = hourStart - hour * 3600 + (n * 137) % 3600;
+            ++n;
+            if (n % 7 == 0
+                && !m_counts->addEvent(
+                    EventSource::Alarm, at, orgId, uid, alarmTypes.at(n % alarmTypes.size()).toInt()))
+                return false;
+            for (int k = 0; isSnapChannel && k < 1 + n % 3; ++k) {
+                const int imageType = k % 2 == 0 ? 4 : 2;
+                int attributes[3];
+                snapAttributes(imageType, n + k, attributes);
+                if (!m_counts->addEvent(EventSource::Snapshot, at + k * 60, orgId, uid, imageType,
+                        attributes[0], attributes[1], attributes[2]))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A temperature is a reading of the health archives (a person's
+// temperatures show it too); the trigger counts it.
+bool StatisticsModule::addReading(int personId, int groupId, qint64 atSeconds, int reasonId) const
+{
+    QSqlQuery q = store().query(QStringLiteral("INSERT INTO health_temperatures(person_id, group_id, at, "
+                                               "temperature, reason_id) VALUES(?, ?, ?, ?, ?)"));
+    q.addBindValue(personId);
+    q.addBindValue(groupId);
+    q.addBindValue(atSeconds);
+    q.addBindValue(reasonId != 0 ? 38.0 : 36.5);
+    q.addBindValue(reasonId);
+    return q.exec();
+}
+
+QVector<HandlerEntry> StatisticsModule::handlers()
+{
+    QVector<HandlerEntry> out;
+    for (const StatisticsQueries::Entry &entry : StatisticsQueries::entries()) {
+        const StatisticsQueries::Answer answer = entry.answer;
+        StatisticsQueries *queries = m_queries.get();
+        out.append({ QLatin1String(entry.className),
+            entry.isChartOnly ? AccessRule::menu(kStatisticsMenu) : AccessRule::anyUser(),
+            [queries, answer](const OstrelMessage &request, OstrelResponseMessage &reply,
+                const RequestContext &) { return (queries->*answer)(request, reply); } });
+    }
+    return out;
+}
+
+QVector<ControlEntry> StatisticsModule::controls()
+{
+    return { { QStringLiteral("stats-event"), [this](const ControlArgs &args) { return addEvents(args); } } };
+}
+
+// stats-event --source alarm|online|snap|temperature [--uid U | --person P]
+//   [--type N] [--count N] [--at "yyyy-MM-dd HH:mm:ss"] [--spread-hours H]
+// Without --uid (or --person) the events go round every channel (or
+// person); with --spread-hours they are spread evenly over the hours
+// before --at (default now), else all fall at that moment.
+QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
+{
+    const QString sourceName = args.value(QStringLiteral("source"), QStringLiteral("alarm"));
+    if (!sourceNames().contains(sourceName))
+        return reply(false, QStringLiteral("stats-event --source is alarm, online, snap or temperature"));
+    const EventSource source = sourceNames().value(sourceName);
+    bool isCountOk = true;
+    bool isTypeOk = true;
+    bool isSpreadOk = true;
+    const qint64 count = args.number(QStringLiteral("count"), 1, &isCountOk);
+    const int type
+        = int(args.number(QStringLiteral("type"), source == EventSource::Snapshot ? 4 : 1, &isTypeOk));
+    const qint64 spreadHours = args.number(QStringLiteral("spread-hours"), 0, &isSpreadOk);
+    qint64 at = QDateTime::currentSecsSinceEpoch();
+    if (!isCountOk || !isTypeOk || !isSpreadOk || count < 1 || count > kMaxEventsPerCommand || spreadHours < 0
+        || (args.has(QStringLiteral("at"))
+            && !TimeText::toSeconds(args.value(QStringLiteral("at")), false, at)))
+        return reply(false, QStringLiteral("stats-event: bad --count, --type, --spread-hours or --at"));
+
+    // The subjects the events go round, with their organizations.
+    QVector<QPair<QString, int>> subjects;
+    const bool isPerson = source == EventSource::Temperature;
+    const QString one = args.value(isPerson ? QStringLiteral("person") : QStringLiteral("uid"));
+    QSqlQuery q = store().query(isPerson
+            ? QStringLiteral("SELECT CAST(id AS TEXT), group_id FROM health_persons ORDER BY id")
+            : QStringLiteral(
+                "SELECT c.uid, d.org_id FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
+    if (!one.isEmpty() && !isPerson) {
+        subjects.append({ one, m_queries->orgOfUid(one) });
+    } else if (q.exec()) {
+        while (q.next()) {
+            if (one.isEmpty() || q.value(0).toString() == one)
+                subjects.append({ q.value(0).toString(), q.value(1).toInt() });
+        }
+    }
+    if (subjects.isEmpty())
+        return reply(false, QStringLiteral("stats-event: no such subject"));
+
+    QSqlDatabase db = store().database();
+    if (!db.transaction())
+        return reply(false, QStringLiteral("stats-event: no transaction"));
+    const qint64 spanSeconds = spreadHours * 3600;
+    for (qint64 i = 0; i < count; ++i) {
+        const auto &subject = subjects.at(int(i % subjects.size()));
+        const qint64 when = spanSeconds > 0 ? at - spanSeconds + (spanSeconds * i) / count : at;
+        int attributes[3] = { 0, 0, 0 };
+        if (source == EventSource::Snapshot)
+            snapAttributes(type, int(i), attributes);
+        const bool isStored = isPerson ? addReading(subject.first.toInt(), subject.second, when, type)
+                                       : m_counts->addEvent(source, when, subject.second, subject.first, type,
+                                           attributes[0], attributes[1], attributes[2]);
+        if (!isStored) {
+            db.rollback();
+            return reply(false, QStringLiteral("stats-event: cannot store the events"));
+        }
+    }
+    return db.commit() ? reply(true, QString(), int(count))
+                       : reply(false, QStringLiteral("stats-event: no commit"));
+}
+
+} // namespace demo

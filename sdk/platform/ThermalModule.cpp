@@ -1,0 +1,337 @@
+#include "ThermalModule.h"
+
+#include "ModuleHandler.h"
+#include "PageWindow.h"
+#include "PlatformStore.h"
+#include "TimeText.h"
+
+#include <OstrelJson.h>
+#include <OstrelMessages.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QtMath>
+
+namespace demo {
+
+namespace {
+
+constexpr int kThermalMenu = 15;
+constexpr int kBadParameter = -8005;
+constexpr qint64 kSeedHistoryStepSeconds = 1800;
+// Live pages read the temperatures every few seconds: older history goes.
+constexpr qint64 kHistoryKeptSeconds = 31LL * 24 * 3600;
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject objectOf(const QString &json)
+{
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+bool strategyFromRow(const QSqlQuery &q, ST_MSGThermalStrategyParamsInfo &policy)
+{
+    ostrel::WireError error;
+    if (!ostrel::recordFromJson(objectOf(q.value(1).toString()), policy, &error))
+        return false;
+    policy.id = q.value(0).toInt();
+    return true;
+}
+
+} // namespace
+
+bool ThermalModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_channels(channel_uid TEXT PRIMARY KEY, "
+                         "abilities TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_areas(channel_uid TEXT NOT NULL, "
+                           "area_id INTEGER NOT NULL, area_name TEXT NOT NULL, area_type INTEGER NOT NULL, "
+                           "points TEXT NOT NULL, base REAL NOT NULL, PRIMARY KEY(channel_uid, area_id))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_history(channel_uid TEXT NOT NULL, "
+                           "area_id INTEGER NOT NULL, at INTEGER NOT NULL, max_t REAL NOT NULL, "
+                           "min_t REAL NOT NULL, avg_t REAL NOT NULL, max_x INTEGER NOT NULL, "
+                           "max_y INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS thermal_history_by_time ON "
+                           "thermal_history(channel_uid, at)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_strategies(id INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT, channel_uid TEXT NOT NULL, body TEXT NOT NULL)") },
+        errorText);
+}
+
+bool ThermalModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    const QJsonObject own = moduleFixture(fixture);
+    for (const QJsonValue &value : own.value(QStringLiteral("channels")).toArray()) {
+        const QJsonObject channel = value.toObject();
+        const QString uid = channel.value(QStringLiteral("uid")).toString();
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO thermal_channels VALUES(?, ?)"));
+        q.addBindValue(uid);
+        q.addBindValue(compact(channel.value(QStringLiteral("abilities")).toObject()));
+        bool isDone = q.exec();
+        for (const QJsonValue &areaValue : channel.value(QStringLiteral("areas")).toArray()) {
+            const QJsonObject area = areaValue.toObject();
+            QSqlQuery a = store().query(QStringLiteral("INSERT INTO thermal_areas VALUES(?, ?, ?, ?, ?, ?)"));
+            a.addBindValue(uid);
+            a.addBindValue(area.value(QStringLiteral("id")).toInt());
+            a.addBindValue(area.value(QStringLiteral("name")).toString());
+            a.addBindValue(area.value(QStringLiteral("type")).toInt());
+            a.addBindValue(area.value(QStringLiteral("points")).toString());
+            a.addBindValue(area.value(QStringLiteral("base")).toDouble());
+            isDone = isDone && a.exec();
+        }
+        // The day before the first start, so the history page has a curve.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const int hours = own.value(QStringLiteral("historyHours")).toInt(24);
+        for (qint64 at = now - hours * 3600; isDone && at < now; at += kSeedHistoryStepSeconds)
+            isDone = recordHistory(uid, at);
+        if (!isDone) {
+            if (errorText)
+                *errorText = QStringLiteral("thermal: cannot seed channel %1").arg(uid);
+            return false;
+        }
+    }
+    return true;
+}
+
+QVector<HandlerEntry> ThermalModule::handlers()
+{
+    const AccessRule live = AccessRule::anyUser();
+    const AccessRule thermal = AccessRule::menu(kThermalMenu);
+    return { memberHandler(this, live, &ThermalModule::ability),
+        memberHandler(this, live, &ThermalModule::areaInfo),
+        memberHandler(this, live, &ThermalModule::areaTemperatures),
+        memberHandler(this, live, &ThermalModule::pointTemperature),
+        memberHandler(this, thermal, &ThermalModule::history),
+        memberHandler(this, thermal, &ThermalModule::addStrategy),
+        memberHandler(this, thermal, &ThermalModule::setStrategy),
+        memberHandler(this, thermal, &ThermalModule::getStrategies) };
+}
+
+double ThermalModule::areaTemperature(double base, qint64 atSeconds)
+{
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(atSeconds);
+    const double secondOfDay = at.time().msecsSinceStartOfDay() / 1000.0;
+    const double phase = 2.0 * M_PI * (secondOfDay - 9.0 * 3600.0) / 86400.0;
+    return qRound((base + 3.0 * qSin(phase)) * 10.0) / 10.0;
+}
+
+bool ThermalModule::isThermalChannel(const QString &channelUid) const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT 1 FROM thermal_channels WHERE channel_uid = ?"));
+    q.addBindValue(channelUid);
+    return q.exec() && q.next();
+}
+
+bool ThermalModule::recordHistory(const QString &channelUid, qint64 atSeconds) const
+{
+    QSqlQuery areas
+        = store().query(QStringLiteral("SELECT area_id, base FROM thermal_areas WHERE channel_uid = ?"));
+    areas.addBindValue(channelUid);
+    if (!areas.exec())
+        return false;
+    while (areas.next()) {
+        const int areaId = areas.value(0).toInt();
+        const double avg = areaTemperature(areas.value(1).toDouble(), atSeconds);
+        QSqlQuery q
+            = store().query(QStringLiteral("INSERT INTO thermal_history VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(channelUid);
+        q.addBindValue(areaId);
+        q.addBindValue(atSeconds);
+        q.addBindValue(avg + 1.2);
+        q.addBindValue(avg - 1.8);
+        q.addBindValue(avg);
+        // Where the hottest pixel sits wanders with the minute.
+        q.addBindValue(int((areaId * 37 + atSeconds / 60) % 100));
+        q.addBindValue(int((areaId * 53 + atSeconds / 60) % 100));
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
+int ThermalModule::ability(const OstrelGetThermalAbilityRequestMessage &request,
+    OstrelGetThermalAbilityResponseMessage &answer, const RequestContext &)
+{
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT abilities FROM thermal_channels WHERE channel_uid = ?"));
+    q.addBindValue(QString::fromStdString(request.getChannelUID()));
+    if (!q.exec() || !q.next())
+        return kBadParameter;
+    const QJsonObject abilities = objectOf(q.value(0).toString());
+    for (auto it = abilities.begin(); it != abilities.end(); ++it)
+        answer.abilities[it.key().toStdString()] = it.value().toInt();
+    return 0;
+}
+
+int ThermalModule::areaInfo(const OstrelGetThermalAreaInfoRequestMessage &request,
+    OstrelGetThermalAreaInfoResponseMessage &answer, const RequestContext &)
+{
+    const QString uid = QString::fromStdString(request.getChannelUID());
+    if (!isThermalChannel(uid))
+        return kBadParameter;
+    QSqlQuery q = store().query(QStringLiteral("SELECT area_id, area_name, area_type, points FROM "
+                                               "thermal_areas WHERE channel_uid = ? ORDER BY area_id"));
+    q.addBindValue(uid);
+    if (!q.exec())
+        return kBadParameter;
+    const std::vector<int32_t> &wanted = request.getAreaIDList();
+    ST_ThermalAreaInfo entry;
+    entry.channel_uid = uid.toStdString();
+    while (q.next()) {
+        ST_ThermalArea area;
+        area.area_id = q.value(0).toInt();
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), area.area_id) == wanted.end())
+            continue;
+        area.area_name = q.value(1).toString().toStdString();
+        area.area_type = q.value(2).toInt();
+        area.points = q.value(3).toString().toStdString();
+        entry.areas.push_back(area);
+    }
+    answer.entries.push_back(entry);
+    return 0;
+}
+
+int ThermalModule::areaTemperatures(const OstrelGetThermalAreaTemperatureRequestMessage &request,
+    OstrelGetThermalAreaTemperatureResponseMessage &answer, const RequestContext &)
+{
+    const QString uid = QString::fromStdString(request.getChannelUID());
+    if (!isThermalChannel(uid))
+        return kBadParameter;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSqlQuery q
+        = store().query(QStringLiteral("SELECT area_id, base FROM thermal_areas WHERE channel_uid = ?"));
+    q.addBindValue(uid);
+    if (!q.exec())
+        return kBadParameter;
+    while (q.next())
+        answer.area_temperatures[q.value(0).toInt()] = float(areaTemperature(q.value(1).toDouble(), now));
+    QSqlQuery prune
+        = store().query(QStringLiteral("DELETE FROM thermal_history WHERE channel_uid = ? AND at < ?"));
+    prune.addBindValue(uid);
+    prune.addBindValue(now - kHistoryKeptSeconds);
+    return prune.exec() && recordHistory(uid, now) ? 0 : kBadParameter;
+}
+
+int ThermalModule::pointTemperature(const OstrelGetThermalPointTemperatureRequestMessage &request,
+    OstrelGetThermalPointTemperatureResponseMessage &answer, const RequestContext &)
+{
+    const QString uid = QString::fromStdString(request.getChannelUID());
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT COALESCE(AVG(base), 25.0) FROM thermal_areas WHERE channel_uid = ?"));
+    q.addBindValue(uid);
+    if (!isThermalChannel(uid) || !q.exec() || !q.next())
+        return kBadParameter;
+    // A point is a little warmer towards the picture's lower right.
+    const double offset = ((request.point_x + request.point_y) % 20) / 10.0;
+    answer.temperature
+        = float(areaTemperature(q.value(0).toDouble(), QDateTime::currentSecsSinceEpoch()) + offset);
+    return 0;
+}
+
+int ThermalModule::history(const OstrelGetThermalHistoryAreaTemperatureRequestMessage &request,
+    OstrelGetThermalHistoryAreaTemperatureResponseMessage &answer, const RequestContext &)
+{
+    const OstrelQueryHistAreaTemp &query = request.getQuery();
+    qint64 start = 0;
+    qint64 end = std::numeric_limits<qint64>::max();
+    const QString startText = QString::fromStdString(query.get_start_time());
+    const QString endText = QString::fromStdString(query.get_end_time());
+    if ((!startText.isEmpty() && !TimeText::toSeconds(startText, false, start))
+        || (!endText.isEmpty() && !TimeText::toSeconds(endText, true, end)))
+        return kBadParameter;
+    // Channel and area filters are matched in code: the lists are short and
+    // their values never reach the SQL text.
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT h.channel_uid, a.area_name, h.at, h.area_id, h.max_t, h.min_t, h.avg_t, h.max_x, h.max_y "
+        "FROM thermal_history h JOIN thermal_areas a ON a.channel_uid = h.channel_uid AND a.area_id = "
+        "h.area_id "
+        "WHERE h.at BETWEEN ? AND ? AND instr(a.area_name, ?) > 0 ORDER BY h.at, h.channel_uid, h.area_id"));
+    q.addBindValue(start);
+    q.addBindValue(end);
+    q.addBindValue(QString::fromStdString(query.get_key_word()));
+    if (!q.exec())
+        return kBadParameter;
+    const std::vector<std::string> &channels = query.get_channel_uids();
+    const std::vector<int32_t> &areas = query.get_area_ids();
+    const PageWindow page(query.get_page_num(), query.get_page_size());
+    int total = 0;
+    while (q.next()) {
+        const std::string uid = q.value(0).toString().toStdString();
+        const int areaId = q.value(3).toInt();
+        if ((!channels.empty() && std::find(channels.begin(), channels.end(), uid) == channels.end())
+            || (!areas.empty() && std::find(areas.begin(), areas.end(), areaId) == areas.end()))
+            continue;
+        if (total++ < page.offset() || int(answer.entries.size()) >= page.pageSize())
+            continue;
+        ST_HistAreaTemperature entry;
+        entry.channel_uid = uid;
+        entry.area_name = q.value(1).toString().toStdString();
+        entry.record_time = TimeText::fromSeconds(q.value(2).toLongLong()).toStdString();
+        entry.area_id = areaId;
+        entry.max_temperature = q.value(4).toFloat();
+        entry.min_temperature = q.value(5).toFloat();
+        entry.avg_temperature = q.value(6).toFloat();
+        entry.max_x = q.value(7).toInt();
+        entry.max_y = q.value(8).toInt();
+        answer.entries.push_back(entry);
+    }
+    page.fill(answer.paging, total);
+    return 0;
+}
+
+int ThermalModule::addStrategy(const OstrelAddThermalStrategyRequestMessage &request,
+    OstrelAddThermalStrategyResponseMessage &, const RequestContext &)
+{
+    ST_MSGThermalStrategyParamsInfo policy = request.getThermalStrategyParamsInfo();
+    const QString uid = QString::fromStdString(policy.channel_uid);
+    if (!isThermalChannel(uid))
+        return kBadParameter;
+    policy.id = 0;
+    QSqlQuery q
+        = store().query(QStringLiteral("INSERT INTO thermal_strategies(channel_uid, body) VALUES(?, ?)"));
+    q.addBindValue(uid);
+    q.addBindValue(compact(ostrel::recordToJson(policy)));
+    return q.exec() ? 0 : kBadParameter;
+}
+
+int ThermalModule::setStrategy(const OstrelSetThermalStrategyRequestMessage &request,
+    OstrelSetThermalStrategyResponseMessage &, const RequestContext &)
+{
+    const ST_MSGThermalStrategyParamsInfo &policy = request.getThermalStrategyParamsInfo();
+    const QString uid = QString::fromStdString(policy.channel_uid);
+    if (!isThermalChannel(uid))
+        return kBadParameter;
+    QSqlQuery q = store().query(
+        QStringLiteral("UPDATE thermal_strategies SET channel_uid = ?, body = ? WHERE id = ?"));
+    q.addBindValue(uid);
+    q.addBindValue(compact(ostrel::recordToJson(policy)));
+    q.addBindValue(policy.id);
+    return q.exec() && q.numRowsAffected() == 1 ? 0 : kBadParameter;
+}
+
+int ThermalModule::getStrategies(const OstrelGetThermalStrategyRequestMessage &request,
+    OstrelGetThermalStrategyResponseMessage &answer, const RequestContext &)
+{
+    const QString uid = QString::fromStdString(request.getChannelUID());
+    if (!isThermalChannel(uid))
+        return kBadParameter;
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT id, body FROM thermal_strategies WHERE channel_uid = ? ORDER BY id"));
+    q.addBindValue(uid);
+    if (!q.exec())
+        return kBadParameter;
+    while (q.next()) {
+        ST_MSGThermalStrategyParamsInfo policy;
+        if (strategyFromRow(q, policy))
+            answer.strategies.push_back(policy);
+    }
+    return 0;
+}
+
+} // namespace demo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "PlatformModule.h"
+
+class OstrelAddThermalStrategyRequestMessage;
+class OstrelAddThermalStrategyResponseMessage;
+class OstrelGetThermalAbilityRequestMessage;
+class OstrelGetThermalAbilityResponseMessage;
+class OstrelGetThermalAreaInfoRequestMessage;
+class OstrelGetThermalAreaInfoResponseMessage;
+class OstrelGetThermalAreaTemperatureRequestMessage;
+class OstrelGetThermalAreaTemperatureResponseMessage;
+class OstrelGetThermalHistoryAreaTemperatureRequestMessage;
+class OstrelGetThermalHistoryAreaTemperatureResponseMessage;
+class OstrelGetThermalPointTemperatureRequestMessage;
+class OstrelGetThermalPointTemperatureResponseMessage;
+class OstrelGetThermalStrategyRequestMessage;
+class OstrelGetThermalStrategyResponseMessage;
+class OstrelSetThermalStrategyRequestMessage;
+class OstrelSetThermalStrategyResponseMessage;
+
+namespace demo {
+
+// Thermal cameras: each thermal channel's abilities and measuring areas,
+// area temperatures that follow the time of day and are kept as history
+// whenever they are read, point temperatures, and the over-temperature
+// snapshot policies of channels.
+class ThermalModule : public PlatformModule
+{
+public:
+    using PlatformModule::PlatformModule;
+
+    QString name() const override { return QStringLiteral("thermal"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+
+    // The temperature an area with this base shows at that moment: a daily
+    // curve, coolest at 03:00 and warmest at 15:00.
+    static double areaTemperature(double base, qint64 atSeconds);
+
+private:
+    int ability(const OstrelGetThermalAbilityRequestMessage &request,
+        OstrelGetThermalAbilityResponseMessage &answer, const RequestContext &context);
+    int areaInfo(const OstrelGetThermalAreaInfoRequestMessage &request,
+        OstrelGetThermalAreaInfoResponseMessage &answer, const RequestContext &context);
+    int areaTemperatures(const OstrelGetThermalAreaTemperatureRequestMessage &request,
+        OstrelGetThermalAreaTemperatureResponseMessage &answer, const RequestContext &context);
+    int pointTemperature(const OstrelGetThermalPointTemperatureRequestMessage &request,
+        OstrelGetThermalPointTemperatureResponseMessage &answer, const RequestContext &context);
+    int history(const OstrelGetThermalHistoryAreaTemperatureRequestMessage &request,
+        OstrelGetThermalHistoryAreaTemperatureResponseMessage &answer, const RequestContext &context);
+    int addStrategy(const OstrelAddThermalStrategyRequestMessage &request,
+        OstrelAddThermalStrategyResponseMessage &answer, const RequestContext &context);
+    int setStrategy(const OstrelSetThermalStrategyRequestMessage &request,
+        OstrelSetThermalStrategyResponseMessage &answer, const RequestContext &context);
+    int getStrategies(const OstrelGetThermalStrategyRequestMessage &request,
+        OstrelGetThermalStrategyResponseMessage &answer, const RequestContext &context);
+
+    bool isThermalChannel(const QString &channelUid) const;
+    // Writes one history row per area of the channel at that moment.
+    bool recordHistory(const QString &channelUid, qint64 atSeconds) const;
+};
+
+} // namespace demo
