@@ -27,8 +27,10 @@ void ZqFlowView::initForm()
     m_root = new BaseWidget(this);
     m_root->setObjectName(QStringLiteral("flowViewRoot"));
     layout->addWidget(m_root);
+    // Made without parent: a layout made with the view as parent would try
+    // to become the view's own layout and could then not go to the root.
     m_flowLayout
-        = new ZqFlowLayout(this, m_margins, m_horizontalSpacing, m_verticalSpacing, m_minimumSpacing);
+        = new ZqFlowLayout(nullptr, m_margins, m_horizontalSpacing, m_verticalSpacing, m_minimumSpacing);
     m_root->setLayout(m_flowLayout);
     // Not managed by the view's layout: adjustContentSize sizes it.
     m_scrollArea = new QScrollArea(this);
