@@ -107,6 +107,8 @@ TabWidget::TabWidget(QWidget *parent)
 TabWidget::~TabWidget()
 {
     closeAllPages();
+    if (m_listTabAction)
+        delete m_listTabAction->menu(); // the menu has no parent
 }
 
 void TabWidget::closeAllPages()
