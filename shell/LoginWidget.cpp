@@ -63,11 +63,11 @@ QLabel *iconLabel(QWidget *parent, const char *name)
 }
 
 // Empty: the empty-text placeholder; else the user/password checks.
-bool checkAccountText(QLineEdit *field, const QString &emptyKey)
+bool checkAccountText(QLineEdit *field, const char *emptyKey)
 {
     const QString text = field->text();
     if (text.isEmpty()) {
-        field->setPlaceholderText(QObject::tr(qPrintable(emptyKey)));
+        field->setPlaceholderText(QObject::tr(emptyKey));
         return false;
     }
     QString error;
@@ -275,7 +275,8 @@ void LoginWidget::doEscKeyPress()
 
 bool LoginWidget::checkInput()
 {
-    bool isValid = checkAccountText(m_comboBoxUser->lineEdit(), QStringLiteral("TK_UsernameEmpty"));
+    bool isValid
+        = checkAccountText(m_comboBoxUser->lineEdit(), QT_TRANSLATE_NOOP("QObject", "TK_UsernameEmpty"));
     if (m_comboBoxServerIp->currentText().isEmpty()) {
         if (QLineEdit *server = m_comboBoxServerIp->lineEdit())
             server->setPlaceholderText(QObject::tr("TK_ServerIpEmpty"));
@@ -290,7 +291,7 @@ bool LoginWidget::checkInput()
         m_lineEditPort->setPlaceholderText(error);
         isValid = false;
     }
-    if (!checkAccountText(m_lineEditPassword, QStringLiteral("TK_PasswordEmpty")))
+    if (!checkAccountText(m_lineEditPassword, QT_TRANSLATE_NOOP("QObject", "TK_PasswordEmpty")))
         isValid = false;
     for (QLabel *label : { m_labelUser, m_labelServerIp, m_labelPassword })
         setHighlight(label, false);
