@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QScreen>
 
 MainWindow::MainWindow(QWidget *parent)
     : BaseWidget(parent)
@@ -29,8 +30,13 @@ void MainWindow::initForm()
     m_loginWidget = new LoginWidget;
     connect(m_loginWidget, &LoginWidget::loginSuccess, this, &MainWindow::onLoginSuccess);
     connect(m_loginWidget, &LoginWidget::signalCloseLoginWidget, this, &MainWindow::slot_quitApp);
-    // The window system decides the stacking of a window that is never
-    // shown; the login window keeps itself on top.
+    // The login window keeps itself on top; centred on the primary screen,
+    // also where no window manager places it.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), m_loginWidget->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        m_loginWidget->move(frame.topLeft());
+    }
     m_loginWidget->show();
     m_widgetManager = new WidgetManager(this);
 }
