@@ -600,6 +600,7 @@ void NavigationWidget::slot_close()
     }
     m_quitDialog->showMessage(
         QObject::tr("TK_LogoutTitle"), QObject::tr("TK_ConfirmToLogout"), ZqMessageDialog::Question);
+    m_quitDialog->showInCenter();
 }
 
 void NavigationWidget::slot_appQuitAction()
@@ -653,6 +654,7 @@ void NavigationWidget::timerEvent(QTimerEvent *event)
     m_quitDialog->showMessage(QObject::tr("TK_LogoutTitle"),
         m_logoutText + QStringLiteral("(") + QString::number(m_logoutCountdown) + QStringLiteral(")"),
         ZqMessageDialog::Warning);
+    m_quitDialog->showInCenter();
 }
 
 void NavigationWidget::slotEnterUserWidget()

@@ -144,20 +144,17 @@ void TestTabFrame::saveWritesTheLayout_data()
 {
     QTest::addColumn<int>("initialPage");
     QTest::addColumn<bool>("isLayoutRestored");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("restored")
-        << 1 << true
-        << "<UUID id=\"1\" LayoutId=\"7\" LayoutMode=\"4\">"
-           "<LayoutInfo winId=\"1\" channelId=\"11\"/><LayoutInfo winId=\"2\" channelId=\"12\"/></UUID>";
-    QTest::newRow("layout not kept") << 1 << false << "<UUID id=\"1\" LayoutId=\"\" LayoutMode=\"\"/>";
-    QTest::newRow("no initial preview") << 0 << true << "";
+    QTest::addColumn<bool>("isSaved");
+    QTest::newRow("restored") << 1 << true << true;
+    QTest::newRow("layout not kept") << 1 << false << true;
+    QTest::newRow("no initial preview") << 0 << true << false;
 }
 
 void TestTabFrame::saveWritesTheLayout()
 {
     QFETCH(int, initialPage);
     QFETCH(bool, isLayoutRestored);
-    QFETCH(QString, expected);
+    QFETCH(bool, isSaved);
     setLoginOptions(initialPage, isLayoutRestored);
     TabWidget frame;
     frame.addPage(Preview, 1, PreviewConfigParam(), ParamMap());
@@ -169,7 +166,7 @@ void TestTabFrame::saveWritesTheLayout()
 
     QVector<PreviewConfigParam> records;
     LastSaveConfigXml::getInstance()->readXML(records);
-    if (expected.isEmpty()) {
+    if (!isSaved) {
         QVERIFY(records.isEmpty());
         return;
     }

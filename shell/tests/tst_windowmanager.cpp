@@ -1,3 +1,5 @@
+#include "AppConfigHelper.h"
+#include "LastSaveConfigXml.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "ShellServices.h"
@@ -28,6 +30,7 @@ private slots:
     void draggedOutTabMakesANewWindow();
     void reinsertIntoOwnFrameKeepsEveryTab();
     void closedWindowFreesItsPreviews();
+    void savedPreviewComesBackOnce();
 
 private:
     QStringList titlesOf(NavigationWidget *window) const;
@@ -211,6 +214,29 @@ void TestWindowManager::closedWindowFreesItsPreviews()
     first->getTabWidget()->setCurrentIndex(first->getTabWidget()->count() - 1);
     first->slot_clickedItem(1);
     QVERIFY(titlesOf(first).contains("TK_Preview-2"));
+}
+
+void TestWindowManager::savedPreviewComesBackOnce()
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    login.InitialPageID = 1;
+    login.RestoreLayout = true;
+    config->setLoginConfig(login);
+    m_manager->firstWindow()->slot_clickedItem(1);
+    // Two saves in one session leave one record per open tab.
+    m_manager->slot_saveConfigParam();
+    m_manager->slot_saveConfigParam();
+    QVector<PreviewConfigParam> records;
+    LastSaveConfigXml::getInstance()->readXML(records);
+    QCOMPARE(records.size(), 1);
+
+    m_manager = std::make_unique<WidgetManager>();
+    m_manager->showFirstWindow();
+    QCOMPARE(titlesOf(m_manager->firstWindow()), QStringList({ "TK_Preview-1" }));
+    records = { PreviewConfigParam { "x", "", "", {} } };
+    LastSaveConfigXml::getInstance()->readXML(records);
+    QVERIFY(records.isEmpty());
 }
 
 QTEST_MAIN(TestWindowManager)
