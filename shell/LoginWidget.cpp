@@ -19,7 +19,6 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTcpSocket>
@@ -81,10 +80,9 @@ bool checkAccountText(QLineEdit *field, const char *emptyKey)
 } // namespace
 
 LoginWidget::LoginWidget(QWidget *parent)
-    : BaseWidget(parent)
+    : ZqDialog(parent)
 {
     buildForm();
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     initForm();
 }
 
@@ -420,29 +418,5 @@ bool LoginWidget::eventFilter(QObject *watched, QEvent *event)
 void LoginWidget::closeEvent(QCloseEvent *event)
 {
     emit signalCloseLoginWidget();
-    BaseWidget::closeEvent(event);
-}
-
-void LoginWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_isDragging = true;
-    m_dragOffset = event->globalPos() - pos();
-    event->accept();
-}
-
-void LoginWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_isDragging && event->buttons() != Qt::NoButton && !isFullScreen()) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-    }
-}
-
-void LoginWidget::mouseReleaseEvent(QMouseEvent *)
-{
-    m_isDragging = false;
+    ZqDialog::closeEvent(event);
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
-
-#include <QPoint>
+#include "ZqDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,8 +14,8 @@ class QTcpSocket;
 // passwords) and servers, the input checks, the login through the platform
 // client and, on success, the stored login settings and history and a login
 // log carrying the local address used to reach the server. Closing it ends
-// the program. GUI thread only.
-class LoginWidget : public BaseWidget
+// the program. It is dragged like every dialog. GUI thread only.
+class LoginWidget : public ZqDialog
 {
     Q_OBJECT
 
@@ -50,9 +48,6 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void buildForm();
@@ -77,8 +72,6 @@ private:
     QCheckBox *m_checkBoxAutoLogin = nullptr;
     QPushButton *m_pushButtonLogin = nullptr;
 
-    bool m_isDragging = false;
-    QPoint m_dragOffset;
     QTcpSocket *m_addressSocket = nullptr;
     bool m_isPasswordShown = false;
 };

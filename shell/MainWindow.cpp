@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QScreen>
 
 MainWindow::MainWindow(QWidget *parent)
     : BaseWidget(parent)
@@ -30,14 +29,8 @@ void MainWindow::initForm()
     m_loginWidget = new LoginWidget;
     connect(m_loginWidget, &LoginWidget::loginSuccess, this, &MainWindow::onLoginSuccess);
     connect(m_loginWidget, &LoginWidget::signalCloseLoginWidget, this, &MainWindow::slot_quitApp);
-    // The login window keeps itself on top; centred on the primary screen,
-    // also where no window manager places it.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), m_loginWidget->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        m_loginWidget->move(frame.topLeft());
-    }
-    m_loginWidget->show();
+    // The login window keeps itself on top, centred on the primary screen.
+    m_loginWidget->showInCenter();
     m_widgetManager = new WidgetManager(this);
 }
 
