@@ -6,7 +6,7 @@
 #include "FunctionPageRegistry.h"
 #include "HorseRaceLampWidget.h"
 #include "KptClient.h"
-#include "ShellServices.h"
+#include "KptClientAlarmManager.h"
 #include "SpeechHelper.h"
 
 #include <QCoreApplication>
@@ -177,7 +177,7 @@ void FormTitleWidget::slotMainFlag(bool isMain)
 {
     if (!isMain)
         return;
-    connect(ShellServices::getInstance(), &ShellServices::signalAlarmNotifyReceived, this,
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived, this,
         &FormTitleWidget::slot_alarmNotifyReceived, Qt::UniqueConnection);
     connect(KptClient::getInstance(), &KptClient::signalCompareNotifyReceived, this,
         &FormTitleWidget::slotCompareNotifyReceived, Qt::UniqueConnection);

@@ -2,8 +2,6 @@
 
 #include "PreviewConfigParam.h"
 
-#include <OstrelAlarmMessage.h>
-
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -14,7 +12,7 @@ class QKeyEvent;
 class QWidget;
 
 // What the shell takes from services that are not part of it: the user
-// operation log, the real-time alarm feed, the role query, and the state
+// operation log, the role query, and the state
 // the windows share (card-click guard, open windows, restored page
 // parameters, shortcut texts). Each service is a replaceable hook, so the
 // shell runs and tests without them; the program's entry installs the real
@@ -69,8 +67,6 @@ public:
 signals:
     // A logout log was sent (or given up).
     void loginoutfinished();
-    // A real-time alarm of the current user, with the alarm count.
-    void signalAlarmNotifyReceived(OstrelAlarmMessage alarm, int count);
 
 private:
     ShellServices() = default;

@@ -1,5 +1,8 @@
 #include "PlatformModules.h"
 
+#include "AlarmModule.h"
+#include "LayoutModule.h"
+#include "MapModule.h"
 #include "PlatformModule.h"
 
 namespace demo {
@@ -9,7 +12,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     std::vector<std::unique_ptr<PlatformModule>> modules;
     // One line per area module:
     //   modules.push_back(std::make_unique<SomeModule>(engine));
-    Q_UNUSED(engine);
+    modules.push_back(std::make_unique<AlarmModule>(engine));
+    modules.push_back(std::make_unique<LayoutModule>(engine));
+    modules.push_back(std::make_unique<MapModule>(engine));
     return modules;
 }
 

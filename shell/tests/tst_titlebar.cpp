@@ -5,6 +5,7 @@
 #include "FormTitleWidget.h"
 #include "HorseRaceLampWidget.h"
 #include "KptClient.h"
+#include "KptClientAlarmManager.h"
 #include "ShellHarness.h"
 #include "ShellServices.h"
 #include "SpeechHelper.h"
@@ -42,6 +43,7 @@ private slots:
     void soundOrSpokenPrompt();
     void secondWindowIgnoresAlarms();
     void marqueeNeedsTheLiveAlarmPrivilege();
+    void platformAlarmReachesTheMarquee();
     void gaugeShowsTheLargerFigure();
 
 private:
@@ -109,7 +111,7 @@ void TestTitleBar::alarmToMarquee()
     title.slotMainFlag(true);
     auto *player = new CountingSoundPlayer;
     title.setSoundPlayer(player);
-    emit ShellServices::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 3);
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 3);
     QCOMPARE(title.lampWidget()->pendingTexts(), pending);
     QCOMPARE(title.lampWidget()->isBadgeShown(), isBadgeShown);
     // Ignored alarms make no sound either.
@@ -155,7 +157,7 @@ void TestTitleBar::soundOrSpokenPrompt()
         unmeasured.source.temperature = -99999;
         emit KptClient::getInstance()->signalCompareNotifyReceived({ unmeasured, hot });
     } else {
-        emit ShellServices::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);
+        emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);
     }
     const QStringList queued = SpeechHelper::getInstance()->queuedTexts();
     if (playSound == 1)
@@ -174,7 +176,7 @@ void TestTitleBar::secondWindowIgnoresAlarms()
     title.initForm();
     title.slotMainFlag(false);
     title.hideFunctionButtons();
-    emit ShellServices::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);
     QVERIFY(title.lampWidget()->isHidden());
     QVERIFY(title.lampWidget()->pendingTexts().isEmpty());
     QVERIFY(title.findChild<QPushButton *>("pushButtonDownLoad")->isHidden());
@@ -199,6 +201,23 @@ void TestTitleBar::marqueeNeedsTheLiveAlarmPrivilege()
         QVERIFY(title.lampWidget()->isVisible());
     }
     QVERIFY(m_shell->login());
+}
+
+void TestTitleBar::platformAlarmReachesTheMarquee()
+{
+    setAlarmSettings(0, 0);
+    KptClientAlarmManager::getInstance();
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    QVERIFY(m_shell->platform().control(
+        { "notify", "--class", "OstrelAlarmNotifyMessage", "--user", "admin", "--fields",
+            R"({"alarm_info": {"uid": "DEV00001", "channel_name": "Cam1", "alarm_type_code": 1}})" }));
+    QVERIFY(PlatformHarness::waitFor([&title] { return !title.lampWidget()->pendingTexts().isEmpty(); }));
+    // Every admin session of the test process gets the alarm; each one reads the same.
+    for (const QString &text : title.lampWidget()->pendingTexts())
+        QCOMPARE(text, QString("Cam1(TK_AlarmMotion)"));
+    QVERIFY(title.lampWidget()->isBadgeShown());
 }
 
 void TestTitleBar::gaugeShowsTheLargerFigure()

@@ -1,0 +1,301 @@
+#include "KptClient.h"
+#include "KptClientAlarmManager.h"
+#include "PlatformHarness.h"
+
+#include <OstrelMessages.h>
+#include <ZizariSdk.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+OstrelAlarmInfo alarmInfo(int id)
+{
+    OstrelAlarmInfo info;
+    info.set_id(id);
+    info.set_uid("DEV00002_001");
+    info.set_alarm_type_code(1);
+    info.set_device_name("DVR 2");
+    info.set_max_temperature(41.5f);
+    return info;
+}
+
+void pushLocally(int firstId, int count)
+{
+    for (int id = firstId; id < firstId + count; ++id)
+        emit KptClient::getInstance()->signalAlarmNotifyReceived(alarmInfo(id));
+}
+
+QVector<int> idsOf(const QVector<OstrelAlarmMessage> &alarms)
+{
+    QVector<int> ids;
+    for (const OstrelAlarmMessage &alarm : alarms)
+        ids.append(alarm.get_id());
+    return ids;
+}
+
+// The seeded alarms of November 2026 (ids 1 to 6) are searched in that
+// window, so that alarms pushed by other tests never count.
+const char kSeedStart[] = "2026-11-01 00:00:00";
+const char kSeedEnd[] = "2026-11-30 23:59:59";
+
+} // namespace
+
+// The alarm manager: the real-time list of pushed alarms, its pages, the
+// processing of alarms, and the demo platform's stored alarms and their
+// delivery to the sessions that hold the device.
+class TestAlarmManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void emptyListHasNoPage();
+    void realTimePages_data();
+    void realTimePages();
+    void listKeepsAtMost500();
+    void refusedProcessingKeepsTheAlarms();
+    void processingRemovesFirstOfEachId();
+    void search_data();
+    void search();
+    void processingIsStored();
+    void pushReachesOnlyHolders();
+    void alarmTypesFromPlatform();
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+    KptClientAlarmManager *m_manager = nullptr;
+};
+
+void TestAlarmManager::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    m_manager = KptClientAlarmManager::getInstance();
+}
+
+void TestAlarmManager::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestAlarmManager::emptyListHasNoPage()
+{
+    QVector<OstrelAlarmMessage> page;
+    QTest::ignoreMessage(
+        QtCriticalMsg, "KptClientAlarmManager::listRealAlarms listRealAlarms row num error!");
+    QVERIFY(!m_manager->listRealAlarms(1, 10, page));
+    QVERIFY(page.isEmpty());
+    QCOMPARE(m_manager->m_objPageInfo.pageCount, 1);
+}
+
+void TestAlarmManager::realTimePages_data()
+{
+    QTest::addColumn<int>("pageNum");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("isListed");
+    QTest::addColumn<int>("firstEntry"); // index in the list, newest first
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<int>("readPage");
+    QTest::addColumn<int>("readSize");
+    QTest::newRow("second page") << 2 << 10 << true << 10 << 10 << 3 << 2 << 10;
+    QTest::newRow("last page") << 3 << 10 << true << 20 << 5 << 3 << 3 << 10;
+    QTest::newRow("beyond") << 4 << 10 << false << 0 << 0 << 1 << 4 << 10;
+    QTest::newRow("defaults") << 0 << -5 << true << 0 << 10 << 3 << 1 << 10;
+    QTest::newRow("starts at the end") << 6 << 5 << true << 25 << 0 << 5 << 6 << 5;
+}
+
+void TestAlarmManager::realTimePages()
+{
+    QFETCH(int, pageNum);
+    QFETCH(int, pageSize);
+    QFETCH(bool, isListed);
+    QFETCH(int, firstEntry);
+    QFETCH(int, entries);
+    QFETCH(int, pageCount);
+    QFETCH(int, readPage);
+    QFETCH(int, readSize);
+    if (m_manager->getRealAlarmCount() == 0)
+        pushLocally(1, 25); // ids 1..25: entry i holds id 25 - i
+    QCOMPARE(m_manager->getRealAlarmCount(), 25);
+    QVector<OstrelAlarmMessage> page;
+    if (!isListed)
+        QTest::ignoreMessage(
+            QtCriticalMsg, "KptClientAlarmManager::listRealAlarms listRealAlarms row num error!");
+    QCOMPARE(m_manager->listRealAlarms(pageNum, pageSize, page), isListed);
+    QVector<int> expected;
+    for (int i = firstEntry; i < firstEntry + entries; ++i)
+        expected.append(25 - i);
+    QCOMPARE(idsOf(page), expected);
+    QCOMPARE(m_manager->m_objPageInfo.pageCount, pageCount);
+    QCOMPARE(m_manager->m_objPageInfo.pageNum, readPage);
+    QCOMPARE(m_manager->m_objPageInfo.pageSize, readSize);
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 0);
+}
+
+void TestAlarmManager::listKeepsAtMost500()
+{
+    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    pushLocally(26, 476); // ids 26..501
+    QCOMPARE(m_manager->getRealAlarmCount(), 500);
+    QCOMPARE(spy.last().at(0).value<OstrelAlarmMessage>().get_id(), 501);
+    QCOMPARE(spy.last().at(1).toInt(), 500);
+    QCOMPARE(spy.last().at(0).value<OstrelAlarmMessage>().get_max_temperature(), 41.5f);
+    QVector<OstrelAlarmMessage> page;
+    QVERIFY(m_manager->listRealAlarms(50, 10, page));
+    QCOMPARE(page.last().get_id(), 2); // id 1 fell out
+}
+
+void TestAlarmManager::refusedProcessingKeepsTheAlarms()
+{
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelSetAlarmMessageRequestMessage", "--code", "-6047", "--times", "1" }));
+    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    OstrelAlarmMessage head = KptClientAlarmManager::toAlarmMessage(alarmInfo(501));
+    QVERIFY(!m_manager->updateProcessedAlarms({ head }));
+    QCOMPARE(m_manager->getLastResult(), -6047);
+    QCOMPARE(m_manager->getRealAlarmCount(), 500);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestAlarmManager::processingRemovesFirstOfEachId()
+{
+    pushLocally(501, 1); // a second entry of id 501, now at the head
+    QCOMPARE(m_manager->getRealAlarmCount(), 500);
+    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    QVERIFY(m_manager->updateProcessedAlarms({ KptClientAlarmManager::toAlarmMessage(alarmInfo(501)),
+        KptClientAlarmManager::toAlarmMessage(alarmInfo(99999)) }));
+    QCOMPARE(m_manager->getRealAlarmCount(), 499);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<OstrelAlarmMessage>().get_id(), 501); // the older copy stays
+    QCOMPARE(spy.at(0).at(1).toInt(), 499);
+    QCOMPARE(m_platform->journalOf("OstrelSetAlarmMessageRequestMessage")
+                 .last()["fields"]["alarms"]
+                 .toArray()
+                 .size(),
+        2);
+}
+
+void TestAlarmManager::search_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QVector<int>>("types");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QVector<int>>("ids");
+    QTest::addColumn<int>("pageNum");
+    QTest::addColumn<QVector<int>>("found"); // newest first
+    QTest::addColumn<int>("total");
+    const QString start = kSeedStart;
+    QTest::newRow("all") << "" << start << QVector<int>() << -99999 << QVector<int>() << 1
+                         << QVector<int> { 6, 5, 4, 3 } << 6;
+    QTest::newRow("second page") << "" << start << QVector<int>() << -99999 << QVector<int>() << 2
+                                 << QVector<int> { 2, 1 } << 6;
+    QTest::newRow("motion") << "" << start << QVector<int> { 1 } << -99999 << QVector<int>() << 1
+                            << QVector<int> { 5, 4, 1 } << 3;
+    QTest::newRow("processed") << "" << start << QVector<int>() << 2 << QVector<int>() << 1
+                               << QVector<int> { 5, 1 } << 2;
+    QTest::newRow("device name") << "DVR" << start << QVector<int>() << -99999 << QVector<int>() << 1
+                                 << QVector<int> { 3, 2, 1 } << 3;
+    QTest::newRow("wildcard is literal")
+        << "%" << start << QVector<int>() << -99999 << QVector<int>() << 1 << QVector<int>() << 0;
+    QTest::newRow("ids") << "" << start << QVector<int>() << -99999 << QVector<int> { 2, 4 } << 1
+                         << QVector<int> { 4, 2 } << 2;
+    QTest::newRow("from the 5th") << ""
+                                  << "2026-11-05 00:00:00" << QVector<int>() << 0 << QVector<int>() << 1
+                                  << QVector<int> { 6, 4, 3 } << 3;
+}
+
+void TestAlarmManager::search()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, start);
+    QFETCH(QVector<int>, types);
+    QFETCH(int, state);
+    QFETCH(QVector<int>, ids);
+    QFETCH(int, pageNum);
+    QFETCH(QVector<int>, found);
+    QFETCH(int, total);
+    m_manager->m_objPageInfo.onlineCount = 77;
+    QVector<OstrelAlarmMessage> alarms { OstrelAlarmMessage() };
+    QVERIFY(m_manager->getAlarmMessage(pageNum, 4, alarms, keyword, start, kSeedEnd, types, state, ids));
+    QCOMPARE(idsOf(alarms), found);
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, total);
+    QCOMPARE(m_manager->m_objPageInfo.pageCount, (total + 3) / 4);
+    QCOMPARE(m_manager->m_objPageInfo.pageNum, pageNum);
+    QCOMPARE(m_manager->m_objPageInfo.onlineCount, 77);
+}
+
+void TestAlarmManager::processingIsStored()
+{
+    QVector<OstrelAlarmMessage> alarms;
+    QVERIFY(m_manager->getAlarmMessage(1, 100, alarms, "", "", "", {}, 0, { 3 }));
+    QCOMPARE(alarms.size(), 1);
+    OstrelAlarmMessage alarm = alarms.first();
+    alarm.set_status(2);
+    alarm.set_note("camera cleaned");
+    QVERIFY(m_manager->setAlarmMessages({ alarm }));
+    QVERIFY(m_manager->getAlarmMessage(1, 100, alarms, "", "", "", {}, -99999, { 3 }));
+    QCOMPARE(alarms.first().get_status(), 2);
+    QCOMPARE(alarms.first().get_note(), std::string("camera cleaned"));
+    QCOMPARE(alarms.first().get_accepter(), std::string(PlatformHarness::kAdmin));
+    QVERIFY(
+        QDateTime::fromString(QString::fromStdString(alarms.first().get_accept_time()), "yyyy-MM-dd HH:mm:ss")
+            .isValid());
+
+    alarm.set_accept_time("yesterday");
+    QVERIFY(!m_manager->setAlarmMessages({ alarm }));
+    QCOMPARE(m_manager->getLastResult(), -3201);
+}
+
+void TestAlarmManager::pushReachesOnlyHolders()
+{
+    // A second session, of a user whose role holds DEV00002 but not DEV00003.
+    // (Its notifications reach this process's client object too: the
+    // platform's count of sessions reached is what tells them apart.)
+    int handle = 0;
+    int userId = 0;
+    std::string cmuId;
+    QCOMPARE(
+        KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &handle, &userId, &cmuId), 0);
+    const QJsonObject notHeld
+        = m_platform->platform().control({ "push-alarm", "--uid", "DEV00003", "--type", "2" });
+    const QJsonObject held
+        = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_003", "--count", "2" });
+    KPT_Logout("operator", handle);
+    QCOMPARE(notHeld["sent"].toInt(), 1);
+    QCOMPARE(held["sent"].toInt(), 2);
+    QCOMPARE(held["ids"].toArray().size(), 2);
+
+    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    const QJsonObject last = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_003" });
+    const int lastId = last["ids"].toArray().first().toInt();
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return !spy.isEmpty() && spy.last().at(0).value<OstrelAlarmMessage>().get_id() == lastId; }));
+    const OstrelAlarmMessage newest = spy.last().at(0).value<OstrelAlarmMessage>();
+    QCOMPARE(newest.get_uid(), std::string("DEV00002_003"));
+    QCOMPARE(newest.get_device_name(), std::string("DVR 2"));
+    QCOMPARE(newest.get_status(), 0);
+
+    QVector<OstrelAlarmMessage> stored;
+    QVERIFY(m_manager->getAlarmMessage(1, 10, stored, "", "", "", {}, -99999, { lastId }));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().get_channel_name(), newest.get_channel_name());
+    QCOMPARE(stored.first().get_alarm_time(), newest.get_alarm_time());
+}
+
+void TestAlarmManager::alarmTypesFromPlatform()
+{
+    QVector<OstrelAlarmType> types { OstrelAlarmType() };
+    QVERIFY(m_manager->getAlarmTypes(types));
+    QVERIFY(types.size() > 1);
+    QCOMPARE(types.first().get_alarm_type_code(), 1);
+}
+
+QTEST_MAIN(TestAlarmManager)
+#include "tst_alarmmanager.moc"

@@ -1,0 +1,308 @@
+#include "AlarmModule.h"
+
+#include "ControlArgs.h"
+#include "PlatformStore.h"
+#include "RecordColumns.h"
+#include "StoreTransaction.h"
+
+#include <OstrelJson.h>
+#include <OstrelMessages.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+
+namespace demo {
+
+namespace {
+
+constexpr int kAlarmMenu = 3;
+constexpr int kAlarmProcessMenu = 25;
+constexpr int kUserManagementMenu = 10;
+constexpr int kDefaultPageSize = 20;
+constexpr int kMaxPushCount = 1000;
+const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+const RecordColumns &columns()
+{
+    static const RecordColumns instance(OstrelAlarmMessage::staticClassInfo());
+    return instance;
+}
+
+QJsonObject failure(const QString &why)
+{
+    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
+}
+
+QString jsonList(const std::vector<int32_t> &values)
+{
+    QJsonArray list;
+    for (const int32_t v : values)
+        list.append(v);
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+// A LIKE pattern that finds the keyword anywhere, its wildcards taken
+// literally (ESCAPE '\').
+QString containsPattern(const QString &keyword)
+{
+    QString escaped = keyword;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+bool isValidTime(const std::string &text)
+{
+    return QDateTime::fromString(QString::fromStdString(text), QLatin1String(kTimeFormat)).isValid();
+}
+
+// The filter of a search, bound in the order of its placeholders: the
+// devices the user holds, then each optional condition, which a neutral
+// value switches off (the state -99999 stands for every state). The text
+// never changes, so the statement is prepared once.
+const char kSearchFilter[]
+    = "FROM alarm_records a WHERE a.device_id IN (SELECT r.device_id FROM role_devices r "
+      "JOIN users u ON u.role_id = r.role_id WHERE u.id = ?) "
+      "AND (? = 0 OR a.alarm_type_code IN (SELECT value FROM json_each(?))) "
+      "AND (? = 0 OR a.id IN (SELECT value FROM json_each(?))) "
+      "AND (? = -99999 OR a.status = ?) "
+      "AND (? = '' OR a.device_name LIKE ? ESCAPE '\\' OR a.channel_name LIKE ? ESCAPE '\\') "
+      "AND (? = '' OR a.alarm_time >= ?) AND (? = '' OR a.alarm_time <= ?)";
+
+void bindFilter(QSqlQuery &q, int userId, const OstrelGetAlarmMessageRequestMessage &request)
+{
+    const std::vector<int32_t> types = request.getlistAlarmType();
+    const std::vector<int32_t> ids = request.getIDList();
+    const QString keyword = QString::fromStdString(request.getKeyword());
+    const QString start = QString::fromStdString(request.getStartTime());
+    const QString end = QString::fromStdString(request.getEndTime());
+    const QVariantList values { userId, int(types.size()), jsonList(types), int(ids.size()), jsonList(ids),
+        request.state, request.state, keyword, containsPattern(keyword), containsPattern(keyword), start,
+        start, end, end };
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+}
+
+} // namespace
+
+bool AlarmModule::createTables(QString *errorText)
+{
+    return execAll(
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS alarm_records(%1, device_id INTEGER NOT NULL)")
+                .arg(columns().definitions()),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS alarm_records_by_device "
+                           "ON alarm_records(device_id, alarm_time)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS alarm_records_by_time ON alarm_records(alarm_time)") },
+        errorText);
+}
+
+// The fixture's alarms: records in their JSON form whose uid names a
+// device or channel of the store; names and device type come from there.
+// Alarms of devices the store lacks are left out.
+bool AlarmModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    for (const QJsonValue &v : moduleFixture(fixture).value(QLatin1String("alarms")).toArray()) {
+        OstrelAlarmMessage alarm;
+        ostrel::WireError error;
+        if (!ostrel::recordFromJson(v.toObject(), alarm, &error)) {
+            *errorText = QStringLiteral("alarms: %1").arg(error.reason);
+            return false;
+        }
+        AlarmSource source;
+        if (!sourceOf(QString::fromStdString(alarm.get_uid()), source))
+            continue; // a fixture of its own may lack the default devices
+        alarm.set_device_name(source.device.name.toStdString());
+        alarm.set_channel_name(source.channelName.toStdString());
+        alarm.set_device_type_code(source.device.typeId);
+        if (!insert(alarm, source.device.id, errorText))
+            return false;
+    }
+    return true;
+}
+
+QVector<HandlerEntry> AlarmModule::handlers()
+{
+    using namespace std::placeholders;
+    return {
+        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), AccessRule::menu(kAlarmMenu),
+            std::bind(&AlarmModule::search, this, _1, _2, _3) },
+        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), AccessRule::menu(kAlarmProcessMenu),
+            std::bind(&AlarmModule::process, this, _1, _2, _3) },
+    };
+}
+
+QVector<ControlEntry> AlarmModule::controls()
+{
+    return { { QStringLiteral("push-alarm"), [this](const ControlArgs &args) { return pushAlarm(args); } } };
+}
+
+bool AlarmModule::sourceOf(const QString &uid, AlarmSource &source) const
+{
+    if (store().deviceByUid(uid, source.device))
+        return true;
+    ChannelRow channel;
+    if (!store().channelByUid(uid, channel))
+        return false;
+    QSqlQuery q = store().query(QStringLiteral("SELECT uid FROM devices WHERE id = ?"));
+    q.addBindValue(channel.deviceId);
+    if (!q.exec() || !q.next())
+        return false;
+    source.channelName = channel.name;
+    return store().deviceByUid(q.value(0).toString(), source.device);
+}
+
+bool AlarmModule::insert(OstrelAlarmMessage &alarm, int deviceId, QString *errorText)
+{
+    QSqlQuery q = store().query(QStringLiteral("INSERT INTO alarm_records(%1, device_id) VALUES(%2, ?)")
+                                    .arg(columns().namesWithoutId(), columns().placeholders()));
+    columns().bind(q, alarm);
+    q.addBindValue(deviceId);
+    if (!q.exec()) {
+        if (errorText)
+            *errorText = QStringLiteral("alarms: %1").arg(q.lastError().text());
+        return false;
+    }
+    alarm.set_id(q.lastInsertId().toInt());
+    return true;
+}
+
+int AlarmModule::rankOfType(int alarmTypeCode) const
+{
+    const QJsonObject types = store().document(QStringLiteral("types")).toObject();
+    for (const QJsonValue &v : types.value(QLatin1String("alarm_types")).toArray()) {
+        const QJsonObject type = v.toObject();
+        if (type.value(QLatin1String("alarm_type_code")).toInt() == alarmTypeCode)
+            return type.value(QLatin1String("rank_code")).toInt();
+    }
+    return 0;
+}
+
+QSet<int> AlarmModule::holdersOf(int deviceId) const
+{
+    QSet<int> users;
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT u.id FROM users u JOIN role_devices r ON r.role_id = u.role_id WHERE r.device_id = ?"));
+    q.addBindValue(deviceId);
+    if (q.exec()) {
+        while (q.next())
+            users.insert(q.value(0).toInt());
+    }
+    return users;
+}
+
+QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
+{
+    const QString uid = args.value(QStringLiteral("uid"));
+    bool isTypeOk = true;
+    bool isCountOk = true;
+    const int type = int(args.number(QStringLiteral("type"), 1, &isTypeOk));
+    const int count = int(args.number(QStringLiteral("count"), 1, &isCountOk));
+    const QString time = args.value(
+        QStringLiteral("time"), QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)));
+    if (uid.isEmpty() || !isTypeOk || !isCountOk || count < 1 || count > kMaxPushCount
+        || !isValidTime(time.toStdString()))
+        return failure(QStringLiteral("push-alarm needs --uid and takes --type, --count (1-1000) and --time "
+                                      "(yyyy-MM-dd HH:mm:ss)"));
+    AlarmSource source;
+    if (!sourceOf(uid, source))
+        return failure(QStringLiteral("push-alarm: no device or channel %1").arg(uid));
+    const QList<PlatformSession *> targets = sessionsOfUsers(holdersOf(source.device.id));
+    QJsonArray ids;
+    for (int i = 0; i < count; ++i) {
+        OstrelAlarmMessage alarm;
+        alarm.set_uid(uid.toStdString());
+        alarm.set_device_type_code(source.device.typeId);
+        alarm.set_rank_code(rankOfType(type));
+        alarm.set_alarm_type_code(type);
+        alarm.set_alarm_time(time.toStdString());
+        alarm.set_device_name(source.device.name.toStdString());
+        alarm.set_channel_name(source.channelName.toStdString());
+        QString why;
+        if (!insert(alarm, source.device.id, &why))
+            return failure(why);
+        ids.append(alarm.get_id());
+        OstrelAlarmNotifyMessage notify;
+        // The pushed record carries the alarm's fields of the same names.
+        ostrel::recordFromJson(ostrel::recordToJson(alarm), notify.alarm_info, nullptr);
+        push(targets, notify);
+    }
+    return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("ids"), ids },
+        { QStringLiteral("sent"), targets.size() } };
+}
+
+int AlarmModule::search(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelGetAlarmMessageRequestMessage &>(message);
+    auto &response = static_cast<OstrelGetAlarmMessageResponseMessage &>(answer);
+    const int userId = request.user_id > 0 ? request.user_id : context.userId;
+    if (userId != context.userId && !store().userHasMenu(context.userId, kUserManagementMenu))
+        return -6047;
+    QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(QLatin1String(kSearchFilter)));
+    bindFilter(count, userId, request);
+    if (!count.exec() || !count.next())
+        return -6048;
+    const int total = count.value(0).toInt();
+    const int pageSize = request.page_size > 0 ? request.page_size : kDefaultPageSize;
+    const int pageNum = qMax(1, request.page_num);
+    QSqlQuery page
+        = store().query(QStringLiteral("SELECT %1 %2 ORDER BY a.alarm_time DESC, a.id DESC "
+                                       "LIMIT ? OFFSET ?")
+                            .arg(columns().names(QStringLiteral("a.")), QLatin1String(kSearchFilter)));
+    bindFilter(page, userId, request);
+    page.addBindValue(pageSize);
+    page.addBindValue(qint64(pageNum - 1) * pageSize);
+    if (!page.exec())
+        return -6048;
+    while (page.next()) {
+        OstrelAlarmMessage alarm;
+        columns().read(page, 0, alarm);
+        response.alarms.push_back(alarm);
+    }
+    response.paging.page_num = pageNum;
+    response.paging.page_size = pageSize;
+    response.paging.total_count = total;
+    response.paging.page_count = (total + pageSize - 1) / pageSize;
+    return 0;
+}
+
+// Stores the processing of every alarm, or of none: an accept time that is
+// not "yyyy-MM-dd HH:mm:ss" (-3201) or an alarm of a device the user does
+// not hold (-6047) refuses the whole request. Unknown ids are skipped. An
+// empty accepter or accept time is filled with the session's user and the
+// current time.
+int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+{
+    const auto &request = static_cast<const OstrelSetAlarmMessageRequestMessage &>(message);
+    const std::vector<OstrelAlarmMessage> alarms = request.getListAlarmMessage();
+    for (const OstrelAlarmMessage &alarm : alarms) {
+        if (!alarm.get_accept_time().empty() && !isValidTime(alarm.get_accept_time()))
+            return -3201;
+        QSqlQuery q = store().query(QStringLiteral("SELECT device_id FROM alarm_records WHERE id = ?"));
+        q.addBindValue(alarm.get_id());
+        if (q.exec() && q.next() && !holdersOf(q.value(0).toInt()).contains(context.userId))
+            return -6047;
+    }
+    const QString now = QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
+    return StoreTransaction::run(store().database(), [&] {
+        for (const OstrelAlarmMessage &alarm : alarms) {
+            QSqlQuery q = store().query(QStringLiteral(
+                "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, note = ? WHERE id = ?"));
+            q.addBindValue(alarm.get_status());
+            q.addBindValue(alarm.get_accepter().empty() ? context.userName
+                                                        : QString::fromStdString(alarm.get_accepter()));
+            q.addBindValue(
+                alarm.get_accept_time().empty() ? now : QString::fromStdString(alarm.get_accept_time()));
+            q.addBindValue(QString::fromStdString(alarm.get_note()));
+            q.addBindValue(alarm.get_id());
+            if (!q.exec())
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace demo

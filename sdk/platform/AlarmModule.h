@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PlatformModule.h"
+#include "PlatformRecords.h"
+
+class OstrelAlarmMessage;
+
+namespace demo {
+
+// The platform's alarms. Every alarm pushed through the control command
+// "push-alarm" is stored in alarm_records and pushed only to the sessions
+// whose user holds the alarm's device. Stored alarms are searched among
+// the devices the user holds, by page, type, keyword (in the device or
+// channel name), time, processing state (-99999 for all) and ids, and
+// processed (status, accepter, accept time, note).
+//
+// alarm_records keeps one row per alarm with its device id and its time
+// as "yyyy-MM-dd HH:mm:ss" (local time), so other areas may count alarms
+// per device and per period from it.
+class AlarmModule : public PlatformModule
+{
+public:
+    using PlatformModule::PlatformModule;
+
+    QString name() const override { return QStringLiteral("alarms"); }
+    bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
+    QVector<HandlerEntry> handlers() override;
+    QVector<ControlEntry> controls() override;
+
+private:
+    int search(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int process(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    // "push-alarm --uid U [--type CODE] [--count N] [--time T]": U is a
+    // device or channel uid.
+    QJsonObject pushAlarm(const ControlArgs &args);
+
+    // The device an alarm's uid names (a device, or a channel and its
+    // device), with the channel's name when it is a channel.
+    struct AlarmSource {
+        DeviceRow device;
+        QString channelName;
+    };
+    bool sourceOf(const QString &uid, AlarmSource &source) const;
+    // The users whose role holds the device.
+    QSet<int> holdersOf(int deviceId) const;
+    // Stores the alarm and gives it its id; false when the store failed.
+    bool insert(OstrelAlarmMessage &alarm, int deviceId, QString *errorText);
+    int rankOfType(int alarmTypeCode) const;
+};
+
+} // namespace demo
