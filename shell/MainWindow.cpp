@@ -1,29 +1,65 @@
 #include "MainWindow.h"
 
-#include "QSystem.h"
+#include "LoginWidget.h"
+#include "NavigationWidget.h"
+#include "ShellServices.h"
 #include "WidgetManager.h"
 
 #include <QApplication>
 #include <QDebug>
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent)
+    : BaseWidget(parent)
 {
+    setObjectName(QStringLiteral("MainWindow"));
     resize(400, 300);
+    setWindowTitle(QStringLiteral("Form"));
+    initForm();
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_loginWidget;
+}
+
+void MainWindow::initForm()
+{
     hide();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::slotAboutToQuit);
+    m_loginWidget = new LoginWidget;
+    connect(m_loginWidget, &LoginWidget::loginSuccess, this, &MainWindow::onLoginSuccess);
+    connect(m_loginWidget, &LoginWidget::signalCloseLoginWidget, this, &MainWindow::slot_quitApp);
+    // The login window keeps itself on top, centred on the primary screen.
+    m_loginWidget->showInCenter();
     m_widgetManager = new WidgetManager(this);
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::onLoginSuccess()
+{
+    m_loginWidget->hide();
+    m_widgetManager->showFirstWindow();
+}
 
 void MainWindow::slotMessageReceived(const QString &message)
 {
     qDebug() << "MainWindow::slotMessageReceived" << message;
     QApplication::setActiveWindow(this);
+    if (m_loginWidget->isHidden()) {
+        if (NavigationWidget *first = m_widgetManager->firstWindow())
+            first->slot_showWindow();
+        m_widgetManager->slot_saveConfigParam();
+    } else {
+        m_loginWidget->activateWindow();
+        m_loginWidget->raise();
+    }
+}
+
+void MainWindow::slot_quitApp()
+{
+    ShellServices::getInstance()->quitApplication();
 }
 
 void MainWindow::slotAboutToQuit()
 {
-    QSystem::quitApplication();
+    ShellServices::getInstance()->quitApplication();
 }

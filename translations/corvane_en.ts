@@ -2,6 +2,94 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CalendarWidget</name>
+    <message>
+        <source>TK_TimeSelect</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_SelectTime</source>
+        <translation>Select time</translation>
+    </message>
+    <message>
+        <source>TK_SelectDate</source>
+        <translation>Select date</translation>
+    </message>
+</context>
+<context>
+    <name>CircleWidget</name>
+    <message>
+        <source>TK_stranger</source>
+        <translation>Stranger</translation>
+    </message>
+</context>
+<context>
+    <name>CustomFontStyles</name>
+    <message>
+        <source>Form</source>
+        <translation>Outlined text</translation>
+    </message>
+</context>
+<context>
+    <name>FormTitleWidget</name>
+    <message>
+        <source>TK_TavrelTitle</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>TK_OverTemperatureConfirm</source>
+        <translation>Over-temperature warning, please confirm</translation>
+    </message>
+    <message>
+        <source>TK_AlarmMessageConfirm</source>
+        <translation>Alarm received, please confirm</translation>
+    </message>
+</context>
+<context>
+    <name>HorseRaceLampWidget</name>
+    <message>
+        <source>TK_Alarm</source>
+        <translation>Live alarms</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>TK_VERSION</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>TK_RememberPWD</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>TK_AutoLogin</source>
+        <translation>Log in automatically</translation>
+    </message>
+    <message>
+        <source>TK_LOGIN</source>
+        <translation>Log in</translation>
+    </message>
+</context>
+<context>
+    <name>MonthSelectWidget</name>
+    <message>
+        <source>TK_Month</source>
+        <translation> month</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationWidget</name>
+    <message>
+        <source>TK_HelpDocumentNotFound</source>
+        <translation>The help document was not found</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>TK_DevType</source>
@@ -1939,117 +2027,216 @@
         <source>TK_SpaceInHead</source>
         <translation>Must not begin with a blank</translation>
     </message>
+    <message>
+        <source>TK_Maximize</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>TK_Min</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>TK_Set</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>TK_Operator</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>TK_Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>TK_ServerIpEmpty</source>
+        <translation>Enter the server address</translation>
+    </message>
+    <message>
+        <source>TK_Empty</source>
+        <translation>Must not be empty</translation>
+    </message>
+    <message>
+        <source>TK_LogoutUserInfoChange</source>
+        <translation>Your user information was changed; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_LogoutOrgChange</source>
+        <translation>The organization was changed; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_LogoutMapChange</source>
+        <translation>The maps were changed; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_LogoutUserDeviceChange</source>
+        <translation>Your devices were changed; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_LogoutBackuping</source>
+        <translation>The database is being backed up; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_LogoutRestoring</source>
+        <translation>The database is being restored; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_LogoutUserReLogin</source>
+        <translation>You logged in elsewhere; you will be logged out</translation>
+    </message>
+    <message>
+        <source>TK_Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Switchuser</source>
+        <translation>Switch user</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help document</translation>
+    </message>
+    <message>
+        <source>TK_LogoutTitle</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>TK_ConfirmToLogout</source>
+        <translation>Log out and quit?</translation>
+    </message>
+    <message>
+        <source>loginTime</source>
+        <translation>Logged in</translation>
+    </message>
+    <message>
+        <source>TK_ServerIP</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>TK_NewPage</source>
+        <translation>New page</translation>
+    </message>
+    <message>
+        <source>TK_Preview</source>
+        <translation>Live view</translation>
+    </message>
+    <message>
+        <source>TK_DevManager</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>TK_LayoutManager</source>
+        <translation>Layouts</translation>
+    </message>
+    <message>
+        <source>TK_ServerManager</source>
+        <translation>Servers</translation>
+    </message>
+    <message>
+        <source>TK_LogManager</source>
+        <translation>Logs</translation>
+    </message>
+    <message>
+        <source>TK_Map</source>
+        <translation>E-map</translation>
+    </message>
+    <message>
+        <source>TK_LiveAlarm</source>
+        <translation>Live alarms</translation>
+    </message>
+    <message>
+        <source>TK_Organization</source>
+        <translation>Organizations</translation>
+    </message>
+    <message>
+        <source>TK_UserManager</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>TK_AlarmSearch</source>
+        <translation>Alarm search</translation>
+    </message>
+    <message>
+        <source>TK_DataStatistic</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>TK_AI_PersonManage</source>
+        <translation>Face and plate libraries</translation>
+    </message>
+    <message>
+        <source>TK_AI_Preview</source>
+        <translation>AI live view</translation>
+    </message>
+    <message>
+        <source>TK_AI_Search</source>
+        <translation>AI search</translation>
+    </message>
+    <message>
+        <source>TK_Device_Config</source>
+        <translation>Device configuration</translation>
+    </message>
+    <message>
+        <source>TK_OverTemperature</source>
+        <translation>Over-temperature alarms</translation>
+    </message>
+    <message>
+        <source>TK_CompareSearch</source>
+        <translation>Comparison search</translation>
+    </message>
+    <message>
+        <source>TK_StrategyConfig</source>
+        <translation>Strategies</translation>
+    </message>
+    <message>
+        <source>TK_ThermalDeviceTemperature</source>
+        <translation>Thermal devices</translation>
+    </message>
+    <message>
+        <source>TK_AttendanceManage</source>
+        <translation>Attendance</translation>
+    </message>
+    <message>
+        <source>TK_AIRecognition</source>
+        <translation>AI recognition</translation>
+    </message>
+    <message>
+        <source>TK_HealthArchive</source>
+        <translation>Health records</translation>
+    </message>
+    <message>
+        <source>TK_LicensePlateDiscern</source>
+        <translation>Plate recognition</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation> - </translation>
+    </message>
+    <message>
+        <source>TK_UsernameEmpty</source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <source>TK_PasswordEmpty</source>
+        <translation>Enter the password</translation>
+    </message>
 </context>
 <context>
-    <name>ZqMessageDialog</name>
+    <name>TabWidget</name>
     <message>
-        <source>TK_DevNo</source>
-        <translation>No</translation>
+        <source>TK_NewFunctionPage</source>
+        <translation>New function page</translation>
     </message>
     <message>
-        <source>TK_Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>TK_DevYes</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>TK_OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>ZqPageToolView</name>
-    <message>
-        <source>TK_FirstPage</source>
-        <translation>First page</translation>
-    </message>
-    <message>
-        <source>TK_PreviousPage</source>
-        <translation>Previous page</translation>
-    </message>
-    <message>
-        <source>TK_NextPage</source>
-        <translation>Next page</translation>
-    </message>
-    <message>
-        <source>TK_LastPage</source>
-        <translation>Last page</translation>
-    </message>
-    <message>
-        <source>TK_PageTotalSize</source>
-        <translation>Total</translation>
-    </message>
-    <message>
-        <source>TK_Online</source>
-        <translation>Online</translation>
-    </message>
-    <message>
-        <source>TK_Offline</source>
-        <translation>Offline</translation>
-    </message>
-</context>
-<context>
-    <name>ZqStandardItemModel</name>
-    <message>
-        <source>TK_Online</source>
-        <translation>Online</translation>
-    </message>
-    <message>
-        <source>TK_PageTotalSize</source>
-        <translation>Total</translation>
-    </message>
-</context>
-<context>
-    <name>ZqTableColumnOperator</name>
-    <message>
-        <source>TK_View</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>TK_PlayReal</source>
-        <translation>Live video</translation>
-    </message>
-</context>
-<context>
-    <name>CalendarWidget</name>
-    <message>
-        <source>TK_TimeSelect</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>TK_OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>TK_SelectTime</source>
-        <translation>Select time</translation>
-    </message>
-    <message>
-        <source>TK_SelectDate</source>
-        <translation>Select date</translation>
-    </message>
-</context>
-<context>
-    <name>CircleWidget</name>
-    <message>
-        <source>TK_stranger</source>
-        <translation>Stranger</translation>
-    </message>
-</context>
-<context>
-    <name>CustomFontStyles</name>
-    <message>
-        <source>Form</source>
-        <translation>Outlined text</translation>
-    </message>
-</context>
-<context>
-    <name>MonthSelectWidget</name>
-    <message>
-        <source>TK_Month</source>
-        <translation> month</translation>
+        <source>TK_FunctionList</source>
+        <translation>Open pages</translation>
     </message>
 </context>
 <context>
@@ -2127,6 +2314,78 @@
     <message>
         <source>TK_Confirm</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>ZqMessageDialog</name>
+    <message>
+        <source>TK_DevNo</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_DevYes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZqPageToolView</name>
+    <message>
+        <source>TK_FirstPage</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>TK_PreviousPage</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>TK_NextPage</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>TK_LastPage</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>Offline</translation>
+    </message>
+</context>
+<context>
+    <name>ZqStandardItemModel</name>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTableColumnOperator</name>
+    <message>
+        <source>TK_View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>TK_PlayReal</source>
+        <translation>Live video</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,94 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CalendarWidget</name>
+    <message>
+        <source>TK_TimeSelect</source>
+        <translation>时间选择</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_SelectTime</source>
+        <translation>选择时间</translation>
+    </message>
+    <message>
+        <source>TK_SelectDate</source>
+        <translation>选择日期</translation>
+    </message>
+</context>
+<context>
+    <name>CircleWidget</name>
+    <message>
+        <source>TK_stranger</source>
+        <translation>陌生人</translation>
+    </message>
+</context>
+<context>
+    <name>CustomFontStyles</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+</context>
+<context>
+    <name>FormTitleWidget</name>
+    <message>
+        <source>TK_TavrelTitle</source>
+        <translation>Corvane</translation>
+    </message>
+    <message>
+        <source>TK_OverTemperatureConfirm</source>
+        <translation>检测到超温预警,请及时确认</translation>
+    </message>
+    <message>
+        <source>TK_AlarmMessageConfirm</source>
+        <translation>检测到报警信息,请及时确认</translation>
+    </message>
+</context>
+<context>
+    <name>HorseRaceLampWidget</name>
+    <message>
+        <source>TK_Alarm</source>
+        <translation>实时报警</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>TK_VERSION</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>TK_RememberPWD</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>TK_AutoLogin</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <source>TK_LOGIN</source>
+        <translation>登录</translation>
+    </message>
+</context>
+<context>
+    <name>MonthSelectWidget</name>
+    <message>
+        <source>TK_Month</source>
+        <translation>月</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationWidget</name>
+    <message>
+        <source>TK_HelpDocumentNotFound</source>
+        <translation>未找到帮助文档</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>TK_DevType</source>
@@ -1939,117 +2027,216 @@
         <source>TK_SpaceInHead</source>
         <translation>不能以空格开头</translation>
     </message>
-</context>
-<context>
-    <name>ZqMessageDialog</name>
     <message>
-        <source>TK_DevNo</source>
-        <translation>否</translation>
+        <source>TK_Maximize</source>
+        <translation>最大化</translation>
     </message>
     <message>
-        <source>TK_Cancel</source>
-        <translation>取消</translation>
+        <source>TK_Close</source>
+        <translation>关闭</translation>
     </message>
     <message>
-        <source>TK_DevYes</source>
-        <translation>是</translation>
+        <source>TK_Min</source>
+        <translation>最小化</translation>
     </message>
     <message>
-        <source>TK_OK</source>
-        <translation>确定</translation>
-    </message>
-</context>
-<context>
-    <name>ZqPageToolView</name>
-    <message>
-        <source>TK_FirstPage</source>
-        <translation>首页</translation>
+        <source>TK_Set</source>
+        <translation>设置</translation>
     </message>
     <message>
-        <source>TK_PreviousPage</source>
-        <translation>上一页</translation>
+        <source>TK_Operator</source>
+        <translation>菜单</translation>
     </message>
     <message>
-        <source>TK_NextPage</source>
-        <translation>下一页</translation>
+        <source>TK_Restore</source>
+        <translation>还原</translation>
     </message>
     <message>
-        <source>TK_LastPage</source>
-        <translation>尾页</translation>
+        <source>TK_ServerIpEmpty</source>
+        <translation>请输入服务器地址</translation>
     </message>
     <message>
-        <source>TK_PageTotalSize</source>
-        <translation>总数</translation>
+        <source>TK_Empty</source>
+        <translation>不能为空</translation>
     </message>
     <message>
-        <source>TK_Online</source>
-        <translation>在线</translation>
+        <source>TK_LogoutUserInfoChange</source>
+        <translation>用户信息已变更,即将退出登录</translation>
     </message>
     <message>
-        <source>TK_Offline</source>
-        <translation>离线</translation>
-    </message>
-</context>
-<context>
-    <name>ZqStandardItemModel</name>
-    <message>
-        <source>TK_Online</source>
-        <translation>在线</translation>
+        <source>TK_LogoutOrgChange</source>
+        <translation>组织已变更,即将退出登录</translation>
     </message>
     <message>
-        <source>TK_PageTotalSize</source>
-        <translation>总数</translation>
-    </message>
-</context>
-<context>
-    <name>ZqTableColumnOperator</name>
-    <message>
-        <source>TK_View</source>
-        <translation>查看</translation>
+        <source>TK_LogoutMapChange</source>
+        <translation>地图已变更,即将退出登录</translation>
     </message>
     <message>
-        <source>TK_PlayReal</source>
+        <source>TK_LogoutUserDeviceChange</source>
+        <translation>用户设备已变更,即将退出登录</translation>
+    </message>
+    <message>
+        <source>TK_LogoutBackuping</source>
+        <translation>数据库正在备份,即将退出登录</translation>
+    </message>
+    <message>
+        <source>TK_LogoutRestoring</source>
+        <translation>数据库正在恢复,即将退出登录</translation>
+    </message>
+    <message>
+        <source>TK_LogoutUserReLogin</source>
+        <translation>账号已在别处登录,即将退出登录</translation>
+    </message>
+    <message>
+        <source>TK_Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>Switchuser</source>
+        <translation>切换用户</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助文档</translation>
+    </message>
+    <message>
+        <source>TK_LogoutTitle</source>
+        <translation>退出登录</translation>
+    </message>
+    <message>
+        <source>TK_ConfirmToLogout</source>
+        <translation>确定退出登录吗?</translation>
+    </message>
+    <message>
+        <source>loginTime</source>
+        <translation>登录时间</translation>
+    </message>
+    <message>
+        <source>TK_ServerIP</source>
+        <translation>服务器</translation>
+    </message>
+    <message>
+        <source>TK_NewPage</source>
+        <translation>新页面</translation>
+    </message>
+    <message>
+        <source>TK_Preview</source>
         <translation>实时预览</translation>
     </message>
+    <message>
+        <source>TK_DevManager</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>TK_LayoutManager</source>
+        <translation>布局管理</translation>
+    </message>
+    <message>
+        <source>TK_ServerManager</source>
+        <translation>服务器管理</translation>
+    </message>
+    <message>
+        <source>TK_LogManager</source>
+        <translation>日志管理</translation>
+    </message>
+    <message>
+        <source>TK_Map</source>
+        <translation>电子地图</translation>
+    </message>
+    <message>
+        <source>TK_LiveAlarm</source>
+        <translation>实时报警</translation>
+    </message>
+    <message>
+        <source>TK_Organization</source>
+        <translation>组织管理</translation>
+    </message>
+    <message>
+        <source>TK_UserManager</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>TK_AlarmSearch</source>
+        <translation>报警查询</translation>
+    </message>
+    <message>
+        <source>TK_DataStatistic</source>
+        <translation>数据统计</translation>
+    </message>
+    <message>
+        <source>TK_AI_PersonManage</source>
+        <translation>人员车辆库</translation>
+    </message>
+    <message>
+        <source>TK_AI_Preview</source>
+        <translation>智能预览</translation>
+    </message>
+    <message>
+        <source>TK_AI_Search</source>
+        <translation>智能检索</translation>
+    </message>
+    <message>
+        <source>TK_Device_Config</source>
+        <translation>设备配置</translation>
+    </message>
+    <message>
+        <source>TK_OverTemperature</source>
+        <translation>超温报警</translation>
+    </message>
+    <message>
+        <source>TK_CompareSearch</source>
+        <translation>比对查询</translation>
+    </message>
+    <message>
+        <source>TK_StrategyConfig</source>
+        <translation>策略配置</translation>
+    </message>
+    <message>
+        <source>TK_ThermalDeviceTemperature</source>
+        <translation>热成像测温</translation>
+    </message>
+    <message>
+        <source>TK_AttendanceManage</source>
+        <translation>考勤管理</translation>
+    </message>
+    <message>
+        <source>TK_AIRecognition</source>
+        <translation>智能识别</translation>
+    </message>
+    <message>
+        <source>TK_HealthArchive</source>
+        <translation>健康档案</translation>
+    </message>
+    <message>
+        <source>TK_LicensePlateDiscern</source>
+        <translation>车牌识别</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>–</translation>
+    </message>
+    <message>
+        <source>TK_UsernameEmpty</source>
+        <translation>请输入用户名</translation>
+    </message>
+    <message>
+        <source>TK_PasswordEmpty</source>
+        <translation>请输入密码</translation>
+    </message>
 </context>
 <context>
-    <name>CalendarWidget</name>
+    <name>TabWidget</name>
     <message>
-        <source>TK_TimeSelect</source>
-        <translation>时间选择</translation>
+        <source>TK_NewFunctionPage</source>
+        <translation>新建功能页</translation>
     </message>
     <message>
-        <source>TK_OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>TK_SelectTime</source>
-        <translation>选择时间</translation>
-    </message>
-    <message>
-        <source>TK_SelectDate</source>
-        <translation>选择日期</translation>
-    </message>
-</context>
-<context>
-    <name>CircleWidget</name>
-    <message>
-        <source>TK_stranger</source>
-        <translation>陌生人</translation>
-    </message>
-</context>
-<context>
-    <name>CustomFontStyles</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-</context>
-<context>
-    <name>MonthSelectWidget</name>
-    <message>
-        <source>TK_Month</source>
-        <translation>月</translation>
+        <source>TK_FunctionList</source>
+        <translation>功能列表</translation>
     </message>
 </context>
 <context>
@@ -2127,6 +2314,78 @@
     <message>
         <source>TK_Confirm</source>
         <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>ZqMessageDialog</name>
+    <message>
+        <source>TK_DevNo</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_DevYes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ZqPageToolView</name>
+    <message>
+        <source>TK_FirstPage</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>TK_PreviousPage</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>TK_NextPage</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>TK_LastPage</source>
+        <translation>尾页</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>总数</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>离线</translation>
+    </message>
+</context>
+<context>
+    <name>ZqStandardItemModel</name>
+    <message>
+        <source>TK_Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>TK_PageTotalSize</source>
+        <translation>总数</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTableColumnOperator</name>
+    <message>
+        <source>TK_View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>TK_PlayReal</source>
+        <translation>实时预览</translation>
     </message>
 </context>
 <context>

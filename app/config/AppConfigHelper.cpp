@@ -3,6 +3,8 @@
 #include "CorvaneResources.h"
 #include "OstrelConfigDir.h"
 
+#include <OstrelMenuPrivilege.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -19,8 +21,8 @@ namespace {
 
 // config.ini holds remembered credentials and the server address: it is the
 // owner's alone.
-constexpr QFile::Permissions kOwnerOnlyFile =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kOwnerOnlyFile
+    = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 const char *const kPackagedConfig = ":/config/config.ini";
 const char *const kPackagedCu = ":/config/CU.ini";
@@ -257,13 +259,12 @@ void AppConfigHelper::registerMetaTypes()
 
 AppConfigHelper *AppConfigHelper::getInstance()
 {
-    static AppConfigHelper *const instance =
-        new AppConfigHelper(QCoreApplication::applicationDirPath(), ostrel::configDir());
+    static AppConfigHelper *const instance
+        = new AppConfigHelper(QCoreApplication::applicationDirPath(), ostrel::configDir());
     return instance;
 }
 
-AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &configDir,
-                                 QObject *parent)
+AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &configDir, QObject *parent)
     : QObject(parent)
     , m_configDir(configDir)
     , m_strConfigFilePath(QStringLiteral("%1/config.ini").arg(configDir))
@@ -358,8 +359,8 @@ void AppConfigHelper::openGroups()
         { GroupAIPreviewFullScreen, "AIPreviewFullScreenParam", false, true },
     };
     for (const GroupFile &g : groups)
-        m_settings[g.id] = openGroup(g.onCuFile ? m_cuFilePath : m_strConfigFilePath,
-                                     QString::fromLatin1(g.name), g.utf8);
+        m_settings[g.id]
+            = openGroup(g.onCuFile ? m_cuFilePath : m_strConfigFilePath, QString::fromLatin1(g.name), g.utf8);
 }
 
 QSettings *AppConfigHelper::group(Group which, const char *operation) const
@@ -619,4 +620,166 @@ void AppConfigHelper::setFilePathConfig(const AppConfigFilePath &config)
     });
     if (isWritten)
         emit signalFilePathConfigChanged(config);
+}
+
+namespace {
+
+constexpr int kHistorySlots = 5;
+
+QString historyKey(const char *name, int index)
+{
+    return QString::fromLatin1(name) + QString::number(index);
+}
+
+// Desktop Entry quoting of one Exec argument: inside double quotes ", `, $
+// and \ take a back slash; the value as a whole then escapes back slashes
+// again, and % is doubled because it starts a field code.
+QString desktopExecArgument(const QString &argument)
+{
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+const QVector<int> AppConfigHelper::kBuiltInFunctionalOrder
+    = { 1, 2, 4, 7, 8, 11, 10, 3, 16, 9, 14, 23, 25, 13, 24, 15, 19, 20, 22, 21, 6, 17, 12 };
+
+AppConfigHistoryLogin AppConfigHelper::getHistoryLoginInfo() const
+{
+    return readGroup<AppConfigHistoryLogin>(
+        GroupHistoryLoginInfo, [](const QSettings &s, AppConfigHistoryLogin &r) {
+            for (int i = 0; i < kHistorySlots; ++i) {
+                const QString user = s.value(historyKey("user", i)).toString();
+                if (!user.isEmpty())
+                    r.userNames.append(user);
+                r.passwords.append(s.value(historyKey("password", i)).toString());
+            }
+            for (int i = 0; i < kHistorySlots; ++i) {
+                const QString server = s.value(historyKey("serverip", i)).toString();
+                if (!server.isEmpty() && !r.serverIps.contains(server))
+                    r.serverIps.append(server);
+            }
+        });
+}
+
+void AppConfigHelper::addHistoryLoginInfo(const AppConfigLogin &login)
+{
+    AppConfigHistoryLogin history = getHistoryLoginInfo();
+    if (history.userNames.isEmpty()) {
+        history = AppConfigHistoryLogin { { login.username }, { login.password }, { login.serverIp } };
+    } else {
+        const int known = history.userNames.indexOf(login.username);
+        const int dropped
+            = known >= 0 ? known : (history.userNames.size() >= kHistorySlots ? kHistorySlots - 1 : -1);
+        if (dropped >= 0) {
+            history.userNames.removeAt(dropped);
+            history.passwords.removeAt(dropped);
+        }
+        if (!history.serverIps.contains(login.serverIp)) {
+            if (history.serverIps.size() >= kHistorySlots)
+                history.serverIps.removeLast();
+            history.serverIps.prepend(login.serverIp);
+        }
+        history.userNames.prepend(login.username);
+        history.passwords.prepend(login.password);
+    }
+    // Flushed at once: a quit right after the login ends the process without
+    // Qt's own late write.
+    writeGroup(GroupHistoryLoginInfo, "addHistoryLoginInfo", [&history](QSettings &s) {
+        for (int i = 0; i < history.userNames.size() && i < kHistorySlots; ++i) {
+            s.setValue(historyKey("user", i), history.userNames.at(i));
+            s.setValue(historyKey("password", i), history.passwords.value(i));
+        }
+        for (int i = 0; i < history.serverIps.size() && i < kHistorySlots; ++i)
+            s.setValue(historyKey("serverip", i), history.serverIps.at(i));
+        s.sync();
+    });
+}
+
+QString AppConfigHelper::autoStartEntryPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart/") + QString::fromLatin1(kAutoStartEntryName);
+}
+
+void AppConfigHelper::setAutoStartUp(bool isOn)
+{
+    QString name = getGlobalConfig().Vender;
+    if (name.isEmpty())
+        name = QStringLiteral("Corvane");
+    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
+                        .arg(name.simplified(), desktopExecArgument(QCoreApplication::applicationFilePath()));
+    if (!isOn)
+        entry += QStringLiteral("Hidden=true\n");
+    const QString path = autoStartEntryPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
+        qWarning() << "AppConfigHelper::setAutoStartUp cannot write" << path << file.errorString();
+}
+
+QVector<int> AppConfigHelper::getFunctionalOrder()
+{
+    QVector<int> order
+        = readGroup<QVector<int>>(GroupRoot, [](const QSettings &constSettings, QVector<int> &r) {
+              auto &s = const_cast<QSettings &>(constSettings); // arrays need begin/end, which read nothing
+              const int size = s.beginReadArray(QStringLiteral("FunctionalOrder"));
+              for (int i = 0; i < size; ++i) {
+                  s.setArrayIndex(i);
+                  r.append(s.value(QStringLiteral("Order"), 0).toInt());
+              }
+              s.endArray();
+          });
+    if (order.isEmpty()) {
+        order = kBuiltInFunctionalOrder;
+        setFunctionalOrder(order);
+    }
+    return order;
+}
+
+void AppConfigHelper::setFunctionalOrder(const QVector<int> &order)
+{
+    writeGroup(GroupRoot, "setFunctionalOrder", [&order](QSettings &s) {
+        s.beginWriteArray(QStringLiteral("FunctionalOrder"));
+        for (int i = 0; i < order.size(); ++i) {
+            s.setArrayIndex(i);
+            s.setValue(QStringLiteral("Order"), order.at(i));
+        }
+        s.endArray();
+    });
+}
+
+void AppConfigHelper::sortMenuPrivileges(std::vector<OstrelMenuPrivilege> &privileges)
+{
+    const std::vector<OstrelMenuPrivilege> input = privileges;
+    const QVector<int> order = getFunctionalOrder();
+    std::vector<OstrelMenuPrivilege> unlisted;
+    for (const OstrelMenuPrivilege &privilege : input) {
+        if (!order.contains(privilege.get_id()))
+            unlisted.push_back(privilege);
+    }
+    privileges.clear();
+    for (const int id : order) {
+        for (const OstrelMenuPrivilege &privilege : input) {
+            if (privilege.get_id() == id)
+                privileges.push_back(privilege);
+        }
+    }
+    if (unlisted.empty())
+        return;
+    privileges.insert(privileges.end(), unlisted.begin(), unlisted.end());
+    QVector<int> newOrder;
+    for (const OstrelMenuPrivilege &privilege : privileges)
+        newOrder.append(privilege.get_id());
+    setFunctionalOrder(newOrder);
 }

@@ -5,8 +5,12 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <array>
+#include <vector>
+
+class OstrelMenuPrivilege;
 
 class QSettings;
 
@@ -69,6 +73,32 @@ public:
     // the decode-mode observer re-applies its setting even when nothing
     // changed.
     void setLoginConfig(const AppConfigLogin &config);
+
+    // At most five users and five server addresses of earlier logins.
+    AppConfigHistoryLogin getHistoryLoginInfo() const;
+    // Records a successful login (username, password as stored, serverIp):
+    // the user moves to the front with the new password, a sixth user drops
+    // the oldest; a new address goes in front, a known one keeps its place.
+    // Written to disk before it returns.
+    void addHistoryLoginInfo(const AppConfigLogin &login);
+
+    // Start with the desktop session: writes the XDG autostart entry
+    // (kAutoStartEntryName in $XDG_CONFIG_HOME/autostart) that starts this
+    // program, or the same entry with Hidden=true, which also masks a
+    // system-wide one. A failed write is logged and otherwise ignored.
+    void setAutoStartUp(bool isOn);
+    static QString autoStartEntryPath();
+    static constexpr const char *kAutoStartEntryName = "vudivodu.desktop";
+
+    // The stored order of the function cards ([FunctionalOrder]); when none
+    // is stored, kBuiltInFunctionalOrder, which is then stored.
+    QVector<int> getFunctionalOrder();
+    void setFunctionalOrder(const QVector<int> &order);
+    // Reorders the privileges by the stored order; privileges whose id the
+    // order does not list are appended, and the order then becomes the ids
+    // of the resulting vector.
+    void sortMenuPrivileges(std::vector<OstrelMenuPrivilege> &privileges);
+    static const QVector<int> kBuiltInFunctionalOrder;
 
     AppConfigAlarm getAlarmConfig() const;
     void setAlarmConfig(const AppConfigAlarm &config);

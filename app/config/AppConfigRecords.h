@@ -30,6 +30,16 @@ struct AppConfigLogin {
 };
 
 // config.ini [AlarmSettings]
+// [HistoryLoginInfo]: the users (with their transformed remembered
+// passwords) and the server addresses of earlier logins, most recent first.
+// passwords always holds five items, one per stored slot; item i belongs to
+// userNames item i.
+struct AppConfigHistoryLogin {
+    QStringList userNames;
+    QStringList passwords;
+    QStringList serverIps;
+};
+
 struct AppConfigAlarm {
     bool FlickerWidget = false;
     bool MaxWidget = false;

@@ -1,0 +1,153 @@
+#include "HorseRaceLampWidget.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QTimer>
+
+namespace {
+
+enum State { Waiting = 0, Scrolling = 1, Holding = 2 };
+constexpr int kWidth = 500;
+constexpr int kHeight = 32;
+constexpr int kStepPx = 3;
+constexpr int kHoldStart = 2000;
+constexpr int kHoldStep = 200;
+
+QLabel *messageLabel(QWidget *parent, int y)
+{
+    auto *label = new QLabel(parent);
+    label->setGeometry(0, y, 465, kHeight);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(
+        QStringLiteral("background-color: transparent;\nborder:1px;\nborder-color:red;\ncolor: red;"));
+    return label;
+}
+
+} // namespace
+
+HorseRaceLampWidget::HorseRaceLampWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("widgetAlarmLamp"));
+    setFixedSize(kWidth, kHeight);
+    // Bottom to top: button, badge, message 1, message 2.
+    m_pushButtonAlarm = new QPushButton(this);
+    m_pushButtonAlarm->setObjectName(QStringLiteral("pushButtonAlarm"));
+    m_pushButtonAlarm->setGeometry(465, 0, 32, 32);
+    m_pushButtonAlarm->setToolTip(tr("TK_Alarm"));
+    connect(m_pushButtonAlarm, &QPushButton::clicked, this, &HorseRaceLampWidget::lampClicked);
+    m_labelNumber = new QLabel(this);
+    m_labelNumber->setObjectName(QStringLiteral("labelNumber"));
+    m_labelNumber->setGeometry(485, 0, 13, 13);
+    QFont badgeFont(QStringLiteral("Agency FB"), 7, 75);
+    m_labelNumber->setFont(badgeFont);
+    m_labelNumber->setAlignment(Qt::AlignCenter);
+    m_labelNumber->setStyleSheet(QStringLiteral("background-color: rgb(255, 7, 40);\nborder-radius:6px;"));
+    m_labelNumber->hide();
+    m_labelMessage1 = messageLabel(this, 0);
+    m_labelMessage1->setObjectName(QStringLiteral("labelMessage1"));
+    m_labelMessage2 = messageLabel(this, -kHeight);
+    m_labelMessage2->setObjectName(QStringLiteral("labelMessage2"));
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &HorseRaceLampWidget::slotLampTimeout);
+}
+
+QString HorseRaceLampWidget::badgeText() const
+{
+    return m_labelNumber->text();
+}
+
+bool HorseRaceLampWidget::isBadgeShown() const
+{
+    return !m_labelNumber->isHidden();
+}
+
+void HorseRaceLampWidget::startScroll()
+{
+    m_isStopped = false;
+    m_pending.clear();
+    m_current = m_labelMessage1->y() < 0 ? m_labelMessage1 : m_labelMessage2;
+    m_timer->start(kTickMs);
+}
+
+void HorseRaceLampWidget::stopScroll()
+{
+    m_isStopped = true;
+    m_pending.clear();
+    m_labelNumber->hide();
+    m_labelNumber->clear();
+    m_labelMessage1->clear();
+    m_labelMessage2->clear();
+}
+
+void HorseRaceLampWidget::slotRealMessageReceived(QString text, int count)
+{
+    if (count > 99) {
+        m_labelNumber->setText(QStringLiteral("99+"));
+        m_labelNumber->show();
+    } else if (count == 0) {
+        m_labelNumber->hide();
+        m_labelNumber->clear();
+    } else {
+        m_labelNumber->setText(QString::number(count));
+        m_labelNumber->show();
+    }
+    if (m_pending.size() >= kMaxPending)
+        m_pending.clear();
+    if (text.isEmpty()) {
+        m_labelMessage1->clear();
+        m_labelMessage2->clear();
+    } else {
+        m_pending.append(text);
+    }
+}
+
+void HorseRaceLampWidget::slotLampTimeout()
+{
+    switch (m_state) {
+    case Waiting:
+        if (m_isStopped) {
+            m_timer->stop();
+        } else if (!m_pending.isEmpty() && m_current) {
+            m_current->setText(m_pending.takeFirst());
+            m_state = Scrolling;
+        }
+        break;
+    case Scrolling: {
+        const int x = m_labelMessage1->x();
+        m_labelMessage1->move(x, m_labelMessage1->y() + kStepPx);
+        m_labelMessage2->move(x, m_labelMessage2->y() + kStepPx);
+        if (m_current && m_current->y() >= 0) {
+            m_state = Holding;
+            m_current = m_current == m_labelMessage1 ? m_labelMessage2 : m_labelMessage1;
+            m_current->move(x, -kHeight);
+            m_holdCounter = kHoldStart;
+        }
+        break;
+    }
+    default:
+        m_holdCounter -= kHoldStep;
+        if (m_holdCounter <= 0)
+            m_state = Waiting;
+        break;
+    }
+}
+
+void HorseRaceLampWidget::paintEvent(QPaintEvent *event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
+}
+
+void HorseRaceLampWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_pushButtonAlarm->setToolTip(tr("TK_Alarm"));
+    QWidget::changeEvent(event);
+}

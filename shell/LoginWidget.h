@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ZqDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTcpSocket;
+
+// The first window the operator sees: the remembered users (with their
+// passwords) and servers, the input checks, the login through the platform
+// client and, on success, the stored login settings and history and a login
+// log carrying the local address used to reach the server. Closing it ends
+// the program. It is dragged like every dialog. GUI thread only.
+class LoginWidget : public ZqDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LoginWidget(QWidget *parent = nullptr);
+
+    void initForm() override;
+    void initTranslation() override;
+    void doAfterWidgetShow() override;
+    void doEnterKeyPress() override;
+    void doEscKeyPress() override;
+
+    // All four fields checked at once; failing fields show the reason as
+    // their placeholder. True when all pass.
+    bool checkInput();
+
+signals:
+    void loginSuccess();
+    void signalCloseLoginWidget();
+
+public slots:
+    void on_pushButtonClose_clicked();
+    void on_pushButtonLogin_clicked();
+    void on_checkBoxAutoLogin_clicked(bool isChecked);
+    void on_checkBoxRememPWD_clicked(bool isChecked);
+    void slotWriteLog();
+    void slotUserNameChanged(int index);
+    void on_pushButtonViewPass_clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildForm();
+    void fillHistory();
+    void storeLogin(const QString &password);
+    void setHighlight(QLabel *label, bool isOn);
+    void applyEyeStyle();
+
+    QWidget *m_container = nullptr;
+    QLabel *m_labelLogin = nullptr;
+    QPushButton *m_pushButtonClose = nullptr;
+    QLabel *m_labelUser = nullptr;
+    QLabel *m_labelPassword = nullptr;
+    QLabel *m_labelServerIp = nullptr;
+    QComboBox *m_comboBoxUser = nullptr;
+    QLineEdit *m_lineEditPassword = nullptr;
+    QPushButton *m_pushButtonViewPass = nullptr;
+    QComboBox *m_comboBoxServerIp = nullptr;
+    QLineEdit *m_lineEditPort = nullptr;
+    QFrame *m_lineServer = nullptr;
+    QCheckBox *m_checkBoxRememPWD = nullptr;
+    QCheckBox *m_checkBoxAutoLogin = nullptr;
+    QPushButton *m_pushButtonLogin = nullptr;
+
+    QTcpSocket *m_addressSocket = nullptr;
+    bool m_isPasswordShown = false;
+};

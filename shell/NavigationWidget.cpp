@@ -1,0 +1,687 @@
+#include "NavigationWidget.h"
+
+#include "AppConfigHelper.h"
+#include "FormTitleWidget.h"
+#include "FramelessHelper.h"
+#include "FunctionPageRegistry.h"
+#include "KptClient.h"
+#include "ShellServices.h"
+#include "StyleSheet.h"
+#include "TabBar.h"
+#include "TabWidget.h"
+#include "ZqMessageDialog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kUserLogLogout = 2;
+constexpr int kPreviewId = 1;
+constexpr int kMapId = 7;
+constexpr int kLiveAlarmId = 8;
+const QSize kFirstRestoreSize(1280, 720);
+
+// Set until any navigation window is restored the first time in the
+// process; that restore centres the window instead of showNormal().
+bool s_isFirstRestore = true;
+
+struct LogoutReason {
+    int code;
+    const char *key;
+};
+const LogoutReason kLogoutReasons[] = {
+    { -6201, QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserInfoChange") },
+    { -6202, QT_TRANSLATE_NOOP("QObject", "TK_LogoutOrgChange") },
+    { -6203, QT_TRANSLATE_NOOP("QObject", "TK_LogoutMapChange") },
+    { -6204, QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserDeviceChange") },
+    { -6206, QT_TRANSLATE_NOOP("QObject", "TK_LogoutBackuping") },
+    { -6225, QT_TRANSLATE_NOOP("QObject", "TK_LogoutRestoring") },
+};
+const char *const kLogoutOtherReason = QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserReLogin");
+
+// The user menu's icons: a theme name with a packaged fallback.
+QIcon menuIcon(const char *themeName, const char *fallbackFile)
+{
+    return QIcon::fromTheme(QString::fromLatin1(themeName),
+        QIcon(QStringLiteral(":/images/default/sys/") + QString::fromLatin1(fallbackFile)));
+}
+
+bool hasHelpDocuments()
+{
+    const QDir help(
+        QDir::fromNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/help")));
+    return help.exists() && !help.entryList({ QStringLiteral("*.pdf") }, QDir::Files).isEmpty();
+}
+
+} // namespace
+
+NavigationWidget::NavigationWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setObjectName(QStringLiteral("NavigationWidget"));
+    resize(1024, 720);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(5, 5, 5, 5);
+    m_titleWidget = new FormTitleWidget(this);
+    m_titleWidget->setObjectName(QStringLiteral("widgetTitle"));
+    m_tabWidget = new TabWidget(this);
+    layout->addWidget(m_titleWidget);
+    layout->addWidget(m_tabWidget, 1);
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(kFirstRestoreSize);
+    setAcceptDrops(true);
+
+    m_quitDialog = new ZqMessageDialog(this);
+    connect(m_quitDialog, &ZqMessageDialog::signalConfirmed, this, &NavigationWidget::slot_appQuitAction);
+    connect(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived, this,
+        &NavigationWidget::slotLogoutNotifyReceived);
+
+    m_loginTime = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd HH:mm:ss"));
+    KptClient::getInstance()->getCurUserInfo(m_user);
+    const QString roleName = ShellServices::getInstance()->roleName(m_user.get_role_id());
+    if (!roleName.isEmpty())
+        m_roleName = AppTranslationHelper::translate(roleName);
+}
+
+NavigationWidget::~NavigationWidget()
+{
+    delete m_quitDialog;
+}
+
+void NavigationWidget::initForm()
+{
+    m_frameless = new FramelessHelper(this);
+    FramelessHelper::setDragAreaHeight(m_titleWidget->height());
+    m_frameless->setMovable(false);
+    m_frameless->setResizable(true);
+    m_frameless->setMoveRubberBand(false);
+    m_frameless->setResizeRubberBand(true);
+    m_frameless->registerWidget(this);
+
+    m_titleWidget->initForm();
+    if (!m_backupWindow && FunctionPageRegistry::hasBackupWindow()) {
+        m_backupWindow = FunctionPageRegistry::createBackupWindow(this);
+        connect(this, SIGNAL(download(QString, QString, QString)), m_backupWindow,
+            SLOT(slot_download(QString, QString, QString)));
+        m_backupWindow->hide();
+    }
+
+    connect(m_titleWidget, &FormTitleWidget::minimum, this, &NavigationWidget::slot_minimum);
+    connect(m_titleWidget, &FormTitleWidget::maximize, this, &NavigationWidget::slot_maximize);
+    connect(m_titleWidget, &FormTitleWidget::close, this, &NavigationWidget::slot_close);
+    connect(m_titleWidget, &FormTitleWidget::alarmLamp, this, &NavigationWidget::slot_alarmLampClicked);
+    connect(m_titleWidget, &FormTitleWidget::signalDownload, this, &NavigationWidget::slot_downloadClicked);
+    connect(m_titleWidget, &FormTitleWidget::signalOperate, this, &NavigationWidget::slot_OperateClicked);
+    connect(m_titleWidget, &FormTitleWidget::moveDistance, this, &NavigationWidget::slot_moveDistance);
+
+    connect(m_tabWidget, &TabWidget::starDrag, this, &NavigationWidget::slot_starDrag);
+    connect(m_tabWidget, &TabWidget::endDrag, this, &NavigationWidget::slot_endDrag);
+    connect(m_tabWidget, &TabWidget::dragDroppedOutside, this,
+        [this](const QPoint &pos) { emit dragDroppedOutside(pos, this); });
+    connect(m_tabWidget, &TabWidget::clickedItem, this,
+        QOverload<const int &>::of(&NavigationWidget::slot_clickedItem));
+    connect(m_tabWidget, &TabWidget::gotoFunctionCard, this, &NavigationWidget::slot_gotoFunctionCard);
+    connect(m_tabWidget, &TabWidget::closePreviewWindow, this, &NavigationWidget::closePreviewWindow);
+    connect(m_tabWidget, &TabWidget::newTab, this, &NavigationWidget::slot_newTab);
+    connect(m_tabWidget, &TabWidget::signalEnterUserWidget, this, &NavigationWidget::slotEnterUserWidget);
+    connect(m_tabWidget, &TabWidget::signalLeaveUserWidget, this, &NavigationWidget::slotLeaveUserWidget);
+    connect(m_tabWidget, &TabWidget::download, this, &NavigationWidget::slot_download);
+
+    connect(this, &NavigationWidget::wndChanged, m_tabWidget, &TabWidget::wndChanged);
+    connect(this, &NavigationWidget::fullScreen, m_tabWidget, &TabWidget::fullScreen);
+    connect(this, &NavigationWidget::snapshoot, m_tabWidget, &TabWidget::snapshoot);
+    connect(this, &NavigationWidget::ctrlRecord, m_tabWidget, &TabWidget::ctrlRecord);
+}
+
+void NavigationWidget::initTranslation()
+{
+    if (m_tabWidget)
+        m_tabWidget->retranslateTabs();
+}
+
+void NavigationWidget::setMainWindowFlag(bool isMain)
+{
+    m_isMainWindow = isMain;
+    m_tabWidget->setMainFlag(isMain);
+    if (isMain)
+        m_titleWidget->slotMainFlag(true);
+    else
+        m_titleWidget->hideFunctionButtons();
+}
+
+void NavigationWidget::restoreLastPages()
+{
+    const bool isLayoutRestored = AppConfigHelper::getInstance()->getLoginConfig().RestoreLayout;
+    KptClient *client = KptClient::getInstance();
+    for (const PreviewConfigParam &record : m_tabWidget->loadConfigParam()) {
+        const int id = record.id.toInt();
+        if (id >= 1) {
+            if (client->hasMenuPrivilege(kPreviewId) && FunctionPageRegistry::hasPage(kPreviewId))
+                slot_clickedItem(kPreviewId, isLayoutRestored ? record : PreviewConfigParam());
+        } else if (id == -2) {
+            if (client->hasMenuPrivilege(kMapId) && FunctionPageRegistry::hasPage(kMapId)) {
+                ShellServices::getInstance()->setMapConfigParam(record);
+                slot_clickedItem(kMapId, PreviewConfigParam());
+            }
+        } else {
+            ShellServices::getInstance()->setPreviewConfigParam(record);
+        }
+    }
+}
+
+bool NavigationWidget::acceptTabDrop(QDropEvent *event)
+{
+    TabBar *bar = m_tabWidget->tabBarWidget();
+    if (!event || !bar || !event->mimeData()->hasFormat(QString::fromLatin1(TabWidget::kTabMimeType)))
+        return false;
+    bar->clearPressed();
+    const QPoint global = mapToGlobal(event->pos());
+    const QPoint pos = bar->mapFromGlobal(global);
+    const QRect barFrame = bar->frameGeometry();
+    const QSize parentSize = bar->parentWidget() ? bar->parentWidget()->size() : bar->size();
+    const QPoint inParent = bar->mapToParent(pos);
+    if (barFrame.contains(inParent)) {
+        const int index = bar->tabAt(pos);
+        if (index < 0)
+            return false;
+        emit bar->endDragTab(index, pos);
+        return true;
+    }
+    // The free strip right of the tabs appends the tab.
+    const bool isInFreeStrip = inParent.x() >= bar->width() && inParent.x() <= parentSize.width()
+        && inParent.y() >= barFrame.top() && inParent.y() <= bar->height();
+    if (!isInFreeStrip)
+        return false;
+    emit bar->endDragTab(bar->count(), QPoint(qMax(0, pos.x()), qMax(0, pos.y())));
+    return true;
+}
+
+void NavigationWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(TabWidget::kTabMimeType)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NavigationWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(TabWidget::kTabMimeType)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NavigationWidget::dropEvent(QDropEvent *event)
+{
+    // Refused drops are ignored: the drag then ends as one outside every
+    // window.
+    if (acceptTabDrop(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool NavigationWidget::addPage(int id, int slot, const PreviewConfigParam &param, ParamMap map)
+{
+    const bool isAdded = m_tabWidget->addPage(FunctionWidget(id), slot, param, map);
+    connect(this, &NavigationWidget::moveNavigatiomWidget, m_tabWidget, &TabWidget::slot_moveNavigatiomWidget,
+        Qt::UniqueConnection);
+    return isAdded;
+}
+
+int NavigationWidget::showPage(int id, ParamMap map)
+{
+    return id < 0 ? -1 : m_tabWidget->showPage(id, map);
+}
+
+bool NavigationWidget::replaceNewPage(int id, int slot, const PreviewConfigParam &param, ParamMap map)
+{
+    return id >= 0 && slot >= 0 && m_tabWidget->replacePage(id, slot, param, map);
+}
+
+void NavigationWidget::insertDraggedPage(int index, NavigationWidget *source)
+{
+    if (source && index >= 0)
+        m_tabWidget->insertDraggedPage(index, source->getTabWidget());
+    else
+        qDebug() << "The index of added page is " << index;
+}
+
+bool NavigationWidget::restoreCurrentTab()
+{
+    return m_tabWidget->restoreCurrentTab();
+}
+
+void NavigationWidget::saveConfigParam()
+{
+    m_tabWidget->saveConfigParam();
+}
+
+int NavigationWidget::getPreviewWinIds(QList<int> &ids) const
+{
+    return m_tabWidget->getPreviewWinIds(ids);
+}
+
+int NavigationWidget::getPageCount() const
+{
+    return m_tabWidget->pageCount();
+}
+
+void NavigationWidget::slot_minimum()
+{
+    showMinimized();
+}
+
+void NavigationWidget::slot_showWindow()
+{
+    if (m_windowState == 1)
+        showMaximized();
+    else
+        showNormal();
+    activateWindow();
+    raise();
+}
+
+void NavigationWidget::slot_starDrag(const int &index)
+{
+    if (index >= 0)
+        emit starDrag(index, this);
+}
+
+void NavigationWidget::slot_endDrag(const int &index, const QPoint &pos)
+{
+    if (index >= 0 && pos.x() >= 0 && pos.y() >= 0)
+        emit endDrag(index, pos, this);
+}
+
+void NavigationWidget::slot_clickedItem(const int &id, PreviewConfigParam param)
+{
+    if (id >= 0)
+        emit clickedItem(id, this, param, ParamMap());
+}
+
+void NavigationWidget::slot_clickedItem(const int &id)
+{
+    slot_clickedItem(id, PreviewConfigParam());
+}
+
+void NavigationWidget::slot_gotoFunctionCard(FunctionWidget id, ParamMap map)
+{
+    emit clickedItem(id, this, PreviewConfigParam(), map);
+}
+
+void NavigationWidget::slot_newTab()
+{
+    emit newTab(this);
+}
+
+void NavigationWidget::slot_alarmLampClicked()
+{
+    slot_clickedItem(kLiveAlarmId);
+}
+
+void NavigationWidget::slot_downloadClicked()
+{
+    showDownloadWindow();
+}
+
+void NavigationWidget::showDownloadWindow()
+{
+    if (m_backupWindow)
+        QMetaObject::invokeMethod(m_backupWindow, "showWindow");
+}
+
+void NavigationWidget::slot_download(
+    const QString &channelUid, const QString &beginTime, const QString &endTime)
+{
+    if (!m_backupWindow)
+        return;
+    if (!AppConfigHelper::getInstance()->getPopupBackupWndFlag())
+        showDownloadWindow();
+    emit download(channelUid, beginTime, endTime);
+}
+
+void NavigationWidget::slot_maximize()
+{
+    if (m_windowState == 0) {
+        m_windowState = 1;
+        m_titleWidget->setMaxButtonState(0);
+        showMaximized();
+        return;
+    }
+    m_windowState = 0;
+    m_titleWidget->setMaxButtonState(1);
+    if (s_isFirstRestore) {
+        s_isFirstRestore = false;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        showNormal();
+        setGeometry(QRect(QPoint((available.width() - kFirstRestoreSize.width()) / 2,
+                              (available.height() - kFirstRestoreSize.height()) / 2),
+            kFirstRestoreSize));
+    } else {
+        showNormal();
+    }
+}
+
+void NavigationWidget::slot_moveDistance(QPoint, QPoint windowPos)
+{
+    emit moveNavigatiomWidget();
+    if (m_windowState == 1)
+        slot_maximize();
+    move(windowPos);
+}
+
+void NavigationWidget::focusInEvent(QFocusEvent *event)
+{
+    if (hasFocus() && isVisible())
+        raise();
+    QWidget::focusInEvent(event);
+}
+
+void NavigationWidget::resizeEvent(QResizeEvent *event)
+{
+    emit wndChanged();
+    BaseWidget::resizeEvent(event);
+}
+
+void NavigationWidget::closeEvent(QCloseEvent *event)
+{
+    slot_close();
+    event->ignore();
+}
+
+// --- Commands -------------------------------------------------------------
+
+bool NavigationWidget::event(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return BaseWidget::event(event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    if (ShellServices::keyEventToString(keyEvent).trimmed().isEmpty())
+        return true;
+    if (handleShortcut(keyEvent)) {
+        event->accept();
+        return true;
+    }
+    return BaseWidget::event(event);
+}
+
+bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
+{
+    const QString key = ShellServices::keyEventToString(keyEvent);
+    const AppConfigShortcut shortcuts = AppConfigHelper::getInstance()->getShortcutConfig();
+    KptClient *client = KptClient::getInstance();
+    // Opens a function when the program has its page; a function it lacks
+    // falls through like a key without a match.
+    const auto open = [this](int id) {
+        if (!FunctionPageRegistry::hasPage(id))
+            return false;
+        slot_clickedItem(id);
+        return true;
+    };
+    struct Shortcut {
+        QString key;
+        std::function<bool()> act;
+    };
+    const Shortcut table[] = {
+        { shortcuts.Preview, [&] { return open(kPreviewId); } },
+        { shortcuts.Playback, [&] { return open(2); } },
+        { shortcuts.RealtimeAlarm, [&] { return open(kLiveAlarmId); } },
+        { shortcuts.UserManagement, [&] { return client->hasMenuPrivilege(10) && open(10); } },
+        { shortcuts.DeviceManagement, [&] { return client->hasMenuPrivilege(3) && open(3); } },
+        { shortcuts.PreviewFullScreen,
+            [this] {
+                emit fullScreen();
+                return true;
+            } },
+        { shortcuts.Capture,
+            [this] {
+                emit snapshoot();
+                return true;
+            } },
+        { shortcuts.Recording,
+            [this] {
+                emit ctrlRecord();
+                return true;
+            } },
+        { shortcuts.SwitchUsers,
+            [this] {
+                slot_SwitchAct();
+                return true;
+            } },
+        { shortcuts.AlarmSound,
+            [] {
+                AppConfigHelper *config = AppConfigHelper::getInstance();
+                AppConfigAlarm alarm = config->getAlarmConfig();
+                alarm.PlaySound = alarm.PlaySound <= 0 ? 1 : 0;
+                config->setAlarmConfig(alarm);
+                return true;
+            } },
+        { QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText),
+            [this] {
+                doEscKeyPress();
+                return true;
+            } },
+        { shortcuts.HelpDocumentation,
+            [this] {
+                slot_Help();
+                return true;
+            } },
+    };
+    for (const Shortcut &shortcut : table) {
+        if (!shortcut.key.isEmpty() && shortcut.key == key && shortcut.act())
+            return true;
+    }
+    return false;
+}
+
+void NavigationWidget::doEscKeyPress()
+{
+    if (ShellServices::getInstance()->getFullScreenFlag())
+        emit fullScreen();
+}
+
+QMenu *NavigationWidget::buildUserMenu()
+{
+    const AppConfigShortcut shortcuts = AppConfigHelper::getInstance()->getShortcutConfig();
+    auto *menu = new QMenu(this);
+    QMenu *account = menu->addMenu(menuIcon("Account", "drop_account.png"), QObject::tr("TK_Account"));
+    QAction *switchUser
+        = account->addAction(menuIcon("Switchuser", "drop_exit.png"), QObject::tr("Switchuser"));
+    switchUser->setCheckable(true);
+    connect(switchUser, &QAction::triggered, this, &NavigationWidget::slot_SwitchAct);
+
+    QMenu *languages = menu->addMenu(
+        QIcon(QStringLiteral(":/images/default/sys/drop_language.png")), QObject::tr("language"));
+    m_languages = AppTranslationHelper::getInstance()->getLanguages();
+    for (const LanguageInfo &language : qAsConst(m_languages)) {
+        QAction *action
+            = languages->addAction(QIcon::fromTheme(language.languageName,
+                                       QIcon(QStringLiteral(":/images/default/sys/drop_language.png"))),
+                language.languageName);
+        action->setCheckable(true);
+        action->setChecked(language.languageId == AppTranslationHelper::getInstance()->getLanguageId());
+        connect(action, &QAction::triggered, this, &NavigationWidget::slot_SwitchAppTranslation);
+    }
+    if (hasHelpDocuments()) {
+        QAction *help = menu->addAction(menuIcon("Help", "drop_help.png"), QObject::tr("Help"));
+        help->setShortcut(QKeySequence(shortcuts.HelpDocumentation));
+        connect(help, &QAction::triggered, this, &NavigationWidget::slot_Help);
+    }
+    return menu;
+}
+
+void NavigationWidget::slot_OperateClicked()
+{
+    QMenu *menu = buildUserMenu();
+    menu->exec(QCursor::pos() + QPoint(0, 20));
+    menu->deleteLater();
+}
+
+void NavigationWidget::slot_SwitchAppTranslation()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    for (const LanguageInfo &language : translation->getLanguages()) {
+        if (language.languageName != action->iconText())
+            continue;
+        translation->setAppFont(language.languageId);
+        translation->applyLanguage(language);
+        AppConfigHelper *config = AppConfigHelper::getInstance();
+        AppConfigLogin login = config->getLoginConfig();
+        if (login.LanguageID != language.languageId) {
+            const bool hadExtraSheet
+                = login.LanguageID == QLocale::Russian || login.LanguageID == QLocale::Italian;
+            if (language.languageId == QLocale::Russian)
+                loadStyleSheet(QStringLiteral(":qss/itemsize/rus.css"));
+            else if (language.languageId == QLocale::Italian)
+                loadStyleSheet(QStringLiteral(":qss/itemsize/it.css"));
+            else if (hadExtraSheet)
+                loadDefaultStyleSheet();
+        }
+        login.LanguageID = language.languageId;
+        config->setLoginConfig(login);
+        return;
+    }
+}
+
+void NavigationWidget::slot_SwitchAct()
+{
+    hide();
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    if (login.loginAuto) {
+        login.loginAuto = false;
+        config->setLoginConfig(login);
+    }
+    // Every window's signal reaches the manager, so the tabs of all windows
+    // are saved whichever window started the switch.
+    emit saveAllConfigParam();
+    ShellServices::getInstance()->restartApplication();
+}
+
+void NavigationWidget::slot_Help()
+{
+    qDebug() << "NavigationWidget::slot_Help";
+    const QString path = AppTranslationHelper::getInstance()->getHelpFilePath();
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        setTips(tr("TK_HelpDocumentNotFound"), ZqMessageBoxFlowDownWidget::Warning);
+}
+
+void NavigationWidget::slot_close()
+{
+    if (!m_isMainWindow) {
+        emit closeWnd(this);
+        return;
+    }
+    m_quitDialog->showMessage(
+        QObject::tr("TK_LogoutTitle"), QObject::tr("TK_ConfirmToLogout"), ZqMessageDialog::Question);
+    m_quitDialog->showInCenter();
+}
+
+void NavigationWidget::slot_appQuitAction()
+{
+    hide();
+    if (m_isQuitting) {
+        ShellServices::getInstance()->quitApplication();
+        return;
+    }
+    m_isQuitting = true;
+    ShellServices *services = ShellServices::getInstance();
+    // Only the window that started quitting waits for the logout log.
+    connect(services, &ShellServices::loginoutfinished, this, &NavigationWidget::slot_appQuitAction,
+        Qt::QueuedConnection);
+    // A log that never gets an answer must not keep the program alive.
+    QTimer::singleShot(kQuitDeadlineMs, services, &ShellServices::quitApplication);
+    services->addUserLog(kUserLogLogout, QString());
+    emit saveAllConfigParam();
+}
+
+void NavigationWidget::slotLogoutNotifyReceived(int reason)
+{
+    if (!m_isMainWindow)
+        return;
+    activateWindow();
+    raise();
+    const char *key = kLogoutOtherReason;
+    for (const LogoutReason &known : kLogoutReasons) {
+        if (known.code == reason)
+            key = known.key;
+    }
+    m_logoutText = QObject::tr(key);
+    if (m_logoutCountdown == 0)
+        m_logoutCountdown = kLogoutCountdownS;
+    m_logoutTimerId = startTimer(1000, Qt::CoarseTimer);
+}
+
+void NavigationWidget::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_logoutTimerId) {
+        BaseWidget::timerEvent(event);
+        return;
+    }
+    --m_logoutCountdown;
+    if (m_logoutCountdown <= 0) {
+        killTimer(m_logoutTimerId);
+        m_logoutTimerId = 0;
+        slot_appQuitAction();
+        return;
+    }
+    m_quitDialog->showMessage(QObject::tr("TK_LogoutTitle"),
+        m_logoutText + QStringLiteral("(") + QString::number(m_logoutCountdown) + QStringLiteral(")"),
+        ZqMessageDialog::Warning);
+    m_quitDialog->showInCenter();
+}
+
+void NavigationWidget::slotEnterUserWidget()
+{
+    if (!m_userLabel) {
+        m_userLabel = new QLabel(this);
+        m_userLabel->setObjectName(QStringLiteral("userLabel"));
+        m_userLabel->setMinimumSize(180, 80);
+    }
+    QString text;
+    if (!m_roleName.isEmpty()) {
+        // The platform sends the user name in plain text.
+        text = QStringLiteral("\n\r  ") + AppTranslationHelper::translate(m_roleName) + QStringLiteral(" : ")
+            + QString::fromStdString(m_user.get_user_name()) + QStringLiteral("\n\r\n\r ")
+            + QObject::tr("loginTime") + QStringLiteral(": ") + m_loginTime + QStringLiteral("\n\r\n\r ")
+            + QObject::tr("TK_ServerIP") + QStringLiteral(": ")
+            + AppConfigHelper::getInstance()->getLoginConfig().serverIp + QStringLiteral("\n\r");
+    }
+    m_userLabel->setText(text);
+    m_userLabel->adjustSize();
+    m_userLabel->move(mapFromGlobal(QCursor::pos() + QPoint(-40, 20)));
+    m_userLabel->raise();
+    m_userLabel->show();
+}
+
+void NavigationWidget::slotLeaveUserWidget()
+{
+    if (m_userLabel)
+        m_userLabel->hide();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "AppTranslationHelper.h"
+#include "BaseWidget.h"
+
+#include <OstrelUser.h>
+
+#include <QList>
+#include <QPointer>
+
+class FormTitleWidget;
+class FramelessHelper;
+class QDropEvent;
+class QLabel;
+class QMenu;
+class TabWidget;
+class ZqMessageDialog;
+
+// One top-level window of the logged-in program: the title bar above the
+// tab frame. The first window (the main one) also takes the logout notices
+// and asks before quitting. The window turns its title-bar buttons, tab
+// frame signals and keyboard shortcuts into requests to the window manager,
+// keeps its own window state and reopens the pages saved at the last exit.
+// GUI thread only.
+class NavigationWidget : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    // Seconds of the forced-logout countdown.
+    static constexpr int kLogoutCountdownS = 10;
+    // A quit whose logout log never gets an answer still ends after this.
+    static constexpr int kQuitDeadlineMs = 15000;
+
+    explicit NavigationWidget(QWidget *parent = nullptr);
+    ~NavigationWidget() override;
+
+    void initForm() override;
+    void initTranslation() override;
+    void doEscKeyPress() override;
+
+    void setMainWindowFlag(bool isMain);
+    bool isMainWindow() const { return m_isMainWindow; }
+    void restoreLastPages();
+    bool acceptTabDrop(QDropEvent *event);
+    bool addPage(int id, int slot, const PreviewConfigParam &param, ParamMap map);
+    int showPage(int id, ParamMap map);
+    bool replaceNewPage(int id, int slot, const PreviewConfigParam &param, ParamMap map);
+    void insertDraggedPage(int index, NavigationWidget *source);
+    bool restoreCurrentTab();
+    void saveConfigParam();
+    int getPreviewWinIds(QList<int> &ids) const;
+    int getPageCount() const;
+    TabWidget *getTabWidget() const { return m_tabWidget; }
+    FormTitleWidget *getTitleWidget() const { return m_titleWidget; }
+    int windowState() const { return m_windowState; }
+    QString logoutText() const { return m_logoutText; }
+    int logoutCountdown() const { return m_logoutCountdown; }
+    ZqMessageDialog *quitDialog() const { return m_quitDialog; }
+    // The user menu, built as the user button shows it (tests read it).
+    QMenu *buildUserMenu();
+
+public slots:
+    void slot_minimum();
+    void slot_close();
+    void slot_showWindow();
+    void slot_starDrag(const int &index);
+    void slot_endDrag(const int &index, const QPoint &pos);
+    void slot_appQuitAction();
+    void slot_clickedItem(const int &id, PreviewConfigParam param);
+    void slot_clickedItem(const int &id);
+    void slot_gotoFunctionCard(FunctionWidget id, ParamMap map);
+    void slot_newTab();
+    void slot_alarmLampClicked();
+    void slot_OperateClicked();
+    void slot_downloadClicked();
+    void slot_maximize();
+    void slot_moveDistance(QPoint screenPos, QPoint windowPos);
+    void slotLogoutNotifyReceived(int reason);
+    void slot_download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+    void slot_SwitchAct();
+    void slot_SwitchAppTranslation();
+    void slot_Help();
+    void slotEnterUserWidget();
+    void slotLeaveUserWidget();
+
+signals:
+    void starDrag(const int &index, NavigationWidget *window);
+    void endDrag(const int &index, const QPoint &pos, NavigationWidget *window);
+    void dragDroppedOutside(const QPoint &pos, NavigationWidget *window);
+    void closeWnd(NavigationWidget *window);
+    void clickedItem(const int &id, NavigationWidget *window, const PreviewConfigParam &param, ParamMap map);
+    void newTab(NavigationWidget *window);
+    void closePreviewWindow(const int &winId);
+    void moveNavigatiomWidget();
+    void fullScreen();
+    void snapshoot();
+    void ctrlRecord();
+    void download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+    void saveAllConfigParam();
+    void wndChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool handleShortcut(QKeyEvent *event);
+    void showDownloadWindow();
+
+    FormTitleWidget *m_titleWidget = nullptr;
+    TabWidget *m_tabWidget = nullptr;
+    FramelessHelper *m_frameless = nullptr;
+    QWidget *m_backupWindow = nullptr;
+    int m_windowState = 1; // 1 maximised, 0 normal
+    bool m_isMainWindow = false;
+    bool m_isQuitting = false;
+    ZqMessageDialog *m_quitDialog = nullptr;
+    QString m_logoutText;
+    int m_logoutTimerId = 0;
+    int m_logoutCountdown = 0;
+    QLabel *m_userLabel = nullptr;
+    QString m_roleName;
+    QString m_loginTime;
+    OstrelUser m_user;
+    QList<LanguageInfo> m_languages;
+};

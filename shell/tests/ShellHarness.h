@@ -1,0 +1,74 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "PlatformHarness.h"
+
+#include <QPair>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+// A function page with every hook the tab frame calls, counting the calls.
+class TestPage : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    static int s_closedCount;
+
+    int getCurrentLayoutId() override { return m_layoutId; }
+    int getLayoutMode() override { return m_layoutMode; }
+    QVector<QPair<int, int>> getLayoutChannels() override { return m_channels; }
+    void setPreviewConfigParam(const PreviewConfigParam &param) override { m_restored = param; }
+    void processSpecialParam(ParamMap map) override { m_params = map; }
+    void doBeforeWidgetClose() override
+    {
+        ++m_closeCalls;
+        ++s_closedCount;
+    }
+
+    int m_layoutId = -1;
+    int m_layoutMode = -1;
+    QVector<QPair<int, int>> m_channels;
+    PreviewConfigParam m_restored;
+    ParamMap m_params;
+    int m_closeCalls = 0;
+    int m_fullScreenCalls = 0;
+
+public slots:
+    void slot_fullScreen() { ++m_fullScreenCalls; }
+    void slot_snapshoot() { }
+    void slot_ctrlRecord() { }
+    void refreshVideoOverlays() { }
+
+signals:
+    void lockscreen();
+    void moveNavigatiomWidget();
+    void download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+};
+
+// The shell's environment in a test: the demo platform with the client
+// logged in, test pages registered for the given function ids, and
+// recorders in place of the process end and the user-operation log.
+class ShellHarness
+{
+public:
+    // Every function id 1..25.
+    static QVector<int> allFunctions();
+
+    explicit ShellHarness(const QVector<int> &pageIds = allFunctions());
+    ~ShellHarness();
+
+    PlatformHarness &platform() { return *m_platform; }
+    bool login(
+        const QString &user = QStringLiteral("admin"), const QString &password = QStringLiteral("admin123"));
+
+    // What reached the process end: "quit" / "restart", in order.
+    QStringList m_processEnds;
+    // User logs asked for: "option:extra".
+    QStringList m_userLogs;
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+};

@@ -1,0 +1,185 @@
+#include "AppConfigHelper.h"
+#include "KptClient.h"
+#include "LoginWidget.h"
+#include "ShellHarness.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+
+#include <ZizariSdk.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The login window: input checks, login against the demo platform, the
+// stored settings and history and the login log.
+class TestLoginWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void checkInput_data();
+    void checkInput();
+    void wrongPasswordShowsTheErrorToast();
+    void rememberedLogin_data();
+    void rememberedLogin();
+    void hiddenServerLogsInToLoopback();
+
+private:
+    void fill(LoginWidget &login, const QString &user, const QString &password, const QString &port);
+    std::unique_ptr<ShellHarness> m_shell;
+};
+
+void TestLoginWidget::init()
+{
+    m_shell = std::make_unique<ShellHarness>();
+    QVERIFY(m_shell->platform().isRunning());
+}
+
+void TestLoginWidget::cleanup()
+{
+    KptClient::getInstance()->logout();
+    m_shell.reset();
+}
+
+void TestLoginWidget::fill(
+    LoginWidget &login, const QString &user, const QString &password, const QString &port)
+{
+    login.findChild<QComboBox *>("comboBoxUser")->setEditText(user);
+    login.findChild<QLineEdit *>("lineEditPassword")->setText(password);
+    login.findChild<QComboBox *>("comboBoxServerIp")->setEditText("127.0.0.1");
+    login.findChild<QLineEdit *>("lineEditPort")->setText(port);
+}
+
+void TestLoginWidget::checkInput_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("short user") << "ab"
+                                << "10086"
+                                << "user"
+                                << "TK_StrCanNotLessThen3";
+    QTest::newRow("hyphen") << "a-b"
+                            << "10086"
+                            << "user"
+                            << "TK_InvalidNormalStringFormat";
+    QTest::newRow("21 characters") << QString(21, 'a') << "10086"
+                                   << "user"
+                                   << "TK_StrCanNotMoreThen20";
+    QTest::newRow("20 characters") << QString(20, 'a') << "10086"
+                                   << ""
+                                   << "";
+    QTest::newRow("empty port") << "admin"
+                                << ""
+                                << "port"
+                                << "TK_Empty";
+    QTest::newRow("port 0") << "admin"
+                            << "0"
+                            << "port"
+                            << "TK_InvalidIpAddress";
+}
+
+void TestLoginWidget::checkInput()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, port);
+    QFETCH(QString, field);
+    QFETCH(QString, placeholder);
+    LoginWidget login;
+    fill(login, user, "admin123", port);
+    const int journalBefore = m_shell->platform().journalOf("OstrelLoginRequestMessage").size();
+    login.on_pushButtonLogin_clicked();
+    QLineEdit *userField = login.findChild<QComboBox *>("comboBoxUser")->lineEdit();
+    QLineEdit *portField = login.findChild<QLineEdit *>("lineEditPort");
+    if (field.isEmpty()) {
+        QVERIFY(login.checkInput());
+        return;
+    }
+    QLineEdit *marked = field == "user" ? userField : portField;
+    QCOMPARE(marked->placeholderText(), placeholder);
+    QVERIFY(marked->text().isEmpty());
+    QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
+    QCOMPARE(m_shell->platform().journalOf("OstrelLoginRequestMessage").size(), journalBefore);
+}
+
+void TestLoginWidget::wrongPasswordShowsTheErrorToast()
+{
+    LoginWidget login;
+    login.show();
+    fill(login, "admin", "wrong123", QString::number(m_shell->platform().port()));
+    QSignalSpy success(&login, &LoginWidget::loginSuccess);
+    login.on_pushButtonLogin_clicked();
+    QCOMPARE(success.count(), 0);
+    QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast);
+    QCOMPARE(toast->parentWidget(), login.findChild<QWidget *>("LoginContainer"));
+    QCOMPARE(toast->property("msgtype").toInt(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QVERIFY(!KptClient::getInstance()->getLastErrorString().isEmpty());
+}
+
+void TestLoginWidget::rememberedLogin_data()
+{
+    QTest::addColumn<bool>("isRemembered");
+    QTest::newRow("remembered") << true;
+    QTest::newRow("not remembered") << false;
+}
+
+void TestLoginWidget::rememberedLogin()
+{
+    QFETCH(bool, isRemembered);
+    LoginWidget login;
+    login.findChild<QCheckBox *>("checkBoxRememPWD")->setChecked(isRemembered);
+    fill(login, "admin", "admin123", QString::number(m_shell->platform().port()));
+    QSignalSpy success(&login, &LoginWidget::loginSuccess);
+    login.on_pushButtonLogin_clicked();
+    QCOMPARE(success.count(), 1);
+    QVERIFY(!login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
+
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    const AppConfigLogin stored = config->getLoginConfig();
+    QCOMPARE(stored.loginRememberPass, isRemembered);
+    QCOMPARE(stored.username, QString("admin"));
+    QCOMPARE(stored.serverIp, QString("127.0.0.1"));
+    const AppConfigHistoryLogin history = config->getHistoryLoginInfo();
+    QCOMPARE(history.userNames.value(0), QString("admin"));
+    if (isRemembered) {
+        // Never in clear: the keyed transform, which gives the password back.
+        QVERIFY(!stored.password.isEmpty());
+        QVERIFY(stored.password != "admin123");
+        QCOMPARE(
+            QString::fromStdString(KPT_TransDecrypt(stored.password.toStdString())), QString("admin123"));
+        QCOMPARE(history.passwords.value(0), stored.password);
+    } else {
+        QVERIFY(stored.password.isEmpty());
+        QVERIFY(history.passwords.value(0).isEmpty());
+    }
+    // The login log carries the local address that reached the platform.
+    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_userLogs.isEmpty(); }));
+    QCOMPARE(m_shell->m_userLogs, QStringList({ "1:127.0.0.1" }));
+}
+
+void TestLoginWidget::hiddenServerLogsInToLoopback()
+{
+    // Settings objects of one file share their cache within the process.
+    QSettings cu(AppConfigHelper::getInstance()->getCuFilePath(), QSettings::IniFormat);
+    cu.setValue("OEM/ServerIpHide", 1);
+    cu.sync();
+    LoginWidget login;
+    login.show();
+    QComboBox *server = login.findChild<QComboBox *>("comboBoxServerIp");
+    QVERIFY(server->isHidden());
+    QCOMPARE(server->count(), 1);
+    QCOMPARE(server->currentText(), QString("127.0.0.1"));
+    cu.setValue("OEM/ServerIpHide", 0);
+}
+
+QTEST_MAIN(TestLoginWidget)
+#include "tst_loginwidget.moc"

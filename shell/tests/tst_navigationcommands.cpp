@@ -1,0 +1,212 @@
+#include "AppConfigHelper.h"
+#include "KptClient.h"
+#include "NavigationWidget.h"
+#include "ShellHarness.h"
+#include "ShellServices.h"
+#include "TabWidget.h"
+#include "WidgetManager.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqMessageDialog.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+// The commands of a navigation window: shortcuts, the user menu, closing
+// and quitting, the forced logout and switching user.
+class TestNavigationCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void previewShortcut();
+    void userManagementShortcutNeedsThePrivilege_data();
+    void userManagementShortcutNeedsThePrivilege();
+    void alarmSoundShortcut_data();
+    void alarmSoundShortcut();
+    void forcedLogoutCountsDown();
+    void confirmedQuitLogsOutSavesAndEnds();
+    void quitEndsWithoutALogAnswer();
+    void helpWithoutDocuments();
+    void switchUserRestartsWithoutAutoLogin();
+
+private:
+    NavigationWidget *first() const { return m_manager->firstWindow(); }
+    void press(int key);
+    QStringList titles() const;
+    std::unique_ptr<ShellHarness> m_shell;
+    std::unique_ptr<WidgetManager> m_manager;
+};
+
+void TestNavigationCommands::initTestCase()
+{
+    m_shell = std::make_unique<ShellHarness>();
+}
+
+void TestNavigationCommands::cleanupTestCase()
+{
+    m_shell.reset();
+}
+
+void TestNavigationCommands::init()
+{
+    QVERIFY(m_shell->login());
+    m_shell->m_processEnds.clear();
+    m_shell->m_userLogs.clear();
+    m_manager = std::make_unique<WidgetManager>();
+    m_manager->showFirstWindow();
+}
+
+void TestNavigationCommands::cleanup()
+{
+    m_manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestNavigationCommands::press(int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(first(), &event);
+}
+
+QStringList TestNavigationCommands::titles() const
+{
+    QStringList list;
+    for (int i = 0; i < first()->getTabWidget()->count(); ++i)
+        list << first()->getTabWidget()->tabText(i);
+    return list;
+}
+
+void TestNavigationCommands::previewShortcut()
+{
+    press(Qt::Key_F3);
+    QCOMPARE(titles(), QStringList({ "TK_Preview-1" }));
+}
+
+void TestNavigationCommands::userManagementShortcutNeedsThePrivilege_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("admin") << "admin"
+                           << "TK_UserManager";
+    QTest::newRow("operator") << "operator"
+                              << "TK_NewPage";
+}
+
+void TestNavigationCommands::userManagementShortcutNeedsThePrivilege()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, title);
+    QVERIFY(m_shell->login(user, user + "123"));
+    press(Qt::Key_F7);
+    QCOMPARE(titles(), QStringList({ title }));
+}
+
+void TestNavigationCommands::alarmSoundShortcut_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("0 to 1") << 0 << 1;
+    QTest::newRow("1 to 0") << 1 << 0;
+    QTest::newRow("2 to 0") << 2 << 0;
+}
+
+void TestNavigationCommands::alarmSoundShortcut()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigAlarm alarm = config->getAlarmConfig();
+    alarm.PlaySound = before;
+    config->setAlarmConfig(alarm);
+    press(Qt::Key_F12);
+    QCOMPARE(config->getAlarmConfig().PlaySound, after);
+}
+
+void TestNavigationCommands::forcedLogoutCountsDown()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(m_shell->platform().control({ "notify", "--class", "OstrelUserLogoutNotifyMessage", "--fields",
+        "{\"reason\": -6203}", "--user", "admin" }));
+    QVERIFY(PlatformHarness::waitFor([this] { return first()->logoutCountdown() == 9; }));
+    auto *message = first()->quitDialog()->findChild<QLabel *>("labelMessage");
+    QCOMPARE(message->text(), QString("TK_LogoutMapChange(9)"));
+    QVERIFY(first()->quitDialog()->findChild<QPushButton *>("pushButtonCancel")->isHidden()); // a warning
+    QVERIFY(PlatformHarness::waitFor([message] { return message->text().endsWith("(1)"); }));
+    QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds.contains("quit"); }));
+    QVERIFY(elapsed.elapsed() >= 9000);
+    QCOMPARE(m_shell->m_userLogs, QStringList({ "2:" }));
+}
+
+void TestNavigationCommands::confirmedQuitLogsOutSavesAndEnds()
+{
+    first()->slot_clickedItem(1);
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    login.InitialPageID = 1;
+    config->setLoginConfig(login);
+    first()->close();
+    ZqMessageDialog *dialog = first()->quitDialog();
+    QCOMPARE(dialog->findChild<QLabel *>("labelTitle")->text(), QString("TK_LogoutTitle"));
+    QCOMPARE(dialog->findChild<QLabel *>("labelMessage")->text(), QString("TK_ConfirmToLogout"));
+    QVERIFY(m_shell->m_processEnds.isEmpty());
+    dialog->findChild<QPushButton *>("pushButtonConfirm")->click();
+    QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds == QStringList({ "quit" }); }));
+    QCOMPARE(m_shell->m_userLogs, QStringList({ "2:" }));
+    QFile saved(config->getConfigDir() + "/LastSaveConfig.xml");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains(" id=\"1\""));
+}
+
+void TestNavigationCommands::quitEndsWithoutALogAnswer()
+{
+    ShellServices::getInstance()->setUserLogSender([](int, const QString &) {}); // never answered
+    QElapsedTimer elapsed;
+    elapsed.start();
+    first()->slot_appQuitAction();
+    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_processEnds.isEmpty(); }, 30000));
+    QVERIFY(elapsed.elapsed() <= NavigationWidget::kQuitDeadlineMs + 2000);
+    ShellServices::getInstance()->setUserLogSender(nullptr);
+}
+
+void TestNavigationCommands::helpWithoutDocuments()
+{
+    std::unique_ptr<QMenu> menu(first()->buildUserMenu());
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries << action->text();
+    QVERIFY(!entries.contains("Help"));
+    QVERIFY(entries.contains("language"));
+    first()->slot_Help();
+    QVERIFY(PlatformHarness::waitFor([] {
+        ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+        if (!toast)
+            return false;
+        for (QLabel *label : toast->findChildren<QLabel *>()) {
+            if (label->text() == "TK_HelpDocumentNotFound")
+                return true;
+        }
+        return false;
+    }));
+}
+
+void TestNavigationCommands::switchUserRestartsWithoutAutoLogin()
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    login.loginAuto = true;
+    config->setLoginConfig(login);
+    first()->slot_SwitchAct();
+    QCOMPARE(m_shell->m_processEnds, QStringList({ "restart" }));
+    QVERIFY(!config->getLoginConfig().loginAuto);
+}
+
+QTEST_MAIN(TestNavigationCommands)
+#include "tst_navigationcommands.moc"

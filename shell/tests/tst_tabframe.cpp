@@ -1,0 +1,199 @@
+#include "AppConfigHelper.h"
+#include "CardWidget.h"
+#include "LastSaveConfigXml.h"
+#include "ShellHarness.h"
+#include "TabWidget.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The tab frame: pages by id, titles, closing, and the preview-like tabs in
+// the last-layout file.
+class TestTabFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void pageById_data();
+    void pageById();
+    void unregisteredFunctionOpensNothing();
+    void previewTitleAndClose();
+    void closedPageOutlivesItsWindow();
+    void saveWritesTheLayout_data();
+    void saveWritesTheLayout();
+    void aiPreviewAndMapRecords();
+
+private:
+    std::unique_ptr<ShellHarness> m_shell;
+};
+
+namespace {
+
+void setLoginOptions(int initialPage, bool isLayoutRestored)
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    login.InitialPageID = initialPage;
+    login.RestoreLayout = isLayoutRestored;
+    config->setLoginConfig(login);
+}
+
+QString lastSaveText()
+{
+    QFile file(AppConfigHelper::getInstance()->getConfigDir() + "/LastSaveConfig.xml");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+void TestTabFrame::initTestCase()
+{
+    m_shell = std::make_unique<ShellHarness>(QVector<int> { 1, 5, 7, 14, 17 });
+    QVERIFY(m_shell->login());
+}
+
+void TestTabFrame::cleanupTestCase()
+{
+    m_shell.reset();
+}
+
+void TestTabFrame::init()
+{
+    QFile::remove(AppConfigHelper::getInstance()->getConfigDir() + "/LastSaveConfig.xml");
+}
+
+void TestTabFrame::pageById_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("storedId");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("0") << 0 << 0 << "TK_NewPage";
+    QTest::newRow("-3") << -3 << 0 << "TK_NewPage";
+    QTest::newRow("26") << 26 << 0 << "TK_NewPage";
+    QTest::newRow("5") << 5 << 5 << "TK_ServerManager";
+    QTest::newRow("17") << 17 << 17 << "TK_ServerManager";
+}
+
+void TestTabFrame::pageById()
+{
+    QFETCH(int, id);
+    QFETCH(int, storedId);
+    QFETCH(QString, title);
+    TabWidget frame;
+    QVERIFY(frame.addPage(FunctionWidget(id), 0, PreviewConfigParam(), ParamMap()));
+    auto *page = qobject_cast<BaseWidget *>(frame.widget(0));
+    QCOMPARE(int(page->getFunctionWidget()), storedId);
+    QCOMPARE(bool(qobject_cast<CardWidget *>(page)), storedId == 0);
+    QCOMPARE(frame.tabText(0), title);
+}
+
+void TestTabFrame::unregisteredFunctionOpensNothing()
+{
+    TabWidget frame;
+    QVERIFY(!frame.addPage(FunctionWidget(3), 0, PreviewConfigParam(), ParamMap()));
+    QCOMPARE(frame.count(), 0);
+    QCOMPARE(frame.pageCount(), 0);
+}
+
+void TestTabFrame::previewTitleAndClose()
+{
+    TabWidget frame;
+    QVERIFY(frame.addPage(FunctionCards, 0, PreviewConfigParam(), ParamMap()));
+    QVERIFY(frame.addPage(Preview, 3, PreviewConfigParam(), { { "deviceUid", "DEV00001" } }));
+    QVERIFY(frame.tabsClosable());
+    auto *page = qobject_cast<TestPage *>(frame.widget(1));
+    QCOMPARE(frame.tabText(1), QString("TK_Preview-3"));
+    QCOMPARE(page->property("priviewWinId").toInt(), 3);
+    QCOMPARE(page->property("deviceUid").toString(), QString("DEV00001"));
+    QCOMPARE(page->m_params.value("deviceUid"), QString("DEV00001"));
+
+    QSignalSpy closed(&frame, &TabWidget::closePreviewWindow);
+    frame.slot_closeTab(1);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toInt(), 3);
+    QCOMPARE(page->m_closeCalls, 1);
+    QVERIFY(!frame.tabsClosable());
+    QCOMPARE(frame.pageCount(), 1);
+    delete page; // the platform client would delete it 30 s later
+}
+
+void TestTabFrame::closedPageOutlivesItsWindow()
+{
+    QPointer<TestPage> page;
+    {
+        TabWidget frame;
+        frame.addPage(FunctionCards, 0, PreviewConfigParam(), ParamMap());
+        frame.addPage(ServerManager, 0, PreviewConfigParam(), ParamMap());
+        page = qobject_cast<TestPage *>(frame.widget(1));
+        frame.slot_closeTab(1);
+        QVERIFY(!page->parent());
+        QVERIFY(page->isHidden());
+    }
+    // The frame is gone; the page waits for its delayed deletion.
+    QCoreApplication::processEvents();
+    QVERIFY(page);
+    QCOMPARE(page->m_closeCalls, 1);
+    delete page.data();
+}
+
+void TestTabFrame::saveWritesTheLayout_data()
+{
+    QTest::addColumn<int>("initialPage");
+    QTest::addColumn<bool>("isLayoutRestored");
+    QTest::addColumn<bool>("isSaved");
+    QTest::newRow("restored") << 1 << true << true;
+    QTest::newRow("layout not kept") << 1 << false << true;
+    QTest::newRow("no initial preview") << 0 << true << false;
+}
+
+void TestTabFrame::saveWritesTheLayout()
+{
+    QFETCH(int, initialPage);
+    QFETCH(bool, isLayoutRestored);
+    QFETCH(bool, isSaved);
+    setLoginOptions(initialPage, isLayoutRestored);
+    TabWidget frame;
+    frame.addPage(Preview, 1, PreviewConfigParam(), ParamMap());
+    auto *page = qobject_cast<TestPage *>(frame.widget(0));
+    page->m_layoutId = 7;
+    page->m_layoutMode = 4;
+    page->m_channels = { { 11, 1 }, { 12, 2 } };
+    frame.saveConfigParam();
+
+    QVector<PreviewConfigParam> records;
+    LastSaveConfigXml::getInstance()->readXML(records);
+    if (!isSaved) {
+        QVERIFY(records.isEmpty());
+        return;
+    }
+    QCOMPARE(records.size(), 1);
+    const PreviewConfigParam &record = records.first();
+    QCOMPARE(record.id, QString("1"));
+    QCOMPARE(record.layoutId, isLayoutRestored ? QString("7") : QString());
+    QCOMPARE(record.layoutMode, isLayoutRestored ? QString("4") : QString());
+    QCOMPARE(record.channels.size(), isLayoutRestored ? 2 : 0);
+    QVERIFY(lastSaveText().contains("<LastSaveConfig version=\"1.0\">"));
+}
+
+void TestTabFrame::aiPreviewAndMapRecords()
+{
+    TabWidget frame;
+    frame.addPage(AIPreview, 0, PreviewConfigParam(), ParamMap());
+    frame.addPage(Map, 0, PreviewConfigParam(), ParamMap());
+    frame.saveConfigParam();
+    QVector<PreviewConfigParam> records = frame.loadConfigParam();
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0].id, QString("-1"));
+    QCOMPARE(records[0].layoutId, QString("-1"));
+    QCOMPARE(records[1].id, QString("-2"));
+    // Loading consumed them.
+    QVERIFY(frame.loadConfigParam().isEmpty());
+    QVERIFY(lastSaveText().contains("<AiPreview") || !lastSaveText().contains("UUID"));
+}
+
+QTEST_MAIN(TestTabFrame)
+#include "tst_tabframe.moc"

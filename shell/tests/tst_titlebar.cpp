@@ -1,0 +1,246 @@
+#include "AlarmSoundPlayer.h"
+#include "AppConfigHelper.h"
+#include "AppTranslationHelper.h"
+#include "CustomSystemWidget.h"
+#include "FormTitleWidget.h"
+#include "HorseRaceLampWidget.h"
+#include "KptClient.h"
+#include "KptClientAlarmManager.h"
+#include "ShellHarness.h"
+#include "ShellServices.h"
+#include "SpeechHelper.h"
+#include "System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Counts what the title bar asks of the alarm sound.
+class CountingSoundPlayer : public AlarmSoundPlayer
+{
+public:
+    void play() override { ++m_plays; }
+    void stop() override { ++m_stops; }
+    int m_plays = 0;
+    int m_stops = 0;
+};
+
+// The title bar of the first window and of a secondary one: alarms to the
+// marquee, the alarm sound and spoken prompts, the CPU/memory gauge.
+class TestTitleBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void alarmToMarquee_data();
+    void alarmToMarquee();
+    void soundOrSpokenPrompt_data();
+    void soundOrSpokenPrompt();
+    void secondWindowIgnoresAlarms();
+    void marqueeNeedsTheLiveAlarmPrivilege();
+    void platformAlarmReachesTheMarquee();
+    void gaugeShowsTheLargerFigure();
+
+private:
+    void setAlarmSettings(int alarmType, int playSound);
+    OstrelAlarmMessage cam1Motion() const;
+    std::unique_ptr<ShellHarness> m_shell;
+    QTemporaryDir m_proc;
+};
+
+void TestTitleBar::initTestCase()
+{
+    qputenv("OSTRELSPEECH_ENGINE", ("record:" + m_proc.filePath("spoken.txt")).toUtf8());
+    m_shell = std::make_unique<ShellHarness>();
+    QVERIFY(m_shell->login());
+}
+
+void TestTitleBar::cleanupTestCase()
+{
+    m_shell.reset();
+}
+
+void TestTitleBar::init()
+{
+    SpeechHelper::getInstance()->stopSpeech();
+    AppTranslationHelper::getInstance()->applyLanguage(LanguageInfo { 31, "English", QString() });
+}
+
+void TestTitleBar::setAlarmSettings(int alarmType, int playSound)
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigAlarm alarm = config->getAlarmConfig();
+    alarm.AlarmType = alarmType;
+    alarm.PlaySound = playSound;
+    alarm.OpenDialog = true;
+    config->setAlarmConfig(alarm);
+}
+
+OstrelAlarmMessage TestTitleBar::cam1Motion() const
+{
+    OstrelAlarmMessage alarm;
+    alarm.set_channel_name("Cam1");
+    alarm.set_alarm_type_code(1); // the fixture's motion alarm
+    alarm.set_uid("DEV00001_001");
+    return alarm;
+}
+
+void TestTitleBar::alarmToMarquee_data()
+{
+    QTest::addColumn<int>("alarmType");
+    QTest::addColumn<QStringList>("pending");
+    QTest::addColumn<bool>("isBadgeShown");
+    QTest::newRow("content") << 0 << QStringList({ "Cam1(TK_AlarmMotion)" }) << true;
+    QTest::newRow("count only") << 1 << QStringList() << true;
+    QTest::newRow("ignored") << 2 << QStringList() << false;
+}
+
+void TestTitleBar::alarmToMarquee()
+{
+    QFETCH(int, alarmType);
+    QFETCH(QStringList, pending);
+    QFETCH(bool, isBadgeShown);
+    setAlarmSettings(alarmType, 1);
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    auto *player = new CountingSoundPlayer;
+    title.setSoundPlayer(player);
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 3);
+    QCOMPARE(title.lampWidget()->pendingTexts(), pending);
+    QCOMPARE(title.lampWidget()->isBadgeShown(), isBadgeShown);
+    // Ignored alarms make no sound either.
+    QCOMPARE(SpeechHelper::getInstance()->queuedTexts().size(), alarmType == 2 ? 0 : 1);
+}
+
+void TestTitleBar::soundOrSpokenPrompt_data()
+{
+    QTest::addColumn<int>("playSound");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("isOverTemperature");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("alarm, Chinese") << 1 << 25 << false << QString::fromUtf8("检测到报警信息,请及时确认");
+    QTest::newRow("over-temperature, Chinese")
+        << 1 << 25 << true << QString::fromUtf8("检测到超温预警,请及时确认");
+    QTest::newRow("alarm, English") << 1 << 31 << false << "TK_AlarmMessageConfirm";
+    QTest::newRow("over-temperature, English") << 1 << 31 << true << "TK_OverTemperatureConfirm";
+    QTest::newRow("sound file") << 2 << 31 << false << "";
+    QTest::newRow("off") << 0 << 31 << false << "";
+}
+
+void TestTitleBar::soundOrSpokenPrompt()
+{
+    QFETCH(int, playSound);
+    QFETCH(int, language);
+    QFETCH(bool, isOverTemperature);
+    QFETCH(QString, spoken);
+    setAlarmSettings(0, playSound);
+    AppTranslationHelper::getInstance()->applyLanguage(LanguageInfo { language, "test", QString() });
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    auto *player = new CountingSoundPlayer;
+    title.setSoundPlayer(player);
+    SpeechHelper::getInstance()->addSpeech("earlier");
+    if (isOverTemperature) {
+        OstrelCompareNotifyInfo hot;
+        hot.source.measure_kind = 0;
+        hot.source.temperature = 3850;
+        hot.source.over_limit_flags = { 1, 0, 0, 0 };
+        hot.source.alarm_flags = { 1, 0 };
+        OstrelCompareNotifyInfo unmeasured = hot;
+        unmeasured.source.temperature = -99999;
+        emit KptClient::getInstance()->signalCompareNotifyReceived({ unmeasured, hot });
+    } else {
+        emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);
+    }
+    const QStringList queued = SpeechHelper::getInstance()->queuedTexts();
+    if (playSound == 1)
+        QCOMPARE(queued, QStringList({ "earlier", spoken }));
+    else if (playSound == 2)
+        QVERIFY(queued.isEmpty());
+    else
+        QCOMPARE(queued, QStringList({ "earlier" }));
+    QCOMPARE(player->m_plays, playSound == 2 ? 1 : 0);
+}
+
+void TestTitleBar::secondWindowIgnoresAlarms()
+{
+    setAlarmSettings(0, 1);
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(false);
+    title.hideFunctionButtons();
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);
+    QVERIFY(title.lampWidget()->isHidden());
+    QVERIFY(title.lampWidget()->pendingTexts().isEmpty());
+    QVERIFY(title.findChild<QPushButton *>("pushButtonDownLoad")->isHidden());
+    QVERIFY(title.findChild<QPushButton *>("pushButtonMenu")->isHidden());
+    QVERIFY(title.findChild<QPushButton *>("pushButtonSet")->isHidden());
+    QVERIFY(SpeechHelper::getInstance()->queuedTexts().isEmpty());
+}
+
+void TestTitleBar::marqueeNeedsTheLiveAlarmPrivilege()
+{
+    QVERIFY(m_shell->login("guest", "guest123"));
+    {
+        FormTitleWidget title;
+        title.initForm();
+        QVERIFY(title.lampWidget()->isHidden());
+    }
+    QVERIFY(m_shell->login("operator", "operator123"));
+    {
+        FormTitleWidget title;
+        title.initForm();
+        title.show();
+        QVERIFY(title.lampWidget()->isVisible());
+    }
+    QVERIFY(m_shell->login());
+}
+
+void TestTitleBar::platformAlarmReachesTheMarquee()
+{
+    setAlarmSettings(0, 0);
+    KptClientAlarmManager::getInstance();
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    QVERIFY(m_shell->platform().control(
+        { "notify", "--class", "OstrelAlarmNotifyMessage", "--user", "admin", "--fields",
+            R"({"alarm_info": {"uid": "DEV00001", "channel_name": "Cam1", "alarm_type_code": 1}})" }));
+    QVERIFY(PlatformHarness::waitFor([&title] { return !title.lampWidget()->pendingTexts().isEmpty(); }));
+    // Every admin session of the test process gets the alarm; each one reads the same.
+    for (const QString &text : title.lampWidget()->pendingTexts())
+        QCOMPARE(text, QString("Cam1(TK_AlarmMotion)"));
+    QVERIFY(title.lampWidget()->isBadgeShown());
+}
+
+void TestTitleBar::gaugeShowsTheLargerFigure()
+{
+    QDir().mkpath(m_proc.filePath("proc"));
+    QFile stat(m_proc.filePath("proc/stat"));
+    QVERIFY(stat.open(QIODevice::WriteOnly));
+    stat.write("cpu  30 0 0 70 0 0 0 0\n");
+    stat.close();
+    QFile meminfo(m_proc.filePath("proc/meminfo"));
+    QVERIFY(meminfo.open(QIODevice::WriteOnly));
+    meminfo.write("MemTotal:       1000 kB\nMemFree:         100 kB\nMemAvailable:    300 kB\n");
+    meminfo.close();
+    System::getInstance()->setProcRoot(m_proc.filePath("proc"));
+    CustomSystemWidget gauge;
+    gauge.setFixedSize(38, 28);
+    gauge.getSystemInfo();
+    QCOMPARE(gauge.value(), 70);
+    const QImage picture = gauge.grab().toImage();
+    // Near the bottom of the inner disc: filled in the warning colour.
+    QCOMPARE(picture.pixelColor(19, 19), QColor(255, 122, 67));
+    System::getInstance()->setProcRoot("/proc");
+}
+
+QTEST_MAIN(TestTitleBar)
+#include "tst_titlebar.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QMargins>
+
+class QScrollArea;
+class ZqFlowLayout;
+
+// A vertically scrolling area whose content carries a ZqFlowLayout: pages
+// put cards into it, take them out, find the card under the mouse and move
+// cards. The cards become children of the content widget. GUI thread only.
+class ZqFlowView : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    ZqFlowView(
+        QWidget *parent, QMargins margins, int horizontalSpacing, int verticalSpacing, int minimumSpacing);
+
+    void initForm() override;
+    void doAfterWidgetHide() override;
+
+    void addWidget(QWidget *widget);
+    // Takes every card out; the cards survive parentless and hidden.
+    void clear();
+    int count() const;
+    // pos is a point of the view; the index of the card under it, or -1.
+    int indexAt(const QPoint &pos) const;
+    QWidget *widgetAt(const QPoint &pos) const;
+    // Takes the card at index out of the layout and deletes its layout item;
+    // the card stays a child of the content widget.
+    void removeWidgetAt(int index);
+    bool switchItemAt(int from, int to);
+    void updateSize();
+    void adjustContentSize(const QSize &size);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QMargins m_margins;
+    int m_horizontalSpacing;
+    int m_verticalSpacing;
+    int m_minimumSpacing;
+    BaseWidget *m_root = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    ZqFlowLayout *m_flowLayout = nullptr;
+};
