@@ -5,8 +5,6 @@
 
 #include "OstrelMessages.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 
 namespace demo {
@@ -24,35 +22,17 @@ QString bodyOf(const OstrelMessage &request)
 
 } // namespace
 
-bool CompareParamModule::createTables(QString *errorText)
-{
-    return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS compareparam_params(id INTEGER PRIMARY KEY "
-                                    "AUTOINCREMENT, user_id INTEGER NOT NULL, body TEXT NOT NULL)") },
-        errorText);
-}
-
-int CompareParamModule::get(OstrelResponseMessage &answer, const RequestContext &context)
-{
-    QSqlQuery q = store().query(
-        QStringLiteral("SELECT id, body FROM compareparam_params WHERE user_id = ? ORDER BY id"));
-    q.addBindValue(context.userId);
-    QJsonArray list;
-    if (q.exec()) {
-        while (q.next()) {
-            QJsonObject param = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object();
-            param.insert(QStringLiteral("id"), q.value(0).toInt());
-            list.append(param);
-        }
-    }
-    return fillMessage(answer, { { QStringLiteral("face_compare_params"), list } }) ? 0 : kDeviceRefusedCode;
-}
-
 int CompareParamModule::add(
     const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
-    QSqlQuery q
-        = store().query(QStringLiteral("INSERT INTO compareparam_params(user_id, body) VALUES(?, ?)"));
+    // Strategies added here carry no analysis server; the snapshot module
+    // answers them with the user's other parameters.
+    const auto &add = static_cast<const OstrelAddFaceCompareParamRequestMessage &>(request);
+    const auto &groups = add.getFaceCompareParam().channel_groups;
+    QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compare_params(user_id, server_uid, "
+                                               "channel_uid, record) VALUES(?, '', ?, ?)"));
     q.addBindValue(context.userId);
+    q.addBindValue(groups.empty() ? QString() : QString::fromStdString(groups.begin()->first));
     q.addBindValue(bodyOf(request));
     if (!q.exec())
         return kDeviceRefusedCode;
@@ -64,7 +44,7 @@ int CompareParamModule::change(const OstrelMessage &request, const RequestContex
 {
     const auto &set = static_cast<const OstrelSetFaceCompareParamRequestMessage &>(request);
     QSqlQuery q = store().query(
-        QStringLiteral("UPDATE compareparam_params SET body = ? WHERE id = ? AND user_id = ?"));
+        QStringLiteral("UPDATE snapshots_compare_params SET record = ? WHERE id = ? AND user_id = ?"));
     q.addBindValue(bodyOf(request));
     q.addBindValue(set.getFaceCompareParam().id);
     q.addBindValue(context.userId);
@@ -74,8 +54,8 @@ int CompareParamModule::change(const OstrelMessage &request, const RequestContex
 int CompareParamModule::remove(const OstrelMessage &request, const RequestContext &context)
 {
     for (const int id : static_cast<const OstrelDelFaceCompareParamRequestMessage &>(request).getListID()) {
-        QSqlQuery q
-            = store().query(QStringLiteral("DELETE FROM compareparam_params WHERE id = ? AND user_id = ?"));
+        QSqlQuery q = store().query(
+            QStringLiteral("DELETE FROM snapshots_compare_params WHERE id = ? AND user_id = ?"));
         q.addBindValue(id);
         q.addBindValue(context.userId);
         if (!q.exec())
@@ -88,10 +68,6 @@ QVector<HandlerEntry> CompareParamModule::handlers()
 {
     const AccessRule write = AccessRule::menu(kFaceMenu);
     return {
-        { QStringLiteral("OstrelGetFaceCompareParamRequestMessage"), AccessRule::anyUser(),
-            [this](const OstrelMessage &, OstrelResponseMessage &a, const RequestContext &c) {
-                return get(a, c);
-            } },
         { QStringLiteral("OstrelAddFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return add(r, a, c);

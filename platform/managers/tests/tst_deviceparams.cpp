@@ -301,9 +301,12 @@ void TestDeviceParams::compareParamsFilterDevices()
     m_manager->getAllFaceCompareParam(devices);
     QCOMPARE(devices.size(), size_t(3));
 
+    // Device 1 is compared through the seeded parameter of DEV00001_001,
+    // device 2 through the one added above; device 3 is not compared.
     m_manager->getAllFaceCompareParam(devices);
-    QCOMPARE(devices.size(), size_t(1));
-    QCOMPARE(devices[0].get_id(), 2);
+    QCOMPARE(devices.size(), size_t(2));
+    QCOMPARE(devices[0].get_id(), 1);
+    QCOMPARE(devices[1].get_id(), 2);
     const QJsonObject sent
         = m_platform->journalOf("OstrelGetFaceCompareParamRequestMessage").last().toObject();
     QCOMPARE(sent.value("cmd").toString(), QString("get_face_compare_param"));
