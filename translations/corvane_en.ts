@@ -2227,6 +2227,230 @@
         <source>TK_PasswordEmpty</source>
         <translation>Enter the password</translation>
     </message>
+    <message>
+        <source>TK_AlarmDeviceOffline</source>
+        <translation>Device offline</translation>
+    </message>
+    <message>
+        <source>TK_AlarmDiskFull</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>TK_AlarmFace</source>
+        <translation>Face alarm</translation>
+    </message>
+    <message>
+        <source>TK_AlarmIO</source>
+        <translation>I/O alarm</translation>
+    </message>
+    <message>
+        <source>TK_AlarmMotion</source>
+        <translation>Motion detection</translation>
+    </message>
+    <message>
+        <source>TK_AlarmOverTemperature</source>
+        <translation>Over-temperature</translation>
+    </message>
+    <message>
+        <source>TK_AlarmPlate</source>
+        <translation>Plate alarm</translation>
+    </message>
+    <message>
+        <source>TK_AlarmRankHigh</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>TK_AlarmRankLow</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>TK_AlarmRankMedium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>TK_AlarmTripwire</source>
+        <translation>Tripwire</translation>
+    </message>
+    <message>
+        <source>TK_AlarmVideoLoss</source>
+        <translation>Video loss</translation>
+    </message>
+    <message>
+        <source>TK_ChannelDownload</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>TK_ChannelLiveView</source>
+        <translation>Live view</translation>
+    </message>
+    <message>
+        <source>TK_ChannelPTZ</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>TK_ChannelPlayback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>TK_ChannelTalk</source>
+        <translation>Talk</translation>
+    </message>
+    <message>
+        <source>TK_LogAlarm</source>
+        <translation>Alarm log</translation>
+    </message>
+    <message>
+        <source>TK_LogDevice</source>
+        <translation>Device log</translation>
+    </message>
+    <message>
+        <source>TK_LogOperation</source>
+        <translation>Operation log</translation>
+    </message>
+    <message>
+        <source>TK_LogSystem</source>
+        <translation>System log</translation>
+    </message>
+    <message>
+        <source>TK_MenuAlarm</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>TK_MenuAlarmProcess</source>
+        <translation>Alarm processing</translation>
+    </message>
+    <message>
+        <source>TK_MenuAttendance</source>
+        <translation>Attendance</translation>
+    </message>
+    <message>
+        <source>TK_MenuBackup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>TK_MenuDevice</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>TK_MenuDeviceConfig</source>
+        <translation>Device configuration</translation>
+    </message>
+    <message>
+        <source>TK_MenuEMap</source>
+        <translation>E-map</translation>
+    </message>
+    <message>
+        <source>TK_MenuFace</source>
+        <translation>Face recognition</translation>
+    </message>
+    <message>
+        <source>TK_MenuFaceLibrary</source>
+        <translation>Face library</translation>
+    </message>
+    <message>
+        <source>TK_MenuFaceSearch</source>
+        <translation>Face search</translation>
+    </message>
+    <message>
+        <source>TK_MenuHealth</source>
+        <translation>Health records</translation>
+    </message>
+    <message>
+        <source>TK_MenuLayout</source>
+        <translation>Layouts</translation>
+    </message>
+    <message>
+        <source>TK_MenuLiveView</source>
+        <translation>Live view</translation>
+    </message>
+    <message>
+        <source>TK_MenuLiveViewTour</source>
+        <translation>Live view tour</translation>
+    </message>
+    <message>
+        <source>TK_MenuLog</source>
+        <translation>Logs</translation>
+    </message>
+    <message>
+        <source>TK_MenuOrga</source>
+        <translation>Organizations</translation>
+    </message>
+    <message>
+        <source>TK_MenuPlate</source>
+        <translation>Plate recognition</translation>
+    </message>
+    <message>
+        <source>TK_MenuPlayback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>TK_MenuPlaybackDownload</source>
+        <translation>Playback download</translation>
+    </message>
+    <message>
+        <source>TK_MenuRole</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>TK_MenuServer</source>
+        <translation>Servers</translation>
+    </message>
+    <message>
+        <source>TK_MenuStatistics</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>TK_MenuThermal</source>
+        <translation>Thermal screening</translation>
+    </message>
+    <message>
+        <source>TK_MenuTransfer</source>
+        <translation>Transfers</translation>
+    </message>
+    <message>
+        <source>TK_MenuUser</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>TK_PersonBlacklist</source>
+        <translation>Blacklist</translation>
+    </message>
+    <message>
+        <source>TK_PersonEmployee</source>
+        <translation>Employee</translation>
+    </message>
+    <message>
+        <source>TK_PersonVisitor</source>
+        <translation>Visitor</translation>
+    </message>
+    <message>
+        <source>TK_ProtocolGB</source>
+        <translation>GB/T 28181</translation>
+    </message>
+    <message>
+        <source>TK_ProtocolOnvif</source>
+        <translation>ONVIF</translation>
+    </message>
+    <message>
+        <source>TK_ProtocolPrivate</source>
+        <translation>Private protocol</translation>
+    </message>
+    <message>
+        <source>TK_ProtocolRtsp</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>TK_ReasonFever</source>
+        <translation>Fever</translation>
+    </message>
+    <message>
+        <source>TK_ReasonSport</source>
+        <translation>After exercise</translation>
+    </message>
+    <message>
+        <source>TK_ReasonSun</source>
+        <translation>Sun exposure</translation>
+    </message>
 </context>
 <context>
     <name>TabWidget</name>
