@@ -30,7 +30,8 @@ struct StoredEventLink {
 const StoredEventLink kStoredEventLinks[] = {
     { "stats_alarm_record", "alarm_records", "alarm_time",
         "1, CAST(strftime('%s', new.alarm_time, 'utc') AS INTEGER), "
-        "COALESCE((SELECT org_id FROM devices WHERE id = new.device_id), 0), new.uid, new.alarm_type_code" },
+        "COALESCE((SELECT org_id FROM devices WHERE id = new.device_id), 0), COALESCE(new.uid, ''), "
+        "COALESCE(new.alarm_type_code, 0)" },
     { "stats_snapshot_stored", "snapshots_stored", "snap_time",
         "3, CAST(strftime('%s', new.snap_time, 'utc') AS INTEGER), COALESCE((SELECT d.org_id FROM channels c "
         "JOIN devices d ON d.id = c.device_id WHERE c.uid = new.channel_uid), 0), new.channel_uid, "
