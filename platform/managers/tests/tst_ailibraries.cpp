@@ -208,6 +208,10 @@ void TestAiLibraries::defaultWriterReachesPlatformTrail()
             && logs.size() == 1;
     }));
     QCOMPARE(logs.front().get_log_type_option_id(), 30);
+    // The process-wide log manager's answer to the add was already sent
+    // (the platform answers a connection in order): let it be handled now,
+    // or it stays queued at exit.
+    QTest::qWait(200);
 }
 
 void TestAiLibraries::groupPathsAndBrokenChains()
