@@ -1,10 +1,12 @@
 #include "KPTClientAIManager.h"
 
+#include "CuKPTClientLogManager.h"
 #include "KptClient.h"
 #include "LibraryTree.h"
 
 #include <ZizariSdk.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
 
@@ -27,7 +29,7 @@ std::mutex &userLogMutex()
 
 KPTClientAIManager::UserLogWriter &userLogWriter()
 {
-    static KPTClientAIManager::UserLogWriter writer;
+    static KPTClientAIManager::UserLogWriter writer = KPTClientAIManager::defaultUserLogWriter();
     return writer;
 }
 
@@ -183,6 +185,16 @@ void KPTClientAIManager::slotYXAConnectFail(int handle)
 }
 
 // --- Request frame of the manager -----------------------------------------
+
+KPTClientAIManager::UserLogWriter KPTClientAIManager::defaultUserLogWriter()
+{
+    // The log manager lives on the GUI thread: a call from another thread
+    // is queued there, one from the GUI thread runs at once.
+    return [](int option, const QString &detail) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+            [option, detail] { CuKPTClientLogManager::getInstance()->addUserLog(option, detail); });
+    };
+}
 
 void KPTClientAIManager::setUserLogWriter(UserLogWriter writer)
 {

@@ -57,8 +57,11 @@ public:
     void slotYXAConnectFail(int handle);
 
     // Where logs 30 (add), 31 (delete) and 32 (change) of the libraries go:
-    // the option and the object's translated name. Any thread.
+    // the option and the object's translated name. Any thread. The default
+    // hands them to the platform's trail through CuKPTClientLogManager; an
+    // empty writer drops them.
     using UserLogWriter = std::function<void(int option, const QString &detail)>;
+    static UserLogWriter defaultUserLogWriter();
     static void setUserLogWriter(UserLogWriter writer);
 
     // --- Person groups (face libraries) ----------------------------------

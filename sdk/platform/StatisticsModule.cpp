@@ -17,6 +17,46 @@ namespace {
 constexpr int kStatisticsMenu = 7;
 constexpr int kMaxEventsPerCommand = 2000000;
 
+// The stored alarms and snapshots as events: what a row of the table
+// gives, with "new" naming the row (times are local "yyyy-MM-dd HH:mm:ss";
+// a row whose time does not parse is not counted).
+struct StoredEventLink {
+    const char *trigger;
+    const char *table;
+    const char *timeColumn;
+    const char *event; // source, at, org_id, subject, code
+};
+
+const StoredEventLink kStoredEventLinks[] = {
+    { "stats_alarm_record", "alarm_records", "alarm_time",
+        "1, CAST(strftime('%s', new.alarm_time, 'utc') AS INTEGER), "
+        "COALESCE((SELECT org_id FROM devices WHERE id = new.device_id), 0), COALESCE(new.uid, ''), "
+        "COALESCE(new.alarm_type_code, 0)" },
+    { "stats_snapshot_stored", "snapshots_stored", "snap_time",
+        "3, CAST(strftime('%s', new.snap_time, 'utc') AS INTEGER), COALESCE((SELECT d.org_id FROM channels c "
+        "JOIN devices d ON d.id = c.device_id WHERE c.uid = new.channel_uid), 0), new.channel_uid, "
+        "new.kind" },
+};
+
+const QString kEventInsert = QStringLiteral("INSERT INTO stats_events(source, at, org_id, subject, code) ");
+
+QString triggerOf(const StoredEventLink &link)
+{
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN strftime('%s', new.%3) "
+                          "IS NOT NULL BEGIN %4SELECT %5; END")
+        .arg(QLatin1String(link.trigger), QLatin1String(link.table), QLatin1String(link.timeColumn),
+            kEventInsert, QLatin1String(link.event));
+}
+
+// The rows stored before the link existed, in the order they were stored.
+QString importOf(const StoredEventLink &link)
+{
+    return QStringLiteral("%1SELECT %2 FROM %3 AS new WHERE strftime('%s', new.%4) IS NOT NULL "
+                          "ORDER BY new.rowid")
+        .arg(kEventInsert, QLatin1String(link.event), QLatin1String(link.table),
+            QLatin1String(link.timeColumn));
+}
+
 // The online-history log: every change of a device's or channel's state
 // becomes an event, whoever made it. The copy of the person temperatures
 // the health archives keep.
@@ -76,16 +116,21 @@ bool StatisticsModule::createTables(QString *errorText)
     QStringList statements = StatisticsCounts::schema();
     for (const char *trigger : kLinkTriggers)
         statements << QLatin1String(trigger);
+    for (const StoredEventLink &link : kStoredEventLinks)
+        statements << triggerOf(link);
     return execAll(statements, errorText);
 }
 
 bool StatisticsModule::seed(const QJsonObject &fixture, QString *errorText)
 {
-    // Readings the health archives took before the link existed.
-    QSqlQuery readings = store().query(QStringLiteral(
-        "INSERT INTO stats_events(source, at, org_id, subject, code) "
-        "SELECT 4, at, group_id, CAST(person_id AS TEXT), reason_id FROM health_temperatures ORDER BY id"));
-    if (!readings.exec() || !seedEvents(moduleFixture(fixture))) {
+    // Readings, alarms and snapshots stored before the links existed.
+    QStringList imports { kEventInsert
+        + QStringLiteral(
+            "SELECT 4, at, group_id, CAST(person_id AS TEXT), reason_id FROM health_temperatures "
+            "ORDER BY id") };
+    for (const StoredEventLink &link : kStoredEventLinks)
+        imports << importOf(link);
+    if (!execAll(imports, errorText) || !seedEvents(moduleFixture(fixture))) {
         if (errorText)
             *errorText = QStringLiteral("statistics: cannot seed the events");
         return false;

@@ -1,3 +1,4 @@
+#include "CuKPTClientLogManager.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -5,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +29,7 @@ private slots:
     void fullChildListRefusesNewGroup();
     void failedCreationGivesMinusFour();
     void groupChangesWriteLogs();
+    void defaultWriterReachesPlatformTrail();
     void groupPathsAndBrokenChains();
     void personsAndTypes();
     void treeNodesAskByRoleBeforeUser();
@@ -34,6 +37,12 @@ private slots:
     void plateRecordsLogEveryDeletedId();
 
 private:
+    void captureLogs()
+    {
+        KPTClientAIManager::setUserLogWriter([this](int option, const QString &detail) {
+            m_logs.append({ option, detail });
+        });
+    }
     int addRequests() const { return m_platform->journalOf("OstrelAddPersonGroupRequestMessage").size(); }
     // Stages the next person-group list answer and reloads the cache.
     void stageGroups(const QJsonArray &groups);
@@ -49,9 +58,7 @@ void TestAiLibraries::initTestCase()
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
     m_manager = KPTClientAIManager::getInstance();
-    KPTClientAIManager::setUserLogWriter([this](int option, const QString &detail) {
-        m_logs.append({ option, detail });
-    });
+    captureLogs();
 }
 
 void TestAiLibraries::cleanupTestCase()
@@ -186,6 +193,25 @@ void TestAiLibraries::groupChangesWriteLogs()
     QCOMPARE(m_logs.last(), qMakePair(31, QStringLiteral("Guests")));
     m_manager->initPersonGroup();
     QCOMPARE(m_manager->getPersonGroupById(3).get_id(), 0);
+}
+
+void TestAiLibraries::defaultWriterReachesPlatformTrail()
+{
+    KPTClientAIManager::setUserLogWriter(KPTClientAIManager::defaultUserLogWriter());
+    const auto restore = qScopeGuard([this] { captureLogs(); });
+    int id = 0;
+    QCOMPARE(m_manager->parsePersonGroupPath("Face libraries/Staff/Evening shift", id), 0);
+    std::vector<OstrelLog> logs;
+    QVERIFY(PlatformHarness::waitFor([&] {
+        return CuKPTClientLogManager::getInstance()->getUserLog(
+                   1, 10, QString(), QStringLiteral("Evening shift"), QString(), QString(), { 30 }, logs)
+            && logs.size() == 1;
+    }));
+    QCOMPARE(logs.front().get_log_type_option_id(), 30);
+    // The process-wide log manager's answer to the add was already sent
+    // (the platform answers a connection in order): let it be handled now,
+    // or it stays queued at exit.
+    QTest::qWait(200);
 }
 
 void TestAiLibraries::groupPathsAndBrokenChains()

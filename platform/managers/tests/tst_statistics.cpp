@@ -49,6 +49,7 @@ class TestStatistics : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void alarmsCountInTheCurrentHour_data();
     void alarmsCountInTheCurrentHour();
     void units_data();
     void units();
@@ -87,8 +88,16 @@ void TestStatistics::cleanupTestCase()
     m_platform.reset();
 }
 
+void TestStatistics::alarmsCountInTheCurrentHour_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("counted event") << QStringList { "stats-event", "--source", "alarm" };
+    QTest::newRow("stored alarm") << QStringList { "push-alarm" };
+}
+
 void TestStatistics::alarmsCountInTheCurrentHour()
 {
+    QFETCH(QStringList, command);
     const QByteArray hour = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH")).toLatin1();
     auto countNow = [&] {
         OstrelGetAlarmStatisticsOfDeviceRequestMessage request;
@@ -101,7 +110,7 @@ void TestStatistics::alarmsCountInTheCurrentHour()
     };
     const int before = countNow();
     QVERIFY(before >= 0);
-    QVERIFY(addEvents({ "--source", "alarm", "--uid", "DEV00001", "--count", "3" }));
+    QVERIFY(m_platform->control(command + QStringList { "--uid", "DEV00001", "--count", "3" }));
     // Unless the hour turned meanwhile.
     if (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH")).toLatin1() == hour)
         QCOMPARE(countNow(), before + 3);
