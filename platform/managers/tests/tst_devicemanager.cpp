@@ -1,0 +1,164 @@
+#include "CuKPTClientDeviceManager.h"
+#include "KptClient.h"
+#include "PlatformHarness.h"
+
+#include <OstrelMessages.h>
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFirstFakeId = 9100;
+
+OstrelSearchDeviceInfo found(const char *name)
+{
+    OstrelSearchDeviceInfo device;
+    device.device_name = name;
+    device.device_type = 1;
+    device.channel_num = 1;
+    return device;
+}
+
+QStringList namesOf(const std::vector<OstrelSearchDeviceInfo> &devices)
+{
+    QStringList names;
+    for (const OstrelSearchDeviceInfo &device : devices)
+        names << QString::fromStdString(device.device_name);
+    return names;
+}
+
+// Devices put into the client object's cache only; they leave it with the
+// fixture.
+class CachedDevices
+{
+public:
+    ~CachedDevices() { KptClient::getInstance()->deleteDevices(m_ids); }
+    void add(int orgaId, int state)
+    {
+        OstrelDevice device;
+        device.set_id(kFirstFakeId + int(m_ids.size()));
+        device.set_group_id(orgaId);
+        device.set_device_state(state);
+        std::vector<OstrelChannel> channels;
+        KptClient::getInstance()->addDeviceToCurUser(device, channels);
+        m_ids.push_back(device.get_id());
+    }
+
+private:
+    std::vector<int> m_ids;
+};
+
+} // namespace
+
+// The device manager against the demo platform: device lists and their
+// filters, the online texts of organizations and the LAN discovery.
+class TestDeviceManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void batchesAreTakenOnceInOrder();
+    void emptyBatchIsOnlyLogged();
+    void searchOfTheDemoLanFindsDevices();
+    void listSendsOnlyTheFiltersGiven();
+    void onlineTexts_data();
+    void onlineTexts();
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+};
+
+void TestDeviceManager::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+}
+
+void TestDeviceManager::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestDeviceManager::batchesAreTakenOnceInOrder()
+{
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    const std::vector<OstrelSearchDeviceInfo> first { found("a"), found("b"), found("c") };
+    const std::vector<OstrelSearchDeviceInfo> second { found("d"), found("e") };
+    manager->doRecvDevice(&first);
+    manager->doRecvDevice(&second);
+    std::vector<OstrelSearchDeviceInfo> taken;
+    manager->takeSearchResult(taken);
+    QCOMPARE(namesOf(taken), (QStringList { "a", "b", "c", "d", "e" }));
+    taken.clear();
+    manager->takeSearchResult(taken);
+    QVERIFY(taken.empty());
+}
+
+void TestDeviceManager::emptyBatchIsOnlyLogged()
+{
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    const std::vector<OstrelSearchDeviceInfo> empty;
+    QTest::ignoreMessage(QtCriticalMsg, "doRecvDevice finished! but result is null!");
+    manager->doRecvDevice(&empty);
+    QTest::ignoreMessage(QtCriticalMsg, "doRecvDevice finished! but result is null!");
+    CuKPTClientDeviceManager::searchCallback(0, nullptr, manager);
+    std::vector<OstrelSearchDeviceInfo> taken;
+    manager->takeSearchResult(taken);
+    QVERIFY(taken.empty());
+}
+
+void TestDeviceManager::searchOfTheDemoLanFindsDevices()
+{
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    QVERIFY(manager->startSearch("admin", "lan123", "192.168.1.1", "192.168.1.40"));
+    std::vector<OstrelSearchDeviceInfo> taken;
+    QVERIFY(PlatformHarness::waitFor([&] {
+        manager->takeSearchResult(taken);
+        return !taken.empty();
+    }));
+    QVERIFY(manager->stopSearch());
+    QCOMPARE(manager->getLastResult(), 0);
+}
+
+void TestDeviceManager::listSendsOnlyTheFiltersGiven()
+{
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    std::vector<OstrelDevice> devices;
+    QVERIFY(manager->listDevices(1, 20, -99999, 2, "", devices));
+    const QJsonObject sent
+        = m_platform->journalOf("OstrelGetDeviceRequestMessage").last().toObject()["fields"].toObject();
+    QCOMPARE(sent["device_state"].toInt(), 2);
+    QCOMPARE(sent["device_type_id"].toInt(), -1);
+    QCOMPARE(sent["device_name"].toString(), QString());
+    QCOMPARE(sent["page_size"].toInt(), 20);
+}
+
+void TestDeviceManager::onlineTexts_data()
+{
+    QTest::addColumn<QVector<int>>("states");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two of three online") << QVector<int> { 1, 0, 1 } << "2/3";
+    QTest::newRow("one offline") << QVector<int> { 0 } << "0/1";
+    QTest::newRow("other state is offline") << QVector<int> { 2, 1 } << "1/2";
+}
+
+void TestDeviceManager::onlineTexts()
+{
+    QFETCH(QVector<int>, states);
+    QFETCH(QString, text);
+    constexpr int kFakeOrga = 9900;
+    CachedDevices cached;
+    for (int state : states)
+        cached.add(kFakeOrga, state);
+    QMap<int, QString> texts { { -5, "stale" } };
+    CuKPTClientDeviceManager::getInstance()->getOrgaOnlineText(texts);
+    QCOMPARE(texts.value(kFakeOrga), text);
+    QVERIFY(!texts.contains(-5));
+}
+
+QTEST_MAIN(TestDeviceManager)
+#include "tst_devicemanager.moc"
