@@ -2,6 +2,7 @@
 
 #include "ControlArgs.h"
 #include "DeviceTarget.h"
+#include "PageWindow.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -32,6 +33,44 @@ QStringList uidsOf(const std::vector<ST_MSGDeviceUID> &list)
     for (const ST_MSGDeviceUID &entry : list)
         uids.append(QString::fromStdString(entry.device_uid));
     return uids;
+}
+
+// Every device of a user, for lists with filters (the store pages by role).
+constexpr int kAllDevices = 1 << 30;
+
+bool isFiltered(const OstrelGetDeviceRequestMessage &get)
+{
+    return get.device_type_id >= 0 || get.device_state >= 0 || !get.getDeviceName().empty()
+        || get.group_id > 0;
+}
+
+bool matches(const OstrelGetDeviceRequestMessage &get, const DeviceRow &device)
+{
+    return (get.device_type_id < 0 || device.typeId == get.device_type_id)
+        && (get.device_state < 0 || device.state == get.device_state)
+        && (get.group_id <= 0 || device.orgId == get.group_id)
+        && device.name.contains(QString::fromStdString(get.getDeviceName()), Qt::CaseInsensitive);
+}
+
+// The user's devices that pass the request's filters, paged, with the
+// counts of all that pass.
+DevicePage filteredPage(const PlatformStore &store, const OstrelGetDeviceRequestMessage &get, int userId)
+{
+    const PageWindow window(get.page_num, get.page_size);
+    DevicePage page;
+    page.pageNum = window.pageNum();
+    page.pageSize = window.pageSize();
+    for (const DeviceRow &device : store.userDevicePage(userId, 1, kAllDevices).devices) {
+        if (!matches(get, device))
+            continue;
+        if (page.totalCount >= window.offset() && page.devices.size() < window.pageSize())
+            page.devices.append(device);
+        ++page.totalCount;
+        page.onlineCount += device.state == 1 ? 1 : 0;
+    }
+    page.offlineCount = page.totalCount - page.onlineCount;
+    page.pageCount = (page.totalCount + page.pageSize - 1) / page.pageSize;
+    return page;
 }
 
 } // namespace
@@ -139,8 +178,10 @@ int DeviceUpgradeModule::getDevices(
     QJsonArray devices;
     QJsonArray progress;
     const QStringList uids = uidsOf(get.getDeviceUIDList());
+    DevicePage page;
     if (uids.isEmpty()) {
-        const DevicePage page = store().userDevicePage(context.userId, qMax(1, get.page_num), get.page_size);
+        page = isFiltered(get) ? filteredPage(store(), get, context.userId)
+                               : store().userDevicePage(context.userId, qMax(1, get.page_num), get.page_size);
         for (const DeviceRow &device : page.devices)
             devices.append(deviceRecordJson(device));
     }
@@ -157,10 +198,19 @@ int DeviceUpgradeModule::getDevices(
                 { QStringLiteral("progress"), q.value(0).toInt() },
                 { QStringLiteral("state"), q.value(1).toInt() } });
     }
-    return fillMessage(answer,
-               { { QStringLiteral("devices"), devices }, { QStringLiteral("upgrade_progress"), progress } })
-        ? 0
-        : kDeviceRefusedCode;
+    if (!fillMessage(answer,
+            { { QStringLiteral("devices"), devices }, { QStringLiteral("upgrade_progress"), progress } }))
+        return kDeviceRefusedCode;
+    if (uids.isEmpty()) {
+        OstrelPaging &paging = static_cast<OstrelGetDeviceResponseMessage &>(answer).paging;
+        paging.page_num = page.pageNum;
+        paging.page_count = page.pageCount;
+        paging.page_size = page.pageSize;
+        paging.total_count = page.totalCount;
+        paging.online_count = page.onlineCount;
+        paging.offline_count = page.offlineCount;
+    }
+    return 0;
 }
 
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()

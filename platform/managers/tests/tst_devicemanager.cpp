@@ -65,6 +65,8 @@ private slots:
     void emptyBatchIsOnlyLogged();
     void searchOfTheDemoLanFindsDevices();
     void listSendsOnlyTheFiltersGiven();
+    void filteredListsCount_data();
+    void filteredListsCount();
     void onlineTexts_data();
     void onlineTexts();
 
@@ -135,6 +137,39 @@ void TestDeviceManager::listSendsOnlyTheFiltersGiven()
     QCOMPARE(sent["device_type_id"].toInt(), -1);
     QCOMPARE(sent["device_name"].toString(), QString());
     QCOMPARE(sent["page_size"].toInt(), 20);
+}
+
+void TestDeviceManager::filteredListsCount_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("online");
+    QTest::newRow("online") << 1 << 1;
+    QTest::newRow("offline") << 0 << 0;
+}
+
+void TestDeviceManager::filteredListsCount()
+{
+    QFETCH(int, state);
+    QFETCH(int, online);
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    std::vector<OstrelDevice> all;
+    QVERIFY(manager->listDevices(1, 1000, -1, -1, "", all));
+    const PageInfo allInfo = manager->m_objPageInfo;
+    QCOMPARE(allInfo.totalCount, int(all.size()));
+    QCOMPARE(allInfo.onlineCount + allInfo.offlineCount, allInfo.totalCount);
+    const auto expected = std::count_if(
+        all.begin(), all.end(), [&](const OstrelDevice &d) { return d.get_device_state() == state; });
+    QVERIFY(expected > 0);
+
+    std::vector<OstrelDevice> filtered;
+    QVERIFY(manager->listDevices(1, 1, -1, state, "", filtered));
+    const PageInfo &info = manager->m_objPageInfo;
+    QCOMPARE(filtered.size(), size_t(1));
+    QCOMPARE(filtered.front().get_device_state(), state);
+    QCOMPARE(info.totalCount, int(expected));
+    QCOMPARE(info.pageCount, int(expected));
+    QCOMPARE(info.onlineCount, online ? int(expected) : 0);
+    QCOMPARE(info.offlineCount, online ? 0 : int(expected));
 }
 
 void TestDeviceManager::onlineTexts_data()
