@@ -2,6 +2,7 @@
 
 #include "ControlArgs.h"
 #include "DeviceTarget.h"
+#include "LanSearchService.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
 
@@ -20,6 +21,8 @@ constexpr int kStepMs = 300;
 constexpr int kDone = 0;
 constexpr int kFailedDefault = 104;
 constexpr int kOtherUpgrading = 108;
+// The connection test's result for an address without a device.
+constexpr int kUnreachable = -6004;
 
 struct Step {
     int progress;
@@ -213,6 +216,25 @@ int DeviceUpgradeModule::getDevices(
     return 0;
 }
 
+int DeviceUpgradeModule::testConnect(const OstrelMessage &request, OstrelResponseMessage &answer) const
+{
+    const auto &test = static_cast<const OstrelTestDeviceConnectRequestMessage &>(request);
+    auto &result = static_cast<OstrelTestDeviceConnectResponseMessage &>(answer);
+    result.connect_result = kUnreachable;
+    const QString ip = QString::fromStdString(test.getIP());
+    for (const QJsonValue &entry : store().document(QStringLiteral("lan")).toArray()) {
+        QJsonObject device = entry.toObject();
+        if (device.value(QLatin1String("ip")).toString() != ip
+            || device.value(QLatin1String("port")).toInt() != test.device_port)
+            continue;
+        // A device already on the platform still answers a connection test.
+        device.remove(QStringLiteral("onPlatform"));
+        result.connect_result = LanSearchService::connectResult(
+            device, QString::fromStdString(test.getUser()), QString::fromStdString(test.getPwd()));
+    }
+    return 0;
+}
+
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
 {
     return {
@@ -223,6 +245,10 @@ QVector<HandlerEntry> DeviceUpgradeModule::handlers()
         { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), AccessRule::menu(kDeviceMenu),
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return stop(r);
+            } },
+        { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), AccessRule::menu(kDeviceMenu),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return testConnect(r, a);
             } },
         { QStringLiteral("OstrelGetDeviceRequestMessage"), AccessRule::anyUser(),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {

@@ -37,6 +37,9 @@ private:
     int stop(const OstrelMessage &request);
     int getDevices(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    // The connect result of the simulated LAN device at the request's
+    // address; -6004 for an address the LAN does not hold.
+    int testConnect(const OstrelMessage &request, OstrelResponseMessage &answer) const;
     void tick();
     void report(const QString &uid, int userId, int progress, int state);
 

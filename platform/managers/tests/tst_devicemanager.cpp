@@ -67,6 +67,8 @@ private slots:
     void listSendsOnlyTheFiltersGiven();
     void filteredListsCount_data();
     void filteredListsCount();
+    void connectionTests_data();
+    void connectionTests();
     void onlineTexts_data();
     void onlineTexts();
 
@@ -170,6 +172,45 @@ void TestDeviceManager::filteredListsCount()
     QCOMPARE(info.pageCount, int(expected));
     QCOMPARE(info.onlineCount, online ? int(expected) : 0);
     QCOMPARE(info.offlineCount, online ? 0 : int(expected));
+}
+
+void TestDeviceManager::connectionTests_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("result");
+    QTest::newRow("reachable") << "192.168.1.3"
+                               << "admin"
+                               << "lan123" << 0;
+    QTest::newRow("wrong user") << "192.168.1.3"
+                                << "guest"
+                                << "lan123" << -6005;
+    QTest::newRow("wrong password") << "192.168.1.3"
+                                    << "admin"
+                                    << "nope" << -6006;
+    QTest::newRow("unreachable") << "192.168.1.6"
+                                 << "admin"
+                                 << "lan123" << -6004;
+    QTest::newRow("unknown") << "10.0.0.1"
+                             << "admin"
+                             << "lan123" << -6004;
+}
+
+void TestDeviceManager::connectionTests()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, result);
+    OstrelDevice device;
+    device.set_device_ip(ip.toStdString());
+    device.set_device_port(8000);
+    device.set_device_authname(user.toStdString());
+    device.set_device_authpassword(password.toStdString());
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    QCOMPARE(manager->testDeviceConnect(device), result == 0);
+    QCOMPARE(manager->getLastResult(), result);
 }
 
 void TestDeviceManager::onlineTexts_data()
