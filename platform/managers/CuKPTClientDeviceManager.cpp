@@ -1,5 +1,7 @@
 #include "CuKPTClientDeviceManager.h"
 
+#include "KPTClientAIManager.h"
+#include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 
 #include <ZizariSdk.h>
@@ -33,6 +35,64 @@ QString countedText(const QString &text, bool isOnline)
         ++online;
     ++all;
     return QStringLiteral("%1/%2").arg(online).arg(all);
+}
+
+constexpr int kFaceStrategy = 1;
+constexpr int kPlateStrategy = 3;
+constexpr float kDefaultSimilarity = 80;
+
+// The figures that differ between the default strategies; -1 leaves the
+// field unset.
+struct DefaultStrategy {
+    int strategyType;
+    int number;
+    int showStrangerInfo;
+    int showCompareInfo;
+    int triggerStrangerAlarm;
+    int triggerExpiredAlarm;
+    int triggerAppPush;
+    int recognitionType;
+};
+constexpr DefaultStrategy kDefaultStrategies[] = {
+    { kFaceStrategy, 0, 1, 0, 0, 0, 0, 2 },
+    { kFaceStrategy, 1, 0, 1, 0, 0, 0, 1 },
+    { kPlateStrategy, 0, 1, 0, 1, 0, -1, 2 },
+    { kPlateStrategy, 1, 0, 1, 0, 1, -1, 1 },
+};
+
+OstrelAiCompareStrategy strategyOf(const DefaultStrategy &row)
+{
+    OstrelAiCompareStrategy strategy;
+    strategy.set_strategy_number(row.number);
+    strategy.set_enable_strategy(1);
+    strategy.set_similarity(kDefaultSimilarity);
+    strategy.set_strategy_type(row.strategyType);
+    strategy.set_show_stranger(0);
+    strategy.set_show_stranger_info(row.showStrangerInfo);
+    strategy.set_show_compare_info(row.showCompareInfo);
+    strategy.set_trigger_compare_alarm(0);
+    strategy.set_trigger_stranger_alarm(row.triggerStrangerAlarm);
+    strategy.set_trigger_expired_alarm(row.triggerExpiredAlarm);
+    strategy.set_trigger_io_alarm(0);
+    strategy.set_trigger_mail_alarm(0);
+    if (row.triggerAppPush >= 0)
+        strategy.set_trigger_app_push(row.triggerAppPush);
+    strategy.set_recognition_type(row.recognitionType);
+    return strategy;
+}
+
+// Every day, 0 to 6, the whole day.
+std::vector<ST_TimeSection> wholeWeek()
+{
+    std::vector<ST_TimeSection> week;
+    for (int day = 0; day < 7; ++day) {
+        ST_TimeSection section;
+        section.day = day;
+        section.start_time = "00-00";
+        section.end_time = "24-00";
+        week.push_back(section);
+    }
+    return week;
 }
 
 } // namespace
@@ -208,6 +268,62 @@ void CuKPTClientDeviceManager::getOrgaOnlineText(QMap<int, QString> &texts) cons
         QString &text = texts[device.get_group_id()];
         text = countedText(text, device.get_device_state() == kOnlineState);
     }
+}
+
+void CuKPTClientDeviceManager::sendDefaultStrategies(
+    int strategyType, const std::string &channelUid, const std::vector<int32_t> &groupIds)
+{
+    for (const DefaultStrategy &row : kDefaultStrategies) {
+        if (row.strategyType != strategyType)
+            continue;
+        OstrelArchiveCompareParam param;
+        param.strategy = strategyOf(row);
+        param.week_schedule = wholeWeek();
+        param.channel_groups[channelUid] = groupIds;
+        OstrelAddFaceCompareParamRequestMessage request;
+        request.setFaceCompareParam(param);
+        // A failed send is logged there and does not stop the next one.
+        KPTClientDeviceParamManager::getInstance()->newFaceCompareParam(request);
+    }
+}
+
+void CuKPTClientDeviceManager::newAddFaceCompArchives(int deviceId)
+{
+    const auto &channelsByDevice = KptClient::getInstance()->getCurUserChannels();
+    const auto found = channelsByDevice.find(deviceId);
+    if (found == channelsByDevice.end() || found->second.empty()) {
+        qWarning() << "newAddFaceCompArchives failed! list is empty";
+        return;
+    }
+    const std::string channelUid = found->second.front().get_channel_uid();
+    OstrelGetPersonGroupRequestMessage request;
+    request.user_id = userId();
+    OstrelGetPersonGroupResponseMessage response;
+    std::vector<int32_t> groupIds;
+    if (KPTClientAIManager::getInstance()->getPersonGroup(request, response)) {
+        for (const OstrelPersonGroup &group : response.getPersonGroupList())
+            groupIds.push_back(group.get_id());
+    }
+    if (groupIds.empty() || channelUid.empty()) {
+        qWarning() << "newAddFaceCompArchives failed! personGroupIdList or strChannelUid is empty";
+        return;
+    }
+    sendDefaultStrategies(kFaceStrategy, channelUid, groupIds);
+}
+
+void CuKPTClientDeviceManager::newAddFaceCompParam(int deviceId)
+{
+    std::vector<OstrelChannel> channels;
+    KptClient::getInstance()->getChannelsOfDevice(deviceId, channels);
+    // A strategy bound to no channel would be stored on the platform.
+    if (channels.empty()) {
+        qWarning() << "newAddFaceCompParam failed! the device has no channel";
+        return;
+    }
+    std::vector<int32_t> libraryIds;
+    for (const Node &node : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
+        libraryIds.push_back(node.id);
+    sendDefaultStrategies(kPlateStrategy, channels.front().get_channel_uid(), libraryIds);
 }
 
 void CuKPTClientDeviceManager::changeChannelInfo(OstrelChannel *channel)

@@ -57,6 +57,14 @@ public:
     // Organization id -> "online/all" over the cached devices of the user.
     void getOrgaOnlineText(QMap<int, QString> &texts) const;
 
+    // The default stranger and comparison strategies of a new comparison
+    // camera: over the user's person groups (face cameras) or over every
+    // licence-plate library (plate cameras). A device without a channel is
+    // refused with a warning before anything is sent; failures are logged
+    // only.
+    void newAddFaceCompArchives(int deviceId);
+    void newAddFaceCompParam(int deviceId);
+
     void changeChannelInfo(OstrelChannel *channel);
     void updateDeviceInfo(OstrelDevice &device);
 
@@ -76,6 +84,9 @@ public:
 private:
     CuKPTClientDeviceManager() = default;
 
+    // Sends strategies 0 and 1 of a kind (1 face, 3 plate) for one channel.
+    void sendDefaultStrategies(
+        int strategyType, const std::string &channelUid, const std::vector<int32_t> &groupIds);
     bool exchangeDeviceList(
         OstrelGetDeviceRequestMessage &request, std::vector<OstrelDevice> &devices, bool clampPaging);
 

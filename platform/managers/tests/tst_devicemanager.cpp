@@ -71,6 +71,8 @@ private slots:
     void connectionTests();
     void onlineTexts_data();
     void onlineTexts();
+    void plateStrategiesNeedAChannel();
+    void plateStrategiesBindTheFirstChannel();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -234,6 +236,37 @@ void TestDeviceManager::onlineTexts()
     CuKPTClientDeviceManager::getInstance()->getOrgaOnlineText(texts);
     QCOMPARE(texts.value(kFakeOrga), text);
     QVERIFY(!texts.contains(-5));
+}
+
+void TestDeviceManager::plateStrategiesNeedAChannel()
+{
+    CachedDevices cached;
+    cached.add(1, 1);
+    const int before = m_platform->journalOf("OstrelAddFaceCompareParamRequestMessage").size();
+    QTest::ignoreMessage(QtWarningMsg, "newAddFaceCompParam failed! the device has no channel");
+    CuKPTClientDeviceManager::getInstance()->newAddFaceCompParam(kFirstFakeId);
+    QCOMPARE(m_platform->journalOf("OstrelAddFaceCompareParamRequestMessage").size(), before);
+}
+
+void TestDeviceManager::plateStrategiesBindTheFirstChannel()
+{
+    const auto &channels = KptClient::getInstance()->getCurUserChannels();
+    const auto device = std::find_if(
+        channels.begin(), channels.end(), [](const auto &entry) { return !entry.second.empty(); });
+    QVERIFY(device != channels.end());
+    const QString uid = QString::fromStdString(device->second.front().get_channel_uid());
+    const int before = m_platform->journalOf("OstrelAddFaceCompareParamRequestMessage").size();
+    CuKPTClientDeviceManager::getInstance()->newAddFaceCompParam(device->first);
+    const QJsonArray sent = m_platform->journalOf("OstrelAddFaceCompareParamRequestMessage");
+    QCOMPARE(sent.size(), before + 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject param
+            = sent.at(before + i).toObject()["fields"].toObject()["face_compare_param"].toObject();
+        QCOMPARE(param["strategy"].toObject()["strategy_number"].toInt(), i);
+        QCOMPARE(param["strategy"].toObject()["strategy_type"].toInt(), 3);
+        QVERIFY(param["channel_groups"].toObject().contains(uid));
+        QCOMPARE(param["week_schedule"].toArray().size(), 7);
+    }
 }
 
 QTEST_MAIN(TestDeviceManager)
