@@ -23,6 +23,10 @@ constexpr int kFailedDefault = 104;
 constexpr int kOtherUpgrading = 108;
 // The connection test's result for an address without a device.
 constexpr int kUnreachable = -6004;
+// Refusals of a device add, answered as the device's id.
+constexpr int kUidExists = -3113;
+constexpr int kAddressExists = -3114;
+constexpr int kWrongType = -6024;
 
 struct Step {
     int progress;
@@ -235,6 +239,71 @@ int DeviceUpgradeModule::testConnect(const OstrelMessage &request, OstrelRespons
     return 0;
 }
 
+int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    const auto &add = static_cast<const OstrelAddDeviceRequestMessage &>(request);
+    auto &result = static_cast<OstrelAddDeviceResponseMessage &>(answer);
+    const std::vector<OstrelDevice> &sent = add.device_info.getDevice();
+    if (sent.empty())
+        return kDeviceRefusedCode;
+    const OstrelDevice &record = sent.front();
+    const QString ip = QString::fromStdString(record.get_device_ip());
+    DeviceRow device;
+    device.uid = QString::fromStdString(record.get_device_uid());
+    device.name = QString::fromStdString(record.get_device_name());
+    device.typeId = record.get_device_type_id();
+    device.orgId = record.get_group_id();
+    device.ip = ip;
+    device.port = record.get_device_port();
+    device.protocol = record.get_access_protocol();
+    device.authUser = QString::fromStdString(record.get_device_authname());
+    device.authPassword = QString::fromStdString(record.get_device_authpassword());
+    device.yxaId = record.get_yxa_id();
+    int channelCount = record.get_channel_num();
+    int refusal = 0;
+    if (device.uid.isEmpty() || store().deviceUidExists(device.uid))
+        refusal = kUidExists;
+    else if (store().deviceAddressExists(ip, device.port))
+        refusal = kAddressExists;
+    for (const QJsonValue &entry : store().document(QStringLiteral("lan")).toArray()) {
+        const QJsonObject lan = entry.toObject();
+        if (refusal != 0 || lan.value(QLatin1String("ip")).toString() != ip
+            || lan.value(QLatin1String("port")).toInt() != device.port)
+            continue;
+        const int realType = lan.value(QLatin1String("typeId")).toInt();
+        result.setDevType(record.get_device_ip(), realType);
+        if (realType != device.typeId)
+            refusal = kWrongType;
+        channelCount = lan.value(QLatin1String("channels")).toInt();
+        device.state
+            = LanSearchService::connectResult(lan, device.authUser, device.authPassword) == 0 ? 1 : 0;
+    }
+    if (refusal != 0) {
+        result.setID(record.get_device_ip(), refusal);
+        return 0;
+    }
+    QString error;
+    const QVector<ChannelRow> channels = store().addDevice(device, channelCount, &error);
+    if (channels.isEmpty())
+        return kDeviceRefusedCode;
+    std::vector<OstrelChannel> records;
+    for (const ChannelRow &c : channels) {
+        OstrelChannel channel;
+        channel.set_id(c.id);
+        channel.set_device_id(device.id);
+        channel.set_channel_uid(c.uid.toStdString());
+        channel.set_channel_name(c.name.toStdString());
+        channel.set_channel_no(c.number);
+        channel.set_channel_state(c.state);
+        channel.set_channel_type_id(c.typeId);
+        channel.set_group_id(device.orgId);
+        records.push_back(channel);
+    }
+    result.setID(record.get_device_ip(), device.id);
+    result.device_channel_privilege.AddChannel(device.id, records);
+    return 0;
+}
+
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
 {
     return {
@@ -249,6 +318,10 @@ QVector<HandlerEntry> DeviceUpgradeModule::handlers()
         { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), AccessRule::menu(kDeviceMenu),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return testConnect(r, a);
+            } },
+        { QStringLiteral("OstrelAddDeviceRequestMessage"), AccessRule::menu(kDeviceMenu),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return addDevice(r, a);
             } },
         { QStringLiteral("OstrelGetDeviceRequestMessage"), AccessRule::anyUser(),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {

@@ -4,6 +4,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +70,9 @@ private slots:
     void filteredListsCount();
     void connectionTests_data();
     void connectionTests();
+    void refusedAdds_data();
+    void refusedAdds();
+    void addJoinsTheCache();
     void onlineTexts_data();
     void onlineTexts();
     void plateStrategiesNeedAChannel();
@@ -213,6 +217,66 @@ void TestDeviceManager::connectionTests()
     CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
     QCOMPARE(manager->testDeviceConnect(device), result == 0);
     QCOMPARE(manager->getLastResult(), result);
+}
+
+void TestDeviceManager::refusedAdds_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("typeId");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("typeAfter");
+    QTest::newRow("wrong type of a LAN device") << "NEW0001"
+                                                << "192.168.1.3" << 7 << -6024 << 2;
+    QTest::newRow("uid exists") << "DEV00001"
+                                << "10.9.9.9" << 1 << -3113 << 1;
+}
+
+void TestDeviceManager::refusedAdds()
+{
+    QFETCH(QString, uid);
+    QFETCH(QString, ip);
+    QFETCH(int, typeId);
+    QFETCH(int, result);
+    QFETCH(int, typeAfter);
+    OstrelDevice device;
+    device.set_device_uid(uid.toStdString());
+    device.set_device_ip(ip.toStdString());
+    device.set_device_port(8000);
+    device.set_device_type_id(typeId);
+    device.set_group_id(1);
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    QVERIFY(!manager->addDevice(device));
+    QCOMPARE(manager->getLastResult(), result);
+    QCOMPARE(device.get_device_type_id(), typeAfter);
+}
+
+void TestDeviceManager::addJoinsTheCache()
+{
+    OstrelDevice device;
+    device.set_device_uid("LAN0001");
+    device.set_device_name("LAN device 1");
+    device.set_device_ip("192.168.1.3");
+    device.set_device_port(8000);
+    device.set_device_type_id(2);
+    device.set_group_id(1);
+    device.set_device_authname("admin");
+    device.set_device_authpassword("lan123");
+    QSignalSpy changed(KptClient::getInstance(), &KptClient::signalDeviceInfoChanged);
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    QVERIFY(manager->addDevice(device));
+    QVERIFY(device.get_id() > 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.front().at(1).toInt(), 0);
+    std::vector<OstrelChannel> channels;
+    KptClient::getInstance()->getChannelsOfDevice(device.get_id(), channels);
+    QCOMPARE(channels.size(), size_t(8));
+    QVERIFY(KptClient::getInstance()->getChannelById(channels.front().get_id()));
+    QCOMPARE(QString::fromStdString(channels.front().get_channel_uid()), QStringLiteral("LAN0001_001"));
+
+    device.set_device_uid("LAN0001B");
+    QVERIFY(!manager->addDevice(device));
+    QCOMPARE(manager->getLastResult(), -3114);
 }
 
 void TestDeviceManager::onlineTexts_data()
