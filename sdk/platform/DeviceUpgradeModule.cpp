@@ -287,18 +287,8 @@ int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseM
     if (channels.isEmpty())
         return kDeviceRefusedCode;
     std::vector<OstrelChannel> records;
-    for (const ChannelRow &c : channels) {
-        OstrelChannel channel;
-        channel.set_id(c.id);
-        channel.set_device_id(device.id);
-        channel.set_channel_uid(c.uid.toStdString());
-        channel.set_channel_name(c.name.toStdString());
-        channel.set_channel_no(c.number);
-        channel.set_channel_state(c.state);
-        channel.set_channel_type_id(c.typeId);
-        channel.set_group_id(device.orgId);
-        records.push_back(channel);
-    }
+    for (const ChannelRow &c : channels)
+        records.push_back(channelRecord(c, device.orgId));
     result.setID(record.get_device_ip(), device.id);
     result.device_channel_privilege.AddChannel(device.id, records);
     return 0;
