@@ -4,6 +4,7 @@
 
 #include "OstrelJson.h"
 #include "OstrelMessage.h"
+#include "OstrelMessages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +75,20 @@ QJsonObject deviceRecordJson(const DeviceRow &device)
         { QStringLiteral("yxa_id"), device.yxaId },
         { QStringLiteral("device_state"), device.state },
     };
+}
+
+OstrelChannel channelRecord(const ChannelRow &c, int orgId)
+{
+    OstrelChannel r;
+    r.set_id(c.id);
+    r.set_channel_uid(c.uid.toStdString());
+    r.set_channel_name(c.name.toStdString());
+    r.set_channel_no(c.number);
+    r.set_channel_state(c.state);
+    r.set_channel_type_id(c.typeId);
+    r.set_device_id(c.deviceId);
+    r.set_group_id(orgId);
+    return r;
 }
 
 } // namespace demo

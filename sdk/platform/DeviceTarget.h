@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+class OstrelChannel;
 class OstrelMessage;
 
 namespace demo {
@@ -47,5 +48,7 @@ bool fillMessage(OstrelMessage &message, const QJsonObject &fields);
 QString compactJson(const QJsonValue &value);
 // The JSON form of an OstrelDevice record for a device row (no credentials).
 QJsonObject deviceRecordJson(const DeviceRow &device);
+// The channel as answers carry it, in the organization of its device.
+OstrelChannel channelRecord(const ChannelRow &channel, int orgId);
 
 } // namespace demo

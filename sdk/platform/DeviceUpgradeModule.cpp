@@ -2,6 +2,8 @@
 
 #include "ControlArgs.h"
 #include "DeviceTarget.h"
+#include "LanSearchService.h"
+#include "PageWindow.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -19,6 +21,12 @@ constexpr int kStepMs = 300;
 constexpr int kDone = 0;
 constexpr int kFailedDefault = 104;
 constexpr int kOtherUpgrading = 108;
+// The connection test's result for an address without a device.
+constexpr int kUnreachable = -6004;
+// Refusals of a device add, answered as the device's id.
+constexpr int kUidExists = -3113;
+constexpr int kAddressExists = -3114;
+constexpr int kWrongType = -6024;
 
 struct Step {
     int progress;
@@ -32,6 +40,44 @@ QStringList uidsOf(const std::vector<ST_MSGDeviceUID> &list)
     for (const ST_MSGDeviceUID &entry : list)
         uids.append(QString::fromStdString(entry.device_uid));
     return uids;
+}
+
+// Every device of a user, for lists with filters (the store pages by role).
+constexpr int kAllDevices = 1 << 30;
+
+bool isFiltered(const OstrelGetDeviceRequestMessage &get)
+{
+    return get.device_type_id >= 0 || get.device_state >= 0 || !get.getDeviceName().empty()
+        || get.group_id > 0;
+}
+
+bool matches(const OstrelGetDeviceRequestMessage &get, const DeviceRow &device)
+{
+    return (get.device_type_id < 0 || device.typeId == get.device_type_id)
+        && (get.device_state < 0 || device.state == get.device_state)
+        && (get.group_id <= 0 || device.orgId == get.group_id)
+        && device.name.contains(QString::fromStdString(get.getDeviceName()), Qt::CaseInsensitive);
+}
+
+// The user's devices that pass the request's filters, paged, with the
+// counts of all that pass.
+DevicePage filteredPage(const PlatformStore &store, const OstrelGetDeviceRequestMessage &get, int userId)
+{
+    const PageWindow window(get.page_num, get.page_size);
+    DevicePage page;
+    page.pageNum = window.pageNum();
+    page.pageSize = window.pageSize();
+    for (const DeviceRow &device : store.userDevicePage(userId, 1, kAllDevices).devices) {
+        if (!matches(get, device))
+            continue;
+        if (page.totalCount >= window.offset() && page.devices.size() < window.pageSize())
+            page.devices.append(device);
+        ++page.totalCount;
+        page.onlineCount += device.state == 1 ? 1 : 0;
+    }
+    page.offlineCount = page.totalCount - page.onlineCount;
+    page.pageCount = (page.totalCount + page.pageSize - 1) / page.pageSize;
+    return page;
 }
 
 } // namespace
@@ -139,8 +185,10 @@ int DeviceUpgradeModule::getDevices(
     QJsonArray devices;
     QJsonArray progress;
     const QStringList uids = uidsOf(get.getDeviceUIDList());
+    DevicePage page;
     if (uids.isEmpty()) {
-        const DevicePage page = store().userDevicePage(context.userId, qMax(1, get.page_num), get.page_size);
+        page = isFiltered(get) ? filteredPage(store(), get, context.userId)
+                               : store().userDevicePage(context.userId, qMax(1, get.page_num), get.page_size);
         for (const DeviceRow &device : page.devices)
             devices.append(deviceRecordJson(device));
     }
@@ -157,10 +205,93 @@ int DeviceUpgradeModule::getDevices(
                 { QStringLiteral("progress"), q.value(0).toInt() },
                 { QStringLiteral("state"), q.value(1).toInt() } });
     }
-    return fillMessage(answer,
-               { { QStringLiteral("devices"), devices }, { QStringLiteral("upgrade_progress"), progress } })
-        ? 0
-        : kDeviceRefusedCode;
+    if (!fillMessage(answer,
+            { { QStringLiteral("devices"), devices }, { QStringLiteral("upgrade_progress"), progress } }))
+        return kDeviceRefusedCode;
+    if (uids.isEmpty()) {
+        OstrelPaging &paging = static_cast<OstrelGetDeviceResponseMessage &>(answer).paging;
+        paging.page_num = page.pageNum;
+        paging.page_count = page.pageCount;
+        paging.page_size = page.pageSize;
+        paging.total_count = page.totalCount;
+        paging.online_count = page.onlineCount;
+        paging.offline_count = page.offlineCount;
+    }
+    return 0;
+}
+
+int DeviceUpgradeModule::testConnect(const OstrelMessage &request, OstrelResponseMessage &answer) const
+{
+    const auto &test = static_cast<const OstrelTestDeviceConnectRequestMessage &>(request);
+    auto &result = static_cast<OstrelTestDeviceConnectResponseMessage &>(answer);
+    result.connect_result = kUnreachable;
+    const QString ip = QString::fromStdString(test.getIP());
+    for (const QJsonValue &entry : store().document(QStringLiteral("lan")).toArray()) {
+        QJsonObject device = entry.toObject();
+        if (device.value(QLatin1String("ip")).toString() != ip
+            || device.value(QLatin1String("port")).toInt() != test.device_port)
+            continue;
+        // A device already on the platform still answers a connection test.
+        device.remove(QStringLiteral("onPlatform"));
+        result.connect_result = LanSearchService::connectResult(
+            device, QString::fromStdString(test.getUser()), QString::fromStdString(test.getPwd()));
+    }
+    return 0;
+}
+
+int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    const auto &add = static_cast<const OstrelAddDeviceRequestMessage &>(request);
+    auto &result = static_cast<OstrelAddDeviceResponseMessage &>(answer);
+    const std::vector<OstrelDevice> &sent = add.device_info.getDevice();
+    if (sent.empty())
+        return kDeviceRefusedCode;
+    const OstrelDevice &record = sent.front();
+    const QString ip = QString::fromStdString(record.get_device_ip());
+    DeviceRow device;
+    device.uid = QString::fromStdString(record.get_device_uid());
+    device.name = QString::fromStdString(record.get_device_name());
+    device.typeId = record.get_device_type_id();
+    device.orgId = record.get_group_id();
+    device.ip = ip;
+    device.port = record.get_device_port();
+    device.protocol = record.get_access_protocol();
+    device.authUser = QString::fromStdString(record.get_device_authname());
+    device.authPassword = QString::fromStdString(record.get_device_authpassword());
+    device.yxaId = record.get_yxa_id();
+    int channelCount = record.get_channel_num();
+    int refusal = 0;
+    if (device.uid.isEmpty() || store().deviceUidExists(device.uid))
+        refusal = kUidExists;
+    else if (store().deviceAddressExists(ip, device.port))
+        refusal = kAddressExists;
+    for (const QJsonValue &entry : store().document(QStringLiteral("lan")).toArray()) {
+        const QJsonObject lan = entry.toObject();
+        if (refusal != 0 || lan.value(QLatin1String("ip")).toString() != ip
+            || lan.value(QLatin1String("port")).toInt() != device.port)
+            continue;
+        const int realType = lan.value(QLatin1String("typeId")).toInt();
+        result.setDevType(record.get_device_ip(), realType);
+        if (realType != device.typeId)
+            refusal = kWrongType;
+        channelCount = lan.value(QLatin1String("channels")).toInt();
+        device.state
+            = LanSearchService::connectResult(lan, device.authUser, device.authPassword) == 0 ? 1 : 0;
+    }
+    if (refusal != 0) {
+        result.setID(record.get_device_ip(), refusal);
+        return 0;
+    }
+    QString error;
+    const QVector<ChannelRow> channels = store().addDevice(device, channelCount, &error);
+    if (channels.isEmpty())
+        return kDeviceRefusedCode;
+    std::vector<OstrelChannel> records;
+    for (const ChannelRow &c : channels)
+        records.push_back(channelRecord(c, device.orgId));
+    result.setID(record.get_device_ip(), device.id);
+    result.device_channel_privilege.AddChannel(device.id, records);
+    return 0;
 }
 
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
@@ -173,6 +304,14 @@ QVector<HandlerEntry> DeviceUpgradeModule::handlers()
         { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), AccessRule::menu(kDeviceMenu),
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return stop(r);
+            } },
+        { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), AccessRule::menu(kDeviceMenu),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return testConnect(r, a);
+            } },
+        { QStringLiteral("OstrelAddDeviceRequestMessage"), AccessRule::menu(kDeviceMenu),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return addDevice(r, a);
             } },
         { QStringLiteral("OstrelGetDeviceRequestMessage"), AccessRule::anyUser(),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {

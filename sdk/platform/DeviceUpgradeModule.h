@@ -37,6 +37,13 @@ private:
     int stop(const OstrelMessage &request);
     int getDevices(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    // The connect result of the simulated LAN device at the request's
+    // address; -6004 for an address the LAN does not hold.
+    int testConnect(const OstrelMessage &request, OstrelResponseMessage &answer) const;
+    // Refuses, by a negative id keyed by the address: -3113 a known uid,
+    // -3114 a known address and port, -6024 a simulated LAN device added
+    // with another type than its own (the answer carries the real type).
+    int addDevice(const OstrelMessage &request, OstrelResponseMessage &answer);
     void tick();
     void report(const QString &uid, int userId, int progress, int state);
 

@@ -677,6 +677,67 @@ QVector<ChannelRow> PlatformStore::addChannels(int deviceId, const QVector<Chann
     return added;
 }
 
+bool PlatformStore::deviceUidExists(const QString &uid) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT 1 FROM devices WHERE uid = ?"));
+    q.addBindValue(uid);
+    return q.exec() && q.next();
+}
+
+bool PlatformStore::deviceAddressExists(const QString &ip, int port) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT 1 FROM devices WHERE ip = ? AND port = ?"));
+    q.addBindValue(ip);
+    q.addBindValue(port);
+    return q.exec() && q.next();
+}
+
+QVector<ChannelRow> PlatformStore::addDevice(DeviceRow &device, int channelCount, QString *errorText)
+{
+    constexpr int kAllDevicesRole = 1;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
+    db.transaction();
+    QSqlQuery insert
+        = query(QStringLiteral("INSERT INTO devices(uid, name, type_id, org_id, ip, port, state, "
+                               "protocol, auth_user, auth_password, yxa_id) "
+                               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+        { QVariant(device.uid), QVariant(device.name), QVariant(device.typeId), QVariant(device.orgId),
+            QVariant(device.ip), QVariant(device.port), QVariant(device.state), QVariant(device.protocol),
+            QVariant(device.authUser), QVariant(device.authPassword), QVariant(device.yxaId) })
+        insert.addBindValue(value);
+    if (!exec(insert, errorText)) {
+        db.rollback();
+        return {};
+    }
+    device.id = insert.lastInsertId().toInt();
+    QVector<ChannelRow> wanted;
+    for (int n = 1; n <= qMax(1, channelCount); ++n) {
+        ChannelRow c;
+        c.uid = QStringLiteral("%1_%2").arg(device.uid).arg(n, 3, 10, QLatin1Char('0'));
+        c.name = QStringLiteral("%1 CH%2").arg(device.name).arg(n);
+        c.state = device.state;
+        c.typeId = 1;
+        wanted.append(c);
+    }
+    const QVector<ChannelRow> channels = addChannels(device.id, wanted);
+    QSqlQuery grants = query(
+        QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
+                       "SELECT ?, c.id, p.id FROM channels c, channel_privileges p WHERE c.device_id = ?"));
+    grants.addBindValue(kAllDevicesRole);
+    grants.addBindValue(device.id);
+    QSqlQuery roleDevice
+        = query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) VALUES(?, ?)"));
+    roleDevice.addBindValue(kAllDevicesRole);
+    roleDevice.addBindValue(device.id);
+    m_roleCounts.clear();
+    if (channels.size() != wanted.size() || !exec(grants, errorText) || !exec(roleDevice, errorText)) {
+        db.rollback();
+        return {};
+    }
+    return db.commit() ? channels : QVector<ChannelRow>();
+}
+
 int PlatformStore::addDevices(
     int count, int channelsPerDevice, const QString &orgCode, const QString &userName, QString *errorText)
 {

@@ -76,6 +76,14 @@ public:
     // Adds channels (typeId and name) to a known device; returns the rows.
     QVector<ChannelRow> addChannels(int deviceId, const QVector<ChannelRow> &channels);
 
+    // Adds one device (its id is written back) with channelCount channels
+    // "<uid>_001", ... and gives role 1 every channel privilege on them, in
+    // one transaction. Returns the channels; empty on failure.
+    QVector<ChannelRow> addDevice(DeviceRow &device, int channelCount, QString *errorText);
+    // True when a device has that uid, or that address and port.
+    bool deviceUidExists(const QString &uid) const;
+    bool deviceAddressExists(const QString &ip, int port) const;
+
     // Adds count devices with channelsPerDevice channels each under the
     // organization orgCode in one transaction, and gives the role of
     // userName every channel privilege on them. Returns the number added.

@@ -1,5 +1,6 @@
 #include "RequestRouter.h"
 
+#include "DeviceTarget.h"
 #include "PlatformStore.h"
 #include "RecordQueries.h"
 
@@ -55,20 +56,6 @@ OstrelDevice deviceRecord(const DeviceRow &d, int channelCount)
     r.set_yxa_id(d.yxaId);
     r.set_device_state(d.state);
     r.set_channel_num(channelCount);
-    return r;
-}
-
-OstrelChannel channelRecord(const ChannelRow &c, int orgId)
-{
-    OstrelChannel r;
-    r.set_id(c.id);
-    r.set_channel_uid(c.uid.toStdString());
-    r.set_channel_name(c.name.toStdString());
-    r.set_channel_no(c.number);
-    r.set_channel_state(c.state);
-    r.set_channel_type_id(c.typeId);
-    r.set_device_id(c.deviceId);
-    r.set_group_id(orgId);
     return r;
 }
 
