@@ -1,11 +1,11 @@
 #include "CardWidget.h"
 
 #include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
 #include "AppTranslationHelper.h"
 #include "FunctionCardWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
-#include "ShellServices.h"
 #include "ZqFlowView.h"
 
 #include <QApplication>
@@ -151,9 +151,9 @@ void CardWidget::mouseReleaseEvent(QMouseEvent *event)
             m_draggedCard = nullptr;
         } else {
             auto *card = qobject_cast<FunctionCardWidget *>(m_flowView->widgetAt(inView));
-            ShellServices *services = ShellServices::getInstance();
-            if (card && services->isFunctionClickEnabled()) {
-                services->setFunctionClickEnabled(false);
+            AppGlobalCache *cache = AppGlobalCache::getInstance();
+            if (card && cache->isFunctionClickEnabled()) {
+                cache->setFunctionClickEnabled(false);
                 emit clickedItem(card->getCardInfo().functionId);
             }
         }

@@ -1,9 +1,9 @@
 #include "LoginWidget.h"
 
 #include "AppConfigHelper.h"
+#include "CuKPTClientLogManager.h"
 #include "InputValidators.h"
 #include "KptClient.h"
-#include "ShellServices.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -345,7 +345,7 @@ void LoginWidget::slotWriteLog()
     if (!m_addressSocket)
         return;
     const QString localAddress = m_addressSocket->localAddress().toString();
-    ShellServices::getInstance()->addUserLog(kUserLogLogin, localAddress);
+    CuKPTClientLogManager::getInstance()->addUserLog(kUserLogLogin, localAddress);
     // Only the local address was wanted: an open socket would hold an idle
     // connection on the platform.
     m_addressSocket->disconnect();

@@ -1,6 +1,9 @@
 #include "NavigationWidget.h"
 
 #include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
+#include "CuKPTClientLogManager.h"
+#include "CuKPTClientUserManager.h"
 #include "FormTitleWidget.h"
 #include "FramelessHelper.h"
 #include "FunctionPageRegistry.h"
@@ -97,9 +100,9 @@ NavigationWidget::NavigationWidget(QWidget *parent)
 
     m_loginTime = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd HH:mm:ss"));
     KptClient::getInstance()->getCurUserInfo(m_user);
-    const QString roleName = ShellServices::getInstance()->roleName(m_user.get_role_id());
-    if (!roleName.isEmpty())
-        m_roleName = AppTranslationHelper::translate(roleName);
+    OstrelGetRoleResponseMessage role;
+    if (CuKPTClientUserManager::getInstance()->getRoleInfo(m_user.get_role_id(), role))
+        m_roleName = QString::fromStdString(role.getRole().front().get_role_name()); // translated when shown
 }
 
 NavigationWidget::~NavigationWidget()
@@ -179,11 +182,11 @@ void NavigationWidget::restoreLastPages()
                 slot_clickedItem(kPreviewId, isLayoutRestored ? record : PreviewConfigParam());
         } else if (id == -2) {
             if (client->hasMenuPrivilege(kMapId) && FunctionPageRegistry::hasPage(kMapId)) {
-                ShellServices::getInstance()->setMapConfigParam(record);
+                AppGlobalCache::getInstance()->setMapConfigParam(record);
                 slot_clickedItem(kMapId, PreviewConfigParam());
             }
         } else {
-            ShellServices::getInstance()->setPreviewConfigParam(record);
+            AppGlobalCache::getInstance()->setPreviewConfigParam(record);
         }
     }
 }
@@ -417,7 +420,7 @@ bool NavigationWidget::event(QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return BaseWidget::event(event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);
-    if (ShellServices::keyEventToString(keyEvent).trimmed().isEmpty())
+    if (AppGlobalCache::keyEventToString(keyEvent).trimmed().isEmpty())
         return true;
     if (handleShortcut(keyEvent)) {
         event->accept();
@@ -428,7 +431,7 @@ bool NavigationWidget::event(QEvent *event)
 
 bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
 {
-    const QString key = ShellServices::keyEventToString(keyEvent);
+    const QString key = AppGlobalCache::keyEventToString(keyEvent);
     const AppConfigShortcut shortcuts = AppConfigHelper::getInstance()->getShortcutConfig();
     KptClient *client = KptClient::getInstance();
     // Opens a function when the program has its page; a function it lacks
@@ -497,7 +500,7 @@ bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
 
 void NavigationWidget::doEscKeyPress()
 {
-    if (ShellServices::getInstance()->getFullScreenFlag())
+    if (AppGlobalCache::getInstance()->getFullScreenFlag())
         emit fullScreen();
 }
 
@@ -611,13 +614,13 @@ void NavigationWidget::slot_appQuitAction()
         return;
     }
     m_isQuitting = true;
-    ShellServices *services = ShellServices::getInstance();
+    CuKPTClientLogManager *logs = CuKPTClientLogManager::getInstance();
     // Only the window that started quitting waits for the logout log.
-    connect(services, &ShellServices::loginoutfinished, this, &NavigationWidget::slot_appQuitAction,
+    connect(logs, &CuKPTClientLogManager::loginoutfinished, this, &NavigationWidget::slot_appQuitAction,
         Qt::QueuedConnection);
-    // A log that never gets an answer must not keep the program alive.
-    QTimer::singleShot(kQuitDeadlineMs, services, &ShellServices::quitApplication);
-    services->addUserLog(kUserLogLogout, QString());
+    // A log that never leaves must not keep the program alive.
+    QTimer::singleShot(kQuitDeadlineMs, ShellServices::getInstance(), &ShellServices::quitApplication);
+    logs->addUserLog(kUserLogLogout, QString());
     emit saveAllConfigParam();
 }
 

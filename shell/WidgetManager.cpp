@@ -1,10 +1,10 @@
 #include "WidgetManager.h"
 
+#include "AppGlobalCache.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "LastSaveConfigXml.h"
 #include "NavigationWidget.h"
-#include "ShellServices.h"
 #include "TabWidget.h"
 
 #include <QGuiApplication>
@@ -33,10 +33,8 @@ WidgetManager::~WidgetManager()
 
 void WidgetManager::publishWindows()
 {
-    QVector<QWidget *> windows;
-    for (NavigationWidget *window : qAsConst(m_windows))
-        windows.append(window);
-    ShellServices::getInstance()->setWindowList(windows);
+    AppGlobalCache::getInstance()->setWindowList(
+        std::vector<NavigationWidget *>(m_windows.cbegin(), m_windows.cend()));
 }
 
 void WidgetManager::connectWindow(NavigationWidget *window)
@@ -109,7 +107,7 @@ void WidgetManager::slot_clickedItem(
 {
     if (!window)
         return;
-    ShellServices *services = ShellServices::getInstance();
+    AppGlobalCache *cache = AppGlobalCache::getInstance();
     // Refused: any id but the card page that the user does not hold (this
     // covers shortcuts and page requests too), and a function the program
     // has no page for.
@@ -117,7 +115,7 @@ void WidgetManager::slot_clickedItem(
     if (id != 0
         && (!KptClient::getInstance()->hasMenuPrivilege(id)
             || (isFunction && !FunctionPageRegistry::hasPage(id)))) {
-        services->setFunctionClickEnabled(true);
+        cache->setFunctionClickEnabled(true);
         return;
     }
     const int used = usedPreviewSlots().size();
@@ -127,7 +125,7 @@ void WidgetManager::slot_clickedItem(
             if (found >= 0)
                 candidate->raise();
             if (found > 0) {
-                services->setFunctionClickEnabled(true);
+                cache->setFunctionClickEnabled(true);
                 return;
             }
         }
@@ -155,7 +153,7 @@ void WidgetManager::slot_clickedItem(
     // A slot taken by a request that opened nothing is free again.
     if (!isOpened)
         freePreviewSlot(slot);
-    services->setFunctionClickEnabled(true);
+    cache->setFunctionClickEnabled(true);
 }
 
 bool WidgetManager::slot_newTab(

@@ -1,11 +1,17 @@
 #include "ShellHarness.h"
 
 #include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "ShellServices.h"
 
 #include <OstrelMessages.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 
 int TestPage::s_closedCount = 0;
 
@@ -26,23 +32,42 @@ ShellHarness::ShellHarness(const QVector<int> &pageIds)
         FunctionPageRegistry::registerPage(id, nullptr);
     for (int id : pageIds)
         FunctionPageRegistry::registerPage(id, [] { return new TestPage; });
-    ShellServices *services = ShellServices::getInstance();
-    services->setProcessEnd([this](bool isRestart) { m_processEnds << (isRestart ? "restart" : "quit"); });
-    services->setUserLogSender([this](int option, const QString &extra) {
-        m_userLogs << QStringLiteral("%1:%2").arg(option).arg(extra);
-        if (option == 2)
-            QMetaObject::invokeMethod(
-                ShellServices::getInstance(), &ShellServices::loginoutfinished, Qt::QueuedConnection);
-    });
-    services->setFunctionClickEnabled(true);
+    ShellServices::getInstance()->setProcessEnd(
+        [this](bool isRestart) { m_processEnds << (isRestart ? "restart" : "quit"); });
+    AppGlobalCache::getInstance()->setFunctionClickEnabled(true);
 }
 
 ShellHarness::~ShellHarness()
 {
-    ShellServices *services = ShellServices::getInstance();
-    services->setProcessEnd(nullptr);
-    services->setUserLogSender(nullptr);
+    ShellServices::getInstance()->setProcessEnd(nullptr);
     m_platform.reset();
+    // The log manager outlives every test: its records still in flight are
+    // answered (or failed by the logout) and delivered before the next test.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QStringList ShellHarness::userLogs() const
+{
+    const QJsonArray lines = m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"));
+    QStringList logs;
+    for (int i = m_userLogMark; i < lines.size(); ++i) {
+        const QJsonObject log
+            = lines.at(i).toObject().value("fields").toObject().value("user_log").toObject();
+        const QString note = log.value("log_note").toString();
+        const int open = note.indexOf('[');
+        const QString detail
+            = open < 0 || !note.endsWith(']') ? QString() : note.mid(open + 1, note.size() - open - 2);
+        logs << QStringLiteral("%1:%2").arg(log.value("log_type_option_id").toInt()).arg(detail);
+    }
+    return logs;
+}
+
+void ShellHarness::markUserLogs()
+{
+    m_userLogMark = m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage")).size();
 }
 
 bool ShellHarness::login(const QString &user, const QString &password)

@@ -66,9 +66,12 @@ public:
 
     // What reached the process end: "quit" / "restart", in order.
     QStringList m_processEnds;
-    // User logs asked for: "option:extra".
-    QStringList m_userLogs;
+    // The user logs that reached the platform since the last mark:
+    // "option:detail", the detail being the note's bracketed part.
+    QStringList userLogs() const;
+    void markUserLogs();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
+    int m_userLogMark = 0;
 };

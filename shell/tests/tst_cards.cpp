@@ -1,8 +1,8 @@
 #include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
 #include "CardWidget.h"
 #include "FunctionCardWidget.h"
 #include "ShellHarness.h"
-#include "ShellServices.h"
 #include "ZqFlowLayout.h"
 #include "ZqFlowView.h"
 
@@ -90,12 +90,12 @@ void TestCards::clickIsGuarded()
     FunctionCardWidget *card = page.card(2);
     QVERIFY(card);
     const QPoint centre = card->mapTo(&page, card->rect().center());
-    ShellServices::getInstance()->setFunctionClickEnabled(true);
+    AppGlobalCache::getInstance()->setFunctionClickEnabled(true);
     QTest::mouseClick(&page, Qt::LeftButton, {}, centre);
     QTest::mouseClick(&page, Qt::LeftButton, {}, centre); // before the first page opened
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toInt(), 2);
-    ShellServices::getInstance()->setFunctionClickEnabled(true);
+    AppGlobalCache::getInstance()->setFunctionClickEnabled(true);
 }
 
 void TestCards::movedOrder_data()

@@ -162,8 +162,8 @@ void TestLoginWidget::rememberedLogin()
         QVERIFY(history.passwords.value(0).isEmpty());
     }
     // The login log carries the local address that reached the platform.
-    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_userLogs.isEmpty(); }));
-    QCOMPARE(m_shell->m_userLogs, QStringList({ "1:127.0.0.1" }));
+    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->userLogs().isEmpty(); }));
+    QCOMPARE(m_shell->userLogs(), QStringList({ "1:127.0.0.1" }));
 }
 
 void TestLoginWidget::hiddenServerLogsInToLoopback()

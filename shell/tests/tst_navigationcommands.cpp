@@ -2,7 +2,6 @@
 #include "KptClient.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
-#include "ShellServices.h"
 #include "TabWidget.h"
 #include "WidgetManager.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -34,6 +33,7 @@ private slots:
     void confirmedQuitLogsOutSavesAndEnds();
     void quitEndsWithoutALogAnswer();
     void helpWithoutDocuments();
+    void userPopupNamesTheRole();
     void switchUserRestartsWithoutAutoLogin();
 
 private:
@@ -58,7 +58,7 @@ void TestNavigationCommands::init()
 {
     QVERIFY(m_shell->login());
     m_shell->m_processEnds.clear();
-    m_shell->m_userLogs.clear();
+    m_shell->markUserLogs();
     m_manager = std::make_unique<WidgetManager>();
     m_manager->showFirstWindow();
 }
@@ -142,7 +142,7 @@ void TestNavigationCommands::forcedLogoutCountsDown()
     QVERIFY(PlatformHarness::waitFor([message] { return message->text().endsWith("(1)"); }));
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds.contains("quit"); }));
     QVERIFY(elapsed.elapsed() >= 9000);
-    QCOMPARE(m_shell->m_userLogs, QStringList({ "2:" }));
+    QVERIFY(PlatformHarness::waitFor([this] { return m_shell->userLogs() == QStringList({ "2:" }); }));
 }
 
 void TestNavigationCommands::confirmedQuitLogsOutSavesAndEnds()
@@ -159,7 +159,7 @@ void TestNavigationCommands::confirmedQuitLogsOutSavesAndEnds()
     QVERIFY(m_shell->m_processEnds.isEmpty());
     dialog->findChild<QPushButton *>("pushButtonConfirm")->click();
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds == QStringList({ "quit" }); }));
-    QCOMPARE(m_shell->m_userLogs, QStringList({ "2:" }));
+    QVERIFY(PlatformHarness::waitFor([this] { return m_shell->userLogs() == QStringList({ "2:" }); }));
     QFile saved(config->getConfigDir() + "/LastSaveConfig.xml");
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains(" id=\"1\""));
@@ -167,13 +167,14 @@ void TestNavigationCommands::confirmedQuitLogsOutSavesAndEnds()
 
 void TestNavigationCommands::quitEndsWithoutALogAnswer()
 {
-    ShellServices::getInstance()->setUserLogSender([](int, const QString &) {}); // never answered
+    QVERIFY(m_shell->platform().control(
+        { "answer", "--class", "OstrelAddUserLogRequestMessage", "--never", "--times", "1" }));
     QElapsedTimer elapsed;
     elapsed.start();
     first()->slot_appQuitAction();
     QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_processEnds.isEmpty(); }, 30000));
     QVERIFY(elapsed.elapsed() <= NavigationWidget::kQuitDeadlineMs + 2000);
-    ShellServices::getInstance()->setUserLogSender(nullptr);
+    QVERIFY(PlatformHarness::waitFor([this] { return m_shell->userLogs() == QStringList({ "2:" }); }));
 }
 
 void TestNavigationCommands::helpWithoutDocuments()
@@ -195,6 +196,14 @@ void TestNavigationCommands::helpWithoutDocuments()
         }
         return false;
     }));
+}
+
+void TestNavigationCommands::userPopupNamesTheRole()
+{
+    first()->slotEnterUserWidget();
+    auto *label = first()->findChild<QLabel *>("userLabel");
+    QVERIFY(label);
+    QVERIFY2(label->text().contains("Administrators : admin"), qPrintable(label->text()));
 }
 
 void TestNavigationCommands::switchUserRestartsWithoutAutoLogin()

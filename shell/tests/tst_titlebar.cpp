@@ -7,7 +7,6 @@
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "ShellHarness.h"
-#include "ShellServices.h"
 #include "SpeechHelper.h"
 #include "System.h"
 

@@ -1,8 +1,8 @@
 #include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
 #include "LastSaveConfigXml.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
-#include "ShellServices.h"
 #include "TabWidget.h"
 #include "WidgetManager.h"
 
@@ -79,7 +79,7 @@ void TestWindowManager::firstWindowFillsTheScreen()
     QCOMPARE(
         first->geometry(), QRect(available.topLeft(), available.size().expandedTo(first->minimumSize())));
     QCOMPARE(titlesOf(first), QStringList({ "TK_NewPage" }));
-    QCOMPARE(ShellServices::getInstance()->getWindowList().size(), 1);
+    QCOMPARE(AppGlobalCache::getInstance()->getWindowList().size(), 1);
 }
 
 void TestWindowManager::fivePreviewRequests()
@@ -106,7 +106,7 @@ void TestWindowManager::openPageIsMadeCurrent()
     first->slot_clickedItem(3);
     QCOMPARE(titlesOf(first), QStringList({ "TK_DevManager", "TK_NewPage" }));
     QCOMPARE(first->getTabWidget()->currentIndex(), 0);
-    QVERIFY(ShellServices::getInstance()->isFunctionClickEnabled());
+    QVERIFY(AppGlobalCache::getInstance()->isFunctionClickEnabled());
 }
 
 void TestWindowManager::pageLimit()
@@ -147,10 +147,10 @@ void TestWindowManager::functionWithoutPrivilegeOrPageIsRefused()
     QFETCH(QString, user);
     QFETCH(int, id);
     QVERIFY(m_shell->login(user, user + "123"));
-    ShellServices::getInstance()->setFunctionClickEnabled(false);
+    AppGlobalCache::getInstance()->setFunctionClickEnabled(false);
     m_manager->openFunctionPage(FunctionWidget(id), ParamMap());
     QCOMPARE(titlesOf(m_manager->firstWindow()), QStringList({ "TK_NewPage" }));
-    QVERIFY(ShellServices::getInstance()->isFunctionClickEnabled());
+    QVERIFY(AppGlobalCache::getInstance()->isFunctionClickEnabled());
     QVERIFY(m_shell->login());
 }
 
