@@ -362,8 +362,9 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 const QVector<QJsonObject> rows = members(
                     kPersonKind, request.getPersonGroupIDList(), QString::fromStdString(request.name));
                 const PageWindow page
-                    = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.persons = recordsFromJson<OstrelPerson>(rows.mid(page.first, page.count));
+                    = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
+                answer.persons = recordsFromJson<OstrelPerson>(
+                    rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
                 return 0;
             }),
         typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
@@ -405,8 +406,9 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 const QVector<QJsonObject> rows
                     = members(kPlateKind, request.getArchiveGroupIDList(), QString());
                 const PageWindow page
-                    = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.archives = recordsFromJson<OstrelArchive>(rows.mid(page.first, page.count));
+                    = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
+                answer.archives = recordsFromJson<OstrelArchive>(
+                    rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
                 return 0;
             }),
         typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(plates,

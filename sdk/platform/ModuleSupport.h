@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageWindow.h"
 #include "RequestRouter.h"
 
 #include <OstrelJson.h>
@@ -29,36 +30,15 @@ HandlerEntry typedHandler(const AccessRule &access, Run run)
         } };
 }
 
-// One page of a list of total rows. Pages count from 1; a page size of 0 or
-// less means one page holding everything. Sets the paging block and the
-// rows [first, first + count) to answer.
-struct PageWindow {
-    int first = 0;
-    int count = 0;
-
-    static PageWindow of(int total, int pageNum, int pageSize, OstrelPaging &paging)
-    {
-        const int size = pageSize > 0 ? pageSize : std::max(total, 1);
-        const int page = std::max(pageNum, 1);
-        paging.page_num = page;
-        paging.page_size = size;
-        paging.page_count = (total + size - 1) / size;
-        paging.total_count = total;
-        PageWindow window;
-        window.first = std::min(total, (page - 1) * size);
-        window.count = std::min(size, total - window.first);
-        return window;
-    }
-};
-
 // The request's page of rows (its page_num and page_size); sets the
 // answer's paging block.
 template <typename Row, typename Request, typename Answer>
 std::vector<Row> pageOf(const std::vector<Row> &rows, const Request &request, Answer &answer)
 {
-    const PageWindow window
-        = PageWindow::of(int(rows.size()), request.page_num, request.page_size, answer.paging);
-    return std::vector<Row>(rows.begin() + window.first, rows.begin() + window.first + window.count);
+    const int total = int(rows.size());
+    const PageWindow window = PageWindow::listPage(total, request.page_num, request.page_size, answer.paging);
+    const auto first = rows.begin() + window.firstRow(total);
+    return std::vector<Row>(first, first + window.rowCount(total));
 }
 
 // Records kept as JSON text in a module's table.

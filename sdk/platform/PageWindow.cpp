@@ -6,10 +6,34 @@
 
 namespace demo {
 
-PageWindow::PageWindow(int pageNum, int pageSize)
+PageWindow::PageWindow(int pageNum, int pageSize, int defaultSize, int maxSize)
     : m_pageNum(qMax(1, pageNum))
-    , m_pageSize(pageSize < 1 ? kDefaultSize : qMin(pageSize, kMaxSize))
+    , m_pageSize(pageSize < 1 ? defaultSize : qMin(pageSize, maxSize))
 {
+}
+
+PageWindow PageWindow::sqlPage(int totalCount, int pageNum, int pageSize, OstrelPaging &paging)
+{
+    const PageWindow page(pageNum, pageSize, 100, kNoLimit);
+    page.fill(paging, totalCount);
+    return page;
+}
+
+PageWindow PageWindow::listPage(int totalCount, int pageNum, int pageSize, OstrelPaging &paging)
+{
+    const PageWindow page(pageNum, pageSize, qMax(totalCount, 1), kNoLimit);
+    page.fill(paging, totalCount);
+    return page;
+}
+
+int PageWindow::firstRow(int totalCount) const
+{
+    return int(qMin<qint64>(totalCount, qint64(m_pageNum - 1) * m_pageSize));
+}
+
+int PageWindow::rowCount(int totalCount) const
+{
+    return qMin(m_pageSize, totalCount - firstRow(totalCount));
 }
 
 void PageWindow::fill(OstrelPaging &paging, int totalCount) const
@@ -17,7 +41,7 @@ void PageWindow::fill(OstrelPaging &paging, int totalCount) const
     paging.page_num = m_pageNum;
     paging.page_size = m_pageSize;
     paging.total_count = totalCount;
-    paging.page_count = (totalCount + m_pageSize - 1) / m_pageSize;
+    paging.page_count = int((qint64(totalCount) + m_pageSize - 1) / m_pageSize);
 }
 
 } // namespace demo

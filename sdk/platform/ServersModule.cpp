@@ -2,7 +2,7 @@
 
 #include "ControlArgs.h"
 #include "ModuleHelpers.h"
-#include "PagedRows.h"
+#include "PageWindow.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
@@ -410,13 +410,13 @@ int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &a
     auto &response = static_cast<OstrelGetMDURelayInfoResponseMessage &>(answer);
     const int total = countRows(
         QStringLiteral("SELECT COUNT(*) FROM servers_relays WHERE server_id = ?"), { request.server_id });
-    const PagedRows rows = PagedRows::of(total, request.page_num, request.page_size, response.paging);
+    const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     QSqlQuery q = store().query(
         QStringLiteral("SELECT id, channel_uid, client_ip, stream_id, start_time "
                        "FROM servers_relays WHERE server_id = ? ORDER BY id LIMIT ? OFFSET ?"));
     q.addBindValue(request.server_id);
-    q.addBindValue(rows.limit);
-    q.addBindValue(rows.offset);
+    q.addBindValue(rows.pageSize());
+    q.addBindValue(rows.firstRow(total));
     q.exec();
     while (q.next()) {
         OstrelRelay relay;
@@ -437,12 +437,12 @@ int ServersModule::onlineDevices(
     const auto &request = static_cast<const OstrelGetCMUOnlineDevicesRequestMessage &>(message);
     auto &response = static_cast<OstrelGetCMUOnlineDevicesResponseMessage &>(answer);
     const int total = countRows(QStringLiteral("SELECT COUNT(*) FROM devices WHERE state = 1"), {});
-    const PagedRows rows = PagedRows::of(total, request.page_num, request.page_size, response.paging);
+    const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     response.paging.online_count = total;
     QSqlQuery q = store().query(
         QStringLiteral("SELECT id, uid, name, ip FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
-    q.addBindValue(rows.limit);
-    q.addBindValue(rows.offset);
+    q.addBindValue(rows.pageSize());
+    q.addBindValue(rows.firstRow(total));
     q.exec();
     while (q.next()) {
         OstrelOnlineDevice device;
@@ -463,9 +463,9 @@ int ServersModule::onlineUsers(
     QList<PlatformSession *> sessions = engine().pickSessions(QString(), QString(), false);
     std::sort(sessions.begin(), sessions.end(),
         [](const PlatformSession *a, const PlatformSession *b) { return a->handle() < b->handle(); });
-    const PagedRows rows
-        = PagedRows::of(sessions.size(), request.page_num, request.page_size, response.paging);
-    for (const PlatformSession *session : sessions.mid(rows.offset, rows.limit)) {
+    const PageWindow rows
+        = PageWindow::sqlPage(sessions.size(), request.page_num, request.page_size, response.paging);
+    for (const PlatformSession *session : sessions.mid(rows.firstRow(sessions.size()), rows.pageSize())) {
         OstrelOnlineUser user;
         user.set_user_id(session->userId());
         user.set_user_name(session->userName().toStdString());
@@ -487,12 +487,12 @@ int ServersModule::snapInfo(
     const int total
         = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"),
             { request.server_id });
-    const PagedRows rows = PagedRows::of(total, request.page_num, request.page_size, response.paging);
+    const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, count FROM servers_snap_counts "
                                                "WHERE server_id = ? ORDER BY channel_uid LIMIT ? OFFSET ?"));
     q.addBindValue(request.server_id);
-    q.addBindValue(rows.limit);
-    q.addBindValue(rows.offset);
+    q.addBindValue(rows.pageSize());
+    q.addBindValue(rows.firstRow(total));
     q.exec();
     while (q.next())
         response.snap_counts[q.value(0).toString().toStdString()] = q.value(1).toInt();

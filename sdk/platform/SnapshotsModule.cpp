@@ -280,8 +280,9 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
         const QVector<QJsonObject> rows = compares(isTarget, QString::fromStdString(request.start_time),
             QString::fromStdString(request.end_time), types, certificate, devices);
         const PageWindow page
-            = PageWindow::of(rows.size(), request.page_num, request.page_size, answer.paging);
-        answer.compares = recordsFromJson<OstrelCompareNotifyInfo>(rows.mid(page.first, page.count));
+            = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
+        answer.compares = recordsFromJson<OstrelCompareNotifyInfo>(
+            rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
         return 0;
     };
     return {

@@ -1,7 +1,7 @@
 #include "UsersModule.h"
 
 #include "ModuleHelpers.h"
-#include "PagedRows.h"
+#include "PageWindow.h"
 #include "PasswordHash.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -150,10 +150,11 @@ int UsersModule::listUsers(const QString &where, const QVariantList &values, int
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(from));
     if (!execBound(count, values) || !count.next())
         return kInvalidArgument;
-    const PagedRows rows = PagedRows::of(count.value(0).toInt(), pageNum, pageSize, response.paging);
+    const int total = count.value(0).toInt();
+    const PageWindow rows = PageWindow::sqlPage(total, pageNum, pageSize, response.paging);
     QSqlQuery q = store().query(
         QStringLiteral("SELECT %1 %2 ORDER BY u.id LIMIT ? OFFSET ?").arg(QLatin1String(kUserColumns), from));
-    if (!execBound(q, values + QVariantList { rows.limit, rows.offset }))
+    if (!execBound(q, values + QVariantList { rows.pageSize(), rows.firstRow(total) }))
         return kInvalidArgument;
     while (q.next())
         response.users.push_back(userRecord(q));
