@@ -14,6 +14,8 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class TabWidget;
+class TrayIcon;
+class ZqSystem;
 class ZqMessageDialog;
 
 // One top-level window of the logged-in program: the title bar above the
@@ -59,6 +61,10 @@ public:
     ZqMessageDialog *quitDialog() const { return m_quitDialog; }
     // The user menu, built as the user button shows it (tests read it).
     QMenu *buildUserMenu();
+    // The tray icon (main window only) and the system-load pop-up (after
+    // the first hover); null before.
+    TrayIcon *trayIcon() const { return m_trayIcon; }
+    ZqSystem *systemPanel() const { return m_systemPanel; }
 
 public slots:
     void slot_minimum();
@@ -83,6 +89,8 @@ public slots:
     void slot_Help();
     void slotEnterUserWidget();
     void slotLeaveUserWidget();
+    void slotEnterSystemWidget();
+    void slotLeaveSystemWidget();
 
 signals:
     void starDrag(const int &index, NavigationWidget *window);
@@ -113,6 +121,9 @@ protected:
 private:
     bool handleShortcut(QKeyEvent *event);
     void showDownloadWindow();
+    void createTrayIcon();
+    void hideTrayIcon();
+    void connectSystemPanel();
 
     FormTitleWidget *m_titleWidget = nullptr;
     TabWidget *m_tabWidget = nullptr;
@@ -130,4 +141,6 @@ private:
     QString m_loginTime;
     OstrelUser m_user;
     QList<LanguageInfo> m_languages;
+    TrayIcon *m_trayIcon = nullptr;
+    ZqSystem *m_systemPanel = nullptr;
 };

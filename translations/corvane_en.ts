@@ -2518,6 +2518,17 @@
     </message>
 </context>
 <context>
+    <name>TrayMenu</name>
+    <message>
+        <source>TK_ShowWindow</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>TK_Quit</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
     <name>ZqCalendarWidget</name>
     <message>
         <source>TK_SelectTimeSegment</source>
@@ -2599,6 +2610,17 @@
     <message>
         <source>TK_PageTotalSize</source>
         <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>ZqSystem</name>
+    <message>
+        <source>CPU</source>
+        <translation>CPU load</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory use</translation>
     </message>
 </context>
 <context>
