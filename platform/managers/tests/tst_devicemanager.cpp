@@ -277,6 +277,10 @@ void TestDeviceManager::connectionTests_data()
     QTest::newRow("unknown") << "10.0.0.1"
                              << "admin"
                              << "lan123" << -6004;
+    // A device's own code, staged: any result but 0 fails.
+    QTest::newRow("device answers 7") << "192.168.1.3"
+                                      << "admin"
+                                      << "lan123" << 7;
 }
 
 void TestDeviceManager::connectionTests()
@@ -285,6 +289,9 @@ void TestDeviceManager::connectionTests()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(int, result);
+    if (result > 0)
+        QVERIFY(m_platform->control({ "answer", "--class", "OstrelTestDeviceConnectRequestMessage", "--with",
+            QStringLiteral(R"({"connect_result":%1})").arg(result) }));
     OstrelDevice device;
     device.set_device_ip(ip.toStdString());
     device.set_device_port(8000);
@@ -302,10 +309,14 @@ void TestDeviceManager::refusedAdds_data()
     QTest::addColumn<int>("typeId");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("typeAfter");
+    QTest::addColumn<QString>("stagedAnswer");
     QTest::newRow("wrong type of a LAN device") << "NEW0001"
-                                                << "192.168.1.3" << 7 << -6024 << 2;
+                                                << "192.168.1.3" << 7 << -6024 << 2 << QString();
     QTest::newRow("uid exists") << "DEV00001"
-                                << "10.9.9.9" << 1 << -3113 << 1;
+                                << "10.9.9.9" << 1 << -3113 << 1 << QString();
+    QTest::newRow("reported type 13")
+        << "NEW0002"
+        << "10.9.9.8" << 1 << -6024 << 13 << R"({"ids":{"10.9.9.8":-6024},"dev_types":{"10.9.9.8":13}})";
 }
 
 void TestDeviceManager::refusedAdds()
@@ -315,6 +326,10 @@ void TestDeviceManager::refusedAdds()
     QFETCH(int, typeId);
     QFETCH(int, result);
     QFETCH(int, typeAfter);
+    QFETCH(QString, stagedAnswer);
+    if (!stagedAnswer.isEmpty())
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelAddDeviceRequestMessage", "--with", stagedAnswer }));
     OstrelDevice device;
     device.set_device_uid(uid.toStdString());
     device.set_device_ip(ip.toStdString());
