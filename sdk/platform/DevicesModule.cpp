@@ -4,7 +4,6 @@
 #include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
-#include "StoreTransaction.h"
 
 #include <OstrelMessages.h>
 
@@ -53,26 +52,12 @@ int DevicesModule::deleteDevices(
             return refusal;
     }
     // Privileges and places first: they name the channels still stored.
-    static const char *const kDeletes[] = {
-        "DELETE FROM role_channels WHERE channel_id IN (SELECT id FROM channels WHERE device_id = ?)",
-        "DELETE FROM devices_channel_places WHERE channel_id IN (SELECT id FROM channels WHERE device_id = "
-        "?)",
-        "DELETE FROM role_devices WHERE device_id = ?",
-        "DELETE FROM channels WHERE device_id = ?",
-        "DELETE FROM devices WHERE id = ?",
-    };
-    const int code = StoreTransaction::run(store().database(), [&] {
-        for (int id : ids) {
-            for (const char *sql : kDeletes) {
-                QSqlQuery q = store().query(QLatin1String(sql));
-                if (!execBound(q, { id }))
-                    return false;
-            }
-        }
-        return true;
-    });
-    store().forgetRoleCounts();
-    return code;
+    return execForEachId(store(), ids,
+        { "DELETE FROM role_channels WHERE channel_id IN (SELECT id FROM channels WHERE device_id = ?)",
+            "DELETE FROM devices_channel_places WHERE channel_id IN (SELECT id FROM channels "
+            "WHERE device_id = ?)",
+            "DELETE FROM role_devices WHERE device_id = ?", "DELETE FROM channels WHERE device_id = ?",
+            "DELETE FROM devices WHERE id = ?" });
 }
 
 int DevicesModule::modifyDevice(
