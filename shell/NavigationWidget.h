@@ -13,6 +13,7 @@ class FramelessHelper;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class SystemWidget;
 class TabWidget;
 class ZqMessageDialog;
 
@@ -59,6 +60,7 @@ public:
     ZqMessageDialog *quitDialog() const { return m_quitDialog; }
     // The user menu, built as the user button shows it (tests read it).
     QMenu *buildUserMenu();
+    SystemWidget *getSystemWidget() const { return m_systemWidget; }
 
 public slots:
     void slot_minimum();
@@ -83,6 +85,8 @@ public slots:
     void slot_Help();
     void slotEnterUserWidget();
     void slotLeaveUserWidget();
+    void slot_SettingClicked();
+    void slotSavedSysconfig();
 
 signals:
     void starDrag(const int &index, NavigationWidget *window);
@@ -113,6 +117,7 @@ protected:
 private:
     bool handleShortcut(QKeyEvent *event);
     void showDownloadWindow();
+    void createSystemWidget();
 
     FormTitleWidget *m_titleWidget = nullptr;
     TabWidget *m_tabWidget = nullptr;
@@ -130,4 +135,5 @@ private:
     QString m_loginTime;
     OstrelUser m_user;
     QList<LanguageInfo> m_languages;
+    SystemWidget *m_systemWidget = nullptr;
 };
