@@ -48,8 +48,8 @@ const ShortcutRow kShortcutRows[] = {
         &AppConfigShortcut::PreviewFullScreen, "F2" },
     { "Preview", QT_TRANSLATE_NOOP("SystemWidget", "TK_Preview"), &AppConfigShortcut::Preview, "F3" },
     { "Playback", QT_TRANSLATE_NOOP("SystemWidget", "TK_Playback"), &AppConfigShortcut::Playback, "F4" },
-    { "RealtimeAlarm", QT_TRANSLATE_NOOP("SystemWidget", "TK_RealtimeAlarm"), &AppConfigShortcut::RealtimeAlarm,
-        "F5" },
+    { "RealtimeAlarm", QT_TRANSLATE_NOOP("SystemWidget", "TK_RealtimeAlarm"),
+        &AppConfigShortcut::RealtimeAlarm, "F5" },
     { "SystemConfiguration", QT_TRANSLATE_NOOP("SystemWidget", "TK_SystemConfiguration"),
         &AppConfigShortcut::SystemConfiguration, "F6" },
     { "UserManagement", QT_TRANSLATE_NOOP("SystemWidget", "TK_UserManagement"),
@@ -57,12 +57,14 @@ const ShortcutRow kShortcutRows[] = {
     { "DeviceManagement", QT_TRANSLATE_NOOP("SystemWidget", "TK_DeviceManagement"),
         &AppConfigShortcut::DeviceManagement, "F8" },
     { "Capture", QT_TRANSLATE_NOOP("SystemWidget", "TK_Capture"), &AppConfigShortcut::Capture, "F9" },
-    { "LockScreen", QT_TRANSLATE_NOOP("SystemWidget", "TK_LockScreen"), &AppConfigShortcut::LockScreen, "F10" },
-    { "SwitchUsers", QT_TRANSLATE_NOOP("SystemWidget", "TK_SwitchUsers"), &AppConfigShortcut::SwitchUsers, "F11" },
+    { "LockScreen", QT_TRANSLATE_NOOP("SystemWidget", "TK_LockScreen"), &AppConfigShortcut::LockScreen,
+        "F10" },
+    { "SwitchUsers", QT_TRANSLATE_NOOP("SystemWidget", "TK_SwitchUsers"), &AppConfigShortcut::SwitchUsers,
+        "F11" },
     { "AlarmSound", QT_TRANSLATE_NOOP("SystemWidget", "TK_On/Off AlarmSound"), &AppConfigShortcut::AlarmSound,
         "F12" },
-    { "Recording", QT_TRANSLATE_NOOP("SystemWidget", "TK_Start/Stop Recording"), &AppConfigShortcut::Recording,
-        "Ctrl+R" },
+    { "Recording", QT_TRANSLATE_NOOP("SystemWidget", "TK_Start/Stop Recording"),
+        &AppConfigShortcut::Recording, "Ctrl+R" },
 };
 constexpr int kShortcutCount = int(sizeof kShortcutRows / sizeof kShortcutRows[0]);
 
@@ -301,7 +303,8 @@ void SystemWidget::initScrollArea()
     ui->widget->layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &SystemWidget::slot_valueChanged,
         Qt::UniqueConnection);
-    m_listPages = { ui->widgetBase, ui->widgetFileSave, ui->widgetHotKey, ui->widgetCapture, ui->widgetLogExport };
+    m_listPages
+        = { ui->widgetBase, ui->widgetFileSave, ui->widgetHotKey, ui->widgetCapture, ui->widgetLogExport };
 }
 
 void SystemWidget::clearListSelection()
@@ -524,8 +527,10 @@ void SystemWidget::saveAllConfig()
     isAlarmChanged |= takeValue(alarm.PlaySound, ui->comboBoxAlarmSound->currentIndex());
     isAlarmChanged |= takeValue(alarm.AlarmType, ui->comboBoxAlarmMessage->currentIndex());
 
-    bool isStreamChanged = takeValue(stream.OriginalProportion, ui->radioButtonOriginalProportion->isChecked());
-    isStreamChanged |= takeValue(stream.FullScreenProportion, ui->radioButtonFullScreenProportion->isChecked());
+    bool isStreamChanged
+        = takeValue(stream.OriginalProportion, ui->radioButtonOriginalProportion->isChecked());
+    isStreamChanged
+        |= takeValue(stream.FullScreenProportion, ui->radioButtonFullScreenProportion->isChecked());
     isStreamChanged |= takeValue(stream.CaptureInterval, ui->lineEditCaptureInterval->text().toInt());
     isStreamChanged |= takeValue(stream.CaptureCycle, ui->lineEditCaptureCycle->text().toInt());
 
@@ -623,7 +628,8 @@ void SystemWidget::on_comboBoxInitialPage_currentIndexChanged(int index)
 
 void SystemWidget::slot_setPicturePath()
 {
-    chooseFolder(ui->lineEditPictureSave, AppConfigHelper::getInstance()->getFilePathConfig().PictureSavePath);
+    chooseFolder(
+        ui->lineEditPictureSave, AppConfigHelper::getInstance()->getFilePathConfig().PictureSavePath);
 }
 
 void SystemWidget::slot_setVideoPath()
@@ -635,8 +641,8 @@ void SystemWidget::chooseFolder(QLineEdit *edit, const QString &storedPath)
 {
     if (!QFileInfo(storedPath).isDir() && !QDir().mkdir(storedPath))
         return;
-    QString folder = QFileDialog::getExistingDirectory(this, tr("Open Directory"), storedPath,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Open Directory"), storedPath, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
     if (!AppConfigHelper::isDirWritable(folder)) {
@@ -812,7 +818,8 @@ void SystemWidget::keyPressEvent(QKeyEvent *event)
 
 QString SystemWidget::exportFileName()
 {
-    return QStringLiteral("CU_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))
+    return QStringLiteral("CU_")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))
         + QStringLiteral(".zip");
 }
 
@@ -839,7 +846,8 @@ bool SystemWidget::isExportTargetUsable(const QString &target, const QString &lo
             && (path + QLatin1Char('/')).startsWith(folder + QLatin1Char('/'));
     };
     const QFileInfo targetInfo(target);
-    if (isInside(QDir::cleanPath(targetInfo.absoluteFilePath()), QDir::cleanPath(QFileInfo(logDir).absoluteFilePath())))
+    if (isInside(QDir::cleanPath(targetInfo.absoluteFilePath()),
+            QDir::cleanPath(QFileInfo(logDir).absoluteFilePath())))
         return false;
     // The same through symbolic links, for folders that exist.
     return !isInside(
