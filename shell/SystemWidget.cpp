@@ -410,13 +410,17 @@ void SystemWidget::initComboBoxes()
     languages->clear();
     m_listLanguages = m_translation->getLanguages();
     const int languageId = AppConfigHelper::getInstance()->getLoginConfig().LanguageID;
-    int selected = 0;
+    int selected = -1;
     for (int i = 0; i < m_listLanguages.size(); ++i) {
         languages->addItem(m_listLanguages[i].languageName, m_listLanguages[i].languageId);
         if (m_listLanguages[i].languageId == languageId)
             selected = i;
     }
-    languages->setCurrentIndex(selected);
+    // A stored language that is not installed (the start-up then applied the
+    // fallback) shows the language in use, so that Save keeps it.
+    if (selected < 0)
+        selected = languages->findData(m_translation->getLanguageId());
+    languages->setCurrentIndex(qMax(0, selected));
 
     refillComboBox(ui->comboBoxInitialPage, kInitialPageItems);
     refillComboBox(ui->comboBoxStreamSet, kStreamItems);

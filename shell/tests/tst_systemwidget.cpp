@@ -599,10 +599,15 @@ void TestSystemWidget::languageSwitchesAtOnce()
     QVERIFY(translation.getLanguages().size() >= 2);
     AppConfigHelper *config = AppConfigHelper::getInstance();
     AppConfigLogin login = config->getLoginConfig();
-    login.LanguageID = 31;
+    // A stored language that is not installed: the start-up applied the
+    // fallback, English, and the box shows that one.
+    login.LanguageID = 1;
     config->setLoginConfig(login);
+    translation.changeAppTranslation(1);
     dialog->setTranslationHelper(&translation);
     QVERIFY(showAndLoad(dialog));
+    auto *languages = dialog->findChild<QComboBox *>("comboBoxLanguage");
+    QCOMPARE(languages->currentData().toInt(), 31);
 
     auto *sound = dialog->findChild<QComboBox *>("comboBoxAlarmSound");
     sound->setCurrentIndex(2);
@@ -610,14 +615,12 @@ void TestSystemWidget::languageSwitchesAtOnce()
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(2)).center());
     QCOMPARE(list->currentRow(), 2);
-    auto *languages = dialog->findChild<QComboBox *>("comboBoxLanguage");
     const QString tabBefore = window->getTabWidget()->tabText(0);
     languages->setCurrentIndex(languages->findData(25));
     auto *title = dialog->findChild<QLabel *>("label_10");
-    QTRY_VERIFY(title->text() != "TK_System");
-    QCOMPARE(title->text(), QCoreApplication::translate("SystemWidget", "TK_System"));
+    QTRY_COMPARE(title->text(), QString::fromUtf8("本地设置"));
     QVERIFY(window->getTabWidget()->tabText(0) != tabBefore);
-    QCOMPARE(list->item(0)->text(), QCoreApplication::translate("SystemWidget", "TK_BaseSetting"));
+    QCOMPARE(list->item(0)->text(), QString::fromUtf8("基本设置"));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(sound->currentIndex(), 2);
     QCOMPARE(languages->currentData().toInt(), 25);
