@@ -116,23 +116,6 @@ template <typename T> bool takeValue(T &field, const T &value)
     return true;
 }
 
-bool isUnsupportedShortcutKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_CapsLock:
-    case Qt::Key_Print:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Enter:
-    case Qt::Key_Pause:
-    case Qt::Key_Meta:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isBareModifierKey(int key)
 {
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt;
@@ -701,10 +684,7 @@ void SystemWidget::slot_RestoreDefault()
 bool SystemWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (m_pTipsTimer->isActive()) {
-            slot_closeShortCutTips();
-            m_pTipsTimer->stop();
-        }
+        endShortcutTip();
         auto *edit = qobject_cast<QLineEdit *>(watched);
         if (edit && m_listShortcutEdits.contains(edit))
             m_pCurShortcutEdit = edit;
@@ -720,20 +700,16 @@ bool SystemWidget::eventFilter(QObject *watched, QEvent *event)
 
 bool SystemWidget::captureShortcutKey(QKeyEvent *event)
 {
-    if (m_pTipsTimer->isActive()) {
-        slot_closeShortCutTips();
-        m_pTipsTimer->stop();
-    }
-    if (isUnsupportedShortcutKey(event->key())) {
+    endShortcutTip();
+    if (isBareModifierKey(event->key()))
+        return false;
+    // The navigation windows read their key presses by the same rules; a key
+    // without a text there (Tab, CapsLock, keypad Enter ...) is refused.
+    const QString text = AppGlobalCache::keyEventToString(event);
+    if (text.isEmpty()) {
         showShortcutTip(tr("TK_HotKeyNoSupport"));
         return false;
     }
-    if (isBareModifierKey(event->key()))
-        return false;
-    // The navigation windows read their key presses by the same rules.
-    const QString text = AppGlobalCache::keyEventToString(event);
-    if (text.isEmpty())
-        return false;
     for (const QLineEdit *other : qAsConst(m_listShortcutEdits)) {
         if (other != m_pCurShortcutEdit && other->text() == text) {
             showShortcutTip(tr("TK_HotKeyConflicted"));
@@ -749,6 +725,14 @@ void SystemWidget::showShortcutTip(const QString &tip)
 {
     m_pCurShortcutEdit->setText(tip);
     m_pTipsTimer->start(kTipDurationMs);
+}
+
+void SystemWidget::endShortcutTip()
+{
+    if (!m_pTipsTimer->isActive())
+        return;
+    slot_closeShortCutTips();
+    m_pTipsTimer->stop();
 }
 
 void SystemWidget::slot_closeShortCutTips()
@@ -774,10 +758,7 @@ void SystemWidget::saveShortcutConfig()
 {
     // A tip still shown inside an edit is no key: the edit's key comes back
     // before the texts are read.
-    if (m_pTipsTimer->isActive()) {
-        slot_closeShortCutTips();
-        m_pTipsTimer->stop();
-    }
+    endShortcutTip();
     AppConfigHelper *config = AppConfigHelper::getInstance();
     AppConfigShortcut shortcuts = config->getShortcutConfig();
     bool isChanged = false;

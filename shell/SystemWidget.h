@@ -111,6 +111,8 @@ private:
     // Key capture of the shortcut page; true when the event is consumed.
     bool captureShortcutKey(QKeyEvent *event);
     void showShortcutTip(const QString &tip);
+    // Ends a tip still shown: the edit shows its key again.
+    void endShortcutTip();
     // Copies the crash dumps into the log folder; m_listDumpCopies lists the
     // copies made.
     void copyDumps(const QString &configDir, const QString &logDir);
