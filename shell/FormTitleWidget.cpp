@@ -106,9 +106,7 @@ void FormTitleWidget::initForm()
     connect(m_pushButtonDownLoad, &QPushButton::clicked, this, &FormTitleWidget::signalDownload);
     connect(m_pushButtonMenu, &QPushButton::clicked, this, &FormTitleWidget::signalOperate);
     connect(m_pushButtonSet, &QPushButton::clicked, this, &FormTitleWidget::signalSetting);
-    // The settings dialog is not offered yet; the backup window only when
-    // the program has one.
-    m_pushButtonSet->hide();
+    // The backup window only when the program has one.
     m_pushButtonDownLoad->setVisible(FunctionPageRegistry::hasBackupWindow());
     if (KptClient::getInstance()->hasMenuPrivilege(kLiveAlarmFunction)) {
         m_lamp->startScroll();

@@ -10,6 +10,7 @@
 #include "KptClient.h"
 #include "ShellServices.h"
 #include "StyleSheet.h"
+#include "SystemWidget.h"
 #include "TabBar.h"
 #include "TabWidget.h"
 #include "TrayIcon.h"
@@ -105,6 +106,7 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     OstrelGetRoleResponseMessage role;
     if (CuKPTClientUserManager::getInstance()->getRoleInfo(m_user.get_role_id(), role))
         m_roleName = QString::fromStdString(role.getRole().front().get_role_name()); // translated when shown
+    createSystemWidget();
 }
 
 NavigationWidget::~NavigationWidget()
@@ -457,6 +459,11 @@ bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
         { shortcuts.Preview, [&] { return open(kPreviewId); } },
         { shortcuts.Playback, [&] { return open(2); } },
         { shortcuts.RealtimeAlarm, [&] { return open(kLiveAlarmId); } },
+        { shortcuts.SystemConfiguration,
+            [this] {
+                slot_SettingClicked();
+                return true;
+            } },
         { shortcuts.UserManagement, [&] { return client->hasMenuPrivilege(10) && open(10); } },
         { shortcuts.DeviceManagement, [&] { return client->hasMenuPrivilege(3) && open(3); } },
         { shortcuts.PreviewFullScreen,
@@ -748,4 +755,24 @@ void NavigationWidget::slotLeaveSystemWidget()
 {
     if (m_systemPanel)
         m_systemPanel->hide();
+// --- Local settings dialog ---------------------------------------------------
+
+void NavigationWidget::createSystemWidget()
+{
+    m_systemWidget = new SystemWidget(this);
+    m_systemWidget->hide();
+    connect(m_titleWidget, &FormTitleWidget::signalSetting, this, &NavigationWidget::slot_SettingClicked);
+}
+
+void NavigationWidget::slot_SettingClicked()
+{
+    // One connection however often the dialog is shown.
+    disconnect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    connect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    m_systemWidget->showInCenter();
+}
+
+void NavigationWidget::slotSavedSysconfig()
+{
+    setTips(QObject::tr("TK_Saved_Successfully"), ZqMessageBoxFlowDownWidget::Success);
 }

@@ -13,6 +13,7 @@ class FramelessHelper;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class SystemWidget;
 class TabWidget;
 class TrayIcon;
 class ZqSystem;
@@ -65,6 +66,7 @@ public:
     // the first hover); null before.
     TrayIcon *trayIcon() const { return m_trayIcon; }
     ZqSystem *systemPanel() const { return m_systemPanel; }
+    SystemWidget *getSystemWidget() const { return m_systemWidget; }
 
 public slots:
     void slot_minimum();
@@ -91,6 +93,8 @@ public slots:
     void slotLeaveUserWidget();
     void slotEnterSystemWidget();
     void slotLeaveSystemWidget();
+    void slot_SettingClicked();
+    void slotSavedSysconfig();
 
 signals:
     void starDrag(const int &index, NavigationWidget *window);
@@ -124,6 +128,7 @@ private:
     void createTrayIcon();
     void hideTrayIcon();
     void connectSystemPanel();
+    void createSystemWidget();
 
     FormTitleWidget *m_titleWidget = nullptr;
     TabWidget *m_tabWidget = nullptr;
@@ -143,4 +148,5 @@ private:
     QList<LanguageInfo> m_languages;
     TrayIcon *m_trayIcon = nullptr;
     ZqSystem *m_systemPanel = nullptr;
+    SystemWidget *m_systemWidget = nullptr;
 };

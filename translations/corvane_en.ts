@@ -2451,6 +2451,301 @@
         <source>TK_ReasonSun</source>
         <translation>Sun exposure</translation>
     </message>
+    <message>
+        <source>TK_Saved_Successfully</source>
+        <translation>Saved successfully</translation>
+    </message>
+</context>
+<context>
+    <name>SystemWidget</name>
+    <message>
+        <source>TK_System</source>
+        <translation>Local settings</translation>
+    </message>
+    <message>
+        <source>TK_BaseSetting</source>
+        <translation>Basic settings</translation>
+    </message>
+    <message>
+        <source>TK_RememberPassword</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>TK_AutomaticLogin</source>
+        <translation>Log in automatically</translation>
+    </message>
+    <message>
+        <source>TK_AutomaticStartUp</source>
+        <translation>Start with the desktop session</translation>
+    </message>
+    <message>
+        <source>TK_AlarmMessage</source>
+        <translation>Alarm message</translation>
+    </message>
+    <message>
+        <source>TK_FlickerWidget</source>
+        <translation>Flash the window</translation>
+    </message>
+    <message>
+        <source>TK_MaxWidget</source>
+        <translation>Maximize the window</translation>
+    </message>
+    <message>
+        <source>TK_DelayWidget</source>
+        <translation>Keep the window on top</translation>
+    </message>
+    <message>
+        <source>TK_AlarmOpenDialog</source>
+        <translation>Open the alarm dialog</translation>
+    </message>
+    <message>
+        <source>TK_AlarmPlaySound</source>
+        <translation>Play the alarm sound</translation>
+    </message>
+    <message>
+        <source>TK_AlarmSound</source>
+        <translation>Alarm sound</translation>
+    </message>
+    <message>
+        <source>TK_Ignore</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>TK_Speech</source>
+        <translation>Spoken prompt</translation>
+    </message>
+    <message>
+        <source>TK_Buzzer</source>
+        <translation>Buzzer</translation>
+    </message>
+    <message>
+        <source>TK_Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>TK_InitialPage</source>
+        <translation>Start page</translation>
+    </message>
+    <message>
+        <source>TK_RestoreLayout</source>
+        <translation>Restore the layout</translation>
+    </message>
+    <message>
+        <source>TK_VideoProportion</source>
+        <translation>Picture proportion</translation>
+    </message>
+    <message>
+        <source>TK_OriginalProportion</source>
+        <translation>Original proportion</translation>
+    </message>
+    <message>
+        <source>TK_FullScreenProportion</source>
+        <translation>Fill the window</translation>
+    </message>
+    <message>
+        <source>TK_Decodingmethod</source>
+        <translation>Decoding</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>Hardware acceleration</translation>
+    </message>
+    <message>
+        <source>TK_DefaultStream</source>
+        <translation>Default stream</translation>
+    </message>
+    <message>
+        <source>TK_FileSaveSetting</source>
+        <translation>Save folders</translation>
+    </message>
+    <message>
+        <source>TK_PictureSavePath</source>
+        <translation>Picture folder</translation>
+    </message>
+    <message>
+        <source>TK_VideoSavePath</source>
+        <translation>Video folder</translation>
+    </message>
+    <message>
+        <source>TK_HotKeySetting</source>
+        <translation>Shortcut keys</translation>
+    </message>
+    <message>
+        <source>TK_Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>TK_Function</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>TK_ShortcutKey</source>
+        <translation>Shortcut key</translation>
+    </message>
+    <message>
+        <source>TK_CaptureSettings</source>
+        <translation>Capture settings</translation>
+    </message>
+    <message>
+        <source>TK_CaptureInterval</source>
+        <translation>Capture interval</translation>
+    </message>
+    <message>
+        <source>TK_Second</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>TK_CaptureCycle</source>
+        <translation>Capture cycle</translation>
+    </message>
+    <message>
+        <source>TK_LogExport</source>
+        <translation>Log export</translation>
+    </message>
+    <message>
+        <source>TK_ExportPath</source>
+        <translation>Export file</translation>
+    </message>
+    <message>
+        <source>TK_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_HelpDocumentation</source>
+        <translation>Help document</translation>
+    </message>
+    <message>
+        <source>TK_PreviewFullScreen</source>
+        <translation>Full-screen preview</translation>
+    </message>
+    <message>
+        <source>TK_Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>TK_Playback</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>TK_RealtimeAlarm</source>
+        <translation>Real-time alarms</translation>
+    </message>
+    <message>
+        <source>TK_SystemConfiguration</source>
+        <translation>Local settings</translation>
+    </message>
+    <message>
+        <source>TK_UserManagement</source>
+        <translation>User management</translation>
+    </message>
+    <message>
+        <source>TK_DeviceManagement</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>TK_Capture</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>TK_LockScreen</source>
+        <translation>Lock screen</translation>
+    </message>
+    <message>
+        <source>TK_SwitchUsers</source>
+        <translation>Switch user</translation>
+    </message>
+    <message>
+        <source>TK_On/Off AlarmSound</source>
+        <translation>Alarm sound on/off</translation>
+    </message>
+    <message>
+        <source>TK_Start/Stop Recording</source>
+        <translation>Start/stop local recording</translation>
+    </message>
+    <message>
+        <source>TK_CaptureSetting</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>TK_AlarmQuantity</source>
+        <translation>Number of alarms</translation>
+    </message>
+    <message>
+        <source>TK_NewFuncPage</source>
+        <translation>Function cards</translation>
+    </message>
+    <message>
+        <source>TK_PreviewPage</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>TK_Adaptive</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>TK_Mainstream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>TK_Secondarystream</source>
+        <translation>Sub stream</translation>
+    </message>
+    <message>
+        <source>TK_CaptureEmpty</source>
+        <translation>Enter the capture interval</translation>
+    </message>
+    <message>
+        <source>TK_PathInvalid</source>
+        <translation>The path is not valid</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>TK_WriteWithoutpermission</source>
+        <translation>No permission to write to this folder</translation>
+    </message>
+    <message>
+        <source>TK_RestoreDefault</source>
+        <translation>Defaults restored</translation>
+    </message>
+    <message>
+        <source>TK_HotKeyNoSupport</source>
+        <translation>This key is not supported</translation>
+    </message>
+    <message>
+        <source>TK_HotKeyConflicted</source>
+        <translation>This key is already in use</translation>
+    </message>
+    <message>
+        <source>TK_RestoreShortcut</source>
+        <translation>Default shortcut keys restored</translation>
+    </message>
+    <message>
+        <source>TK_SavePath</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>TK_ExportError</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>TK_ExportSuccess</source>
+        <translation>Exported successfully</translation>
+    </message>
 </context>
 <context>
     <name>TabWidget</name>

@@ -1,6 +1,8 @@
 // Build-time tool: renders one of our svg line icons into a PNG of a given
 // size, optionally replacing the drawing's currentColor with a fixed colour.
 // An output named *.ico is written as a Windows icon instead.
+// An output path ending in .svg gets the drawing itself, its colour replaced
+// (the size is checked but not used), for code that loads .svg icons.
 //
 //   svgrender <in.svg> <out.png|out.ico> <width> <height> [<#RRGGBB>]
 //
@@ -38,6 +40,14 @@ int main(int argc, char **argv)
     if (!widthOk || !heightOk || width <= 0 || height <= 0 || !renderer.isValid()) {
         err << "svgrender: bad size or drawing for " << args[1] << "\n";
         return 1;
+    }
+    if (args[2].endsWith(QLatin1String(".svg"))) {
+        QFile out(args[2]);
+        if (!out.open(QIODevice::WriteOnly) || out.write(svg) != svg.size()) {
+            err << "svgrender: cannot write " << args[2] << "\n";
+            return 2;
+        }
+        return 0;
     }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
