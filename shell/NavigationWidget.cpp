@@ -755,6 +755,8 @@ void NavigationWidget::slotLeaveSystemWidget()
 {
     if (m_systemPanel)
         m_systemPanel->hide();
+}
+
 // --- Local settings dialog ---------------------------------------------------
 
 void NavigationWidget::createSystemWidget()
