@@ -1,5 +1,6 @@
 #include "NavigationWidget.h"
 
+#include "About.h"
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "CuKPTClientLogManager.h"
@@ -8,6 +9,8 @@
 #include "FramelessHelper.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
+#include "LockScreen.h"
+#include "ModifyPwd.h"
 #include "ShellServices.h"
 #include "StyleSheet.h"
 #include "TabBar.h"
@@ -103,6 +106,7 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     OstrelGetRoleResponseMessage role;
     if (CuKPTClientUserManager::getInstance()->getRoleInfo(m_user.get_role_id(), role))
         m_roleName = QString::fromStdString(role.getRole().front().get_role_name()); // translated when shown
+    createAccountDialogs();
 }
 
 NavigationWidget::~NavigationWidget()
@@ -148,6 +152,7 @@ void NavigationWidget::initForm()
     connect(m_tabWidget, &TabWidget::signalEnterUserWidget, this, &NavigationWidget::slotEnterUserWidget);
     connect(m_tabWidget, &TabWidget::signalLeaveUserWidget, this, &NavigationWidget::slotLeaveUserWidget);
     connect(m_tabWidget, &TabWidget::download, this, &NavigationWidget::slot_download);
+    connect(m_tabWidget, &TabWidget::lockscreen, this, &NavigationWidget::slot_Lockscreen);
 
     connect(this, &NavigationWidget::wndChanged, m_tabWidget, &TabWidget::wndChanged);
     connect(this, &NavigationWidget::fullScreen, m_tabWidget, &TabWidget::fullScreen);
@@ -467,6 +472,11 @@ bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
                 emit ctrlRecord();
                 return true;
             } },
+        { shortcuts.LockScreen,
+            [this] {
+                slot_Lockscreen();
+                return true;
+            } },
         { shortcuts.SwitchUsers,
             [this] {
                 slot_SwitchAct();
@@ -513,6 +523,7 @@ QMenu *NavigationWidget::buildUserMenu()
         = account->addAction(menuIcon("Switchuser", "drop_exit.png"), QObject::tr("Switchuser"));
     switchUser->setCheckable(true);
     connect(switchUser, &QAction::triggered, this, &NavigationWidget::slot_SwitchAct);
+    addPasswordAndLockEntries(menu, account, shortcuts.LockScreen);
 
     QMenu *languages = menu->addMenu(
         QIcon(QStringLiteral(":/images/default/sys/drop_language.png")), QObject::tr("language"));
@@ -531,6 +542,7 @@ QMenu *NavigationWidget::buildUserMenu()
         help->setShortcut(QKeySequence(shortcuts.HelpDocumentation));
         connect(help, &QAction::triggered, this, &NavigationWidget::slot_Help);
     }
+    addAboutEntry(menu);
     return menu;
 }
 
@@ -599,6 +611,12 @@ void NavigationWidget::slot_close()
 {
     if (!m_isMainWindow) {
         emit closeWnd(this);
+        return;
+    }
+    // While locked, closing only brings the window back: quitting must not
+    // get round the lock.
+    if (m_lockScreen->isVisible()) {
+        slot_showWindow();
         return;
     }
     m_quitDialog->showMessage(
@@ -687,4 +705,51 @@ void NavigationWidget::slotLeaveUserWidget()
 {
     if (m_userLabel)
         m_userLabel->hide();
+}
+
+// --- Lock screen, password change and about box ----------------------------
+
+void NavigationWidget::createAccountDialogs()
+{
+    m_modifyPwd = new ModifyPwd(this);
+    m_lockScreen = new LockScreen(this);
+    m_about = new About(this);
+    connect(m_modifyPwd, &ModifyPwd::signalModifySuccess, this, &NavigationWidget::slotShowModifySuccess);
+}
+
+void NavigationWidget::addPasswordAndLockEntries(QMenu *menu, QMenu *account, const QString &lockKey)
+{
+    QAction *modify
+        = account->addAction(menuIcon("Modifypassword", "drop_edit.png"), QObject::tr("Modifypassword"));
+    modify->setCheckable(true);
+    connect(modify, &QAction::triggered, this, &NavigationWidget::slot_ModifyPwd);
+    QAction *lock = menu->addAction(menuIcon("Lockscreen", "drop_lock.png"), QObject::tr("Lockscreen"));
+    lock->setShortcut(QKeySequence(lockKey));
+    connect(lock, &QAction::triggered, this, &NavigationWidget::slot_Lockscreen);
+}
+
+void NavigationWidget::addAboutEntry(QMenu *menu)
+{
+    QAction *about = menu->addAction(menuIcon("About", "drop_about.png"), QObject::tr("About"));
+    connect(about, &QAction::triggered, this, &NavigationWidget::slot_About);
+}
+
+void NavigationWidget::slot_ModifyPwd()
+{
+    m_modifyPwd->showInCenter();
+}
+
+void NavigationWidget::slot_Lockscreen()
+{
+    m_lockScreen->showInCenter();
+}
+
+void NavigationWidget::slot_About()
+{
+    m_about->showInCenter();
+}
+
+void NavigationWidget::slotShowModifySuccess()
+{
+    setTips(QObject::tr("TK_ModifyPwdSuccess"), ZqMessageBoxFlowDownWidget::Success);
 }

@@ -8,11 +8,14 @@
 #include <QList>
 #include <QPointer>
 
+class About;
 class FormTitleWidget;
 class FramelessHelper;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class LockScreen;
+class ModifyPwd;
 class TabWidget;
 class ZqMessageDialog;
 
@@ -59,6 +62,9 @@ public:
     ZqMessageDialog *quitDialog() const { return m_quitDialog; }
     // The user menu, built as the user button shows it (tests read it).
     QMenu *buildUserMenu();
+    LockScreen *lockScreen() const { return m_lockScreen; }
+    ModifyPwd *modifyPwdDialog() const { return m_modifyPwd; }
+    About *aboutBox() const { return m_about; }
 
 public slots:
     void slot_minimum();
@@ -81,6 +87,10 @@ public slots:
     void slot_SwitchAct();
     void slot_SwitchAppTranslation();
     void slot_Help();
+    void slot_ModifyPwd();
+    void slot_Lockscreen();
+    void slot_About();
+    void slotShowModifySuccess();
     void slotEnterUserWidget();
     void slotLeaveUserWidget();
 
@@ -113,11 +123,17 @@ protected:
 private:
     bool handleShortcut(QKeyEvent *event);
     void showDownloadWindow();
+    void createAccountDialogs();
+    void addPasswordAndLockEntries(QMenu *menu, QMenu *account, const QString &lockKey);
+    void addAboutEntry(QMenu *menu);
 
     FormTitleWidget *m_titleWidget = nullptr;
     TabWidget *m_tabWidget = nullptr;
     FramelessHelper *m_frameless = nullptr;
     QWidget *m_backupWindow = nullptr;
+    ModifyPwd *m_modifyPwd = nullptr;
+    LockScreen *m_lockScreen = nullptr;
+    About *m_about = nullptr;
     int m_windowState = 1; // 1 maximised, 0 normal
     bool m_isMainWindow = false;
     bool m_isQuitting = false;
