@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -734,19 +735,35 @@ void NavigationWidget::addAboutEntry(QMenu *menu)
     connect(about, &QAction::triggered, this, &NavigationWidget::slot_About);
 }
 
+// Centred over this window: while a user-menu entry triggers, the menu
+// itself is the focused window that showInCenter would centre on.
+void NavigationWidget::showDialogCentred(ZqDialog *dialog)
+{
+    if (!isVisible()) {
+        dialog->showInCenter();
+        return;
+    }
+    if (QLayout *layout = dialog->layout())
+        layout->activate(); // the size the dialog will show with
+    dialog->move(mapToGlobal(rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 void NavigationWidget::slot_ModifyPwd()
 {
-    m_modifyPwd->showInCenter();
+    showDialogCentred(m_modifyPwd);
 }
 
 void NavigationWidget::slot_Lockscreen()
 {
-    m_lockScreen->showInCenter();
+    showDialogCentred(m_lockScreen);
 }
 
 void NavigationWidget::slot_About()
 {
-    m_about->showInCenter();
+    showDialogCentred(m_about);
 }
 
 void NavigationWidget::slotShowModifySuccess()

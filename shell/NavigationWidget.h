@@ -17,6 +17,7 @@ class QMenu;
 class LockScreen;
 class ModifyPwd;
 class TabWidget;
+class ZqDialog;
 class ZqMessageDialog;
 
 // One top-level window of the logged-in program: the title bar above the
@@ -124,6 +125,7 @@ private:
     bool handleShortcut(QKeyEvent *event);
     void showDownloadWindow();
     void createAccountDialogs();
+    void showDialogCentred(ZqDialog *dialog);
     void addPasswordAndLockEntries(QMenu *menu, QMenu *account, const QString &lockKey);
     void addAboutEntry(QMenu *menu);
 

@@ -144,6 +144,9 @@ void TestAccountDialogs::userMenuOpensTheDialogs()
     first()->aboutBox()->close();
     entries.at(1)->trigger();
     QVERIFY(first()->lockScreen()->isVisible());
+    // Centred over the window, not over the menu that triggered it.
+    const QPoint offset = first()->lockScreen()->geometry().center() - first()->geometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestAccountDialogs::unlockAttempts_data()
