@@ -11,11 +11,11 @@
 class About;
 class FormTitleWidget;
 class FramelessHelper;
+class LockScreen;
+class ModifyPwd;
 class QDropEvent;
 class QLabel;
 class QMenu;
-class LockScreen;
-class ModifyPwd;
 class TabWidget;
 class ZqDialog;
 class ZqMessageDialog;
