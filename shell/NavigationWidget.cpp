@@ -15,7 +15,9 @@
 #include "StyleSheet.h"
 #include "TabBar.h"
 #include "TabWidget.h"
+#include "TrayIcon.h"
 #include "ZqMessageDialog.h"
+#include "ZqSystem.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -117,6 +119,8 @@ NavigationWidget::~NavigationWidget()
 
 void NavigationWidget::initForm()
 {
+    if (m_isMainWindow)
+        createTrayIcon();
     m_frameless = new FramelessHelper(this);
     FramelessHelper::setDragAreaHeight(m_titleWidget->height());
     m_frameless->setMovable(false);
@@ -154,6 +158,7 @@ void NavigationWidget::initForm()
     connect(m_tabWidget, &TabWidget::signalLeaveUserWidget, this, &NavigationWidget::slotLeaveUserWidget);
     connect(m_tabWidget, &TabWidget::download, this, &NavigationWidget::slot_download);
     connect(m_tabWidget, &TabWidget::lockscreen, this, &NavigationWidget::slot_Lockscreen);
+    connectSystemPanel();
 
     connect(this, &NavigationWidget::wndChanged, m_tabWidget, &TabWidget::wndChanged);
     connect(this, &NavigationWidget::fullScreen, m_tabWidget, &TabWidget::fullScreen);
@@ -163,6 +168,8 @@ void NavigationWidget::initForm()
 
 void NavigationWidget::initTranslation()
 {
+    if (m_trayIcon)
+        m_trayIcon->setToolTip(AppConfigHelper::getInstance()->getGlobalConfig().Vender);
     if (m_tabWidget)
         m_tabWidget->retranslateTabs();
 }
@@ -627,6 +634,7 @@ void NavigationWidget::slot_close()
 
 void NavigationWidget::slot_appQuitAction()
 {
+    hideTrayIcon();
     hide();
     if (m_isQuitting) {
         ShellServices::getInstance()->quitApplication();
@@ -769,4 +777,57 @@ void NavigationWidget::slot_About()
 void NavigationWidget::slotShowModifySuccess()
 {
     setTips(QObject::tr("TK_ModifyPwdSuccess"), ZqMessageBoxFlowDownWidget::Success);
+}
+
+// --- Tray icon and system-load pop-up -------------------------------------
+
+void NavigationWidget::createTrayIcon()
+{
+    if (m_trayIcon)
+        return;
+    m_trayIcon = new TrayIcon(this);
+    m_trayIcon->setToolTip(AppConfigHelper::getInstance()->getGlobalConfig().Vender);
+    m_trayIcon->setIconKind(TrayIcon::AppIcon);
+    // A desktop without a notification area (a bare X server) gets no icon
+    // rather than Qt's stand-alone tray window.
+    m_trayIcon->setVisible(QSystemTrayIcon::isSystemTrayAvailable());
+    connect(m_trayIcon, &TrayIcon::showWindow, this, &NavigationWidget::slot_showWindow);
+    connect(m_trayIcon, &TrayIcon::quitApp, this, &NavigationWidget::slot_close);
+}
+
+void NavigationWidget::hideTrayIcon()
+{
+    if (!m_trayIcon)
+        return;
+    m_trayIcon->setIconKind(TrayIcon::NoIcon);
+    m_trayIcon->hide();
+}
+
+void NavigationWidget::connectSystemPanel()
+{
+    connect(m_tabWidget, &TabWidget::signalEnterSystemWidget, this, &NavigationWidget::slotEnterSystemWidget);
+    connect(m_tabWidget, &TabWidget::signalLeaveSystemWidget, this, &NavigationWidget::slotLeaveSystemWidget);
+}
+
+void NavigationWidget::slotEnterSystemWidget()
+{
+    if (!m_systemPanel) {
+        m_systemPanel = new ZqSystem(this);
+        // The style sheet sets the pop-up's size; take it before placing it.
+        m_systemPanel->ensurePolished();
+    }
+    // Under the pointer, but never cut off by the window's right edge (the
+    // gauge sits near it).
+    QPoint pos = mapFromGlobal(QCursor::pos() + QPoint(-80, 20));
+    pos.setX(qMax(0, qMin(pos.x(), width() - m_systemPanel->width())));
+    m_systemPanel->move(pos);
+    m_systemPanel->slotGetSys();
+    m_systemPanel->raise();
+    m_systemPanel->show();
+}
+
+void NavigationWidget::slotLeaveSystemWidget()
+{
+    if (m_systemPanel)
+        m_systemPanel->hide();
 }

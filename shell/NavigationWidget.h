@@ -17,8 +17,10 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class TabWidget;
+class TrayIcon;
 class ZqDialog;
 class ZqMessageDialog;
+class ZqSystem;
 
 // One top-level window of the logged-in program: the title bar above the
 // tab frame. The first window (the main one) also takes the logout notices
@@ -66,6 +68,10 @@ public:
     LockScreen *lockScreen() const { return m_lockScreen; }
     ModifyPwd *modifyPwdDialog() const { return m_modifyPwd; }
     About *aboutBox() const { return m_about; }
+    // The tray icon (main window only) and the system-load pop-up (after
+    // the first hover); null before.
+    TrayIcon *trayIcon() const { return m_trayIcon; }
+    ZqSystem *systemPanel() const { return m_systemPanel; }
 
 public slots:
     void slot_minimum();
@@ -94,6 +100,8 @@ public slots:
     void slotShowModifySuccess();
     void slotEnterUserWidget();
     void slotLeaveUserWidget();
+    void slotEnterSystemWidget();
+    void slotLeaveSystemWidget();
 
 signals:
     void starDrag(const int &index, NavigationWidget *window);
@@ -128,6 +136,9 @@ private:
     void showDialogCentred(ZqDialog *dialog);
     void addPasswordAndLockEntries(QMenu *menu, QMenu *account, const QString &lockKey);
     void addAboutEntry(QMenu *menu);
+    void createTrayIcon();
+    void hideTrayIcon();
+    void connectSystemPanel();
 
     FormTitleWidget *m_titleWidget = nullptr;
     TabWidget *m_tabWidget = nullptr;
@@ -148,4 +159,6 @@ private:
     QString m_loginTime;
     OstrelUser m_user;
     QList<LanguageInfo> m_languages;
+    TrayIcon *m_trayIcon = nullptr;
+    ZqSystem *m_systemPanel = nullptr;
 };

@@ -2613,6 +2613,17 @@
     </message>
 </context>
 <context>
+    <name>TrayMenu</name>
+    <message>
+        <source>TK_ShowWindow</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>TK_Quit</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
     <name>ZqCalendarWidget</name>
     <message>
         <source>TK_SelectTimeSegment</source>
@@ -2694,6 +2705,17 @@
     <message>
         <source>TK_PageTotalSize</source>
         <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>ZqSystem</name>
+    <message>
+        <source>CPU</source>
+        <translation>CPU load</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory use</translation>
     </message>
 </context>
 <context>

@@ -2613,6 +2613,17 @@
     </message>
 </context>
 <context>
+    <name>TrayMenu</name>
+    <message>
+        <source>TK_ShowWindow</source>
+        <translation>显示窗口</translation>
+    </message>
+    <message>
+        <source>TK_Quit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
     <name>ZqCalendarWidget</name>
     <message>
         <source>TK_SelectTimeSegment</source>
@@ -2694,6 +2705,17 @@
     <message>
         <source>TK_PageTotalSize</source>
         <translation>总数</translation>
+    </message>
+</context>
+<context>
+    <name>ZqSystem</name>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,9 @@
 #include "CuKPTClientDeviceManager.h"
 
+#include "CuKPTClientUserManager.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
+#include "KPTClientServerManager.h"
 #include "KptClient.h"
 
 #include <ZizariSdk.h>
@@ -12,6 +14,11 @@
 namespace {
 
 constexpr int kOnlineState = 1;
+// Server type codes: the platform's management server and analysis servers.
+constexpr int kManagementServer = 2;
+constexpr int kAnalysisServer = 5;
+// The administrators' role, which holds every device.
+constexpr int kAdministratorRole = 1;
 // The add answer's id of a device whose real type differs from the one sent.
 constexpr int kWrongDeviceType = -6024;
 
@@ -162,6 +169,89 @@ bool CuKPTClientDeviceManager::listAllDevices(
     return exchangeDeviceList(request, devices, true);
 }
 
+bool CuKPTClientDeviceManager::getUserChannel(
+    OstrelGetUserChannelRequestMessage request, OstrelGetUserChannelResponseMessage *response)
+{
+    OstrelGetUserChannelResponseMessage ignored;
+    OstrelGetUserChannelResponseMessage &answer = response ? *response : ignored;
+    const int code = KPT_GetUserChannel(loginHandle(), request, answer);
+    m_nLastResult = code;
+    if (code != 0) {
+        qWarning() << "CuKPTClientDeviceManager::getUserChannel failed!";
+        return false;
+    }
+    m_objPageInfo.pageNum = answer.paging.page_num;
+    m_objPageInfo.pageCount = answer.paging.page_count;
+    m_objPageInfo.pageSize = answer.paging.page_size;
+    m_objPageInfo.totalCount = answer.paging.total_count;
+    return true;
+}
+
+bool CuKPTClientDeviceManager::getUserChannelAsync(
+    OstrelGetUserChannelRequestMessage request, KPT_AsyncMessageCallBack callback, void *context)
+{
+    long requestId = 0;
+    KPT_AsyncMessageReq(loginHandle(), request, callback, &requestId, context, kUserChannelTimeoutSeconds);
+    return true;
+}
+
+bool CuKPTClientDeviceManager::getCurUserDomain(const QList<OstrelDomain> &domains,
+    const QMap<int, QList<OstrelServer>> &servers, int &domainId, QString &domainName)
+{
+    const std::string cmuId = KptClient::getInstance()->getLoginCMUID().toStdString();
+    for (auto it = servers.constBegin(); it != servers.constEnd(); ++it) {
+        for (const OstrelServer &server : it.value()) {
+            if (server.get_server_type_code() != kManagementServer || server.get_server_uid() != cmuId)
+                continue;
+            domainId = it.key();
+            for (const OstrelDomain &domain : domains) {
+                if (domain.get_id() == it.key()) {
+                    domainName = QString::fromStdString(domain.get_node_name());
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CuKPTClientDeviceManager::getCurYXAList(std::vector<OstrelServer> &servers)
+{
+    OstrelGetDomainServerRequestMessage request;
+    QList<OstrelDomain> domains;
+    QMap<int, QList<OstrelServer>> serversByDomain;
+    if (!KPTClientServerManager::getInstance()->getDomainServer(request, domains, serversByDomain)) {
+        qDebug() << "CuKPTClientDeviceManager::getCurYXAList() getDomainServer error";
+        return false;
+    }
+    int domainId = 0;
+    QString domainName;
+    if (!getCurUserDomain(domains, serversByDomain, domainId, domainName))
+        return false;
+    for (const OstrelServer &server : serversByDomain.value(domainId)) {
+        if (server.get_server_type_code() == kAnalysisServer)
+            servers.push_back(server);
+    }
+    return true;
+}
+
+bool CuKPTClientDeviceManager::getServNameMap(QMap<int, QString> &names)
+{
+    names.clear();
+    OstrelGetDomainServerRequestMessage request;
+    QList<OstrelDomain> domains;
+    QMap<int, QList<OstrelServer>> serversByDomain;
+    if (!KPTClientServerManager::getInstance()->getDomainServer(request, domains, serversByDomain)) {
+        qDebug() << "CuKPTClientDeviceManager::getServNameMap getDomainServer error" << Qt::endl;
+        return false;
+    }
+    for (const QList<OstrelServer> &domainServers : serversByDomain) {
+        for (const OstrelServer &server : domainServers)
+            names.insert(server.get_id(), QString::fromStdString(server.get_server_name()));
+    }
+    return true;
+}
+
 bool CuKPTClientDeviceManager::addDevice(OstrelDevice &device)
 {
     OstrelAddDeviceRequestMessage request;
@@ -259,6 +349,67 @@ bool CuKPTClientDeviceManager::testDeviceConnect(OstrelDevice &device)
     qDebug() << "getConnectResult " << connectResult << " getCode " << response.getCode();
     m_nLastResult = connectResult;
     return connectResult == 0;
+}
+
+bool CuKPTClientDeviceManager::addDevForRole(int deviceId)
+{
+    KptClient *client = KptClient::getInstance();
+    std::vector<OstrelChannel> newChannels;
+    client->getChannelsOfDevice(deviceId, newChannels);
+    OstrelUser user;
+    if (!client->getCurUserInfo(user)) {
+        qDebug() << "KPTClientDeviceManager::addDevForRole() getCurUserInfo error" << Qt::endl;
+        return false;
+    }
+    const int roleId = user.get_role_id();
+    if (roleId == kAdministratorRole)
+        return true;
+    // The role is sent back whole: a role read only in part would lose the
+    // channels of the pages not read.
+    OstrelGetRoleResponseMessage role;
+    OstrelGetRoleChannelResponseMessage held;
+    QVector<Node> nodes;
+    if (!CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, role, held, nodes)) {
+        m_nLastResult = CuKPTClientUserManager::getInstance()->getLastResult();
+        qDebug() << "KPTClientDeviceManager::addDevForRole() getRoleChannel error" << Qt::endl;
+        return false;
+    }
+    OstrelAddRoleRequestMessage request;
+    if (!role.getRole().empty())
+        request.setRole(role.getRole().front());
+    for (const OstrelMenuPrivilege &menu : role.getMenuPrivilege(roleId))
+        request.addMenuPrivilegeID(menu.get_id());
+    std::vector<OstrelChannelPrivilege> userPrivileges;
+    client->getCurUserAllChannelPrivileges(userPrivileges);
+    std::vector<int32_t> userPrivilegeIds;
+    for (const OstrelChannelPrivilege &privilege : userPrivileges)
+        userPrivilegeIds.push_back(privilege.get_id());
+    for (const OstrelChannel &channel : newChannels)
+        request.addChannelPrivilegeID(channel.get_id(), userPrivilegeIds);
+    for (const auto &entry : held.device_channel_privilege.channel_privileges) {
+        std::vector<int32_t> ids;
+        for (const OstrelChannelPrivilege &privilege : entry.second)
+            ids.push_back(privilege.get_id());
+        request.addChannelPrivilegeID(entry.first, ids);
+    }
+    OstrelGetPersonGroupRequestMessage groupRequest;
+    groupRequest.role_id = roleId;
+    OstrelGetPersonGroupResponseMessage groups;
+    if (!KPTClientAIManager::getInstance()->getPersonGroup(groupRequest, groups)) {
+        m_nLastResult = KPTClientAIManager::getInstance()->getLastResult();
+        qDebug() << "KPTClientDeviceManager::addDevForRole() getPersonGroup error" << Qt::endl;
+        return false;
+    }
+    for (const OstrelPersonGroup &group : groups.getPersonGroupList())
+        request.addPersonGroup(group.get_id());
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    if (!users->updateRole(request)) {
+        m_nLastResult = users->getLastResult();
+        qDebug() << "KPTClientDeviceManager::addDevForRole() updateRole error" << Qt::endl;
+        return false;
+    }
+    m_nLastResult = 0;
+    return true;
 }
 
 void CuKPTClientDeviceManager::getOrgaOnlineText(QMap<int, QString> &texts) const

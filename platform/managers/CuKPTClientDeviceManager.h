@@ -3,7 +3,9 @@
 #include "CuKPTClientManager.h"
 
 #include <OstrelMessages.h>
+#include <ZizariSdk.h>
 
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -27,6 +29,8 @@ class CuKPTClientDeviceManager : public CuKPTClientManager
     Q_OBJECT
 
 public:
+    static constexpr int kUserChannelTimeoutSeconds = 90;
+
     static CuKPTClientDeviceManager *getInstance();
 
     // --- Lists ------------------------------------------------------------
@@ -39,6 +43,27 @@ public:
     bool listUserDevices(int pageNum, int pageSize, int orgaId, std::vector<OstrelDevice> &devices);
     // The devices of the given user; negative paging figures become 0.
     bool listAllDevices(int pageNum, int pageSize, int userId, std::vector<OstrelDevice> &devices);
+
+    // The channels and privileges of a user, one page as the request names
+    // it; the answer's paging (number, count, size, total) becomes the
+    // manager's.
+    bool getUserChannel(
+        OstrelGetUserChannelRequestMessage request, OstrelGetUserChannelResponseMessage *response);
+    // Returns at once; the SDK calls callback with the answer (which the
+    // callee then owns) on its own thread, or with a null answer after
+    // kUserChannelTimeoutSeconds. A refused send is not reported.
+    bool getUserChannelAsync(
+        OstrelGetUserChannelRequestMessage request, KPT_AsyncMessageCallBack callback, void *context);
+
+    // --- Servers of the current user's domain -----------------------------
+    // The domain whose management server (type 2) is the one this login
+    // went through: its id and node name. False when no server matches.
+    static bool getCurUserDomain(const QList<OstrelDomain> &domains,
+        const QMap<int, QList<OstrelServer>> &servers, int &domainId, QString &domainName);
+    // Appends the analysis servers (type 5) of the current user's domain.
+    bool getCurYXAList(std::vector<OstrelServer> &servers);
+    // Server id -> name over the servers of every domain (cleared first).
+    bool getServNameMap(QMap<int, QString> &names);
 
     // --- Changes ----------------------------------------------------------
     // On success the platform's id is written into the record and the
@@ -53,6 +78,11 @@ public:
     // True only when the device answered a connect result of 0; that result
     // becomes the last result.
     bool testDeviceConnect(OstrelDevice &device);
+
+    // Gives the current user's role the channels of a newly added device,
+    // with every channel privilege the user holds, keeping what the role
+    // already has. Role 1 holds every device already: nothing is sent.
+    bool addDevForRole(int deviceId);
 
     // Organization id -> "online/all" over the cached devices of the user.
     void getOrgaOnlineText(QMap<int, QString> &texts) const;

@@ -1,10 +1,11 @@
 // Build-time tool: renders one of our svg line icons into a PNG of a given
 // size, optionally replacing the drawing's currentColor with a fixed colour.
+// An output named *.ico is written as a Windows icon instead.
 //
-//   svgrender <in.svg> <out.png> <width> <height> [<#RRGGBB>]
+//   svgrender <in.svg> <out.png|out.ico> <width> <height> [<#RRGGBB>]
 //
 // Exit status 0 on success, 1 on bad arguments or an unreadable drawing,
-// 2 when the PNG cannot be written.
+// 2 when the image cannot be written.
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -19,7 +20,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     QTextStream err(stderr);
     if (args.size() < 5 || args.size() > 6) {
-        err << "usage: svgrender <in.svg> <out.png> <width> <height> [<#RRGGBB>]\n";
+        err << "usage: svgrender <in.svg> <out.png|out.ico> <width> <height> [<#RRGGBB>]\n";
         return 1;
     }
     QFile in(args[1]);
@@ -44,7 +45,8 @@ int main(int argc, char **argv)
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
-    if (!image.save(args[2], "PNG")) {
+    const char *format = args[2].endsWith(QLatin1String(".ico"), Qt::CaseInsensitive) ? "ICO" : "PNG";
+    if (!image.save(args[2], format)) {
         err << "svgrender: cannot write " << args[2] << "\n";
         return 2;
     }

@@ -21,6 +21,8 @@ constexpr int kDeviceRefusedCode = -8005;
 // The menu privileges that device configuration and device management need.
 constexpr int kDeviceConfigMenu = 5;
 constexpr int kDeviceMenu = 4;
+// The e-map page, which places channels on maps.
+constexpr int kEMapMenu = 6;
 
 // The device, and the channel when one is named, that a device request is
 // about. Channel requests name a channel's or a device's uid; some carry

@@ -27,6 +27,8 @@ constexpr int kUnreachable = -6004;
 constexpr int kUidExists = -3113;
 constexpr int kAddressExists = -3114;
 constexpr int kWrongType = -6024;
+constexpr int kUserManagementMenu = 10;
+constexpr int kNoRight = -6047;
 
 struct Step {
     int progress;
@@ -177,18 +179,22 @@ int DeviceUpgradeModule::stop(const OstrelMessage &request)
 }
 
 // The listed devices with their last upgrade progress; without a list, the
-// page of the user's devices that the request names.
+// page of the devices of the request's user (the sender when it names none)
+// that the request names. Another user's devices need user management.
 int DeviceUpgradeModule::getDevices(
     const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &get = static_cast<const OstrelGetDeviceRequestMessage &>(request);
+    const int userId = get.user_id > 0 ? get.user_id : context.userId;
+    if (userId != context.userId && !store().userHasMenu(context.userId, kUserManagementMenu))
+        return kNoRight;
     QJsonArray devices;
     QJsonArray progress;
     const QStringList uids = uidsOf(get.getDeviceUIDList());
     DevicePage page;
     if (uids.isEmpty()) {
-        page = isFiltered(get) ? filteredPage(store(), get, context.userId)
-                               : store().userDevicePage(context.userId, qMax(1, get.page_num), get.page_size);
+        page = isFiltered(get) ? filteredPage(store(), get, userId)
+                               : store().userDevicePage(userId, qMax(1, get.page_num), get.page_size);
         for (const DeviceRow &device : page.devices)
             devices.append(deviceRecordJson(device));
     }

@@ -1,5 +1,6 @@
 #include "MapModule.h"
 
+#include "DeviceTarget.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "RemotePath.h"
@@ -17,7 +18,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kEMapMenu = 6;
 constexpr int kUnknownRecord = -7009;
 
 const RecordColumns &columns()

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "PlatformStore.h"
 #include "RequestRouter.h"
+#include "StoreTransaction.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace demo {
 
@@ -15,6 +20,26 @@ inline bool execBound(QSqlQuery &query, const QVariantList &values)
     for (const QVariant &value : values)
         query.addBindValue(value);
     return query.exec();
+}
+
+// Runs every statement, each bound to one id, for every id, all in one
+// transaction; the store's role counts are forgotten afterwards. The result
+// is StoreTransaction's.
+inline int execForEachId(
+    PlatformStore &store, const std::vector<int32_t> &ids, std::initializer_list<const char *> statements)
+{
+    const int code = StoreTransaction::run(store.database(), [&] {
+        for (int32_t id : ids) {
+            for (const char *sql : statements) {
+                QSqlQuery q = store.query(QLatin1String(sql));
+                if (!execBound(q, { id }))
+                    return false;
+            }
+        }
+        return true;
+    });
+    store.forgetRoleCounts();
+    return code;
 }
 
 // A handler entry that runs a member function of a module.

@@ -8,6 +8,7 @@
 #include "CompareParamModule.h"
 #include "DeviceParamModule.h"
 #include "DeviceUpgradeModule.h"
+#include "DevicesModule.h"
 #include "DiskModule.h"
 #include "PlatformModule.h"
 #include "PtzModule.h"
@@ -46,6 +47,7 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<DeviceParamModule>(engine));
     modules.push_back(std::make_unique<DiskModule>(engine));
     modules.push_back(std::make_unique<DeviceUpgradeModule>(engine));
+    modules.push_back(std::make_unique<DevicesModule>(engine));
     modules.push_back(std::make_unique<PtzModule>(engine));
     modules.push_back(std::make_unique<CompareParamModule>(engine));
     modules.push_back(std::make_unique<UserLogModule>(engine));

@@ -18,6 +18,7 @@ namespace {
 
 // The menu privilege that lets a user read and change other users' data.
 constexpr int kUserManagementMenu = 10;
+constexpr int kPlaybackMenu = 2;
 
 QCborValue itemOf(const OstrelMessage &message)
 {
@@ -80,6 +81,7 @@ int targetUser(int requested, const RequestContext &context)
 // its answer class. Returns the result code.
 struct RequestRouter::Handler {
     const char *className;
+    AccessRule access;
     int (RequestRouter::*run)(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
 };
@@ -96,15 +98,20 @@ RequestRouter::~RequestRouter() = default;
 const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className)
 {
     static const Handler handlers[] = {
-        { "OstrelGetUserRequestMessage", &RequestRouter::getUser },
-        { "OstrelGetOrgaRequestMessage", &RequestRouter::getOrgas },
-        { "OstrelGetUserChannelRequestMessage", &RequestRouter::getUserChannel },
-        { "OstrelGetOstrelTypeRequestMessage", &RequestRouter::getTypes },
-        { "OstrelGetDomainServerRequestMessage", &RequestRouter::getDomainServers },
-        { "OstrelGetYXARequestMessage", &RequestRouter::getAnalysisServers },
-        { "OstrelGetMediaServerRequestMessage", &RequestRouter::getMediaServer },
-        { "OstrelQueryRecordDateRequestMessage", &RequestRouter::queryRecordDates },
-        { "OstrelRecordQueryRequestMessage", &RequestRouter::queryRecordSegments },
+        // What a login reads; another user's records need user management,
+        // checked by the handler.
+        { "OstrelGetUserRequestMessage", AccessRule::anyUser(), &RequestRouter::getUser },
+        { "OstrelGetOrgaRequestMessage", AccessRule::anyUser(), &RequestRouter::getOrgas },
+        { "OstrelGetUserChannelRequestMessage", AccessRule::anyUser(), &RequestRouter::getUserChannel },
+        { "OstrelGetOstrelTypeRequestMessage", AccessRule::anyUser(), &RequestRouter::getTypes },
+        { "OstrelGetDomainServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getDomainServers },
+        { "OstrelGetYXARequestMessage", AccessRule::anyUser(), &RequestRouter::getAnalysisServers },
+        { "OstrelGetMediaServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getMediaServer },
+        // Recordings are the playback page's.
+        { "OstrelQueryRecordDateRequestMessage", AccessRule::menu(kPlaybackMenu),
+            &RequestRouter::queryRecordDates },
+        { "OstrelRecordQueryRequestMessage", AccessRule::menu(kPlaybackMenu),
+            &RequestRouter::queryRecordSegments },
     };
     for (const Handler &handler : handlers) {
         if (className == QLatin1String(handler.className))
@@ -187,14 +194,13 @@ QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestCont
         code = -13;
         return answerWithCode(request, code);
     }
-    if (hasModule) {
-        const int menuId = module->access.menuId;
-        code = menuId > 0 && !m_store.userHasMenu(context.userId, menuId)
-            ? -6047
-            : module->run(*req, *answer, context);
-    } else {
+    const int menuId = hasModule ? module->access.menuId : handler->access.menuId;
+    if (menuId > 0 && !m_store.userHasMenu(context.userId, menuId))
+        code = -6047;
+    else if (hasModule)
+        code = module->run(*req, *answer, context);
+    else
         code = (this->*handler->run)(*req, *answer, context);
-    }
     answer->setCode(code);
     return itemOf(*answer);
 }

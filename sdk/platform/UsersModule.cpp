@@ -486,22 +486,11 @@ int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage
         if (id == kAllDevicesRole || !execBound(held, { id }) || !held.next() || held.value(0).toInt() > 0)
             return kRoleInUse;
     }
-    static const char *const statements[] = { "DELETE FROM roles WHERE id = ?",
-        "DELETE FROM role_menus WHERE role_id = ?", "DELETE FROM role_devices WHERE role_id = ?",
-        "DELETE FROM role_channels WHERE role_id = ?", "DELETE FROM users_role_profiles WHERE role_id = ?",
-        "DELETE FROM users_role_person_groups WHERE role_id = ?" };
-    const int code = StoreTransaction::run(store().database(), [&] {
-        for (int32_t id : request.getListID()) {
-            for (const char *sql : statements) {
-                QSqlQuery q = store().query(QLatin1String(sql));
-                if (!execBound(q, { id }))
-                    return false;
-            }
-        }
-        return true;
-    });
-    store().forgetRoleCounts();
-    return code;
+    return execForEachId(store(), request.getListID(),
+        { "DELETE FROM roles WHERE id = ?", "DELETE FROM role_menus WHERE role_id = ?",
+            "DELETE FROM role_devices WHERE role_id = ?", "DELETE FROM role_channels WHERE role_id = ?",
+            "DELETE FROM users_role_profiles WHERE role_id = ?",
+            "DELETE FROM users_role_person_groups WHERE role_id = ?" });
 }
 
 int UsersModule::getRoleChannels(

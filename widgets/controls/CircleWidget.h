@@ -19,6 +19,8 @@ public:
         const QColor &ringColour, const QColor &innerColour, const QColor &fourthColour,
         const QColor &valueTextColour);
     void setShowType(int type) { m_showType = type; }
+    int value() const { return m_value; }
+    QString caption() const { return m_caption; }
 
     // What the last paint drew: the pie's span in sixteenths of a degree,
     // its first gradient stop and the value text (for tests).

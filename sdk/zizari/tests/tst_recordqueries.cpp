@@ -17,6 +17,7 @@ private slots:
     void recordDatesOfTheMonth();
     void segmentPagesAreConsistent();
     void unknownChannel();
+    void recordsNeedThePlayback();
 
 private:
     std::vector<int32_t> recordDays(const char *channelUid, const QDate &month, int *code);
@@ -119,6 +120,19 @@ void TestRecordQueries::unknownChannel()
     int code = 0;
     recordDays("NO-SUCH-CHANNEL", QDate::currentDate(), &code);
     QCOMPARE(code, -7014);
+}
+
+// The guests' role has the live view only.
+void TestRecordQueries::recordsNeedThePlayback()
+{
+    int guest = 0;
+    QCOMPARE(m_platform->login("guest", "guest123", &guest), 0);
+    std::swap(guest, m_handle);
+    int code = 0;
+    recordDays("DEV00001_001", QDate::currentDate(), &code);
+    std::swap(guest, m_handle);
+    QCOMPARE(code, -6047);
+    KPT_Logout("guest", guest);
 }
 
 QTEST_GUILESS_MAIN(TestRecordQueries)

@@ -1,0 +1,157 @@
+#include "DevicesModule.h"
+
+#include "DeviceTarget.h"
+#include "ModuleHelpers.h"
+#include "PlatformEngine.h"
+#include "PlatformStore.h"
+
+#include <OstrelMessages.h>
+
+#include <QHash>
+
+namespace demo {
+
+namespace {
+
+constexpr int kAddressExists = -3114;
+constexpr int kNoRight = -6047;
+
+struct Place {
+    int mapId = 0;
+    QString point1;
+    QString point2;
+    QString position;
+};
+
+} // namespace
+
+bool DevicesModule::createTables(QString *errorText)
+{
+    return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS devices_channel_places(channel_id INTEGER "
+                                    "PRIMARY KEY, map_id INTEGER NOT NULL, point1 TEXT NOT NULL, "
+                                    "point2 TEXT NOT NULL, position TEXT NOT NULL)") },
+        errorText);
+}
+
+int DevicesModule::mayChange(int userId, int deviceId) const
+{
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), QString(), deviceId, target))
+        return kUnknownDeviceCode;
+    QSqlQuery q = store().query(QStringLiteral("SELECT 1 FROM role_devices r JOIN users u ON u.role_id = "
+                                               "r.role_id WHERE u.id = ? AND r.device_id = ?"));
+    return execBound(q, { userId, deviceId }) && q.next() ? 0 : kNoRight;
+}
+
+int DevicesModule::deleteDevices(
+    const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
+{
+    const std::vector<int32_t> ids = static_cast<const OstrelDelDeviceRequestMessage &>(request).getListID();
+    for (int id : ids) {
+        if (const int refusal = mayChange(context.userId, id))
+            return refusal;
+    }
+    // Privileges and places first: they name the channels still stored.
+    return execForEachId(store(), ids,
+        { "DELETE FROM role_channels WHERE channel_id IN (SELECT id FROM channels WHERE device_id = ?)",
+            "DELETE FROM devices_channel_places WHERE channel_id IN (SELECT id FROM channels "
+            "WHERE device_id = ?)",
+            "DELETE FROM role_devices WHERE device_id = ?", "DELETE FROM channels WHERE device_id = ?",
+            "DELETE FROM devices WHERE id = ?" });
+}
+
+int DevicesModule::modifyDevice(
+    const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
+{
+    const std::vector<OstrelDevice> &sent
+        = static_cast<const OstrelModifyDeviceRequestMessage &>(request).device_info.getDevice();
+    if (sent.empty())
+        return kDeviceRefusedCode;
+    const OstrelDevice &d = sent.front();
+    if (const int refusal = mayChange(context.userId, d.get_id()))
+        return refusal;
+    const QString ip = QString::fromStdString(d.get_device_ip());
+    QSqlQuery clash
+        = store().query(QStringLiteral("SELECT 1 FROM devices WHERE ip = ? AND port = ? AND id <> ?"));
+    if (execBound(clash, { ip, d.get_device_port(), d.get_id() }) && clash.next())
+        return kAddressExists;
+    QSqlQuery q = store().query(QStringLiteral(
+        "UPDATE devices SET name = ?, type_id = ?, org_id = ?, ip = ?, port = ?, protocol = ?, auth_user = "
+        "?, "
+        "auth_password = CASE WHEN ? = '' THEN auth_password ELSE ? END, yxa_id = ? WHERE id = ?"));
+    const QString password = QString::fromStdString(d.get_device_authpassword());
+    const bool isDone = execBound(q,
+        { QString::fromStdString(d.get_device_name()), d.get_device_type_id(), d.get_group_id(), ip,
+            d.get_device_port(), d.get_access_protocol(), QString::fromStdString(d.get_device_authname()),
+            password, password, d.get_yxa_id(), d.get_id() });
+    store().forgetRoleCounts();
+    return isDone ? 0 : kDeviceRefusedCode;
+}
+
+int DevicesModule::modifyChannel(
+    const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
+{
+    const auto &modify = static_cast<const OstrelModifyChannelRequestMessage &>(request);
+    QSqlQuery channel = store().query(QStringLiteral("SELECT device_id FROM channels WHERE id = ?"));
+    if (!execBound(channel, { modify.channel_id }) || !channel.next())
+        return kUnknownDeviceCode;
+    if (const int refusal = mayChange(context.userId, channel.value(0).toInt()))
+        return refusal;
+    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO devices_channel_places(channel_id, "
+                                               "map_id, point1, point2, position) VALUES(?, ?, ?, ?, ?)"));
+    return execBound(q,
+               { modify.channel_id, modify.map_id, QString::fromStdString(modify.point1),
+                   QString::fromStdString(modify.point2), QString::fromStdString(modify.position) })
+        ? 0
+        : kDeviceRefusedCode;
+}
+
+int DevicesModule::getUserChannel(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
+{
+    const int code = engine().router().answerBuiltIn(request, answer, context);
+    if (code != 0)
+        return code;
+    // Few channels are placed: read them all once rather than per channel.
+    QHash<int, Place> places;
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT channel_id, map_id, point1, point2, position FROM devices_channel_places"));
+    if (q.exec()) {
+        while (q.next())
+            places.insert(q.value(0).toInt(),
+                { q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString() });
+    }
+    if (places.isEmpty())
+        return 0;
+    auto &response = static_cast<OstrelGetUserChannelResponseMessage &>(answer);
+    for (auto &entry : response.device_channel_privilege.channels) {
+        for (OstrelChannel &channel : entry.second) {
+            const auto place = places.constFind(channel.get_id());
+            if (place == places.constEnd())
+                continue;
+            channel.set_map_id(place->mapId);
+            channel.set_point1(place->point1.toStdString());
+            channel.set_point2(place->point2.toStdString());
+            channel.set_position(place->position.toStdString());
+        }
+    }
+    return 0;
+}
+
+QVector<HandlerEntry> DevicesModule::handlers()
+{
+    return {
+        memberHandler(this, "OstrelDelDeviceRequestMessage", AccessRule::menu(kDeviceMenu),
+            &DevicesModule::deleteDevices),
+        memberHandler(this, "OstrelModifyDeviceRequestMessage", AccessRule::menu(kDeviceMenu),
+            &DevicesModule::modifyDevice),
+        memberHandler(this, "OstrelModifyChannelRequestMessage", AccessRule::menu(kEMapMenu),
+            &DevicesModule::modifyChannel),
+        // Reading another user's channels needs user management; the
+        // router's own answer checks it.
+        memberHandler(this, "OstrelGetUserChannelRequestMessage", AccessRule::anyUser(),
+            &DevicesModule::getUserChannel),
+    };
+}
+
+} // namespace demo

@@ -1,0 +1,194 @@
+#include "CircleWidget.h"
+#include "CustomSystemWidget.h"
+#include "NavigationWidget.h"
+#include "ShellHarness.h"
+#include "System.h"
+#include "WidgetManager.h"
+#include "ZqSystem.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The system-load pop-up, fed from fixture proc files: its readings while
+// shown, none while hidden, and the navigation window's hover.
+class TestSystemLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void firstReadingOnConstruction();
+    void refreshesWhileShownOnly();
+    void quickHoverTakesNoReadings();
+    void noMemoryTotalKeepsTheMemoryGauge_data();
+    void noMemoryTotalKeepsTheMemoryGauge();
+    void hoveringTheGaugePopsTheLoadUp();
+
+private:
+    // Cumulative CPU ticks (busy, idle) and memory in KiB.
+    void writeProc(unsigned long long busyTicks, unsigned long long idleTicks, const QByteArray &memInfo);
+    static QByteArray memInfo(int totalKib, int availableKib);
+
+    QTemporaryDir m_proc;
+    std::unique_ptr<ShellHarness> m_shell;
+};
+
+void TestSystemLoad::initTestCase()
+{
+    QVERIFY(m_proc.isValid());
+    QVERIFY(QDir(m_proc.path()).mkpath("self"));
+}
+
+void TestSystemLoad::cleanupTestCase()
+{
+    m_shell.reset();
+    System::getInstance()->setProcRoot(QStringLiteral("/proc"));
+}
+
+void TestSystemLoad::init()
+{
+    writeProc(100, 900, memInfo(1000, 600));
+    System::getInstance()->setProcRoot(m_proc.path());
+}
+
+QByteArray TestSystemLoad::memInfo(int totalKib, int availableKib)
+{
+    return QStringLiteral("MemTotal: %1 kB\nMemFree: 1 kB\nMemAvailable: %2 kB\n")
+        .arg(totalKib)
+        .arg(availableKib)
+        .toLatin1();
+}
+
+void TestSystemLoad::writeProc(
+    unsigned long long busyTicks, unsigned long long idleTicks, const QByteArray &memInfo)
+{
+    const auto write = [this](const QString &name, const QByteArray &text) {
+        QFile file(m_proc.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("stat", QStringLiteral("cpu  %1 0 0 %2 0 0 0 0 0 0\n").arg(busyTicks).arg(idleTicks).toLatin1());
+    write("meminfo", memInfo);
+    write("self/stat", "1 (corvane) S 0 0 0 0 0 0 0 0 0 0 5 5 0 0\n");
+    write("self/status", "VmRSS: 100 kB\n");
+}
+
+void TestSystemLoad::firstReadingOnConstruction()
+{
+    ZqSystem panel;
+    QCOMPARE(panel.cpuGauge()->value(), 10);
+    QCOMPARE(panel.memoryGauge()->value(), 40);
+    QCOMPARE(panel.cpuGauge()->caption(), QString("CPU"));
+    QCOMPARE(panel.memoryGauge()->caption(), QString("Memory"));
+    QVERIFY(!panel.isRefreshing());
+    // Every reading takes the machine figures for the moment only.
+    QCOMPARE(System::getInstance()->userCount(), 0);
+}
+
+void TestSystemLoad::refreshesWhileShownOnly()
+{
+    ZqSystem panel;
+    panel.show();
+    // Busy 300 of 400 new ticks; 700 of 1000 KiB in use.
+    writeProc(400, 1000, memInfo(1000, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isRefreshing(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 70, ZqSystem::kRefreshMs + 1500);
+    QCOMPARE(panel.cpuGauge()->value(), 75);
+
+    // The next change arrives with the next tick, not before.
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    writeProc(500, 1300, memInfo(1000, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 50, ZqSystem::kRefreshMs + 1500);
+    QCOMPARE(panel.cpuGauge()->value(), 25);
+    // Polled within 50 ms of the first tick, so the second is ~1500 ms on.
+    QVERIFY2(sinceChange.elapsed() >= ZqSystem::kRefreshMs - 300,
+        qPrintable(QString::number(sinceChange.elapsed())));
+
+    panel.hide();
+    QVERIFY(!panel.isRefreshing());
+    writeProc(900, 1300, memInfo(1000, 100));
+    QTest::qWait(ZqSystem::kRefreshMs + 500);
+    QCOMPARE(panel.memoryGauge()->value(), 50);
+    QCOMPARE(panel.cpuGauge()->value(), 25);
+
+    // The next showing refreshes again.
+    panel.show();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 90, ZqSystem::kRefreshMs + 2500);
+    QCOMPARE(panel.cpuGauge()->value(), 100);
+}
+
+void TestSystemLoad::quickHoverTakesNoReadings()
+{
+    // The pointer passes over the gauge: the pop-up shows and hides before
+    // its after-show call, which must then start no refresh.
+    ZqSystem panel;
+    panel.show();
+    QTest::qWait(50);
+    panel.hide();
+    QTest::qWait(800);
+    QVERIFY(!panel.isRefreshing());
+    writeProc(400, 1000, memInfo(1000, 300));
+    QTest::qWait(ZqSystem::kRefreshMs + 200);
+    QCOMPARE(panel.memoryGauge()->value(), 40);
+
+    // Still armed for the next showing.
+    panel.show();
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isRefreshing(), 2000);
+}
+
+void TestSystemLoad::noMemoryTotalKeepsTheMemoryGauge_data()
+{
+    QTest::addColumn<QByteArray>("memInfo");
+    QTest::newRow("total 0") << memInfo(0, 0);
+    QTest::newRow("unreadable") << QByteArray("garbage\n");
+}
+
+void TestSystemLoad::noMemoryTotalKeepsTheMemoryGauge()
+{
+    QFETCH(QByteArray, memInfo);
+    ZqSystem panel;
+    QCOMPARE(panel.memoryGauge()->value(), 40);
+    writeProc(400, 1000, memInfo);
+    QTest::qWait(System::kMinReadingIntervalMs + 50);
+    panel.slotGetSys();
+    QCOMPARE(panel.memoryGauge()->value(), 40);
+    QCOMPARE(panel.cpuGauge()->value(), 75);
+}
+
+void TestSystemLoad::hoveringTheGaugePopsTheLoadUp()
+{
+    m_shell = std::make_unique<ShellHarness>();
+    QVERIFY(m_shell->login());
+    WidgetManager manager;
+    manager.showFirstWindow();
+    NavigationWidget *window = manager.firstWindow();
+    QVERIFY(!window->systemPanel());
+    auto *gauge = window->findChild<CustomSystemWidget *>();
+    QVERIFY(gauge);
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(gauge, &enter);
+    ZqSystem *panel = window->systemPanel();
+    QVERIFY(panel);
+    QCOMPARE(panel->parentWidget(), window);
+    QVERIFY(panel->isVisible());
+    QVERIFY(window->rect().contains(panel->geometry()));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isRefreshing(), 2000);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(gauge, &leave);
+    QVERIFY(panel->isHidden());
+    QVERIFY(!panel->isRefreshing());
+
+    // One pop-up for the window's life.
+    QCoreApplication::sendEvent(gauge, &enter);
+    QCOMPARE(window->systemPanel(), panel);
+    QVERIFY(panel->isVisible());
+}
+
+QTEST_MAIN(TestSystemLoad)
+#include "tst_systemload.moc"
