@@ -57,6 +57,9 @@ public:
     qint64 lastLoginSdkMs() const { return m_nLoginSdkMs; }
     void getLoginInfo(QString &serverIp, int &port, QString &userName, QString &password) const;
     QString getLoginPassword() const { return m_objPassword; }
+    // After the platform accepted a password change: the session's password
+    // from now on (the lock screen and the next change compare with it).
+    void setLoginPassword(const QString &password) { m_objPassword = password; }
     QString getLoginCMUID() const { return QString::fromStdString(m_objCMUID); }
     QString getClientId() const { return m_objClientId; }
 

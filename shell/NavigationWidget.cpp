@@ -1,5 +1,6 @@
 #include "NavigationWidget.h"
 
+#include "About.h"
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "CuKPTClientLogManager.h"
@@ -8,6 +9,8 @@
 #include "FramelessHelper.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
+#include "LockScreen.h"
+#include "ModifyPwd.h"
 #include "ShellServices.h"
 #include "StyleSheet.h"
 #include "SystemWidget.h"
@@ -26,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -107,6 +111,7 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     if (CuKPTClientUserManager::getInstance()->getRoleInfo(m_user.get_role_id(), role))
         m_roleName = QString::fromStdString(role.getRole().front().get_role_name()); // translated when shown
     createSystemWidget();
+    createAccountDialogs();
 }
 
 NavigationWidget::~NavigationWidget()
@@ -154,6 +159,7 @@ void NavigationWidget::initForm()
     connect(m_tabWidget, &TabWidget::signalEnterUserWidget, this, &NavigationWidget::slotEnterUserWidget);
     connect(m_tabWidget, &TabWidget::signalLeaveUserWidget, this, &NavigationWidget::slotLeaveUserWidget);
     connect(m_tabWidget, &TabWidget::download, this, &NavigationWidget::slot_download);
+    connect(m_tabWidget, &TabWidget::lockscreen, this, &NavigationWidget::slot_Lockscreen);
     connectSystemPanel();
 
     connect(this, &NavigationWidget::wndChanged, m_tabWidget, &TabWidget::wndChanged);
@@ -481,6 +487,11 @@ bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
                 emit ctrlRecord();
                 return true;
             } },
+        { shortcuts.LockScreen,
+            [this] {
+                slot_Lockscreen();
+                return true;
+            } },
         { shortcuts.SwitchUsers,
             [this] {
                 slot_SwitchAct();
@@ -527,6 +538,7 @@ QMenu *NavigationWidget::buildUserMenu()
         = account->addAction(menuIcon("Switchuser", "drop_exit.png"), QObject::tr("Switchuser"));
     switchUser->setCheckable(true);
     connect(switchUser, &QAction::triggered, this, &NavigationWidget::slot_SwitchAct);
+    addPasswordAndLockEntries(menu, account, shortcuts.LockScreen);
 
     QMenu *languages = menu->addMenu(
         QIcon(QStringLiteral(":/images/default/sys/drop_language.png")), QObject::tr("language"));
@@ -545,6 +557,7 @@ QMenu *NavigationWidget::buildUserMenu()
         help->setShortcut(QKeySequence(shortcuts.HelpDocumentation));
         connect(help, &QAction::triggered, this, &NavigationWidget::slot_Help);
     }
+    addAboutEntry(menu);
     return menu;
 }
 
@@ -613,6 +626,12 @@ void NavigationWidget::slot_close()
 {
     if (!m_isMainWindow) {
         emit closeWnd(this);
+        return;
+    }
+    // While locked, closing only brings the window back: quitting must not
+    // get round the lock.
+    if (m_lockScreen->isVisible()) {
+        slot_showWindow();
         return;
     }
     m_quitDialog->showMessage(
@@ -702,6 +721,69 @@ void NavigationWidget::slotLeaveUserWidget()
 {
     if (m_userLabel)
         m_userLabel->hide();
+}
+
+// --- Lock screen, password change and about box ----------------------------
+
+void NavigationWidget::createAccountDialogs()
+{
+    m_modifyPwd = new ModifyPwd(this);
+    m_lockScreen = new LockScreen(this);
+    m_about = new About(this);
+    connect(m_modifyPwd, &ModifyPwd::signalModifySuccess, this, &NavigationWidget::slotShowModifySuccess);
+}
+
+void NavigationWidget::addPasswordAndLockEntries(QMenu *menu, QMenu *account, const QString &lockKey)
+{
+    QAction *modify
+        = account->addAction(menuIcon("Modifypassword", "drop_edit.png"), QObject::tr("Modifypassword"));
+    modify->setCheckable(true);
+    connect(modify, &QAction::triggered, this, &NavigationWidget::slot_ModifyPwd);
+    QAction *lock = menu->addAction(menuIcon("Lockscreen", "drop_lock.png"), QObject::tr("Lockscreen"));
+    lock->setShortcut(QKeySequence(lockKey));
+    connect(lock, &QAction::triggered, this, &NavigationWidget::slot_Lockscreen);
+}
+
+void NavigationWidget::addAboutEntry(QMenu *menu)
+{
+    QAction *about = menu->addAction(menuIcon("About", "drop_about.png"), QObject::tr("About"));
+    connect(about, &QAction::triggered, this, &NavigationWidget::slot_About);
+}
+
+// Centred over this window: while a user-menu entry triggers, the menu
+// itself is the focused window that showInCenter would centre on.
+void NavigationWidget::showDialogCentred(ZqDialog *dialog)
+{
+    if (!isVisible()) {
+        dialog->showInCenter();
+        return;
+    }
+    if (QLayout *layout = dialog->layout())
+        layout->activate(); // the size the dialog will show with
+    dialog->move(mapToGlobal(rect().center()) - QPoint(dialog->width() / 2, dialog->height() / 2));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void NavigationWidget::slot_ModifyPwd()
+{
+    showDialogCentred(m_modifyPwd);
+}
+
+void NavigationWidget::slot_Lockscreen()
+{
+    showDialogCentred(m_lockScreen);
+}
+
+void NavigationWidget::slot_About()
+{
+    showDialogCentred(m_about);
+}
+
+void NavigationWidget::slotShowModifySuccess()
+{
+    setTips(QObject::tr("TK_ModifyPwdSuccess"), ZqMessageBoxFlowDownWidget::Success);
 }
 
 // --- Tray icon and system-load pop-up -------------------------------------

@@ -8,16 +8,20 @@
 #include <QList>
 #include <QPointer>
 
+class About;
 class FormTitleWidget;
 class FramelessHelper;
+class LockScreen;
+class ModifyPwd;
 class QDropEvent;
 class QLabel;
 class QMenu;
 class SystemWidget;
 class TabWidget;
 class TrayIcon;
-class ZqSystem;
+class ZqDialog;
 class ZqMessageDialog;
+class ZqSystem;
 
 // One top-level window of the logged-in program: the title bar above the
 // tab frame. The first window (the main one) also takes the logout notices
@@ -62,6 +66,9 @@ public:
     ZqMessageDialog *quitDialog() const { return m_quitDialog; }
     // The user menu, built as the user button shows it (tests read it).
     QMenu *buildUserMenu();
+    LockScreen *lockScreen() const { return m_lockScreen; }
+    ModifyPwd *modifyPwdDialog() const { return m_modifyPwd; }
+    About *aboutBox() const { return m_about; }
     // The tray icon (main window only) and the system-load pop-up (after
     // the first hover); null before.
     TrayIcon *trayIcon() const { return m_trayIcon; }
@@ -89,6 +96,10 @@ public slots:
     void slot_SwitchAct();
     void slot_SwitchAppTranslation();
     void slot_Help();
+    void slot_ModifyPwd();
+    void slot_Lockscreen();
+    void slot_About();
+    void slotShowModifySuccess();
     void slotEnterUserWidget();
     void slotLeaveUserWidget();
     void slotEnterSystemWidget();
@@ -125,6 +136,10 @@ protected:
 private:
     bool handleShortcut(QKeyEvent *event);
     void showDownloadWindow();
+    void createAccountDialogs();
+    void showDialogCentred(ZqDialog *dialog);
+    void addPasswordAndLockEntries(QMenu *menu, QMenu *account, const QString &lockKey);
+    void addAboutEntry(QMenu *menu);
     void createTrayIcon();
     void hideTrayIcon();
     void connectSystemPanel();
@@ -134,6 +149,9 @@ private:
     TabWidget *m_tabWidget = nullptr;
     FramelessHelper *m_frameless = nullptr;
     QWidget *m_backupWindow = nullptr;
+    ModifyPwd *m_modifyPwd = nullptr;
+    LockScreen *m_lockScreen = nullptr;
+    About *m_about = nullptr;
     int m_windowState = 1; // 1 maximised, 0 normal
     bool m_isMainWindow = false;
     bool m_isQuitting = false;

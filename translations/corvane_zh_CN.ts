@@ -76,6 +76,21 @@
     </message>
 </context>
 <context>
+    <name>ModifyPwd</name>
+    <message>
+        <source>TK_CurrentPwdTip</source>
+        <translation>请输入当前密码</translation>
+    </message>
+    <message>
+        <source>TK_NewPwdTip</source>
+        <translation>3到20位字母、数字或下划线</translation>
+    </message>
+    <message>
+        <source>TK_RepeatNewPwdTip</source>
+        <translation>请再次输入新密码</translation>
+    </message>
+</context>
+<context>
     <name>MonthSelectWidget</name>
     <message>
         <source>TK_Month</source>
@@ -2657,6 +2672,16 @@
     <message>
         <source>TK_Capture</source>
         <translation>抓图</translation>
+        <source>TK_AboutSoftware</source>
+        <translation>关于软件</translation>
+    </message>
+    <message>
+        <source>TK_version</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>TK_Copyright</source>
+        <translation>版权所有 ©</translation>
     </message>
     <message>
         <source>TK_LockScreen</source>
@@ -2745,6 +2770,64 @@
     <message>
         <source>TK_ExportSuccess</source>
         <translation>导出成功</translation>
+        <source>TK_LoginPasswordUnlock</source>
+        <translation>请输入登录密码解锁</translation>
+    </message>
+    <message>
+        <source>TK_LoginUser</source>
+        <translation>登录用户</translation>
+    </message>
+    <message>
+        <source>TK_DevPasswordEmpty</source>
+        <translation>密码不能为空</translation>
+    </message>
+    <message>
+        <source>TK_WrongPwd</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwd</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>TK_CurrentPwd</source>
+        <translation>当前密码</translation>
+    </message>
+    <message>
+        <source>TK_NewPwd</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>TK_RepeatNewPwd</source>
+        <translation>确认新密码</translation>
+    </message>
+    <message>
+        <source>TK_InconsistentPwd</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwdFailed</source>
+        <translation>修改密码失败：</translation>
+    </message>
+    <message>
+        <source>Modifypassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Lockscreen</source>
+        <translation>锁屏</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwdSuccess</source>
+        <translation>密码修改成功</translation>
     </message>
 </context>
 <context>

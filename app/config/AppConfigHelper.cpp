@@ -704,6 +704,20 @@ void AppConfigHelper::addHistoryLoginInfo(const AppConfigLogin &login)
     });
 }
 
+bool AppConfigHelper::setHistoryLoginPassword(const QString &userName, const QString &storedPassword)
+{
+    bool isFound = false;
+    writeGroup(GroupHistoryLoginInfo, "setHistoryLoginPassword", [&](QSettings &s) {
+        for (int i = 0; i < kHistorySlots && !isFound; ++i) {
+            if (userName.isEmpty() || s.value(historyKey("user", i)).toString() != userName)
+                continue;
+            s.setValue(historyKey("password", i), storedPassword);
+            isFound = true;
+        }
+    });
+    return isFound;
+}
+
 QString AppConfigHelper::autoStartEntryPath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");

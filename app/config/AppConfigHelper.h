@@ -81,6 +81,10 @@ public:
     // the oldest; a new address goes in front, a known one keeps its place.
     // Written to disk before it returns.
     void addHistoryLoginInfo(const AppConfigLogin &login);
+    // Replaces the stored password of the user's history entry in place
+    // (order and other entries untouched). False, writing nothing, when the
+    // user has no entry.
+    bool setHistoryLoginPassword(const QString &userName, const QString &storedPassword);
 
     // Start with the desktop session: writes the XDG autostart entry
     // (kAutoStartEntryName in $XDG_CONFIG_HOME/autostart) that starts this

@@ -307,27 +307,25 @@ int UsersModule::changePassword(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelModifyUserPasswordRequestMessage &>(message);
-    const int userId = request.user_id > 0 ? request.user_id : context.userId;
-    const bool isOwn = userId == context.userId;
-    if (!isOwn && !mayManageUsers(context))
+    // Only the session's own user, and only with proof of the current
+    // password; administrators set other users' passwords through the user
+    // record instead.
+    if (request.user_id > 0 && request.user_id != context.userId)
         return kNoPrivilege;
     if (request.new_password.empty())
         return kInvalidArgument;
     UserRow user;
-    if (!store().user(userId, user))
+    if (!store().user(context.userId, user))
         return kUserUnknown;
-    // Users changing their own password prove they know the old one.
-    if (isOwn) {
-        int checkedId = 0;
-        const int code
-            = store().authenticate(user.name, QByteArray::fromStdString(request.old_password), &checkedId);
-        if (code != 0 || checkedId != userId)
-            return kWrongPassword;
-    }
+    int checkedId = 0;
+    const int code
+        = store().authenticate(user.name, QByteArray::fromStdString(request.old_password), &checkedId);
+    if (code != 0 || checkedId != context.userId)
+        return kWrongPassword;
     const PasswordHash hash = PasswordHash::make(QByteArray::fromStdString(request.new_password));
     QSqlQuery q = store().query(
         QStringLiteral("UPDATE users SET password_hash = ?, salt = ?, iterations = ? WHERE id = ?"));
-    return !hash.hash.isEmpty() && execBound(q, { hash.hash, hash.salt, hash.iterations, userId })
+    return !hash.hash.isEmpty() && execBound(q, { hash.hash, hash.salt, hash.iterations, context.userId })
         ? 0
         : kInvalidArgument;
 }

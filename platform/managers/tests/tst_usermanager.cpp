@@ -271,21 +271,37 @@ void TestUserManager::passwordChangeTakesEffect()
     QVERIFY(manager->addUser(add, userId));
     QCOMPARE(tryLogin(m_platform->port(), "changer", "Old#Pass1"), 0);
 
+    // The request changes the session's own password only, even for an
+    // administrator who knows the other user's password.
     OstrelModifyUserPasswordRequestMessage change;
     change.user_id = userId;
+    change.old_password = "Old#Pass1";
     change.new_password = "New#Pass2";
     OstrelModifyUserPasswordResponseMessage changed;
-    QVERIFY(manager->ModifyUserPassword(change, changed));
-    QCOMPARE(tryLogin(m_platform->port(), "changer", "New#Pass2"), 0);
-    QCOMPARE(tryLogin(m_platform->port(), "changer", "Old#Pass1"), -7002);
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression("^CuKPTClientUserManager::ModifyUserPassword failed! "));
+    QVERIFY(!manager->ModifyUserPassword(change, changed));
+    QCOMPARE(manager->getLastResult(), -6047);
+    QCOMPARE(tryLogin(m_platform->port(), "changer", "Old#Pass1"), 0);
 
-    // One's own password needs the old one.
-    change.user_id = KptClient::getInstance()->m_nUserId;
+    // One's own password needs the current one.
+    change.user_id = 0;
     change.old_password = "not-the-password";
     QTest::ignoreMessage(
         QtDebugMsg, QRegularExpression("^CuKPTClientUserManager::ModifyUserPassword failed! "));
     QVERIFY(!manager->ModifyUserPassword(change, changed));
     QCOMPARE(manager->getLastResult(), -7002);
+    QCOMPARE(tryLogin(m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword), 0);
+
+    // With it the change takes effect at the next login.
+    change.old_password = PlatformHarness::kAdminPassword;
+    change.new_password = "Admin_new1";
+    QVERIFY(manager->ModifyUserPassword(change, changed));
+    QCOMPARE(tryLogin(m_platform->port(), PlatformHarness::kAdmin, "Admin_new1"), 0);
+    QCOMPARE(tryLogin(m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword), -7002);
+    change.old_password = "Admin_new1";
+    change.new_password = PlatformHarness::kAdminPassword;
+    QVERIFY(manager->ModifyUserPassword(change, changed));
     QCOMPARE(tryLogin(m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword), 0);
 }
 
