@@ -2470,6 +2470,86 @@
         <source>TK_Saved_Successfully</source>
         <translation>Saved successfully</translation>
     </message>
+    <message>
+        <source>TK_AboutSoftware</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>TK_version</source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>TK_Copyright</source>
+        <translation>Copyright ©</translation>
+    </message>
+    <message>
+        <source>TK_LockScreen</source>
+        <translation>Screen locked</translation>
+    </message>
+    <message>
+        <source>TK_LoginPasswordUnlock</source>
+        <translation>Enter the login password to unlock</translation>
+    </message>
+    <message>
+        <source>TK_LoginUser</source>
+        <translation>Logged-in user</translation>
+    </message>
+    <message>
+        <source>TK_DevPasswordEmpty</source>
+        <translation>The password cannot be empty</translation>
+    </message>
+    <message>
+        <source>TK_WrongPwd</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwd</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>TK_CurrentPwd</source>
+        <translation>Current password</translation>
+    </message>
+    <message>
+        <source>TK_NewPwd</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>TK_RepeatNewPwd</source>
+        <translation>Repeat new password</translation>
+    </message>
+    <message>
+        <source>TK_InconsistentPwd</source>
+        <translation>The two passwords differ</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwdFailed</source>
+        <translation>Changing the password failed: </translation>
+    </message>
+    <message>
+        <source>Modifypassword</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Lockscreen</source>
+        <translation>Lock screen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About the software</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwdSuccess</source>
+        <translation>The password has been changed</translation>
+    </message>
 </context>
 <context>
     <name>SystemWidget</name>
@@ -2632,36 +2712,6 @@
     <message>
         <source>TK_Save</source>
         <translation>Save</translation>
-        <source>TK_AboutSoftware</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>TK_version</source>
-        <translation>Version: </translation>
-    </message>
-    <message>
-        <source>TK_Copyright</source>
-        <translation>Copyright ©</translation>
-    </message>
-    <message>
-        <source>TK_LockScreen</source>
-        <translation>Screen locked</translation>
-    </message>
-    <message>
-        <source>TK_LoginPasswordUnlock</source>
-        <translation>Enter the login password to unlock</translation>
-    </message>
-    <message>
-        <source>TK_LoginUser</source>
-        <translation>Logged-in user</translation>
-    </message>
-    <message>
-        <source>TK_DevPasswordEmpty</source>
-        <translation>The password cannot be empty</translation>
-    </message>
-    <message>
-        <source>TK_WrongPwd</source>
-        <translation>Wrong password</translation>
     </message>
     <message>
         <source>TK_Cancel</source>
@@ -2702,6 +2752,10 @@
     <message>
         <source>TK_Capture</source>
         <translation>Capture</translation>
+    </message>
+    <message>
+        <source>TK_LockScreen</source>
+        <translation>Lock screen</translation>
     </message>
     <message>
         <source>TK_SwitchUsers</source>
@@ -2786,48 +2840,6 @@
     <message>
         <source>TK_ExportSuccess</source>
         <translation>Exported successfully</translation>
-        <source>TK_OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>TK_ModifyPwd</source>
-        <translation>Change password</translation>
-    </message>
-    <message>
-        <source>TK_CurrentPwd</source>
-        <translation>Current password</translation>
-    </message>
-    <message>
-        <source>TK_NewPwd</source>
-        <translation>New password</translation>
-    </message>
-    <message>
-        <source>TK_RepeatNewPwd</source>
-        <translation>Repeat new password</translation>
-    </message>
-    <message>
-        <source>TK_InconsistentPwd</source>
-        <translation>The two passwords differ</translation>
-    </message>
-    <message>
-        <source>TK_ModifyPwdFailed</source>
-        <translation>Changing the password failed: </translation>
-    </message>
-    <message>
-        <source>Modifypassword</source>
-        <translation>Change password</translation>
-    </message>
-    <message>
-        <source>Lockscreen</source>
-        <translation>Lock screen</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>About the software</translation>
-    </message>
-    <message>
-        <source>TK_ModifyPwdSuccess</source>
-        <translation>The password has been changed</translation>
     </message>
 </context>
 <context>

@@ -2470,6 +2470,86 @@
         <source>TK_Saved_Successfully</source>
         <translation>保存成功</translation>
     </message>
+    <message>
+        <source>TK_AboutSoftware</source>
+        <translation>关于软件</translation>
+    </message>
+    <message>
+        <source>TK_version</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>TK_Copyright</source>
+        <translation>版权所有 ©</translation>
+    </message>
+    <message>
+        <source>TK_LockScreen</source>
+        <translation>锁屏</translation>
+    </message>
+    <message>
+        <source>TK_LoginPasswordUnlock</source>
+        <translation>请输入登录密码解锁</translation>
+    </message>
+    <message>
+        <source>TK_LoginUser</source>
+        <translation>登录用户</translation>
+    </message>
+    <message>
+        <source>TK_DevPasswordEmpty</source>
+        <translation>密码不能为空</translation>
+    </message>
+    <message>
+        <source>TK_WrongPwd</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwd</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>TK_CurrentPwd</source>
+        <translation>当前密码</translation>
+    </message>
+    <message>
+        <source>TK_NewPwd</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>TK_RepeatNewPwd</source>
+        <translation>确认新密码</translation>
+    </message>
+    <message>
+        <source>TK_InconsistentPwd</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwdFailed</source>
+        <translation>修改密码失败：</translation>
+    </message>
+    <message>
+        <source>Modifypassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Lockscreen</source>
+        <translation>锁屏</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>TK_ModifyPwdSuccess</source>
+        <translation>密码修改成功</translation>
+    </message>
 </context>
 <context>
     <name>SystemWidget</name>
@@ -2672,16 +2752,6 @@
     <message>
         <source>TK_Capture</source>
         <translation>抓图</translation>
-        <source>TK_AboutSoftware</source>
-        <translation>关于软件</translation>
-    </message>
-    <message>
-        <source>TK_version</source>
-        <translation>版本：</translation>
-    </message>
-    <message>
-        <source>TK_Copyright</source>
-        <translation>版权所有 ©</translation>
     </message>
     <message>
         <source>TK_LockScreen</source>
@@ -2770,64 +2840,6 @@
     <message>
         <source>TK_ExportSuccess</source>
         <translation>导出成功</translation>
-        <source>TK_LoginPasswordUnlock</source>
-        <translation>请输入登录密码解锁</translation>
-    </message>
-    <message>
-        <source>TK_LoginUser</source>
-        <translation>登录用户</translation>
-    </message>
-    <message>
-        <source>TK_DevPasswordEmpty</source>
-        <translation>密码不能为空</translation>
-    </message>
-    <message>
-        <source>TK_WrongPwd</source>
-        <translation>密码错误</translation>
-    </message>
-    <message>
-        <source>TK_OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>TK_ModifyPwd</source>
-        <translation>修改密码</translation>
-    </message>
-    <message>
-        <source>TK_CurrentPwd</source>
-        <translation>当前密码</translation>
-    </message>
-    <message>
-        <source>TK_NewPwd</source>
-        <translation>新密码</translation>
-    </message>
-    <message>
-        <source>TK_RepeatNewPwd</source>
-        <translation>确认新密码</translation>
-    </message>
-    <message>
-        <source>TK_InconsistentPwd</source>
-        <translation>两次输入的密码不一致</translation>
-    </message>
-    <message>
-        <source>TK_ModifyPwdFailed</source>
-        <translation>修改密码失败：</translation>
-    </message>
-    <message>
-        <source>Modifypassword</source>
-        <translation>修改密码</translation>
-    </message>
-    <message>
-        <source>Lockscreen</source>
-        <translation>锁屏</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>关于</translation>
-    </message>
-    <message>
-        <source>TK_ModifyPwdSuccess</source>
-        <translation>密码修改成功</translation>
     </message>
 </context>
 <context>
