@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+int TestPage::s_createdCount = 0;
 int TestPage::s_closedCount = 0;
 
 QVector<int> ShellHarness::allFunctions()

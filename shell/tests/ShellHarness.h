@@ -15,7 +15,10 @@ class TestPage : public BaseWidget
     Q_OBJECT
 
 public:
+    static int s_createdCount;
     static int s_closedCount;
+
+    TestPage() { ++s_createdCount; }
 
     int getCurrentLayoutId() override { return m_layoutId; }
     int getLayoutMode() override { return m_layoutMode; }

@@ -35,11 +35,13 @@ private slots:
     void helpWithoutDocuments();
     void userPopupNamesTheRole();
     void switchUserRestartsWithoutAutoLogin();
+    void quitWithASecondWindowEndsOnce();
 
 private:
     NavigationWidget *first() const { return m_manager->firstWindow(); }
     void press(int key);
     QStringList titles() const;
+    NavigationWidget *openSecondWindow();
     std::unique_ptr<ShellHarness> m_shell;
     std::unique_ptr<WidgetManager> m_manager;
 };
@@ -206,15 +208,46 @@ void TestNavigationCommands::userPopupNamesTheRole()
     QVERIFY2(label->text().contains("Administrators : admin"), qPrintable(label->text()));
 }
 
+NavigationWidget *TestNavigationCommands::openSecondWindow()
+{
+    m_manager->slot_newTab(first(), FunctionWidget(6));
+    m_manager->slot_starDrag(first()->getTabWidget()->count() - 1, first());
+    m_manager->slot_dropOutside(QPoint(100, 100), first());
+    return m_manager->windows().size() == 2 ? m_manager->windows().at(1) : nullptr;
+}
+
 void TestNavigationCommands::switchUserRestartsWithoutAutoLogin()
 {
     AppConfigHelper *config = AppConfigHelper::getInstance();
     AppConfigLogin login = config->getLoginConfig();
     login.loginAuto = true;
+    login.InitialPageID = 1;
     config->setLoginConfig(login);
-    first()->slot_SwitchAct();
+    QFile::remove(config->getConfigDir() + "/LastSaveConfig.xml");
+    first()->slot_clickedItem(1);
+    // Started from a secondary window, the switch still saves the first
+    // window's preview.
+    NavigationWidget *second = openSecondWindow();
+    QVERIFY(second);
+    second->slot_SwitchAct();
     QCOMPARE(m_shell->m_processEnds, QStringList({ "restart" }));
     QVERIFY(!config->getLoginConfig().loginAuto);
+    QFile saved(config->getConfigDir() + "/LastSaveConfig.xml");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains(" id=\"1\""));
+}
+
+void TestNavigationCommands::quitWithASecondWindowEndsOnce()
+{
+    first()->slot_clickedItem(3);
+    QVERIFY(openSecondWindow());
+    first()->slot_appQuitAction();
+    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_processEnds.isEmpty(); }));
+    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->userLogs().isEmpty(); }));
+    // Room for a second window's reaction to the logout log to show.
+    QTest::qWait(500);
+    QCOMPARE(m_shell->m_processEnds, QStringList({ "quit" }));
+    QCOMPARE(m_shell->userLogs(), QStringList({ "2:" }));
 }
 
 QTEST_MAIN(TestNavigationCommands)

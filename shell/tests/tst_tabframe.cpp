@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The tab frame: pages by id, titles, closing, and the preview-like tabs in
@@ -26,6 +27,7 @@ private slots:
     void saveWritesTheLayout_data();
     void saveWritesTheLayout();
     void aiPreviewAndMapRecords();
+    void replaceNeedsACardTab();
 
 private:
     std::unique_ptr<ShellHarness> m_shell;
@@ -42,10 +44,30 @@ void setLoginOptions(int initialPage, bool isLayoutRestored)
     config->setLoginConfig(login);
 }
 
-QString lastSaveText()
+// The last-layout file as one line per element: its path from the root and
+// its attributes by name, e.g. "LastSaveConfig/Preview/UUID LayoutId=7 id=1".
+QStringList lastSaveElements()
 {
     QFile file(AppConfigHelper::getInstance()->getConfigDir() + "/LastSaveConfig.xml");
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList elements;
+    QStringList path;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        } else if (token == QXmlStreamReader::StartElement) {
+            path << xml.name().toString();
+            QStringList attributes;
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                attributes << QStringLiteral("%1=%2").arg(attribute.name(), attribute.value());
+            attributes.sort();
+            elements << (QStringList(path.join('/')) + attributes).join(' ');
+        }
+    }
+    return xml.hasError() ? QStringList { xml.errorString() } : elements;
 }
 
 } // namespace
@@ -164,19 +186,23 @@ void TestTabFrame::saveWritesTheLayout()
     page->m_channels = { { 11, 1 }, { 12, 2 } };
     frame.saveConfigParam();
 
-    QVector<PreviewConfigParam> records;
-    LastSaveConfigXml::getInstance()->readXML(records);
+    QStringList elements = lastSaveElements();
     if (!isSaved) {
-        QVERIFY(records.isEmpty());
+        QVERIFY2(!elements.join('\n').contains("UUID"), qPrintable(elements.join('\n')));
         return;
     }
-    QCOMPARE(records.size(), 1);
-    const PreviewConfigParam &record = records.first();
-    QCOMPARE(record.id, QString("1"));
-    QCOMPARE(record.layoutId, isLayoutRestored ? QString("7") : QString());
-    QCOMPARE(record.layoutMode, isLayoutRestored ? QString("4") : QString());
-    QCOMPARE(record.channels.size(), isLayoutRestored ? 2 : 0);
-    QVERIFY(lastSaveText().contains("<LastSaveConfig version=\"1.0\">"));
+    QStringList expected { "LastSaveConfig version=1.0", "LastSaveConfig/Preview" };
+    if (isLayoutRestored) {
+        expected << "LastSaveConfig/Preview/UUID LayoutId=7 LayoutMode=4 id=1"
+                 << "LastSaveConfig/Preview/UUID/LayoutInfo channelId=11 winId=1"
+                 << "LastSaveConfig/Preview/UUID/LayoutInfo channelId=12 winId=2";
+    } else {
+        expected << "LastSaveConfig/Preview/UUID LayoutId= LayoutMode= id=1";
+    }
+    // Empty sections are the file's frame, not records.
+    elements.removeAll("LastSaveConfig/AiPreview");
+    elements.removeAll("LastSaveConfig/Map");
+    QCOMPARE(elements, expected);
 }
 
 void TestTabFrame::aiPreviewAndMapRecords()
@@ -185,14 +211,41 @@ void TestTabFrame::aiPreviewAndMapRecords()
     frame.addPage(AIPreview, 0, PreviewConfigParam(), ParamMap());
     frame.addPage(Map, 0, PreviewConfigParam(), ParamMap());
     frame.saveConfigParam();
+    const QStringList elements = lastSaveElements();
+    QVERIFY2(elements.contains("LastSaveConfig/AiPreview/UUID LayoutId=-1 LayoutMode=-1 id=-1"),
+        qPrintable(elements.join('\n')));
+    QVERIFY2(elements.contains("LastSaveConfig/Map/UUID LayoutId=-1 LayoutMode=-1 id=-2"),
+        qPrintable(elements.join('\n')));
     QVector<PreviewConfigParam> records = frame.loadConfigParam();
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0].id, QString("-1"));
-    QCOMPARE(records[0].layoutId, QString("-1"));
     QCOMPARE(records[1].id, QString("-2"));
     // Loading consumed them.
     QVERIFY(frame.loadConfigParam().isEmpty());
-    QVERIFY(lastSaveText().contains("<AiPreview") || !lastSaveText().contains("UUID"));
+    QVERIFY(!lastSaveElements().join('\n').contains("UUID"));
+}
+
+void TestTabFrame::replaceNeedsACardTab()
+{
+    TabWidget frame;
+    frame.addPage(ServerManager, 0, PreviewConfigParam(), ParamMap());
+    // Without a card tab nothing is made: a page made here would live unowned.
+    const int created = TestPage::s_createdCount;
+    QVERIFY(!frame.replacePage(Map, 0, PreviewConfigParam(), ParamMap()));
+    QCOMPARE(TestPage::s_createdCount, created);
+    QCOMPARE(frame.count(), 1);
+
+    frame.addPage(FunctionCards, 0, PreviewConfigParam(), ParamMap());
+    QPointer<QWidget> cards = frame.widget(1);
+    frame.setCurrentIndex(0);
+    QVERIFY(frame.replacePage(Map, 0, PreviewConfigParam(), ParamMap()));
+    QCOMPARE(TestPage::s_createdCount, created + 1);
+    QCOMPARE(frame.count(), 2);
+    QCOMPARE(frame.tabText(1), QString("TK_Map"));
+    QCOMPARE(frame.currentIndex(), 1);
+    // The card page taken out goes with the next deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!cards);
 }
 
 QTEST_MAIN(TestTabFrame)
