@@ -53,6 +53,8 @@ void ZqMessageDialog::buildForm()
     layout->setContentsMargins(0, 0, 0, 0);
 
     QHBoxLayout *titleRow = addRow(layout, "horizontalLayout", QMargins(40, 1, 1, 1));
+    // Icon and title apart; the title then starts where the message does.
+    titleRow->setSpacing(10);
     m_labelIcon = new QLabel(this);
     m_labelIcon->setObjectName(QStringLiteral("labelIcon"));
     m_labelIcon->setFixedSize(40, 40);
