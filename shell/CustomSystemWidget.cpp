@@ -2,6 +2,7 @@
 
 #include "System.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -68,11 +69,16 @@ void CustomSystemWidget::paintEvent(QPaintEvent *)
     level.addRect(QRect(innerRect.left(), innerRect.bottom() + 1 - filled, inner, filled));
     painter.setBrush(fillColor(m_value));
     painter.drawPath(disc.intersected(level));
+    const QString text = QString::number(m_value);
     QFont font = painter.font();
-    font.setPixelSize(qMax(1, height() / 2));
+    int pixels = qMax(1, height() / 2);
+    font.setPixelSize(pixels);
+    // "100" shrinks until it fits inside the inner disc.
+    while (pixels > 1 && QFontMetrics(font).horizontalAdvance(text) > inner)
+        font.setPixelSize(--pixels);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(outerRect, Qt::AlignCenter, QString::number(m_value));
+    painter.drawText(outerRect, Qt::AlignCenter, text);
 }
 
 void CustomSystemWidget::enterEvent(QEvent *event)

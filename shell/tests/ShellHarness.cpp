@@ -2,6 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "CuKPTClientUserManager.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "ShellServices.h"
@@ -74,4 +75,28 @@ void ShellHarness::markUserLogs()
 bool ShellHarness::login(const QString &user, const QString &password)
 {
     return m_platform->login(user, password);
+}
+
+bool ShellHarness::addUser(const QString &user, const QString &password, const QVector<int> &menus)
+{
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    OstrelRole role;
+    role.set_role_name((user + QStringLiteral(" role")).toStdString());
+    role.set_group_id(1);
+    OstrelAddRoleRequestMessage addRole;
+    addRole.setRole(role);
+    for (int menu : menus)
+        addRole.addMenuPrivilegeID(menu);
+    int roleId = 0;
+    if (!users->addRole(addRole, roleId))
+        return false;
+    OstrelUser record;
+    record.set_user_name(user.toStdString());
+    record.set_user_password(password.toStdString());
+    record.set_group_id(1);
+    OstrelAddUserRequestMessage addUser;
+    addUser.setUser(record);
+    addUser.addRoleID(roleId);
+    int userId = 0;
+    return users->addUser(addUser, userId);
 }

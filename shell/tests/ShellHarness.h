@@ -66,6 +66,9 @@ public:
     PlatformHarness &platform() { return *m_platform; }
     bool login(
         const QString &user = QStringLiteral("admin"), const QString &password = QStringLiteral("admin123"));
+    // Adds, as the logged-in administrator, a user of a role of his own
+    // that holds exactly the given function menus.
+    bool addUser(const QString &user, const QString &password, const QVector<int> &menus);
 
     // What reached the process end: "quit" / "restart", in order.
     QStringList m_processEnds;

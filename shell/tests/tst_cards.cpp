@@ -34,6 +34,8 @@ private:
 void TestCards::initTestCase()
 {
     m_shell = std::make_unique<ShellHarness>(QVector<int> { 1, 2, 3, 8, 17 });
+    QVERIFY(m_shell->login());
+    QVERIFY(m_shell->addUser("viewer", "viewer123", { 1, 2, 3, 17 }));
 }
 
 void TestCards::cleanupTestCase()
@@ -61,6 +63,7 @@ void TestCards::cardsOfTheUser_data()
     QTest::newRow("admin") << "admin" << QVector<int> { 1, 2, 8, 3, 17 };
     QTest::newRow("operator") << "operator" << QVector<int> { 1, 2, 8 };
     QTest::newRow("guest") << "guest" << QVector<int> { 1 };
+    QTest::newRow("viewer of 1, 2, 3, 17") << "viewer" << QVector<int> { 1, 2, 3, 17 };
 }
 
 void TestCards::cardsOfTheUser()

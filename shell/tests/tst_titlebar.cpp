@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 // Counts what the title bar asks of the alarm sound.
 class CountingSoundPlayer : public AlarmSoundPlayer
 {
@@ -44,9 +46,11 @@ private slots:
     void marqueeNeedsTheLiveAlarmPrivilege();
     void platformAlarmReachesTheMarquee();
     void gaugeShowsTheLargerFigure();
+    void fullGaugeKeepsItsFigureInside();
 
 private:
     void setAlarmSettings(int alarmType, int playSound);
+    void writeProc(const QByteArray &stat, const QByteArray &meminfo);
     OstrelAlarmMessage cam1Motion() const;
     std::unique_ptr<ShellHarness> m_shell;
     QTemporaryDir m_proc;
@@ -219,17 +223,21 @@ void TestTitleBar::platformAlarmReachesTheMarquee()
     QVERIFY(title.lampWidget()->isBadgeShown());
 }
 
-void TestTitleBar::gaugeShowsTheLargerFigure()
+void TestTitleBar::writeProc(const QByteArray &stat, const QByteArray &meminfo)
 {
     QDir().mkpath(m_proc.filePath("proc"));
-    QFile stat(m_proc.filePath("proc/stat"));
-    QVERIFY(stat.open(QIODevice::WriteOnly));
-    stat.write("cpu  30 0 0 70 0 0 0 0\n");
-    stat.close();
-    QFile meminfo(m_proc.filePath("proc/meminfo"));
-    QVERIFY(meminfo.open(QIODevice::WriteOnly));
-    meminfo.write("MemTotal:       1000 kB\nMemFree:         100 kB\nMemAvailable:    300 kB\n");
-    meminfo.close();
+    QFile statFile(m_proc.filePath("proc/stat"));
+    QVERIFY(statFile.open(QIODevice::WriteOnly));
+    statFile.write(stat);
+    QFile meminfoFile(m_proc.filePath("proc/meminfo"));
+    QVERIFY(meminfoFile.open(QIODevice::WriteOnly));
+    meminfoFile.write(meminfo);
+}
+
+void TestTitleBar::gaugeShowsTheLargerFigure()
+{
+    writeProc("cpu  30 0 0 70 0 0 0 0\n",
+        "MemTotal:       1000 kB\nMemFree:         100 kB\nMemAvailable:    300 kB\n");
     System::getInstance()->setProcRoot(m_proc.filePath("proc"));
     CustomSystemWidget gauge;
     gauge.setFixedSize(38, 28);
@@ -239,6 +247,30 @@ void TestTitleBar::gaugeShowsTheLargerFigure()
     // Near the bottom of the inner disc: filled in the warning colour.
     QCOMPARE(picture.pixelColor(19, 19), QColor(255, 122, 67));
     System::getInstance()->setProcRoot("/proc");
+}
+
+void TestTitleBar::fullGaugeKeepsItsFigureInside()
+{
+    writeProc("cpu  10 0 0 90 0 0 0 0\n", "MemTotal:       1000 kB\nMemAvailable:       0 kB\n");
+    System::getInstance()->setProcRoot(m_proc.filePath("proc"));
+    CustomSystemWidget gauge;
+    gauge.setFixedSize(38, 28);
+    gauge.getSystemInfo();
+    System::getInstance()->setProcRoot("/proc");
+    QCOMPARE(gauge.value(), 100);
+    const QImage picture = gauge.grab().toImage();
+    // Outside the outer ring everything is background: "100" is drawn
+    // within the disc.
+    const QColor background = picture.pixelColor(0, 0);
+    const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+    const double radius = 0.8 * 28 / 2 + 1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPointF offset = QPointF(x + 0.5, y + 0.5) - centre;
+            if (std::hypot(offset.x(), offset.y()) > radius)
+                QVERIFY2(picture.pixelColor(x, y) == background, qPrintable(QString("%1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(TestTitleBar)

@@ -31,6 +31,7 @@ private slots:
     void reinsertIntoOwnFrameKeepsEveryTab();
     void closedWindowFreesItsPreviews();
     void savedPreviewComesBackOnce();
+    void savedPreviewNeedsThePrivilege();
 
 private:
     QStringList titlesOf(NavigationWidget *window) const;
@@ -237,6 +238,33 @@ void TestWindowManager::savedPreviewComesBackOnce()
     records = { PreviewConfigParam { "x", "", "", {} } };
     LastSaveConfigXml::getInstance()->readXML(records);
     QVERIFY(records.isEmpty());
+}
+
+void TestWindowManager::savedPreviewNeedsThePrivilege()
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    login.InitialPageID = 1;
+    config->setLoginConfig(login);
+    QVERIFY(m_shell->addUser("clerk", "clerk123", { 3, 17 }));
+    m_manager->firstWindow()->slot_clickedItem(1);
+    m_manager->slot_saveConfigParam();
+    QFile saved(config->getConfigDir() + "/LastSaveConfig.xml");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("<UUID"));
+    saved.close();
+
+    // The next login is a user without live view: no preview, and the
+    // record is gone.
+    m_manager.reset();
+    QVERIFY(m_shell->login("clerk", "clerk123"));
+    m_manager = std::make_unique<WidgetManager>();
+    m_manager->showFirstWindow();
+    QCOMPARE(titlesOf(m_manager->firstWindow()), QStringList({ "TK_NewPage" }));
+    QVector<PreviewConfigParam> records = { PreviewConfigParam { "x", "", "", {} } };
+    LastSaveConfigXml::getInstance()->readXML(records);
+    QVERIFY(records.isEmpty());
+    QVERIFY(m_shell->login());
 }
 
 QTEST_MAIN(TestWindowManager)
