@@ -43,6 +43,21 @@ PageInfo pageInfoOf(const OstrelPaging &paging)
     return info;
 }
 
+// Local time costs a time-zone look-up (a file check and a global lock in
+// the C library) on every conversion; a burst of records within one second
+// shares one text.
+std::string currentTimeText()
+{
+    thread_local qint64 second = -1;
+    thread_local std::string text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+    }
+    return text;
+}
+
 } // namespace
 
 CuKPTClientLogManager *CuKPTClientLogManager::getInstance()
@@ -84,8 +99,7 @@ OstrelLog CuKPTClientLogManager::makeUserLog(int optionId, const QString &detail
     OstrelUser user;
     KptClient::getInstance()->getCurUserInfo(user);
     OstrelLog log;
-    log.set_create_time(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+    log.set_create_time(currentTimeText());
     log.set_user_name(user.get_user_name());
     log.set_log_type_option_id(optionId);
     log.set_log_note(note.toStdString());
