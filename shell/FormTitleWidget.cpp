@@ -32,6 +32,9 @@ QPushButton *titleButton(QWidget *parent, const char *name, bool isFixedPolicy)
     auto *button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(32, 32);
+    // Mouse only: a title button holding the focus would take Enter and
+    // Space from the window.
+    button->setFocusPolicy(Qt::NoFocus);
     if (isFixedPolicy)
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
