@@ -2,10 +2,10 @@
 // downloads against the in-process demo platform. Prints one line per
 // figure with its goal; run by hand, never by the test script:
 //   build-test/benchmarks/bench_filetransfer
-#include "DemoPlatform.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientFileTranser.h"
 #include "KptClient.h"
+#include "PlatformHarness.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,20 +65,17 @@ void measureDownloads()
     QTemporaryDir dir;
     // A lost session ends the client; this keeps it from starting again.
     qputenv("CORVANE_RESTART_RECORD", dir.filePath(QStringLiteral("restart.txt")).toUtf8());
-    demo::DemoPlatform platform;
-    demo::PlatformOptions options;
-    options.dataDir = dir.filePath(QStringLiteral("platform"));
-    platform.start(options);
+    PlatformHarness platform;
     KptClient *client = KptClient::getInstance();
-    if (!client->login(QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123")) {
+    if (!platform.login()) {
         std::printf("login failed\n");
         return;
     }
     const QByteArray content(kFileBytes, 'x');
-    QDir().mkpath(options.dataDir + QStringLiteral("/files/bench"));
+    QDir().mkpath(platform.dataDir() + QStringLiteral("/files/bench"));
     QDir().mkpath(dir.filePath(QStringLiteral("local")));
     for (int i = 0; i < kDownloads; ++i) {
-        QFile file(options.dataDir + QStringLiteral("/files/bench/%1.bin").arg(i));
+        QFile file(platform.dataDir() + QStringLiteral("/files/bench/%1.bin").arg(i));
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != kFileBytes)
             return;
     }
@@ -112,7 +109,6 @@ void measureDownloads()
     std::printf(
         "%d downloads of 100 KB: %d done, %d failed in %lld ms; most running at once %d (goal <= 10)\n",
         kDownloads, counter.done, counter.failed, static_cast<long long>(elapsedMs), mostRunning);
-    client->logout();
 }
 
 } // namespace

@@ -2,16 +2,15 @@
 // platform. Prints one line per figure with its goal; run by hand, never by
 // the test script:
 //   build-test/benchmarks/bench_kptclient
-#include "DemoPlatform.h"
 #include "GapMeter.h"
 #include "KptClient.h"
+#include "PlatformHarness.h"
 
 #include <OstrelMessages.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,21 +44,17 @@ struct LoginFigures {
 
 LoginFigures measureLogin(int devices)
 {
-    QTemporaryDir dir;
-    demo::DemoPlatform platform;
-    demo::PlatformOptions options;
-    options.dataDir = dir.filePath(QStringLiteral("platform"));
-    platform.start(options);
+    PlatformHarness platform;
     platform.control(
         { "add-devices", "--count", QString::number(devices), "--channels", "4", "--user", "admin" });
     LoginFigures figures;
     KptClient *client = KptClient::getInstance();
-    client->login(QStringLiteral("127.0.0.1"), platform.port(), "nobody", "x"); // empties the caches
+    platform.login("nobody", "x"); // empties the caches
     const long before = residentKb();
     GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
-    client->login(QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123");
+    platform.login();
     figures.loginMs = timer.elapsed();
     figures.sdkMs = client->lastLoginSdkMs();
     figures.longestGapMs = gaps.longestMs();
@@ -70,8 +65,6 @@ LoginFigures measureLogin(int devices)
     timer.restart();
     client->organizeDevicesNodes(nodes, client->getCurUserDevices(), client->getCurUserChannels(), 1);
     figures.treeMs = timer.elapsed();
-    client->logout();
-    platform.stop();
     return figures;
 }
 

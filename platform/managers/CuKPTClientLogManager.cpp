@@ -53,7 +53,9 @@ std::string currentTimeText()
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (now != second) {
         second = now;
-        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+        text = QDateTime::fromSecsSinceEpoch(now)
+                   .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                   .toStdString();
     }
     return text;
 }

@@ -10,7 +10,7 @@
 PlatformHarness::PlatformHarness(const QString &seedFile)
 {
     demo::PlatformOptions options;
-    options.dataDir = m_dir.filePath(QStringLiteral("platform"));
+    options.dataDir = dataDir();
     options.seedFile = seedFile;
     QString why;
     if (!m_platform.start(options, &why))
@@ -40,7 +40,7 @@ bool PlatformHarness::login(const QString &user, const QString &password)
 
 QJsonArray PlatformHarness::journalOf(const QString &className) const
 {
-    QFile file(m_dir.filePath(QStringLiteral("platform/journal.jsonl")));
+    QFile file(dataDir() + QStringLiteral("/journal.jsonl"));
     QJsonArray lines;
     if (!file.open(QIODevice::ReadOnly))
         return lines;

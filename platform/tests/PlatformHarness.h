@@ -24,6 +24,8 @@ public:
     bool isRunning() const { return m_platform.isRunning(); }
     int port() const { return m_platform.port(); }
     demo::DemoPlatform &platform() { return m_platform; }
+    // The platform's data folder: database, journal, file store.
+    QString dataDir() const { return m_dir.filePath(QStringLiteral("platform")); }
 
     // A ctl command; true when the platform accepted it.
     bool control(const QStringList &words);

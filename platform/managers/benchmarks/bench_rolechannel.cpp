@@ -3,15 +3,14 @@
 // never by the test script:
 //   build-test/benchmarks/bench_rolechannel [devices]
 #include "CuKPTClientUserManager.h"
-#include "DemoPlatform.h"
 #include "GapMeter.h"
 #include "KptClient.h"
+#include "PlatformHarness.h"
 
 #include <OstrelMessages.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,13 +27,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int devices = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
-    QTemporaryDir dir;
-    demo::DemoPlatform platform;
-    demo::PlatformOptions options;
-    options.dataDir = dir.filePath(QStringLiteral("platform"));
-    if (!platform.start(options)
-        || !KptClient::getInstance()->login(
-            QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123")) {
+    PlatformHarness platform;
+    if (!platform.isRunning() || !platform.login()) {
         std::fprintf(stderr, "the demo platform did not start or refused the login\n");
         return 1;
     }
@@ -53,11 +47,8 @@ int main(int argc, char **argv)
     const bool hasRole = manager->addRole(addRole, roleId);
     addUser.addRoleID(roleId);
     if (!hasRole || !manager->addUser(addUser, userId)
-        || !platform
-                .control({ "add-devices", "--count", QString::number(devices), "--channels",
-                    QString::number(kChannelsPerDevice), "--user", "bench" })
-                .value(QLatin1String("ok"))
-                .toBool()) {
+        || !platform.control({ "add-devices", "--count", QString::number(devices), "--channels",
+            QString::number(kChannelsPerDevice), "--user", "bench" })) {
         std::fprintf(stderr, "the role could not be made\n");
         return 1;
     }
@@ -75,7 +66,5 @@ int main(int argc, char **argv)
         channels, isRead ? "read" : "FAILED", static_cast<long long>(totalMs));
     std::printf("longest gap between event-loop turns: %lld ms (goal: at most %lld ms)\n",
         static_cast<long long>(gaps.longestMs()), static_cast<long long>(kGoalGapMs));
-    KptClient::getInstance()->logout();
-    platform.stop();
     return isRead ? 0 : 1;
 }

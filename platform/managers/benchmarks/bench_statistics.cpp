@@ -3,16 +3,15 @@
 // shape, through the statistics manager. Goal: every one within 200 ms.
 // Run by hand, never by the test script:
 //   build-bench/benchmarks/bench_statistics
-#include "DemoPlatform.h"
 #include "KPTClientStatisticsManager.h"
 #include "KptClient.h"
+#include "PlatformHarness.h"
 
 #include <OstrelMessages.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,11 +59,7 @@ qint64 slowestMs(const std::function<int()> &request, int &entries)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    demo::DemoPlatform platform;
-    demo::PlatformOptions options;
-    options.dataDir = dir.filePath(QStringLiteral("platform"));
-    platform.start(options);
+    PlatformHarness platform;
     QElapsedTimer load;
     load.start();
     // Alarms round every channel, snapshots round every channel too, spread
@@ -75,7 +70,7 @@ int main(int argc, char *argv[])
             "--spread-hours", "168" });
     }
     std::printf("stored %d events in %lld ms\n", kEvents, static_cast<long long>(load.elapsed()));
-    if (!KptClient::getInstance()->login(QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123")) {
+    if (!platform.login()) {
         std::printf("login failed\n");
         return 1;
     }
@@ -155,7 +150,5 @@ int main(int argc, char *argv[])
         std::printf("%-48s %5d entries, slowest of %d: %lld ms (goal %lld ms)\n", shape.first, entries, kRuns,
             static_cast<long long>(ms), static_cast<long long>(kGoalMs));
     }
-    KptClient::getInstance()->logout();
-    platform.stop();
     return isMet ? 0 : 2;
 }

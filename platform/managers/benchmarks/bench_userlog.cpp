@@ -3,13 +3,11 @@
 // figure with its goal; run by hand, never by the test script:
 //   build-test/benchmarks/bench_userlog
 #include "CuKPTClientLogManager.h"
-#include "DemoPlatform.h"
 #include "KptClient.h"
+#include "PlatformHarness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -19,24 +17,18 @@ namespace {
 
 constexpr int kReports = 10000;
 
-// The details of the user-log requests in the journal, in order.
-QStringList journaledDetails(const QString &journalPath)
+// The notes of the user-log requests in the platform's journal, in order.
+QStringList journaledDetails(const PlatformHarness &platform)
 {
-    QFile file(journalPath);
     QStringList details;
-    if (!file.open(QIODevice::ReadOnly))
-        return details;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QLatin1String("class")).toString() != QLatin1String("OstrelAddUserLogRequestMessage"))
-            continue;
-        details << entry.value(QLatin1String("fields"))
+    for (const QJsonValue &entry : platform.journalOf(QStringLiteral("OstrelAddUserLogRequestMessage")))
+        details << entry.toObject()
+                       .value(QLatin1String("fields"))
                        .toObject()
                        .value(QLatin1String("user_log"))
                        .toObject()
                        .value(QLatin1String("log_note"))
                        .toString();
-    }
     return details;
 }
 
@@ -48,11 +40,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     // A lost session ends the client; this keeps it from starting again.
     qputenv("CORVANE_RESTART_RECORD", dir.filePath(QStringLiteral("restart.txt")).toUtf8());
-    demo::DemoPlatform platform;
-    demo::PlatformOptions options;
-    options.dataDir = dir.filePath(QStringLiteral("platform"));
-    platform.start(options);
-    if (!KptClient::getInstance()->login(QStringLiteral("127.0.0.1"), platform.port(), "admin", "admin123")) {
+    PlatformHarness platform;
+    if (!platform.login()) {
         std::printf("login failed\n");
         return 1;
     }
@@ -68,11 +57,10 @@ int main(int argc, char **argv)
         double(callerUs) / 1000.0);
     std::fflush(stdout);
 
-    const QString journal = options.dataDir + QStringLiteral("/journal.jsonl");
     QStringList details;
     while (timer.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        details = journaledDetails(journal);
+        details = journaledDetails(platform);
         std::printf(
             "after %lld ms: %d journaled\n", static_cast<long long>(timer.elapsed()), int(details.size()));
         std::fflush(stdout);
@@ -85,6 +73,5 @@ int main(int argc, char **argv)
         isInOrder = details.at(i).endsWith(QStringLiteral("[%1]").arg(i));
     std::printf("%d of %d journaled, in order %s, the last after %lld ms\n", int(details.size()), kReports,
         isInOrder ? "yes" : "no", static_cast<long long>(journalMs));
-    KptClient::getInstance()->logout();
     return 0;
 }
