@@ -126,7 +126,7 @@ void TestZizariSession::nothingListening()
 
 void TestZizariSession::sessionLimitOfTheFixture()
 {
-    QFile builtIn(QStringLiteral(CORVANE_SOURCE_DIR "/sdk/platform/fixture/default-fixture.json"));
+    QFile builtIn(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
     QVERIFY(builtIn.open(QIODevice::ReadOnly));
     QJsonObject fixture = QJsonDocument::fromJson(builtIn.readAll()).object();
     QJsonObject settings = fixture.value(QLatin1String("platform")).toObject();

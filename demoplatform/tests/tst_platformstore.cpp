@@ -16,7 +16,7 @@ namespace {
 
 QByteArray defaultFixture()
 {
-    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/sdk/platform/fixture/default-fixture.json"));
+    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
