@@ -74,6 +74,10 @@
         <source>TK_LOGIN</source>
         <translation>Log in</translation>
     </message>
+    <message>
+        <source>TK_ConfigFileDamaged</source>
+        <translation>The settings file could not be read and was replaced by the default settings. The damaged file is kept as %1.</translation>
+    </message>
 </context>
 <context>
     <name>ModifyPwd</name>
