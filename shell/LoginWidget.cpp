@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -282,7 +283,9 @@ void LoginWidget::doAfterWidgetShow()
 {
     const QString damagedCopy = AppConfigHelper::getInstance()->takeSetAsideConfigFile();
     if (!damagedCopy.isEmpty()) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ConfigFileDamaged").arg(damagedCopy), m_container,
+        // The toast is one line: the file's name; the log has the whole path.
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_ConfigFileDamaged").arg(QFileInfo(damagedCopy).fileName()), m_container,
             ZqMessageBoxFlowDownWidget::Warning);
     }
     if (m_checkBoxRememPWD->isChecked() && m_checkBoxAutoLogin->isChecked())

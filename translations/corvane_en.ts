@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>TK_ConfigFileDamaged</source>
-        <translation>The settings file could not be read and was replaced by the default settings. The damaged file is kept as %1.</translation>
+        <translation>Settings file damaged: the defaults are back, the old file is kept as %1</translation>
     </message>
 </context>
 <context>

@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>TK_ConfigFileDamaged</source>
-        <translation>配置文件无法读取，已恢复为默认设置。损坏的文件保存为 %1。</translation>
+        <translation>配置文件已损坏：已恢复默认设置，原文件保存为 %1</translation>
     </message>
 </context>
 <context>

@@ -375,7 +375,7 @@ void AppConfigHelper::restoreMissingGroups(const QString &programDir)
     packaged.setIniCodec("UTF-8");
     QSettings *config = m_settings[GroupRoot];
     const QStringList present = config->childGroups();
-    QStringList restored;
+    bool isRestored = false;
     for (const QString &group : packaged.childGroups()) {
         if (present.contains(group))
             continue;
@@ -385,14 +385,12 @@ void AppConfigHelper::restoreMissingGroups(const QString &programDir)
             config->setValue(key, packaged.value(key));
         config->endGroup();
         packaged.endGroup();
-        restored << QLatin1Char('[') + group + QLatin1Char(']');
+        isRestored = true;
     }
-    if (restored.isEmpty())
-        return;
-    flushLocked();
-    if (m_setAsideConfigFile.isEmpty())
-        m_repairNotes << QStringLiteral("config.ini lacked %1: the packaged values are restored")
-                             .arg(restored.join(QStringLiteral(", ")));
+    // Not logged: a file that holds only some groups (an older version's, a
+    // hand-written one) is ordinary.
+    if (isRestored)
+        flushLocked();
 }
 
 QString AppConfigHelper::takeSetAsideConfigFile()
@@ -793,7 +791,8 @@ void AppConfigHelper::addHistoryLoginInfo(const AppConfigLogin &login)
     AppConfigHistoryLogin history = getHistoryLoginInfo();
     const int port = portOf(login.serverPort);
     if (history.userNames.isEmpty()) {
-        history = AppConfigHistoryLogin { { login.username }, { login.password }, { login.serverIp }, { port } };
+        history
+            = AppConfigHistoryLogin { { login.username }, { login.password }, { login.serverIp }, { port } };
     } else {
         const int known = history.userNames.indexOf(login.username);
         const int dropped

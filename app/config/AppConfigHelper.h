@@ -50,10 +50,10 @@ public:
     bool isReady() const { return m_ready; }
 
     // What the construction mended in config.ini, one sentence each: a file
-    // that did not read as settings (kept beside it as
-    // config.ini.damaged-<time>, 0600, the packaged file in its place) and
-    // groups of the packaged file that were missing (given the packaged
-    // values). Logged once by the log set-up.
+    // that did not read as settings, kept beside it as
+    // config.ini.damaged-<time> (0600) with the packaged file in its place.
+    // Logged once by the log set-up. (Groups of the packaged file that a
+    // readable file lacks get the packaged values without a note.)
     QStringList repairNotes() const { return m_repairNotes; }
     // The damaged copy kept at this start, the first time it is asked for
     // (the login window tells the operator once); empty otherwise.

@@ -533,7 +533,8 @@ void TestAppConfigHelper::concurrentReadsSeeWholeRecords()
 void TestAppConfigHelper::damagedConfigIsSetAside_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("binary junk") << QByteArray::fromHex("00ff13fe7f0a5b0001c3280a3d3d00") + QByteArray(64, '\x01');
+    QTest::newRow("binary junk") << QByteArray::fromHex("00ff13fe7f0a5b0001c3280a3d3d00")
+            + QByteArray(64, '\x01');
     QTest::newRow("NUL bytes after a group")
         << QByteArray("[Log]\nType=3\n") + QByteArray(16, '\0') + QByteArray("\n");
     QTest::newRow("not UTF-8") << QByteArray("[loginSettings]\nusername=\xff\xfe\xfd\n");
@@ -609,9 +610,7 @@ void TestAppConfigHelper::missingGroupsGetPackagedValues()
     QCOMPARE(helper.getLiveStreamConfig().CaptureInterval, 10);
     QCOMPARE(helper.getLoginConfig().serverIp, QString("127.0.0.1"));
     QCOMPARE(helper.getFunctionalOrder(), AppConfigHelper::kBuiltInFunctionalOrder);
-    QCOMPARE(helper.repairNotes().size(), 1);
-    QVERIFY(helper.repairNotes().at(0).contains("[AlarmSettings]"));
-    QVERIFY(!helper.repairNotes().at(0).contains("[Log]"));
+    QVERIFY(helper.repairNotes().isEmpty());
     QCOMPARE(helper.takeSetAsideConfigFile(), QString());
 }
 

@@ -90,8 +90,8 @@ int main(int argc, char **argv)
         QTemporaryDir home;
         QDir(home.path()).mkpath(QStringLiteral("config"));
         QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
 
         QElapsedTimer clock;
         clock.start();
-        corvane.start(program, {});
+        corvane.start(program, QStringList());
         const qint64 mapped = waitForLoginMapped(x, clock);
         corvane.terminate();
         if (!corvane.waitForFinished(10000))
