@@ -17,7 +17,8 @@
 
 // What the operator meets around one login: presses during a slow login,
 // the server's port kept for the next start, and the automatic login of the
-// next start reaching that port.
+// next start reaching that port, and a remembered password that no longer
+// decrypts.
 class TestLoginSession : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ private slots:
     void portIsRememberedWithTheServer();
     void olderFileWithoutPortReadsTheDefault();
     void automaticLoginAfterARestartReachesTheStoredPort();
+    void passwordThatNoLongerDecryptsIsAbsent();
 
 private:
     void fill(LoginWidget &login, int port);
@@ -206,6 +208,26 @@ void TestLoginSession::automaticLoginAfterARestartReachesTheStoredPort()
     KptClient::getInstance()->getLoginInfo(server, usedPort, user, password);
     QCOMPARE(server, QString("127.0.0.1"));
     QCOMPARE(usedPort, port);
+}
+
+void TestLoginSession::passwordThatNoLongerDecryptsIsAbsent()
+{
+    // Remembered under a key that is gone: the field stays empty, and the
+    // automatic login waits for the operator instead of sending it.
+    configFile().setValue("loginSettings/loginRememberPass", true);
+    configFile().setValue("loginSettings/loginAuto", true);
+    configFile().setValue("loginSettings/username", "admin");
+    configFile().setValue("loginSettings/password", "KT1:" + QByteArray(40, 'x').toBase64());
+    configFile().setValue("loginSettings/serverIp", "127.0.0.1");
+    configFile().setValue("loginSettings/serverPort", m_shell->platform().port());
+    configFile().sync();
+    const int loginsBefore = loginCount();
+    LoginWidget login;
+    QLineEdit *password = login.findChild<QLineEdit *>("lineEditPassword");
+    QVERIFY(password->text().isEmpty());
+    login.show();
+    QTRY_COMPARE_WITH_TIMEOUT(password->placeholderText(), QString("TK_PasswordEmpty"), 20000);
+    QCOMPARE(loginCount(), loginsBefore);
 }
 
 QTEST_MAIN(TestLoginSession)
