@@ -5,6 +5,7 @@
 
 #include <Poco/Logger.h>
 
+#include <QDebug>
 #include <QDir>
 
 AppLogHelper *AppLogHelper::getInstance()
@@ -29,6 +30,10 @@ AppLogHelper::AppLogHelper()
     OZ_InitLog("config.ini", 3, 2, logDir.toUtf8().constData(), configDir.toUtf8().constData());
     OZ_WatchLogLevelChanged();
     qInstallMessageHandler(appMessageHandler);
+    // The configuration was mended before the log existed: say so now, as
+    // an error so that the packaged level keeps it.
+    for (const QString &note : AppConfigHelper::getInstance()->repairNotes())
+        qCritical().noquote() << "AppConfigHelper:" << note;
 }
 
 AppLogHelper::~AppLogHelper() = default;

@@ -14,6 +14,7 @@
 namespace {
 
 int g_writeFd = -1;
+std::function<void()> g_quitRequest; // GUI thread only
 
 void onTerminationSignal(int signalNumber)
 {
@@ -62,5 +63,13 @@ void TerminationSignals::onSignal()
     const ssize_t count = ::read(m_readFd, bytes, sizeof bytes);
     if (count > 0)
         qInfo() << "TerminationSignals: signal" << int(bytes[0]) << "received, quitting";
-    QCoreApplication::quit();
+    if (g_quitRequest)
+        g_quitRequest();
+    else
+        QCoreApplication::quit();
+}
+
+void TerminationSignals::setQuitRequest(std::function<void()> request)
+{
+    g_quitRequest = std::move(request);
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -211,7 +212,7 @@ void LoginWidget::initForm()
         QStringLiteral("QLineEdit{background-color:transparent;border-width:0;border-style:none}"));
     m_lineEditPassword->installEventFilter(this);
     m_comboBoxUser->installEventFilter(this);
-    m_lineEditPort->setText(QStringLiteral("10086"));
+    m_lineEditPort->setText(QString::number(kDefaultServerPort));
     fillHistory();
 
     AppConfigHelper *config = AppConfigHelper::getInstance();
@@ -238,9 +239,12 @@ void LoginWidget::fillHistory()
     m_comboBoxUser->clear();
     m_comboBoxUser->addItem(login.username, password);
     m_comboBoxUser->setCurrentIndex(0);
+    // Each server item carries its port; the stored server's fills the port
+    // field.
     m_comboBoxServerIp->clear();
-    m_comboBoxServerIp->addItem(login.serverIp);
+    m_comboBoxServerIp->addItem(login.serverIp, login.serverPort);
     m_comboBoxServerIp->setCurrentIndex(0);
+    m_lineEditPort->setText(QString::number(login.serverPort));
 
     const AppConfigHistoryLogin history = config->getHistoryLoginInfo();
     for (int i = 0; i < history.userNames.size(); ++i) {
@@ -249,14 +253,41 @@ void LoginWidget::fillHistory()
     }
     connect(m_comboBoxUser, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &LoginWidget::slotUserNameChanged, Qt::UniqueConnection);
-    for (const QString &server : history.serverIps) {
-        if (m_comboBoxServerIp->findText(server, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-            m_comboBoxServerIp->addItem(server);
+    for (int i = 0; i < history.serverIps.size(); ++i) {
+        const QString &server = history.serverIps.at(i);
+        const int port = history.serverPorts.value(i, kDefaultServerPort);
+        if (!hasServerItem(server, port))
+            m_comboBoxServerIp->addItem(server, port);
     }
+    connect(m_comboBoxServerIp, QOverload<int>::of(&QComboBox::activated), this,
+        &LoginWidget::slotServerChosen, Qt::UniqueConnection);
+}
+
+bool LoginWidget::hasServerItem(const QString &server, int port) const
+{
+    for (int i = 0; i < m_comboBoxServerIp->count(); ++i) {
+        if (m_comboBoxServerIp->itemText(i) == server && m_comboBoxServerIp->itemData(i).toInt() == port)
+            return true;
+    }
+    return false;
+}
+
+void LoginWidget::slotServerChosen(int index)
+{
+    const QVariant port = m_comboBoxServerIp->itemData(index);
+    if (port.isValid())
+        m_lineEditPort->setText(QString::number(port.toInt()));
 }
 
 void LoginWidget::doAfterWidgetShow()
 {
+    const QString damagedCopy = AppConfigHelper::getInstance()->takeSetAsideConfigFile();
+    if (!damagedCopy.isEmpty()) {
+        // The toast is one line: the file's name; the log has the whole path.
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_ConfigFileDamaged").arg(QFileInfo(damagedCopy).fileName()), m_container,
+            ZqMessageBoxFlowDownWidget::Warning);
+    }
     if (m_checkBoxRememPWD->isChecked() && m_checkBoxAutoLogin->isChecked())
         on_pushButtonLogin_clicked();
 }
@@ -298,8 +329,16 @@ bool LoginWidget::checkInput()
 
 void LoginWidget::on_pushButtonLogin_clicked()
 {
+    // The login runs the event loop while it waits, so a Return or a click
+    // can arrive during it; after a success the window is done.
+    if (m_loginState != LoginState::Idle) {
+        qDebug() << "LoginWidget::on_pushButtonLogin_clicked ignored: a login"
+                 << (m_loginState == LoginState::LoggingIn ? "is running" : "has succeeded");
+        return;
+    }
     if (!checkInput())
         return;
+    m_loginState = LoginState::LoggingIn;
     m_pushButtonLogin->setEnabled(false);
     const QString password = m_lineEditPassword->text();
     const QString user = m_comboBoxUser->currentText();
@@ -314,9 +353,11 @@ void LoginWidget::on_pushButtonLogin_clicked()
         m_addressSocket->connectToHost(
             server, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
         waiting->stopLoadding();
+        m_loginState = LoginState::LoggedIn;
         emit loginSuccess();
-        storeLogin(password);
+        storeLogin(password, port);
     } else {
+        m_loginState = LoginState::Idle;
         qDebug() << "login failed!";
         ZqMessageBoxFlowDownWidget::showMessage(
             KptClient::getInstance()->getLastErrorString(), m_container, ZqMessageBoxFlowDownWidget::Warning);
@@ -326,7 +367,7 @@ void LoginWidget::on_pushButtonLogin_clicked()
     waiting->deleteLater();
 }
 
-void LoginWidget::storeLogin(const QString &password)
+void LoginWidget::storeLogin(const QString &password, int port)
 {
     AppConfigHelper *config = AppConfigHelper::getInstance();
     AppConfigLogin login = config->getLoginConfig();
@@ -336,6 +377,7 @@ void LoginWidget::storeLogin(const QString &password)
     // Stored only in the workstation-keyed transform, never in clear.
     login.password = login.loginRememberPass ? encrypted(password) : QString();
     login.serverIp = m_comboBoxServerIp->currentText();
+    login.serverPort = port;
     config->setLoginConfig(login);
     config->addHistoryLoginInfo(login);
 }

@@ -43,6 +43,8 @@ public slots:
     void on_checkBoxRememPWD_clicked(bool isChecked);
     void slotWriteLog();
     void slotUserNameChanged(int index);
+    // A server chosen from the list brings its port.
+    void slotServerChosen(int index);
     void on_pushButtonViewPass_clicked();
 
 protected:
@@ -52,7 +54,8 @@ protected:
 private:
     void buildForm();
     void fillHistory();
-    void storeLogin(const QString &password);
+    void storeLogin(const QString &password, int port);
+    bool hasServerItem(const QString &server, int port) const;
     void setHighlight(QLabel *label, bool isOn);
     void applyEyeStyle();
 
@@ -72,6 +75,10 @@ private:
     QCheckBox *m_checkBoxAutoLogin = nullptr;
     QPushButton *m_pushButtonLogin = nullptr;
 
+    // Idle: a login may start; LoggingIn: one runs (the event loop turns
+    // meanwhile); LoggedIn: done, the window stays hidden.
+    enum class LoginState { Idle, LoggingIn, LoggedIn };
+    LoginState m_loginState = LoginState::Idle;
     QTcpSocket *m_addressSocket = nullptr;
     bool m_isPasswordShown = false;
 };

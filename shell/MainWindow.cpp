@@ -3,6 +3,7 @@
 #include "LoginWidget.h"
 #include "NavigationWidget.h"
 #include "ShellServices.h"
+#include "TerminationSignals.h"
 #include "WidgetManager.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    TerminationSignals::setQuitRequest(nullptr);
     delete m_loginWidget;
 }
 
@@ -32,6 +34,19 @@ void MainWindow::initForm()
     // The login window keeps itself on top, centred on the primary screen.
     m_loginWidget->showInCenter();
     m_widgetManager = new WidgetManager(this);
+    TerminationSignals::setQuitRequest([this] { slotTerminationRequested(); });
+}
+
+void MainWindow::slotTerminationRequested()
+{
+    // Logged in: the menu's quit without its question - the logout record,
+    // the saved tabs, the quit tasks, within the same bound. A second signal
+    // during that wait ends at once.
+    if (NavigationWidget *first = m_widgetManager->firstWindow()) {
+        first->slot_appQuitAction();
+        return;
+    }
+    QCoreApplication::quit();
 }
 
 void MainWindow::onLoginSuccess()

@@ -31,6 +31,10 @@ public slots:
     // The application is quitting (QCoreApplication::quit, or a termination
     // signal): run the quit path, which ends the process.
     void slotAboutToQuit();
+    // SIGTERM, SIGINT or SIGHUP: while an operator is logged in, the first
+    // navigation window's quit (logout record included); else the
+    // application quits.
+    void slotTerminationRequested();
 
 private:
     LoginWidget *m_loginWidget = nullptr;

@@ -7,6 +7,7 @@
 #include "NavigationWidget.h"
 #include "TabWidget.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -54,6 +55,10 @@ void WidgetManager::connectWindow(NavigationWidget *window)
 
 void WidgetManager::showFirstWindow()
 {
+    if (m_firstWindow) {
+        qWarning() << "WidgetManager::showFirstWindow: the first window is already open";
+        return;
+    }
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;

@@ -74,6 +74,10 @@
         <source>TK_LOGIN</source>
         <translation>Log in</translation>
     </message>
+    <message>
+        <source>TK_ConfigFileDamaged</source>
+        <translation>Settings file damaged: the defaults are back, the old file is kept as %1</translation>
+    </message>
 </context>
 <context>
     <name>ModifyPwd</name>

@@ -74,6 +74,10 @@
         <source>TK_LOGIN</source>
         <translation>登录</translation>
     </message>
+    <message>
+        <source>TK_ConfigFileDamaged</source>
+        <translation>配置文件已损坏：已恢复默认设置，原文件保存为 %1</translation>
+    </message>
 </context>
 <context>
     <name>ModifyPwd</name>

@@ -6,6 +6,7 @@
 #include <OstrelMenuPrivilege.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QTextCodec>
 
 #include <variant>
 
@@ -233,6 +235,14 @@ AttendancePreviewParm defaultAttendance()
     return parm;
 }
 
+// A stored port; a missing or unusable value gives the default port.
+int portOf(const QVariant &stored)
+{
+    bool isNumber = false;
+    const int port = stored.toInt(&isNumber);
+    return isNumber && port > 0 && port <= 65535 ? port : kDefaultServerPort;
+}
+
 IntelligentSnapConfigParam defaultIntelligent()
 {
     return IntelligentSnapConfigParam { true, true, true, {} };
@@ -277,6 +287,7 @@ AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &confi
 
     openGroups();
     m_ready = true;
+    restoreMissingGroups(programDir);
     writeDefaultGroups();
 
     const AppConfigFilePath paths = getFilePathConfig();
@@ -285,14 +296,22 @@ AppConfigHelper::AppConfigHelper(const QString &programDir, const QString &confi
 
 AppConfigHelper::~AppConfigHelper() = default;
 
+QString AppConfigHelper::packagedConfigFile(const QString &programDir)
+{
+    const QString besideProgram = programDir + QStringLiteral("/config.ini");
+    return QFileInfo::exists(besideProgram) ? besideProgram : QString::fromLatin1(kPackagedConfig);
+}
+
 bool AppConfigHelper::provideConfigFile(const QString &programDir)
 {
     if (QFileInfo::exists(m_strConfigFilePath)) {
         QFile::setPermissions(m_strConfigFilePath, kOwnerOnlyFile);
-        return true;
+        if (readsAsSettings(m_strConfigFilePath))
+            return true;
+        if (!setAsideDamagedConfig())
+            return false;
     }
-    const QString besideProgram = programDir + QStringLiteral("/config.ini");
-    QFile source(QFileInfo::exists(besideProgram) ? besideProgram : QString::fromLatin1(kPackagedConfig));
+    QFile source(packagedConfigFile(programDir));
     if (!source.open(QIODevice::ReadOnly)) {
         qCritical() << "open config.ini from qrc false!" << source.fileName();
         return false;
@@ -302,6 +321,85 @@ bool AppConfigHelper::provideConfigFile(const QString &programDir)
         return false;
     }
     return true;
+}
+
+bool AppConfigHelper::readsAsSettings(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // what cannot be read cannot be judged: left as it is
+    QByteArray text = file.readAll();
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars > 0)
+        return false;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        for (const char c : line) {
+            if (uchar(c) < 0x20 && c != '\t')
+                return false; // NUL and other control characters: not text
+        }
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#') || line.contains('='))
+            continue;
+        if (!(line.startsWith('[') && line.endsWith(']')))
+            return false;
+    }
+    return true;
+}
+
+bool AppConfigHelper::setAsideDamagedConfig()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = m_strConfigFilePath + QStringLiteral(".damaged-") + stamp;
+    for (int n = 1; QFileInfo::exists(copy); ++n)
+        copy = m_strConfigFilePath + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(m_strConfigFilePath, copy)) {
+        qCritical() << "AppConfigHelper: config.ini does not read as settings and cannot be set aside:"
+                    << m_strConfigFilePath;
+        return false;
+    }
+    QFile::setPermissions(copy, kOwnerOnlyFile);
+    m_setAsideConfigFile = copy;
+    m_repairNotes << QStringLiteral("config.ini did not read as settings: it is kept as %1 and the "
+                                    "packaged settings take its place")
+                         .arg(copy);
+    return true;
+}
+
+void AppConfigHelper::restoreMissingGroups(const QString &programDir)
+{
+    QMutexLocker lock(&m_mutex);
+    QSettings packaged(packagedConfigFile(programDir), QSettings::IniFormat);
+    packaged.setIniCodec("UTF-8");
+    QSettings *config = m_settings[GroupRoot];
+    const QStringList present = config->childGroups();
+    bool isRestored = false;
+    for (const QString &group : packaged.childGroups()) {
+        if (present.contains(group))
+            continue;
+        packaged.beginGroup(group);
+        config->beginGroup(group);
+        for (const QString &key : packaged.allKeys())
+            config->setValue(key, packaged.value(key));
+        config->endGroup();
+        packaged.endGroup();
+        isRestored = true;
+    }
+    // Not logged: a file that holds only some groups (an older version's, a
+    // hand-written one) is ordinary.
+    if (isRestored)
+        flushLocked();
+}
+
+QString AppConfigHelper::takeSetAsideConfigFile()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_setAsideConfigFile.isEmpty() || m_isSetAsideNoticeTaken)
+        return QString();
+    m_isSetAsideNoticeTaken = true;
+    return m_setAsideConfigFile;
 }
 
 bool AppConfigHelper::provideCuFile(const QString &programDir)
@@ -470,8 +568,10 @@ int AppConfigHelper::getServerIpHide() const
 
 AppConfigLogin AppConfigHelper::getLoginConfig() const
 {
-    return readGroup<AppConfigLogin>(
-        GroupLogin, [](const QSettings &s, AppConfigLogin &r) { readFields(s, r, kLoginFields); });
+    return readGroup<AppConfigLogin>(GroupLogin, [](const QSettings &s, AppConfigLogin &r) {
+        readFields(s, r, kLoginFields);
+        r.serverPort = portOf(s.value(QStringLiteral("serverPort")));
+    });
 }
 
 void AppConfigHelper::setLoginConfig(const AppConfigLogin &config)
@@ -479,8 +579,10 @@ void AppConfigHelper::setLoginConfig(const AppConfigLogin &config)
     AppConfigLogin stored = config;
     if (!stored.loginRememberPass)
         stored.password.clear();
-    if (!writeGroup(
-            GroupLogin, "setLoginConfig", [&stored](QSettings &s) { writeFields(s, stored, kLoginFields); }))
+    if (!writeGroup(GroupLogin, "setLoginConfig", [&stored](QSettings &s) {
+            writeFields(s, stored, kLoginFields);
+            s.setValue(QStringLiteral("serverPort"), portOf(stored.serverPort));
+        }))
         return;
     emit signalLoginConfigChanged(config);
     {
@@ -631,6 +733,16 @@ QString historyKey(const char *name, int index)
     return QString::fromLatin1(name) + QString::number(index);
 }
 
+// The index of the server entry with this address and port, or -1.
+int indexOfServer(const AppConfigHistoryLogin &history, const QString &server, int port)
+{
+    for (int i = 0; i < history.serverIps.size(); ++i) {
+        if (history.serverIps.at(i) == server && history.serverPorts.value(i) == port)
+            return i;
+    }
+    return -1;
+}
+
 // Desktop Entry quoting of one Exec argument: inside double quotes ", `, $
 // and \ take a back slash; the value as a whole then escapes back slashes
 // again, and % is doubled because it starts a field code.
@@ -664,8 +776,12 @@ AppConfigHistoryLogin AppConfigHelper::getHistoryLoginInfo() const
             }
             for (int i = 0; i < kHistorySlots; ++i) {
                 const QString server = s.value(historyKey("serverip", i)).toString();
-                if (!server.isEmpty() && !r.serverIps.contains(server))
+                // Entries written before the port was kept read as the default.
+                const int port = portOf(s.value(historyKey("serverport", i)));
+                if (!server.isEmpty() && indexOfServer(r, server, port) < 0) {
                     r.serverIps.append(server);
+                    r.serverPorts.append(port);
+                }
             }
         });
 }
@@ -673,8 +789,10 @@ AppConfigHistoryLogin AppConfigHelper::getHistoryLoginInfo() const
 void AppConfigHelper::addHistoryLoginInfo(const AppConfigLogin &login)
 {
     AppConfigHistoryLogin history = getHistoryLoginInfo();
+    const int port = portOf(login.serverPort);
     if (history.userNames.isEmpty()) {
-        history = AppConfigHistoryLogin { { login.username }, { login.password }, { login.serverIp } };
+        history
+            = AppConfigHistoryLogin { { login.username }, { login.password }, { login.serverIp }, { port } };
     } else {
         const int known = history.userNames.indexOf(login.username);
         const int dropped
@@ -683,10 +801,13 @@ void AppConfigHelper::addHistoryLoginInfo(const AppConfigLogin &login)
             history.userNames.removeAt(dropped);
             history.passwords.removeAt(dropped);
         }
-        if (!history.serverIps.contains(login.serverIp)) {
-            if (history.serverIps.size() >= kHistorySlots)
+        if (indexOfServer(history, login.serverIp, port) < 0) {
+            if (history.serverIps.size() >= kHistorySlots) {
                 history.serverIps.removeLast();
+                history.serverPorts.removeLast();
+            }
             history.serverIps.prepend(login.serverIp);
+            history.serverPorts.prepend(port);
         }
         history.userNames.prepend(login.username);
         history.passwords.prepend(login.password);
@@ -698,8 +819,10 @@ void AppConfigHelper::addHistoryLoginInfo(const AppConfigLogin &login)
             s.setValue(historyKey("user", i), history.userNames.at(i));
             s.setValue(historyKey("password", i), history.passwords.value(i));
         }
-        for (int i = 0; i < history.serverIps.size() && i < kHistorySlots; ++i)
+        for (int i = 0; i < history.serverIps.size() && i < kHistorySlots; ++i) {
             s.setValue(historyKey("serverip", i), history.serverIps.at(i));
+            s.setValue(historyKey("serverport", i), history.serverPorts.value(i, kDefaultServerPort));
+        }
         s.sync();
     });
 }

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -47,6 +48,20 @@ public:
 
     // Whether the construction provided both files and opened every group.
     bool isReady() const { return m_ready; }
+
+    // What the construction mended in config.ini, one sentence each: a file
+    // that did not read as settings, kept beside it as
+    // config.ini.damaged-<time> (0600) with the packaged file in its place.
+    // Logged once by the log set-up. (Groups of the packaged file that a
+    // readable file lacks get the packaged values without a note.)
+    QStringList repairNotes() const { return m_repairNotes; }
+    // The damaged copy kept at this start, the first time it is asked for
+    // (the login window tells the operator once); empty otherwise.
+    QString takeSetAsideConfigFile();
+    // Whether the file is INI text: UTF-8 without control characters, every
+    // line a comment, a [group] header or a key=value pair. A file that
+    // cannot be opened counts as readable: nothing can be said of it.
+    static bool readsAsSettings(const QString &path);
 
     // Opens [OpenGL], writes Useable=true when the group is empty, flushes
     // and caches the flag. Called once by the start-up.
@@ -172,6 +187,13 @@ private:
     };
 
     bool provideConfigFile(const QString &programDir);
+    // The file a first start copies: config.ini beside the program, else the
+    // packaged resource.
+    static QString packagedConfigFile(const QString &programDir);
+    bool setAsideDamagedConfig();
+    // Every group of the packaged file that config.ini lacks gets the
+    // packaged keys and values.
+    void restoreMissingGroups(const QString &programDir);
     bool provideCuFile(const QString &programDir);
     void openGroups();
     QSettings *openGroup(const QString &file, const QString &group, bool utf8);
@@ -200,6 +222,9 @@ private:
     QString m_cuFilePath;
     bool m_ready = false;
     bool m_isOpenGLUseable = true;
+    QStringList m_repairNotes;
+    QString m_setAsideConfigFile;
+    bool m_isSetAsideNoticeTaken = false;
     std::array<QSettings *, GroupCount> m_settings {};
     mutable QMutex m_mutex;
 };

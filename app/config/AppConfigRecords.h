@@ -5,7 +5,12 @@
 #include <QStringList>
 
 // Value records of the INI groups of config.ini and CU.ini. The fields carry
-// the names of their keys. A missing key reads as 0, false or an empty text.
+// the names of their keys. A missing key reads as 0, false or an empty text,
+// except the server ports, which read as kDefaultServerPort.
+
+// The platform's port when none is stored (files written before the port was
+// kept) or the stored one is not a port.
+constexpr int kDefaultServerPort = 10086;
 
 // CU.ini [Global]
 struct AppConfigGlobal {
@@ -27,6 +32,7 @@ struct AppConfigLogin {
     int InitialPageID = 0;
     bool HardwareAcceleration = false;
     int DefaultStream = 0;
+    int serverPort = kDefaultServerPort; // the port of serverIp
 };
 
 // config.ini [AlarmSettings]
@@ -34,10 +40,13 @@ struct AppConfigLogin {
 // passwords) and the server addresses of earlier logins, most recent first.
 // passwords always holds five items, one per stored slot; item i belongs to
 // userNames item i.
+// serverPorts item i is the port of serverIps item i: one server entry is an
+// address with its port.
 struct AppConfigHistoryLogin {
     QStringList userNames;
     QStringList passwords;
     QStringList serverIps;
+    QList<int> serverPorts;
 };
 
 struct AppConfigAlarm {

@@ -41,10 +41,17 @@ void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
     process.close(); // ends a check that still runs
 }
 
+void Startup::skipGlIntegration()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 int Startup::run(int argc, char **argv)
 {
     CrashHandler::install();
     QSystem::enableHighDpiScaling();
+    skipGlIntegration();
 
     auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
     if (app->sendMessage(QString::fromLatin1(kWakeUpMessage), kWakeUpTimeoutMs))

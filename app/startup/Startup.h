@@ -22,6 +22,14 @@ public:
     // Runs the whole start-up and the event loop; returns the exit code.
     static int run(int argc, char **argv);
 
+    // Keeps Qt's X11 platform from loading an OpenGL integration for the
+    // first window: nothing in the program draws through Qt's OpenGL (the
+    // player library draws into the video windows itself, also in the
+    // modes the [OpenGL] setting allows), and loading it costs a large part
+    // of the start. A QT_XCB_GL_INTEGRATION given by the operator is kept.
+    // Before the application object.
+    static void skipGlIntegration();
+
     // The item-size sheet for a language: Russian and Italian have long texts.
     static QString extraStyleSheetFor(int languageId);
 

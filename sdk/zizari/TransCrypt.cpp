@@ -2,6 +2,7 @@
 
 #include "OstrelConfigDir.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,15 @@ QByteArray TransCrypt::loadKey()
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray key = file.read(kKeyBytes + 1);
-        return key.size() == kKeyBytes ? key : QByteArray();
+        if (key.size() == kKeyBytes)
+            return key;
+        // A damaged key would refuse every remembered password for good. A
+        // new key loses only what the old one protected: those passwords
+        // no longer decrypt and are typed once more.
+        qWarning().noquote() << "TransCrypt: the key file" << path << "is damaged (" << key.size()
+                             << "bytes where" << kKeyBytes
+                             << "belong); a new key is made and remembered passwords are forgotten";
+        file.close();
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder)) {

@@ -1,7 +1,9 @@
 #include "AppConfigHelper.h"
 #include "IniText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -76,6 +78,12 @@ private slots:
     void rewriteKeepsOwnerOnlyMode();
     void recordsAreMetaTypes();
     void concurrentReadsSeeWholeRecords();
+    void damagedConfigIsSetAside_data();
+    void damagedConfigIsSetAside();
+    void readableConfigIsKept_data();
+    void readableConfigIsKept();
+    void missingGroupsGetPackagedValues();
+    void serverPortIsKept();
 };
 
 void TestAppConfigHelper::openGLFlag_data()
@@ -520,6 +528,104 @@ void TestAppConfigHelper::concurrentReadsSeeWholeRecords()
     QVERIFY(reader->wait(120000));
     delete reader;
     QCOMPARE(torn.load(), 0);
+}
+
+void TestAppConfigHelper::damagedConfigIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("binary junk") << QByteArray::fromHex("00ff13fe7f0a5b0001c3280a3d3d00")
+            + QByteArray(64, '\x01');
+    QTest::newRow("NUL bytes after a group")
+        << QByteArray("[Log]\nType=3\n") + QByteArray(16, '\0') + QByteArray("\n");
+    QTest::newRow("not UTF-8") << QByteArray("[loginSettings]\nusername=\xff\xfe\xfd\n");
+    QTest::newRow("lines that are no settings") << QByteArray("hello\nthis is not a settings file\n");
+}
+
+void TestAppConfigHelper::damagedConfigIsSetAside()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir program, config;
+    writeConfig(config, content);
+    AppConfigHelper helper(program.path(), config.path());
+    QVERIFY(helper.isReady());
+
+    const QStringList copies = QDir(config.path()).entryList({ "config.ini.damaged-*" }, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const QString copy = config.filePath(copies[0]);
+    QVERIFY(QRegularExpression("^config\\.ini\\.damaged-[0-9]{8}-[0-9]{6}$").match(copies[0]).hasMatch());
+    QFile kept(copy);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    QCOMPARE(kept.permissions() & QFile::Permissions(0x0ff), QFile::Permissions());
+
+    // The packaged file took its place: every group is back.
+    const IniText file(config.filePath("config.ini"));
+    QCOMPARE(file.value("Log/Type"), QString("3"));
+    QCOMPARE(file.value("ShortcutSettings/Preview"), QString("F3"));
+    QCOMPARE(file.value("AlarmSettings/FlickerWidget"), QString("true"));
+    QCOMPARE(file.value("LiveStreamSettings/CaptureCycle"), QString("60"));
+    QCOMPARE(helper.getShortcutConfig().AlarmSound, QString("F12"));
+    QVERIFY(helper.getLoginConfig().loginRememberPass);
+    QCOMPARE(helper.getFunctionalOrder(), AppConfigHelper::kBuiltInFunctionalOrder);
+
+    // Said once: one note for the log, the copy once for the login window.
+    QCOMPARE(helper.repairNotes().size(), 1);
+    QVERIFY(helper.repairNotes().at(0).contains(copy));
+    QCOMPARE(helper.takeSetAsideConfigFile(), copy);
+    QCOMPARE(helper.takeSetAsideConfigFile(), QString());
+}
+
+void TestAppConfigHelper::readableConfigIsKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("comments, blank lines, byte-order mark")
+        << QByteArray("\xEF\xBB\xBF; settings\n\n# more\n[Log]\nType=2\n  Level = \"CU:7\"\n");
+    QTest::newRow("non-ASCII value") << QByteArray("[loginSettings]\nusername=\xC3\xA9milie\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestAppConfigHelper::readableConfigIsKept()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir program, config;
+    writeConfig(config, content);
+    AppConfigHelper helper(program.path(), config.path());
+    QVERIFY(QDir(config.path()).entryList({ "config.ini.damaged-*" }, QDir::Files).isEmpty());
+    QCOMPARE(helper.takeSetAsideConfigFile(), QString());
+}
+
+void TestAppConfigHelper::missingGroupsGetPackagedValues()
+{
+    QTemporaryDir program, config;
+    writeConfig(config, "[Log]\nType=2\n[ShortcutSettings]\nPreview=F7\n");
+    AppConfigHelper helper(program.path(), config.path());
+    const IniText file(config.filePath("config.ini"));
+    // Groups present stay as they are, even with keys missing.
+    QCOMPARE(file.value("Log/Type"), QString("2"));
+    QCOMPARE(file.value("Log/Size"), QString());
+    QCOMPARE(helper.getShortcutConfig().Preview, QString("F7"));
+    QCOMPARE(helper.getShortcutConfig().AlarmSound, QString());
+    // Missing groups get the packaged values.
+    QCOMPARE(helper.getAlarmConfig().FlickerWidget, true);
+    QCOMPARE(helper.getLiveStreamConfig().CaptureInterval, 10);
+    QCOMPARE(helper.getLoginConfig().serverIp, QString("127.0.0.1"));
+    QCOMPARE(helper.getFunctionalOrder(), AppConfigHelper::kBuiltInFunctionalOrder);
+    QVERIFY(helper.repairNotes().isEmpty());
+    QCOMPARE(helper.takeSetAsideConfigFile(), QString());
+}
+
+void TestAppConfigHelper::serverPortIsKept()
+{
+    QTemporaryDir program, config;
+    writeConfig(config, "[loginSettings]\nserverIp=10.0.0.5\n");
+    AppConfigHelper helper(program.path(), config.path());
+    // Written before the port was kept: the default port.
+    QCOMPARE(helper.getLoginConfig().serverPort, kDefaultServerPort);
+    AppConfigLogin login = helper.getLoginConfig();
+    login.serverPort = 20086;
+    helper.setLoginConfig(login);
+    QCOMPARE(IniText(config.filePath("config.ini")).value("loginSettings/serverPort"), QString("20086"));
+    QCOMPARE(helper.getLoginConfig().serverPort, 20086);
 }
 
 QTEST_GUILESS_MAIN(TestAppConfigHelper)

@@ -1,6 +1,8 @@
 #include "ZizariSdk.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +16,8 @@ private slots:
     void plainTextPassesThrough();
     void anotherKeyGivesNothing();
     void tamperedTextGivesNothing();
+    void damagedKeyIsReplaced_data();
+    void damagedKeyIsReplaced();
 };
 
 void TestTransCrypt::roundTripIsPrintableAndSurvivesSettings()
@@ -79,6 +83,39 @@ void TestTransCrypt::tamperedTextGivesNothing()
     QCOMPARE(KPT_TransDecrypt(encrypted), std::string());
     QCOMPARE(KPT_TransDecrypt("KT1:"), std::string());
     QCOMPARE(KPT_TransDecrypt("KT1:%%%"), std::string());
+}
+
+void TestTransCrypt::damagedKeyIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("16 bytes") << QByteArray(16, 'k');
+    QTest::newRow("33 bytes") << QByteArray(33, 'k');
+}
+
+void TestTransCrypt::damagedKeyIsReplaced()
+{
+    QFETCH(QByteArray, damaged);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keys/transkey"));
+    qputenv("ZIZARI_TRANSKEY_FILE", path.toUtf8());
+    const std::string remembered = KPT_TransEncrypt("secret");
+    {
+        QFile key(path);
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(damaged);
+    }
+    // Said once, in the log; the password remembered under the lost key is
+    // gone, and remembering works again at once.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TransCrypt: the key file .* is damaged"));
+    const std::string again = KPT_TransEncrypt("secret");
+    QVERIFY(!again.empty());
+    QCOMPARE(KPT_TransDecrypt(again), std::string("secret"));
+    QCOMPARE(KPT_TransDecrypt(remembered), std::string());
+    QFileInfo key(path);
+    QCOMPARE(key.size(), 32);
+    QCOMPARE(key.permissions() & QFile::Permissions(0xff), QFile::Permissions());
+    qunsetenv("ZIZARI_TRANSKEY_FILE");
 }
 
 QTEST_GUILESS_MAIN(TestTransCrypt)

@@ -1,0 +1,154 @@
+#include "PlatformHarness.h"
+#include "ProgramSandbox.h"
+#include "TestFiles.h"
+
+#include <ZizariSdk.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSettings>
+#include <QtTest>
+
+#include <signal.h>
+
+// The program as an operator runs it against the demo platform: a damaged
+// config.ini at start, the automatic login to the remembered server and
+// port, the login again after a lost connection, and the logout record when
+// the desktop session ends the program.
+class TestOperatorSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void junkConfigIsSetAsideAndEveryGroupComesBack();
+    void terminationSignalWhileLoggedInLogsOut();
+    void restartAfterALostConnectionLogsInToTheSameServer();
+
+private:
+    // config.ini that logs in automatically as the administrator to the
+    // platform's port, and a key the test and the program share.
+    void writeAutoLogin(ProgramSandbox &box, int port);
+    // The user-log options ("1" login, "2" logout) the platform received.
+    static QList<int> userLogOptions(const PlatformHarness &platform);
+};
+
+namespace {
+
+const QByteArray kJunk = QByteArray::fromHex("00ff13fe7f0a5b0001c3280a3d3d00") + QByteArray(64, '\x01');
+
+} // namespace
+
+void TestOperatorSession::writeAutoLogin(ProgramSandbox &box, int port)
+{
+    const QString key = box.root() + "/transkey";
+    box.environment().insert("ZIZARI_TRANSKEY_FILE", key);
+    qputenv("ZIZARI_TRANSKEY_FILE", key.toUtf8());
+    const QString password = QString::fromStdString(KPT_TransEncrypt("admin123"));
+    QVERIFY(password.startsWith("KT1:"));
+    QVERIFY(QDir().mkpath(box.configDir()));
+    QVERIFY(TestFiles::write(box.configDir() + "/config.ini",
+        QStringLiteral("[Log]\nType=3\nLevel=CU:6\n[loginSettings]\nloginRememberPass=true\n"
+                       "loginAuto=true\nusername=admin\npassword=%1\nserverIp=127.0.0.1\nserverPort=%2\n"
+                       "LanguageID=31\n")
+            .arg(password)
+            .arg(port)
+            .toUtf8()));
+}
+
+QList<int> TestOperatorSession::userLogOptions(const PlatformHarness &platform)
+{
+    QList<int> options;
+    for (const QJsonValue &line : platform.journalOf("OstrelAddUserLogRequestMessage"))
+        options << line.toObject()
+                       .value("fields")
+                       .toObject()
+                       .value("user_log")
+                       .toObject()
+                       .value("log_type_option_id")
+                       .toInt();
+    return options;
+}
+
+void TestOperatorSession::junkConfigIsSetAsideAndEveryGroupComesBack()
+{
+    ProgramSandbox box;
+    QVERIFY(QDir().mkpath(box.configDir()));
+    const QString config = box.configDir() + "/config.ini";
+    QVERIFY(TestFiles::write(config, kJunk));
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+
+    const QStringList copies = QDir(box.configDir()).entryList({ "config.ini.damaged-*" }, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const QString copy = box.configDir() + "/" + copies[0];
+    QCOMPARE(TestFiles::read(copy), kJunk);
+    QCOMPARE(QFileInfo(copy).permissions() & QFile::Permissions(0x0ff), QFile::Permissions());
+
+    QSettings restored(config, QSettings::IniFormat);
+    for (const char *group : { "Log", "loginSettings", "AlarmSettings", "LiveStreamSettings",
+             "FilePathSettings", "ShortcutSettings", "FunctionalOrder" })
+        QVERIFY2(restored.childGroups().contains(group), group);
+    QCOMPARE(restored.value("ShortcutSettings/Preview").toString(), QString("F3"));
+    QCOMPARE(restored.value("Log/Type").toInt(), 3);
+    // The log file exists again and says what happened.
+    const QString logFile = box.configDir() + "/log/cu.log";
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(logFile).contains("config.ini did not read as settings"), 10000);
+    QVERIFY(TestFiles::read(logFile).contains(copies[0].toUtf8()));
+    box.stop(run);
+
+    // A sound file is left alone at the next start.
+    const int second = box.start();
+    QVERIFY(box.isRunning(second));
+    QCOMPARE(QDir(box.configDir()).entryList({ "config.ini.damaged-*" }, QDir::Files), copies);
+    box.stop(second);
+    QCOMPARE(TestFiles::read(logFile).count("config.ini did not read as settings"), 1);
+}
+
+void TestOperatorSession::terminationSignalWhileLoggedInLogsOut()
+{
+    PlatformHarness platform;
+    QVERIFY(platform.isRunning());
+    QVERIFY(platform.port() != 10086);
+    ProgramSandbox box;
+    writeAutoLogin(box, platform.port());
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    // Logged in: the login record has arrived.
+    QVERIFY2(PlatformHarness::waitFor([&] { return userLogOptions(platform).contains(1); }, 60000),
+        box.readStderr(run).constData());
+
+    QCOMPARE(::kill(pid_t(box.pid(run)), SIGTERM), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
+    QCOMPARE(box.run(run).exitCode, 0);
+    QCOMPARE(userLogOptions(platform), QList<int>({ 1, 2 }));
+}
+
+void TestOperatorSession::restartAfterALostConnectionLogsInToTheSameServer()
+{
+    PlatformHarness platform;
+    QVERIFY(platform.isRunning());
+    ProgramSandbox box;
+    writeAutoLogin(box, platform.port());
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    QVERIFY(PlatformHarness::waitFor([&] { return platform.journalOf("KPT_Login").size() == 1; }, 60000));
+    QVERIFY(PlatformHarness::waitFor([&] { return userLogOptions(platform).contains(1); }, 60000));
+
+    // The platform drops the session: the program restarts and its copy
+    // logs in again to the server and port it lost.
+    QVERIFY(platform.control({ "drop", "--user", "admin", "--type", "4" }));
+    QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
+    QVERIFY2(PlatformHarness::waitFor([&] { return platform.journalOf("KPT_Login").size() == 2; }, 60000),
+        box.readStderr(run).constData());
+    QVERIFY(PlatformHarness::waitFor([&] { return userLogOptions(platform).count(1) == 2; }, 60000));
+
+    const QList<qint64> copies = ProgramSandbox::processesRunning(box.programPath());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(::kill(pid_t(copies[0]), SIGTERM), 0);
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return ProgramSandbox::processesRunning(box.programPath()).isEmpty(); }, 30000));
+}
+
+QTEST_GUILESS_MAIN(TestOperatorSession)
+#include "tst_operatorsession.moc"
