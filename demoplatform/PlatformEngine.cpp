@@ -20,6 +20,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+
 static void initPlatformResources()
 {
     Q_INIT_RESOURCE(platform);
@@ -30,6 +32,9 @@ namespace demo {
 using zizari::WireEnvelope;
 
 namespace {
+
+// Connections that have not logged in yet, at most, across every listener.
+constexpr int kMaxConnectionsBeforeLogin = 64;
 
 constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -77,6 +82,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         return false;
 
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
+    m_router->setGrants(&m_grants);
     m_control = std::make_unique<ControlCommands>(*this);
     if (!startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText))
         return false;
@@ -147,10 +153,30 @@ bool PlatformEngine::listen(QTcpServer *server, int port, const QString &role, Q
 void PlatformEngine::accept(QTcpServer *server, const QString &role)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
+        const int waiting = int(std::count_if(m_sessions.cbegin(), m_sessions.cend(),
+            [](const PlatformSession *s) { return !s->isLoggedIn(); }));
+        if (waiting >= kMaxConnectionsBeforeLogin) {
+            // Logged-in sessions go on being answered; the newcomer waits for
+            // nothing.
+            const QJsonObject fields { { QStringLiteral("server"), role },
+                { QStringLiteral("peer"), socket->peerAddress().toString() },
+                { QStringLiteral("reason"),
+                    QStringLiteral("%1 connections have not logged in yet").arg(waiting) } };
+            m_journal.append(0, QString(), role, QString(), QStringLiteral("ConnectionRefused"), QString(),
+                fields);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto *session = new PlatformSession(socket, role, this);
         m_sessions.insert(session);
         connect(session, &PlatformSession::envelopeReceived, this, &PlatformEngine::onEnvelope);
         connect(session, &PlatformSession::closed, this, &PlatformEngine::onClosed);
+        connect(session, &PlatformSession::refused, this, [this](PlatformSession *s, const QString &reason) {
+            journal(s, QStringLiteral("ConnectionRefused"), QString(),
+                QJsonObject { { QStringLiteral("peer"), s->peerAddress() },
+                    { QStringLiteral("reason"), reason } });
+        });
     }
 }
 
@@ -273,6 +299,7 @@ void PlatformEngine::journal(
 void PlatformEngine::onClosed(PlatformSession *session)
 {
     m_sessions.remove(session);
+    m_grants.revoke(session->serial());
     if (m_streams)
         m_streams->onSessionClosed(session);
     if (m_files)
@@ -339,23 +366,26 @@ void PlatformEngine::onHello(PlatformSession *session, const WireEnvelope &envel
     session->send(WireEnvelope(WireEnvelope::Kind::Hello, envelope.id, 0, reply));
 }
 
+// A login on the media port or an analysis server's port: with a grant the
+// platform handed to that user's session for this server, or with the
+// server's own login (its password is stored hashed).
 int PlatformEngine::checkServerLogin(
-    const QString &server, const QString &user, const QByteArray &password) const
+    PlatformSession *session, const QString &user, const QByteArray &password) const
 {
-    const QString list = server == QLatin1String("media") ? QStringLiteral("mediaServers")
-                                                          : QStringLiteral("analysisServers");
-    bool isKnownUser = false;
-    for (const QJsonValue &v : m_store->document(list).toArray()) {
-        const QJsonObject entry = v.toObject();
-        if (server != QLatin1String("media") && entry.value(QLatin1String("uid")).toString() != server)
-            continue;
-        if (entry.value(QLatin1String("userName")).toString() != user)
-            continue;
-        isKnownUser = true;
-        if (entry.value(QLatin1String("password")).toString().toUtf8() == password)
-            return 0;
+    SessionGrant grant;
+    if (m_grants.find(password, &grant)) {
+        const bool isMedia = session->server() == QLatin1String("media");
+        const bool isForHere = isMedia ? grant.kind != SessionGrant::Kind::Analysis
+                                       : grant.kind == SessionGrant::Kind::Analysis
+                && grant.target == session->server();
+        if (!isForHere || grant.userName != user)
+            return -7002;
+        session->setGrant(grant);
+        return 0;
     }
-    return isKnownUser ? -7002 : -7001;
+    const int code = m_store->authenticateServer(session->server(), user, password);
+    // A user's name with a grant that is no longer (or never was) handed out.
+    return code == -7001 && m_store->userIdByName(user) > 0 ? -7002 : code;
 }
 
 void PlatformEngine::onLogin(PlatformSession *session, const WireEnvelope &envelope)
@@ -381,7 +411,7 @@ void PlatformEngine::onLogin(PlatformSession *session, const WireEnvelope &envel
         if (code == 0 && pickSessions(QString(), QString(), false).size() >= limit)
             code = -7004;
     } else {
-        code = checkServerLogin(session->server(), user, password);
+        code = checkServerLogin(session, user, password);
     }
     if (code == 0)
         session->acceptLogin(userId, user);
@@ -424,14 +454,24 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
     case AnswerRules::Action::Late:
     case AnswerRules::Action::None: {
         const RequestContext context { session->handle(), session->userId(), session->userName(),
-            session->server() };
+            session->server(), session->serial() };
         answer = MediaStreams::handles(request.className)
             ? m_streams->answer(session, request, *m_router, code)
             : m_router->answer(request, context, code);
         break;
     }
     }
-    const WireEnvelope reply(WireEnvelope::Kind::Answer, id, code, answer);
+    WireEnvelope reply(WireEnvelope::Kind::Answer, id, code, answer);
+    const QByteArray frame = reply.toFrame();
+    if (WireEnvelope::isOversize(frame)) {
+        // The client would drop the whole session on such a frame: it gets
+        // an error answer instead and stays.
+        journal(session, QStringLiteral("OversizeAnswer"), QString(),
+            QJsonObject { { QStringLiteral("class"), request.className },
+                { QStringLiteral("bytes"), frame.size() } });
+        reply = WireEnvelope(WireEnvelope::Kind::Answer, id, WireEnvelope::kOversizeCode,
+            m_router->answerWithCode(request, WireEnvelope::kOversizeCode));
+    }
     if (rule.action != AnswerRules::Action::Late) {
         session->send(reply);
         return;

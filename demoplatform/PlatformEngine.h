@@ -5,6 +5,7 @@
 #include "PlatformOptions.h"
 #include "PlatformStore.h"
 #include "RequestRouter.h"
+#include "SessionGrants.h"
 #include "WireEnvelope.h"
 
 #include <QJsonObject>
@@ -65,7 +66,7 @@ private:
     void onClosed(PlatformSession *session);
     void onHello(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onLogin(PlatformSession *session, const zizari::WireEnvelope &envelope);
-    int checkServerLogin(const QString &server, const QString &user, const QByteArray &password) const;
+    int checkServerLogin(PlatformSession *session, const QString &user, const QByteArray &password) const;
     void onRequest(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSearch(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void journal(
@@ -83,6 +84,7 @@ private:
     std::vector<std::unique_ptr<PlatformModule>> m_modules;
     PlatformJournal m_journal;
     AnswerRules m_answerRules;
+    SessionGrants m_grants;
     FileService *m_files = nullptr;
     LanSearchService *m_lanSearch = nullptr;
     MediaStreams *m_streams = nullptr;

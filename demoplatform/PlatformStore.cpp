@@ -187,13 +187,70 @@ bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, Q
                                  .arg(kSchemaVersion);
             return false;
         }
-        return true;
+        return hashServerPasswords(errorText);
     }
     if (!db.transaction() || !createSchema(errorText) || !seed(fixtureJson, errorText)) {
         db.rollback();
         return false;
     }
-    return db.commit();
+    return db.commit() && hashServerPasswords(errorText);
+}
+
+namespace {
+constexpr const char *kServerLists[] = { "mediaServers", "analysisServers" };
+}
+
+bool PlatformStore::hashServerPasswords(QString *errorText)
+{
+    for (const char *name : kServerLists) {
+        QJsonArray entries = document(QString::fromLatin1(name)).toArray();
+        bool isChanged = false;
+        for (QJsonValueRef ref : entries) {
+            QJsonObject entry = ref.toObject();
+            if (!entry.contains(QLatin1String("password")))
+                continue;
+            const PasswordHash hash
+                = PasswordHash::make(entry.take(QLatin1String("password")).toString().toUtf8());
+            if (hash.salt.isEmpty()) {
+                if (errorText)
+                    *errorText = QStringLiteral("cannot hash a server password");
+                return false;
+            }
+            entry.insert(QStringLiteral("hash"), QString::fromLatin1(hash.hash.toBase64()));
+            entry.insert(QStringLiteral("salt"), QString::fromLatin1(hash.salt.toBase64()));
+            entry.insert(QStringLiteral("iterations"), hash.iterations);
+            ref = entry;
+            isChanged = true;
+        }
+        if (isChanged && !setDocument(QString::fromLatin1(name), entries)) {
+            if (errorText)
+                *errorText = QStringLiteral("cannot store the hashed %1").arg(QLatin1String(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+int PlatformStore::authenticateServer(
+    const QString &server, const QString &user, const QByteArray &password) const
+{
+    const bool isMedia = server == QLatin1String("media");
+    bool isKnownUser = false;
+    for (const QJsonValue &v : document(QLatin1String(isMedia ? "mediaServers" : "analysisServers")).toArray()) {
+        const QJsonObject entry = v.toObject();
+        if (!isMedia && entry.value(QLatin1String("uid")).toString() != server)
+            continue;
+        if (entry.value(QLatin1String("userName")).toString() != user)
+            continue;
+        isKnownUser = true;
+        PasswordHash stored;
+        stored.hash = QByteArray::fromBase64(entry.value(QLatin1String("hash")).toString().toLatin1());
+        stored.salt = QByteArray::fromBase64(entry.value(QLatin1String("salt")).toString().toLatin1());
+        stored.iterations = entry.value(QLatin1String("iterations")).toInt();
+        if (stored.matches(password))
+            return 0;
+    }
+    return isKnownUser ? -7002 : -7001;
 }
 
 int PlatformStore::schemaVersion() const

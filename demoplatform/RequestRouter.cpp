@@ -3,6 +3,7 @@
 #include "DeviceTarget.h"
 #include "PlatformStore.h"
 #include "RecordQueries.h"
+#include "SessionGrants.h"
 
 #include "OstrelJson.h"
 #include "OstrelMessageRegistry.h"
@@ -422,7 +423,7 @@ int RequestRouter::getDomainServers(
 }
 
 int RequestRouter::getAnalysisServers(
-    const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &context)
 {
     // A list staged by control is answered as it stands.
     QJsonValue staged = m_store.document(QStringLiteral("analysisServerAnswer"));
@@ -435,25 +436,48 @@ int RequestRouter::getAnalysisServers(
             const QString uid = server.value(QLatin1String("uid")).toString();
             if (server.value(QLatin1String("port")).toInt() == 0 && m_topology.analysisPorts.contains(uid))
                 server.insert(QStringLiteral("port"), m_topology.analysisPorts.value(uid));
+            // The server's own password stays here (as a hash): the session
+            // logs in there as its user with a grant.
+            for (const char *key : { "hash", "salt", "iterations" })
+                server.remove(QLatin1String(key));
+            server.insert(QStringLiteral("userName"), context.userName);
+            server.insert(QStringLiteral("password"),
+                grantFor(context, int(SessionGrant::Kind::Analysis), uid));
             list.append(server);
         }
     }
     return fillFromDocument(answer, QJsonObject { { QStringLiteral("servers"), list } });
 }
 
+QString RequestRouter::grantFor(const RequestContext &context, int kind, const QString &target) const
+{
+    // Only a user's own platform session gets grants.
+    if (!m_grants || context.server != QLatin1String("platform") || context.userId <= 0)
+        return QString();
+    return m_grants->issue(
+        { context.sessionSerial, context.userId, context.userName, SessionGrant::Kind(kind), target });
+}
+
 int RequestRouter::getMediaServer(
-    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelGetMediaServerRequestMessage &>(message);
     auto &response = static_cast<OstrelGetMediaServerResponseMessage &>(answer);
+    const QString channelUid = QString::fromStdString(request.getChannelUID());
     ChannelRow channel;
-    if (!m_store.channelByUid(QString::fromStdString(request.getChannelUID()), channel))
+    if (!m_store.channelByUid(channelUid, channel))
         return -7014;
+    // Not the media server's own login: a grant of this session for this
+    // channel and kind of stream, which the media port checks at the open.
+    const QString grant
+        = grantFor(context, int(SessionGrants::kindOfPlayType(request.play_type)), channelUid);
+    if (grant.isEmpty())
+        return -6047;
     const QJsonObject server = m_store.document(QStringLiteral("mediaServers")).toArray().first().toObject();
     response.server_ip = server.value(QLatin1String("address")).toString().toStdString();
     response.server_port = m_topology.mediaPort;
-    response.user_name = server.value(QLatin1String("userName")).toString().toStdString();
-    response.password = server.value(QLatin1String("password")).toString().toStdString();
+    response.user_name = context.userName.toStdString();
+    response.password = grant.toStdString();
     return 0;
 }
 

@@ -21,6 +21,7 @@ namespace demo {
 
 class PlatformStore;
 class RecordQueries;
+class SessionGrants;
 
 // Where the platform's listeners ended up; answers that name servers report
 // the ports actually used.
@@ -37,6 +38,7 @@ struct RequestContext {
     int userId = 0;
     QString userName;
     QString server;
+    qint64 sessionSerial = 0; // PlatformSession::serial, what grants are bound to
 };
 
 // Who may send a request class. Every request comes from a logged-in
@@ -81,6 +83,8 @@ public:
     RequestRouter(PlatformStore &store, const PlatformTopology &topology);
     ~RequestRouter();
 
+    // Where the media-server and analysis-server answers take their grants.
+    void setGrants(SessionGrants *grants) { m_grants = grants; }
     // Adds the handler of a request class; a later entry of the same class
     // replaces an earlier one.
     void addHandler(const HandlerEntry &entry);
@@ -123,6 +127,9 @@ private:
     static const Handler *handlerFor(const QString &className);
     bool mayReadUser(int userId, const RequestContext &context) const;
     int fillFromDocument(OstrelResponseMessage &answer, const QJsonObject &fields) const;
+    // A grant of the context's session (SessionGrant::Kind as int), or ""
+    // for a session that gets none.
+    QString grantFor(const RequestContext &context, int kind, const QString &target) const;
 
     int getUser(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int getOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
@@ -144,6 +151,7 @@ private:
     const PlatformTopology &m_topology;
     std::unique_ptr<RecordQueries> m_records;
     QHash<QString, HandlerEntry> m_handlers;
+    SessionGrants *m_grants = nullptr;
 };
 
 } // namespace demo
