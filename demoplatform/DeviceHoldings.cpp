@@ -25,8 +25,17 @@ bool exists(QSqlQuery &q)
 int checkHolding(const PlatformStore &store, int userId, const QString &uid, int deviceId, HoldingNeed need,
     DeviceTarget *out)
 {
+    DeviceName name;
+    name.uid = uid;
+    name.deviceId = deviceId;
+    return checkHolding(store, userId, name, need, out);
+}
+
+int checkHolding(
+    const PlatformStore &store, int userId, const DeviceName &name, HoldingNeed need, DeviceTarget *out)
+{
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store, uid, deviceId, target))
+    if (!DeviceTarget::resolve(store, name, target))
         return kUnknownDeviceCode;
     if (out)
         *out = target;

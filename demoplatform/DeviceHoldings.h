@@ -28,8 +28,10 @@ struct HoldingNeed {
 // privilege its role holds on it; a device when the role holds it and, for a
 // channel privilege, holds that privilege on one of its channels (or the
 // device has none). out, when given, receives the target.
-int checkHolding(const PlatformStore &store, int userId, const QString &uid, int deviceId,
-    HoldingNeed need, DeviceTarget *out = nullptr);
+int checkHolding(const PlatformStore &store, int userId, const QString &uid, int deviceId, HoldingNeed need,
+    DeviceTarget *out = nullptr);
+int checkHolding(const PlatformStore &store, int userId, const DeviceName &name, HoldingNeed need,
+    DeviceTarget *out = nullptr);
 // The same for a target already resolved.
 int checkHolding(const PlatformStore &store, int userId, const DeviceTarget &target, HoldingNeed need);
 

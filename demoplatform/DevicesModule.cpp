@@ -1,6 +1,7 @@
 #include "DevicesModule.h"
 
 #include "DeviceHoldings.h"
+#include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -130,11 +131,11 @@ int DevicesModule::getUserChannel(
 QVector<HandlerEntry> DevicesModule::handlers()
 {
     return {
-        memberHandler(this, "OstrelDelDeviceRequestMessage", AccessRule::menu(kDeviceMenu),
+        memberHandler(this, "OstrelDelDeviceRequestMessage", AccessRule::menu(menu::kDeviceManagement),
             &DevicesModule::deleteDevices),
-        memberHandler(this, "OstrelModifyDeviceRequestMessage", AccessRule::menu(kDeviceMenu),
+        memberHandler(this, "OstrelModifyDeviceRequestMessage", AccessRule::menu(menu::kDeviceManagement),
             &DevicesModule::modifyDevice),
-        memberHandler(this, "OstrelModifyChannelRequestMessage", AccessRule::menu(kEMapMenu),
+        memberHandler(this, "OstrelModifyChannelRequestMessage", AccessRule::menu(menu::kEMap),
             &DevicesModule::modifyChannel),
         // Reading another user's channels needs user management; the
         // router's own answer checks it.

@@ -42,6 +42,15 @@ void PlatformSession::acceptLogin(int userId, const QString &userName)
     m_loginTime = QDateTime::currentDateTime();
 }
 
+SessionKind PlatformSession::kind() const
+{
+    if (!m_isLoggedIn)
+        return SessionKind::None;
+    if (m_server == QLatin1String("platform"))
+        return SessionKind::Client;
+    return m_server == QLatin1String("media") ? SessionKind::MediaServer : SessionKind::AnalysisServer;
+}
+
 QString PlatformSession::peerAddress() const
 {
     return m_socket->peerAddress().toString();

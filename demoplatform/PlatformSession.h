@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameReader.h" // ostrel::FrameReader
+#include "SessionKind.h"
 #include "WireEnvelope.h"
 
 #include <QDateTime>
@@ -24,6 +25,8 @@ public:
     PlatformSession(QTcpSocket *socket, const QString &server, QObject *parent);
 
     QString server() const { return m_server; }
+    // The kind the session logged in as (None before its login).
+    SessionKind kind() const;
     bool hasHello() const { return m_hasHello; }
     bool isLoggedIn() const { return m_isLoggedIn; }
     int handle() const { return m_handle; }
