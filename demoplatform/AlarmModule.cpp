@@ -1,6 +1,7 @@
 #include "AlarmModule.h"
 
 #include "ControlArgs.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "StoreTransaction.h"
@@ -17,9 +18,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kAlarmMenu = 3;
-constexpr int kAlarmProcessMenu = 25;
-constexpr int kUserManagementMenu = 10;
 constexpr int kDefaultPageSize = 20;
 constexpr int kMaxPushCount = 1000;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
@@ -127,9 +125,9 @@ QVector<HandlerEntry> AlarmModule::handlers()
 {
     using namespace std::placeholders;
     return {
-        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), AccessRule::menu(kAlarmMenu),
+        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), AccessRule::menu(menu::kLiveAlarm),
             std::bind(&AlarmModule::search, this, _1, _2, _3) },
-        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), AccessRule::menu(kAlarmProcessMenu),
+        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), AccessRule::menu(menu::kAlarmProcess),
             std::bind(&AlarmModule::process, this, _1, _2, _3) },
     };
 }
@@ -239,7 +237,7 @@ int AlarmModule::search(
     const auto &request = static_cast<const OstrelGetAlarmMessageRequestMessage &>(message);
     auto &response = static_cast<OstrelGetAlarmMessageResponseMessage &>(answer);
     const int userId = request.user_id > 0 ? request.user_id : context.userId;
-    if (userId != context.userId && !store().userHasMenu(context.userId, kUserManagementMenu))
+    if (userId != context.userId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return -6047;
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(QLatin1String(kSearchFilter)));
     bindFilter(count, userId, request);

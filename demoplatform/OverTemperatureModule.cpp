@@ -1,5 +1,6 @@
 #include "OverTemperatureModule.h"
 
+#include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
@@ -17,8 +18,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kThermalMenu = 15;
-constexpr int kAlarmProcessMenu = 25;
 constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
 
@@ -61,7 +60,7 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> OverTemperatureModule::handlers()
 {
-    const AccessRule thermal = AccessRule::menu(kThermalMenu);
+    const AccessRule thermal = AccessRule::menu(menu::kOverTemperature);
     return {
         typedHandler<OstrelGetOverTemperatureReasonRequestMessage,
             OstrelGetOverTemperatureReasonResponseMessage>(AccessRule::anyUser(),
@@ -117,7 +116,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelSetOverTemperatureAlarmRequestMessage,
-            OstrelSetOverTemperatureAlarmResponseMessage>(AccessRule::menu(kAlarmProcessMenu),
+            OstrelSetOverTemperatureAlarmResponseMessage>(AccessRule::menu(menu::kAlarmProcess),
             [this](const auto &request, auto &, const RequestContext &context) {
                 OstrelProcessedOverTemperatureAlarmNotifyMessage processed;
                 for (const OstrelProcessOverTemperatureAlarm &step : request.getListAlarmMessage()) {

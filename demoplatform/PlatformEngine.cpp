@@ -1,6 +1,7 @@
 #include "PlatformEngine.h"
 
 #include "ControlCommands.h"
+#include "DeviceHoldings.h"
 #include "FileService.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
@@ -296,6 +297,23 @@ void PlatformEngine::journal(
         className, cmd, fields);
 }
 
+// A request refused for its user's rights or its session's kind: the class,
+// the user and the device it named, beside the request's own line.
+void PlatformEngine::journalRefusal(
+    PlatformSession *session, const RoutedRequest &request, QJsonObject refusal)
+{
+    refusal.insert(QStringLiteral("class"), request.className);
+    refusal.insert(QStringLiteral("user"), session->userName());
+    if (!refusal.contains(QLatin1String("device")) && request.message) {
+        QStringList named;
+        for (const DeviceName &name : namedDevices(*request.message))
+            named.append(name.text());
+        if (!named.isEmpty())
+            refusal.insert(QStringLiteral("device"), named.join(QLatin1Char(',')));
+    }
+    journal(session, QStringLiteral("AccessRefused"), QString(), refusal);
+}
+
 void PlatformEngine::onClosed(PlatformSession *session)
 {
     m_sessions.remove(session);
@@ -454,10 +472,13 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
     case AnswerRules::Action::Late:
     case AnswerRules::Action::None: {
         const RequestContext context { session->handle(), session->userId(), session->userName(),
-            session->server(), session->serial() };
+            session->server(), session->kind(), session->serial() };
+        QJsonObject refusal;
         answer = MediaStreams::handles(request.className)
             ? m_streams->answer(session, request, *m_router, code)
-            : m_router->answer(request, context, code);
+            : m_router->answer(request, context, code, &refusal);
+        if (code == kNoRightCode)
+            journalRefusal(session, request, refusal);
         break;
     }
     }

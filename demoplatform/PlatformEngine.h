@@ -71,6 +71,7 @@ private:
     void onSearch(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void journal(
         PlatformSession *session, const QString &className, const QString &cmd, const QJsonValue &fields);
+    void journalRefusal(PlatformSession *session, const RoutedRequest &request, QJsonObject refusal);
     void startControlSocket(const QString &path);
     // Creates the area modules' tables, seeds the new ones once, and adds
     // their handlers and control commands.

@@ -61,6 +61,15 @@ void PlatformSession::setGrant(const SessionGrant &grant)
     m_hasGrant = true;
 }
 
+SessionKind PlatformSession::kind() const
+{
+    if (!m_isLoggedIn)
+        return SessionKind::None;
+    if (m_server == QLatin1String("platform"))
+        return SessionKind::Client;
+    return m_server == QLatin1String("media") ? SessionKind::MediaServer : SessionKind::AnalysisServer;
+}
+
 QString PlatformSession::peerAddress() const
 {
     return m_socket->peerAddress().toString();

@@ -2,6 +2,7 @@
 
 #include "FrameReader.h" // ostrel::FrameReader
 #include "SessionGrants.h"
+#include "SessionKind.h"
 #include "WireEnvelope.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ public:
     QString server() const { return m_server; }
     // Unique within the process, never reused (handles are the client's).
     qint64 serial() const { return m_serial; }
+    // The kind the session logged in as (None before its login).
+    SessionKind kind() const;
     bool hasHello() const { return m_hasHello; }
     bool isLoggedIn() const { return m_isLoggedIn; }
     int handle() const { return m_handle; }

@@ -398,11 +398,19 @@ int PlatformStore::insertChannel(const ChannelRow &c)
     return q.exec() ? q.lastInsertId().toInt() : -1;
 }
 
-// grant: "all" (every privilege on every channel) or {"privileges": [...],
+// grant: "all" (every privilege on every channel), {"privileges": [...],
 // "deviceIds": [...], "firstChannels": N} (those privileges on the first N
-// channels of the listed devices; all channels when N is missing).
+// channels of the listed devices; all channels when N is missing), or a list
+// of such grants.
 bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *errorText)
 {
+    if (grant.isArray()) {
+        for (const QJsonValue &each : grant.toArray()) {
+            if (!grantRole(roleId, each, errorText))
+                return false;
+        }
+        return true;
+    }
     QStringList privileges;
     QStringList devices;
     int firstChannels = 0;

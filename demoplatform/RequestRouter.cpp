@@ -1,6 +1,8 @@
 #include "RequestRouter.h"
 
+#include "DeviceHoldings.h"
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 #include "RecordQueries.h"
 #include "SessionGrants.h"
@@ -13,13 +15,12 @@
 #include <QCborMap>
 #include <QJsonArray>
 
+#include <QJsonArray>
+#include <algorithm>
+
 namespace demo {
 
 namespace {
-
-// The menu privilege that lets a user read and change other users' data.
-constexpr int kUserManagementMenu = 10;
-constexpr int kPlaybackMenu = 2;
 
 QCborValue itemOf(const OstrelMessage &message)
 {
@@ -76,7 +77,66 @@ int targetUser(int requested, const RequestContext &context)
     return requested > 0 ? requested : context.userId;
 }
 
+// The privilege table: what each use of a named device or channel needs.
+const DeviceUseNeed kDeviceUseNeeds[] = {
+    { DeviceUse::None, 0, 0 },
+    { DeviceUse::ReadState, channelright::kLiveView, 0 },
+    { DeviceUse::RecordQuery, channelright::kPlayback, 0 },
+    { DeviceUse::Ptz, channelright::kPtz, 0 },
+    { DeviceUse::Configure, 0, menu::kDeviceConfiguration },
+};
+
+void addNames(const QJsonObject &fields, QVector<DeviceName> &out, bool isTopLevel)
+{
+    for (const char *key : { "channel_uid", "uid", "device_uid" }) {
+        if (!isTopLevel && qstrcmp(key, "channel_uid") != 0)
+            continue;
+        const QString uid = fields.value(QLatin1String(key)).toString();
+        if (!uid.isEmpty())
+            out.append(DeviceName { uid, 0, 0 });
+    }
+    if (!isTopLevel)
+        return;
+    for (const char *key : { "channel_uids", "device_uids" }) {
+        for (const QJsonValue &uid : fields.value(QLatin1String(key)).toArray()) {
+            if (!uid.toString().isEmpty())
+                out.append(DeviceName { uid.toString(), 0, 0 });
+        }
+    }
+    if (!out.isEmpty())
+        return;
+    const int channelId = fields.value(QLatin1String("channel_id")).toInt();
+    const int deviceId = fields.contains(QLatin1String("device_id"))
+        ? fields.value(QLatin1String("device_id")).toInt()
+        : fields.value(QLatin1String("deviceId")).toInt();
+    if (channelId != 0 || deviceId != 0)
+        out.append(DeviceName { QString(), deviceId, channelId });
+}
+
 } // namespace
+
+const DeviceUseNeed &deviceUseNeed(DeviceUse use)
+{
+    for (const DeviceUseNeed &need : kDeviceUseNeeds) {
+        if (need.use == use)
+            return need;
+    }
+    return kDeviceUseNeeds[0];
+}
+
+QVector<DeviceName> namedDevices(const OstrelMessage &request)
+{
+    const QJsonObject fields = messageFields(request);
+    QVector<DeviceName> names;
+    addNames(fields, names, true);
+    // A record the request carries (a record query, a strategy, a query
+    // block) names its channel one level down.
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.value().isObject())
+            addNames(it.value().toObject(), names, false);
+    }
+    return names;
+}
 
 // One handler per request class; `request` is of that class, `answer` of
 // its answer class. Returns the result code.
@@ -96,9 +156,9 @@ RequestRouter::RequestRouter(PlatformStore &store, const PlatformTopology &topol
 
 RequestRouter::~RequestRouter() = default;
 
-const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className)
+const std::vector<RequestRouter::Handler> &RequestRouter::builtInHandlers()
 {
-    static const Handler handlers[] = {
+    static const std::vector<Handler> handlers = {
         // What a login reads; another user's records need user management,
         // checked by the handler.
         { "OstrelGetUserRequestMessage", AccessRule::anyUser(), &RequestRouter::getUser },
@@ -107,14 +167,22 @@ const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className
         { "OstrelGetOstrelTypeRequestMessage", AccessRule::anyUser(), &RequestRouter::getTypes },
         { "OstrelGetDomainServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getDomainServers },
         { "OstrelGetYXARequestMessage", AccessRule::anyUser(), &RequestRouter::getAnalysisServers },
+        // The channel's holdings are checked by the handler: the request
+        // does not say whether it is for live view or a record.
         { "OstrelGetMediaServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getMediaServer },
         // Recordings are the playback page's.
-        { "OstrelQueryRecordDateRequestMessage", AccessRule::menu(kPlaybackMenu),
+        { "OstrelQueryRecordDateRequestMessage",
+            AccessRule::menu(menu::kPlayback).device(DeviceUse::RecordQuery),
             &RequestRouter::queryRecordDates },
-        { "OstrelRecordQueryRequestMessage", AccessRule::menu(kPlaybackMenu),
+        { "OstrelRecordQueryRequestMessage", AccessRule::menu(menu::kPlayback).device(DeviceUse::RecordQuery),
             &RequestRouter::queryRecordSegments },
     };
-    for (const Handler &handler : handlers) {
+    return handlers;
+}
+
+const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className)
+{
+    for (const Handler &handler : builtInHandlers()) {
         if (className == QLatin1String(handler.className))
             return &handler;
     }
@@ -123,7 +191,7 @@ const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className
 
 bool RequestRouter::mayReadUser(int userId, const RequestContext &context) const
 {
-    return userId == context.userId || m_store.userHasMenu(context.userId, kUserManagementMenu);
+    return userId == context.userId || m_store.userHasMenu(context.userId, menu::kUsersAndRoles);
 }
 
 RoutedRequest RequestRouter::decode(const QCborValue &item) const
@@ -184,7 +252,52 @@ void RequestRouter::fillDevicePage(
     paging.offline_count = page.offlineCount;
 }
 
-QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestContext &context, int &code)
+int RequestRouter::checkAccess(const AccessRule &rule, const OstrelMessage &request,
+    const RequestContext &context, QJsonObject *refusal) const
+{
+    const auto refuse = [&](const QString &reason, const QString &device) {
+        if (refusal) {
+            refusal->insert(QStringLiteral("user"), context.userName);
+            refusal->insert(QStringLiteral("reason"), reason);
+            if (!device.isEmpty())
+                refusal->insert(QStringLiteral("device"), device);
+        }
+        return kNoRightCode;
+    };
+    if (!(rule.kinds & context.kind))
+        return refuse(QStringLiteral("session kind"), QString());
+    if (!rule.menuIds.isEmpty() && std::none_of(rule.menuIds.begin(), rule.menuIds.end(), [&](int menuId) {
+            return m_store.userHasMenu(context.userId, menuId);
+        }))
+        return refuse(QStringLiteral("menu"), QString());
+    // A server's session has no user of its own: it reaches its kind's
+    // classes, and holdings are the users'.
+    if (rule.use == DeviceUse::None || context.kind != SessionKind::Client)
+        return 0;
+    const DeviceUseNeed &need = deviceUseNeed(rule.use);
+    if (need.menuId != 0 && !m_store.userHasMenu(context.userId, need.menuId))
+        return refuse(QStringLiteral("menu"), QString());
+    const QVector<DeviceName> names = rule.names ? rule.names(request) : namedDevices(request);
+    for (const DeviceName &name : names) {
+        // A name that matches nothing is the handler's to answer.
+        if (checkHolding(m_store, context.userId, name, HoldingNeed { need.channelRight }) == kNoRightCode)
+            return refuse(QStringLiteral("device"), name.text());
+    }
+    return 0;
+}
+
+QMap<QString, AccessRule> RequestRouter::accessRules() const
+{
+    QMap<QString, AccessRule> rules;
+    for (const Handler &handler : builtInHandlers())
+        rules.insert(QLatin1String(handler.className), handler.access);
+    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it)
+        rules.insert(it.key(), it->access);
+    return rules;
+}
+
+QCborValue RequestRouter::answer(
+    const RoutedRequest &request, const RequestContext &context, int &code, QJsonObject *refusal)
 {
     const Handler *handler = handlerFor(request.className);
     const auto module = m_handlers.constFind(request.className);
@@ -195,10 +308,12 @@ QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestCont
         code = -13;
         return answerWithCode(request, code);
     }
-    const int menuId = hasModule ? module->access.menuId : handler->access.menuId;
-    if (menuId > 0 && !m_store.userHasMenu(context.userId, menuId))
-        code = -6047;
-    else if (hasModule)
+    const AccessRule &rule = hasModule ? module->access : handler->access;
+    code = checkAccess(rule, *req, context, refusal);
+    if (code != 0) {
+        if (refusal)
+            refusal->insert(QStringLiteral("class"), request.className);
+    } else if (hasModule)
         code = module->run(*req, *answer, context);
     else
         code = (this->*handler->run)(*req, *answer, context);
@@ -467,12 +582,17 @@ int RequestRouter::getMediaServer(
     ChannelRow channel;
     if (!m_store.channelByUid(channelUid, channel))
         return -7014;
+    // Live view or record, as the play type says: the user's role holds the
+    // channel for it.
+    const SessionGrant::Kind kind = SessionGrants::kindOfPlayType(request.play_type);
+    const int right = kind == SessionGrant::Kind::Live ? channelright::kLiveView : channelright::kPlayback;
+    if (checkHolding(m_store, context.userId, channel.uid, 0, { right }) != 0)
+        return kNoRightCode;
     // Not the media server's own login: a grant of this session for this
     // channel and kind of stream, which the media port checks at the open.
-    const QString grant
-        = grantFor(context, int(SessionGrants::kindOfPlayType(request.play_type)), channelUid);
+    const QString grant = grantFor(context, int(kind), channelUid);
     if (grant.isEmpty())
-        return -6047;
+        return kNoRightCode;
     const QJsonObject server = m_store.document(QStringLiteral("mediaServers")).toArray().first().toObject();
     response.server_ip = server.value(QLatin1String("address")).toString().toStdString();
     response.server_port = m_topology.mediaPort;

@@ -1,5 +1,6 @@
 #include "UserLogModule.h"
 
+#include "MenuIds.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -10,8 +11,6 @@
 namespace demo {
 
 namespace {
-
-constexpr int kLogMenu = 14;
 
 // Every filter is off when its value is empty; option ids are matched in a
 // text ",1,16,30," so that one statement serves every list.
@@ -57,7 +56,7 @@ QVector<HandlerEntry> UserLogModule::handlers()
     return {
         { QStringLiteral("OstrelAddUserLogRequestMessage"), AccessRule::anyUser(),
             std::bind(&UserLogModule::addLog, this, _1, _2, _3) },
-        { QStringLiteral("OstrelGetUserLogRequestMessage"), AccessRule::menu(kLogMenu),
+        { QStringLiteral("OstrelGetUserLogRequestMessage"), AccessRule::menu(menu::kLogs),
             std::bind(&UserLogModule::getLogs, this, _1, _2, _3) },
     };
 }

@@ -1,5 +1,6 @@
 #include "UsersModule.h"
 
+#include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PasswordHash.h"
@@ -15,8 +16,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kUserMenu = 10;
-constexpr int kRoleMenu = 11;
 constexpr int kAllDevicesRole = 1;
 constexpr int kRootOrga = 1;
 constexpr int kNoPrivilege = -6047;
@@ -90,21 +89,21 @@ QVector<HandlerEntry> UsersModule::handlers()
     // handlers check the rest.
     return {
         memberHandler(this, "OstrelGetUserRequestMessage", AccessRule::anyUser(), &UsersModule::getUsers),
-        memberHandler(
-            this, "OstrelAddUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::addUser),
-        memberHandler(
-            this, "OstrelModifyUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::modifyUser),
-        memberHandler(
-            this, "OstrelDelUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::deleteUsers),
+        memberHandler(this, "OstrelAddUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::addUser),
+        memberHandler(this, "OstrelModifyUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::modifyUser),
+        memberHandler(this, "OstrelDelUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::deleteUsers),
         memberHandler(this, "OstrelModifyUserPasswordRequestMessage", AccessRule::anyUser(),
             &UsersModule::changePassword),
         memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
-        memberHandler(
-            this, "OstrelAddRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::addRole),
-        memberHandler(
-            this, "OstrelModifyRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::modifyRole),
-        memberHandler(
-            this, "OstrelDelRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::deleteRoles),
+        memberHandler(this, "OstrelAddRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::addRole),
+        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::modifyRole),
+        memberHandler(this, "OstrelDelRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::deleteRoles),
         memberHandler(
             this, "OstrelGetRoleChannelRequestMessage", AccessRule::anyUser(), &UsersModule::getRoleChannels),
     };
@@ -112,7 +111,7 @@ QVector<HandlerEntry> UsersModule::handlers()
 
 bool UsersModule::mayManageUsers(const RequestContext &context) const
 {
-    return store().userHasMenu(context.userId, kUserMenu);
+    return store().userHasMenu(context.userId, menu::kUsersAndRoles);
 }
 
 void UsersModule::fillProfile(OstrelUser &user) const
@@ -363,7 +362,7 @@ int UsersModule::getRoles(
         if (!store().user(userId, user))
             return kUserUnknown;
         roleId = user.roleId;
-    } else if (roleId != self.roleId && !store().userHasMenu(context.userId, kRoleMenu)) {
+    } else if (roleId != self.roleId && !store().userHasMenu(context.userId, menu::kUsersAndRoles)) {
         return kNoPrivilege;
     }
     if (!roleExists(roleId))
@@ -500,7 +499,7 @@ int UsersModule::getRoleChannels(
     auto &response = static_cast<OstrelGetRoleChannelResponseMessage &>(answer);
     UserRow self;
     store().user(context.userId, self);
-    if (request.role_id != self.roleId && !store().userHasMenu(context.userId, kRoleMenu))
+    if (request.role_id != self.roleId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return kNoPrivilege;
     if (!roleExists(request.role_id))
         return kRoleUnknown;

@@ -85,7 +85,8 @@ void TestPlatformStore::userRecordCarriesMenusAndTheirChannelPrivileges()
 {
     UserRow admin;
     QVERIFY(m_store->user(1, admin));
-    QCOMPARE(admin.menus.size(), 25);
+    // The 25 function pages and 4 sub-menus.
+    QCOMPARE(admin.menus.size(), 29);
     QCOMPARE(admin.channelPrivilegesByMenu.value(1).size(), 3);
     UserRow op;
     QVERIFY(m_store->user(m_store->userIdByName(QStringLiteral("operator")), op));
@@ -133,10 +134,20 @@ void TestPlatformStore::restrictedRoleSeesSomeChannelsOnly()
     const DevicePage page = m_store->userDevicePage(op, 1, 100);
     QVERIFY(page.totalCount > 0);
     QVERIFY(page.totalCount < m_store->userDevicePage(1, 1, 100).totalCount);
-    for (auto it = page.privilegesByChannel.begin(); it != page.privilegesByChannel.end(); ++it) {
-        QCOMPARE(it.value().size(), 1);
-        QCOMPARE(it.value().first().id, 1);
+    // Live view on the first four channels of DEV00001, 2, 4 and 6; record
+    // and PTZ besides on those of DEV00002 and DEV00004.
+    for (const DeviceRow &device : page.devices) {
+        const QVector<int> expected
+            = device.id == 2 || device.id == 4 ? QVector<int> { 1, 2, 3 } : QVector<int> { 1 };
+        for (const ChannelRow &channel : page.channelsByDevice.value(device.id)) {
+            QVector<int> held;
+            for (const ChannelPrivilegeRow &p : page.privilegesByChannel.value(channel.id))
+                held.append(p.id);
+            std::sort(held.begin(), held.end());
+            QCOMPARE(held, expected);
+        }
     }
+    QCOMPARE(page.totalCount, 4);
     QCOMPARE(m_store->userDevicePage(m_store->userIdByName(QStringLiteral("guest")), 1, 100).totalCount, 0);
 }
 
