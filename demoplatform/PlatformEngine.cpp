@@ -100,7 +100,21 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
                 return m_options.dataDir + QStringLiteral("/yxa/%1/files").arg(server);
             return QString();
         },
-        journalLine, this);
+        [this](PlatformSession *session, const QString &remoteName, FileStoreRules::Access access) {
+            // On an analysis server: the user whose grant opened the session;
+            // with the server's own login, the server itself, which may do
+            // anything in its own store.
+            int userId = session->userId();
+            if (session->server() != QLatin1String("platform")) {
+                const SessionGrant *grant = session->grant();
+                if (!grant)
+                    return 0;
+                userId = grant->userId;
+            }
+            return FileStoreRules::check(remoteName, access,
+                [this, userId](int menuId) { return m_store->userHasMenu(userId, menuId); });
+        },
+        m_options.maxUploadBytes, journalLine, this);
     m_lanSearch = new LanSearchService(
         [this](PlatformSession *session, qint64 id, const QJsonArray &devices) {
             QCborArray items;
@@ -163,8 +177,8 @@ void PlatformEngine::accept(QTcpServer *server, const QString &role)
                 { QStringLiteral("peer"), socket->peerAddress().toString() },
                 { QStringLiteral("reason"),
                     QStringLiteral("%1 connections have not logged in yet").arg(waiting) } };
-            m_journal.append(0, QString(), role, QString(), QStringLiteral("ConnectionRefused"), QString(),
-                fields);
+            m_journal.append(
+                0, QString(), role, QString(), QStringLiteral("ConnectionRefused"), QString(), fields);
             socket->abort();
             socket->deleteLater();
             continue;
@@ -175,8 +189,8 @@ void PlatformEngine::accept(QTcpServer *server, const QString &role)
         connect(session, &PlatformSession::closed, this, &PlatformEngine::onClosed);
         connect(session, &PlatformSession::refused, this, [this](PlatformSession *s, const QString &reason) {
             journal(s, QStringLiteral("ConnectionRefused"), QString(),
-                QJsonObject { { QStringLiteral("peer"), s->peerAddress() },
-                    { QStringLiteral("reason"), reason } });
+                QJsonObject {
+                    { QStringLiteral("peer"), s->peerAddress() }, { QStringLiteral("reason"), reason } });
         });
     }
 }
@@ -393,9 +407,9 @@ int PlatformEngine::checkServerLogin(
     SessionGrant grant;
     if (m_grants.find(password, &grant)) {
         const bool isMedia = session->server() == QLatin1String("media");
-        const bool isForHere = isMedia ? grant.kind != SessionGrant::Kind::Analysis
-                                       : grant.kind == SessionGrant::Kind::Analysis
-                && grant.target == session->server();
+        const bool isForHere = isMedia
+            ? grant.kind != SessionGrant::Kind::Analysis
+            : grant.kind == SessionGrant::Kind::Analysis && grant.target == session->server();
         if (!isForHere || grant.userName != user)
             return -7002;
         session->setGrant(grant);
@@ -488,8 +502,8 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
         // The client would drop the whole session on such a frame: it gets
         // an error answer instead and stays.
         journal(session, QStringLiteral("OversizeAnswer"), QString(),
-            QJsonObject { { QStringLiteral("class"), request.className },
-                { QStringLiteral("bytes"), frame.size() } });
+            QJsonObject {
+                { QStringLiteral("class"), request.className }, { QStringLiteral("bytes"), frame.size() } });
         reply = WireEnvelope(WireEnvelope::Kind::Answer, id, WireEnvelope::kOversizeCode,
             m_router->answerWithCode(request, WireEnvelope::kOversizeCode));
     }

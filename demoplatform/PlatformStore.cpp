@@ -236,7 +236,8 @@ int PlatformStore::authenticateServer(
 {
     const bool isMedia = server == QLatin1String("media");
     bool isKnownUser = false;
-    for (const QJsonValue &v : document(QLatin1String(isMedia ? "mediaServers" : "analysisServers")).toArray()) {
+    for (const QJsonValue &v :
+        document(QLatin1String(isMedia ? "mediaServers" : "analysisServers")).toArray()) {
         const QJsonObject entry = v.toObject();
         if (!isMedia && entry.value(QLatin1String("uid")).toString() != server)
             continue;

@@ -556,8 +556,8 @@ int RequestRouter::getAnalysisServers(
             for (const char *key : { "hash", "salt", "iterations" })
                 server.remove(QLatin1String(key));
             server.insert(QStringLiteral("userName"), context.userName);
-            server.insert(QStringLiteral("password"),
-                grantFor(context, int(SessionGrant::Kind::Analysis), uid));
+            server.insert(
+                QStringLiteral("password"), grantFor(context, int(SessionGrant::Kind::Analysis), uid));
             list.append(server);
         }
     }

@@ -32,6 +32,8 @@ private slots:
     void authenticate();
     void userRecordCarriesMenusAndTheirChannelPrivileges();
     void passwordsAreStoredHashed();
+    void serverLogins_data();
+    void serverLogins();
     void pagesCoverEveryDeviceOnce();
     void restrictedRoleSeesSomeChannelsOnly();
     void addDevicesGivesTheRoleEveryPrivilege();
@@ -108,6 +110,49 @@ void TestPlatformStore::passwordsAreStoredHashed()
         QCOMPARE(q.value(1).toByteArray().size(), 16);
         QVERIFY(!q.value(0).toByteArray().contains("123"));
     }
+}
+
+void TestPlatformStore::serverLogins_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::newRow("media server") << "media"
+                                  << "media" << QByteArray("me&dia=42") << 0;
+    QTest::newRow("media, wrong password") << "media"
+                                           << "media" << QByteArray("me&dia=43") << -7002;
+    QTest::newRow("media, unknown user") << "media"
+                                         << "yxa" << QByteArray("me&dia=42") << -7001;
+    QTest::newRow("analysis server") << "YXA-0002"
+                                     << "yxa" << QByteArray("yxa&Pass=2") << 0;
+    QTest::newRow("another server's password") << "YXA-0002"
+                                               << "yxa" << QByteArray("yxa&Pass=1") << -7002;
+    QTest::newRow("hash as password") << "media"
+                                      << "media" << QByteArray() << -7002;
+}
+
+// Server logins compare against hashes: no clear server password is kept,
+// and a store opened again (seeded before) keeps none either.
+void TestPlatformStore::serverLogins()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    if (password.isEmpty()) {
+        const QJsonObject entry
+            = m_store->document(QStringLiteral("mediaServers")).toArray().first().toObject();
+        password = entry.value(QLatin1String("hash")).toString().toLatin1();
+        QVERIFY(!password.isEmpty());
+        QVERIFY(!entry.contains(QLatin1String("password")));
+    }
+    QCOMPARE(m_store->authenticateServer(server, user, password), code);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("store-test")));
+    QVERIFY(q.exec(QStringLiteral("SELECT body FROM documents")));
+    while (q.next())
+        QVERIFY(!q.value(0).toString().contains(QLatin1String("&Pass="))
+            && !q.value(0).toString().contains(QLatin1String("me&dia")));
 }
 
 void TestPlatformStore::pagesCoverEveryDeviceOnce()
