@@ -143,6 +143,7 @@ void FileService::applyRules(Transfer &t, int *failOpenCode)
 
 void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
 {
+    finish(Key(session, id), nullptr, 0); // an open again under the same id ends the first
     auto t = std::make_unique<Transfer>();
     t->session = session;
     t->id = id;
