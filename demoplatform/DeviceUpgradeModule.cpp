@@ -302,12 +302,14 @@ int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseM
 
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
 {
+    // Upgrades only of devices the user's role holds.
+    const AccessRule upgrade = AccessRule::menu(menu::kDeviceManagement).device(DeviceUse::Manage);
     return {
-        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
+        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), upgrade,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return start(r, a, c);
             } },
-        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
+        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), upgrade,
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return stop(r);
             } },

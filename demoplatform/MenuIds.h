@@ -36,10 +36,10 @@ constexpr int kFirstFunction = kLiveView;
 constexpr int kLastFunction = kPlateRecognition;
 
 // Sub-menus.
-constexpr int kLiveViewTour = 101;      // under live view
-constexpr int kPlaybackDownload = 102;  // under playback
-constexpr int kAlarmProcess = 103;      // under live alarm: accepting alarms
-constexpr int kFileTransfer = 104;      // under server management
+constexpr int kLiveViewTour = 101; // under live view
+constexpr int kPlaybackDownload = 102; // under playback
+constexpr int kAlarmProcess = 103; // under live alarm: accepting alarms
+constexpr int kFileTransfer = 104; // under server management
 
 } // namespace demo::menu
 

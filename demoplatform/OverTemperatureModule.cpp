@@ -2,6 +2,7 @@
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
+#include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 
@@ -129,13 +130,10 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     read.finish();
                     alarm.insert(QStringLiteral("status"), step.get_process_state());
                     alarm.insert(QStringLiteral("note"), QString::fromStdString(step.get_note()));
-                    alarm.insert(QStringLiteral("accepter"),
-                        step.get_processor().empty() ? context.userName
-                                                     : QString::fromStdString(step.get_processor()));
+                    // The session's user, at the platform's time.
+                    alarm.insert(QStringLiteral("accepter"), context.userName);
                     alarm.insert(QStringLiteral("accept_time"),
-                        step.get_process_time().empty()
-                            ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                            : QString::fromStdString(step.get_process_time()));
+                        engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                     QSqlQuery write = store().query(
                         QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE id = ?"));
                     write.addBindValue(compactJson(alarm));

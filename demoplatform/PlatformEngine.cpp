@@ -311,6 +311,22 @@ void PlatformEngine::journal(
         className, cmd, fields);
 }
 
+QDateTime PlatformEngine::now() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffset);
+}
+
+void PlatformEngine::journalBeside(
+    const RequestContext &context, const QString &what, const QJsonObject &fields)
+{
+    for (PlatformSession *session : m_sessions) {
+        if (session->handle() == context.handle && session->server() == context.server) {
+            journal(session, what, QString(), fields);
+            return;
+        }
+    }
+}
+
 // A request refused for its user's rights or its session's kind: the class,
 // the user and the device it named, beside the request's own line.
 void PlatformEngine::journalRefusal(

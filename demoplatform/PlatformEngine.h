@@ -8,6 +8,7 @@
 #include "SessionGrants.h"
 #include "WireEnvelope.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -58,6 +59,13 @@ public:
     // platform session when none is given).
     QList<PlatformSession *> pickSessions(const QString &session, const QString &user, bool isAll) const;
     void pushNotify(const QList<PlatformSession *> &targets, const QCborValue &item);
+    // The platform's clock: local time shifted by what `ctl clock` set.
+    // Records the platform stamps (user logs, alarm acceptance) take it.
+    QDateTime now() const;
+    void setClockOffset(qint64 seconds) { m_clockOffset = seconds; }
+    qint64 clockOffset() const { return m_clockOffset; }
+    // A journal line of the request's session beside the request's own.
+    void journalBeside(const RequestContext &context, const QString &what, const QJsonObject &fields);
 
 private:
     bool listen(QTcpServer *server, int port, const QString &role, QString *errorText);
@@ -92,6 +100,7 @@ private:
     QLocalServer *m_controlSocket = nullptr;
     QSet<PlatformSession *> m_sessions;
     bool m_isStopped = false;
+    qint64 m_clockOffset = 0;
 };
 
 } // namespace demo

@@ -1,5 +1,6 @@
 #include "PlatformStore.h"
 
+#include "PageWindow.h"
 #include "PasswordHash.h"
 
 #include <QJsonDocument>
@@ -618,7 +619,8 @@ DevicePage PlatformStore::roleDevicePage(int roleId, int pageNum, int pageSize) 
 {
     DevicePage page;
     page.pageNum = qMax(1, pageNum);
-    page.pageSize = pageSize > 0 ? pageSize : 100;
+    // One page holds at most 1,000 devices, whatever size was asked.
+    page.pageSize = pageSize > 0 ? qMin(pageSize, PageWindow::kMaxSize) : 100;
     // A client reads every page at login; the counts are kept per role until
     // a device, channel or state changes instead of being summed per page.
     auto cached = m_roleCounts.constFind(roleId);

@@ -84,6 +84,7 @@ const DeviceUseNeed kDeviceUseNeeds[] = {
     { DeviceUse::RecordQuery, channelright::kPlayback, 0 },
     { DeviceUse::Ptz, channelright::kPtz, 0 },
     { DeviceUse::Configure, 0, menu::kDeviceConfiguration },
+    { DeviceUse::Manage, 0, 0 },
 };
 
 void addNames(const QJsonObject &fields, QVector<DeviceName> &out, bool isTopLevel)
@@ -95,15 +96,17 @@ void addNames(const QJsonObject &fields, QVector<DeviceName> &out, bool isTopLev
         if (!uid.isEmpty())
             out.append(DeviceName { uid, 0, 0 });
     }
-    if (!isTopLevel)
-        return;
+    // Lists of uids, or of records holding one.
     for (const char *key : { "channel_uids", "device_uids" }) {
-        for (const QJsonValue &uid : fields.value(QLatin1String(key)).toArray()) {
-            if (!uid.toString().isEmpty())
-                out.append(DeviceName { uid.toString(), 0, 0 });
+        for (const QJsonValue &entry : fields.value(QLatin1String(key)).toArray()) {
+            const QString uid = entry.isObject()
+                ? entry.toObject().value(QLatin1String("device_uid")).toString()
+                : entry.toString();
+            if (!uid.isEmpty())
+                out.append(DeviceName { uid, 0, 0 });
         }
     }
-    if (!out.isEmpty())
+    if (!isTopLevel || !out.isEmpty())
         return;
     const int channelId = fields.value(QLatin1String("channel_id")).toInt();
     const int deviceId = fields.contains(QLatin1String("device_id"))

@@ -54,6 +54,7 @@ enum class DeviceUse {
     RecordQuery, // record dates, segments and record streams
     Ptz, // PTZ control, presets and cruises
     Configure, // parameter writes, disks, rules, thermal settings
+    Manage, // device management: upgrades of the devices named
 };
 
 // One row of the privilege table: the channel privilege the user's role must
@@ -68,7 +69,8 @@ const DeviceUseNeed &deviceUseNeed(DeviceUse use);
 
 // Finds what a request names; the default reads the fields "channel_uid",
 // "uid", "device_uid", "device_id", "deviceId", "channel_id", the lists
-// "channel_uids" and "device_uids", and "channel_uid" of the request's
+// "channel_uids" and "device_uids" (of uids or of records with
+// "device_uid"), and "channel_uid" and "channel_uids" of the request's
 // records one level down.
 using DeviceNamesOf = std::function<QVector<DeviceName>(const OstrelMessage &request)>;
 QVector<DeviceName> namedDevices(const OstrelMessage &request);

@@ -1,6 +1,8 @@
 #include "UserLogModule.h"
 
 #include "MenuIds.h"
+#include "PageWindow.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -61,13 +63,21 @@ QVector<HandlerEntry> UserLogModule::handlers()
     };
 }
 
-int UserLogModule::addLog(const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &)
+// A record is the session's user's, stamped by the platform's clock; a
+// client that names another user (or another time) is journaled beside it.
+int UserLogModule::addLog(
+    const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
 {
     const OstrelLog &log = static_cast<const OstrelAddUserLogRequestMessage &>(request).getUserLog();
+    const QString sentUser = text(log.get_user_name());
+    if (!sentUser.isEmpty() && sentUser != context.userName) {
+        engine().journalBeside(context, QStringLiteral("UserLogOtherUser"),
+            { { QStringLiteral("sent"), sentUser }, { QStringLiteral("stored"), context.userName } });
+    }
     QSqlQuery insert = store().query(QStringLiteral(
         "INSERT INTO userlog_entries (create_time, user_name, option_id, note) VALUES (?, ?, ?, ?)"));
-    insert.addBindValue(text(log.get_create_time()));
-    insert.addBindValue(text(log.get_user_name()));
+    insert.addBindValue(engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    insert.addBindValue(context.userName);
     insert.addBindValue(log.get_log_type_option_id());
     insert.addBindValue(text(log.get_log_note()));
     return insert.exec() ? 0 : -3220;
@@ -84,7 +94,7 @@ int UserLogModule::getLogs(
         return -3006;
     const int total = count.value(0).toInt();
     count.finish();
-    const int pageSize = get.page_size > 0 ? get.page_size : qMax(total, 1);
+    const int pageSize = get.page_size > 0 ? qMin(get.page_size, PageWindow::kMaxSize) : qMax(total, 1);
     const int pageNum = qMax(get.page_num, 1);
 
     QSqlQuery rows = store().query(QStringLiteral("SELECT id, create_time, user_name, option_id, note")
