@@ -1,6 +1,9 @@
 #include "AlarmModule.h"
 
 #include "ControlArgs.h"
+#include "MenuIds.h"
+#include "PageWindow.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "StoreTransaction.h"
@@ -17,9 +20,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kAlarmMenu = 3;
-constexpr int kAlarmProcessMenu = 25;
-constexpr int kUserManagementMenu = 10;
 constexpr int kDefaultPageSize = 20;
 constexpr int kMaxPushCount = 1000;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
@@ -127,9 +127,9 @@ QVector<HandlerEntry> AlarmModule::handlers()
 {
     using namespace std::placeholders;
     return {
-        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), AccessRule::menu(kAlarmMenu),
+        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), AccessRule::menu(menu::kLiveAlarm),
             std::bind(&AlarmModule::search, this, _1, _2, _3) },
-        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), AccessRule::menu(kAlarmProcessMenu),
+        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), AccessRule::menu(menu::kAlarmProcess),
             std::bind(&AlarmModule::process, this, _1, _2, _3) },
     };
 }
@@ -239,14 +239,15 @@ int AlarmModule::search(
     const auto &request = static_cast<const OstrelGetAlarmMessageRequestMessage &>(message);
     auto &response = static_cast<OstrelGetAlarmMessageResponseMessage &>(answer);
     const int userId = request.user_id > 0 ? request.user_id : context.userId;
-    if (userId != context.userId && !store().userHasMenu(context.userId, kUserManagementMenu))
+    if (userId != context.userId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return -6047;
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(QLatin1String(kSearchFilter)));
     bindFilter(count, userId, request);
     if (!count.exec() || !count.next())
         return -6048;
     const int total = count.value(0).toInt();
-    const int pageSize = request.page_size > 0 ? request.page_size : kDefaultPageSize;
+    const int pageSize
+        = request.page_size > 0 ? qMin(request.page_size, PageWindow::kMaxSize) : kDefaultPageSize;
     const int pageNum = qMax(1, request.page_num);
     QSqlQuery page
         = store().query(QStringLiteral("SELECT %1 %2 ORDER BY a.alarm_time DESC, a.id DESC "
@@ -271,9 +272,9 @@ int AlarmModule::search(
 
 // Stores the processing of every alarm, or of none: an accept time that is
 // not "yyyy-MM-dd HH:mm:ss" (-3201) or an alarm of a device the user does
-// not hold (-6047) refuses the whole request. Unknown ids are skipped. An
-// empty accepter or accept time is filled with the session's user and the
-// current time.
+// not hold (-6047) refuses the whole request. Unknown ids are skipped. The
+// accepter is the session's user and the accept time the platform's clock;
+// an accepter sent for another user is journaled beside the request.
 int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelSetAlarmMessageRequestMessage &>(message);
@@ -286,16 +287,22 @@ int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, 
         if (q.exec() && q.next() && !holdersOf(q.value(0).toInt()).contains(context.userId))
             return -6047;
     }
-    const QString now = QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat));
+    const QString now = engine().now().toString(QLatin1String(kTimeFormat));
+    for (const OstrelAlarmMessage &alarm : alarms) {
+        const QString sent = QString::fromStdString(alarm.get_accepter());
+        if (!sent.isEmpty() && sent != context.userName) {
+            engine().journalBeside(context, QStringLiteral("AlarmOtherAccepter"),
+                { { QStringLiteral("sent"), sent }, { QStringLiteral("stored"), context.userName },
+                    { QStringLiteral("alarm"), alarm.get_id() } });
+        }
+    }
     return StoreTransaction::run(store().database(), [&] {
         for (const OstrelAlarmMessage &alarm : alarms) {
             QSqlQuery q = store().query(QStringLiteral(
                 "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, note = ? WHERE id = ?"));
             q.addBindValue(alarm.get_status());
-            q.addBindValue(alarm.get_accepter().empty() ? context.userName
-                                                        : QString::fromStdString(alarm.get_accepter()));
-            q.addBindValue(
-                alarm.get_accept_time().empty() ? now : QString::fromStdString(alarm.get_accept_time()));
+            q.addBindValue(context.userName);
+            q.addBindValue(now);
             q.addBindValue(QString::fromStdString(alarm.get_note()));
             q.addBindValue(alarm.get_id());
             if (!q.exec())

@@ -1,5 +1,6 @@
 #include "AnalysisSettingsModule.h"
 
+#include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformStore.h"
 
@@ -15,9 +16,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kAlarmMenu = 3;
-constexpr int kFaceLibraryMenu = 23;
-constexpr int kThermalMenu = 15;
 constexpr int kInvalidParam = -7009;
 constexpr int kNoData = -7011;
 
@@ -84,7 +82,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::handlers()
 
 QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
 {
-    const AccessRule alarms = AccessRule::menu(kAlarmMenu);
+    const AccessRule alarms = AccessRule::menu(menu::kStrategyConfiguration);
     return {
         typedHandler<OstrelAddMailStrategyRequestMessage, OstrelAddMailStrategyResponseMessage>(alarms,
             [this](const auto &request, auto &answer, const auto &) {
@@ -145,8 +143,8 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
 
 QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
 {
-    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
-    const AccessRule thermal = AccessRule::menu(kThermalMenu);
+    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
+    const AccessRule thermal = AccessRule::menu(menu::kStrategyConfiguration);
     return {
         typedHandler<OstrelGetTemporaryGroupConfigRequestMessage,
             OstrelGetTemporaryGroupConfigResponseMessage>(AccessRule::anyUser(),

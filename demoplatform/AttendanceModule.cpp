@@ -1,5 +1,6 @@
 #include "AttendanceModule.h"
 
+#include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
@@ -19,7 +20,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kAttendanceMenu = 16;
 constexpr int kBadParameter = -8005;
 constexpr int kMaxSpanDays = 366;
 constexpr int kSeedDays = 21;
@@ -119,7 +119,7 @@ bool AttendanceModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> AttendanceModule::handlers()
 {
-    const AccessRule access = AccessRule::menu(kAttendanceMenu);
+    const AccessRule access = AccessRule::menu(menu::kAttendance);
     return { memberHandler(this, access, &AttendanceModule::getStrategy),
         memberHandler(this, access, &AttendanceModule::setStrategy),
         memberHandler(this, access, &AttendanceModule::details),

@@ -1,6 +1,7 @@
 #include "CompareParamModule.h"
 
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -10,8 +11,6 @@
 namespace demo {
 
 namespace {
-
-constexpr int kFaceMenu = 8;
 
 QString bodyOf(const OstrelMessage &request)
 {
@@ -66,7 +65,7 @@ int CompareParamModule::remove(const OstrelMessage &request, const RequestContex
 
 QVector<HandlerEntry> CompareParamModule::handlers()
 {
-    const AccessRule write = AccessRule::menu(kFaceMenu);
+    const AccessRule write = AccessRule::menu(menu::kStrategyConfiguration);
     return {
         { QStringLiteral("OstrelAddFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {

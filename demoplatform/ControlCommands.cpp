@@ -71,6 +71,7 @@ QJsonObject ControlCommands::run(const QStringList &words)
         { "stream-open-fail", &ControlCommands::streamOpenFail },
         { "render", &ControlCommands::render },
         { "talk", &ControlCommands::talk },
+        { "clock", &ControlCommands::clock },
     };
     for (const auto &command : commands) {
         if (args.command() == QLatin1String(command.name))
@@ -80,6 +81,19 @@ QJsonObject ControlCommands::run(const QStringList &words)
     if (module != m_moduleCommands.constEnd())
         return (*module)(args);
     return failure(QStringLiteral("unknown command %1").arg(args.command()));
+}
+
+QJsonObject ControlCommands::clock(const ControlArgs &args)
+{
+    if (args.has(QStringLiteral("offset"))) {
+        bool isOk = true;
+        const qint64 offset = args.number(QStringLiteral("offset"), 0, &isOk);
+        if (!isOk)
+            return failure(QStringLiteral("clock: --offset takes seconds"));
+        m_engine.setClockOffset(offset);
+    }
+    return success({ { QStringLiteral("offset"), m_engine.clockOffset() },
+        { QStringLiteral("now"), m_engine.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) } });
 }
 
 void ControlCommands::addCommand(const ControlEntry &entry)

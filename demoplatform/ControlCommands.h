@@ -21,7 +21,8 @@ struct ControlEntry {
 
 // The "ctl" commands of the platform: sessions, notify, drop, state,
 // answer, transfer, search, yxa-list, set-online, add-devices, and for
-// streams stream-event, stream-drop, stream-open-fail, render and talk. Engine
+// streams stream-event, stream-drop, stream-open-fail, render and talk, and
+// clock (the platform's clock: --offset SECONDS from local time). Engine
 // thread only; the reply is {"ok": bool, "error": text, ...}.
 class ControlCommands
 {
@@ -48,6 +49,7 @@ private:
     QJsonObject streamOpenFail(const ControlArgs &args);
     QJsonObject render(const ControlArgs &args);
     QJsonObject talk(const ControlArgs &args);
+    QJsonObject clock(const ControlArgs &args);
 
     PlatformEngine &m_engine;
     QHash<QString, ControlHandler> m_moduleCommands;

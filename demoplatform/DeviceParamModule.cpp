@@ -1,6 +1,7 @@
 #include "DeviceParamModule.h"
 
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -12,8 +13,6 @@
 namespace demo {
 
 namespace {
-
-constexpr int kAttendanceMenu = 16;
 
 // Fields of a set request that name the target rather than the parameters.
 const QStringList kAddressFields { QStringLiteral("cmu_id"), QStringLiteral("channel_uid"),
@@ -227,8 +226,8 @@ int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
 
 QVector<HandlerEntry> DeviceParamModule::handlers()
 {
-    const AccessRule read = AccessRule::anyUser();
-    const AccessRule write = AccessRule::menu(kDeviceConfigMenu);
+    const AccessRule read = AccessRule::anyUser().device(DeviceUse::ReadState);
+    const AccessRule write = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
     QVector<HandlerEntry> out;
     for (const ParamKind &kind : paramKinds()) {
         const ParamKind *k = &kind;
@@ -264,10 +263,11 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
         [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
             return testDdns(r);
         } });
-    out.append({ QStringLiteral("OstrelModifyPersonGroupsRequestMessage"), AccessRule::menu(kAttendanceMenu),
-        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-            return setAttendanceGroups(r);
-        } });
+    out.append(
+        { QStringLiteral("OstrelModifyPersonGroupsRequestMessage"), AccessRule::menu(menu::kAttendance),
+            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
+                return setAttendanceGroups(r);
+            } });
     return out;
 }
 

@@ -29,6 +29,28 @@ bool DeviceTarget::resolve(const PlatformStore &store, const QString &uid, int d
     return q.exec() && q.next() && store.deviceByUid(q.value(0).toString(), out.device);
 }
 
+bool DeviceTarget::resolve(const PlatformStore &store, const DeviceName &name, DeviceTarget &out)
+{
+    if (name.uid.isEmpty() && name.channelId != 0) {
+        QSqlQuery q = store.query(QStringLiteral("SELECT uid FROM channels WHERE id = ?"));
+        q.addBindValue(name.channelId);
+        if (!q.exec() || !q.next()) {
+            out = DeviceTarget();
+            return false;
+        }
+        return resolve(store, q.value(0).toString(), 0, out);
+    }
+    return resolve(store, name.uid, name.deviceId, out);
+}
+
+QString DeviceName::text() const
+{
+    if (!uid.isEmpty())
+        return uid;
+    return channelId != 0 ? QStringLiteral("channel %1").arg(channelId)
+                          : QStringLiteral("device %1").arg(deviceId);
+}
+
 bool DeviceTarget::resolve(const PlatformStore &store, const QJsonObject &requestFields, DeviceTarget &out)
 {
     const int deviceId = requestFields.contains(QLatin1String("device_id"))

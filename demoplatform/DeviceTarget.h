@@ -18,11 +18,17 @@ class PlatformStore;
 // PTZ, a removed disk).
 constexpr int kUnknownDeviceCode = -3106;
 constexpr int kDeviceRefusedCode = -8005;
-// The menu privileges that device configuration and device management need.
-constexpr int kDeviceConfigMenu = 5;
-constexpr int kDeviceMenu = 4;
-// The e-map page, which places channels on maps.
-constexpr int kEMapMenu = 6;
+
+// A device or channel as a request names it: a device's or channel's uid,
+// or else a channel id or a device id.
+struct DeviceName {
+    QString uid;
+    int deviceId = 0;
+    int channelId = 0;
+
+    bool isEmpty() const { return uid.isEmpty() && deviceId == 0 && channelId == 0; }
+    QString text() const;
+};
 
 // The device, and the channel when one is named, that a device request is
 // about. Channel requests name a channel's or a device's uid; some carry
@@ -36,6 +42,8 @@ struct DeviceTarget {
 
     // uid first, then deviceId; false when neither names a known device.
     static bool resolve(const PlatformStore &store, const QString &uid, int deviceId, DeviceTarget &out);
+    // uid first, then channelId, then deviceId.
+    static bool resolve(const PlatformStore &store, const DeviceName &name, DeviceTarget &out);
     // The target of a request from its JSON fields ("channel_uid" and
     // "device_id" or "deviceId").
     static bool resolve(const PlatformStore &store, const QJsonObject &requestFields, DeviceTarget &out);

@@ -3,6 +3,7 @@
 #include "ControlArgs.h"
 #include "DeviceTarget.h"
 #include "LanSearchService.h"
+#include "MenuIds.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
 
@@ -27,7 +28,6 @@ constexpr int kUnreachable = -6004;
 constexpr int kUidExists = -3113;
 constexpr int kAddressExists = -3114;
 constexpr int kWrongType = -6024;
-constexpr int kUserManagementMenu = 10;
 constexpr int kNoRight = -6047;
 
 struct Step {
@@ -186,7 +186,7 @@ int DeviceUpgradeModule::getDevices(
 {
     const auto &get = static_cast<const OstrelGetDeviceRequestMessage &>(request);
     const int userId = get.user_id > 0 ? get.user_id : context.userId;
-    if (userId != context.userId && !store().userHasMenu(context.userId, kUserManagementMenu))
+    if (userId != context.userId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return kNoRight;
     QJsonArray devices;
     QJsonArray progress;
@@ -302,20 +302,22 @@ int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseM
 
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
 {
+    // Upgrades only of devices the user's role holds.
+    const AccessRule upgrade = AccessRule::menu(menu::kDeviceManagement).device(DeviceUse::Manage);
     return {
-        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), AccessRule::menu(kDeviceMenu),
+        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), upgrade,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return start(r, a, c);
             } },
-        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), AccessRule::menu(kDeviceMenu),
+        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), upgrade,
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return stop(r);
             } },
-        { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), AccessRule::menu(kDeviceMenu),
+        { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return testConnect(r, a);
             } },
-        { QStringLiteral("OstrelAddDeviceRequestMessage"), AccessRule::menu(kDeviceMenu),
+        { QStringLiteral("OstrelAddDeviceRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return addDevice(r, a);
             } },

@@ -1,6 +1,7 @@
 #include "DevicesModule.h"
 
-#include "DeviceTarget.h"
+#include "DeviceHoldings.h"
+#include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -14,7 +15,6 @@ namespace demo {
 namespace {
 
 constexpr int kAddressExists = -3114;
-constexpr int kNoRight = -6047;
 
 struct Place {
     int mapId = 0;
@@ -33,22 +33,12 @@ bool DevicesModule::createTables(QString *errorText)
         errorText);
 }
 
-int DevicesModule::mayChange(int userId, int deviceId) const
-{
-    DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), QString(), deviceId, target))
-        return kUnknownDeviceCode;
-    QSqlQuery q = store().query(QStringLiteral("SELECT 1 FROM role_devices r JOIN users u ON u.role_id = "
-                                               "r.role_id WHERE u.id = ? AND r.device_id = ?"));
-    return execBound(q, { userId, deviceId }) && q.next() ? 0 : kNoRight;
-}
-
 int DevicesModule::deleteDevices(
     const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
 {
     const std::vector<int32_t> ids = static_cast<const OstrelDelDeviceRequestMessage &>(request).getListID();
     for (int id : ids) {
-        if (const int refusal = mayChange(context.userId, id))
+        if (const int refusal = checkHolding(store(), context.userId, QString(), id, {}))
             return refusal;
     }
     // Privileges and places first: they name the channels still stored.
@@ -68,7 +58,7 @@ int DevicesModule::modifyDevice(
     if (sent.empty())
         return kDeviceRefusedCode;
     const OstrelDevice &d = sent.front();
-    if (const int refusal = mayChange(context.userId, d.get_id()))
+    if (const int refusal = checkHolding(store(), context.userId, QString(), d.get_id(), {}))
         return refusal;
     const QString ip = QString::fromStdString(d.get_device_ip());
     QSqlQuery clash
@@ -95,7 +85,7 @@ int DevicesModule::modifyChannel(
     QSqlQuery channel = store().query(QStringLiteral("SELECT device_id FROM channels WHERE id = ?"));
     if (!execBound(channel, { modify.channel_id }) || !channel.next())
         return kUnknownDeviceCode;
-    if (const int refusal = mayChange(context.userId, channel.value(0).toInt()))
+    if (const int refusal = checkHolding(store(), context.userId, QString(), channel.value(0).toInt(), {}))
         return refusal;
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO devices_channel_places(channel_id, "
                                                "map_id, point1, point2, position) VALUES(?, ?, ?, ?, ?)"));
@@ -141,11 +131,11 @@ int DevicesModule::getUserChannel(
 QVector<HandlerEntry> DevicesModule::handlers()
 {
     return {
-        memberHandler(this, "OstrelDelDeviceRequestMessage", AccessRule::menu(kDeviceMenu),
+        memberHandler(this, "OstrelDelDeviceRequestMessage", AccessRule::menu(menu::kDeviceManagement),
             &DevicesModule::deleteDevices),
-        memberHandler(this, "OstrelModifyDeviceRequestMessage", AccessRule::menu(kDeviceMenu),
+        memberHandler(this, "OstrelModifyDeviceRequestMessage", AccessRule::menu(menu::kDeviceManagement),
             &DevicesModule::modifyDevice),
-        memberHandler(this, "OstrelModifyChannelRequestMessage", AccessRule::menu(kEMapMenu),
+        memberHandler(this, "OstrelModifyChannelRequestMessage", AccessRule::menu(menu::kEMap),
             &DevicesModule::modifyChannel),
         // Reading another user's channels needs user management; the
         // router's own answer checks it.

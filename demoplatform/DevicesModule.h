@@ -29,9 +29,6 @@ private:
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int getUserChannel(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
-
-    // 0 when the device exists and the user's role holds it.
-    int mayChange(int userId, int deviceId) const;
 };
 
 } // namespace demo

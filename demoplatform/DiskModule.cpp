@@ -1,6 +1,7 @@
 #include "DiskModule.h"
 
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -168,8 +169,8 @@ int DiskModule::change(const OstrelMessage &request, const QString &operation)
 
 QVector<HandlerEntry> DiskModule::handlers()
 {
-    const AccessRule read = AccessRule::anyUser();
-    const AccessRule write = AccessRule::menu(kDeviceConfigMenu);
+    const AccessRule read = AccessRule::anyUser().device(DeviceUse::ReadState);
+    const AccessRule write = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
     QVector<HandlerEntry> out {
         { QStringLiteral("OstrelGetDiskParamRequestMessage"), read,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {

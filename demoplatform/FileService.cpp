@@ -43,12 +43,16 @@ struct FileService::Transfer {
     int failAtPercent = -1;
     bool isStalled = false;
     int finishState = 4;
+    bool isStored = false; // an upload that reached its name
     QElapsedTimer sinceOpen;
 };
 
-FileService::FileService(RootFor rootFor, Journal journal, QObject *parent)
+FileService::FileService(
+    RootFor rootFor, MayUse mayUse, qint64 maxUploadBytes, Journal journal, QObject *parent)
     : QObject(parent)
     , m_rootFor(std::move(rootFor))
+    , m_mayUse(std::move(mayUse))
+    , m_maxUploadBytes(maxUploadBytes)
     , m_journal(std::move(journal))
 {
     m_pump.setInterval(kPumpMs);
@@ -58,8 +62,10 @@ FileService::FileService(RootFor rootFor, Journal journal, QObject *parent)
 FileService::~FileService()
 {
     for (auto &entry : m_transfers) {
-        if (entry.second->isUpload)
+        if (entry.second->isUpload && !entry.second->isStored) {
+            entry.second->file.close();
             entry.second->file.remove();
+        }
     }
 }
 
@@ -137,6 +143,7 @@ void FileService::applyRules(Transfer &t, int *failOpenCode)
 
 void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
 {
+    finish(Key(session, id), nullptr, 0); // an open again under the same id ends the first
     auto t = std::make_unique<Transfer>();
     t->session = session;
     t->id = id;
@@ -146,14 +153,28 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
     t->finalPath = RemotePath::resolve(root, t->remotePath);
     QJsonObject fields;
     fields.insert(QStringLiteral("path"), t->remotePath);
+    int code = 0;
+    // Who may, and how much, before anything else: a refused open stores
+    // nothing and takes no staged rule.
+    if (!t->finalPath.isEmpty()) {
+        code = m_mayUse(session, t->remotePath,
+            t->isUpload ? FileStoreRules::Access::Change : FileStoreRules::Access::Read);
+    }
+    if (code == 0 && t->isUpload) {
+        t->size = msg.value(QStringLiteral("size")).toInteger();
+        fields.insert(QStringLiteral("size"), t->size);
+        if (t->size < 0 || t->size > m_maxUploadBytes)
+            code = kTooLargeCode;
+    }
+    if (code != 0)
+        fields.insert(QStringLiteral("code"), code);
     m_journal(session,
         t->isUpload ? QStringLiteral("KPT_uploadFileOpen") : QStringLiteral("KPT_downloadFileOpen"), fields);
-    int code = 0;
-    applyRules(*t, &code);
+    if (code == 0)
+        applyRules(*t, &code);
     if (code == 0 && t->finalPath.isEmpty())
         code = -5004;
     if (code == 0 && t->isUpload) {
-        t->size = msg.value(QStringLiteral("size")).toInteger();
         QDir().mkpath(QFileInfo(t->finalPath).absolutePath());
         t->file.setFileName(t->finalPath + QStringLiteral(".part-%1").arg(id));
         if (!t->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -178,7 +199,9 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
 
 void FileService::onUploadData(Transfer &t, const QByteArray &bytes)
 {
-    if (t.file.write(bytes) != bytes.size()) {
+    // Never more than was declared (and checked against the limit) at the
+    // open.
+    if (t.done + bytes.size() > t.size || t.file.write(bytes) != bytes.size()) {
         finish(Key(t.session, t.id), "fail", 0);
         return;
     }
@@ -203,11 +226,17 @@ void FileService::onUploadData(Transfer &t, const QByteArray &bytes)
 void FileService::onUploadEnd(Transfer &t)
 {
     t.file.close();
+    if (t.done != t.size) {
+        // Cut short: the stored file stays as it was.
+        finish(Key(t.session, t.id), "fail", 0);
+        return;
+    }
     QFile::remove(t.finalPath);
     if (!t.file.rename(t.finalPath)) {
         finish(Key(t.session, t.id), "fail", 0);
         return;
     }
+    t.isStored = true;
     finish(Key(t.session, t.id), "end", t.finishState);
 }
 
@@ -263,9 +292,9 @@ void FileService::finish(const Key &key, const char *op, int state)
     Transfer &t = *it->second;
     if (op)
         reply(t, op, 0, state);
-    if (t.isUpload && t.file.isOpen()) {
+    if (t.isUpload && !t.isStored) {
         t.file.close();
-        t.file.remove();
+        t.file.remove(); // the partial file, never the stored one
     }
     m_transfers.erase(it);
 }

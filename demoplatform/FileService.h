@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStoreRules.h"
 #include "WireEnvelope.h"
 
 #include <QElapsedTimer>
@@ -19,18 +20,25 @@ class PlatformSession;
 
 // The platform's side of file transfers, on the engine thread. Files live
 // under a root per server (see RemotePath for what a remote name may be).
-// Downloads are sent in chunks of at most 1 MiB, paced by the socket and by
-// staged slowness; uploads are acknowledged chunk by chunk and only appear
-// under their name once complete.
+// An open is refused with -6047 when the session's user may not read (a
+// download) or change (an upload, new or replacing) files of that folder
+// (see FileStoreRules), and an upload declaring more than the size limit
+// with -7007, before any byte is stored. Downloads are sent in chunks of at
+// most 1 MiB, paced by the socket and by staged slowness; uploads are
+// acknowledged chunk by chunk and only appear under their name once complete
+// with the declared size; a failed or abandoned one leaves nothing behind.
 class FileService : public QObject
 {
     Q_OBJECT
 public:
     using RootFor = std::function<QString(const QString &server)>;
+    // 0, or the code that refuses the session this access to the remote name.
+    using MayUse = std::function<int(PlatformSession *, const QString &remoteName, FileStoreRules::Access)>;
     using Journal
         = std::function<void(PlatformSession *, const QString &function, const QJsonObject &fields)>;
+    static constexpr int kTooLargeCode = -7007;
 
-    FileService(RootFor rootFor, Journal journal, QObject *parent);
+    FileService(RootFor rootFor, MayUse mayUse, qint64 maxUploadBytes, Journal journal, QObject *parent);
     ~FileService() override;
 
     void onEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope);
@@ -54,6 +62,8 @@ private:
     void reply(Transfer &t, const char *op, int code = 0, int state = 0);
 
     RootFor m_rootFor;
+    MayUse m_mayUse;
+    const qint64 m_maxUploadBytes;
     Journal m_journal;
     std::vector<std::unique_ptr<Rule>> m_rules;
     std::map<Key, std::unique_ptr<Transfer>> m_transfers;

@@ -1,5 +1,6 @@
 #include "HealthModule.h"
 
+#include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
@@ -15,7 +16,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kHealthMenu = 17;
 constexpr int kBadParameter = -8005;
 
 const char *const kDiagnosisTexts[]
@@ -129,7 +129,7 @@ bool HealthModule::addReading(int personId, qint64 atSeconds, double celsius, in
 
 QVector<HandlerEntry> HealthModule::handlers()
 {
-    const AccessRule access = AccessRule::menu(kHealthMenu);
+    const AccessRule access = AccessRule::menu(menu::kHealthRecords);
     return { memberHandler(this, access, &HealthModule::addArchive),
         memberHandler(this, access, &HealthModule::diagnoses),
         memberHandler(this, access, &HealthModule::personTemperatures),

@@ -1,5 +1,6 @@
 #include "LayoutModule.h"
 
+#include "MenuIds.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "StoreTransaction.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kUnknownRecord = -7009;
 constexpr int kNameExists = -3230;
-constexpr int kUserManagementMenu = 10;
 
 const RecordColumns &columns()
 {
@@ -158,7 +158,7 @@ int LayoutModule::list(
     const auto &request = static_cast<const OstrelGetLayoutRequestMessage &>(message);
     auto &response = static_cast<OstrelGetLayoutResponseMessage &>(answer);
     const int userId = request.user_id > 0 ? request.user_id : context.userId;
-    if (userId != context.userId && !store().userHasMenu(context.userId, kUserManagementMenu))
+    if (userId != context.userId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return -6047;
     QSqlQuery layouts = store().query(
         QStringLiteral("SELECT %1 FROM layout_layouts WHERE user_id = ? ORDER BY id").arg(columns().names()));

@@ -1,5 +1,6 @@
 #include "LibrariesModule.h"
 
+#include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformStore.h"
 
@@ -25,8 +26,6 @@ constexpr int kMaxChildren = 999;
 constexpr int kInvalidParam = -7009;
 constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
-constexpr int kFaceLibraryMenu = 23;
-constexpr int kPlateMenu = 9;
 
 QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &values, bool *isOk = nullptr)
 {
@@ -299,8 +298,8 @@ QVector<HandlerEntry> LibrariesModule::handlers()
 
 QVector<HandlerEntry> LibrariesModule::groupHandlers()
 {
-    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
-    const AccessRule plates = AccessRule::menu(kPlateMenu);
+    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
+    const AccessRule plates = AccessRule::menu(menu::kPersonManagement);
     return {
         typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
             AccessRule::anyUser(),
@@ -353,8 +352,8 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
 
 QVector<HandlerEntry> LibrariesModule::memberHandlers()
 {
-    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
-    const AccessRule plates = AccessRule::menu(kPlateMenu);
+    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
+    const AccessRule plates = AccessRule::menu(menu::kPersonManagement);
     auto personJson = [](const OstrelPerson &person) { return ostrel::recordToJson(person); };
     return {
         typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(AccessRule::anyUser(),
@@ -434,7 +433,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
 
 QVector<HandlerEntry> LibrariesModule::typeHandlers()
 {
-    const AccessRule faces = AccessRule::menu(kFaceLibraryMenu);
+    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
     return {
         typedHandler<OstrelGetPersonTypeRequestMessage, OstrelGetPersonTypeResponseMessage>(
             AccessRule::anyUser(),

@@ -1,6 +1,7 @@
 #include "MapModule.h"
 
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "RemotePath.h"
@@ -85,11 +86,11 @@ QVector<HandlerEntry> MapModule::handlers()
     return {
         { QStringLiteral("OstrelGetMapRequestMessage"), AccessRule::anyUser(),
             std::bind(&MapModule::list, this, _1, _2, _3) },
-        { QStringLiteral("OstrelAddMapRequestMessage"), AccessRule::menu(kEMapMenu),
+        { QStringLiteral("OstrelAddMapRequestMessage"), AccessRule::menu(menu::kEMap),
             std::bind(&MapModule::add, this, _1, _2, _3) },
-        { QStringLiteral("OstrelModifyMapRequestMessage"), AccessRule::menu(kEMapMenu),
+        { QStringLiteral("OstrelModifyMapRequestMessage"), AccessRule::menu(menu::kEMap),
             std::bind(&MapModule::modify, this, _1, _2, _3) },
-        { QStringLiteral("OstrelDelMapRequestMessage"), AccessRule::menu(kEMapMenu),
+        { QStringLiteral("OstrelDelMapRequestMessage"), AccessRule::menu(menu::kEMap),
             std::bind(&MapModule::remove, this, _1, _2, _3) },
     };
 }

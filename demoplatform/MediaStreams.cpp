@@ -79,13 +79,18 @@ QCborValue MediaStreams::answer(
     } else if (name == QLatin1String("OstrelLiveOpenRequestMessage")) {
         const auto &open = static_cast<const OstrelLiveOpenRequestMessage &>(*request.message);
         const QString uid = QString::fromStdString(open.getChannelUID());
-        code = takeOpenFailure(uid);
+        code = grantCode(session, SessionGrant::Kind::Live, uid);
+        if (code == 0)
+            code = takeOpenFailure(uid);
         if (code == 0)
             code = openLive(session, uid, open.stream_id, &stated);
         journalOpen(session, request, code);
     } else if (name == QLatin1String("OstrelPlayBackOpenRequestMessage")) {
         const auto &open = static_cast<const OstrelPlayBackOpenRequestMessage &>(*request.message);
-        code = takeOpenFailure(QString::fromStdString(open.getChannelUID()));
+        const QString uid = QString::fromStdString(open.getChannelUID());
+        code = grantCode(session, SessionGrant::Kind::Record, uid);
+        if (code == 0)
+            code = takeOpenFailure(uid);
         if (code == 0)
             code = openPlayback(session, open, &stated);
         journalOpen(session, request, code);
@@ -106,6 +111,12 @@ QCborValue MediaStreams::answer(
         return router.answerWithCode(request, code);
     int ignored = 0;
     return router.answerWithFields(request, stated, ignored);
+}
+
+int MediaStreams::grantCode(PlatformSession *session, SessionGrant::Kind kind, const QString &channelUid)
+{
+    const SessionGrant *grant = session->grant();
+    return grant && grant->kind == kind && grant->target == channelUid ? 0 : -6047;
 }
 
 StreamProfile MediaStreams::profile(const QString &channelUid, int streamId) const
@@ -138,8 +149,8 @@ void MediaStreams::journal(PlatformSession *session, const QString &function, co
         m_journal(session, function, fields);
 }
 
-// One line per open, with what it asked for and its result. The media
-// password never reaches the journal.
+// One line per open, with what it asked for and its result. The grant the
+// session logged in with never reaches the journal.
 void MediaStreams::journalOpen(PlatformSession *session, const RoutedRequest &request, int code)
 {
     QJsonObject fields { { QStringLiteral("user"), session->userName() },

@@ -2,6 +2,7 @@
 
 #include "RecordQueries.h"
 #include "RequestRouter.h"
+#include "SessionGrants.h"
 #include "StreamOptions.h"
 #include "TalkLog.h"
 
@@ -50,7 +51,9 @@ public:
     ~MediaStreams() override;
 
     static bool handles(const QString &className);
-    // The answer to a stream request of the session, and its code: -7014
+    // The answer to a stream request of the session, and its code: -6047
+    // an open that the session's grant does not name (another channel,
+    // another kind of stream, or a session without a grant), -7014
     // unknown channel, -6004 offline channel, -7013 a channel that never
     // recorded, -5021 a range without records, -7009 not a media-server
     // session or no record stream to control (or, for talk, no live
@@ -90,6 +93,9 @@ private:
     void closeTalk(PlatformSession *session);
     // The code of an injected failure for the channel's next open, or 0.
     int takeOpenFailure(const QString &channelUid);
+    // 0 when the session logged in with a grant for this kind of stream of
+    // the channel, else -6047.
+    static int grantCode(PlatformSession *session, SessionGrant::Kind kind, const QString &channelUid);
     void journalOpen(PlatformSession *session, const RoutedRequest &request, int code);
     void journal(PlatformSession *session, const QString &function, const QJsonObject &fields);
 

@@ -1,5 +1,6 @@
 #include "OrgasModule.h"
 
+#include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -14,7 +15,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kOrgaMenu = 12;
 constexpr int kSegmentLength = 3;
 constexpr int kNameEmpty = -3040;
 constexpr int kParentMissing = -3042;
@@ -46,12 +46,12 @@ QVector<HandlerEntry> OrgasModule::handlers()
 {
     return {
         memberHandler(this, "OstrelGetOrgaRequestMessage", AccessRule::anyUser(), &OrgasModule::getOrgas),
-        memberHandler(
-            this, "OstrelAddOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::addOrga),
-        memberHandler(
-            this, "OstrelModifyOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::modifyOrga),
-        memberHandler(
-            this, "OstrelDelOrgaRequestMessage", AccessRule::menu(kOrgaMenu), &OrgasModule::deleteOrgas),
+        memberHandler(this, "OstrelAddOrgaRequestMessage", AccessRule::menu(menu::kOrganizations),
+            &OrgasModule::addOrga),
+        memberHandler(this, "OstrelModifyOrgaRequestMessage", AccessRule::menu(menu::kOrganizations),
+            &OrgasModule::modifyOrga),
+        memberHandler(this, "OstrelDelOrgaRequestMessage", AccessRule::menu(menu::kOrganizations),
+            &OrgasModule::deleteOrgas),
     };
 }
 

@@ -1,6 +1,8 @@
 #include "OverTemperatureModule.h"
 
+#include "MenuIds.h"
 #include "ModuleSupport.h"
+#include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 
@@ -17,8 +19,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kThermalMenu = 15;
-constexpr int kAlarmProcessMenu = 25;
 constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
 
@@ -61,7 +61,7 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> OverTemperatureModule::handlers()
 {
-    const AccessRule thermal = AccessRule::menu(kThermalMenu);
+    const AccessRule thermal = AccessRule::menu(menu::kOverTemperature);
     return {
         typedHandler<OstrelGetOverTemperatureReasonRequestMessage,
             OstrelGetOverTemperatureReasonResponseMessage>(AccessRule::anyUser(),
@@ -117,7 +117,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelSetOverTemperatureAlarmRequestMessage,
-            OstrelSetOverTemperatureAlarmResponseMessage>(AccessRule::menu(kAlarmProcessMenu),
+            OstrelSetOverTemperatureAlarmResponseMessage>(AccessRule::menu(menu::kAlarmProcess),
             [this](const auto &request, auto &, const RequestContext &context) {
                 OstrelProcessedOverTemperatureAlarmNotifyMessage processed;
                 for (const OstrelProcessOverTemperatureAlarm &step : request.getListAlarmMessage()) {
@@ -130,13 +130,10 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     read.finish();
                     alarm.insert(QStringLiteral("status"), step.get_process_state());
                     alarm.insert(QStringLiteral("note"), QString::fromStdString(step.get_note()));
-                    alarm.insert(QStringLiteral("accepter"),
-                        step.get_processor().empty() ? context.userName
-                                                     : QString::fromStdString(step.get_processor()));
+                    // The session's user, at the platform's time.
+                    alarm.insert(QStringLiteral("accepter"), context.userName);
                     alarm.insert(QStringLiteral("accept_time"),
-                        step.get_process_time().empty()
-                            ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                            : QString::fromStdString(step.get_process_time()));
+                        engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                     QSqlQuery write = store().query(
                         QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE id = ?"));
                     write.addBindValue(compactJson(alarm));

@@ -8,20 +8,20 @@ namespace demo {
 
 PageWindow::PageWindow(int pageNum, int pageSize, int defaultSize, int maxSize)
     : m_pageNum(qMax(1, pageNum))
-    , m_pageSize(pageSize < 1 ? defaultSize : qMin(pageSize, maxSize))
+    , m_pageSize(pageSize < 1 ? qMax(defaultSize, 1) : qMin(pageSize, maxSize))
 {
 }
 
 PageWindow PageWindow::sqlPage(int totalCount, int pageNum, int pageSize, OstrelPaging &paging)
 {
-    const PageWindow page(pageNum, pageSize, 100, kNoLimit);
+    const PageWindow page(pageNum, pageSize, 100);
     page.fill(paging, totalCount);
     return page;
 }
 
 PageWindow PageWindow::listPage(int totalCount, int pageNum, int pageSize, OstrelPaging &paging)
 {
-    const PageWindow page(pageNum, pageSize, qMax(totalCount, 1), kNoLimit);
+    const PageWindow page(pageNum, pageSize, qMax(totalCount, 1));
     page.fill(paging, totalCount);
     return page;
 }

@@ -1,6 +1,7 @@
 #include "PlatformEngine.h"
 
 #include "ControlCommands.h"
+#include "DeviceHoldings.h"
 #include "FileService.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
@@ -20,6 +21,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+
 static void initPlatformResources()
 {
     Q_INIT_RESOURCE(platform);
@@ -30,6 +33,9 @@ namespace demo {
 using zizari::WireEnvelope;
 
 namespace {
+
+// Connections that have not logged in yet, at most, across every listener.
+constexpr int kMaxConnectionsBeforeLogin = 64;
 
 constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -77,6 +83,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         return false;
 
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
+    m_router->setGrants(&m_grants);
     m_control = std::make_unique<ControlCommands>(*this);
     if (!startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText))
         return false;
@@ -93,7 +100,21 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
                 return m_options.dataDir + QStringLiteral("/yxa/%1/files").arg(server);
             return QString();
         },
-        journalLine, this);
+        [this](PlatformSession *session, const QString &remoteName, FileStoreRules::Access access) {
+            // On an analysis server: the user whose grant opened the session;
+            // with the server's own login, the server itself, which may do
+            // anything in its own store.
+            int userId = session->userId();
+            if (session->server() != QLatin1String("platform")) {
+                const SessionGrant *grant = session->grant();
+                if (!grant)
+                    return 0;
+                userId = grant->userId;
+            }
+            return FileStoreRules::check(remoteName, access,
+                [this, userId](int menuId) { return m_store->userHasMenu(userId, menuId); });
+        },
+        m_options.maxUploadBytes, journalLine, this);
     m_lanSearch = new LanSearchService(
         [this](PlatformSession *session, qint64 id, const QJsonArray &devices) {
             QCborArray items;
@@ -147,10 +168,30 @@ bool PlatformEngine::listen(QTcpServer *server, int port, const QString &role, Q
 void PlatformEngine::accept(QTcpServer *server, const QString &role)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
+        const int waiting = int(std::count_if(m_sessions.cbegin(), m_sessions.cend(),
+            [](const PlatformSession *s) { return !s->isLoggedIn(); }));
+        if (waiting >= kMaxConnectionsBeforeLogin) {
+            // Logged-in sessions go on being answered; the newcomer waits for
+            // nothing.
+            const QJsonObject fields { { QStringLiteral("server"), role },
+                { QStringLiteral("peer"), socket->peerAddress().toString() },
+                { QStringLiteral("reason"),
+                    QStringLiteral("%1 connections have not logged in yet").arg(waiting) } };
+            m_journal.append(
+                0, QString(), role, QString(), QStringLiteral("ConnectionRefused"), QString(), fields);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto *session = new PlatformSession(socket, role, this);
         m_sessions.insert(session);
         connect(session, &PlatformSession::envelopeReceived, this, &PlatformEngine::onEnvelope);
         connect(session, &PlatformSession::closed, this, &PlatformEngine::onClosed);
+        connect(session, &PlatformSession::refused, this, [this](PlatformSession *s, const QString &reason) {
+            journal(s, QStringLiteral("ConnectionRefused"), QString(),
+                QJsonObject {
+                    { QStringLiteral("peer"), s->peerAddress() }, { QStringLiteral("reason"), reason } });
+        });
     }
 }
 
@@ -270,9 +311,43 @@ void PlatformEngine::journal(
         className, cmd, fields);
 }
 
+QDateTime PlatformEngine::now() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffset);
+}
+
+void PlatformEngine::journalBeside(
+    const RequestContext &context, const QString &what, const QJsonObject &fields)
+{
+    for (PlatformSession *session : m_sessions) {
+        if (session->handle() == context.handle && session->server() == context.server) {
+            journal(session, what, QString(), fields);
+            return;
+        }
+    }
+}
+
+// A request refused for its user's rights or its session's kind: the class,
+// the user and the device it named, beside the request's own line.
+void PlatformEngine::journalRefusal(
+    PlatformSession *session, const RoutedRequest &request, QJsonObject refusal)
+{
+    refusal.insert(QStringLiteral("class"), request.className);
+    refusal.insert(QStringLiteral("user"), session->userName());
+    if (!refusal.contains(QLatin1String("device")) && request.message) {
+        QStringList named;
+        for (const DeviceName &name : namedDevices(*request.message))
+            named.append(name.text());
+        if (!named.isEmpty())
+            refusal.insert(QStringLiteral("device"), named.join(QLatin1Char(',')));
+    }
+    journal(session, QStringLiteral("AccessRefused"), QString(), refusal);
+}
+
 void PlatformEngine::onClosed(PlatformSession *session)
 {
     m_sessions.remove(session);
+    m_grants.revoke(session->serial());
     if (m_streams)
         m_streams->onSessionClosed(session);
     if (m_files)
@@ -339,23 +414,26 @@ void PlatformEngine::onHello(PlatformSession *session, const WireEnvelope &envel
     session->send(WireEnvelope(WireEnvelope::Kind::Hello, envelope.id, 0, reply));
 }
 
+// A login on the media port or an analysis server's port: with a grant the
+// platform handed to that user's session for this server, or with the
+// server's own login (its password is stored hashed).
 int PlatformEngine::checkServerLogin(
-    const QString &server, const QString &user, const QByteArray &password) const
+    PlatformSession *session, const QString &user, const QByteArray &password) const
 {
-    const QString list = server == QLatin1String("media") ? QStringLiteral("mediaServers")
-                                                          : QStringLiteral("analysisServers");
-    bool isKnownUser = false;
-    for (const QJsonValue &v : m_store->document(list).toArray()) {
-        const QJsonObject entry = v.toObject();
-        if (server != QLatin1String("media") && entry.value(QLatin1String("uid")).toString() != server)
-            continue;
-        if (entry.value(QLatin1String("userName")).toString() != user)
-            continue;
-        isKnownUser = true;
-        if (entry.value(QLatin1String("password")).toString().toUtf8() == password)
-            return 0;
+    SessionGrant grant;
+    if (m_grants.find(password, &grant)) {
+        const bool isMedia = session->server() == QLatin1String("media");
+        const bool isForHere = isMedia
+            ? grant.kind != SessionGrant::Kind::Analysis
+            : grant.kind == SessionGrant::Kind::Analysis && grant.target == session->server();
+        if (!isForHere || grant.userName != user)
+            return -7002;
+        session->setGrant(grant);
+        return 0;
     }
-    return isKnownUser ? -7002 : -7001;
+    const int code = m_store->authenticateServer(session->server(), user, password);
+    // A user's name with a grant that is no longer (or never was) handed out.
+    return code == -7001 && m_store->userIdByName(user) > 0 ? -7002 : code;
 }
 
 void PlatformEngine::onLogin(PlatformSession *session, const WireEnvelope &envelope)
@@ -381,7 +459,7 @@ void PlatformEngine::onLogin(PlatformSession *session, const WireEnvelope &envel
         if (code == 0 && pickSessions(QString(), QString(), false).size() >= limit)
             code = -7004;
     } else {
-        code = checkServerLogin(session->server(), user, password);
+        code = checkServerLogin(session, user, password);
     }
     if (code == 0)
         session->acceptLogin(userId, user);
@@ -424,14 +502,27 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
     case AnswerRules::Action::Late:
     case AnswerRules::Action::None: {
         const RequestContext context { session->handle(), session->userId(), session->userName(),
-            session->server() };
+            session->server(), session->kind(), session->serial() };
+        QJsonObject refusal;
         answer = MediaStreams::handles(request.className)
             ? m_streams->answer(session, request, *m_router, code)
-            : m_router->answer(request, context, code);
+            : m_router->answer(request, context, code, &refusal);
+        if (code == kNoRightCode)
+            journalRefusal(session, request, refusal);
         break;
     }
     }
-    const WireEnvelope reply(WireEnvelope::Kind::Answer, id, code, answer);
+    WireEnvelope reply(WireEnvelope::Kind::Answer, id, code, answer);
+    const QByteArray frame = reply.toFrame();
+    if (WireEnvelope::isOversize(frame)) {
+        // The client would drop the whole session on such a frame: it gets
+        // an error answer instead and stays.
+        journal(session, QStringLiteral("OversizeAnswer"), QString(),
+            QJsonObject {
+                { QStringLiteral("class"), request.className }, { QStringLiteral("bytes"), frame.size() } });
+        reply = WireEnvelope(WireEnvelope::Kind::Answer, id, WireEnvelope::kOversizeCode,
+            m_router->answerWithCode(request, WireEnvelope::kOversizeCode));
+    }
     if (rule.action != AnswerRules::Action::Late) {
         session->send(reply);
         return;

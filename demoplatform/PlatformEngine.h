@@ -5,8 +5,10 @@
 #include "PlatformOptions.h"
 #include "PlatformStore.h"
 #include "RequestRouter.h"
+#include "SessionGrants.h"
 #include "WireEnvelope.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -57,6 +59,13 @@ public:
     // platform session when none is given).
     QList<PlatformSession *> pickSessions(const QString &session, const QString &user, bool isAll) const;
     void pushNotify(const QList<PlatformSession *> &targets, const QCborValue &item);
+    // The platform's clock: local time shifted by what `ctl clock` set.
+    // Records the platform stamps (user logs, alarm acceptance) take it.
+    QDateTime now() const;
+    void setClockOffset(qint64 seconds) { m_clockOffset = seconds; }
+    qint64 clockOffset() const { return m_clockOffset; }
+    // A journal line of the request's session beside the request's own.
+    void journalBeside(const RequestContext &context, const QString &what, const QJsonObject &fields);
 
 private:
     bool listen(QTcpServer *server, int port, const QString &role, QString *errorText);
@@ -65,11 +74,12 @@ private:
     void onClosed(PlatformSession *session);
     void onHello(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onLogin(PlatformSession *session, const zizari::WireEnvelope &envelope);
-    int checkServerLogin(const QString &server, const QString &user, const QByteArray &password) const;
+    int checkServerLogin(PlatformSession *session, const QString &user, const QByteArray &password) const;
     void onRequest(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSearch(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void journal(
         PlatformSession *session, const QString &className, const QString &cmd, const QJsonValue &fields);
+    void journalRefusal(PlatformSession *session, const RoutedRequest &request, QJsonObject refusal);
     void startControlSocket(const QString &path);
     // Creates the area modules' tables, seeds the new ones once, and adds
     // their handlers and control commands.
@@ -83,12 +93,14 @@ private:
     std::vector<std::unique_ptr<PlatformModule>> m_modules;
     PlatformJournal m_journal;
     AnswerRules m_answerRules;
+    SessionGrants m_grants;
     FileService *m_files = nullptr;
     LanSearchService *m_lanSearch = nullptr;
     MediaStreams *m_streams = nullptr;
     QLocalServer *m_controlSocket = nullptr;
     QSet<PlatformSession *> m_sessions;
     bool m_isStopped = false;
+    qint64 m_clockOffset = 0;
 };
 
 } // namespace demo

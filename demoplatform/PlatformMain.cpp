@@ -39,6 +39,7 @@ QString defaultDataDir()
 int usage()
 {
     std::fputs("usage: corvane-platform [--data DIR] [--seed FILE] [--listen ADDR] [--port N]\n"
+               "                        [--max-upload-mb N]\n"
                "       corvane-platform ctl [--data DIR] <command> [options]\n",
         stderr);
     return 2;
@@ -93,7 +94,13 @@ int platformMain(int argc, char *argv[])
             options.listenAddress = args.at(++i);
         else if (!isControl && arg == QLatin1String("--port") && hasValue)
             options.port = args.at(++i).toInt();
-        else if (isControl)
+        else if (!isControl && arg == QLatin1String("--max-upload-mb") && hasValue) {
+            bool ok = false;
+            const qint64 megabytes = args.at(++i).toLongLong(&ok);
+            if (!ok || megabytes <= 0 || megabytes > 1024 * 1024)
+                return usage();
+            options.maxUploadBytes = megabytes * 1024 * 1024;
+        } else if (isControl)
             rest.append(arg);
         else
             return usage();

@@ -13,6 +13,8 @@ struct PlatformOptions {
     QString listenAddress = QStringLiteral("127.0.0.1");
     int port = 0;
     bool hasControlSocket = true;
+    // Uploads declaring more bytes than this are refused at their open.
+    qint64 maxUploadBytes = qint64(256) * 1024 * 1024;
 
     int mediaPort() const { return port == 0 ? 0 : port + 2; }
     int analysisPort(int index) const { return port == 0 ? 0 : port + 3 + index; }

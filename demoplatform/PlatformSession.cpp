@@ -7,29 +7,41 @@ namespace demo {
 
 using zizari::WireEnvelope;
 
+namespace {
+qint64 nextSerial()
+{
+    static QAtomicInteger<qint64> counter;
+    return counter.fetchAndAddRelaxed(1) + 1;
+}
+} // namespace
+
 PlatformSession::PlatformSession(QTcpSocket *socket, const QString &server, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_server(server)
+    , m_serial(nextSerial())
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &PlatformSession::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &PlatformSession::finish);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { emit bytesWritten(this); });
-    m_helloTimer.setSingleShot(true);
-    connect(&m_helloTimer, &QTimer::timeout, this, [this] {
+    m_loginTimer.setSingleShot(true);
+    connect(&m_loginTimer, &QTimer::timeout, this, [this] {
+        if (m_isLoggedIn)
+            return;
         if (!m_hasHello)
             m_socket->abort();
+        else
+            closeGracefully();
         finish();
     });
-    m_helloTimer.start(kHelloWindowMs);
+    m_loginTimer.start(kLoginWindowMs);
 }
 
 void PlatformSession::acceptHello(const QString &clientId, int handle)
 {
     m_hasHello = true;
-    m_helloTimer.stop();
     m_clientId = clientId;
     m_handle = handle;
 }
@@ -37,9 +49,25 @@ void PlatformSession::acceptHello(const QString &clientId, int handle)
 void PlatformSession::acceptLogin(int userId, const QString &userName)
 {
     m_isLoggedIn = true;
+    m_loginTimer.stop();
     m_userId = userId;
     m_userName = userName;
     m_loginTime = QDateTime::currentDateTime();
+}
+
+void PlatformSession::setGrant(const SessionGrant &grant)
+{
+    m_grant = grant;
+    m_hasGrant = true;
+}
+
+SessionKind PlatformSession::kind() const
+{
+    if (!m_isLoggedIn)
+        return SessionKind::None;
+    if (m_server == QLatin1String("platform"))
+        return SessionKind::Client;
+    return m_server == QLatin1String("media") ? SessionKind::MediaServer : SessionKind::AnalysisServer;
 }
 
 QString PlatformSession::peerAddress() const
@@ -47,10 +75,18 @@ QString PlatformSession::peerAddress() const
     return m_socket->peerAddress().toString();
 }
 
-void PlatformSession::send(const WireEnvelope &envelope)
+bool PlatformSession::send(const WireEnvelope &envelope)
 {
-    if (!m_isClosed)
-        m_socket->write(envelope.toFrame());
+    if (m_isClosed)
+        return true;
+    const QByteArray frame = envelope.toFrame();
+    if (WireEnvelope::isOversize(frame)) {
+        qWarning().noquote() << "platform: not sending a" << WireEnvelope::kindName(envelope.kind)
+                             << "frame of" << frame.size() << "bytes to session" << m_handle;
+        return false;
+    }
+    m_socket->write(frame);
+    return true;
 }
 
 void PlatformSession::drop(int reportType)
@@ -79,6 +115,12 @@ void PlatformSession::closeGracefully()
 void PlatformSession::onReadyRead()
 {
     m_reader.append(m_socket->readAll());
+    if (!m_isLoggedIn && m_reader.bufferedBytes() > kMaxBytesBeforeLogin) {
+        emit refused(this, QStringLiteral("more than %1 bytes before the login").arg(kMaxBytesBeforeLogin));
+        m_socket->abort();
+        finish();
+        return;
+    }
     while (!m_isClosed) {
         WireEnvelope envelope;
         QString why;
@@ -100,7 +142,7 @@ void PlatformSession::finish()
     if (m_isClosed)
         return;
     m_isClosed = true;
-    m_helloTimer.stop();
+    m_loginTimer.stop();
     emit closed(this);
     deleteLater();
 }

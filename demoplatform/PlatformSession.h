@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FrameReader.h" // ostrel::FrameReader
+#include "SessionGrants.h"
+#include "SessionKind.h"
 #include "WireEnvelope.h"
 
 #include <QDateTime>
@@ -13,17 +15,24 @@ namespace demo {
 // One client connection of the platform, on the engine thread. It splits
 // frames and hands well-formed envelopes to the engine; a malformed,
 // oversize or unknown frame closes this connection only. A connection that
-// sends no hello within 10 s is closed quietly.
+// has not logged in within 10 s, or holds more than 1 MiB of unread frames
+// before its login, is closed (the second with refused()). A frame this side
+// would send above the frame limit is not sent (send() says so).
 class PlatformSession : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kHelloWindowMs = 10000;
+    static constexpr int kLoginWindowMs = 10000;
+    static constexpr int kMaxBytesBeforeLogin = 1024 * 1024;
 
     // server: "platform", "media" or an analysis server's uid.
     PlatformSession(QTcpSocket *socket, const QString &server, QObject *parent);
 
     QString server() const { return m_server; }
+    // Unique within the process, never reused (handles are the client's).
+    qint64 serial() const { return m_serial; }
+    // The kind the session logged in as (None before its login).
+    SessionKind kind() const;
     bool hasHello() const { return m_hasHello; }
     bool isLoggedIn() const { return m_isLoggedIn; }
     int handle() const { return m_handle; }
@@ -35,8 +44,13 @@ public:
 
     void acceptHello(const QString &clientId, int handle);
     void acceptLogin(int userId, const QString &userName);
+    // A media or analysis session that logged in with a grant holds it; one
+    // that logged in with the server's own password holds none.
+    void setGrant(const SessionGrant &grant);
+    const SessionGrant *grant() const { return m_hasGrant ? &m_grant : nullptr; }
 
-    void send(const zizari::WireEnvelope &envelope);
+    // False, and nothing sent, when the frame would be over the frame limit.
+    bool send(const zizari::WireEnvelope &envelope);
     // Sends a connection-state report (4 = closed by the platform) and
     // closes, or breaks the connection without a word (type 5).
     void drop(int reportType);
@@ -48,6 +62,8 @@ signals:
     void envelopeReceived(demo::PlatformSession *session, const zizari::WireEnvelope &envelope);
     void closed(demo::PlatformSession *session);
     void bytesWritten(demo::PlatformSession *session);
+    // The connection is being closed for what it did before its login.
+    void refused(demo::PlatformSession *session, const QString &reason);
 
 private:
     void onReadyRead();
@@ -56,7 +72,8 @@ private:
     QTcpSocket *m_socket;
     QString m_server;
     ostrel::FrameReader m_reader;
-    QTimer m_helloTimer;
+    QTimer m_loginTimer;
+    const qint64 m_serial;
     bool m_hasHello = false;
     bool m_isClosed = false;
     QString m_clientId;
@@ -65,6 +82,8 @@ private:
     bool m_isLoggedIn = false;
     QString m_userName;
     QDateTime m_loginTime;
+    SessionGrant m_grant;
+    bool m_hasGrant = false;
 };
 
 } // namespace demo

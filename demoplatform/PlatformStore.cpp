@@ -1,5 +1,6 @@
 #include "PlatformStore.h"
 
+#include "PageWindow.h"
 #include "PasswordHash.h"
 
 #include <QJsonDocument>
@@ -187,13 +188,71 @@ bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, Q
                                  .arg(kSchemaVersion);
             return false;
         }
-        return true;
+        return hashServerPasswords(errorText);
     }
     if (!db.transaction() || !createSchema(errorText) || !seed(fixtureJson, errorText)) {
         db.rollback();
         return false;
     }
-    return db.commit();
+    return db.commit() && hashServerPasswords(errorText);
+}
+
+namespace {
+constexpr const char *kServerLists[] = { "mediaServers", "analysisServers" };
+}
+
+bool PlatformStore::hashServerPasswords(QString *errorText)
+{
+    for (const char *name : kServerLists) {
+        QJsonArray entries = document(QString::fromLatin1(name)).toArray();
+        bool isChanged = false;
+        for (QJsonValueRef ref : entries) {
+            QJsonObject entry = ref.toObject();
+            if (!entry.contains(QLatin1String("password")))
+                continue;
+            const PasswordHash hash
+                = PasswordHash::make(entry.take(QLatin1String("password")).toString().toUtf8());
+            if (hash.salt.isEmpty()) {
+                if (errorText)
+                    *errorText = QStringLiteral("cannot hash a server password");
+                return false;
+            }
+            entry.insert(QStringLiteral("hash"), QString::fromLatin1(hash.hash.toBase64()));
+            entry.insert(QStringLiteral("salt"), QString::fromLatin1(hash.salt.toBase64()));
+            entry.insert(QStringLiteral("iterations"), hash.iterations);
+            ref = entry;
+            isChanged = true;
+        }
+        if (isChanged && !setDocument(QString::fromLatin1(name), entries)) {
+            if (errorText)
+                *errorText = QStringLiteral("cannot store the hashed %1").arg(QLatin1String(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+int PlatformStore::authenticateServer(
+    const QString &server, const QString &user, const QByteArray &password) const
+{
+    const bool isMedia = server == QLatin1String("media");
+    bool isKnownUser = false;
+    for (const QJsonValue &v :
+        document(QLatin1String(isMedia ? "mediaServers" : "analysisServers")).toArray()) {
+        const QJsonObject entry = v.toObject();
+        if (!isMedia && entry.value(QLatin1String("uid")).toString() != server)
+            continue;
+        if (entry.value(QLatin1String("userName")).toString() != user)
+            continue;
+        isKnownUser = true;
+        PasswordHash stored;
+        stored.hash = QByteArray::fromBase64(entry.value(QLatin1String("hash")).toString().toLatin1());
+        stored.salt = QByteArray::fromBase64(entry.value(QLatin1String("salt")).toString().toLatin1());
+        stored.iterations = entry.value(QLatin1String("iterations")).toInt();
+        if (stored.matches(password))
+            return 0;
+    }
+    return isKnownUser ? -7002 : -7001;
 }
 
 int PlatformStore::schemaVersion() const
@@ -341,11 +400,19 @@ int PlatformStore::insertChannel(const ChannelRow &c)
     return q.exec() ? q.lastInsertId().toInt() : -1;
 }
 
-// grant: "all" (every privilege on every channel) or {"privileges": [...],
+// grant: "all" (every privilege on every channel), {"privileges": [...],
 // "deviceIds": [...], "firstChannels": N} (those privileges on the first N
-// channels of the listed devices; all channels when N is missing).
+// channels of the listed devices; all channels when N is missing), or a list
+// of such grants.
 bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *errorText)
 {
+    if (grant.isArray()) {
+        for (const QJsonValue &each : grant.toArray()) {
+            if (!grantRole(roleId, each, errorText))
+                return false;
+        }
+        return true;
+    }
     QStringList privileges;
     QStringList devices;
     int firstChannels = 0;
@@ -552,7 +619,8 @@ DevicePage PlatformStore::roleDevicePage(int roleId, int pageNum, int pageSize) 
 {
     DevicePage page;
     page.pageNum = qMax(1, pageNum);
-    page.pageSize = pageSize > 0 ? pageSize : 100;
+    // One page holds at most 1,000 devices, whatever size was asked.
+    page.pageSize = pageSize > 0 ? qMin(pageSize, PageWindow::kMaxSize) : 100;
     // A client reads every page at login; the counts are kept per role until
     // a device, channel or state changes instead of being summed per page.
     auto cached = m_roleCounts.constFind(roleId);

@@ -33,6 +33,10 @@ public:
     void close();
 
     int schemaVersion() const;
+    // Replaces every clear "password" of a server entry by its hash ("hash",
+    // "salt", "iterations"); runs at each open, so a database seeded before
+    // keeps no clear server password either.
+    bool hashServerPasswords(QString *errorText);
 
     // For the platform's modules, which keep tables of their own. Prepared
     // statements are cached by text.
@@ -45,6 +49,12 @@ public:
     // 0 and the user id, or -7001 (unknown user), -7002 (wrong password),
     // -7006 (locked).
     int authenticate(const QString &userName, const QByteArray &password, int *userId) const;
+    // The logins of the media and analysis servers ("mediaServers" and
+    // "analysisServers" entries): 0 when user and password are one entry's
+    // (of the analysis server with that uid; any media server for "media"),
+    // -7002 for a known user with another password, else -7001. Their
+    // passwords are kept as hashes only (see hashServerPasswords).
+    int authenticateServer(const QString &server, const QString &user, const QByteArray &password) const;
     bool user(int userId, UserRow &out) const;
     int userIdByName(const QString &userName) const;
     bool userHasMenu(int userId, int menuId) const;

@@ -218,25 +218,29 @@ QVector<HandlerEntry> PtzModule::handlers()
 {
     using Answered = int (PtzModule::*)(const OstrelMessage &, OstrelResponseMessage &);
     using Done = int (PtzModule::*)(const OstrelMessage &);
-    const auto answered = [this](const char *className, Answered run) {
-        return HandlerEntry { QLatin1String(className), AccessRule::anyUser(),
+    // Reading the abilities is a read of the channel's state; everything
+    // else steers the camera.
+    const AccessRule ptz = AccessRule::anyUser().device(DeviceUse::Ptz);
+    const AccessRule read = AccessRule::anyUser().device(DeviceUse::ReadState);
+    const auto answered = [this](const char *className, Answered run, const AccessRule &access) {
+        return HandlerEntry { QLatin1String(className), access,
             [this, run](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return (this->*run)(r, a);
             } };
     };
-    const auto done = [this](const char *className, Done run) {
-        return HandlerEntry { QLatin1String(className), AccessRule::anyUser(),
+    const auto done = [this, ptz](const char *className, Done run) {
+        return HandlerEntry { QLatin1String(className), ptz,
             [this, run](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return (this->*run)(r);
             } };
     };
     return {
         done("OstrelPTZCtrlRequestMessage", &PtzModule::control),
-        answered("OstrelPTZAbilityRequestMessage", &PtzModule::ability),
-        answered("OstrelGetPTZPresetRequestMessage", &PtzModule::presets),
+        answered("OstrelPTZAbilityRequestMessage", &PtzModule::ability, read),
+        answered("OstrelGetPTZPresetRequestMessage", &PtzModule::presets, ptz),
         done("OstrelAddPTZPresetRequestMessage", &PtzModule::addPreset),
         done("OstrelDelPTZPresetRequestMessage", &PtzModule::deletePreset),
-        answered("OstrelGetPTZTourRequestMessage", &PtzModule::tours),
+        answered("OstrelGetPTZTourRequestMessage", &PtzModule::tours, ptz),
         done("OstrelAddPTZTourRequestMessage", &PtzModule::addTour),
         done("OstrelDelPTZTourRequestMessage", &PtzModule::deleteTours),
     };

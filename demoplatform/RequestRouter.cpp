@@ -1,8 +1,11 @@
 #include "RequestRouter.h"
 
+#include "DeviceHoldings.h"
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 #include "RecordQueries.h"
+#include "SessionGrants.h"
 
 #include "OstrelJson.h"
 #include "OstrelMessageRegistry.h"
@@ -12,13 +15,12 @@
 #include <QCborMap>
 #include <QJsonArray>
 
+#include <QJsonArray>
+#include <algorithm>
+
 namespace demo {
 
 namespace {
-
-// The menu privilege that lets a user read and change other users' data.
-constexpr int kUserManagementMenu = 10;
-constexpr int kPlaybackMenu = 2;
 
 QCborValue itemOf(const OstrelMessage &message)
 {
@@ -75,7 +77,69 @@ int targetUser(int requested, const RequestContext &context)
     return requested > 0 ? requested : context.userId;
 }
 
+// The privilege table: what each use of a named device or channel needs.
+const DeviceUseNeed kDeviceUseNeeds[] = {
+    { DeviceUse::None, 0, 0 },
+    { DeviceUse::ReadState, channelright::kLiveView, 0 },
+    { DeviceUse::RecordQuery, channelright::kPlayback, 0 },
+    { DeviceUse::Ptz, channelright::kPtz, 0 },
+    { DeviceUse::Configure, 0, menu::kDeviceConfiguration },
+    { DeviceUse::Manage, 0, 0 },
+};
+
+void addNames(const QJsonObject &fields, QVector<DeviceName> &out, bool isTopLevel)
+{
+    for (const char *key : { "channel_uid", "uid", "device_uid" }) {
+        if (!isTopLevel && qstrcmp(key, "channel_uid") != 0)
+            continue;
+        const QString uid = fields.value(QLatin1String(key)).toString();
+        if (!uid.isEmpty())
+            out.append(DeviceName { uid, 0, 0 });
+    }
+    // Lists of uids, or of records holding one.
+    for (const char *key : { "channel_uids", "device_uids" }) {
+        for (const QJsonValue &entry : fields.value(QLatin1String(key)).toArray()) {
+            const QString uid = entry.isObject()
+                ? entry.toObject().value(QLatin1String("device_uid")).toString()
+                : entry.toString();
+            if (!uid.isEmpty())
+                out.append(DeviceName { uid, 0, 0 });
+        }
+    }
+    if (!isTopLevel || !out.isEmpty())
+        return;
+    const int channelId = fields.value(QLatin1String("channel_id")).toInt();
+    const int deviceId = fields.contains(QLatin1String("device_id"))
+        ? fields.value(QLatin1String("device_id")).toInt()
+        : fields.value(QLatin1String("deviceId")).toInt();
+    if (channelId != 0 || deviceId != 0)
+        out.append(DeviceName { QString(), deviceId, channelId });
+}
+
 } // namespace
+
+const DeviceUseNeed &deviceUseNeed(DeviceUse use)
+{
+    for (const DeviceUseNeed &need : kDeviceUseNeeds) {
+        if (need.use == use)
+            return need;
+    }
+    return kDeviceUseNeeds[0];
+}
+
+QVector<DeviceName> namedDevices(const OstrelMessage &request)
+{
+    const QJsonObject fields = messageFields(request);
+    QVector<DeviceName> names;
+    addNames(fields, names, true);
+    // A record the request carries (a record query, a strategy, a query
+    // block) names its channel one level down.
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.value().isObject())
+            addNames(it.value().toObject(), names, false);
+    }
+    return names;
+}
 
 // One handler per request class; `request` is of that class, `answer` of
 // its answer class. Returns the result code.
@@ -95,9 +159,9 @@ RequestRouter::RequestRouter(PlatformStore &store, const PlatformTopology &topol
 
 RequestRouter::~RequestRouter() = default;
 
-const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className)
+const std::vector<RequestRouter::Handler> &RequestRouter::builtInHandlers()
 {
-    static const Handler handlers[] = {
+    static const std::vector<Handler> handlers = {
         // What a login reads; another user's records need user management,
         // checked by the handler.
         { "OstrelGetUserRequestMessage", AccessRule::anyUser(), &RequestRouter::getUser },
@@ -106,14 +170,22 @@ const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className
         { "OstrelGetOstrelTypeRequestMessage", AccessRule::anyUser(), &RequestRouter::getTypes },
         { "OstrelGetDomainServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getDomainServers },
         { "OstrelGetYXARequestMessage", AccessRule::anyUser(), &RequestRouter::getAnalysisServers },
+        // The channel's holdings are checked by the handler: the request
+        // does not say whether it is for live view or a record.
         { "OstrelGetMediaServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getMediaServer },
         // Recordings are the playback page's.
-        { "OstrelQueryRecordDateRequestMessage", AccessRule::menu(kPlaybackMenu),
+        { "OstrelQueryRecordDateRequestMessage",
+            AccessRule::menu(menu::kPlayback).device(DeviceUse::RecordQuery),
             &RequestRouter::queryRecordDates },
-        { "OstrelRecordQueryRequestMessage", AccessRule::menu(kPlaybackMenu),
+        { "OstrelRecordQueryRequestMessage", AccessRule::menu(menu::kPlayback).device(DeviceUse::RecordQuery),
             &RequestRouter::queryRecordSegments },
     };
-    for (const Handler &handler : handlers) {
+    return handlers;
+}
+
+const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className)
+{
+    for (const Handler &handler : builtInHandlers()) {
         if (className == QLatin1String(handler.className))
             return &handler;
     }
@@ -122,7 +194,7 @@ const RequestRouter::Handler *RequestRouter::handlerFor(const QString &className
 
 bool RequestRouter::mayReadUser(int userId, const RequestContext &context) const
 {
-    return userId == context.userId || m_store.userHasMenu(context.userId, kUserManagementMenu);
+    return userId == context.userId || m_store.userHasMenu(context.userId, menu::kUsersAndRoles);
 }
 
 RoutedRequest RequestRouter::decode(const QCborValue &item) const
@@ -183,7 +255,52 @@ void RequestRouter::fillDevicePage(
     paging.offline_count = page.offlineCount;
 }
 
-QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestContext &context, int &code)
+int RequestRouter::checkAccess(const AccessRule &rule, const OstrelMessage &request,
+    const RequestContext &context, QJsonObject *refusal) const
+{
+    const auto refuse = [&](const QString &reason, const QString &device) {
+        if (refusal) {
+            refusal->insert(QStringLiteral("user"), context.userName);
+            refusal->insert(QStringLiteral("reason"), reason);
+            if (!device.isEmpty())
+                refusal->insert(QStringLiteral("device"), device);
+        }
+        return kNoRightCode;
+    };
+    if (!(rule.kinds & context.kind))
+        return refuse(QStringLiteral("session kind"), QString());
+    if (!rule.menuIds.isEmpty() && std::none_of(rule.menuIds.begin(), rule.menuIds.end(), [&](int menuId) {
+            return m_store.userHasMenu(context.userId, menuId);
+        }))
+        return refuse(QStringLiteral("menu"), QString());
+    // A server's session has no user of its own: it reaches its kind's
+    // classes, and holdings are the users'.
+    if (rule.use == DeviceUse::None || context.kind != SessionKind::Client)
+        return 0;
+    const DeviceUseNeed &need = deviceUseNeed(rule.use);
+    if (need.menuId != 0 && !m_store.userHasMenu(context.userId, need.menuId))
+        return refuse(QStringLiteral("menu"), QString());
+    const QVector<DeviceName> names = rule.names ? rule.names(request) : namedDevices(request);
+    for (const DeviceName &name : names) {
+        // A name that matches nothing is the handler's to answer.
+        if (checkHolding(m_store, context.userId, name, HoldingNeed { need.channelRight }) == kNoRightCode)
+            return refuse(QStringLiteral("device"), name.text());
+    }
+    return 0;
+}
+
+QMap<QString, AccessRule> RequestRouter::accessRules() const
+{
+    QMap<QString, AccessRule> rules;
+    for (const Handler &handler : builtInHandlers())
+        rules.insert(QLatin1String(handler.className), handler.access);
+    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it)
+        rules.insert(it.key(), it->access);
+    return rules;
+}
+
+QCborValue RequestRouter::answer(
+    const RoutedRequest &request, const RequestContext &context, int &code, QJsonObject *refusal)
 {
     const Handler *handler = handlerFor(request.className);
     const auto module = m_handlers.constFind(request.className);
@@ -194,10 +311,12 @@ QCborValue RequestRouter::answer(const RoutedRequest &request, const RequestCont
         code = -13;
         return answerWithCode(request, code);
     }
-    const int menuId = hasModule ? module->access.menuId : handler->access.menuId;
-    if (menuId > 0 && !m_store.userHasMenu(context.userId, menuId))
-        code = -6047;
-    else if (hasModule)
+    const AccessRule &rule = hasModule ? module->access : handler->access;
+    code = checkAccess(rule, *req, context, refusal);
+    if (code != 0) {
+        if (refusal)
+            refusal->insert(QStringLiteral("class"), request.className);
+    } else if (hasModule)
         code = module->run(*req, *answer, context);
     else
         code = (this->*handler->run)(*req, *answer, context);
@@ -422,7 +541,7 @@ int RequestRouter::getDomainServers(
 }
 
 int RequestRouter::getAnalysisServers(
-    const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &context)
 {
     // A list staged by control is answered as it stands.
     QJsonValue staged = m_store.document(QStringLiteral("analysisServerAnswer"));
@@ -435,25 +554,53 @@ int RequestRouter::getAnalysisServers(
             const QString uid = server.value(QLatin1String("uid")).toString();
             if (server.value(QLatin1String("port")).toInt() == 0 && m_topology.analysisPorts.contains(uid))
                 server.insert(QStringLiteral("port"), m_topology.analysisPorts.value(uid));
+            // The server's own password stays here (as a hash): the session
+            // logs in there as its user with a grant.
+            for (const char *key : { "hash", "salt", "iterations" })
+                server.remove(QLatin1String(key));
+            server.insert(QStringLiteral("userName"), context.userName);
+            server.insert(
+                QStringLiteral("password"), grantFor(context, int(SessionGrant::Kind::Analysis), uid));
             list.append(server);
         }
     }
     return fillFromDocument(answer, QJsonObject { { QStringLiteral("servers"), list } });
 }
 
+QString RequestRouter::grantFor(const RequestContext &context, int kind, const QString &target) const
+{
+    // Only a user's own platform session gets grants.
+    if (!m_grants || context.server != QLatin1String("platform") || context.userId <= 0)
+        return QString();
+    return m_grants->issue(
+        { context.sessionSerial, context.userId, context.userName, SessionGrant::Kind(kind), target });
+}
+
 int RequestRouter::getMediaServer(
-    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelGetMediaServerRequestMessage &>(message);
     auto &response = static_cast<OstrelGetMediaServerResponseMessage &>(answer);
+    const QString channelUid = QString::fromStdString(request.getChannelUID());
     ChannelRow channel;
-    if (!m_store.channelByUid(QString::fromStdString(request.getChannelUID()), channel))
+    if (!m_store.channelByUid(channelUid, channel))
         return -7014;
+    // Live view or record, as the play type says: the user's role holds the
+    // channel for it.
+    const SessionGrant::Kind kind = SessionGrants::kindOfPlayType(request.play_type);
+    const int right = kind == SessionGrant::Kind::Live ? channelright::kLiveView : channelright::kPlayback;
+    if (checkHolding(m_store, context.userId, channel.uid, 0, { right }) != 0)
+        return kNoRightCode;
+    // Not the media server's own login: a grant of this session for this
+    // channel and kind of stream, which the media port checks at the open.
+    const QString grant = grantFor(context, int(kind), channelUid);
+    if (grant.isEmpty())
+        return kNoRightCode;
     const QJsonObject server = m_store.document(QStringLiteral("mediaServers")).toArray().first().toObject();
     response.server_ip = server.value(QLatin1String("address")).toString().toStdString();
     response.server_port = m_topology.mediaPort;
-    response.user_name = server.value(QLatin1String("userName")).toString().toStdString();
-    response.password = server.value(QLatin1String("password")).toString().toStdString();
+    response.user_name = context.userName.toStdString();
+    response.password = grant.toStdString();
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DeviceTarget.h"
 #include "PlatformRecords.h"
+#include "SessionKind.h"
 
 #include <QCborValue>
 #include <QJsonObject>
@@ -8,9 +10,11 @@
 #include <QString>
 
 #include <QHash>
+#include <QVector>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OstrelDeviceChannelPrivilege;
 class OstrelMessage;
@@ -21,6 +25,7 @@ namespace demo {
 
 class PlatformStore;
 class RecordQueries;
+class SessionGrants;
 
 // Where the platform's listeners ended up; answers that name servers report
 // the ports actually used.
@@ -37,16 +42,69 @@ struct RequestContext {
     int userId = 0;
     QString userName;
     QString server;
+    SessionKind kind = SessionKind::Client;
+    qint64 sessionSerial = 0; // PlatformSession::serial, what grants are bound to
 };
 
-// Who may send a request class. Every request comes from a logged-in
-// session; a rule with a menu id also needs that menu privilege of the
-// session's user (else -6047, journaled like any answer).
+// What a request does with the device or channel it names. The privilege
+// table (deviceUseNeed) says what each use needs.
+enum class DeviceUse {
+    None, // names no device, or the handler checks itself
+    ReadState, // parameters, abilities and states of a device or channel
+    RecordQuery, // record dates, segments and record streams
+    Ptz, // PTZ control, presets and cruises
+    Configure, // parameter writes, disks, rules, thermal settings
+    Manage, // device management: upgrades of the devices named
+};
+
+// One row of the privilege table: the channel privilege the user's role must
+// hold on the named device or channel (0: holding the device is enough) and
+// the menu the user must hold besides the rule's own.
+struct DeviceUseNeed {
+    DeviceUse use;
+    int channelRight;
+    int menuId;
+};
+const DeviceUseNeed &deviceUseNeed(DeviceUse use);
+
+// Finds what a request names; the default reads the fields "channel_uid",
+// "uid", "device_uid", "device_id", "deviceId", "channel_id", the lists
+// "channel_uids" and "device_uids" (of uids or of records with
+// "device_uid"), and "channel_uid" and "channel_uids" of the request's
+// records one level down.
+using DeviceNamesOf = std::function<QVector<DeviceName>(const OstrelMessage &request)>;
+QVector<DeviceName> namedDevices(const OstrelMessage &request);
+
+// Who may send a request class:
+// - the session kinds it answers (clients by default; any other kind gets
+//   -6047);
+// - the menus of which the user must hold one (none: any logged-in user);
+// - what it does with the devices and channels it names: each named one the
+//   user's role must hold as the privilege table says (else -6047; a name
+//   that matches nothing is left to the handler to answer).
+// Every refusal is journaled with the class, the user and the device.
 struct AccessRule {
-    int menuId = 0;
+    QVector<int> menuIds;
+    DeviceUse use = DeviceUse::None;
+    SessionKinds kinds = SessionKind::Client;
+    DeviceNamesOf names; // empty: namedDevices
 
     static AccessRule anyUser() { return {}; }
-    static AccessRule menu(int id) { return AccessRule { id }; }
+    static AccessRule menu(int id) { return AccessRule { { id } }; }
+    static AccessRule anyMenuOf(std::initializer_list<int> ids) { return AccessRule { QVector<int>(ids) }; }
+    static AccessRule sessions(SessionKinds kinds)
+    {
+        AccessRule rule;
+        rule.kinds = kinds;
+        return rule;
+    }
+    AccessRule device(DeviceUse deviceUse, DeviceNamesOf namesOf = {}) const
+    {
+        AccessRule rule = *this;
+        rule.use = deviceUse;
+        rule.names = std::move(namesOf);
+        return rule;
+    }
 };
 
 // Fills `answer` (of the request's answer class) and returns the result
@@ -81,6 +139,8 @@ public:
     RequestRouter(PlatformStore &store, const PlatformTopology &topology);
     ~RequestRouter();
 
+    // Where the media-server and analysis-server answers take their grants.
+    void setGrants(SessionGrants *grants) { m_grants = grants; }
     // Adds the handler of a request class; a later entry of the same class
     // replaces an earlier one.
     void addHandler(const HandlerEntry &entry);
@@ -95,9 +155,12 @@ public:
 
     RoutedRequest decode(const QCborValue &item) const;
     // The handler's answer and its result code. A class without a handler
-    // answers -13; a user lacking the handler's menu privilege, or asking
-    // for another user's data without user management, -6047.
-    QCborValue answer(const RoutedRequest &request, const RequestContext &context, int &code);
+    // answers -13; a request its access rule refuses -6047, with what was
+    // refused in refusal (class, user, reason, device) for the journal.
+    QCborValue answer(const RoutedRequest &request, const RequestContext &context, int &code,
+        QJsonObject *refusal = nullptr);
+    // Every request class the router answers, and its access rule.
+    QMap<QString, AccessRule> accessRules() const;
     // An empty answer of the request's answer class carrying code.
     QCborValue answerWithCode(const RoutedRequest &request, int code) const;
     // An answer with the given fields (the JSON form of its class).
@@ -120,9 +183,15 @@ public:
 
 private:
     struct Handler;
+    static const std::vector<Handler> &builtInHandlers();
     static const Handler *handlerFor(const QString &className);
     bool mayReadUser(int userId, const RequestContext &context) const;
+    int checkAccess(const AccessRule &rule, const OstrelMessage &request, const RequestContext &context,
+        QJsonObject *refusal) const;
     int fillFromDocument(OstrelResponseMessage &answer, const QJsonObject &fields) const;
+    // A grant of the context's session (SessionGrant::Kind as int), or ""
+    // for a session that gets none.
+    QString grantFor(const RequestContext &context, int kind, const QString &target) const;
 
     int getUser(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int getOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
@@ -144,6 +213,7 @@ private:
     const PlatformTopology &m_topology;
     std::unique_ptr<RecordQueries> m_records;
     QHash<QString, HandlerEntry> m_handlers;
+    SessionGrants *m_grants = nullptr;
 };
 
 } // namespace demo

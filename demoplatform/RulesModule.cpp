@@ -1,5 +1,6 @@
 #include "RulesModule.h"
 
+#include "MenuIds.h"
 #include "PlatformStore.h"
 
 #include <OstrelJson.h>
@@ -22,7 +23,6 @@ struct RuleKind {
 
 namespace {
 
-constexpr int kDeviceConfigMenu = 5;
 constexpr int kBadParameter = -8005;
 
 const RuleKind kKinds[] = {
@@ -93,7 +93,8 @@ bool RulesModule::seed(const QJsonObject &fixture, QString *errorText)
 QVector<HandlerEntry> RulesModule::handlers()
 {
     QVector<HandlerEntry> out;
-    const AccessRule access = AccessRule::menu(kDeviceConfigMenu);
+    const AccessRule access = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::ReadState);
+    const AccessRule write = access.device(DeviceUse::Configure);
     for (const RuleKind &kind : kKinds) {
         out.append({ QLatin1String(kind.abilityClass), access,
             [this, &kind](const OstrelMessage &request, OstrelResponseMessage &answer,
@@ -101,7 +102,7 @@ QVector<HandlerEntry> RulesModule::handlers()
         out.append({ QLatin1String(kind.getClass), access,
             [this, &kind](const OstrelMessage &request, OstrelResponseMessage &answer,
                 const RequestContext &) { return getRule(kind, request, answer); } });
-        out.append({ QLatin1String(kind.setClass), access,
+        out.append({ QLatin1String(kind.setClass), write,
             [this, &kind](const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &) {
                 return setRule(kind, request);
             } });

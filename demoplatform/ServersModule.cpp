@@ -1,6 +1,7 @@
 #include "ServersModule.h"
 
 #include "ControlArgs.h"
+#include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PlatformEngine.h"
@@ -24,8 +25,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kServerMenu = 13;
-constexpr int kBackupMenu = 18;
 constexpr int kUnknownServer = -6161;
 constexpr int kInvalidArgument = -7009;
 constexpr int kDatabaseBusy = -6206;
@@ -135,25 +134,25 @@ bool ServersModule::seed(const QJsonObject &fixture, QString *errorText)
 QVector<HandlerEntry> ServersModule::handlers()
 {
     return {
-        memberHandler(this, "OstrelGetServerParamRequestMessage", AccessRule::menu(kServerMenu),
+        memberHandler(this, "OstrelGetServerParamRequestMessage", AccessRule::menu(menu::kServerManagement),
             &ServersModule::getParameters),
-        memberHandler(this, "OstrelModifyServerParamRequestMessage", AccessRule::menu(kServerMenu),
-            &ServersModule::setParameters),
-        memberHandler(this, "OstrelGetServerPayloadRequestMessage", AccessRule::menu(kServerMenu),
+        memberHandler(this, "OstrelModifyServerParamRequestMessage",
+            AccessRule::menu(menu::kServerManagement), &ServersModule::setParameters),
+        memberHandler(this, "OstrelGetServerPayloadRequestMessage", AccessRule::menu(menu::kServerManagement),
             &ServersModule::getPayload),
-        memberHandler(this, "OstrelDeleteServerRequestMessage", AccessRule::menu(kServerMenu),
+        memberHandler(this, "OstrelDeleteServerRequestMessage", AccessRule::menu(menu::kServerManagement),
             &ServersModule::deleteServers),
-        memberHandler(this, "OstrelBackupDatabaseRequestMessage", AccessRule::menu(kBackupMenu),
+        memberHandler(this, "OstrelBackupDatabaseRequestMessage", AccessRule::menu(menu::kServerManagement),
             &ServersModule::backup),
-        memberHandler(this, "OstrelRestoreBackupDatabaseRequestMessage", AccessRule::menu(kBackupMenu),
-            &ServersModule::restore),
-        memberHandler(this, "OstrelGetMDURelayInfoRequestMessage", AccessRule::menu(kServerMenu),
+        memberHandler(this, "OstrelRestoreBackupDatabaseRequestMessage",
+            AccessRule::menu(menu::kServerManagement), &ServersModule::restore),
+        memberHandler(this, "OstrelGetMDURelayInfoRequestMessage", AccessRule::menu(menu::kServerManagement),
             &ServersModule::relays),
-        memberHandler(this, "OstrelGetCMUOnlineDevicesRequestMessage", AccessRule::menu(kServerMenu),
-            &ServersModule::onlineDevices),
-        memberHandler(this, "OstrelGetCMUOnlineUsersRequestMessage", AccessRule::menu(kServerMenu),
-            &ServersModule::onlineUsers),
-        memberHandler(this, "OstrelGetYXASnapInfoRequestMessage", AccessRule::menu(kServerMenu),
+        memberHandler(this, "OstrelGetCMUOnlineDevicesRequestMessage",
+            AccessRule::menu(menu::kServerManagement), &ServersModule::onlineDevices),
+        memberHandler(this, "OstrelGetCMUOnlineUsersRequestMessage",
+            AccessRule::menu(menu::kServerManagement), &ServersModule::onlineUsers),
+        memberHandler(this, "OstrelGetYXASnapInfoRequestMessage", AccessRule::menu(menu::kServerManagement),
             &ServersModule::snapInfo),
     };
 }

@@ -1,5 +1,6 @@
 #include "SnapshotsModule.h"
 
+#include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
@@ -211,10 +212,12 @@ QVector<HandlerEntry> SnapshotsModule::handlers()
 
 QVector<HandlerEntry> SnapshotsModule::searchHandlers()
 {
-    // Analysis-server sessions have no platform user: any session may search.
-    const AccessRule anyone = AccessRule::anyUser();
+    // Searches come from users' clients and from analysis-server sessions,
+    // which have no platform user.
+    const AccessRule anyone = AccessRule::sessions(SessionKind::Client | SessionKind::AnalysisServer);
+    const AccessRule channels = anyone.device(DeviceUse::ReadState);
     return {
-        typedHandler<OstrelSearchSnapFaceRequestMessage, OstrelSearchSnapFaceResponseMessage>(anyone,
+        typedHandler<OstrelSearchSnapFaceRequestMessage, OstrelSearchSnapFaceResponseMessage>(channels,
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 SnapFilter filter;
                 filter.kinds = { 1 };
@@ -232,7 +235,7 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 m_stoppedSearches.insert(request.search_id);
                 return 0;
             }),
-        typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(anyone,
+        typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(channels,
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 SnapFilter filter;
                 filter.kinds = QList<int>(request.image_types.begin(), request.image_types.end());
@@ -247,7 +250,8 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 return 0;
             }),
         typedHandler<OstrelGetThermalSnapRequestMessage, OstrelGetThermalSnapResponseMessage>(
-            AccessRule::menu(15),
+            AccessRule::anyMenuOf({ menu::kOverTemperature, menu::kThermalTemperature })
+                .device(DeviceUse::ReadState),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 SnapFilter filter;
                 filter.kinds = { kThermalKind };
@@ -274,7 +278,8 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
 
 QVector<HandlerEntry> SnapshotsModule::compareHandlers()
 {
-    const AccessRule alarms = AccessRule::menu(3);
+    const AccessRule alarms
+        = AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kCompareSearch });
     auto comparePage = [this](int isTarget, const auto &request, auto &answer, const QString &certificate,
                            const QStringList &devices, const QList<int> &types) {
         const QVector<QJsonObject> rows = compares(isTarget, QString::fromStdString(request.start_time),
@@ -298,7 +303,7 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
             }),
         typedHandler<OstrelGetSnapCompareResultRequestMessage, OstrelGetSnapCompareResultResponseMessage>(
-            alarms,
+            alarms.device(DeviceUse::ReadState),
             [comparePage](const auto &request, auto &answer, const auto &) {
                 return comparePage(0, request, answer, QString::fromStdString(request.certificate_number),
                     toStringList(request.device_uids), QList<int>());

@@ -1,6 +1,7 @@
 #include "StatisticsModule.h"
 
 #include "ControlArgs.h"
+#include "MenuIds.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "StatisticsQueries.h"
@@ -14,7 +15,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kStatisticsMenu = 7;
 constexpr int kMaxEventsPerCommand = 2000000;
 
 // The stored alarms and snapshots as events: what a row of the table
@@ -196,7 +196,7 @@ QVector<HandlerEntry> StatisticsModule::handlers()
         const StatisticsQueries::Answer answer = entry.answer;
         StatisticsQueries *queries = m_queries.get();
         out.append({ QLatin1String(entry.className),
-            entry.isChartOnly ? AccessRule::menu(kStatisticsMenu) : AccessRule::anyUser(),
+            entry.isChartOnly ? AccessRule::menu(menu::kStatistics) : AccessRule::anyUser(),
             [queries, answer](const OstrelMessage &request, OstrelResponseMessage &reply,
                 const RequestContext &) { return (queries->*answer)(request, reply); } });
     }

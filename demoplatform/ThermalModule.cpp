@@ -1,5 +1,6 @@
 #include "ThermalModule.h"
 
+#include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
@@ -18,7 +19,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kThermalMenu = 15;
 constexpr int kBadParameter = -8005;
 constexpr qint64 kSeedHistoryStepSeconds = 1800;
 // Live pages read the temperatures every few seconds: older history goes.
@@ -101,15 +101,16 @@ bool ThermalModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> ThermalModule::handlers()
 {
-    const AccessRule live = AccessRule::anyUser();
-    const AccessRule thermal = AccessRule::menu(kThermalMenu);
+    const AccessRule live = AccessRule::anyUser().device(DeviceUse::ReadState);
+    const AccessRule thermal = AccessRule::menu(menu::kThermalTemperature).device(DeviceUse::ReadState);
+    const AccessRule settings = thermal.device(DeviceUse::Configure);
     return { memberHandler(this, live, &ThermalModule::ability),
         memberHandler(this, live, &ThermalModule::areaInfo),
         memberHandler(this, live, &ThermalModule::areaTemperatures),
         memberHandler(this, live, &ThermalModule::pointTemperature),
         memberHandler(this, thermal, &ThermalModule::history),
-        memberHandler(this, thermal, &ThermalModule::addStrategy),
-        memberHandler(this, thermal, &ThermalModule::setStrategy),
+        memberHandler(this, settings, &ThermalModule::addStrategy),
+        memberHandler(this, settings, &ThermalModule::setStrategy),
         memberHandler(this, thermal, &ThermalModule::getStrategies) };
 }
 

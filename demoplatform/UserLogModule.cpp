@@ -1,5 +1,8 @@
 #include "UserLogModule.h"
 
+#include "MenuIds.h"
+#include "PageWindow.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -10,8 +13,6 @@
 namespace demo {
 
 namespace {
-
-constexpr int kLogMenu = 14;
 
 // Every filter is off when its value is empty; option ids are matched in a
 // text ",1,16,30," so that one statement serves every list.
@@ -57,18 +58,26 @@ QVector<HandlerEntry> UserLogModule::handlers()
     return {
         { QStringLiteral("OstrelAddUserLogRequestMessage"), AccessRule::anyUser(),
             std::bind(&UserLogModule::addLog, this, _1, _2, _3) },
-        { QStringLiteral("OstrelGetUserLogRequestMessage"), AccessRule::menu(kLogMenu),
+        { QStringLiteral("OstrelGetUserLogRequestMessage"), AccessRule::menu(menu::kLogs),
             std::bind(&UserLogModule::getLogs, this, _1, _2, _3) },
     };
 }
 
-int UserLogModule::addLog(const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &)
+// A record is the session's user's, stamped by the platform's clock; a
+// client that names another user (or another time) is journaled beside it.
+int UserLogModule::addLog(
+    const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
 {
     const OstrelLog &log = static_cast<const OstrelAddUserLogRequestMessage &>(request).getUserLog();
+    const QString sentUser = text(log.get_user_name());
+    if (!sentUser.isEmpty() && sentUser != context.userName) {
+        engine().journalBeside(context, QStringLiteral("UserLogOtherUser"),
+            { { QStringLiteral("sent"), sentUser }, { QStringLiteral("stored"), context.userName } });
+    }
     QSqlQuery insert = store().query(QStringLiteral(
         "INSERT INTO userlog_entries (create_time, user_name, option_id, note) VALUES (?, ?, ?, ?)"));
-    insert.addBindValue(text(log.get_create_time()));
-    insert.addBindValue(text(log.get_user_name()));
+    insert.addBindValue(engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    insert.addBindValue(context.userName);
     insert.addBindValue(log.get_log_type_option_id());
     insert.addBindValue(text(log.get_log_note()));
     return insert.exec() ? 0 : -3220;
@@ -85,7 +94,7 @@ int UserLogModule::getLogs(
         return -3006;
     const int total = count.value(0).toInt();
     count.finish();
-    const int pageSize = get.page_size > 0 ? get.page_size : qMax(total, 1);
+    const int pageSize = get.page_size > 0 ? qMin(get.page_size, PageWindow::kMaxSize) : qMax(total, 1);
     const int pageNum = qMax(get.page_num, 1);
 
     QSqlQuery rows = store().query(QStringLiteral("SELECT id, create_time, user_name, option_id, note")

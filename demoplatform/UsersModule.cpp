@@ -1,5 +1,7 @@
 #include "UsersModule.h"
 
+#include "DeviceHoldings.h"
+#include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PasswordHash.h"
@@ -15,8 +17,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kUserMenu = 10;
-constexpr int kRoleMenu = 11;
 constexpr int kAllDevicesRole = 1;
 constexpr int kRootOrga = 1;
 constexpr int kNoPrivilege = -6047;
@@ -90,21 +90,21 @@ QVector<HandlerEntry> UsersModule::handlers()
     // handlers check the rest.
     return {
         memberHandler(this, "OstrelGetUserRequestMessage", AccessRule::anyUser(), &UsersModule::getUsers),
-        memberHandler(
-            this, "OstrelAddUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::addUser),
-        memberHandler(
-            this, "OstrelModifyUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::modifyUser),
-        memberHandler(
-            this, "OstrelDelUserRequestMessage", AccessRule::menu(kUserMenu), &UsersModule::deleteUsers),
+        memberHandler(this, "OstrelAddUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::addUser),
+        memberHandler(this, "OstrelModifyUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::modifyUser),
+        memberHandler(this, "OstrelDelUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::deleteUsers),
         memberHandler(this, "OstrelModifyUserPasswordRequestMessage", AccessRule::anyUser(),
             &UsersModule::changePassword),
         memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
-        memberHandler(
-            this, "OstrelAddRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::addRole),
-        memberHandler(
-            this, "OstrelModifyRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::modifyRole),
-        memberHandler(
-            this, "OstrelDelRoleRequestMessage", AccessRule::menu(kRoleMenu), &UsersModule::deleteRoles),
+        memberHandler(this, "OstrelAddRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::addRole),
+        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::modifyRole),
+        memberHandler(this, "OstrelDelRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+            &UsersModule::deleteRoles),
         memberHandler(
             this, "OstrelGetRoleChannelRequestMessage", AccessRule::anyUser(), &UsersModule::getRoleChannels),
     };
@@ -112,7 +112,47 @@ QVector<HandlerEntry> UsersModule::handlers()
 
 bool UsersModule::mayManageUsers(const RequestContext &context) const
 {
-    return store().userHasMenu(context.userId, kUserMenu);
+    return store().userHasMenu(context.userId, menu::kUsersAndRoles);
+}
+
+int UsersModule::mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request) const
+{
+    UserRow self;
+    if (!store().user(context.userId, self))
+        return kNoPrivilege;
+    if (self.roleId == kAdministratorsRole)
+        return 0;
+    for (int32_t menuId : request.getMenuPrivilegeID()) {
+        if (!store().userHasMenu(context.userId, menuId))
+            return kNoPrivilege;
+    }
+    for (int32_t channelId : request.getChannelID()) {
+        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
+            QSqlQuery held = store().query(QStringLiteral(
+                "SELECT 1 FROM role_channels WHERE role_id = ? AND channel_id = ? AND privilege_id = ?"));
+            if (!execBound(held, { self.roleId, channelId, privilegeId }) || !held.next())
+                return kNoPrivilege;
+        }
+    }
+    return 0;
+}
+
+int UsersModule::mayGrantRole(const RequestContext &context, int roleId) const
+{
+    UserRow self;
+    if (!store().user(context.userId, self))
+        return kNoPrivilege;
+    if (self.roleId == kAdministratorsRole || roleId == self.roleId)
+        return 0;
+    // A menu or channel privilege of the role that the user lacks.
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT EXISTS(SELECT 1 FROM role_menus WHERE role_id = ? AND menu_id NOT IN (SELECT menu_id FROM "
+        "role_menus WHERE role_id = ?)) OR EXISTS(SELECT 1 FROM role_channels r WHERE r.role_id = ? AND "
+        "NOT EXISTS(SELECT 1 FROM role_channels o WHERE o.role_id = ? AND o.channel_id = r.channel_id AND "
+        "o.privilege_id = r.privilege_id))"));
+    if (!execBound(q, { roleId, self.roleId, roleId, self.roleId }) || !q.next())
+        return kNoPrivilege;
+    return q.value(0).toBool() || roleId == kAllDevicesRole ? kNoPrivilege : 0;
 }
 
 void UsersModule::fillProfile(OstrelUser &user) const
@@ -252,12 +292,15 @@ int UsersModule::nextId(const QString &table) const
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
-int UsersModule::addUser(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+int UsersModule::addUser(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelAddUserRequestMessage &>(message);
     if (request.getUser().get_user_password().empty())
         return kUserNameEmpty;
-    const int code = checkUser(request, 0);
+    int code = checkUser(request, 0);
+    if (code == 0)
+        code = mayGrantRole(context, roleOf(request));
     if (code != 0)
         return code;
     const int userId = nextId(QStringLiteral("users"));
@@ -270,14 +313,23 @@ int UsersModule::addUser(const OstrelMessage &message, OstrelResponseMessage &an
     return written;
 }
 
-int UsersModule::modifyUser(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+int UsersModule::modifyUser(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelModifyUserRequestMessage &>(message);
     const int userId = request.getUser().get_id();
     UserRow existing;
     if (!store().user(userId, existing))
         return kUserUnknown;
-    const int code = checkUser(request, userId);
+    int code = checkUser(request, userId);
+    if (code == 0 && roleOf(request) != existing.roleId) {
+        // Nobody but an administrator moves himself to another role, or
+        // anybody to a role holding more than he does.
+        UserRow self;
+        const bool isAdministrator = store().user(context.userId, self) && self.roleId == kAdministratorsRole;
+        code = userId == context.userId && !isAdministrator ? kNoPrivilege
+                                                            : mayGrantRole(context, roleOf(request));
+    }
     if (code != 0)
         return code;
     return StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, false); });
@@ -363,7 +415,7 @@ int UsersModule::getRoles(
         if (!store().user(userId, user))
             return kUserUnknown;
         roleId = user.roleId;
-    } else if (roleId != self.roleId && !store().userHasMenu(context.userId, kRoleMenu)) {
+    } else if (roleId != self.roleId && !store().userHasMenu(context.userId, menu::kUsersAndRoles)) {
         return kNoPrivilege;
     }
     if (!roleExists(roleId))
@@ -456,10 +508,13 @@ int UsersModule::saveRole(int roleId, const OstrelRoleRequestMessage &request) c
     return code;
 }
 
-int UsersModule::addRole(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+int UsersModule::addRole(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelAddRoleRequestMessage &>(message);
     int code = checkRole(request, 0);
+    if (code == 0)
+        code = mayGrant(context, request);
     const int roleId = nextId(QStringLiteral("roles"));
     if (code == 0)
         code = roleId > 0 ? saveRole(roleId, request) : kInvalidArgument;
@@ -468,13 +523,16 @@ int UsersModule::addRole(const OstrelMessage &message, OstrelResponseMessage &an
     return code;
 }
 
-int UsersModule::modifyRole(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+int UsersModule::modifyRole(
+    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelModifyRoleRequestMessage &>(message);
     const int roleId = request.getRole().get_id();
     if (!roleExists(roleId))
         return kRoleUnknown;
-    const int code = checkRole(request, roleId);
+    int code = checkRole(request, roleId);
+    if (code == 0)
+        code = mayGrant(context, request);
     return code != 0 ? code : saveRole(roleId, request);
 }
 
@@ -500,7 +558,7 @@ int UsersModule::getRoleChannels(
     auto &response = static_cast<OstrelGetRoleChannelResponseMessage &>(answer);
     UserRow self;
     store().user(context.userId, self);
-    if (request.role_id != self.roleId && !store().userHasMenu(context.userId, kRoleMenu))
+    if (request.role_id != self.roleId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return kNoPrivilege;
     if (!roleExists(request.role_id))
         return kRoleUnknown;

@@ -46,6 +46,11 @@ private:
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
 
     bool mayManageUsers(const RequestContext &context) const;
+    // 0 when the session's user may hand out what a role request grants
+    // (menus and channel privileges he holds himself), or what a role holds;
+    // the administrators excepted. Else -6047.
+    int mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request) const;
+    int mayGrantRole(const RequestContext &context, int roleId) const;
     void fillProfile(OstrelUser &user) const;
     OstrelUser userRecord(const QSqlQuery &row) const;
     int listUsers(const QString &where, const QVariantList &values, int pageNum, int pageSize,

@@ -525,6 +525,9 @@ QString KptClient::getPlayUrl(OstrelChannel *channel, int streamId, const QStrin
     OstrelGetMediaServerRequestMessage request;
     request.setChannelUID(channel->get_channel_uid());
     request.stream_id = streamId;
+    // The answer's password is a grant for this channel and kind of stream
+    // (live, or record for playback and download) of this login.
+    request.play_type = type;
     OstrelGetMediaServerResponseMessage response;
     const int result = KPT_SendReqAndRecvResp(m_nLoginHandle, request, response);
     if (result != 0) {

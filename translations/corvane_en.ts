@@ -2339,12 +2339,20 @@
         <translation>Alarm processing</translation>
     </message>
     <message>
+        <source>TK_MenuAlarmSearch</source>
+        <translation>Alarm search</translation>
+    </message>
+    <message>
         <source>TK_MenuAttendance</source>
         <translation>Attendance</translation>
     </message>
     <message>
         <source>TK_MenuBackup</source>
         <translation>Backup</translation>
+    </message>
+    <message>
+        <source>TK_MenuCompareSearch</source>
+        <translation>Comparison search</translation>
     </message>
     <message>
         <source>TK_MenuDevice</source>
@@ -2395,6 +2403,10 @@
         <translation>Organizations</translation>
     </message>
     <message>
+        <source>TK_MenuOverTemperature</source>
+        <translation>Over-temperature</translation>
+    </message>
+    <message>
         <source>TK_MenuPlate</source>
         <translation>Plate recognition</translation>
     </message>
@@ -2407,6 +2419,10 @@
         <translation>Playback download</translation>
     </message>
     <message>
+        <source>TK_MenuRecognition</source>
+        <translation>Intelligent recognition</translation>
+    </message>
+    <message>
         <source>TK_MenuRole</source>
         <translation>Roles</translation>
     </message>
@@ -2417,6 +2433,10 @@
     <message>
         <source>TK_MenuStatistics</source>
         <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>TK_MenuStrategy</source>
+        <translation>Strategy configuration</translation>
     </message>
     <message>
         <source>TK_MenuThermal</source>

@@ -2339,12 +2339,20 @@
         <translation>报警处理</translation>
     </message>
     <message>
+        <source>TK_MenuAlarmSearch</source>
+        <translation>报警查询</translation>
+    </message>
+    <message>
         <source>TK_MenuAttendance</source>
         <translation>考勤</translation>
     </message>
     <message>
         <source>TK_MenuBackup</source>
         <translation>备份</translation>
+    </message>
+    <message>
+        <source>TK_MenuCompareSearch</source>
+        <translation>比对查询</translation>
     </message>
     <message>
         <source>TK_MenuDevice</source>
@@ -2395,6 +2403,10 @@
         <translation>组织管理</translation>
     </message>
     <message>
+        <source>TK_MenuOverTemperature</source>
+        <translation>超温</translation>
+    </message>
+    <message>
         <source>TK_MenuPlate</source>
         <translation>车牌识别</translation>
     </message>
@@ -2407,6 +2419,10 @@
         <translation>录像下载</translation>
     </message>
     <message>
+        <source>TK_MenuRecognition</source>
+        <translation>智能识别</translation>
+    </message>
+    <message>
         <source>TK_MenuRole</source>
         <translation>角色管理</translation>
     </message>
@@ -2417,6 +2433,10 @@
     <message>
         <source>TK_MenuStatistics</source>
         <translation>统计</translation>
+    </message>
+    <message>
+        <source>TK_MenuStrategy</source>
+        <translation>策略配置</translation>
     </message>
     <message>
         <source>TK_MenuThermal</source>

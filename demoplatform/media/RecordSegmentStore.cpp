@@ -92,7 +92,7 @@ RecordSegmentStore::Page RecordSegmentStore::page(const QString &channelUid, con
     const QVector<RecordSegment> all = segments(channelUid, begin, end, recordTypes);
     Page page;
     page.pageNo = qMax(1, pageNo);
-    page.pageSize = pageSize > 0 ? pageSize : 500;
+    page.pageSize = pageSize > 0 ? qMin(pageSize, kMaxPageSize) : 500;
     page.totalCount = all.size();
     page.pageCount = (page.totalCount + page.pageSize - 1) / page.pageSize;
     page.segments = all.mid((page.pageNo - 1) * page.pageSize, page.pageSize);

@@ -20,6 +20,8 @@ public:
         int totalCount = 0;
         QVector<RecordSegment> segments;
     };
+    // The most segments one page holds, whatever size was asked.
+    static constexpr int kMaxPageSize = 1000;
 
     // now: the store's clock, by default the local wall-clock time held as UTC.
     explicit RecordSegmentStore(std::function<QDateTime()> now = recordtime::wallClockNow);

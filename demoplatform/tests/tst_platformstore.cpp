@@ -32,6 +32,8 @@ private slots:
     void authenticate();
     void userRecordCarriesMenusAndTheirChannelPrivileges();
     void passwordsAreStoredHashed();
+    void serverLogins_data();
+    void serverLogins();
     void pagesCoverEveryDeviceOnce();
     void restrictedRoleSeesSomeChannelsOnly();
     void addDevicesGivesTheRoleEveryPrivilege();
@@ -85,7 +87,8 @@ void TestPlatformStore::userRecordCarriesMenusAndTheirChannelPrivileges()
 {
     UserRow admin;
     QVERIFY(m_store->user(1, admin));
-    QCOMPARE(admin.menus.size(), 25);
+    // The 25 function pages and 4 sub-menus.
+    QCOMPARE(admin.menus.size(), 29);
     QCOMPARE(admin.channelPrivilegesByMenu.value(1).size(), 3);
     UserRow op;
     QVERIFY(m_store->user(m_store->userIdByName(QStringLiteral("operator")), op));
@@ -107,6 +110,49 @@ void TestPlatformStore::passwordsAreStoredHashed()
         QCOMPARE(q.value(1).toByteArray().size(), 16);
         QVERIFY(!q.value(0).toByteArray().contains("123"));
     }
+}
+
+void TestPlatformStore::serverLogins_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::newRow("media server") << "media"
+                                  << "media" << QByteArray("me&dia=42") << 0;
+    QTest::newRow("media, wrong password") << "media"
+                                           << "media" << QByteArray("me&dia=43") << -7002;
+    QTest::newRow("media, unknown user") << "media"
+                                         << "yxa" << QByteArray("me&dia=42") << -7001;
+    QTest::newRow("analysis server") << "YXA-0002"
+                                     << "yxa" << QByteArray("yxa&Pass=2") << 0;
+    QTest::newRow("another server's password") << "YXA-0002"
+                                               << "yxa" << QByteArray("yxa&Pass=1") << -7002;
+    QTest::newRow("hash as password") << "media"
+                                      << "media" << QByteArray() << -7002;
+}
+
+// Server logins compare against hashes: no clear server password is kept,
+// and a store opened again (seeded before) keeps none either.
+void TestPlatformStore::serverLogins()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    if (password.isEmpty()) {
+        const QJsonObject entry
+            = m_store->document(QStringLiteral("mediaServers")).toArray().first().toObject();
+        password = entry.value(QLatin1String("hash")).toString().toLatin1();
+        QVERIFY(!password.isEmpty());
+        QVERIFY(!entry.contains(QLatin1String("password")));
+    }
+    QCOMPARE(m_store->authenticateServer(server, user, password), code);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("store-test")));
+    QVERIFY(q.exec(QStringLiteral("SELECT body FROM documents")));
+    while (q.next())
+        QVERIFY(!q.value(0).toString().contains(QLatin1String("&Pass="))
+            && !q.value(0).toString().contains(QLatin1String("me&dia")));
 }
 
 void TestPlatformStore::pagesCoverEveryDeviceOnce()
@@ -133,10 +179,20 @@ void TestPlatformStore::restrictedRoleSeesSomeChannelsOnly()
     const DevicePage page = m_store->userDevicePage(op, 1, 100);
     QVERIFY(page.totalCount > 0);
     QVERIFY(page.totalCount < m_store->userDevicePage(1, 1, 100).totalCount);
-    for (auto it = page.privilegesByChannel.begin(); it != page.privilegesByChannel.end(); ++it) {
-        QCOMPARE(it.value().size(), 1);
-        QCOMPARE(it.value().first().id, 1);
+    // Live view on the first four channels of DEV00001, 2, 4 and 6; record
+    // and PTZ besides on those of DEV00002 and DEV00004.
+    for (const DeviceRow &device : page.devices) {
+        const QVector<int> expected
+            = device.id == 2 || device.id == 4 ? QVector<int> { 1, 2, 3 } : QVector<int> { 1 };
+        for (const ChannelRow &channel : page.channelsByDevice.value(device.id)) {
+            QVector<int> held;
+            for (const ChannelPrivilegeRow &p : page.privilegesByChannel.value(channel.id))
+                held.append(p.id);
+            std::sort(held.begin(), held.end());
+            QCOMPARE(held, expected);
+        }
     }
+    QCOMPARE(page.totalCount, 4);
     QCOMPARE(m_store->userDevicePage(m_store->userIdByName(QStringLiteral("guest")), 1, 100).totalCount, 0);
 }
 

@@ -34,6 +34,8 @@ void TestErrorCodeTranslator::untranslatedText_data()
     QTest::newRow("role get") << -3026 << "OSTREL_ERROR_DB_GET_ROLE_INVALIDARG(-3026)";
     QTest::newRow("player last") << -10122 << "TK_AVPLAYER_OVER_MAX_CHANNEL_OPENGL(-10122)";
     QTest::newRow("unsupported") << -13 << "TK_DEVICE_NOT_SUPPORT(-13)";
+    // The platform's refusal of a request its user has no right to.
+    QTest::newRow("no right") << -6047 << "OSTREL_ERROR_CMU_SDK_NO_PRIVILEGE(-6047)";
     QTest::newRow("most negative") << INT_MIN << QStringLiteral("OSTREL_ERROR_SYSTEM_ERROR(%1)").arg(INT_MIN);
 }
 

@@ -1,6 +1,9 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlayUrl.h"
+#include "ZizariSdk.h"
+
+#include "OstrelMessages.h"
 
 #include <QtTest>
 
@@ -122,11 +125,25 @@ void TestPlayUrl::builtFromTheMediaServer()
     QCOMPARE(client->getPlayUrl(424242, 1, "", "", "", 0), QString());
     QCOMPARE(platform.journalOf("OstrelGetMediaServerRequestMessage").size(), requests);
 
-    // The fixture's own media server holds "&" and "=" in its password.
+    // The platform itself answers with a grant of this login for the channel
+    // and the kind of stream (live, or record for playback and download),
+    // not with a password of the media server.
     QVERIFY(platform.control({ "answer", "--class", "OstrelGetMediaServerRequestMessage", "--clear" }));
     const QString fixtureUrl = client->getPlayUrl(channel->get_id(), 0, "", "", "", 0);
     QVERIFY(client->parsePlayUrl(fixtureUrl, fields));
-    QCOMPARE(fields.value("password"), QStringLiteral("me&dia=42"));
+    QCOMPARE(fields.value("username"), QStringLiteral("admin"));
+    OstrelGetMediaServerRequestMessage request;
+    request.setChannelUID("DEV00002_001");
+    OstrelGetMediaServerResponseMessage live;
+    QCOMPARE(KPT_SendReqAndRecvResp(client->m_nLoginHandle, request, live), 0);
+    QCOMPARE(fields.value("password"), QString::fromStdString(live.password));
+    const QString recordUrl
+        = client->getPlayUrl(channel->get_id(), 1, "2026-12-13 08:00:00", "2026-12-13 09:00:00", "", 1);
+    QMap<QString, QString> recordFields;
+    QVERIFY(client->parsePlayUrl(recordUrl, recordFields));
+    QVERIFY(recordFields.value("password") != fields.value("password"));
+    QCOMPARE(client->getPlayUrl(channel->get_id(), 1, "2026-12-13 08:00:00", "2026-12-13 09:00:00", "", 2),
+        QString(recordUrl).replace("type=1", "type=2"));
 }
 
 QTEST_MAIN(TestPlayUrl)

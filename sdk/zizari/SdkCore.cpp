@@ -140,8 +140,11 @@ int SdkCore::login(const QString &address, int port, const QString &user, const 
     QCborMap credentials;
     credentials.insert(QStringLiteral("user"), user);
     credentials.insert(QStringLiteral("password"), password);
-    const QByteArray frames = WireEnvelope(WireEnvelope::Kind::Hello, loginId, 0, hello).toFrame()
-        + WireEnvelope(WireEnvelope::Kind::Login, loginId, 0, credentials).toFrame();
+    const QByteArray loginFrame = WireEnvelope(WireEnvelope::Kind::Login, loginId, 0, credentials).toFrame();
+    if (WireEnvelope::isOversize(loginFrame))
+        return WireEnvelope::kOversizeCode;
+    const QByteArray frames
+        = WireEnvelope(WireEnvelope::Kind::Hello, loginId, 0, hello).toFrame() + loginFrame;
     QObject *target = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -203,7 +206,10 @@ int SdkCore::exchange(int handle, const QCborValue &requestItem, WireEnvelope &a
     auto call = session ? session->addCall(id) : nullptr;
     if (!call)
         return -7021;
-    session->send(WireEnvelope(WireEnvelope::Kind::Request, id, 0, requestItem));
+    if (const int refused = session->send(WireEnvelope(WireEnvelope::Kind::Request, id, 0, requestItem))) {
+        session->takeCall(id);
+        return refused;
+    }
     const int transport = waitFor(*call, *session);
     answer = call->answer;
     return transport;
@@ -221,8 +227,11 @@ int SdkCore::asyncRequest(int handle, const QCborValue &requestItem, int timeout
         = session->addCall(id, std::move(onDone), PendingCall::Clock::now() + std::chrono::seconds(seconds));
     if (!call)
         return -7021;
+    if (const int refused = session->send(WireEnvelope(WireEnvelope::Kind::Request, id, 0, requestItem))) {
+        session->takeCall(id);
+        return refused;
+    }
     requestId = id;
-    session->send(WireEnvelope(WireEnvelope::Kind::Request, id, 0, requestItem));
     return 0;
 }
 
@@ -231,8 +240,7 @@ int SdkCore::sendStream(int handle, const QCborValue &item)
     auto session = liveSession(handle);
     if (!session)
         return -7021;
-    session->send(WireEnvelope(WireEnvelope::Kind::Stream, 0, 0, item));
-    return 0;
+    return session->send(WireEnvelope(WireEnvelope::Kind::Stream, 0, 0, item));
 }
 
 int SdkCore::startSearch(int handle, const QCborValue &requestItem, SdkSession::SearchBatch onBatch)
@@ -271,7 +279,11 @@ int SdkCore::openTransfer(int handle, SdkTransfer::Direction direction, const QS
         std::lock_guard<std::mutex> lock(m_mutex);
         m_transfers[id] = { transfer, session };
     }
-    session->send(transfer->openRequest(remotePath));
+    if (const int refused = session->send(transfer->openRequest(remotePath))) {
+        session->takeCall(id);
+        closeTransfer(id);
+        return refused;
+    }
     const int transport = waitFor(*call, *session);
     const int code = transport != 0 ? transport : call->answer.code;
     if (code != 0) {

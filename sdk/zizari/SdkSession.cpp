@@ -5,6 +5,7 @@
 #include "SdkTransfer.h"
 
 #include <QCborMap>
+#include <QDebug>
 
 #include <vector>
 
@@ -88,9 +89,13 @@ void SdkSession::expireCalls(PendingCall::Clock::time_point now)
         finishCall(call, -4010, WireEnvelope());
 }
 
-void SdkSession::send(const WireEnvelope &envelope)
+int SdkSession::send(const WireEnvelope &envelope)
 {
     const QByteArray frame = envelope.toFrame();
+    if (WireEnvelope::isOversize(frame)) {
+        qWarning("zizari: not sending a frame of %lld bytes on session %d", qint64(frame.size()), m_handle);
+        return WireEnvelope::kOversizeCode;
+    }
     std::weak_ptr<SdkSession> weak = shared_from_this();
     SdkCore::instance().onNetworkThread([weak, frame] {
         if (auto self = weak.lock()) {
@@ -98,6 +103,7 @@ void SdkSession::send(const WireEnvelope &envelope)
                 self->m_connection->sendFrame(frame);
         }
     });
+    return 0;
 }
 
 void SdkSession::attach(SdkConnection *connection)

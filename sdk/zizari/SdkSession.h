@@ -53,8 +53,10 @@ public:
     // Completes the asynchronous calls whose deadline passed with -4010.
     void expireCalls(PendingCall::Clock::time_point now);
 
-    // Queues an envelope for sending (any thread).
-    void send(const WireEnvelope &envelope);
+    // Queues an envelope for sending (any thread). Returns 0, or
+    // WireEnvelope::kOversizeCode (nothing queued) for a frame over the
+    // frame limit.
+    int send(const WireEnvelope &envelope);
     // Ends the session without a report: pending calls get -4011.
     void closeQuietly();
 

@@ -1,6 +1,7 @@
 #include "WireEnvelope.h"
 
 #include "FrameReader.h"
+#include "OstrelWire.h"
 
 #include <QCborStreamReader>
 #include <QtEndian>
@@ -101,6 +102,11 @@ QByteArray WireEnvelope::toFrame() const
     QByteArray frame(4, Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(payload.size()), frame.data());
     return frame + payload;
+}
+
+bool WireEnvelope::isOversize(const QByteArray &frame)
+{
+    return frame.size() - ostrel::kFrameHeaderBytes > qint64(ostrel::kMaxFrameBytes);
 }
 
 bool WireEnvelope::fromPayload(const QByteArray &payload, WireEnvelope &out, QString *errorText)

@@ -53,6 +53,11 @@ struct WireEnvelope {
 
     // The frame (length prefix and CBOR) of this envelope.
     QByteArray toFrame() const;
+    // Whether a frame is over the frame limit (16 MiB of payload), which
+    // the receiving side would refuse by closing the connection: the sender
+    // keeps it and answers with kOversizeCode instead.
+    static bool isOversize(const QByteArray &frame);
+    static constexpr int kOversizeCode = -4007;
 
     // Reads one frame payload. False, with a reason, for anything that is
     // not a well-formed envelope of a known kind.

@@ -17,7 +17,10 @@
 // handle is not a live session, -4004 nothing listening, -4005 no connection
 // within 5 s, -4010 no answer in time (30 s for blocking calls, or
 // ZIZARI_SYNC_TIMEOUT_MS), -4011 the session was lost while waiting, -5004 a
-// file cannot be opened. Every other code is the platform's answer.
+// file cannot be opened, -4007 a request too large to send (over 16 MiB
+// encoded; nothing is sent and the session stays up). Every other code is
+// the platform's answer; the platform answers -4007 in turn when its answer
+// would be over 16 MiB.
 
 #include "OstrelMessage.h"
 
@@ -127,7 +130,9 @@ std::string KPT_TransDecrypt(const std::string &text);
 void KPT_SDKCleanup();
 
 // Streams. Each stream has its own connection to the media server (opened
-// with the media server's credentials; wrong ones give -7002) and its own
+// with the user name and grant of the platform's media-server answer for
+// that channel and kind of stream; an unknown grant gives -7002, an open the
+// grant does not name -6047) and its own
 // thread, which calls the stream's callbacks in order. A frame record and its
 // data are valid during the callback only; a record whose sequenceId is
 // negative is a stream event (for example -4011 or -5019) and carries no

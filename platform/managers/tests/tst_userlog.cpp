@@ -104,7 +104,12 @@ void TestUserLog::notes()
 
 void TestUserLog::reportIsStoredAndReadBack()
 {
-    const QDateTime before = QDateTime::currentDateTime();
+    // The platform stamps the record with its own clock, three days ahead
+    // of the client's here.
+    constexpr int kPlatformAhead = 3 * 24 * 3600;
+    QVERIFY(m_platform->control({ "clock", "--offset", QString::number(kPlatformAhead) }));
+    QDateTime before = QDateTime::currentDateTime().addSecs(kPlatformAhead);
+    before = before.addMSecs(-before.time().msec());
     m_logs->addUserLog(16, QStringLiteral("Cam 1"));
     std::vector<OstrelLog> logs;
     QVERIFY(PlatformHarness::waitFor([&] {
@@ -112,6 +117,8 @@ void TestUserLog::reportIsStoredAndReadBack()
                    1, 10, QString(), QStringLiteral("Cam 1"), QString(), QString(), { 16 }, logs)
             && logs.size() == 1;
     }));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(kPlatformAhead);
+    QVERIFY(m_platform->control({ "clock", "--offset", "0" }));
     const OstrelLog &log = logs.front();
     QCOMPARE(log.get_log_type_option_id(), 16);
     QCOMPARE(QString::fromStdString(log.get_log_note()), kKeyPrefix + "StartPreview[Cam 1]");
@@ -119,7 +126,7 @@ void TestUserLog::reportIsStoredAndReadBack()
     const QDateTime at = QDateTime::fromString(
         QString::fromStdString(log.get_create_time()), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QVERIFY(at.isValid());
-    QVERIFY(qAbs(at.secsTo(before)) <= 2);
+    QVERIFY2(at >= before && at <= after, qPrintable(at.toString(Qt::ISODate)));
     QCOMPARE(m_logs->m_objPageInfo.totalCount, 1);
     QCOMPARE(m_logs->m_objPageInfo.pageCount, 1);
 }

@@ -1,9 +1,8 @@
 #include "SdkTestPlatform.h"
-#include "ZizariSdk.h"
-
-#include "OstrelMessages.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -14,21 +13,18 @@ class TestPemqview : public QObject
 
 private slots:
     void liveWindowShowsARunningPicture();
+    void channelNotHeldIsRefused();
 };
 
 // A live channel in the viewer's window, grabbed twice a second apart: the
 // window holds the drawn picture, and the pictures differ because the time in
-// them runs.
+// them runs. The viewer logs in as a user who holds the channel and asks the
+// platform for the stream's grant; the media server's own login is not
+// needed, nor known, here.
 void TestPemqview::liveWindowShowsARunningPicture()
 {
     SdkTestPlatform platform;
     QVERIFY(platform.isRunning());
-    int handle = 0;
-    QCOMPARE(platform.login("admin", "admin123", &handle), 0);
-    OstrelGetMediaServerRequestMessage request;
-    request.setChannelUID("DEV00002_001");
-    OstrelGetMediaServerResponseMessage media;
-    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, media), 0);
 
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -37,12 +33,14 @@ void TestPemqview::liveWindowShowsARunningPicture()
     viewer.setProcessEnvironment(environment);
     viewer.setProcessChannelMode(QProcess::ForwardedChannels);
     viewer.start(PEMQVIEW_PATH,
-        { "--address", QString::fromStdString(media.server_ip), "--port", QString::number(media.server_port),
-            "--user", QString::fromStdString(media.user_name), "--password",
-            QString::fromStdString(media.password), "--channel", "DEV00002_001", "--stream", "2", "--grab",
+        { "--address", "127.0.0.1", "--port", QString::number(platform.port()), "--user", "operator",
+            "--password", "operator123", "--channel", "DEV00002_001", "--stream", "2", "--grab",
             dir.filePath("first.png"), "--grab", dir.filePath("second.png"), "--after-ms", "1000" });
     QVERIFY(viewer.waitForFinished(90000));
     QCOMPARE(viewer.exitCode(), 0);
+    QCOMPARE(
+        platform.journalOf("OstrelGetMediaServerRequestMessage").last().toObject().value("user").toString(),
+        QStringLiteral("operator"));
 
     const QImage first(dir.filePath("first.png"));
     const QImage second(dir.filePath("second.png"));
@@ -55,6 +53,24 @@ void TestPemqview::liveWindowShowsARunningPicture()
     }
     QVERIFY2(colours.size() > 8, "the window holds no drawn picture");
     QVERIFY(first != second);
+}
+
+// A user who does not hold the channel gets no stream: the viewer says so.
+void TestPemqview::channelNotHeldIsRefused()
+{
+    SdkTestPlatform platform;
+    QVERIFY(platform.isRunning());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    QProcess viewer;
+    viewer.setProcessEnvironment(environment);
+    viewer.start(PEMQVIEW_PATH,
+        { "--port", QString::number(platform.port()), "--user", "guest", "--password", "guest123",
+            "--channel", "DEV00002_001" });
+    QVERIFY(viewer.waitForFinished(60000));
+    QCOMPARE(viewer.exitCode(), 1);
+    QVERIFY(viewer.readAllStandardError().contains("-6047"));
+    QVERIFY(platform.journalOf("KPT_LiveOpen").isEmpty());
 }
 
 QTEST_MAIN(TestPemqview)

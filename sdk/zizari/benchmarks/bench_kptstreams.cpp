@@ -85,25 +85,37 @@ struct Viewer {
     }
 };
 
+// The platform session that asks for the streams' grants: each open takes
+// the grant of the media-server answer for its channel and kind of stream.
 struct MediaServer {
-    std::string address;
-    int port = 0;
-    std::string user;
-    std::string password;
+    int session = 0;
 
+    bool grant(const char *channel, int playType, OstrelGetMediaServerResponseMessage &answer) const
+    {
+        OstrelGetMediaServerRequestMessage request;
+        request.setChannelUID(channel);
+        request.play_type = playType;
+        return KPT_SendReqAndRecvResp(session, request, answer) == 0;
+    }
     int openLive(Viewer &viewer, const char *channel, int streamId) const
     {
-        return KPT_LiveOpen(address.c_str(), port, user.c_str(), password.c_str(), channel, streamId,
-            &Viewer::onFrame, nullptr, &viewer, &viewer.stream, 0);
+        OstrelGetMediaServerResponseMessage media;
+        if (!grant(channel, 0, media))
+            return -6047;
+        return KPT_LiveOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+            media.password.c_str(), channel, streamId, &Viewer::onFrame, nullptr, &viewer, &viewer.stream, 0);
     }
     int openRecord(Viewer &viewer, const char *channel, const QDateTime &from) const
     {
+        OstrelGetMediaServerResponseMessage media;
+        if (!grant(channel, 1, media))
+            return -6047;
         const QByteArray start = recordtime::toText(from.addSecs(-3600)).toLatin1();
         const QByteArray end = recordtime::toText(from.addSecs(3600)).toLatin1();
         const QByteArray at = recordtime::toText(from).toLatin1();
-        return KPT_PlayBackOpen(address.c_str(), port, user.c_str(), password.c_str(), channel, 2, 0,
-            &Viewer::onFrame, nullptr, start.constData(), end.constData(), at.constData(), &viewer,
-            &viewer.stream, 0);
+        return KPT_PlayBackOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+            media.password.c_str(), channel, 2, 0, &Viewer::onFrame, nullptr, start.constData(), end.constData(),
+            at.constData(), &viewer, &viewer.stream, 0);
     }
 };
 
@@ -256,14 +268,12 @@ bool mediaServerOf(int port, MediaServer &media)
         if (KPT_Login("127.0.0.1", port, "admin", "admin123", &handle, nullptr, nullptr) != 0)
             handle = 0;
     }
-    OstrelGetMediaServerRequestMessage request;
-    request.setChannelUID("DEV00002_001");
-    OstrelGetMediaServerResponseMessage answer;
-    if (!handle || KPT_SendReqAndRecvResp(handle, request, answer) != 0)
+    if (!handle)
         return false;
-    media = { answer.server_ip, answer.server_port, answer.user_name, answer.password };
-    KPT_Logout("admin", handle);
-    return true;
+    // The session stays for the whole run: the grants end with it.
+    media.session = handle;
+    OstrelGetMediaServerResponseMessage answer;
+    return media.grant("DEV00002_001", 0, answer);
 }
 
 } // namespace

@@ -161,8 +161,15 @@ private slots:
     void talkFramesAreCountedByThePlatform();
     void talkRefused_data();
     void talkRefused();
+    void grantOpensOnlyItsChannelAndKind();
+    void grantEndsWithItsSession();
+    void operatorPlaysAHeldChannelOnly();
+    void guestOpensNoStream();
 
 private:
+    // The media-server answer's grant for a channel (live, or record for
+    // playType 1) of the session; its code when the platform refuses.
+    int grant(int session, const char *channel, int playType, OstrelGetMediaServerResponseMessage &media);
     int open(const char *channel, int streamId, StreamRecorder &recorder, int *handle,
         const char *password = nullptr);
     int openPlayback(const char *channel, const QDateTime &start, const QDateTime &end, const QDateTime &from,
@@ -170,6 +177,7 @@ private:
     int control(int handle, int code, const QByteArray &time = QByteArray(), int speed = 0);
     std::unique_ptr<SdkTestPlatform> m_platform;
     OstrelGetMediaServerResponseMessage m_media;
+    int m_handle = 0;
 };
 
 void TestKptStreams::initTestCase()
@@ -177,18 +185,27 @@ void TestKptStreams::initTestCase()
     qputenv("PEMQPLAYER_HEADLESS", "1");
     m_platform = std::make_unique<SdkTestPlatform>();
     QVERIFY(m_platform->isRunning());
-    int handle = 0;
-    QCOMPARE(m_platform->login("admin", "admin123", &handle), 0);
+    QCOMPARE(m_platform->login("admin", "admin123", &m_handle), 0);
+    QCOMPARE(grant(m_handle, "DEV00002_001", 0, m_media), 0);
+}
+
+int TestKptStreams::grant(
+    int session, const char *channel, int playType, OstrelGetMediaServerResponseMessage &media)
+{
     OstrelGetMediaServerRequestMessage request;
-    request.setChannelUID("DEV00002_001");
-    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, m_media), 0);
+    request.setChannelUID(channel);
+    request.play_type = playType;
+    return KPT_SendReqAndRecvResp(session, request, media);
 }
 
 int TestKptStreams::open(
     const char *channel, int streamId, StreamRecorder &recorder, int *handle, const char *password)
 {
-    return KPT_LiveOpen(m_media.server_ip.c_str(), m_media.server_port, m_media.user_name.c_str(),
-        password ? password : m_media.password.c_str(), channel, streamId, &StreamRecorder::onFrame,
+    OstrelGetMediaServerResponseMessage media;
+    if (const int refused = grant(m_handle, channel, 0, media))
+        return refused;
+    return KPT_LiveOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+        password ? password : media.password.c_str(), channel, streamId, &StreamRecorder::onFrame,
         &StreamRecorder::onSocketEvent, &recorder, handle, 0);
 }
 
@@ -255,8 +272,11 @@ void TestKptStreams::noCallbackAfterClose()
 int TestKptStreams::openPlayback(const char *channel, const QDateTime &start, const QDateTime &end,
     const QDateTime &from, bool isDownload, KPT_AVFrameCallBack onFrame, void *user, int *handle)
 {
-    return KPT_PlayBackOpen(m_media.server_ip.c_str(), m_media.server_port, m_media.user_name.c_str(),
-        m_media.password.c_str(), channel, 2, isDownload ? 1 : 0, onFrame, &StreamRecorder::onSocketEvent,
+    OstrelGetMediaServerResponseMessage media;
+    if (const int refused = grant(m_handle, channel, isDownload ? 2 : 1, media))
+        return refused;
+    return KPT_PlayBackOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+        media.password.c_str(), channel, 2, isDownload ? 1 : 0, onFrame, &StreamRecorder::onSocketEvent,
         text(start).constData(), text(end).constData(), from.isValid() ? text(from).constData() : "", user,
         handle, 0);
 }
@@ -595,6 +615,99 @@ void TestKptStreams::talkRefused()
         0);
     QCOMPARE(KPT_TalkOpen(handle, PEMQ_CODEC_G711A), code);
     QCOMPARE(KPT_LiveClose(handle, true), 0);
+}
+
+// A grant opens the one channel and kind of stream it was asked for; the
+// media server's own login opens none.
+void TestKptStreams::grantOpensOnlyItsChannelAndKind()
+{
+    OstrelGetMediaServerResponseMessage live;
+    QCOMPARE(grant(m_handle, "DEV00002_002", 0, live), 0);
+    OstrelGetMediaServerResponseMessage again;
+    QCOMPARE(grant(m_handle, "DEV00002_002", 0, again), 0);
+    QCOMPARE(again.password, live.password);
+    QVERIFY(live.password != m_media.password);
+    QCOMPARE(live.user_name, std::string("admin"));
+
+    StreamRecorder recorder;
+    int handle = 0;
+    const auto openLive = [&](const std::string &user, const std::string &password, const char *channel) {
+        return KPT_LiveOpen(live.server_ip.c_str(), live.server_port, user.c_str(), password.c_str(), channel,
+            3, &StreamRecorder::onFrame, &StreamRecorder::onSocketEvent, &recorder, &handle, 0);
+    };
+    QCOMPARE(openLive(live.user_name, live.password, "DEV00002_003"), -6047);
+    const QDateTime t = recordedMoment();
+    QCOMPARE(KPT_PlayBackOpen(live.server_ip.c_str(), live.server_port, live.user_name.c_str(),
+                 live.password.c_str(), "DEV00002_002", 2, 0, &StreamRecorder::onFrame,
+                 &StreamRecorder::onSocketEvent, text(t).constData(), text(t.addSecs(60)).constData(), "",
+                 &recorder, &handle, 0),
+        -6047);
+    QCOMPARE(openLive("media", "me&dia=42", "DEV00002_002"), -6047);
+    QCOMPARE(openLive("operator", live.password, "DEV00002_002"), -7002);
+    QCOMPARE(openLive(live.user_name, live.password, "DEV00002_002"), 0);
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+    const QJsonArray opens = m_platform->journalOf("KPT_LiveOpen");
+    QCOMPARE(opens.at(opens.size() - 2).toObject().value("fields").toObject().value("code").toInt(), -6047);
+    const QByteArray journalText = QJsonDocument(m_platform->journal()).toJson();
+    QVERIFY(!journalText.contains(QByteArray::fromStdString(live.password)));
+}
+
+void TestKptStreams::grantEndsWithItsSession()
+{
+    int session = 0;
+    QCOMPARE(m_platform->login("admin", "admin123", &session), 0);
+    OstrelGetMediaServerResponseMessage media;
+    QCOMPARE(grant(session, "DEV00002_006", 0, media), 0);
+    const int logouts = m_platform->journalOf("KPT_Logout").size();
+    KPT_Logout("admin", session);
+    QTRY_COMPARE(m_platform->journalOf("KPT_Logout").size(), logouts + 1);
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(KPT_LiveOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+                 media.password.c_str(), "DEV00002_006", 3, &StreamRecorder::onFrame,
+                 &StreamRecorder::onSocketEvent, &recorder, &handle, 0),
+        -7002);
+}
+
+// The operator holds live view on the first channels of some devices and
+// record only on some of them.
+void TestKptStreams::operatorPlaysAHeldChannelOnly()
+{
+    int session = 0;
+    QCOMPARE(m_platform->login("operator", "operator123", &session), 0);
+    OstrelGetMediaServerResponseMessage media;
+    QCOMPARE(grant(session, "DEV00003_001", 0, media), -6047);
+    QVERIFY(media.password.empty());
+    QCOMPARE(grant(session, "DEV00001_001", 1, media), -6047);
+    QCOMPARE(grant(session, "DEV00002_001", 0, media), 0);
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(KPT_LiveOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+                 media.password.c_str(), "DEV00002_001", 3, &StreamRecorder::onFrame,
+                 &StreamRecorder::onSocketEvent, &recorder, &handle, 0),
+        0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 3; }, 20000));
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+    KPT_Logout("operator", session);
+}
+
+void TestKptStreams::guestOpensNoStream()
+{
+    int session = 0;
+    QCOMPARE(m_platform->login("guest", "guest123", &session), 0);
+    for (const char *channel : { "DEV00002_001", "DEV00002_002", "DEV00001_001" }) {
+        for (int playType : { 0, 1, 2 }) {
+            OstrelGetMediaServerResponseMessage media;
+            QCOMPARE(grant(session, channel, playType, media), -6047);
+            QVERIFY(media.password.empty());
+        }
+    }
+    StreamRecorder recorder;
+    int handle = 0;
+    QCOMPARE(KPT_LiveOpen(m_media.server_ip.c_str(), m_media.server_port, "guest", "", "DEV00002_001", 3,
+                 &StreamRecorder::onFrame, &StreamRecorder::onSocketEvent, &recorder, &handle, 0),
+        -7002);
+    KPT_Logout("guest", session);
 }
 
 QTEST_MAIN(TestKptStreams)

@@ -237,7 +237,17 @@ void TestZizariSession::mediaServerOfAChannel()
     QCOMPARE(KPT_SendReqAndRecvResp(handle, request, response), 0);
     QCOMPARE(response.server_ip, std::string("127.0.0.1"));
     QCOMPARE(response.server_port, m_platform->platform().topology().mediaPort);
-    QVERIFY(response.password.find('&') != std::string::npos);
+    // Not the media server's own password: a grant of this session for the
+    // channel, the same when asked again, another for another channel.
+    QCOMPARE(response.user_name, std::string("admin"));
+    QVERIFY(response.password.size() >= 32);
+    QVERIFY(response.password != "me&dia=42");
+    OstrelGetMediaServerResponseMessage again;
+    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, again), 0);
+    QCOMPARE(again.password, response.password);
+    request.setChannelUID("DEV00002_002");
+    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, again), 0);
+    QVERIFY(again.password != response.password);
     KPT_Logout("admin", handle);
 }
 

@@ -1,11 +1,16 @@
 #include "SdkTestPlatform.h"
 #include "ZizariSdk.h"
 
+#include "OstrelMessages.h"
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -86,6 +91,11 @@ private slots:
     void refusedOpens_data();
     void refusedOpens();
     void closeFromTheFinalCallbackReturns();
+    void folderRules_data();
+    void folderRules();
+    void uploadAboveTheLimitIsRefusedAtTheOpen();
+    void failedUploadLeavesNothing();
+    void analysisServerFoldersFollowTheUser();
 
 private:
     // Downloads remote to target and waits for the final state; false when
@@ -95,6 +105,10 @@ private:
     {
         return m_platform->dataDir() + "/platform/files/" + name;
     }
+    // Opens a transfer on the session, runs it to its end and closes it;
+    // returns the open's code.
+    int transfer(int session, bool isUpload, const QString &local, const QString &remote);
+    QStringList filesIn(const QString &remoteFolder) const;
     std::unique_ptr<SdkTestPlatform> m_platform;
     QTemporaryDir m_local;
     int m_handle = 0;
@@ -241,6 +255,156 @@ void TestZizariTransfer::closeFromTheFinalCallbackReturns()
     QVERIFY(SdkTestPlatform::waitFor([&] { return progress.didCloseReturn.load(); }, 5000));
     QCOMPARE(QFileInfo(m_local.filePath(QStringLiteral("small.bin"))).size(), 1000);
     KPT_downloadFileClose(download);
+}
+
+int TestZizariTransfer::transfer(int session, bool isUpload, const QString &local, const QString &remote)
+{
+    Progress progress;
+    long handle = 0;
+    long long size = 0;
+    const int code = isUpload ? KPT_uploadFileOpen(session, local.toUtf8().constData(),
+                         remote.toUtf8().constData(), onProgress, &progress, &handle)
+                              : KPT_downloadFileOpen(session, local.toUtf8().constData(),
+                                  remote.toUtf8().constData(), onProgress, &progress, &handle, &size);
+    if (code == 0) {
+        SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, 20000);
+        KPT_uploadFileClose(handle);
+    }
+    return code;
+}
+
+QStringList TestZizariTransfer::filesIn(const QString &remoteFolder) const
+{
+    return QDir(remoteFile(remoteFolder)).entryList(QDir::Files | QDir::Hidden);
+}
+
+void TestZizariTransfer::folderRules_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("isUpload");
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<int>("code");
+    // The operator holds live view, playback and live alarms only.
+    QTest::newRow("operator reads a map") << "operator" << false << "maps/campus.png" << -6047;
+    QTest::newRow("operator, map folder in capitals") << "operator" << false << "MAPS/campus.png" << -6047;
+    QTest::newRow("operator replaces a map") << "operator" << true << "maps/campus.png" << -6047;
+    QTest::newRow("operator adds a map") << "operator" << true << "maps/new.png" << -6047;
+    QTest::newRow("operator uploads a package") << "operator" << true << "DeviceUpgrade\\pkg.bin" << -6047;
+    QTest::newRow("operator reads a face") << "operator" << false << "faces/alice.jpg" << -6047;
+    QTest::newRow("operator reads a plate") << "operator" << false << "plates/a.jpg" << -6047;
+    QTest::newRow("operator reads a thermal picture") << "operator" << false << "thermal/a.jpg" << -6047;
+    QTest::newRow("operator reads a backup") << "operator" << false << "backups/a.db" << -6047;
+    QTest::newRow("operator, folder no rule names") << "operator" << true << "pic/op.bin" << 0;
+    QTest::newRow("administrator reads a map") << "admin" << false << "maps/campus.png" << 0;
+    QTest::newRow("administrator replaces a map") << "admin" << true << "maps/campus.png" << 0;
+    QTest::newRow("administrator uploads a package") << "admin" << true << "DeviceUpgrade\\pkg.bin" << 0;
+}
+
+void TestZizariTransfer::folderRules()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, isUpload);
+    QFETCH(QString, remote);
+    QFETCH(int, code);
+    int session = m_handle;
+    if (user != QLatin1String("admin"))
+        QCOMPARE(m_platform->login("operator", "operator123", &session), 0);
+    const QString local
+        = m_local.filePath(isUpload ? QStringLiteral("rule-up.bin") : QStringLiteral("rule.bin"));
+    QFile::remove(local);
+    const QByteArray uploaded = randomBytes(2000);
+    if (isUpload)
+        QVERIFY(writeFile(local, uploaded));
+    const QString stored = remoteFile(QString(remote).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    QFile before(stored);
+    const QByteArray storedBefore = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+
+    QCOMPARE(transfer(session, isUpload, local, remote), code);
+    QFile after(stored);
+    const QByteArray storedAfter = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
+    if (isUpload)
+        QVERIFY(code == 0 ? storedAfter == uploaded : storedAfter == storedBefore);
+    else
+        QCOMPARE(QFileInfo::exists(local), code == 0);
+    const QJsonObject journalled
+        = m_platform->journalOf(isUpload ? "KPT_uploadFileOpen" : "KPT_downloadFileOpen").last().toObject();
+    QCOMPARE(journalled.value("user").toString(), user);
+    QCOMPARE(journalled.value("fields").toObject().value("code").toInt(), code);
+    if (session != m_handle)
+        KPT_Logout("operator", session);
+}
+
+// The upload declares its size at the open; above the limit (256 MiB by
+// default) nothing of it is stored, not even a partial file.
+void TestZizariTransfer::uploadAboveTheLimitIsRefusedAtTheOpen()
+{
+    const QString local = m_local.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(256) * 1024 * 1024 + 1)); // sparse: costs no disk
+    }
+    QCOMPARE(transfer(m_handle, true, local, QStringLiteral("big/huge.bin")), -7007);
+    QVERIFY(!QFileInfo::exists(remoteFile(QStringLiteral("big"))));
+    const QJsonObject fields
+        = m_platform->journalOf("KPT_uploadFileOpen").last().toObject().value("fields").toObject();
+    QCOMPARE(fields.value("code").toInt(), -7007);
+    QCOMPARE(fields.value("size").toDouble(), 256.0 * 1024 * 1024 + 1);
+    QFile::remove(local);
+}
+
+// An upload that fails half-way keeps neither a partial file nor a changed
+// stored one.
+void TestZizariTransfer::failedUploadLeavesNothing()
+{
+    const QByteArray original = randomBytes(1000);
+    QVERIFY(writeFile(remoteFile(QStringLiteral("partial/kept.bin")), original));
+    const QString local = m_local.filePath(QStringLiteral("partial.bin"));
+    QVERIFY(writeFile(local, randomBytes(3 * 1024 * 1024)));
+    QVERIFY(m_platform->control({ "transfer", "--fail-at", "50", "--path", "partial/*" }));
+    Progress progress;
+    long handle = 0;
+    QCOMPARE(KPT_uploadFileOpen(
+                 m_handle, local.toUtf8().constData(), "partial/kept.bin", onProgress, &progress, &handle),
+        0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return isFinished(progress.lastState()); }, 20000));
+    QCOMPARE(progress.lastState(), 6);
+    KPT_uploadFileClose(handle);
+    QCOMPARE(filesIn(QStringLiteral("partial")), QStringList { QStringLiteral("kept.bin") });
+    QFile kept(remoteFile(QStringLiteral("partial/kept.bin")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll() == original);
+}
+
+// An analysis server's store follows the same rules for the user whose grant
+// opened the session there.
+void TestZizariTransfer::analysisServerFoldersFollowTheUser()
+{
+    const QString yxaFiles = m_platform->dataDir() + QStringLiteral("/platform/yxa/YXA-0001/files/");
+    QVERIFY(writeFile(yxaFiles + QStringLiteral("faces/x.jpg"), randomBytes(500)));
+    QVERIFY(writeFile(yxaFiles + QStringLiteral("snaps/x.jpg"), randomBytes(500)));
+    int operatorSession = 0;
+    QCOMPARE(m_platform->login("operator", "operator123", &operatorSession), 0);
+    for (const int session : { m_handle, operatorSession }) {
+        OstrelGetYXARequestMessage request;
+        OstrelGetYXAResponseMessage response;
+        QCOMPARE(KPT_SendReqAndRecvResp(session, request, response), 0);
+        const auto server = std::find_if(response.servers.begin(), response.servers.end(),
+            [](const YXAServerInfo &s) { return s.uid == "YXA-0001"; });
+        QVERIFY(server != response.servers.end());
+        int yxa = 0;
+        QCOMPARE(KPT_Login(server->address.c_str(), server->port, server->userName.c_str(),
+                     server->password.c_str(), &yxa, nullptr, nullptr),
+            0);
+        const QString local = m_local.filePath(QStringLiteral("yxa-face.jpg"));
+        QFile::remove(local);
+        QCOMPARE(transfer(yxa, false, local, QStringLiteral("faces/x.jpg")), session == m_handle ? 0 : -6047);
+        QCOMPARE(transfer(yxa, false, m_local.filePath(QStringLiteral("yxa-snap.jpg")),
+                     QStringLiteral("snaps/x.jpg")),
+            0);
+        KPT_Logout("yxa", yxa);
+    }
+    KPT_Logout("operator", operatorSession);
 }
 
 QTEST_GUILESS_MAIN(TestZizariTransfer)

@@ -3,20 +3,27 @@
 // person can look at it:
 //
 //   pemqview --url "kpt://127.0.0.1:10088/?username=..&password=..&channelUid=..&streamId=2&type=0"
-//   pemqview [--address A] [--port P] [--user U] --password W --channel UID [--stream S]
+//   pemqview [--address A] [--port P] --user U --password W --channel UID [--stream S]
 //            [--start T --end T [--time T] [--download]]
 //   either form with [--grab first.png [--grab second.png ...] --after-ms 3000]
 //
-// Without --start it plays live; with --start and --end, the record stream of
-// that range from --time (its start when absent). Times are
-// "yyyy-MM-dd HH:mm:ss". --grab saves the window the given time after the
-// first picture was shown, each further --grab a second later, then it
-// quits. Stream events and a lost connection are printed.
+// The first form plays a play URL as the program makes it. The second logs
+// in to the platform (A:P, 127.0.0.1:10086 by default) as user U, asks for
+// the channel's media server, whose answer carries a grant for this channel
+// and kind of stream, as the program does to make a play URL, and plays that.
+// The media server has no password of its own to give here. Without --start
+// it plays live; with --start and --end, the record stream of that range from
+// --time (its start when absent). Times are "yyyy-MM-dd HH:mm:ss". --grab
+// saves the window the given time after the first picture was shown, each
+// further --grab a second later, then it quits. Stream events and a lost
+// connection are printed.
 
 #include "KptMediaFrame.h"
 #include "PemqPlayerSDK.h"
 #include "PlayUrl.h"
 #include "ZizariSdk.h"
+
+#include "OstrelMessages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -97,20 +104,48 @@ bool fromUrl(const QString &url, StreamRequest &out)
     return out.port > 0;
 }
 
-// The options as the play URL the program would make of them.
+// Logs in to the platform as the options' user and makes the play URL of
+// the channel the way the program does: the media-server answer gives the
+// address, port, user name and grant. An empty text (and the reason
+// printed) when the platform refuses.
 QString urlOf(const QCommandLineParser &parser)
 {
+    const QByteArray address = parser.value("address").toUtf8();
+    int session = 0;
+    int userId = 0;
+    std::string cmuId;
+    int code = KPT_Login(address.constData(), parser.value("port").toInt(),
+        parser.value("user").toUtf8().constData(), parser.value("password").toUtf8().constData(), &session,
+        &userId, &cmuId);
+    if (code != 0) {
+        std::fprintf(stderr, "pemqview: the platform refused the login: %d\n", code);
+        return QString();
+    }
     PlayUrl::Parts parts;
-    parts.host = parser.value("address");
-    parts.port = parser.value("port").toInt();
-    parts.userName = parser.value("user");
-    parts.password = parser.value("password");
     parts.channelUid = parser.value("channel");
     parts.streamId = parser.value("stream").toInt();
     parts.startTime = parser.value("start");
     parts.endTime = parser.value("end");
     parts.playRecTime = parser.value("time");
     parts.type = parts.startTime.isEmpty() ? 0 : parser.isSet("download") ? 2 : 1;
+    OstrelGetMediaServerRequestMessage request;
+    request.setChannelUID(parts.channelUid.toStdString());
+    request.stream_id = parts.streamId;
+    request.play_type = parts.type;
+    OstrelGetMediaServerResponseMessage media;
+    code = KPT_SendReqAndRecvResp(session, request, media);
+    // The grant stays valid as long as this session: it is kept until the
+    // viewer ends.
+    if (code != 0) {
+        std::fprintf(stderr, "pemqview: no media server for the channel: %d\n", code);
+        return QString();
+    }
+    parts.host = QString::fromStdString(media.server_ip);
+    if (parts.host == QLatin1String("127.0.0.1"))
+        parts.host = QString::fromUtf8(address);
+    parts.port = media.server_port;
+    parts.userName = QString::fromStdString(media.user_name);
+    parts.password = QString::fromStdString(media.password);
     return PlayUrl::build(parts);
 }
 
@@ -136,10 +171,10 @@ int main(int argc, char **argv)
     parser.addOptions({
         { "url", "Play URL kpt://host:port/?username=..&password=..&channelUid=..&streamId=..&type=..",
             "url" },
-        { "address", "Media server address (127.0.0.1).", "address", "127.0.0.1" },
-        { "port", "Media server port (10088).", "port", "10088" },
-        { "user", "Media server user (media).", "name", "media" },
-        { "password", "Media server password.", "password" },
+        { "address", "Platform address (127.0.0.1).", "address", "127.0.0.1" },
+        { "port", "Platform port (10086).", "port", "10086" },
+        { "user", "User of the platform who holds the channel.", "name" },
+        { "password", "That user's password.", "password" },
         { "channel", "Channel uid, for example DEV00002_001.", "uid" },
         { "stream", "Stream id: 1, 2 or 3 (2).", "id", "2" },
         { "start", "Record range start: plays the record stream.", "yyyy-MM-dd HH:mm:ss" },
@@ -151,22 +186,26 @@ int main(int argc, char **argv)
     });
     parser.process(app);
     if (!parser.isSet("url")
-        && (!parser.isSet("channel") || !parser.isSet("password")
+        && (!parser.isSet("channel") || !parser.isSet("user") || !parser.isSet("password")
             || parser.isSet("start") != parser.isSet("end"))) {
         std::fprintf(stderr,
-            "pemqview: give --url, or --password and --channel (and both --start and --end for a record "
-            "stream)\n");
-        return 2;
-    }
-    StreamRequest request;
-    if (!fromUrl(parser.isSet("url") ? parser.value("url") : urlOf(parser), request)) {
-        std::fprintf(stderr, "pemqview: not a play URL with address, port, user, password, channel\n");
+            "pemqview: give --url, or --user, --password and --channel (and both --start and --end for a "
+            "record stream)\n");
         return 2;
     }
 
     char clientId[17] = {};
     KPT_GenerateUID(clientId, sizeof clientId);
     KPT_SDKInit(clientId, nullptr, nullptr);
+
+    const QString url = parser.isSet("url") ? parser.value("url") : urlOf(parser);
+    if (url.isEmpty())
+        return 1;
+    StreamRequest request;
+    if (!fromUrl(url, request)) {
+        std::fprintf(stderr, "pemqview: not a play URL with address, port, user, password, channel\n");
+        return 2;
+    }
 
     QWidget window;
     window.setWindowTitle(

@@ -1,0 +1,334 @@
+// The platform's access step through real sessions: requests about a device
+// the fixture's operator does not hold are refused and journaled, held ones
+// answered as the administrator's; server logins reach only their kind's
+// classes; the acting user of a user log is the session's; nobody hands out
+// more than he holds; pages hold at most 1,000 rows.
+
+#include "DemoPlatform.h"
+#include "DeviceTarget.h"
+#include "ZizariSdk.h"
+
+#include "OstrelJson.h"
+#include "OstrelMessageRegistry.h"
+#include "OstrelMessages.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace demo;
+
+namespace {
+
+// The fixture, with device configuration added to the operators' functions
+// (so that holdings alone decide their writes) and a keeper who manages
+// users and roles and holds live view of one channel.
+QByteArray seed()
+{
+    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
+    file.open(QIODevice::ReadOnly);
+    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray roles = fixture.value("roles").toArray();
+    for (QJsonValueRef role : roles) {
+        QJsonObject r = role.toObject();
+        if (r.value("name").toString() == "Operators") {
+            QJsonArray menus = r.value("menus").toArray();
+            menus.append(16);
+            r.insert("menus", menus);
+        }
+        role = r;
+    }
+    roles.append(QJsonObject { { "id", 4 }, { "name", "Keepers" }, { "menus", QJsonArray { 1, 10 } },
+        { "channels",
+            QJsonObject { { "privileges", QJsonArray { 1 } }, { "deviceIds", QJsonArray { 2 } },
+                { "firstChannels", 1 } } } });
+    fixture.insert("roles", roles);
+    QJsonArray users = fixture.value("users").toArray();
+    users.append(QJsonObject { { "id", 5 }, { "name", "keeper" }, { "password", "keeper123" },
+        { "roleId", 4 }, { "locked", false } });
+    fixture.insert("users", users);
+    return QJsonDocument(fixture).toJson();
+}
+
+// A request of className whose device and channel fields name channelUid
+// (and its device), with extra fields on top.
+std::unique_ptr<OstrelRequestMessage> requestAbout(
+    const QString &className, const QString &channelUid, const QJsonObject &extra = {})
+{
+    const QString deviceUid = channelUid.section('_', 0, 0);
+    const int deviceId = deviceUid.mid(3).toInt(); // the fixture's DEV0000N has id N
+    ostrel::WireError error;
+    std::unique_ptr<OstrelMessage> message
+        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
+    if (!message)
+        return nullptr;
+    QJsonObject fields = messageFields(*message);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.key() == "channel_uid")
+            it.value() = channelUid;
+        else if (it.key() == "device_id" || it.key() == "deviceId")
+            it.value() = deviceId;
+    }
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        fields.insert(it.key(), it.value());
+    fillMessage(*message, fields);
+    return std::unique_ptr<OstrelRequestMessage>(static_cast<OstrelRequestMessage *>(message.release()));
+}
+
+int exchange(int handle, OstrelRequestMessage &request)
+{
+    std::unique_ptr<OstrelResponseMessage> answer = ostrel::createAnswerFor(request);
+    return KPT_SendReqAndRecvResp(handle, request, *answer);
+}
+
+int exchange(int handle, const QString &className, const QString &channelUid, const QJsonObject &extra = {})
+{
+    std::unique_ptr<OstrelRequestMessage> request = requestAbout(className, channelUid, extra);
+    return request ? exchange(handle, *request) : INT_MIN;
+}
+
+} // namespace
+
+class TestPlatformAccess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void deviceRequests_data();
+    void deviceRequests();
+    void serverSessionsReachOnlyTheirClasses_data();
+    void serverSessionsReachOnlyTheirClasses();
+    void userLogIsTheSessionsUsers();
+    void nobodyHandsOutMoreThanHeHolds();
+    void hugePageIsCapped();
+
+private:
+    int login(const char *user, const char *password, int port = 0);
+    QJsonArray journalOf(const QString &className) const;
+
+    QTemporaryDir m_dir;
+    DemoPlatform m_platform;
+    int m_admin = 0;
+    int m_operator = 0;
+    int m_keeper = 0;
+};
+
+int TestPlatformAccess::login(const char *user, const char *password, int port)
+{
+    int handle = 0;
+    const int code
+        = KPT_Login("127.0.0.1", port ? port : m_platform.port(), user, password, &handle, nullptr, nullptr);
+    return code == 0 ? handle : code;
+}
+
+QJsonArray TestPlatformAccess::journalOf(const QString &className) const
+{
+    QFile file(m_dir.filePath("platform/journal.jsonl"));
+    QJsonArray lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value("class").toString() == className)
+            lines.append(object);
+    }
+    return lines;
+}
+
+void TestPlatformAccess::initTestCase()
+{
+    char uid[17] = {};
+    KPT_GenerateUID(uid, sizeof uid);
+    KPT_SDKInit(uid, nullptr, nullptr);
+    QFile seedFile(m_dir.filePath("seed.json"));
+    QVERIFY(seedFile.open(QIODevice::WriteOnly));
+    seedFile.write(seed());
+    seedFile.close();
+    PlatformOptions options;
+    options.dataDir = m_dir.filePath("platform");
+    options.seedFile = seedFile.fileName();
+    QString why;
+    QVERIFY2(m_platform.start(options, &why), qPrintable(why));
+    m_admin = login("admin", "admin123");
+    m_operator = login("operator", "operator123");
+    m_keeper = login("keeper", "keeper123");
+    QVERIFY(m_admin > 0 && m_operator > 0 && m_keeper > 0);
+}
+
+void TestPlatformAccess::cleanupTestCase()
+{
+    KPT_SDKCleanup();
+    m_platform.stop();
+}
+
+void TestPlatformAccess::deviceRequests_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QJsonObject>("extra");
+    // The operator holds DEV00004 (live view, record, PTZ) but not DEV00003.
+    QTest::newRow("PTZ") << "OstrelPTZCtrlRequestMessage" << QJsonObject { { "action", 1 } };
+    QTest::newRow("preset") << "OstrelGetPTZPresetRequestMessage" << QJsonObject();
+    QTest::newRow("parameter read") << "OstrelGetVideoEncodeParamRequestMessage" << QJsonObject();
+    QTest::newRow("parameter write") << "OstrelSetVideoEncodeParamRequestMessage" << QJsonObject();
+    QTest::newRow("disk format") << "OstrelFormatDiskRequestMessage" << QJsonObject { { "disk_id", 1 } };
+    QTest::newRow("rule write") << "OstrelSetPerimeterParamRequestMessage" << QJsonObject();
+    QTest::newRow("record dates") << "OstrelQueryRecordDateRequestMessage"
+                                  << QJsonObject { { "year", 2026 }, { "month", 5 } };
+    QTest::newRow("media server") << "OstrelGetMediaServerRequestMessage" << QJsonObject();
+}
+
+void TestPlatformAccess::deviceRequests()
+{
+    QFETCH(QString, className);
+    QFETCH(QJsonObject, extra);
+    const int refusalsBefore = journalOf("AccessRefused").size();
+    QCOMPARE(exchange(m_operator, className, "DEV00003_001", extra), -6047);
+    const QJsonArray refusals = journalOf("AccessRefused");
+    QCOMPARE(refusals.size(), refusalsBefore + 1);
+    const QJsonObject refusal = refusals.last().toObject().value("fields").toObject();
+    QCOMPARE(refusal.value("class").toString(), className);
+    QCOMPARE(refusal.value("user").toString(), QStringLiteral("operator"));
+    QVERIFY2(refusal.value("device").toString().startsWith("DEV00003"),
+        qPrintable(refusal.value("device").toString()));
+
+    // A held channel answers the operator as it answers the administrator.
+    const int held = exchange(m_operator, className, "DEV00004_001", extra);
+    QVERIFY(held != -6047);
+    QCOMPARE(held, exchange(m_admin, className, "DEV00004_001", extra));
+    QCOMPARE(journalOf("AccessRefused").size(), refusalsBefore + 1);
+}
+
+void TestPlatformAccess::serverSessionsReachOnlyTheirClasses_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("user log") << "OstrelAddUserLogRequestMessage";
+    QTest::newRow("PTZ") << "OstrelPTZCtrlRequestMessage";
+    QTest::newRow("user channels") << "OstrelGetUserChannelRequestMessage";
+}
+
+void TestPlatformAccess::serverSessionsReachOnlyTheirClasses()
+{
+    QFETCH(QString, className);
+    const int media = login("media", "me&dia=42", m_platform.topology().mediaPort);
+    QVERIFY(media > 0);
+    const int logsBefore = journalOf("AccessRefused").size();
+    QCOMPARE(exchange(media, className, "DEV00004_001"), -6047);
+    KPT_Logout("media", media);
+    const QJsonArray refusals = journalOf("AccessRefused");
+    QCOMPARE(refusals.size(), logsBefore + 1);
+    QCOMPARE(refusals.last().toObject().value("fields").toObject().value("reason").toString(),
+        QStringLiteral("session kind"));
+}
+
+void TestPlatformAccess::userLogIsTheSessionsUsers()
+{
+    QVERIFY(m_platform.control({ "clock", "--offset", "259200" }).value("ok").toBool());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(259200);
+    OstrelAddUserLogRequestMessage add;
+    OstrelLog log;
+    log.set_user_name("admin");
+    log.set_create_time("2001-01-01 00:00:00");
+    log.set_log_type_option_id(16);
+    log.set_log_note("in another name");
+    add.setUserLog(log);
+    QCOMPARE(exchange(m_operator, add), 0);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(259200);
+    QVERIFY(m_platform.control({ "clock", "--offset", "0" }).value("ok").toBool());
+
+    OstrelGetUserLogRequestMessage get;
+    get.page_num = 1;
+    get.page_size = 10;
+    get.setKeyword("in another name");
+    OstrelGetUserLogResponseMessage logs;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, get, logs), 0);
+    QCOMPARE(int(logs.logs.size()), 1);
+    QCOMPARE(logs.logs.front().get_user_name(), std::string("operator"));
+    const QDateTime stored = QDateTime::fromString(
+        QString::fromStdString(logs.logs.front().get_create_time()), "yyyy-MM-dd HH:mm:ss");
+    QVERIFY(stored.isValid());
+    QVERIFY(stored >= before.addMSecs(-before.time().msec()) && stored <= after);
+
+    const QJsonArray beside = journalOf("UserLogOtherUser");
+    QCOMPARE(beside.size(), 1);
+    QCOMPARE(beside.first().toObject().value("user").toString(), QStringLiteral("operator"));
+    QCOMPARE(beside.first().toObject().value("fields").toObject().value("sent").toString(),
+        QStringLiteral("admin"));
+}
+
+void TestPlatformAccess::nobodyHandsOutMoreThanHeHolds()
+{
+    // The keeper manages roles: he may pass on what he holds (function 1,
+    // live view of DEV00002's first channel), nothing more, and may not move
+    // himself to another role.
+    OstrelGetUserChannelRequestMessage channels;
+    channels.page_num = 1;
+    channels.page_size = 100;
+    OstrelGetUserChannelResponseMessage own;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_keeper, channels, own), 0);
+    QCOMPARE(int(own.device_channel_privilege.channels.size()), 1);
+    const int channelId = own.device_channel_privilege.channels.begin()->second.front().get_id();
+
+    const auto addRole = [this](const char *name, std::vector<int32_t> menus, int channel, int privilege) {
+        OstrelAddRoleRequestMessage add;
+        OstrelRole role;
+        role.set_role_name(name);
+        add.setRole(role);
+        for (int32_t menu : menus)
+            add.addMenuPrivilegeID(menu);
+        if (channel != 0)
+            add.addChannelPrivilegeID(channel, { privilege });
+        return exchange(m_keeper, add);
+    };
+    QCOMPARE(addRole("more menus", { 1, 16 }, 0, 0), -6047);
+    QCOMPARE(addRole("more rights", { 1 }, channelId, 3), -6047);
+    QCOMPARE(addRole("another channel", { 1 }, channelId + 1, 1), -6047);
+    QCOMPARE(addRole("the same", { 1, 10 }, channelId, 1), 0);
+
+    OstrelModifyUserRequestMessage move;
+    OstrelUser self;
+    self.set_id(5);
+    self.set_user_name("keeper");
+    self.set_role_id(1);
+    move.setUser(self);
+    QCOMPARE(exchange(m_keeper, move), -6047);
+    self.set_role_id(2); // the operators hold what the keeper does not
+    move.setUser(self);
+    QCOMPARE(exchange(m_keeper, move), -6047);
+    OstrelUser other;
+    other.set_id(3);
+    other.set_user_name("guest");
+    other.set_role_id(1);
+    move.setUser(other);
+    QCOMPARE(exchange(m_keeper, move), -6047);
+    // The administrator may.
+    QCOMPARE(exchange(m_admin, move), 0);
+}
+
+void TestPlatformAccess::hugePageIsCapped()
+{
+    QVERIFY(m_platform.control({ "add-devices", "--count", "1200", "--channels", "1", "--user", "admin" })
+                .value("ok")
+                .toBool());
+    OstrelGetUserChannelRequestMessage huge;
+    huge.page_num = 1;
+    huge.page_size = 1000000;
+    OstrelGetUserChannelResponseMessage page;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, huge, page), 0);
+    QCOMPARE(int(page.device_channel_privilege.devices.size()), 1000);
+    QCOMPARE(page.paging.page_size, 1000);
+    QCOMPARE(page.paging.page_count, (page.paging.total_count + 999) / 1000);
+    QVERIFY(page.paging.total_count > 1200);
+    // Another session is answered as usual.
+    OstrelGetUserChannelRequestMessage small;
+    small.page_num = 1;
+    small.page_size = 10;
+    OstrelGetUserChannelResponseMessage few;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_operator, small, few), 0);
+    QCOMPARE(int(few.device_channel_privilege.devices.size()), 4);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformAccess)
+#include "tst_platformaccess.moc"

@@ -1,0 +1,149 @@
+#include "SdkTestPlatform.h"
+#include "WireEnvelope.h"
+#include "ZizariSdk.h"
+
+#include "OstrelMessages.h"
+
+#include <QCborMap>
+#include <QJsonArray>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// The platform's connection limits and the frame limit on both sides of a
+// session.
+class TestZizariTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void idleConnectionsAreCapped();
+    void connectionHoldingAMebibyteBeforeLoginIsClosed();
+    void oversizeRequestIsRefusedBeforeSending();
+    void oversizeAnswerBecomesAnErrorAnswer();
+
+private:
+    int waitingConnections() const;
+    bool stillAnswers() const;
+    std::unique_ptr<SdkTestPlatform> m_platform;
+    int m_handle = 0;
+};
+
+void TestZizariTransport::initTestCase()
+{
+    m_platform = std::make_unique<SdkTestPlatform>();
+    QVERIFY(m_platform->isRunning());
+    QCOMPARE(m_platform->login("admin", "admin123", &m_handle), 0);
+}
+
+void TestZizariTransport::cleanupTestCase()
+{
+    KPT_Logout("admin", m_handle);
+    m_platform.reset();
+}
+
+// Connections the platform keeps that have not logged in.
+int TestZizariTransport::waitingConnections() const
+{
+    int count = 0;
+    const QJsonObject reply = m_platform->platform().control({ "sessions" });
+    for (const QJsonValue &session : reply.value("sessions").toArray())
+        count += !session.toObject().value("loggedIn").toBool();
+    return count;
+}
+
+bool TestZizariTransport::stillAnswers() const
+{
+    OstrelGetOrgaRequestMessage request;
+    OstrelGetOrgaResponseMessage response;
+    return KPT_GetOrgas(m_handle, request, response) == 0 && !response.orgas.empty();
+}
+
+void TestZizariTransport::idleConnectionsAreCapped()
+{
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, quint16(m_platform->port()));
+        if (i % 20 == 19)
+            QVERIFY(stillAnswers());
+    }
+    const auto closedByThePlatform = [&idle] {
+        return int(std::count_if(idle.begin(), idle.end(),
+            [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; }));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closedByThePlatform() >= 36, 20000);
+    QVERIFY(waitingConnections() <= 64);
+    QVERIFY(stillAnswers());
+    QVERIFY(m_platform->journalOf("ConnectionRefused").size() >= 36);
+
+    idle.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(waitingConnections(), 0, 20000);
+    int handle = 0;
+    QCOMPARE(m_platform->login("operator", "operator123", &handle), 0);
+    KPT_Logout("operator", handle);
+}
+
+void TestZizariTransport::connectionHoldingAMebibyteBeforeLoginIsClosed()
+{
+    const int refusedBefore = m_platform->journalOf("ConnectionRefused").size();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(m_platform->port()));
+    QVERIFY(socket.waitForConnected(5000));
+    // A frame of 8 MiB announced, then more than 1 MiB of it.
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(8u * 1024 * 1024, header.data());
+    socket.write(header);
+    const QByteArray block(64 * 1024, 'x');
+    for (int i = 0; i < 20 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        socket.write(block);
+        socket.waitForBytesWritten(1000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 20000);
+    const QJsonArray refused = m_platform->journalOf("ConnectionRefused");
+    QCOMPARE(refused.size(), refusedBefore + 1);
+    QVERIFY(refused.last().toObject().value("fields").toObject().value("reason").toString().contains(
+        "before the login"));
+    QVERIFY(stillAnswers());
+}
+
+void TestZizariTransport::oversizeRequestIsRefusedBeforeSending()
+{
+    OstrelGetUserLogRequestMessage request;
+    request.setKeyword(std::string(17 * 1024 * 1024, 'k'));
+    OstrelGetUserLogResponseMessage response;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_handle, request, response), -4007);
+    long requestId = 0;
+    QCOMPARE(KPT_AsyncMessageReq(
+                 m_handle, request, [](long, int, OstrelResponseMessage *, void *) { return 0; }, &requestId,
+                 nullptr, 5),
+        -4007);
+    QVERIFY(m_platform->journalOf("OstrelGetUserLogRequestMessage").isEmpty());
+    QVERIFY(stillAnswers());
+}
+
+void TestZizariTransport::oversizeAnswerBecomesAnErrorAnswer()
+{
+    const QString huge(17 * 1024 * 1024, QLatin1Char('a'));
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetMediaServerRequestMessage", "--with",
+        QStringLiteral(R"({"server_ip": "%1", "server_port": 1})").arg(huge) }));
+    OstrelGetMediaServerRequestMessage request;
+    request.setChannelUID("DEV00002_001");
+    OstrelGetMediaServerResponseMessage response;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_handle, request, response), -4007);
+    QVERIFY(response.server_ip.empty());
+    const QJsonArray lines = m_platform->journalOf("OversizeAnswer");
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().toObject().value("fields").toObject().value("class").toString(),
+        QStringLiteral("OstrelGetMediaServerRequestMessage"));
+    QVERIFY(stillAnswers());
+    QVERIFY(SdkTestPlatform::stateReports().empty()); // the session was never lost
+}
+
+QTEST_GUILESS_MAIN(TestZizariTransport)
+#include "tst_zizaritransport.moc"
