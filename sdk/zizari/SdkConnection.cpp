@@ -79,6 +79,12 @@ void SdkConnection::tick()
     if (m_isGone || m_socket.state() != QAbstractSocket::ConnectedState)
         return;
     if (m_sinceReceive.isValid() && m_sinceReceive.elapsed() > kSilenceMs) {
+        // After a stall of this thread (a loaded machine) the timer can be
+        // served before the socket's notifier: read what already arrived
+        // before calling the platform silent.
+        m_socket.waitForReadyRead(0);
+        if (m_isGone || m_sinceReceive.elapsed() <= kSilenceMs)
+            return;
         qWarning("zizari: session fell silent, dropping it");
         lose(5, -4011);
         return;
