@@ -200,7 +200,6 @@ int PlayerManager::setControlPlayer(const QVector<PlayerCommand> &commands)
             player->setWindowHandle(command.m_hWnd);
         const int result = player->executeCommand(command);
         if (code == COMMAND_TYPE_PLAY && result == WorkThread::kNoPoolThread) {
-            qCritical() << "WorkThread::startThread no free thread can use!!" << WorkThread::kMaxPoolThreads;
             player->stopPlay(true);
             postState(receiver, 11, kNoFreePlayer);
             continue;

@@ -26,6 +26,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <climits>
 #include <cstdlib>
 
 #if !defined(CORVANE_HAS_MP4RECORDER)
@@ -433,7 +434,7 @@ bool WorkThread::writeToRecorder(const ST_AVFrameData &frame)
     if (copy.frameRate <= 0)
         copy.frameRate = 25;
     int error = 0;
-    if (!m_pMP4Recorder->recordFrame(copy, error)) {
+    if (!m_pMP4Recorder->recordFrame(&copy, error)) {
         lock.unlock();
         postDownloadFailure(error, true);
         return true;
@@ -571,7 +572,7 @@ int WorkThread::startTalk(int encoderType)
         return -1;
     }
 #if defined(CORVANE_HAS_TALK)
-    return TalkDataManage::getInstance()->startTalk(m_pParseFile.get(), m_pPlayer, encoderType);
+    return TalkDataManage::startTalk(m_pParseFile.get(), m_pPlayer, encoderType);
 #else
     // Seam until talk joins the engine: the device is asked, nothing is captured.
     return m_pParseFile->openTalk(encoderType);
@@ -583,7 +584,7 @@ int WorkThread::stopTalk()
     if (!m_pParseFile || isStopped())
         return kNotRunning;
 #if defined(CORVANE_HAS_TALK)
-    return TalkDataManage::getInstance()->stopTalk(m_pParseFile.get(), m_pPlayer);
+    return TalkDataManage::stopTalk(m_pParseFile.get(), m_pPlayer);
 #else
     return m_pParseFile->closeTalk();
 #endif
@@ -598,7 +599,7 @@ bool WorkThread::startRecordMediaStream(const QString &folder, const QString &pr
     }
 #if defined(CORVANE_HAS_MP4RECORDER)
     m_pMP4Recorder = std::make_unique<MP4Recorder>(m_pPlayer);
-    return m_pMP4Recorder->startRecorder(folder, prefix, maxSizeMb);
+    return m_pMP4Recorder->startRecorder(folder, prefix, int(qBound<qint64>(0, maxSizeMb, INT_MAX)));
 #else
     qWarning() << "WorkThread::startRecordMediaStream failed! no recorder";
     return false;

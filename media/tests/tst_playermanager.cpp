@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "LogCapture.h"
+#include "ObserverManage.h"
 #include "PlatformHarness.h"
 #include "Player.h"
 #include "PlayerManager.h"
@@ -67,6 +68,7 @@ void TestPlayerManager::cleanupTestCase()
     }();
     QVERIFY(!journal.isEmpty());
     QVERIFY(!journal.contains("me&dia=42") && !journal.contains("me%26dia%3D42"));
+    m_log.reset(); // before the test logger goes
 }
 
 void TestPlayerManager::cleanup()

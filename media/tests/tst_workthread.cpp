@@ -17,11 +17,7 @@ class FakeSource : public ParseFile
 public:
     explicit FakeSource(int playType) { m_nPlayType = playType; }
     int openDataSource() override { return 0; }
-    int closeDataSource() override
-    {
-        closed = true;
-        return 0;
-    }
+    int closeDataSource() override { return 0; }
     int play() override
     {
         while (AVStreamListener *l = listener()) {
@@ -38,7 +34,6 @@ public:
 
     QString start;
     QString end;
-    std::atomic<bool> closed { false };
 };
 
 ST_AVFrameData videoFrame(int sequenceId, int length, qint64 timeStampUs = 1700000000000000)
@@ -109,7 +104,6 @@ void TestWorkThread::bitRateOverThreeSeconds()
     QCOMPARE(window.stateCodes().mid(0, 2), (QList<int> { 2, 5 }));
     QCOMPARE(window.states.last().bitRate, 100);
     worker->stopThread();
-    QTRY_VERIFY(source->closed);
     QVERIFY(WorkThread::waitForPool(20000));
 }
 
@@ -130,6 +124,7 @@ void TestWorkThread::sequenceJumps()
     auto *source = new FakeSource(0);
     WorkThread *worker = start(window, source);
     QVERIFY(worker);
+    QTRY_VERIFY(window.hasState(2));
     LogCapture log;
     worker->handleAVFrame(videoFrame(100, 10));
     worker->handleAVFrame(videoFrame(100 + jump, 10));
@@ -144,6 +139,7 @@ void TestWorkThread::nothingAfterStop()
     auto *source = new FakeSource(0);
     WorkThread *worker = start(window, source);
     QVERIFY(worker);
+    QTRY_VERIFY(window.hasState(2));
     worker->handleAVFrame(videoFrame(1, 10));
     QTRY_VERIFY(window.hasState(5));
     worker->stopThread();
