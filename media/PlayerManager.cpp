@@ -161,18 +161,18 @@ int PlayerManager::setControlPlayer(const QVector<PlayerCommand> &commands)
                 player->closeOpenStream();
                 player->stopPlay(false);
                 unbind(m_playerPool, player, receiver);
-                qDebug().noquote() << head << ", thread has stopped, do not need to stop!";
+                qDebug().noquote().nospace() << head << ", thread has stopped, do not need to stop!";
                 continue;
             }
             if (code == COMMAND_TYPE_PLAY && player->isWorkerRunning()) {
-                qDebug().noquote() << head << ", thread has started, do not need to start!";
+                qDebug().noquote().nospace() << head << ", thread has started, do not need to start!";
                 continue;
             }
             const int result = player->executeCommand(command);
             if (result != 0) {
-                qWarning() << "-------------SDK1 fail, nRet = " << result << ", CommandType = " << code;
+                qWarning().nospace() << "-------------SDK1 fail, nRet = " << result << ", CommandType = " << code;
                 if (isTalk(code)) {
-                    qWarning() << "-------Ctrl talk action failed, nRet = " << result;
+                    qWarning().nospace() << "-------Ctrl talk action failed, nRet = " << result;
                     return result;
                 }
             }
@@ -205,7 +205,7 @@ int PlayerManager::setControlPlayer(const QVector<PlayerCommand> &commands)
             continue;
         }
         if (result != 0) {
-            qWarning().noquote() << "-------------SDK2 fail, nRet = " << result << ", CommandType = " << code
+            qWarning().noquote().nospace() << "-------------SDK2 fail, nRet = " << result << ", CommandType = " << code
                                  << ", file path is " << maskedUrl(command) << ", the window handle is "
                                  << command.m_hWnd;
             if (code == COMMAND_TYPE_PLAY)
@@ -287,11 +287,11 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                     bound->m_nGridMaster = 0;
                     QMutexLocker lock(&m_gridMutex);
                     unbind(m_gridPool, bound, receiver);
-                    qDebug().noquote() << head << ", thread has stopped, do not need to stop!";
+                    qDebug().noquote().nospace() << head << ", thread has stopped, do not need to stop!";
                     continue;
                 }
                 if (code == COMMAND_TYPE_PLAY && bound->isWorkerRunning()) {
-                    qDebug().noquote() << head << ", thread has started, do not need to start!";
+                    qDebug().noquote().nospace() << head << ", thread has started, do not need to start!";
                     continue;
                 }
             }
@@ -304,11 +304,11 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                 bound->m_nLocateTime = command.m_nTime;
             }
             if (result != 0) {
-                qWarning() << "-------------SDK1 fail, nRet = " << result << ", CommandType = " << code;
+                qWarning().nospace() << "-------------SDK1 fail, nRet = " << result << ", CommandType = " << code;
                 if (isTalk(code))
-                    qWarning() << "-------Ctrl talk action failed, nRet = " << result;
+                    qWarning().nospace() << "-------Ctrl talk action failed, nRet = " << result;
             }
-            qDebug().noquote() << "-----------Find the player and SDK getted successfully, the CommandType is "
+            qDebug().noquote().nospace() << "-----------Find the player and SDK getted successfully, the CommandType is "
                                << code << ", file path is " << maskedUrl(command) << ", the window handle is "
                                << command.m_hWnd;
             if (code == COMMAND_TYPE_PLAY_STOP) {
@@ -344,7 +344,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
             player->m_nGridMaster = command.m_nGridMaster;
         }
         const int result = player->executeCommand(command);
-        qDebug().noquote() << "--------------Don't find the player but sdk is success, the CommandType is "
+        qDebug().noquote().nospace() << "--------------Don't find the player but sdk is success, the CommandType is "
                            << code << ", file path is " << maskedUrl(command) << "the window handle is "
                            << command.m_hWnd;
         if (code != COMMAND_TYPE_PLAY)

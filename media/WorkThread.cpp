@@ -411,9 +411,9 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
     }
     const int result = m_pPlayer->inputAVFrame(&frame);
     if (result != 0) {
-        qWarning() << "m_pobjLivePlayer->inputAVFrame failed, nRet = " << result << ", winId =" << m_nWinId;
+        qWarning().nospace() << "m_pobjLivePlayer->inputAVFrame failed, nRet = " << result << ", winId =" << m_nWinId;
         if (result == PEMQ_ERR_QUEUE_FULL) {
-            qWarning() << "bIsPlayBufferFullFlag true! drop  frameLen " << frame.dataLength << " sequenceId "
+            qWarning().nospace() << "bIsPlayBufferFullFlag true! drop  frameLen " << frame.dataLength << " sequenceId "
                        << frame.sequenceId << ", time stamp is " << frame.timeStampUs / 1000
                        << ", frame type is " << frame.frameType << " winId" << m_nWinId;
             m_pPlayer->reset();

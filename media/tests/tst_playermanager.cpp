@@ -37,6 +37,10 @@ private slots:
     void recordControls();
     void decodeModeReachesPlayingPlayers();
     void gridSlices();
+    void snapshot();
+    void fullDecodeBufferDropsAndResumes();
+    void sequenceJumpIsLogged();
+    void controlsReachThePlayerLibrary();
 
 private:
     void stop(MediaTestReceiver &receiver);
@@ -438,6 +442,120 @@ void TestPlayerManager::gridSlices()
     QCOMPARE(manager->setGridControlPlayer(stops), 0);
     QCOMPARE(PlayerTestFixture::openPlayerCount(), 0);
     QVERIFY(!manager->gridPlayerOf(&a));
+}
+
+void TestPlayerManager::snapshot()
+{
+    QTemporaryDir dir;
+    MediaTestReceiver window;
+    const QString url = m_fixture->playUrl("DEV00003_001", 2);
+    // Opened and shown, no stream yet: no picture to take.
+    PlayerCommand open = m_fixture->play(window, url);
+    open.m_bStartWorker = false;
+    PlayerManager::getInstance()->setControlPlayer({ open });
+    PlayerCommand shot = m_fixture->command(window, COMMAND_TYPE_SNAPSHOT);
+    shot.m_strSnapshotPath = dir.filePath("early.jpg").toStdString();
+    qstrcpy(shot.m_szSnapshotFormat, "JPG");
+    m_log->clear();
+    PlayerManager::getInstance()->setControlPlayer({ shot });
+    QCOMPARE(m_log->count("SDK1 fail, nRet = -10106"), 1);
+    stop(window);
+
+    QVERIFY(m_fixture->playAndWait(window, url));
+    QVERIFY(PlatformHarness::waitFor([&] { return !window.playTimes.isEmpty(); }));
+    shot.m_strSnapshotPath = dir.filePath("shot.jpg").toStdString();
+    QCOMPARE(PlayerManager::getInstance()->setControlPlayer({ shot }), 0);
+    QImage picture(dir.filePath("shot.jpg"), "JPG");
+    QCOMPARE(picture.size(), QSize(640, 360));
+    stop(window);
+}
+
+void TestPlayerManager::fullDecodeBufferDropsAndResumes()
+{
+    MediaTestReceiver window;
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00003_002", 3)));
+    Player *player = PlayerManager::getInstance()->playerOf(&window);
+    QVERIFY(player);
+    m_log->clear();
+    QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 1), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return m_log->count("bIsPlayBufferFullFlag true! drop  frameLen ") > 0; },
+        60000));
+    QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 0), 0);
+    const int shown = window.playTimes.size();
+    QVERIFY(PlatformHarness::waitFor([&] { return window.playTimes.size() >= shown + 2; }, 30000));
+    stop(window);
+}
+
+void TestPlayerManager::sequenceJumpIsLogged()
+{
+    MediaTestReceiver window;
+    m_log->clear();
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_005", 3)));
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return m_log->count(" WorkThread::handleAVFrame frameSeqId misMatch!!!!!!!!!") > 0; }, 30000));
+    stop(window);
+}
+
+void TestPlayerManager::controlsReachThePlayerLibrary()
+{
+    MediaTestReceiver window;
+    PlayerCommand open = m_fixture->play(window, m_fixture->playUrl("DEV00009_001", 3));
+    open.m_bStartWorker = false;
+    PlayerManager *manager = PlayerManager::getInstance();
+    manager->setControlPlayer({ open });
+    Player *player = manager->playerOf(&window);
+    QVERIFY(player);
+    const int handle = player->gateway().handle();
+    auto lastArguments = [&](const char *exportName) {
+        double values[8] = {};
+        const int count = PemqPlayerTest_GetLastArguments(handle, exportName, values, 8);
+        return QVector<double>(values, values + qMax(0, count));
+    };
+
+    PlayerCommand zoom = m_fixture->command(window, COMMAND_TYPE_ZOOM_IN);
+    zoom.m_nX = 10, zoom.m_nY = 20, zoom.m_nWidth = 100, zoom.m_nHeight = 50;
+    PlayerCommand stretch = m_fixture->command(window, COMMAND_TYPE_STRETCH);
+    stretch.m_bStretch = true;
+    PlayerCommand hide = m_fixture->command(window, COMMAND_TYPE_DRAW_FLAG);
+    hide.m_bDrawVideo = false;
+    QCOMPARE(manager->setControlPlayer({ zoom, stretch, hide }), 0);
+    QCOMPARE(lastArguments("Player_ZoomInVideoEx"), (QVector<double> { 10, 20, 100, 50 }));
+    QCOMPARE(lastArguments("Player_SetStretchMode"), QVector<double> { 1 });
+    QCOMPARE(lastArguments("Player_SetDrawVideoFlag"), QVector<double> { 0 });
+
+    FisheyeCtrlParam mount;
+    mount.m_pReceiver = &window;
+    mount.m_nCtrlCode = COMMAND_TYPE_FISHEYE_MOUNT;
+    mount.m_nMountType = 2;
+    FisheyeCtrlParam show = mount;
+    show.m_nCtrlCode = COMMAND_TYPE_FISHEYE_SHOW_MODE;
+    show.m_nShowMode = 3;
+    QCOMPARE(manager->setFisheyeControl({ mount, show }), 0);
+    QCOMPARE(lastArguments("Player_SetFisheyeMountType"), QVector<double> { 2 });
+    QCOMPARE(lastArguments("Player_SetFisheyeWallShowMode"), QVector<double> { 3 });
+    show.m_nMountType = 3; // no such mount: nothing, and success
+    show.m_nShowMode = 5;
+    QCOMPARE(manager->setFisheyeControl({ show }), 0);
+    QCOMPARE(lastArguments("Player_SetFisheyeWallShowMode"), QVector<double> { 3 });
+
+    FoureyeCtrlParam pano;
+    pano.m_pReceiver = &window;
+    pano.m_nCtrlCode = COMMAND_TYPE_PANO_SHOW_MODE;
+    pano.m_nPanoShowMode = 4;
+    QCOMPARE(manager->setFoureyeControl({ pano }), 0);
+    QCOMPARE(lastArguments("Player_SetPanoShowMode"), QVector<double> { 4 });
+
+    ShareCtrlParam viewPort;
+    viewPort.m_pReceiver = &window;
+    viewPort.m_nCtrlCode = COMMAND_TYPE_VIEW_PORT;
+    viewPort.m_nX = 5, viewPort.m_nY = 6, viewPort.m_nWidth = 100, viewPort.m_nHeight = 50;
+    ShareCtrlParam scroll = viewPort;
+    scroll.m_nCtrlCode = COMMAND_TYPE_MOUSE_SCROLL;
+    scroll.m_nWheelDelta = -120;
+    QCOMPARE(manager->setShareControl({ viewPort, scroll }), 0);
+    QCOMPARE(lastArguments("Player_SetWindowViewPort"), (QVector<double> { 5, 6, 105, 56 }));
+    QCOMPARE(lastArguments("Player_SetMouseScrollOperation"), (QVector<double> { -120, 5, 6 }));
+    stop(window);
 }
 
 QTEST_MAIN(TestPlayerManager)
