@@ -280,7 +280,6 @@ void TestPlayerManager::noPoolThread()
         WorkThread::getStreamTable(t, m, u);
         return t == 1;
     }));
-    QVERIFY(WorkThread::waitForPool(0) || true);
     c.states.clear();
     bool isPlaying = false;
     for (int attempt = 0; attempt < 20 && !isPlaying; ++attempt) {
