@@ -37,6 +37,7 @@ private slots:
     void recordControls();
     void decodeModeReachesPlayingPlayers();
     void gridSlices();
+    void gridLocateMovesTheStream();
     void snapshot();
     void fullDecodeBufferDropsAndResumes();
     void sequenceJumpIsLogged();
@@ -441,6 +442,48 @@ void TestPlayerManager::gridSlices()
     QCOMPARE(manager->setGridControlPlayer(stops), 0);
     QCOMPARE(PlayerTestFixture::openPlayerCount(), 0);
     QVERIFY(!manager->gridPlayerOf(&a));
+}
+
+void TestPlayerManager::gridLocateMovesTheStream()
+{
+    // A grid master holding a record stream; window B asks for its slice.
+    const QString format = "yyyy-MM-dd HH:mm:ss";
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const QDateTime begin(base.date(), QTime(base.time().hour(), 0, 0));
+    PlayerManager *manager = PlayerManager::getInstance();
+    MediaTestReceiver a, b;
+    PlayerCommand master = m_fixture->play(a,
+        m_fixture->playUrl("DEV00002_003", 3, 1, begin.toString(format), begin.addSecs(3600).toString(format),
+            begin.toString(format)));
+    master.m_bGrid = true;
+    master.m_nGridMaster = 1;
+    PlayerCommand other = m_fixture->play(b, "kpt://grid");
+    other.m_bGrid = true;
+    other.m_bStartWorker = false;
+    QCOMPARE(manager->setGridControlPlayer({ master, other }), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return a.hasState(5); }));
+
+    QDateTime at = begin.addSecs(600);
+    at.setTimeSpec(Qt::UTC);
+    PlayerCommand locate = m_fixture->command(b, COMMAND_TYPE_GRID_LOCATE);
+    locate.m_nTime = quint32(at.toSecsSinceEpoch());
+    locate.m_nBeginTime = locate.m_nTime;
+    locate.m_nEndTime = locate.m_nTime + 60;
+    const int before = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage").size();
+    QCOMPARE(manager->setGridControlPlayer({ locate }), 0);
+    const QJsonArray lines = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage");
+    QCOMPARE(lines.size(), before + 1);
+    const QJsonObject fields = lines.last().toObject().value("fields").toObject();
+    QCOMPARE(fields.value("ctrl_code").toInt(), 20);
+    QCOMPARE(fields.value("play_rec_time").toString(), begin.addSecs(600).toString(format));
+    // The moved stream's frames now fall in B's slice.
+    QVERIFY(PlatformHarness::waitFor([&] { return b.gridHits.contains(true); }));
+    QVERIFY(a.gridHits.isEmpty());
+
+    QCOMPARE(manager->setGridControlPlayer(
+                 { m_fixture->command(a, COMMAND_TYPE_PLAY_STOP), m_fixture->command(b, COMMAND_TYPE_PLAY_STOP) }),
+        0);
+    QVERIFY(waitForOpenStreams(0));
 }
 
 void TestPlayerManager::snapshot()
