@@ -164,7 +164,8 @@ int Player::playVideo(const PlayerCommand &command)
         }
         const unsigned char gridFlag = command.m_bGrid ? 1 : 0;
         m_objZqPlayer.setGridTypeFlag(&gridFlag);
-        m_objZqPlayer.setStretchMode(AppConfigHelper::getInstance()->getLiveStreamConfig().FullScreenProportion);
+        m_objZqPlayer.setStretchMode(
+            AppConfigHelper::getInstance()->getLiveStreamConfig().FullScreenProportion);
         result = m_objZqPlayer.setDecodeMode(
             AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration ? 1 : 0);
         if (result != 0) {

@@ -12,10 +12,10 @@
 //   first play-time event, median and 95th percentile.
 
 #include "KptClient.h"
-#include "QSystem.h"
 #include "PlayStateChangeEvent.h"
 #include "PlayTimeChangeEvent.h"
 #include "PlayerManager.h"
+#include "QSystem.h"
 #include "WorkThread.h"
 
 #include "PemqPlayerSDK.h"
@@ -55,7 +55,8 @@ double cpuSeconds()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 class BenchWindow : public QObject
@@ -131,7 +132,10 @@ void streams(const QString &url, QWidget &show)
         }
         manager->setControlPlayer(plays);
         const bool isPlaying = waitFor(
-            [&] { return std::all_of(windows.begin(), windows.end(), [](const BenchWindow &w) { return w.firstFrameMs >= 0; }); },
+            [&] {
+                return std::all_of(
+                    windows.begin(), windows.end(), [](const BenchWindow &w) { return w.firstFrameMs >= 0; });
+            },
             60000);
         waitFor([] { return false; }, 3000); // settle
         g_refused = 0;
@@ -139,9 +143,8 @@ void streams(const QString &url, QWidget &show)
         QElapsedTimer turn;
         turn.start();
         QTimer gap;
-        QObject::connect(&gap, &QTimer::timeout, [&] {
-            longestGapMs = std::max(longestGapMs, turn.restart());
-        });
+        QObject::connect(
+            &gap, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, turn.restart()); });
         gap.start(5);
         const double cpuStart = cpuSeconds();
         QElapsedTimer wall;
@@ -149,16 +152,16 @@ void streams(const QString &url, QWidget &show)
         waitFor([&] { return wall.elapsed() >= 10000; }, 20000);
         const double cpu = cpuSeconds() - cpuStart;
         gap.stop();
-        std::printf("streams %2d: %s, %.2f %% of a core per stream, -13: %d, longest GUI gap %lld ms\n", count,
-            isPlaying ? "all playing" : "NOT ALL PLAYING", cpu / (wall.elapsed() / 1000.0) / count * 100,
-            g_refused.load(), longestGapMs);
+        std::printf("streams %2d: %s, %.2f %% of a core per stream, -13: %d, longest GUI gap %lld ms\n",
+            count, isPlaying ? "all playing" : "NOT ALL PLAYING",
+            cpu / (wall.elapsed() / 1000.0) / count * 100, g_refused.load(), longestGapMs);
         QElapsedTimer stopping;
         stopping.start();
         manager->setControlPlayer(stops);
         const qint64 closedMs = stopping.elapsed();
         waitFor([] { return streamsRunning() == 0; }, 20000);
-        std::printf("  %d stops: streams closed after %lld ms, every worker ended after %lld ms (open: %d)\n", count,
-            closedMs, stopping.elapsed(), PemqPlayerTest_OpenPlayerCount());
+        std::printf("  %d stops: streams closed after %lld ms, every worker ended after %lld ms (open: %d)\n",
+            count, closedMs, stopping.elapsed(), PemqPlayerTest_OpenPlayerCount());
         std::fflush(stdout);
     }
 }
@@ -186,7 +189,8 @@ void latency(const QString &live, const QString &record, QWidget &show)
             std::sort(v.begin(), v.end());
             return v[std::min(v.size() - 1, size_t(q * v.size()))];
         };
-        std::printf("%s: state 5 median %lld ms, 95th %lld ms; first play time median %lld ms, 95th %lld ms (%zu plays)\n",
+        std::printf("%s: state 5 median %lld ms, 95th %lld ms; first play time median %lld ms, 95th %lld ms "
+                    "(%zu plays)\n",
             url == live ? "live" : "record", at(frame, 0.5), at(frame, 0.95), at(time, 0.5), at(time, 0.95),
             frame.size());
         std::fflush(stdout);
@@ -209,18 +213,24 @@ int main(int argc, char *argv[])
     g_previous = qInstallMessageHandler(countRefusals);
     const QStringList args = app.arguments();
     const int programAt = args.indexOf(QStringLiteral("--program"));
-    const QString program = programAt > 0 && programAt + 1 < args.size() ? args.at(programAt + 1)
-                                                                         : QStringLiteral(CORVANE_PLATFORM_PROGRAM);
+    const QString program = programAt > 0 && programAt + 1 < args.size()
+        ? args.at(programAt + 1)
+        : QStringLiteral(CORVANE_PLATFORM_PROGRAM);
     const bool isAll = !args.contains(QStringLiteral("streams")) && !args.contains(QStringLiteral("latency"));
 
     QTemporaryDir dir;
     QProcess platform;
     const int port = freePort();
-    platform.start(program, { "--data", dir.filePath(QStringLiteral("platform")), "--port", QString::number(port) });
+    platform.start(
+        program, { "--data", dir.filePath(QStringLiteral("platform")), "--port", QString::number(port) });
     KptClient *client = KptClient::getInstance();
-    const bool isLoggedIn = platform.waitForStarted() && waitFor([&] {
-        return client->login(QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"), QStringLiteral("admin123"));
-    }, 20000);
+    const bool isLoggedIn = platform.waitForStarted()
+        && waitFor(
+            [&] {
+                return client->login(
+                    QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"), QStringLiteral("admin123"));
+            },
+            20000);
     if (!isLoggedIn) {
         std::printf("the platform %s did not start\n", qPrintable(program));
         return 1;

@@ -78,7 +78,8 @@ void TestPlayerManager::cleanupTestCase()
 
 void TestPlayerManager::cleanup()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 20000);
     QVERIFY(waitForOpenStreams(0));
 }
 
@@ -126,7 +127,8 @@ void TestPlayerManager::liveStatesBitRateAndPlayTimes()
         QMap<qint64, QString> u;
         WorkThread::getStreamTable(t, m, u);
         return t;
-    }()), 0, 20000);
+    }()),
+        0, 20000);
 }
 
 void TestPlayerManager::failures_data()
@@ -174,7 +176,8 @@ void TestPlayerManager::brokenStreamRecovers()
 {
     MediaTestReceiver window;
     QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00002_004", 3)));
-    QVERIFY(m_fixture->platform().control({ "stream-event", "--channel", "DEV00002_004", "--code", "-4012" }));
+    QVERIFY(
+        m_fixture->platform().control({ "stream-event", "--channel", "DEV00002_004", "--code", "-4012" }));
     QVERIFY(PlatformHarness::waitFor([&] { return window.hasState(7); }));
     const int broken = window.stateCodes().indexOf(7);
     QCOMPARE(window.states.at(broken).code, -4012);
@@ -263,7 +266,8 @@ void TestPlayerManager::noPoolThread()
     QVERIFY(m_fixture->playAndWait(a, m_fixture->playUrl("DEV00002_001", 3)));
     QVERIFY(m_fixture->playAndWait(b, m_fixture->playUrl("DEV00002_002", 3)));
     m_log->clear();
-    PlayerManager::getInstance()->setControlPlayer({ m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
+    PlayerManager::getInstance()->setControlPlayer(
+        { m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
     QVERIFY(PlatformHarness::waitFor([&] { return c.hasState(11); }));
     QCOMPARE(c.states.last().code, -10002);
     QVERIFY(m_log->count("no free thread can use") > 0);
@@ -284,8 +288,10 @@ void TestPlayerManager::noPoolThread()
     c.states.clear();
     bool isPlaying = false;
     for (int attempt = 0; attempt < 20 && !isPlaying; ++attempt) {
-        PlayerManager::getInstance()->setControlPlayer({ m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
-        isPlaying = PlatformHarness::waitFor([&] { return c.hasState(5) || c.hasState(11); }) && c.hasState(5);
+        PlayerManager::getInstance()->setControlPlayer(
+            { m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
+        isPlaying
+            = PlatformHarness::waitFor([&] { return c.hasState(5) || c.hasState(11); }) && c.hasState(5);
         if (!isPlaying) {
             c.states.clear();
             QTest::qWait(200);
@@ -313,7 +319,8 @@ void TestPlayerManager::recordControls()
     atUtc.setTimeSpec(Qt::UTC);
     QCOMPARE(window.playTimes.first(), atUtc.toSecsSinceEpoch());
 
-    auto run = [&](PlayerCommand command) { return PlayerManager::getInstance()->setControlPlayer({ command }); };
+    auto run
+        = [&](PlayerCommand command) { return PlayerManager::getInstance()->setControlPlayer({ command }); };
     const int before = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage").size();
     PlayerCommand pause = m_fixture->command(window, COMMAND_TYPE_PAUSE);
     run(pause);
@@ -352,7 +359,8 @@ void TestPlayerManager::recordControls()
 void TestPlayerManager::decodeModeReachesPlayingPlayers()
 {
     using BadHandleCount = int (*)();
-    const auto badHandleCount = reinterpret_cast<BadHandleCount>(dlsym(RTLD_DEFAULT, "PemqPlayerTest_BadHandleCount"));
+    const auto badHandleCount
+        = reinterpret_cast<BadHandleCount>(dlsym(RTLD_DEFAULT, "PemqPlayerTest_BadHandleCount"));
     const int badBefore = badHandleCount ? badHandleCount() : 0;
 
     AppConfigLogin login = AppConfigHelper::getInstance()->getLoginConfig();
@@ -373,7 +381,9 @@ void TestPlayerManager::decodeModeReachesPlayingPlayers()
         Player *player = PlayerManager::getInstance()->playerOf(&window);
         QVERIFY(player);
         double value = -1;
-        QCOMPARE(PemqPlayerTest_GetLastArguments(player->gateway().handle(), "Player_SetDecodeMode", &value, 1), 1);
+        QCOMPARE(
+            PemqPlayerTest_GetLastArguments(player->gateway().handle(), "Player_SetDecodeMode", &value, 1),
+            1);
         QCOMPARE(value, 1.0);
     }
     for (MediaTestReceiver &window : windows)
@@ -480,8 +490,8 @@ void TestPlayerManager::gridLocateMovesTheStream()
     QVERIFY(PlatformHarness::waitFor([&] { return b.gridHits.contains(true); }));
     QVERIFY(a.gridHits.isEmpty());
 
-    QCOMPARE(manager->setGridControlPlayer(
-                 { m_fixture->command(a, COMMAND_TYPE_PLAY_STOP), m_fixture->command(b, COMMAND_TYPE_PLAY_STOP) }),
+    QCOMPARE(manager->setGridControlPlayer({ m_fixture->command(a, COMMAND_TYPE_PLAY_STOP),
+                 m_fixture->command(b, COMMAND_TYPE_PLAY_STOP) }),
         0);
     QVERIFY(waitForOpenStreams(0));
 }
@@ -520,8 +530,8 @@ void TestPlayerManager::fullDecodeBufferDropsAndResumes()
     QVERIFY(player);
     m_log->clear();
     QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 1), 0);
-    QVERIFY(PlatformHarness::waitFor([&] { return m_log->count("bIsPlayBufferFullFlag true! drop  frameLen ") > 0; },
-        60000));
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return m_log->count("bIsPlayBufferFullFlag true! drop  frameLen ") > 0; }, 60000));
     QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 0), 0);
     const int shown = window.playTimes.size();
     QVERIFY(PlatformHarness::waitFor([&] { return window.playTimes.size() >= shown + 2; }, 30000));

@@ -20,8 +20,8 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QScreen>
-#include <QTimer>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -46,8 +46,8 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     KptClient *client = KptClient::getInstance();
-    if (!client->login(parser.value(server), parser.value(port).toInt(), parser.value(user),
-            parser.value(password))) {
+    if (!client->login(
+            parser.value(server), parser.value(port).toInt(), parser.value(user), parser.value(password))) {
         out << "login failed" << Qt::endl;
         return 1;
     }
@@ -86,9 +86,9 @@ int main(int argc, char *argv[])
     QVector<PlayerCommand> plays;
     for (GridCell *cell : qAsConst(cells)) {
         OstrelChannel *channel = client->getChannelByUid(cell->uid().toStdString());
-        const QString url = channel ? client->getPlayUrl(channel, parser.value(stream).toInt(), QString(),
-                                          QString(), QString(), 0)
-                                    : QString();
+        const QString url = channel
+            ? client->getPlayUrl(channel, parser.value(stream).toInt(), QString(), QString(), QString(), 0)
+            : QString();
         if (url.isEmpty()) {
             out << cell->uid() << ": no play URL" << Qt::endl;
             continue;
