@@ -83,7 +83,7 @@ qint64 threadId()
 }
 
 // Fields of the second count read as UTC, as TimeConvert counts them.
-QString timeText(qint64 seconds)
+[[maybe_unused]] QString timeText(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "KptClient.h"
 #include "LogCapture.h"
 #include "ObserverManage.h"
 #include "PlatformHarness.h"
@@ -49,6 +50,7 @@ private:
 
     std::unique_ptr<PlayerTestFixture> m_fixture;
     std::unique_ptr<LogCapture> m_log;
+    QString m_mediaPassword;
 };
 
 void TestPlayerManager::initTestCase()
@@ -57,14 +59,22 @@ void TestPlayerManager::initTestCase()
     m_fixture = std::make_unique<PlayerTestFixture>();
     QVERIFY(m_fixture->isReady());
     QVERIFY(ZqPlayer::isLibraryLoaded());
+    // The media server's secret as this platform hands it out.
+    QMap<QString, QString> fields;
+    QVERIFY(KptClient::getInstance()->parsePlayUrl(m_fixture->playUrl("DEV00002_001", 3), fields));
+    m_mediaPassword = fields.value("password");
+    QVERIFY(!m_mediaPassword.isEmpty());
 }
 
 void TestPlayerManager::cleanupTestCase()
 {
     // No line of any test held the media server's password.
+    const QStringList secrets { m_mediaPassword, QString::fromLatin1(QUrl::toPercentEncoding(m_mediaPassword)),
+        "me&dia=42", "me%26dia%3D42" };
     const QStringList lines = m_log->lines();
     for (const QString &line : lines) {
-        QVERIFY2(!line.contains("me&dia=42") && !line.contains("me%26dia%3D42"), qPrintable(line));
+        for (const QString &secret : secrets)
+            QVERIFY2(!line.contains(secret), qPrintable(line));
     }
     QVERIFY(m_log->count("password=***") > 0);
     const QByteArray journal = [this] {
@@ -72,7 +82,8 @@ void TestPlayerManager::cleanupTestCase()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     QVERIFY(!journal.isEmpty());
-    QVERIFY(!journal.contains("me&dia=42") && !journal.contains("me%26dia%3D42"));
+    for (const QString &secret : secrets)
+        QVERIFY(!journal.contains(secret.toUtf8()));
     m_log.reset(); // before the test logger goes
 }
 
