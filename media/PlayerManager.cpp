@@ -168,6 +168,10 @@ int PlayerManager::setControlPlayer(const QVector<PlayerCommand> &commands)
                 qDebug().noquote().nospace() << head << ", thread has started, do not need to start!";
                 continue;
             }
+            // A play again after the stream ended: the stop that ended it
+            // cleared the window handle.
+            if (code == COMMAND_TYPE_PLAY)
+                player->setWindowHandle(command.m_hWnd);
             const int result = player->executeCommand(command);
             if (result != 0) {
                 qWarning().nospace() << "-------------SDK1 fail, nRet = " << result

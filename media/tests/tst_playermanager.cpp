@@ -208,6 +208,9 @@ void TestPlayerManager::droppedConnectionClosesStream()
     // player stays the window's until it stops.
     QVERIFY(waitForOpenStreams(0));
     QVERIFY(PlayerManager::getInstance()->playerOf(&window));
+    // The window plays again on the player it still holds.
+    window.states.clear();
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00002_005", 3)));
     stop(window);
     QVERIFY(!PlayerManager::getInstance()->playerOf(&window));
 }
