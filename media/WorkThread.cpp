@@ -22,12 +22,12 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
-#include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
 
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 #if !defined(CORVANE_HAS_MP4RECORDER)
 // Seam until the MP4 recorder joins the engine: no recording can start.
@@ -49,7 +49,7 @@ QThreadPool &pool()
 }
 
 struct StreamTable {
-    QMutex mutex;
+    std::mutex mutex;
     int total = 0;
     int liveMain = 0;
     QMap<qint64, QString> urls;
@@ -62,7 +62,7 @@ StreamTable &streamTable()
 }
 
 struct PlayTimeTable {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<const QObject *, qint64> lastSecond;
 };
 
@@ -122,7 +122,7 @@ void WorkThread::setReceiver(const QPointer<QObject> &receiver)
     m_receiver = receiver;
     {
         PlayTimeTable &table = playTimeTable();
-        QMutexLocker lock(&table.mutex);
+        std::unique_lock<std::mutex> lock(table.mutex);
         table.lastSecond.remove(receiver.data());
     }
     if (m_pPlayer && m_pPlayer->hasStream()) {
@@ -133,14 +133,12 @@ void WorkThread::setReceiver(const QPointer<QObject> &receiver)
 
 bool WorkThread::isStopped()
 {
-    QMutexLocker lock(&m_listenerMutex);
-    return m_bStopped;
+    return m_bStopped.load();
 }
 
 void WorkThread::setStopped(bool isStopped)
 {
-    QMutexLocker lock(&m_listenerMutex);
-    m_bStopped = isStopped;
+    m_bStopped.store(isStopped);
 }
 
 bool WorkThread::initPlayer()
@@ -157,7 +155,7 @@ bool WorkThread::initPlayer()
     if (m_nSourceKind == ParseFileFactory::Unknown)
         qWarning() << "unknow file format!";
     {
-        QMutexLocker lock(&m_sourceMutex);
+        std::unique_lock<std::mutex> lock(m_sourceMutex);
         m_pParseFile.reset(m_factory.create(m_nSourceKind));
         if (!m_pParseFile) {
             qWarning() << "unkonw file type!";
@@ -173,7 +171,7 @@ bool WorkThread::initPlayer()
 void WorkThread::setParseFile(ParseFile *source)
 {
     {
-        QMutexLocker lock(&m_sourceMutex);
+        std::unique_lock<std::mutex> lock(m_sourceMutex);
         m_pParseFile.reset(source);
         if (!source)
             return;
@@ -194,7 +192,7 @@ void WorkThread::adoptSource()
         m_nDownloadEnd = secondsOf(m_strEndTime);
     }
     StreamTable &table = streamTable();
-    QMutexLocker lock(&table.mutex);
+    std::unique_lock<std::mutex> lock(table.mutex);
     if (!m_bInStreamTable) {
         m_bInStreamTable = true;
         ++table.total;
@@ -209,7 +207,7 @@ void WorkThread::adoptSource()
 void WorkThread::leaveStreamTable()
 {
     StreamTable &table = streamTable();
-    QMutexLocker lock(&table.mutex);
+    std::unique_lock<std::mutex> lock(table.mutex);
     if (!m_bInStreamTable)
         return;
     m_bInStreamTable = false;
@@ -249,7 +247,7 @@ bool WorkThread::waitForPool(int timeoutMs)
 void WorkThread::getStreamTable(int &total, int &liveMainCount, QMap<qint64, QString> &urls)
 {
     StreamTable &table = streamTable();
-    QMutexLocker lock(&table.mutex);
+    std::unique_lock<std::mutex> lock(table.mutex);
     total = table.total;
     liveMainCount = table.liveMain;
     urls = table.urls;
@@ -314,7 +312,7 @@ void WorkThread::playVideo()
     qDebug() << "------WorkThread::playVideo stopped, closeDataSource thread!";
     releaseDecodeCallBack();
     m_pParseFile->closeDataSource();
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
 #if defined(CORVANE_HAS_MP4RECORDER)
     if (m_pMP4Recorder)
         m_pMP4Recorder->stopRecorder();
@@ -429,7 +427,7 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
 // write is reported and the frame still plays).
 bool WorkThread::writeToRecorder(const ST_AVFrameData &frame)
 {
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (!m_pMP4Recorder)
         return true;
 #if defined(CORVANE_HAS_MP4RECORDER)
@@ -530,7 +528,7 @@ int WorkThread::decodeCallBack(
     const qint64 second = info->timeStampUs / 1000000;
     {
         PlayTimeTable &table = playTimeTable();
-        QMutexLocker lock(&table.mutex);
+        std::unique_lock<std::mutex> lock(table.mutex);
         qint64 &last = table.lastSecond[receiver];
         if (last == second)
             return 0;
@@ -614,7 +612,7 @@ int WorkThread::stopTalk()
 
 bool WorkThread::startRecordMediaStream(const QString &folder, const QString &prefix, qint64 maxSizeMb)
 {
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (m_pMP4Recorder) {
         qWarning() << "WorkThread::startRecordMediaStream failed! in recording!";
         return false;
@@ -630,7 +628,7 @@ bool WorkThread::startRecordMediaStream(const QString &folder, const QString &pr
 
 bool WorkThread::stopRecordMediaStream()
 {
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (!m_pMP4Recorder) {
         qWarning() << "WorkThread::stopRecordMediaStream failed! m_pMP4Recorder is null";
         return false;

@@ -276,7 +276,12 @@ void TestPlayerManager::destroyedWindowFreesItsPlayer()
 
 void TestPlayerManager::noPoolThread()
 {
+    // Earlier tests' workers may still be ending on pool threads.
+    QVERIFY(WorkThread::waitForPool(30000));
     WorkThread::setMaxPoolThreads(2);
+    struct Restore {
+        ~Restore() { WorkThread::setMaxPoolThreads(WorkThread::kMaxPoolThreads); }
+    } restore;
     MediaTestReceiver a, b, c;
     QVERIFY(m_fixture->playAndWait(a, m_fixture->playUrl("DEV00002_001", 3)));
     QVERIFY(m_fixture->playAndWait(b, m_fixture->playUrl("DEV00002_002", 3)));
@@ -315,7 +320,6 @@ void TestPlayerManager::noPoolThread()
     QVERIFY(isPlaying);
     stop(b);
     stop(c);
-    WorkThread::setMaxPoolThreads(WorkThread::kMaxPoolThreads);
 }
 
 void TestPlayerManager::recordControls()

@@ -17,7 +17,14 @@ class FakeSource : public ParseFile
 public:
     explicit FakeSource(int playType) { m_nPlayType = playType; }
     int openDataSource() override { return 0; }
-    int closeDataSource() override { return 0; }
+    // Like the platform's close, returns only once no callback runs: a
+    // test holds it with the gate while it still calls the worker.
+    int closeDataSource() override
+    {
+        while (closeGate && !closeGate->load())
+            QThread::msleep(5);
+        return 0;
+    }
     int play() override
     {
         while (AVStreamListener *l = listener()) {
@@ -34,6 +41,7 @@ public:
 
     QString start;
     QString end;
+    std::atomic<bool> *closeGate = nullptr; // closes once it is true
 };
 
 ST_AVFrameData videoFrame(int sequenceId, int length, qint64 timeStampUs = 1700000000000000)
@@ -136,7 +144,9 @@ void TestWorkThread::sequenceJumps()
 void TestWorkThread::nothingAfterStop()
 {
     MediaTestReceiver window;
+    std::atomic<bool> gate { false }; // the worker's close waits until the events are in
     auto *source = new FakeSource(0);
+    source->closeGate = &gate;
     WorkThread *worker = start(window, source);
     QVERIFY(worker);
     QTRY_VERIFY(window.hasState(2));
@@ -145,6 +155,7 @@ void TestWorkThread::nothingAfterStop()
     worker->stopThread();
     worker->handleAVEvent(-4012);
     worker->handleAVEvent(-5020);
+    gate = true;
     QVERIFY(WorkThread::waitForPool(20000));
     QCoreApplication::processEvents();
     QCOMPARE(window.stateCodes(), (QList<int> { 2, 5 }));
@@ -189,6 +200,7 @@ void TestWorkThread::eventsToADestroyedWindowAreDropped()
     delete window;
     QCoreApplication::processEvents();
     worker->stopThread();
+    QCoreApplication::processEvents();
     QVERIFY(WorkThread::waitForPool(20000));
 }
 
