@@ -1,6 +1,7 @@
 #include "ObserverManage.h"
 
 #include "AppConfigHelper.h"
+#include "Player.h"
 
 #include <QMutexLocker>
 
@@ -74,8 +75,12 @@ void ObserverManage::slot_notifyAllObservers(int value)
         QMutexLocker lock(&m_mutex);
         m_lastHardwareAcceleration = hardwareAcceleration;
         ++m_notificationCount;
-        // The players that re-apply their decode mode register here once the
-        // media engine creates them.
+        // Held through the loop: a player unregisters (and so waits) before
+        // it is destroyed. Each call takes the player's gateway lock.
+        for (QObject *observer : qAsConst(m_observers)) {
+            if (auto *player = qobject_cast<Player *>(observer))
+                player->applyDecodeMode(hardwareAcceleration ? 1 : 0);
+        }
     }
     m_busy = false;
 }
