@@ -162,3 +162,6 @@ PEMQPLAYER_API int PemqPlayerTest_GetLastArguments(
 // While held, the decode thread takes no frame from the queue.
 PEMQPLAYER_API int PemqPlayerTest_HoldDecoding(int handle, int isHeld);
 PEMQPLAYER_API int PemqPlayerTest_OpenPlayerCount();
+// Calls since the library was loaded that named a player or MP4 handle that
+// is not open (0, never opened, or already closed).
+PEMQPLAYER_API int PemqPlayerTest_BadHandleCount();
