@@ -8,8 +8,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -76,7 +74,6 @@ XcbRenderer::~XcbRenderer()
         xcb_free_gc(c, m_gc);
         xcb_flush(c);
     }
-    sws_freeContext(m_scaler);
 }
 
 bool XcbRenderer::isWindowAlive() const
@@ -157,22 +154,11 @@ bool XcbRenderer::draw(const AVFrame *picture)
     if (zoom.isEmpty())
         m_lastShown = target;
 
-    m_scaler = sws_getCachedContext(m_scaler, source.width, source.height, AVPixelFormat(picture->format),
-        target.width, target.height, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_scaler)
+    const int stride = PictureScaler::strideFor(target.width);
+    m_pixels.resize(PictureScaler::bufferBytes(target.width, target.height));
+    if (!m_scaler.scale(picture, source.x, source.y, source.width, source.height, target.width, target.height,
+            m_pixels.data(), stride))
         return true;
-    const uint8_t *planes[4] = {};
-    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
-    for (int i = 0; i < 4 && picture->data[i]; ++i) {
-        const int shiftX = (i == 1 || i == 2) ? descriptor->log2_chroma_w : 0;
-        const int shiftY = (i == 1 || i == 2) ? descriptor->log2_chroma_h : 0;
-        planes[i] = picture->data[i] + (source.y >> shiftY) * picture->linesize[i] + (source.x >> shiftX);
-    }
-    const int stride = target.width * 4;
-    m_pixels.resize(size_t(stride) * target.height);
-    uint8_t *out[4] = { m_pixels.data(), nullptr, nullptr, nullptr };
-    const int outStride[4] = { stride, 0, 0, 0 };
-    sws_scale(m_scaler, planes, picture->linesize, 0, source.height, out, outStride);
     putImage(target, stride, depth);
     xcb_flush(c);
     return true;
@@ -181,6 +167,15 @@ bool XcbRenderer::draw(const AVFrame *picture)
 void XcbRenderer::putImage(const Area &target, int strideBytes, uint8_t depth)
 {
     xcb_connection_t *c = sharedConnection();
+    // PutImage takes rows of exactly the image's width (32-bit pixels are
+    // already on the server's 32-bit scan-line pad): close the gaps.
+    const int rowBytes = target.width * 4;
+    if (strideBytes != rowBytes) {
+        for (int row = 1; row < target.height; ++row)
+            std::memmove(m_pixels.data() + size_t(row) * rowBytes, m_pixels.data() + size_t(row) * strideBytes,
+                size_t(rowBytes));
+        strideBytes = rowBytes;
+    }
     // A request may not exceed the server's maximum length: send strips.
     const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
     const int rowsPerStrip = std::max(1, int(maxBytes / uint32_t(strideBytes)));

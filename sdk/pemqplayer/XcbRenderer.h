@@ -1,15 +1,16 @@
 #pragma once
 
+#include "PictureScaler.h"
+
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 struct AVFrame;
-struct SwsContext;
 
 // Draws decoded pictures into an X11 window over the library's own XCB
 // connection (XCB is safe from any thread, so no XInitThreads is needed).
-// The picture is scaled to the window with libswscale, its aspect kept
+// The picture is scaled to the window (PictureScaler), its aspect kept
 // unless stretch mode is on. draw() runs on the decode thread; the setters may
 // be called from any thread.
 class XcbRenderer
@@ -52,6 +53,6 @@ private:
     Area m_zoomArea;
     Area m_drawArea;
     Area m_lastShown; // where the picture went last time, for zoom mapping
-    SwsContext *m_scaler = nullptr; // decode thread only
+    PictureScaler m_scaler; // decode thread only
     std::vector<uint8_t> m_pixels; // decode thread only
 };

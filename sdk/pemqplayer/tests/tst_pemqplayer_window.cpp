@@ -36,6 +36,8 @@ class TestPemqPlayerWindow : public QObject
 private slots:
     void drawsIntoTheWindowKeepingTheAspect();
     void aVanishedWindowEndsDrawingNotDecoding();
+    void drawsAtThePicturesOwnSize_data();
+    void drawsAtThePicturesOwnSize();
 };
 
 void TestPemqPlayerWindow::drawsIntoTheWindowKeepingTheAspect()
@@ -92,6 +94,46 @@ void TestPemqPlayerWindow::aVanishedWindowEndsDrawingNotDecoding()
     feed(handle, clip);
     QTRY_COMPARE(countersOf(handle).framesShown, int64_t(clip.size()));
     QCOMPARE(countersOf(handle).isDrawing, 0);
+    QCOMPARE(Player_CloseStream(handle), 0);
+}
+
+void TestPemqPlayerWindow::drawsAtThePicturesOwnSize_data()
+{
+    // Widths of 8 to 14 modulo 16 once made the scaler write past the end of
+    // the drawing buffer (a report under AddressSanitizer).
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("424x240") << QSize(424, 240);
+    QTest::newRow("200x112") << QSize(200, 112);
+    QTest::newRow("330x186") << QSize(330, 186);
+    QTest::newRow("640x360") << QSize(640, 360);
+}
+
+void TestPemqPlayerWindow::drawsAtThePicturesOwnSize()
+{
+    QFETCH(QSize, size);
+    QWidget window;
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    window.setAttribute(Qt::WA_NoSystemBackground);
+    window.setFixedSize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    StreamProfile profile = StreamProfile::defaultFor(3);
+    profile.size = size;
+    const EncodedClip clip(profile, 5);
+    int handle = 0;
+    QCOMPARE(Player_OpenStream(&handle, 0, 0, 0), 0);
+    QCOMPARE(Player_Play(handle, window.winId()), 0);
+    feed(handle, clip);
+    QTRY_COMPARE(countersOf(handle).framesShown, int64_t(clip.size()));
+    QCOMPARE(countersOf(handle).lastWidth, size.width());
+    QCOMPARE(countersOf(handle).isDrawing, 1);
+    // The picture fills the window to its last column and row.
+    const QImage shot = grab(window);
+    QCOMPARE(shot.size(), size);
+    QVERIFY(QColor(shot.pixel(size.width() - 1, size.height() / 2)) != QColor(Qt::black));
+    QVERIFY(QColor(shot.pixel(size.width() / 2, size.height() - 1)) != QColor(Qt::black));
     QCOMPARE(Player_CloseStream(handle), 0);
 }
 
