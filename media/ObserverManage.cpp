@@ -19,7 +19,7 @@ ObserverManage::ObserverManage()
     // The settings object lives on the GUI thread; the connection is queued
     // onto m_thread, so a save of the login settings never waits for us.
     connect(AppConfigHelper::getInstance(), &AppConfigHelper::hardwareAcceleration, this,
-            qOverload<>(&ObserverManage::slot_notifyAllObservers));
+        qOverload<>(&ObserverManage::slot_notifyAllObservers));
 }
 
 ObserverManage::~ObserverManage()
@@ -70,8 +70,8 @@ void ObserverManage::slot_notifyAllObservers(int value)
         return;
     m_busy = true;
     if (value == kDecodeModeChanged) {
-        const bool hardwareAcceleration =
-            AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration;
+        const bool hardwareAcceleration
+            = AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration;
         QMutexLocker lock(&m_mutex);
         m_lastHardwareAcceleration = hardwareAcceleration;
         ++m_notificationCount;

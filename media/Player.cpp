@@ -75,7 +75,9 @@ int Player::executeCommand(const PlayerCommand &command)
             return m_objZqPlayer.pause(1);
         });
     case COMMAND_TYPE_PLAY_STOP:
-        return stopPlay(command.m_bOpenStream);
+        // The player goes back to the pool: a stream left open would have
+        // no owner, whatever the command's open-stream flag says.
+        return stopPlay(true);
     case COMMAND_TYPE_NEXT_FRAME:
         return viaWorker([&](WorkThread *w) { return w->singleFrame(command.m_bStepFlag); });
     case COMMAND_TYPE_CONTINUE:
@@ -164,7 +166,8 @@ int Player::playVideo(const PlayerCommand &command)
         }
         const unsigned char gridFlag = command.m_bGrid ? 1 : 0;
         m_objZqPlayer.setGridTypeFlag(&gridFlag);
-        m_objZqPlayer.setStretchMode(AppConfigHelper::getInstance()->getLiveStreamConfig().FullScreenProportion);
+        m_objZqPlayer.setStretchMode(
+            AppConfigHelper::getInstance()->getLiveStreamConfig().FullScreenProportion);
         result = m_objZqPlayer.setDecodeMode(
             AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration ? 1 : 0);
         if (result != 0) {

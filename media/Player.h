@@ -57,11 +57,11 @@ public:
     QObject *receiver() const { return m_pReceiver.data(); }
     ZqPlayer &gateway() { return m_objZqPlayer; }
 
-    // Grid playback.
-    int m_nGridMaster = 0;
-    quint32 m_nLocateTime = 0;
-    quint32 m_nBeginTime = 0;
-    quint32 m_nEndTime = 0;
+    // Grid playback; read by the grid distributor on a stream thread.
+    std::atomic<int> m_nGridMaster { 0 };
+    std::atomic<quint32> m_nLocateTime { 0 };
+    std::atomic<quint32> m_nBeginTime { 0 };
+    std::atomic<quint32> m_nEndTime { 0 };
 
 signals:
     // Grid playback: every frame of the stream this player's worker holds

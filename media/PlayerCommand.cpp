@@ -11,8 +11,8 @@ float PlayerCommand::speedOf(int speedCode)
 const char *PlayerCommand::nameOf(int commandType)
 {
     switch (commandType) {
-#define PLAYER_COMMAND_NAME(name, value)                                                                       \
-    case value:                                                                                                \
+#define PLAYER_COMMAND_NAME(name, value)                                                                     \
+    case value:                                                                                              \
         return #name;
         PLAYER_COMMAND_TYPES(PLAYER_COMMAND_NAME)
 #undef PLAYER_COMMAND_NAME

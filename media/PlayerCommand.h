@@ -13,40 +13,40 @@ class QWidget;
 
 // The codes of PlayerCommand. The values are printable characters and fixed;
 // codes that are not listed (77, 86 to 105) do nothing in a player.
-#define PLAYER_COMMAND_TYPES(X)                                                                                \
-    X(COMMAND_TYPE_LOCATE, 60)                                                                                 \
-    X(COMMAND_TYPE_RESTORE_PLAY, 61)                                                                           \
-    X(COMMAND_TYPE_SPEED, 62)                                                                                  \
-    X(COMMAND_TYPE_PAUSE, 63)                                                                                  \
-    X(COMMAND_TYPE_PLAY_STOP, 64)                                                                              \
-    X(COMMAND_TYPE_NEXT_FRAME, 65)                                                                             \
-    X(COMMAND_TYPE_CONTINUE, 66)                                                                               \
-    X(COMMAND_TYPE_PLAY, 67)                                                                                   \
-    X(COMMAND_TYPE_STRETCH, 68)                                                                                \
-    X(COMMAND_TYPE_DRAG, 69)                                                                                   \
-    X(COMMAND_TYPE_ZOOM_IN, 70)                                                                                \
-    X(COMMAND_TYPE_RESTORE_VIDEO, 71)                                                                          \
-    X(COMMAND_TYPE_RESIZE, 72)                                                                                 \
-    X(COMMAND_TYPE_WHEEL_SIZE, 73)                                                                             \
-    X(COMMAND_TYPE_REFRESH, 74)                                                                                \
-    X(COMMAND_TYPE_RESHOW, 75)                                                                                 \
-    X(COMMAND_TYPE_SNAPSHOT, 76)                                                                               \
-    X(COMMAND_TYPE_DRAW_FLAG, 78)                                                                              \
-    X(COMMAND_TYPE_TALK_START, 79)                                                                             \
-    X(COMMAND_TYPE_TALK_STOP, 80)                                                                              \
-    X(COMMAND_TYPE_SOUND_ON, 81)                                                                               \
-    X(COMMAND_TYPE_SOUND_OFF, 82)                                                                              \
-    X(COMMAND_TYPE_VOLUME, 83)                                                                                 \
-    X(COMMAND_TYPE_RECORD_START, 84)                                                                           \
-    X(COMMAND_TYPE_RECORD_STOP, 85)                                                                            \
-    X(COMMAND_TYPE_FISHEYE_MOUNT, 90)                                                                          \
-    X(COMMAND_TYPE_FISHEYE_SHOW_MODE, 91)                                                                      \
-    X(COMMAND_TYPE_PANO_SHOW_MODE, 100)                                                                        \
-    X(COMMAND_TYPE_AUTO_CRUISE, 101)                                                                           \
-    X(COMMAND_TYPE_VIEW_PORT, 102)                                                                             \
-    X(COMMAND_TYPE_MOUSE_BUTTON, 103)                                                                          \
-    X(COMMAND_TYPE_MOUSE_DRAG, 104)                                                                            \
-    X(COMMAND_TYPE_MOUSE_SCROLL, 105)                                                                          \
+#define PLAYER_COMMAND_TYPES(X)                                                                              \
+    X(COMMAND_TYPE_LOCATE, 60)                                                                               \
+    X(COMMAND_TYPE_RESTORE_PLAY, 61)                                                                         \
+    X(COMMAND_TYPE_SPEED, 62)                                                                                \
+    X(COMMAND_TYPE_PAUSE, 63)                                                                                \
+    X(COMMAND_TYPE_PLAY_STOP, 64)                                                                            \
+    X(COMMAND_TYPE_NEXT_FRAME, 65)                                                                           \
+    X(COMMAND_TYPE_CONTINUE, 66)                                                                             \
+    X(COMMAND_TYPE_PLAY, 67)                                                                                 \
+    X(COMMAND_TYPE_STRETCH, 68)                                                                              \
+    X(COMMAND_TYPE_DRAG, 69)                                                                                 \
+    X(COMMAND_TYPE_ZOOM_IN, 70)                                                                              \
+    X(COMMAND_TYPE_RESTORE_VIDEO, 71)                                                                        \
+    X(COMMAND_TYPE_RESIZE, 72)                                                                               \
+    X(COMMAND_TYPE_WHEEL_SIZE, 73)                                                                           \
+    X(COMMAND_TYPE_REFRESH, 74)                                                                              \
+    X(COMMAND_TYPE_RESHOW, 75)                                                                               \
+    X(COMMAND_TYPE_SNAPSHOT, 76)                                                                             \
+    X(COMMAND_TYPE_DRAW_FLAG, 78)                                                                            \
+    X(COMMAND_TYPE_TALK_START, 79)                                                                           \
+    X(COMMAND_TYPE_TALK_STOP, 80)                                                                            \
+    X(COMMAND_TYPE_SOUND_ON, 81)                                                                             \
+    X(COMMAND_TYPE_SOUND_OFF, 82)                                                                            \
+    X(COMMAND_TYPE_VOLUME, 83)                                                                               \
+    X(COMMAND_TYPE_RECORD_START, 84)                                                                         \
+    X(COMMAND_TYPE_RECORD_STOP, 85)                                                                          \
+    X(COMMAND_TYPE_FISHEYE_MOUNT, 90)                                                                        \
+    X(COMMAND_TYPE_FISHEYE_SHOW_MODE, 91)                                                                    \
+    X(COMMAND_TYPE_PANO_SHOW_MODE, 100)                                                                      \
+    X(COMMAND_TYPE_AUTO_CRUISE, 101)                                                                         \
+    X(COMMAND_TYPE_VIEW_PORT, 102)                                                                           \
+    X(COMMAND_TYPE_MOUSE_BUTTON, 103)                                                                        \
+    X(COMMAND_TYPE_MOUSE_DRAG, 104)                                                                          \
+    X(COMMAND_TYPE_MOUSE_SCROLL, 105)                                                                        \
     X(COMMAND_TYPE_GRID_LOCATE, 106)
 
 enum PlayerCommandType : int {

@@ -7,8 +7,8 @@
 #include "PlayerEventRelay.h"
 #include "WorkThread.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
@@ -161,18 +161,23 @@ int PlayerManager::setControlPlayer(const QVector<PlayerCommand> &commands)
                 player->closeOpenStream();
                 player->stopPlay(false);
                 unbind(m_playerPool, player, receiver);
-                qDebug().noquote() << head << ", thread has stopped, do not need to stop!";
+                qDebug().noquote().nospace() << head << ", thread has stopped, do not need to stop!";
                 continue;
             }
             if (code == COMMAND_TYPE_PLAY && player->isWorkerRunning()) {
-                qDebug().noquote() << head << ", thread has started, do not need to start!";
+                qDebug().noquote().nospace() << head << ", thread has started, do not need to start!";
                 continue;
             }
+            // A play again after the stream ended: the stop that ended it
+            // cleared the window handle.
+            if (code == COMMAND_TYPE_PLAY)
+                player->setWindowHandle(command.m_hWnd);
             const int result = player->executeCommand(command);
             if (result != 0) {
-                qWarning() << "-------------SDK1 fail, nRet = " << result << ", CommandType = " << code;
+                qWarning().nospace() << "-------------SDK1 fail, nRet = " << result
+                                     << ", CommandType = " << code;
                 if (isTalk(code)) {
-                    qWarning() << "-------Ctrl talk action failed, nRet = " << result;
+                    qWarning().nospace() << "-------Ctrl talk action failed, nRet = " << result;
                     return result;
                 }
             }
@@ -205,9 +210,9 @@ int PlayerManager::setControlPlayer(const QVector<PlayerCommand> &commands)
             continue;
         }
         if (result != 0) {
-            qWarning().noquote() << "-------------SDK2 fail, nRet = " << result << ", CommandType = " << code
-                                 << ", file path is " << maskedUrl(command) << ", the window handle is "
-                                 << command.m_hWnd;
+            qWarning().noquote().nospace()
+                << "-------------SDK2 fail, nRet = " << result << ", CommandType = " << code
+                << ", file path is " << maskedUrl(command) << ", the window handle is " << command.m_hWnd;
             if (code == COMMAND_TYPE_PLAY)
                 postState(receiver, 12, 0);
         }
@@ -287,11 +292,11 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                     bound->m_nGridMaster = 0;
                     QMutexLocker lock(&m_gridMutex);
                     unbind(m_gridPool, bound, receiver);
-                    qDebug().noquote() << head << ", thread has stopped, do not need to stop!";
+                    qDebug().noquote().nospace() << head << ", thread has stopped, do not need to stop!";
                     continue;
                 }
                 if (code == COMMAND_TYPE_PLAY && bound->isWorkerRunning()) {
-                    qDebug().noquote() << head << ", thread has started, do not need to start!";
+                    qDebug().noquote().nospace() << head << ", thread has started, do not need to start!";
                     continue;
                 }
             }
@@ -304,13 +309,14 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                 bound->m_nLocateTime = command.m_nTime;
             }
             if (result != 0) {
-                qWarning() << "-------------SDK1 fail, nRet = " << result << ", CommandType = " << code;
+                qWarning().nospace() << "-------------SDK1 fail, nRet = " << result
+                                     << ", CommandType = " << code;
                 if (isTalk(code))
-                    qWarning() << "-------Ctrl talk action failed, nRet = " << result;
+                    qWarning().nospace() << "-------Ctrl talk action failed, nRet = " << result;
             }
-            qDebug().noquote() << "-----------Find the player and SDK getted successfully, the CommandType is "
-                               << code << ", file path is " << maskedUrl(command) << ", the window handle is "
-                               << command.m_hWnd;
+            qDebug().noquote().nospace()
+                << "-----------Find the player and SDK getted successfully, the CommandType is " << code
+                << ", file path is " << maskedUrl(command) << ", the window handle is " << command.m_hWnd;
             if (code == COMMAND_TYPE_PLAY_STOP) {
                 bound->m_nGridMaster = 0;
                 QMutexLocker lock(&m_gridMutex);
@@ -344,9 +350,9 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
             player->m_nGridMaster = command.m_nGridMaster;
         }
         const int result = player->executeCommand(command);
-        qDebug().noquote() << "--------------Don't find the player but sdk is success, the CommandType is "
-                           << code << ", file path is " << maskedUrl(command) << "the window handle is "
-                           << command.m_hWnd;
+        qDebug().noquote().nospace()
+            << "--------------Don't find the player but sdk is success, the CommandType is " << code
+            << ", file path is " << maskedUrl(command) << "the window handle is " << command.m_hWnd;
         if (code != COMMAND_TYPE_PLAY)
             continue;
         if (result == WorkThread::kNoPoolThread) {
@@ -395,9 +401,10 @@ void PlayerManager::slot_sendVideoFrame(const ST_AVFrameData &frame)
         if (frameTime >= player->m_nBeginTime && frameTime < player->m_nEndTime) {
             const int result = player->gateway().inputAVFrame(&frame);
             event->setSuccess(true);
-            qDebug() << "-------postEvent, nFrameTime: " << frameTime << " nBeginTime: " << player->m_nBeginTime
-                     << " nEndTime: " << player->m_nEndTime << " ulLocateTime: " << locateTime
-                     << " nRet: " << result << " pObjPlayer: " << player << " WindowPoint: " << it.key();
+            qDebug() << "-------postEvent, nFrameTime: " << frameTime
+                     << " nBeginTime: " << player->m_nBeginTime << " nEndTime: " << player->m_nEndTime
+                     << " ulLocateTime: " << locateTime << " nRet: " << result << " pObjPlayer: " << player
+                     << " WindowPoint: " << it.key();
         }
         PlayerEventRelay::post(window, event);
     }
@@ -451,8 +458,9 @@ int PlayerManager::setFoureyeControl(const QVector<FoureyeCtrlParam> &params)
 {
     return applyControl(params, "setFoureyeControl", "Widget of setFoureyeControl is NULL!",
         [](ZqPlayer &gateway, const FoureyeCtrlParam &param) {
-            return param.m_nCtrlCode == COMMAND_TYPE_PANO_SHOW_MODE ? gateway.setPanoShowMode(param.m_nPanoShowMode)
-                                                                    : 0;
+            return param.m_nCtrlCode == COMMAND_TYPE_PANO_SHOW_MODE
+                ? gateway.setPanoShowMode(param.m_nPanoShowMode)
+                : 0;
         });
 }
 

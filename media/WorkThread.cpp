@@ -83,7 +83,7 @@ qint64 threadId()
 }
 
 // Fields of the second count read as UTC, as TimeConvert counts them.
-QString timeText(qint64 seconds)
+[[maybe_unused]] QString timeText(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
@@ -202,8 +202,8 @@ void WorkThread::adoptSource()
             ++table.liveMain;
     }
     table.urls.insert(m_nWinId & 0xffffffff, QString::fromStdString(m_strFilePath));
-    qDebug() << "WorkThread::initPlayer() totalStream " << table.total << " m_nMainStream "
-             << table.liveMain << " StreamUrls " << table.urls.size();
+    qDebug() << "WorkThread::initPlayer() totalStream " << table.total << " m_nMainStream " << table.liveMain
+             << " StreamUrls " << table.urls.size();
 }
 
 void WorkThread::leaveStreamTable()
@@ -362,7 +362,8 @@ QString WorkThread::downloadName() const
 
 void WorkThread::postDownloadProgress(const QString &currentTime, int percent)
 {
-    postEvent(new DownloadProcessChangeEvent(m_strChannelUid, m_strStartTime, m_strEndTime, currentTime, percent));
+    postEvent(
+        new DownloadProcessChangeEvent(m_strChannelUid, m_strStartTime, m_strEndTime, currentTime, percent));
 }
 
 void WorkThread::postDownloadFailure(int code, bool flag)
@@ -396,8 +397,8 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
             m_nLastSequenceId = sequenceId;
         const qint64 jump = qint64(sequenceId) - qint64(m_nLastSequenceId);
         if (std::llabs(jump) > 10)
-            qWarning().noquote() << " WorkThread::handleAVFrame frameSeqId misMatch!!!!!!!!!" << m_nLastSequenceId
-                                 << sequenceId << logPath() << threadId() << m_nWinId;
+            qWarning().noquote() << " WorkThread::handleAVFrame frameSeqId misMatch!!!!!!!!!"
+                                 << m_nLastSequenceId << sequenceId << logPath() << threadId() << m_nWinId;
         m_nLastSequenceId = sequenceId;
     }
     if (!writeToRecorder(frame))
@@ -411,11 +412,13 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
     }
     const int result = m_pPlayer->inputAVFrame(&frame);
     if (result != 0) {
-        qWarning() << "m_pobjLivePlayer->inputAVFrame failed, nRet = " << result << ", winId =" << m_nWinId;
+        qWarning().nospace() << "m_pobjLivePlayer->inputAVFrame failed, nRet = " << result
+                             << ", winId =" << m_nWinId;
         if (result == PEMQ_ERR_QUEUE_FULL) {
-            qWarning() << "bIsPlayBufferFullFlag true! drop  frameLen " << frame.dataLength << " sequenceId "
-                       << frame.sequenceId << ", time stamp is " << frame.timeStampUs / 1000
-                       << ", frame type is " << frame.frameType << " winId" << m_nWinId;
+            qWarning().nospace() << "bIsPlayBufferFullFlag true! drop  frameLen " << frame.dataLength
+                                 << " sequenceId " << frame.sequenceId << ", time stamp is "
+                                 << frame.timeStampUs / 1000 << ", frame type is " << frame.frameType
+                                 << " winId" << m_nWinId;
             m_pPlayer->reset();
         }
     }
@@ -466,7 +469,8 @@ int WorkThread::downloadPercent(qint64 frameSecond, qint64 begin, qint64 end)
 void WorkThread::handleAVEvent(int code)
 {
     if (code == 4) {
-        qCritical().noquote() << "WorkThread::handleAVEvent socket closed!" << logPath() << threadId() << m_nWinId;
+        qCritical().noquote() << "WorkThread::handleAVEvent socket closed!" << logPath() << threadId()
+                              << m_nWinId;
         if (isStopped())
             return;
         if (m_nMode == 2) {
@@ -540,19 +544,37 @@ int WorkThread::decodeCallBack(
 
 // --- Controls (GUI thread) -------------------------------------------------
 
-#define WORKER_FORWARD(call)                                                                                   \
-    do {                                                                                                       \
-        if (!m_pParseFile || isStopped())                                                                      \
-            return kNotRunning;                                                                                \
-        return m_pParseFile->call;                                                                             \
+#define WORKER_FORWARD(call)                                                                                 \
+    do {                                                                                                     \
+        if (!m_pParseFile || isStopped())                                                                    \
+            return kNotRunning;                                                                              \
+        return m_pParseFile->call;                                                                           \
     } while (false)
 
-int WorkThread::pausePlay() { WORKER_FORWARD(pause()); }
-int WorkThread::continuePlay(const QString &time) { WORKER_FORWARD(continuePlay(time)); }
-int WorkThread::singleFrame(bool isForward) { WORKER_FORWARD(singleFrame(isForward)); }
-int WorkThread::setSpeed(int speedCode) { WORKER_FORWARD(setSpeed(speedCode)); }
-int WorkThread::drag(quint32 time) { WORKER_FORWARD(drag(time)); }
-int WorkThread::gridLocate(quint32 time) { WORKER_FORWARD(gridLocate(time)); }
+int WorkThread::pausePlay()
+{
+    WORKER_FORWARD(pause());
+}
+int WorkThread::continuePlay(const QString &time)
+{
+    WORKER_FORWARD(continuePlay(time));
+}
+int WorkThread::singleFrame(bool isForward)
+{
+    WORKER_FORWARD(singleFrame(isForward));
+}
+int WorkThread::setSpeed(int speedCode)
+{
+    WORKER_FORWARD(setSpeed(speedCode));
+}
+int WorkThread::drag(quint32 time)
+{
+    WORKER_FORWARD(drag(time));
+}
+int WorkThread::gridLocate(quint32 time)
+{
+    WORKER_FORWARD(gridLocate(time));
+}
 
 int WorkThread::locate(quint32 time)
 {

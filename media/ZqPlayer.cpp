@@ -32,8 +32,8 @@ QLibrary &library()
     // Made and loaded by the first gateway, on the GUI thread, and kept to
     // the end of the process.
     static QLibrary *const instance = [] {
-        const QString beside =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libPemqPlayerSDK.so"));
+        const QString beside
+            = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libPemqPlayerSDK.so"));
         auto *lib = new QLibrary(QFileInfo::exists(beside) ? beside : QStringLiteral("PemqPlayerSDK"));
         if (!lib->load())
             qCritical().noquote() << "ZqPlayer::ZqPlayer load library failed!" << lib->errorString();
@@ -52,7 +52,8 @@ template <typename Fn> Fn resolve(Export id, const char *failurePrefix = "")
         if (!address) {
             qDebug().noquote() << failurePrefix
                                << (lib.isLoaded() ? lib.errorString()
-                                                  : QStringLiteral("PemqPlayerSDK is not loaded: ") + lib.errorString());
+                                                  : QStringLiteral("PemqPlayerSDK is not loaded: ")
+                                              + lib.errorString());
             return nullptr;
         }
         slot.store(address, std::memory_order_release);
@@ -64,13 +65,13 @@ template <typename Fn> Fn resolve(Export id, const char *failurePrefix = "")
 
 // Calls the export with the stream handle first; -1 when it is missing. Without
 // a stream the library is not called: it would only refuse the handle.
-#define PEMQ_CALL(name, ...)                                                                                   \
-    do {                                                                                                       \
-        auto fn = resolve<PemqFn_##name>(Export::name);                                                        \
-        if (!fn)                                                                                               \
-            return kMissingExport;                                                                             \
-        const int open = m_hHandle.load();                                                                     \
-        return open == kNoStream ? int(PEMQ_ERR_BAD_ARGUMENT) : fn(open, ##__VA_ARGS__);                       \
+#define PEMQ_CALL(name, ...)                                                                                 \
+    do {                                                                                                     \
+        auto fn = resolve<PemqFn_##name>(Export::name);                                                      \
+        if (!fn)                                                                                             \
+            return kMissingExport;                                                                           \
+        const int open = m_hHandle.load();                                                                   \
+        return open == kNoStream ? int(PEMQ_ERR_BAD_ARGUMENT) : fn(open, ##__VA_ARGS__);                     \
     } while (false)
 
 ZqPlayer::ZqPlayer(QObject *parent)
@@ -158,15 +159,26 @@ int ZqPlayer::play()
     return open == kNoStream ? int(PEMQ_ERR_BAD_ARGUMENT) : fn(open, m_hWnd);
 }
 
-int ZqPlayer::stop() { PEMQ_CALL(Player_Stop); }
-int ZqPlayer::pause(int isPaused) { PEMQ_CALL(Player_Pause, isPaused); }
-int ZqPlayer::setSpeed(float speed) { PEMQ_CALL(Player_SetSpeed, speed); }
+int ZqPlayer::stop()
+{
+    PEMQ_CALL(Player_Stop);
+}
+int ZqPlayer::pause(int isPaused)
+{
+    PEMQ_CALL(Player_Pause, isPaused);
+}
+int ZqPlayer::setSpeed(float speed)
+{
+    PEMQ_CALL(Player_SetSpeed, speed);
+}
 int ZqPlayer::getCurrentAVFrameTimeStamp(qint64 *timeStampUs)
 {
     int64_t value = -1;
     auto fn = resolve<PemqFn_Player_GetCurrentAVFrameTimeStamp>(Export::Player_GetCurrentAVFrameTimeStamp);
     const int open = m_hHandle.load();
-    const int result = !fn ? kMissingExport : open == kNoStream ? int(PEMQ_ERR_BAD_ARGUMENT) : fn(open, &value);
+    const int result = !fn  ? kMissingExport
+        : open == kNoStream ? int(PEMQ_ERR_BAD_ARGUMENT)
+                            : fn(open, &value);
     *timeStampUs = value;
     return result;
 }
@@ -195,19 +207,58 @@ int ZqPlayer::releaseDecodeCallBack(void *user)
     m_pDecodeUser = nullptr;
     return fn(open, nullptr, nullptr);
 }
-int ZqPlayer::setUseTimeStamp(int isUsed) { PEMQ_CALL(Player_SetUseTimeStamp, isUsed); }
-int ZqPlayer::setAutoResizeFlag(int isAutoResized) { PEMQ_CALL(Player_SetAutoResizeFlag, isAutoResized); }
-int ZqPlayer::setLivePlayFlag(int isLive) { PEMQ_CALL(Player_SetLivePlayFlag, isLive); }
-int ZqPlayer::setMaxDelayTime(int maxDelayMs) { PEMQ_CALL(Player_SetMaxDelayTime, maxDelayMs); }
-int ZqPlayer::setGridTypeFlag(const unsigned char *gridFlag) { PEMQ_CALL(Player_SetGridTypeFlag, gridFlag); }
-int ZqPlayer::setStretchMode(bool isStretched) { PEMQ_CALL(Player_SetStretchMode, isStretched); }
-int ZqPlayer::setDrawVideoFlag(unsigned char isDrawn) { PEMQ_CALL(Player_SetDrawVideoFlag, isDrawn); }
-int ZqPlayer::refresh() { PEMQ_CALL(Player_Refresh); }
-int ZqPlayer::reShowWindow() { PEMQ_CALL(Player_ReShowWindow); }
-int ZqPlayer::restoreVideo() { PEMQ_CALL(Player_RestoreVideo); }
-int ZqPlayer::playSound() { PEMQ_CALL(Player_PlaySound); }
-int ZqPlayer::stopSound() { PEMQ_CALL(Player_StopSound); }
-int ZqPlayer::setVolume(int volume) { PEMQ_CALL(Player_SetVolume, volume); }
+int ZqPlayer::setUseTimeStamp(int isUsed)
+{
+    PEMQ_CALL(Player_SetUseTimeStamp, isUsed);
+}
+int ZqPlayer::setAutoResizeFlag(int isAutoResized)
+{
+    PEMQ_CALL(Player_SetAutoResizeFlag, isAutoResized);
+}
+int ZqPlayer::setLivePlayFlag(int isLive)
+{
+    PEMQ_CALL(Player_SetLivePlayFlag, isLive);
+}
+int ZqPlayer::setMaxDelayTime(int maxDelayMs)
+{
+    PEMQ_CALL(Player_SetMaxDelayTime, maxDelayMs);
+}
+int ZqPlayer::setGridTypeFlag(const unsigned char *gridFlag)
+{
+    PEMQ_CALL(Player_SetGridTypeFlag, gridFlag);
+}
+int ZqPlayer::setStretchMode(bool isStretched)
+{
+    PEMQ_CALL(Player_SetStretchMode, isStretched);
+}
+int ZqPlayer::setDrawVideoFlag(unsigned char isDrawn)
+{
+    PEMQ_CALL(Player_SetDrawVideoFlag, isDrawn);
+}
+int ZqPlayer::refresh()
+{
+    PEMQ_CALL(Player_Refresh);
+}
+int ZqPlayer::reShowWindow()
+{
+    PEMQ_CALL(Player_ReShowWindow);
+}
+int ZqPlayer::restoreVideo()
+{
+    PEMQ_CALL(Player_RestoreVideo);
+}
+int ZqPlayer::playSound()
+{
+    PEMQ_CALL(Player_PlaySound);
+}
+int ZqPlayer::stopSound()
+{
+    PEMQ_CALL(Player_StopSound);
+}
+int ZqPlayer::setVolume(int volume)
+{
+    PEMQ_CALL(Player_SetVolume, volume);
+}
 
 int ZqPlayer::snapshot(const QByteArray &path, const QByteArray &format)
 {
@@ -228,28 +279,55 @@ int ZqPlayer::setWindowViewPort(int left, int top, int right, int bottom)
 {
     PEMQ_CALL(Player_SetWindowViewPort, ST_PemqRect { left, top, right, bottom });
 }
-int ZqPlayer::setFisheyeMountType(int mountType) { PEMQ_CALL(Player_SetFisheyeMountType, mountType); }
+int ZqPlayer::setFisheyeMountType(int mountType)
+{
+    PEMQ_CALL(Player_SetFisheyeMountType, mountType);
+}
 int ZqPlayer::setFisheyeCeilingDesktopShowMode(int showMode)
 {
     PEMQ_CALL(Player_SetFisheyeCeilingDesktopShowMode, showMode);
 }
-int ZqPlayer::setFisheyeWallShowMode(int showMode) { PEMQ_CALL(Player_SetFisheyeWallShowMode, showMode); }
-int ZqPlayer::setPanoShowMode(int showMode) { PEMQ_CALL(Player_SetPanoShowMode, showMode); }
-int ZqPlayer::setAutoCruise(bool isCruising) { PEMQ_CALL(Player_SetAutoCruise, isCruising); }
+int ZqPlayer::setFisheyeWallShowMode(int showMode)
+{
+    PEMQ_CALL(Player_SetFisheyeWallShowMode, showMode);
+}
+int ZqPlayer::setPanoShowMode(int showMode)
+{
+    PEMQ_CALL(Player_SetPanoShowMode, showMode);
+}
+int ZqPlayer::setAutoCruise(bool isCruising)
+{
+    PEMQ_CALL(Player_SetAutoCruise, isCruising);
+}
 int ZqPlayer::setMouseButtonOperation(int button, int action, double x, double y)
 {
     PEMQ_CALL(Player_SetMouseButtonOperation, button, action, x, y);
 }
-int ZqPlayer::setMouseDragOperation(double x, double y) { PEMQ_CALL(Player_SetMouseDragOperation, x, y); }
+int ZqPlayer::setMouseDragOperation(double x, double y)
+{
+    PEMQ_CALL(Player_SetMouseDragOperation, x, y);
+}
 int ZqPlayer::setMouseScrollOperation(double delta, double x, double y)
 {
     PEMQ_CALL(Player_SetMouseScrollOperation, delta, x, y);
 }
 
-int ZqPlayer::setAudioStreamFormat(int streamFormat) { PEMQ_CALL(AudioCapture_SetStreamFormat, streamFormat); }
-int ZqPlayer::setAudioEncoderType(int encoderType) { PEMQ_CALL(AudioCapture_SetEncoderType, encoderType); }
-int ZqPlayer::audioStart() { PEMQ_CALL(AudioCapture_Start); }
-int ZqPlayer::audioStop() { PEMQ_CALL(AudioCapture_Stop); }
+int ZqPlayer::setAudioStreamFormat(int streamFormat)
+{
+    PEMQ_CALL(AudioCapture_SetStreamFormat, streamFormat);
+}
+int ZqPlayer::setAudioEncoderType(int encoderType)
+{
+    PEMQ_CALL(AudioCapture_SetEncoderType, encoderType);
+}
+int ZqPlayer::audioStart()
+{
+    PEMQ_CALL(AudioCapture_Start);
+}
+int ZqPlayer::audioStop()
+{
+    PEMQ_CALL(AudioCapture_Stop);
+}
 int ZqPlayer::setAudioCaptureCallback(PemqAudioCaptureCallBack callback, void *user)
 {
     PEMQ_CALL(AudioCapture_SetCallback, callback, user);

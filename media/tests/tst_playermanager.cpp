@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "KptClient.h"
 #include "LogCapture.h"
 #include "ObserverManage.h"
 #include "PlatformHarness.h"
@@ -37,6 +38,12 @@ private slots:
     void recordControls();
     void decodeModeReachesPlayingPlayers();
     void gridSlices();
+    void gridLocateMovesTheStream();
+    void snapshot();
+    void fullDecodeBufferDropsAndResumes();
+    void sequenceJumpIsLogged();
+    void controlsReachThePlayerLibrary();
+    void refusedTalkEndsTheVector();
 
 private:
     void stop(MediaTestReceiver &receiver);
@@ -44,6 +51,7 @@ private:
 
     std::unique_ptr<PlayerTestFixture> m_fixture;
     std::unique_ptr<LogCapture> m_log;
+    QString m_mediaPassword;
 };
 
 void TestPlayerManager::initTestCase()
@@ -52,14 +60,22 @@ void TestPlayerManager::initTestCase()
     m_fixture = std::make_unique<PlayerTestFixture>();
     QVERIFY(m_fixture->isReady());
     QVERIFY(ZqPlayer::isLibraryLoaded());
+    // The media server's secret as this platform hands it out.
+    QMap<QString, QString> fields;
+    QVERIFY(KptClient::getInstance()->parsePlayUrl(m_fixture->playUrl("DEV00002_001", 3), fields));
+    m_mediaPassword = fields.value("password");
+    QVERIFY(!m_mediaPassword.isEmpty());
 }
 
 void TestPlayerManager::cleanupTestCase()
 {
     // No line of any test held the media server's password.
+    const QStringList secrets { m_mediaPassword, QString::fromLatin1(QUrl::toPercentEncoding(m_mediaPassword)),
+        "me&dia=42", "me%26dia%3D42" };
     const QStringList lines = m_log->lines();
     for (const QString &line : lines) {
-        QVERIFY2(!line.contains("me&dia=42") && !line.contains("me%26dia%3D42"), qPrintable(line));
+        for (const QString &secret : secrets)
+            QVERIFY2(!line.contains(secret), qPrintable(line));
     }
     QVERIFY(m_log->count("password=***") > 0);
     const QByteArray journal = [this] {
@@ -67,13 +83,15 @@ void TestPlayerManager::cleanupTestCase()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     QVERIFY(!journal.isEmpty());
-    QVERIFY(!journal.contains("me&dia=42") && !journal.contains("me%26dia%3D42"));
+    for (const QString &secret : secrets)
+        QVERIFY(!journal.contains(secret.toUtf8()));
     m_log.reset(); // before the test logger goes
 }
 
 void TestPlayerManager::cleanup()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 20000);
     QVERIFY(waitForOpenStreams(0));
 }
 
@@ -121,7 +139,8 @@ void TestPlayerManager::liveStatesBitRateAndPlayTimes()
         QMap<qint64, QString> u;
         WorkThread::getStreamTable(t, m, u);
         return t;
-    }()), 0, 20000);
+    }()),
+        0, 20000);
 }
 
 void TestPlayerManager::failures_data()
@@ -169,7 +188,8 @@ void TestPlayerManager::brokenStreamRecovers()
 {
     MediaTestReceiver window;
     QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00002_004", 3)));
-    QVERIFY(m_fixture->platform().control({ "stream-event", "--channel", "DEV00002_004", "--code", "-4012" }));
+    QVERIFY(
+        m_fixture->platform().control({ "stream-event", "--channel", "DEV00002_004", "--code", "-4012" }));
     QVERIFY(PlatformHarness::waitFor([&] { return window.hasState(7); }));
     const int broken = window.stateCodes().indexOf(7);
     QCOMPARE(window.states.at(broken).code, -4012);
@@ -189,6 +209,9 @@ void TestPlayerManager::droppedConnectionClosesStream()
     // player stays the window's until it stops.
     QVERIFY(waitForOpenStreams(0));
     QVERIFY(PlayerManager::getInstance()->playerOf(&window));
+    // The window plays again on the player it still holds.
+    window.states.clear();
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00002_005", 3)));
     stop(window);
     QVERIFY(!PlayerManager::getInstance()->playerOf(&window));
 }
@@ -258,7 +281,8 @@ void TestPlayerManager::noPoolThread()
     QVERIFY(m_fixture->playAndWait(a, m_fixture->playUrl("DEV00002_001", 3)));
     QVERIFY(m_fixture->playAndWait(b, m_fixture->playUrl("DEV00002_002", 3)));
     m_log->clear();
-    PlayerManager::getInstance()->setControlPlayer({ m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
+    PlayerManager::getInstance()->setControlPlayer(
+        { m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
     QVERIFY(PlatformHarness::waitFor([&] { return c.hasState(11); }));
     QCOMPARE(c.states.last().code, -10002);
     QVERIFY(m_log->count("no free thread can use") > 0);
@@ -276,12 +300,13 @@ void TestPlayerManager::noPoolThread()
         WorkThread::getStreamTable(t, m, u);
         return t == 1;
     }));
-    QVERIFY(WorkThread::waitForPool(0) || true);
     c.states.clear();
     bool isPlaying = false;
     for (int attempt = 0; attempt < 20 && !isPlaying; ++attempt) {
-        PlayerManager::getInstance()->setControlPlayer({ m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
-        isPlaying = PlatformHarness::waitFor([&] { return c.hasState(5) || c.hasState(11); }) && c.hasState(5);
+        PlayerManager::getInstance()->setControlPlayer(
+            { m_fixture->play(c, m_fixture->playUrl("DEV00002_003", 3)) });
+        isPlaying
+            = PlatformHarness::waitFor([&] { return c.hasState(5) || c.hasState(11); }) && c.hasState(5);
         if (!isPlaying) {
             c.states.clear();
             QTest::qWait(200);
@@ -309,7 +334,8 @@ void TestPlayerManager::recordControls()
     atUtc.setTimeSpec(Qt::UTC);
     QCOMPARE(window.playTimes.first(), atUtc.toSecsSinceEpoch());
 
-    auto run = [&](PlayerCommand command) { return PlayerManager::getInstance()->setControlPlayer({ command }); };
+    auto run
+        = [&](PlayerCommand command) { return PlayerManager::getInstance()->setControlPlayer({ command }); };
     const int before = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage").size();
     PlayerCommand pause = m_fixture->command(window, COMMAND_TYPE_PAUSE);
     run(pause);
@@ -348,7 +374,8 @@ void TestPlayerManager::recordControls()
 void TestPlayerManager::decodeModeReachesPlayingPlayers()
 {
     using BadHandleCount = int (*)();
-    const auto badHandleCount = reinterpret_cast<BadHandleCount>(dlsym(RTLD_DEFAULT, "PemqPlayerTest_BadHandleCount"));
+    const auto badHandleCount
+        = reinterpret_cast<BadHandleCount>(dlsym(RTLD_DEFAULT, "PemqPlayerTest_BadHandleCount"));
     const int badBefore = badHandleCount ? badHandleCount() : 0;
 
     AppConfigLogin login = AppConfigHelper::getInstance()->getLoginConfig();
@@ -369,7 +396,9 @@ void TestPlayerManager::decodeModeReachesPlayingPlayers()
         Player *player = PlayerManager::getInstance()->playerOf(&window);
         QVERIFY(player);
         double value = -1;
-        QCOMPARE(PemqPlayerTest_GetLastArguments(player->gateway().handle(), "Player_SetDecodeMode", &value, 1), 1);
+        QCOMPARE(
+            PemqPlayerTest_GetLastArguments(player->gateway().handle(), "Player_SetDecodeMode", &value, 1),
+            1);
         QCOMPARE(value, 1.0);
     }
     for (MediaTestReceiver &window : windows)
@@ -438,6 +467,177 @@ void TestPlayerManager::gridSlices()
     QCOMPARE(manager->setGridControlPlayer(stops), 0);
     QCOMPARE(PlayerTestFixture::openPlayerCount(), 0);
     QVERIFY(!manager->gridPlayerOf(&a));
+}
+
+void TestPlayerManager::gridLocateMovesTheStream()
+{
+    // A grid master holding a record stream; window B asks for its slice.
+    const QString format = "yyyy-MM-dd HH:mm:ss";
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const QDateTime begin(base.date(), QTime(base.time().hour(), 0, 0));
+    PlayerManager *manager = PlayerManager::getInstance();
+    MediaTestReceiver a, b;
+    PlayerCommand master = m_fixture->play(a,
+        m_fixture->playUrl("DEV00002_003", 3, 1, begin.toString(format), begin.addSecs(3600).toString(format),
+            begin.toString(format)));
+    master.m_bGrid = true;
+    master.m_nGridMaster = 1;
+    PlayerCommand other = m_fixture->play(b, "kpt://grid");
+    other.m_bGrid = true;
+    other.m_bStartWorker = false;
+    QCOMPARE(manager->setGridControlPlayer({ master, other }), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return a.hasState(5); }));
+
+    QDateTime at = begin.addSecs(600);
+    at.setTimeSpec(Qt::UTC);
+    PlayerCommand locate = m_fixture->command(b, COMMAND_TYPE_GRID_LOCATE);
+    locate.m_nTime = quint32(at.toSecsSinceEpoch());
+    locate.m_nBeginTime = locate.m_nTime;
+    locate.m_nEndTime = locate.m_nTime + 60;
+    const int before = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage").size();
+    QCOMPARE(manager->setGridControlPlayer({ locate }), 0);
+    const QJsonArray lines = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage");
+    QCOMPARE(lines.size(), before + 1);
+    const QJsonObject fields = lines.last().toObject().value("fields").toObject();
+    QCOMPARE(fields.value("ctrl_code").toInt(), 20);
+    QCOMPARE(fields.value("play_rec_time").toString(), begin.addSecs(600).toString(format));
+    // The moved stream's frames now fall in B's slice.
+    QVERIFY(PlatformHarness::waitFor([&] { return b.gridHits.contains(true); }));
+    QVERIFY(a.gridHits.isEmpty());
+
+    QCOMPARE(manager->setGridControlPlayer({ m_fixture->command(a, COMMAND_TYPE_PLAY_STOP),
+                 m_fixture->command(b, COMMAND_TYPE_PLAY_STOP) }),
+        0);
+    QVERIFY(waitForOpenStreams(0));
+}
+
+void TestPlayerManager::snapshot()
+{
+    QTemporaryDir dir;
+    MediaTestReceiver window;
+    const QString url = m_fixture->playUrl("DEV00003_001", 2);
+    // Opened and shown, no stream yet: no picture to take.
+    PlayerCommand open = m_fixture->play(window, url);
+    open.m_bStartWorker = false;
+    PlayerManager::getInstance()->setControlPlayer({ open });
+    PlayerCommand shot = m_fixture->command(window, COMMAND_TYPE_SNAPSHOT);
+    shot.m_strSnapshotPath = dir.filePath("early.jpg").toStdString();
+    qstrcpy(shot.m_szSnapshotFormat, "JPG");
+    m_log->clear();
+    PlayerManager::getInstance()->setControlPlayer({ shot });
+    QCOMPARE(m_log->count("SDK1 fail, nRet = -10106"), 1);
+    stop(window);
+
+    QVERIFY(m_fixture->playAndWait(window, url));
+    QVERIFY(PlatformHarness::waitFor([&] { return !window.playTimes.isEmpty(); }));
+    shot.m_strSnapshotPath = dir.filePath("shot.jpg").toStdString();
+    QCOMPARE(PlayerManager::getInstance()->setControlPlayer({ shot }), 0);
+    QImage picture(dir.filePath("shot.jpg"), "JPG");
+    QCOMPARE(picture.size(), QSize(640, 360));
+    stop(window);
+}
+
+void TestPlayerManager::fullDecodeBufferDropsAndResumes()
+{
+    MediaTestReceiver window;
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00003_002", 3)));
+    Player *player = PlayerManager::getInstance()->playerOf(&window);
+    QVERIFY(player);
+    m_log->clear();
+    QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 1), 0);
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return m_log->count("bIsPlayBufferFullFlag true! drop  frameLen ") > 0; }, 60000));
+    QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 0), 0);
+    const int shown = window.playTimes.size();
+    QVERIFY(PlatformHarness::waitFor([&] { return window.playTimes.size() >= shown + 2; }, 30000));
+    stop(window);
+}
+
+void TestPlayerManager::sequenceJumpIsLogged()
+{
+    MediaTestReceiver window;
+    m_log->clear();
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_005", 3)));
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return m_log->count(" WorkThread::handleAVFrame frameSeqId misMatch!!!!!!!!!") > 0; }, 30000));
+    stop(window);
+}
+
+void TestPlayerManager::controlsReachThePlayerLibrary()
+{
+    MediaTestReceiver window;
+    PlayerCommand open = m_fixture->play(window, m_fixture->playUrl("DEV00009_001", 3));
+    open.m_bStartWorker = false;
+    PlayerManager *manager = PlayerManager::getInstance();
+    manager->setControlPlayer({ open });
+    Player *player = manager->playerOf(&window);
+    QVERIFY(player);
+    const int handle = player->gateway().handle();
+    auto lastArguments = [&](const char *exportName) {
+        double values[8] = {};
+        const int count = PemqPlayerTest_GetLastArguments(handle, exportName, values, 8);
+        return QVector<double>(values, values + qMax(0, count));
+    };
+
+    PlayerCommand zoom = m_fixture->command(window, COMMAND_TYPE_ZOOM_IN);
+    zoom.m_nX = 10, zoom.m_nY = 20, zoom.m_nWidth = 100, zoom.m_nHeight = 50;
+    PlayerCommand stretch = m_fixture->command(window, COMMAND_TYPE_STRETCH);
+    stretch.m_bStretch = true;
+    PlayerCommand hide = m_fixture->command(window, COMMAND_TYPE_DRAW_FLAG);
+    hide.m_bDrawVideo = false;
+    QCOMPARE(manager->setControlPlayer({ zoom, stretch, hide }), 0);
+    QCOMPARE(lastArguments("Player_ZoomInVideoEx"), (QVector<double> { 10, 20, 100, 50 }));
+    QCOMPARE(lastArguments("Player_SetStretchMode"), QVector<double> { 1 });
+    QCOMPARE(lastArguments("Player_SetDrawVideoFlag"), QVector<double> { 0 });
+
+    FisheyeCtrlParam mount;
+    mount.m_pReceiver = &window;
+    mount.m_nCtrlCode = COMMAND_TYPE_FISHEYE_MOUNT;
+    mount.m_nMountType = 2;
+    FisheyeCtrlParam show = mount;
+    show.m_nCtrlCode = COMMAND_TYPE_FISHEYE_SHOW_MODE;
+    show.m_nShowMode = 3;
+    QCOMPARE(manager->setFisheyeControl({ mount, show }), 0);
+    QCOMPARE(lastArguments("Player_SetFisheyeMountType"), QVector<double> { 2 });
+    QCOMPARE(lastArguments("Player_SetFisheyeWallShowMode"), QVector<double> { 3 });
+    show.m_nMountType = 3; // no such mount: nothing, and success
+    show.m_nShowMode = 5;
+    QCOMPARE(manager->setFisheyeControl({ show }), 0);
+    QCOMPARE(lastArguments("Player_SetFisheyeWallShowMode"), QVector<double> { 3 });
+
+    FoureyeCtrlParam pano;
+    pano.m_pReceiver = &window;
+    pano.m_nCtrlCode = COMMAND_TYPE_PANO_SHOW_MODE;
+    pano.m_nPanoShowMode = 4;
+    QCOMPARE(manager->setFoureyeControl({ pano }), 0);
+    QCOMPARE(lastArguments("Player_SetPanoShowMode"), QVector<double> { 4 });
+
+    ShareCtrlParam viewPort;
+    viewPort.m_pReceiver = &window;
+    viewPort.m_nCtrlCode = COMMAND_TYPE_VIEW_PORT;
+    viewPort.m_nX = 5, viewPort.m_nY = 6, viewPort.m_nWidth = 100, viewPort.m_nHeight = 50;
+    ShareCtrlParam scroll = viewPort;
+    scroll.m_nCtrlCode = COMMAND_TYPE_MOUSE_SCROLL;
+    scroll.m_nWheelDelta = -120;
+    QCOMPARE(manager->setShareControl({ viewPort, scroll }), 0);
+    QCOMPARE(lastArguments("Player_SetWindowViewPort"), (QVector<double> { 5, 6, 105, 56 }));
+    QCOMPARE(lastArguments("Player_SetMouseScrollOperation"), (QVector<double> { -120, 5, 6 }));
+    stop(window);
+}
+
+void TestPlayerManager::refusedTalkEndsTheVector()
+{
+    MediaTestReceiver window, later;
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_006", 3)));
+    PlayerCommand talk = m_fixture->command(window, COMMAND_TYPE_TALK_START);
+    talk.m_nTalkEncoderType = 102;
+    m_log->clear();
+    const int result = PlayerManager::getInstance()->setControlPlayer(
+        { talk, m_fixture->play(later, m_fixture->playUrl("DEV00002_001", 3)) });
+    QCOMPARE(result, -13);
+    QCOMPARE(m_log->count("-------Ctrl talk action failed, nRet = -13"), 1);
+    QVERIFY(!PlayerManager::getInstance()->playerOf(&later));
+    stop(window);
 }
 
 QTEST_MAIN(TestPlayerManager)

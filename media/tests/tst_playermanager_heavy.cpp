@@ -3,6 +3,7 @@
 #include "PlayerManager.h"
 #include "PlayerTestFixture.h"
 #include "WorkThread.h"
+#include "ZizariSdk.h"
 
 #include <QtTest>
 
@@ -29,6 +30,14 @@ void TestPlayerManagerHeavy::initTestCase()
     QVERIFY(m_fixture->isReady());
     m_url = m_fixture->playUrl("DEV00002_001", 3);
     QVERIFY(m_url.startsWith("kpt://"));
+    // The streams have sessions of their own; the login session is done
+    // with. Under sanitizers on two cores the in-process platform can be
+    // slow to answer its heartbeats, and a program that lost it restarts
+    // itself, which would end this test as if it had passed.
+    KPT_StartConnectionStateCallBack([](int eventType, int handle) {
+        qWarning() << "the login session was lost:" << eventType << handle;
+        return 0;
+    });
 }
 
 void TestPlayerManagerHeavy::sixtyFourPlayersThenNoFreePlayer()
