@@ -270,6 +270,7 @@ void PemqPlayer::counters(ST_PemqPlayerTestCounters *out) const
     out->audioFramesPlayed = m_sound->playedFrameCount();
     std::lock_guard<std::mutex> lock(m_pictureMutex);
     out->isDrawing = m_renderer && m_renderer->isWindowAlive();
+    out->isSharedImage = m_renderer && m_renderer->isUsingSharedImage();
 }
 
 void PemqPlayer::decodeLoop()

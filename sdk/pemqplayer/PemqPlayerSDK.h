@@ -93,7 +93,7 @@ struct ST_PemqPlayerTestCounters {
     int32_t lastWidth;
     int32_t lastHeight;
     int32_t isDrawing; // 1 while pictures go to a window
-    int32_t reserved;
+    int32_t isSharedImage; // 1 while the pictures go to the X server as shared-memory images
 };
 
 PEMQPLAYER_API int Player_OpenStream(int *handle, int reserved1, int reserved2, int openMode);

@@ -102,15 +102,22 @@ void TestPemqPlayerWindow::drawsAtThePicturesOwnSize_data()
     // Widths of 8 to 14 modulo 16 once made the scaler write past the end of
     // the drawing buffer (a report under AddressSanitizer).
     QTest::addColumn<QSize>("size");
-    QTest::newRow("424x240") << QSize(424, 240);
-    QTest::newRow("200x112") << QSize(200, 112);
-    QTest::newRow("330x186") << QSize(330, 186);
-    QTest::newRow("640x360") << QSize(640, 360);
+    QTest::addColumn<bool>("isSharedMemory");
+    for (const bool isShared : { true, false }) {
+        const char *path = isShared ? " shared image" : " PutImage";
+        QTest::newRow(QByteArray("424x240").append(path).constData()) << QSize(424, 240) << isShared;
+        QTest::newRow(QByteArray("200x112").append(path).constData()) << QSize(200, 112) << isShared;
+        QTest::newRow(QByteArray("330x186").append(path).constData()) << QSize(330, 186) << isShared;
+        QTest::newRow(QByteArray("640x360").append(path).constData()) << QSize(640, 360) << isShared;
+    }
 }
 
 void TestPemqPlayerWindow::drawsAtThePicturesOwnSize()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, isSharedMemory);
+    // Read when the player starts drawing into a window.
+    qputenv("PEMQPLAYER_NO_SHM", isSharedMemory ? "0" : "1");
     QWidget window;
     window.setAttribute(Qt::WA_NativeWindow);
     window.setAttribute(Qt::WA_OpaquePaintEvent);
@@ -129,6 +136,7 @@ void TestPemqPlayerWindow::drawsAtThePicturesOwnSize()
     QTRY_COMPARE(countersOf(handle).framesShown, int64_t(clip.size()));
     QCOMPARE(countersOf(handle).lastWidth, size.width());
     QCOMPARE(countersOf(handle).isDrawing, 1);
+    QCOMPARE(countersOf(handle).isSharedImage, int(isSharedMemory));
     // The picture fills the window to its last column and row.
     const QImage shot = grab(window);
     QCOMPARE(shot.size(), size);
