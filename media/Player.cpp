@@ -3,6 +3,7 @@
 #include "AppConfigHelper.h"
 #include "ObserverManage.h"
 #include "PlayUrl.h"
+#include "TimeConvert.h"
 #include "WorkThread.h"
 
 #include <QDateTime>
@@ -268,8 +269,9 @@ int Player::continuePlay()
         qint64 timeStampUs = -1;
         m_objZqPlayer.getCurrentAVFrameTimeStamp(&timeStampUs);
         if (timeStampUs >= 0) {
-            const QString text = QDateTime::fromSecsSinceEpoch(timeStampUs / 1000000, Qt::UTC)
-                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QDateTime time;
+            TimeConvert::getInstance()->secondsToDateTime(quint32(timeStampUs / 1000000), time);
+            const QString text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             result = m_pWorkThread->continuePlay(text);
             if (result != 0) {
                 qWarning() << "WorkThread of continuePlayVideo is failed" << result;

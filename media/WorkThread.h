@@ -132,7 +132,7 @@ private:
     void postDownloadProgress(const QString &currentTime, int percent);
     void postDownloadFailure(int code, bool flag);
     QString downloadName() const;
-    bool writeToRecorder(const ST_AVFrameData &frame);
+    void writeToRecorder(const ST_AVFrameData &frame);
     void setStopped(bool isStopped);
     void releaseDecodeCallBack();
     void adoptSource();

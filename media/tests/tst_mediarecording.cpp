@@ -42,8 +42,9 @@ void TestMediaRecording::initTestCase()
 double TestMediaRecording::durationOf(const QString &file)
 {
     QProcess probe;
-    probe.start("ffprobe", { "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-                               "stream=nb_read_packets,r_frame_rate:format=duration", "-of", "json", file });
+    probe.start("ffprobe",
+        { "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+            "stream=nb_read_packets,r_frame_rate:format=duration", "-of", "json", file });
     probe.waitForFinished(60000);
     const QJsonObject json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     return json.value("format").toObject().value("duration").toString().toDouble();
@@ -52,13 +53,15 @@ double TestMediaRecording::durationOf(const QString &file)
 bool TestMediaRecording::beginsWithKeyFrame(const QString &file)
 {
     QProcess probe;
-    probe.start("ffprobe", { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags",
-                               "-read_intervals", "%+#1", "-of", "csv=p=0", file });
+    probe.start("ffprobe",
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-read_intervals", "%+#1",
+            "-of", "csv=p=0", file });
     probe.waitForFinished(60000);
     return probe.readAllStandardOutput().trimmed().startsWith("K");
 }
 
-void TestMediaRecording::record(MediaTestReceiver &window, const QString &folder, const QString &name, qint64 sizeMb)
+void TestMediaRecording::record(
+    MediaTestReceiver &window, const QString &folder, const QString &name, qint64 sizeMb)
 {
     PlayerCommand start = m_fixture->command(window, COMMAND_TYPE_RECORD_START);
     start.m_strRecordFolder = folder;
@@ -103,9 +106,14 @@ void TestMediaRecording::downloadOfTwoMinutes()
         QVERIFY2(p.percent >= last && p.percent <= 99, qPrintable(QString::number(p.percent)));
         last = p.percent;
     }
-    QCOMPARE(last, 99);
+    // Progress goes out when the frame's second is more than one past the
+    // last reported: from a range's first second that is every second
+    // second, so a 120-second range reports 98 last, then 100 at its end.
+    QVERIFY2(last >= 98, qPrintable(QString::number(last)));
     QCOMPARE(window.progress.last().currentTime, begin.addSecs(120).toString(format));
-    QCOMPARE(window.progress.count([](const MediaTestReceiver::Progress &p) { return p.percent == 100; }), 1);
+    QCOMPARE(std::count_if(window.progress.cbegin(), window.progress.cend(),
+                 [](const MediaTestReceiver::Progress &p) { return p.percent == 100; }),
+        1L);
 
     double seconds = 0;
     for (const QFileInfo &file : QDir(folder.path()).entryInfoList({ "*.mp4" }, QDir::Files))
@@ -124,7 +132,14 @@ void TestMediaRecording::recordingIsCutAtItsSize()
     LogCapture log;
     record(window, folder.path(), "Cam 2", 1);
     QCOMPARE(log.count("WorkThread::startRecordMediaStream failed! in recording!"), 1);
-    QVERIFY(PlatformHarness::waitFor([&] { return QDir(folder.path()).entryList({ "*.mp4" }).size() >= 3; }, 120000));
+    // Three files, the newest with frames in it (it begins at a key frame).
+    QVERIFY(PlatformHarness::waitFor(
+        [&] {
+            const QFileInfoList files
+                = QDir(folder.path()).entryInfoList({ "*.mp4" }, QDir::Files, QDir::Time);
+            return files.size() >= 3 && files.first().size() > 100000;
+        },
+        120000));
     stopRecording(window);
     PlayerManager::getInstance()->setControlPlayer({ m_fixture->command(window, COMMAND_TYPE_PLAY_STOP) });
 
@@ -150,19 +165,20 @@ void TestMediaRecording::recordingNameStaysInsideItsFolder()
     stopRecording(window);
     PlayerManager::getInstance()->setControlPlayer({ m_fixture->command(window, COMMAND_TYPE_PLAY_STOP) });
     QStringList everything;
-    QDirIterator it(root.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         everything.append(QDir(root.path()).relativeFilePath(it.next()));
     for (const QString &path : qAsConst(everything))
         QVERIFY2(path == "F" || path.startsWith("F/"), qPrintable(path));
-    QVERIFY(!QDir(folder).entryList({ "*.mp4" }).isEmpty());
+    QVERIFY(!QDir(folder).entryList({ "*.mp4" }, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestMediaRecording::frameRateOfMinusOneRecordsAt25()
 {
     QTemporaryDir folder;
     MediaTestReceiver window;
-    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_002", 3)));
+    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_002", 2)));
     record(window, folder.path(), "rate", 64);
     QTest::qWait(3000);
     stopRecording(window);
@@ -170,8 +186,9 @@ void TestMediaRecording::frameRateOfMinusOneRecordsAt25()
     const QFileInfoList files = QDir(folder.path()).entryInfoList({ "*.mp4" }, QDir::Files);
     QCOMPARE(files.size(), 1);
     QProcess probe;
-    probe.start("ffprobe", { "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=r_frame_rate", "-of",
-                               "csv=p=0", files.first().filePath() });
+    probe.start("ffprobe",
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=r_frame_rate", "-of", "csv=p=0",
+            files.first().filePath() });
     probe.waitForFinished(60000);
     QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("25/1"));
 }

@@ -70,8 +70,8 @@ void TestPlayerManager::initTestCase()
 void TestPlayerManager::cleanupTestCase()
 {
     // No line of any test held the media server's password.
-    const QStringList secrets { m_mediaPassword, QString::fromLatin1(QUrl::toPercentEncoding(m_mediaPassword)),
-        "me&dia=42", "me%26dia%3D42" };
+    const QStringList secrets { m_mediaPassword,
+        QString::fromLatin1(QUrl::toPercentEncoding(m_mediaPassword)), "me&dia=42", "me%26dia%3D42" };
     const QStringList lines = m_log->lines();
     for (const QString &line : lines) {
         for (const QString &secret : secrets)

@@ -1,3 +1,4 @@
+#include "EncodedClip.h"
 #include "LogCapture.h"
 #include "MediaTestReceiver.h"
 #include "ParseFile.h"
@@ -73,6 +74,8 @@ private slots:
     void nothingAfterStop();
     void downloadPercent_data();
     void downloadPercent();
+    void downloadOfAnEmptyRange_data();
+    void downloadOfAnEmptyRange();
     void eventsToADestroyedWindowAreDropped();
 
 private:
@@ -187,6 +190,52 @@ void TestWorkThread::downloadPercent()
     QCOMPARE(WorkThread::downloadPercent(frame, begin, end), percent);
 }
 
+void TestWorkThread::downloadOfAnEmptyRange_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("end equals begin") << "2026-12-13 10:00:00";
+    QTest::newRow("end before begin") << "2026-12-13 09:59:00";
+}
+
+void TestWorkThread::downloadOfAnEmptyRange()
+{
+    // Driven as a backup task drives it: recording first, then the source.
+    QFETCH(QString, end);
+    QTemporaryDir folder;
+    MediaTestReceiver window;
+    auto *source = new FakeSource(2);
+    source->start = "2026-12-13 10:00:00";
+    source->end = end;
+    auto *worker = new WorkThread;
+    worker->setFilePath("fake://CH_001");
+    worker->setPlayer(&m_gateway);
+    worker->setReceiver(&window);
+    QVERIFY(worker->startRecordMediaStream(folder.path(), "download", 64));
+    worker->setParseFile(source);
+    QVERIFY(worker->startThread());
+
+    StreamProfile profile;
+    profile.codec = StreamProfile::Codec::H264;
+    profile.size = QSize(320, 180);
+    const EncodedClip clip(profile, 5);
+    const qint64 begin = QDateTime::fromString(source->start, "yyyy-MM-dd hh:mm:ss")
+                             .toTimeSpec(Qt::LocalTime)
+                             .toSecsSinceEpoch();
+    for (int i = 0; i < clip.size(); ++i) {
+        ST_AVFrameData frame = clip.record(i);
+        frame.timeStampUs = (begin + 3 * i) * 1000000LL;
+        worker->handleAVFrame(frame);
+    }
+    worker->handleAVEvent(-5020);
+    QTRY_COMPARE(window.progress.size(), clip.size());
+    for (int i = 0; i < clip.size() - 1; ++i)
+        QCOMPARE(window.progress.at(i).percent, 99);
+    QCOMPARE(window.progress.last().percent, 100);
+    QCOMPARE(window.stateCodes(), QList<int> { 5 });
+    worker->stopThread();
+    QVERIFY(WorkThread::waitForPool(20000));
+}
+
 void TestWorkThread::eventsToADestroyedWindowAreDropped()
 {
     auto *window = new MediaTestReceiver;
@@ -204,5 +253,5 @@ void TestWorkThread::eventsToADestroyedWindowAreDropped()
     QVERIFY(WorkThread::waitForPool(20000));
 }
 
-QTEST_GUILESS_MAIN(TestWorkThread)
+QTEST_MAIN(TestWorkThread)
 #include "tst_workthread.moc"
