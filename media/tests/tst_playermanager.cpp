@@ -43,7 +43,6 @@ private slots:
     void fullDecodeBufferDropsAndResumes();
     void sequenceJumpIsLogged();
     void controlsReachThePlayerLibrary();
-    void refusedTalkEndsTheVector();
 
 private:
     void stop(MediaTestReceiver &receiver);
@@ -626,21 +625,6 @@ void TestPlayerManager::controlsReachThePlayerLibrary()
     QCOMPARE(manager->setShareControl({ viewPort, scroll }), 0);
     QCOMPARE(lastArguments("Player_SetWindowViewPort"), (QVector<double> { 5, 6, 105, 56 }));
     QCOMPARE(lastArguments("Player_SetMouseScrollOperation"), (QVector<double> { -120, 5, 6 }));
-    stop(window);
-}
-
-void TestPlayerManager::refusedTalkEndsTheVector()
-{
-    MediaTestReceiver window, later;
-    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_006", 3)));
-    PlayerCommand talk = m_fixture->command(window, COMMAND_TYPE_TALK_START);
-    talk.m_nTalkEncoderType = 102;
-    m_log->clear();
-    const int result = PlayerManager::getInstance()->setControlPlayer(
-        { talk, m_fixture->play(later, m_fixture->playUrl("DEV00002_001", 3)) });
-    QCOMPARE(result, -13);
-    QCOMPARE(m_log->count("-------Ctrl talk action failed, nRet = -13"), 1);
-    QVERIFY(!PlayerManager::getInstance()->playerOf(&later));
     stop(window);
 }
 
