@@ -2,8 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "Player.h"
-
-#include <QMutexLocker>
+#include <mutex>
 
 ObserverManage &ObserverManage::getInstance()
 {
@@ -30,32 +29,32 @@ ObserverManage::~ObserverManage()
 
 void ObserverManage::registerObserver(QObject *observer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (observer && !m_observers.contains(observer))
         m_observers.append(observer);
 }
 
 void ObserverManage::unregisterObserver(QObject *observer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_observers.removeAll(observer);
 }
 
 QList<QObject *> ObserverManage::observers() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_observers;
 }
 
 bool ObserverManage::lastHardwareAcceleration() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_lastHardwareAcceleration;
 }
 
 int ObserverManage::notificationCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_notificationCount;
 }
 
@@ -72,7 +71,7 @@ void ObserverManage::slot_notifyAllObservers(int value)
     if (value == kDecodeModeChanged) {
         const bool hardwareAcceleration
             = AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration;
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_lastHardwareAcceleration = hardwareAcceleration;
         ++m_notificationCount;
         // Held through the loop: a player unregisters (and so waits) before

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 // Re-applies the decode mode (hardware acceleration on or off) to every
 // player that shows a picture when the operator changes it, on a thread of
@@ -48,7 +48,7 @@ private:
     ObserverManage();
 
     QThread m_thread;
-    mutable QMutex m_mutex; // guards m_observers and the figures below
+    mutable std::mutex m_mutex; // guards m_observers and the figures below
     QList<QObject *> m_observers;
     std::atomic<bool> m_busy { false }; // written on m_thread only
     bool m_lastHardwareAcceleration = false;

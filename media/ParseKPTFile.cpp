@@ -17,8 +17,8 @@
 namespace {
 QString timeText(quint32 seconds)
 {
-    // Fields of the second count read as UTC, as TimeConvert counts them.
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    QDateTime time;
+    TimeConvert::getInstance()->secondsToDateTime(seconds, time);
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 } // namespace

@@ -3,11 +3,12 @@
 #include "AppConfigHelper.h"
 #include "ObserverManage.h"
 #include "PlayUrl.h"
+#include "TimeConvert.h"
 #include "WorkThread.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QMutexLocker>
+#include <mutex>
 
 Player::Player()
 {
@@ -36,13 +37,13 @@ void Player::applyDecodeMode(int decodeMode)
 
 bool Player::isWorkerRunning()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_pWorkThread && !m_pWorkThread->isStopped();
 }
 
 bool Player::hasWorker()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_pWorkThread != nullptr;
 }
 
@@ -50,7 +51,7 @@ int Player::executeCommand(const PlayerCommand &command)
 {
     // Forwards to the worker under the player's lock; 0 without a worker.
     auto viaWorker = [this](auto call) -> int {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         return m_pWorkThread ? call(m_pWorkThread) : 0;
     };
     switch (command.m_nCommandType) {
@@ -117,7 +118,7 @@ int Player::executeCommand(const PlayerCommand &command)
     case COMMAND_TYPE_VOLUME:
         return m_objZqPlayer.setVolume(command.m_nVolume);
     case COMMAND_TYPE_RECORD_START: {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_pWorkThread)
             return 0;
         const bool isStarted = m_pWorkThread->startRecordMediaStream(
@@ -125,7 +126,7 @@ int Player::executeCommand(const PlayerCommand &command)
         return isStarted ? 0 : -1;
     }
     case COMMAND_TYPE_RECORD_STOP: {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_pWorkThread)
             return 0;
         return m_pWorkThread->stopRecordMediaStream() ? 0 : -1;
@@ -188,7 +189,7 @@ int Player::playVideo(const PlayerCommand &command)
     if (!command.m_bStartWorker)
         return 0;
 
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     auto *worker = new WorkThread;
     worker->setGridFlag(command.m_bGrid);
     worker->setFilePath(command.m_strUrl);
@@ -250,7 +251,7 @@ int Player::stopPlay(bool closeStream)
     if (closeStream && m_objZqPlayer.hasStream())
         result = stop();
     setWindowHandle(0);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_pWorkThread && !m_pWorkThread->isStopped()) {
         m_pWorkThread->stopThread();
         m_pWorkThread = nullptr;
@@ -262,14 +263,15 @@ int Player::stopPlay(bool closeStream)
 
 int Player::continuePlay()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     int result = 0;
     if (m_pWorkThread) {
         qint64 timeStampUs = -1;
         m_objZqPlayer.getCurrentAVFrameTimeStamp(&timeStampUs);
         if (timeStampUs >= 0) {
-            const QString text = QDateTime::fromSecsSinceEpoch(timeStampUs / 1000000, Qt::UTC)
-                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QDateTime time;
+            TimeConvert::getInstance()->secondsToDateTime(quint32(timeStampUs / 1000000), time);
+            const QString text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             result = m_pWorkThread->continuePlay(text);
             if (result != 0) {
                 qWarning() << "WorkThread of continuePlayVideo is failed" << result;
@@ -288,7 +290,7 @@ int Player::continuePlay()
 void Player::workThreadfinished(void *worker)
 {
     qDebug() << " Player::workThreadfinished " << worker;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_pWorkThread == worker) {
         qDebug() << "workThread finished without stop video!";
         m_pWorkThread = nullptr;

@@ -3,11 +3,11 @@
 #include "PlayerCommand.h"
 #include "ZqPlayer.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
 #include <atomic>
+#include <mutex>
 
 class WorkThread;
 
@@ -81,7 +81,7 @@ private:
     std::atomic<quint64> m_hWnd { kNoWindow };
     ZqPlayer m_objZqPlayer;
     WorkThread *m_pWorkThread = nullptr; // guarded by m_mutex; the pool owns it once started
-    QMutex m_mutex;
+    std::mutex m_mutex;
     QPointer<QObject> m_pReceiver;
     quint64 m_nGeneration = 0; // raised at every play; GUI thread
 };

@@ -9,9 +9,9 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
+#include <mutex>
 
 namespace {
 
@@ -44,7 +44,7 @@ PlayerManager::PlayerManager()
         auto *player = new Player;
         m_playerPool.insert(nullptr, player);
     }
-    QMutexLocker lock(&m_gridMutex);
+    std::unique_lock<std::mutex> lock(m_gridMutex);
     for (int i = 0; i < kGridPlayerCount; ++i)
         m_gridPool.insert(nullptr, newGridPlayer());
 }
@@ -53,7 +53,7 @@ PlayerManager::~PlayerManager()
 {
     QList<Player *> players = m_playerPool.values();
     {
-        QMutexLocker lock(&m_gridMutex);
+        std::unique_lock<std::mutex> lock(m_gridMutex);
         players += m_gridPool.values();
         m_gridPool.clear();
     }
@@ -104,7 +104,7 @@ void PlayerManager::receiverDestroyed(QObject *receiver)
     }
     QList<Player *> gridPlayers;
     {
-        QMutexLocker lock(&m_gridMutex);
+        std::unique_lock<std::mutex> lock(m_gridMutex);
         gridPlayers = m_gridPool.values(receiver);
         for (Player *player : qAsConst(gridPlayers)) {
             m_gridPool.remove(receiver, player);
@@ -129,7 +129,7 @@ Player *PlayerManager::playerOf(QObject *receiver) const
 
 Player *PlayerManager::gridPlayerOf(QObject *receiver)
 {
-    QMutexLocker lock(&m_gridMutex);
+    std::unique_lock<std::mutex> lock(m_gridMutex);
     return receiver ? m_gridPool.value(receiver, nullptr) : nullptr;
 }
 
@@ -227,7 +227,7 @@ void PlayerManager::refillGridPool()
     deleteEndedRetiredPlayers();
     QList<Player *> taken;
     {
-        QMutexLocker lock(&m_gridMutex);
+        std::unique_lock<std::mutex> lock(m_gridMutex);
         taken = m_gridPool.values();
         m_gridPool.clear();
         for (int i = 0; i < kGridPlayerCount; ++i)
@@ -267,7 +267,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
         Player *bound = nullptr;
         Player *master = nullptr;
         {
-            QMutexLocker lock(&m_gridMutex);
+            std::unique_lock<std::mutex> lock(m_gridMutex);
             bound = m_gridPool.value(receiver, nullptr);
             if (bound && code == COMMAND_TYPE_GRID_LOCATE) {
                 for (Player *player : qAsConst(m_gridPool)) {
@@ -290,7 +290,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                     bound->closeOpenStream();
                     bound->stopPlay(false);
                     bound->m_nGridMaster = 0;
-                    QMutexLocker lock(&m_gridMutex);
+                    std::unique_lock<std::mutex> lock(m_gridMutex);
                     unbind(m_gridPool, bound, receiver);
                     qDebug().noquote().nospace() << head << ", thread has stopped, do not need to stop!";
                     continue;
@@ -305,7 +305,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
             if (code == COMMAND_TYPE_GRID_LOCATE) {
                 // The locate time marks the window located, whichever player
                 // moved the stream.
-                QMutexLocker lock(&m_gridMutex);
+                std::unique_lock<std::mutex> lock(m_gridMutex);
                 bound->m_nLocateTime = command.m_nTime;
             }
             if (result != 0) {
@@ -319,7 +319,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                 << ", file path is " << maskedUrl(command) << ", the window handle is " << command.m_hWnd;
             if (code == COMMAND_TYPE_PLAY_STOP) {
                 bound->m_nGridMaster = 0;
-                QMutexLocker lock(&m_gridMutex);
+                std::unique_lock<std::mutex> lock(m_gridMutex);
                 unbind(m_gridPool, bound, receiver);
             }
             continue;
@@ -329,12 +329,12 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
             continue;
         Player *player = nullptr;
         {
-            QMutexLocker lock(&m_gridMutex);
+            std::unique_lock<std::mutex> lock(m_gridMutex);
             player = m_gridPool.value(nullptr, nullptr);
         }
         if (!player && code == COMMAND_TYPE_PLAY) {
             refillGridPool();
-            QMutexLocker lock(&m_gridMutex);
+            std::unique_lock<std::mutex> lock(m_gridMutex);
             player = m_gridPool.value(nullptr, nullptr);
             if (!player) {
                 qWarning() << "The count of grid player has reached 12!";
@@ -346,7 +346,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
             continue;
         if (code == COMMAND_TYPE_PLAY) {
             player->setWindowHandle(command.m_hWnd);
-            QMutexLocker lock(&m_gridMutex);
+            std::unique_lock<std::mutex> lock(m_gridMutex);
             player->m_nGridMaster = command.m_nGridMaster;
         }
         const int result = player->executeCommand(command);
@@ -363,7 +363,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
         }
         if (result != 0)
             postState(receiver, 12, 0);
-        QMutexLocker lock(&m_gridMutex);
+        std::unique_lock<std::mutex> lock(m_gridMutex);
         bind(m_gridPool, player, receiver);
     }
     return 0;
@@ -372,7 +372,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
 void PlayerManager::slot_sendVideoFrame(const ST_AVFrameData &frame)
 {
     const qint64 frameTime = frame.timeStampUs / 1000000;
-    QMutexLocker lock(&m_gridMutex);
+    std::unique_lock<std::mutex> lock(m_gridMutex);
     quint32 locateTime = 0;
     for (Player *player : qAsConst(m_gridPool))
         if (player->m_nGridMaster == 1)

@@ -4,8 +4,8 @@
 
 #include <QList>
 #include <QMultiMap>
-#include <QMutex>
 #include <QObject>
+#include <mutex>
 
 class Player;
 struct ST_AVFrameData;
@@ -68,7 +68,7 @@ private:
 
     QMultiMap<QObject *, Player *> m_playerPool;
     QMultiMap<QObject *, Player *> m_gridPool; // under m_gridMutex
-    QMutex m_gridMutex;
+    std::mutex m_gridMutex;
     // Grid players taken out of the pool at a refill: stopped, deleted once
     // their worker has ended.
     QList<Player *> m_retiredGridPlayers;

@@ -8,33 +8,21 @@
 #include "PlayTimeChangeEvent.h"
 #include "PlayUrl.h"
 #include "PlayerEventRelay.h"
+#include "TimeConvert.h"
 #include "ZqPlayer.h"
 
-#if __has_include("MP4Recorder.h")
 #include "MP4Recorder.h"
-#define CORVANE_HAS_MP4RECORDER 1
-#endif
-#if __has_include("TalkDataManage.h")
 #include "TalkDataManage.h"
-#define CORVANE_HAS_TALK 1
-#endif
 
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
-#include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
 
 #include <climits>
 #include <cstdlib>
-
-#if !defined(CORVANE_HAS_MP4RECORDER)
-// Seam until the MP4 recorder joins the engine: no recording can start.
-class MP4Recorder
-{
-};
-#endif
+#include <mutex>
 
 namespace {
 
@@ -49,7 +37,7 @@ QThreadPool &pool()
 }
 
 struct StreamTable {
-    QMutex mutex;
+    std::mutex mutex;
     int total = 0;
     int liveMain = 0;
     QMap<qint64, QString> urls;
@@ -62,7 +50,7 @@ StreamTable &streamTable()
 }
 
 struct PlayTimeTable {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<const QObject *, qint64> lastSecond;
 };
 
@@ -82,17 +70,20 @@ qint64 threadId()
     return qint64(quintptr(QThread::currentThreadId()));
 }
 
-// Fields of the second count read as UTC, as TimeConvert counts them.
-[[maybe_unused]] QString timeText(qint64 seconds)
+QString timeText(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QDateTime time;
+    TimeConvert::getInstance()->secondsToDateTime(quint32(seconds), time);
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 qint64 secondsOf(const QString &text)
 {
-    QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    time.setTimeSpec(Qt::UTC);
-    return time.isValid() ? time.toSecsSinceEpoch() : 0;
+    const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    unsigned long seconds = 0;
+    if (time.isValid())
+        TimeConvert::getInstance()->dateTimeToSeconds(seconds, time);
+    return qint64(seconds);
 }
 
 } // namespace
@@ -122,7 +113,7 @@ void WorkThread::setReceiver(const QPointer<QObject> &receiver)
     m_receiver = receiver;
     {
         PlayTimeTable &table = playTimeTable();
-        QMutexLocker lock(&table.mutex);
+        std::unique_lock<std::mutex> lock(table.mutex);
         table.lastSecond.remove(receiver.data());
     }
     if (m_pPlayer && m_pPlayer->hasStream()) {
@@ -133,14 +124,12 @@ void WorkThread::setReceiver(const QPointer<QObject> &receiver)
 
 bool WorkThread::isStopped()
 {
-    QMutexLocker lock(&m_listenerMutex);
-    return m_bStopped;
+    return m_bStopped.load();
 }
 
 void WorkThread::setStopped(bool isStopped)
 {
-    QMutexLocker lock(&m_listenerMutex);
-    m_bStopped = isStopped;
+    m_bStopped.store(isStopped);
 }
 
 bool WorkThread::initPlayer()
@@ -157,7 +146,7 @@ bool WorkThread::initPlayer()
     if (m_nSourceKind == ParseFileFactory::Unknown)
         qWarning() << "unknow file format!";
     {
-        QMutexLocker lock(&m_sourceMutex);
+        std::unique_lock<std::mutex> lock(m_sourceMutex);
         m_pParseFile.reset(m_factory.create(m_nSourceKind));
         if (!m_pParseFile) {
             qWarning() << "unkonw file type!";
@@ -173,7 +162,7 @@ bool WorkThread::initPlayer()
 void WorkThread::setParseFile(ParseFile *source)
 {
     {
-        QMutexLocker lock(&m_sourceMutex);
+        std::unique_lock<std::mutex> lock(m_sourceMutex);
         m_pParseFile.reset(source);
         if (!source)
             return;
@@ -194,7 +183,7 @@ void WorkThread::adoptSource()
         m_nDownloadEnd = secondsOf(m_strEndTime);
     }
     StreamTable &table = streamTable();
-    QMutexLocker lock(&table.mutex);
+    std::unique_lock<std::mutex> lock(table.mutex);
     if (!m_bInStreamTable) {
         m_bInStreamTable = true;
         ++table.total;
@@ -209,7 +198,7 @@ void WorkThread::adoptSource()
 void WorkThread::leaveStreamTable()
 {
     StreamTable &table = streamTable();
-    QMutexLocker lock(&table.mutex);
+    std::unique_lock<std::mutex> lock(table.mutex);
     if (!m_bInStreamTable)
         return;
     m_bInStreamTable = false;
@@ -249,7 +238,7 @@ bool WorkThread::waitForPool(int timeoutMs)
 void WorkThread::getStreamTable(int &total, int &liveMainCount, QMap<qint64, QString> &urls)
 {
     StreamTable &table = streamTable();
-    QMutexLocker lock(&table.mutex);
+    std::unique_lock<std::mutex> lock(table.mutex);
     total = table.total;
     liveMainCount = table.liveMain;
     urls = table.urls;
@@ -262,10 +251,8 @@ void WorkThread::run()
     if (m_pParseFile)
         m_pParseFile->setListener(this);
     playVideo();
-#if defined(CORVANE_HAS_TALK)
     if (m_pParseFile)
         TalkDataManage::getInstance()->removeSource(m_pParseFile.get());
-#endif
     emit finished(this);
     leaveStreamTable();
     if (m_pParseFile)
@@ -314,11 +301,9 @@ void WorkThread::playVideo()
     qDebug() << "------WorkThread::playVideo stopped, closeDataSource thread!";
     releaseDecodeCallBack();
     m_pParseFile->closeDataSource();
-    QMutexLocker lock(&m_recorderMutex);
-#if defined(CORVANE_HAS_MP4RECORDER)
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (m_pMP4Recorder)
         m_pMP4Recorder->stopRecorder();
-#endif
     m_pMP4Recorder.reset();
 }
 
@@ -401,8 +386,7 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
                                  << m_nLastSequenceId << sequenceId << logPath() << threadId() << m_nWinId;
         m_nLastSequenceId = sequenceId;
     }
-    if (!writeToRecorder(frame))
-        return;
+    writeToRecorder(frame);
     if (m_nMode == 2)
         return;
     if (m_bGrid) {
@@ -425,14 +409,12 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
 }
 
 // Writes the frame when recording; in download mode also reports progress.
-// False only when the frame is to go no further (never, today: a failed
-// write is reported and the frame still plays).
-bool WorkThread::writeToRecorder(const ST_AVFrameData &frame)
+// A failed write is reported; the frame still plays.
+void WorkThread::writeToRecorder(const ST_AVFrameData &frame)
 {
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (!m_pMP4Recorder)
-        return true;
-#if defined(CORVANE_HAS_MP4RECORDER)
+        return;
     ST_AVFrameData copy = frame;
     if (copy.frameRate <= 0)
         copy.frameRate = 25;
@@ -440,23 +422,21 @@ bool WorkThread::writeToRecorder(const ST_AVFrameData &frame)
     if (!m_pMP4Recorder->recordFrame(&copy, error)) {
         lock.unlock();
         postDownloadFailure(error, true);
-        return true;
+        return;
     }
     if (m_nMode != 2)
-        return true;
+        return;
     const qint64 frameSecond = frame.timeStampUs / 1000000;
     if (m_nLastProgressSecond == 0) {
         m_nLastProgressSecond = frameSecond;
-        return true;
+        return;
     }
     if (std::llabs(frameSecond - m_nLastProgressSecond) <= 1)
-        return true;
+        return;
     m_nLastProgressSecond = frameSecond;
     const int percent = downloadPercent(frameSecond, m_nDownloadBegin, m_nDownloadEnd);
     lock.unlock();
     postDownloadProgress(timeText(frameSecond), percent);
-#endif
-    return true;
 }
 
 int WorkThread::downloadPercent(qint64 frameSecond, qint64 begin, qint64 end)
@@ -530,7 +510,7 @@ int WorkThread::decodeCallBack(
     const qint64 second = info->timeStampUs / 1000000;
     {
         PlayTimeTable &table = playTimeTable();
-        QMutexLocker lock(&table.mutex);
+        std::unique_lock<std::mutex> lock(table.mutex);
         qint64 &last = table.lastSecond[receiver];
         if (last == second)
             return 0;
@@ -593,51 +573,35 @@ int WorkThread::startTalk(int encoderType)
         qWarning() << "call setPlayer first!";
         return -1;
     }
-#if defined(CORVANE_HAS_TALK)
     return TalkDataManage::startTalk(m_pParseFile.get(), m_pPlayer, encoderType);
-#else
-    // Seam until talk joins the engine: the device is asked, nothing is captured.
-    return m_pParseFile->openTalk(encoderType);
-#endif
 }
 
 int WorkThread::stopTalk()
 {
     if (!m_pParseFile || isStopped())
         return kNotRunning;
-#if defined(CORVANE_HAS_TALK)
     return TalkDataManage::stopTalk(m_pParseFile.get(), m_pPlayer);
-#else
-    return m_pParseFile->closeTalk();
-#endif
 }
 
 bool WorkThread::startRecordMediaStream(const QString &folder, const QString &prefix, qint64 maxSizeMb)
 {
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (m_pMP4Recorder) {
         qWarning() << "WorkThread::startRecordMediaStream failed! in recording!";
         return false;
     }
-#if defined(CORVANE_HAS_MP4RECORDER)
     m_pMP4Recorder = std::make_unique<MP4Recorder>(m_pPlayer);
     return m_pMP4Recorder->startRecorder(folder, prefix, int(qBound<qint64>(0, maxSizeMb, INT_MAX)));
-#else
-    qWarning() << "WorkThread::startRecordMediaStream failed! no recorder";
-    return false;
-#endif
 }
 
 bool WorkThread::stopRecordMediaStream()
 {
-    QMutexLocker lock(&m_recorderMutex);
+    std::unique_lock<std::mutex> lock(m_recorderMutex);
     if (!m_pMP4Recorder) {
         qWarning() << "WorkThread::stopRecordMediaStream failed! m_pMP4Recorder is null";
         return false;
     }
-#if defined(CORVANE_HAS_MP4RECORDER)
     m_pMP4Recorder->stopRecorder();
-#endif
     m_pMP4Recorder.reset();
     return true;
 }

@@ -4,7 +4,6 @@
 #include "ParseFileFactory.h"
 
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRunnable>
@@ -12,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class MP4Recorder;
@@ -132,16 +132,16 @@ private:
     void postDownloadProgress(const QString &currentTime, int percent);
     void postDownloadFailure(int code, bool flag);
     QString downloadName() const;
-    bool writeToRecorder(const ST_AVFrameData &frame);
+    void writeToRecorder(const ST_AVFrameData &frame);
     void setStopped(bool isStopped);
     void releaseDecodeCallBack();
     void adoptSource();
     void leaveStreamTable();
     QString logPath() const { return m_strLogPath; }
 
-    bool m_bStopped = true; // guarded by m_listenerMutex
-    QMutex m_listenerMutex;
-    QMutex m_sourceMutex;
+    // Read on every frame: an atomic, not a lock.
+    std::atomic<bool> m_bStopped { true };
+    std::mutex m_sourceMutex;
     ParseFileFactory m_factory;
     std::unique_ptr<ParseFile> m_pParseFile;
     ZqPlayer *m_pPlayer = nullptr;
@@ -156,7 +156,7 @@ private:
     std::atomic<quint32> m_nReceivedBytes { 0 };
     std::atomic<int> m_nLastState { 1 };
     quint32 m_nLastSequenceId = 0; // stream thread only
-    QMutex m_recorderMutex;
+    std::mutex m_recorderMutex;
     std::unique_ptr<MP4Recorder> m_pMP4Recorder;
     int m_nMode = 0; // 0 live, 1 record playback, 2 download
     int m_nStreamId = 0;

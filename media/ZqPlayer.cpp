@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
@@ -97,7 +97,7 @@ int ZqPlayer::openStream(int openMode)
     auto fn = resolve<PemqFn_Player_OpenStream>(Export::Player_OpenStream, "qPlayer::openStream fail!! ");
     if (!fn)
         return kMissingExport;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     int opened = kNoStream;
     const int result = fn(&opened, 0, 0, openMode);
     if (result == 0)
@@ -108,7 +108,7 @@ int ZqPlayer::openStream(int openMode)
 int ZqPlayer::closeStream()
 {
     auto fn = resolve<PemqFn_Player_CloseStream>(Export::Player_CloseStream);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int open = m_hHandle.exchange(kNoStream);
     m_pDecodeUser = nullptr;
     if (open == kNoStream)
@@ -121,7 +121,7 @@ int ZqPlayer::inputAVFrame(const ST_AVFrameData *frame)
     auto fn = resolve<PemqFn_Player_InputAVFrame>(Export::Player_InputAVFrame);
     if (!fn)
         return kMissingExport;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int open = m_hHandle.load();
     return open == kNoStream ? 0 : fn(open, frame);
 }
@@ -131,7 +131,7 @@ int ZqPlayer::reset()
     auto fn = resolve<PemqFn_Player_Reset>(Export::Player_Reset);
     if (!fn)
         return kMissingExport;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int open = m_hHandle.load();
     return open == kNoStream ? 0 : fn(open);
 }
@@ -141,7 +141,7 @@ int ZqPlayer::setDecodeMode(int decodeMode)
     auto fn = resolve<PemqFn_Player_SetDecodeMode>(Export::Player_SetDecodeMode);
     if (!fn)
         return kMissingExport;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int open = m_hHandle.load();
     return open == kNoStream ? 0 : fn(open, decodeMode);
 }
@@ -187,7 +187,7 @@ int ZqPlayer::setDecodeCallBack(PemqDecodeCallBack callback, void *user)
     auto fn = resolve<PemqFn_Player_SetDecodeCallBack>(Export::Player_SetDecodeCallBack);
     if (!fn)
         return kMissingExport;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int open = m_hHandle.load();
     if (open == kNoStream)
         return PEMQ_ERR_BAD_ARGUMENT;
@@ -200,7 +200,7 @@ int ZqPlayer::releaseDecodeCallBack(void *user)
     auto fn = resolve<PemqFn_Player_SetDecodeCallBack>(Export::Player_SetDecodeCallBack);
     if (!fn)
         return kMissingExport;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int open = m_hHandle.load();
     if (open == kNoStream || m_pDecodeUser != user)
         return 0;

@@ -2,11 +2,11 @@
 
 #include "PemqPlayerSDK.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 // Every export of the player library the program calls, once. The library is
 // loaded by name at run time, never linked; each export is reached through a
@@ -164,5 +164,5 @@ private:
     quint64 m_hWnd = 0;
     int m_nMp4FileHandle = 0;
     void *m_pDecodeUser = nullptr; // under m_mutex
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
 };

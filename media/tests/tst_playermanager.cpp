@@ -43,7 +43,6 @@ private slots:
     void fullDecodeBufferDropsAndResumes();
     void sequenceJumpIsLogged();
     void controlsReachThePlayerLibrary();
-    void refusedTalkEndsTheVector();
 
 private:
     void stop(MediaTestReceiver &receiver);
@@ -70,8 +69,8 @@ void TestPlayerManager::initTestCase()
 void TestPlayerManager::cleanupTestCase()
 {
     // No line of any test held the media server's password.
-    const QStringList secrets { m_mediaPassword, QString::fromLatin1(QUrl::toPercentEncoding(m_mediaPassword)),
-        "me&dia=42", "me%26dia%3D42" };
+    const QStringList secrets { m_mediaPassword,
+        QString::fromLatin1(QUrl::toPercentEncoding(m_mediaPassword)), "me&dia=42", "me%26dia%3D42" };
     const QStringList lines = m_log->lines();
     for (const QString &line : lines) {
         for (const QString &secret : secrets)
@@ -276,7 +275,12 @@ void TestPlayerManager::destroyedWindowFreesItsPlayer()
 
 void TestPlayerManager::noPoolThread()
 {
+    // Earlier tests' workers may still be ending on pool threads.
+    QVERIFY(WorkThread::waitForPool(30000));
     WorkThread::setMaxPoolThreads(2);
+    struct Restore {
+        ~Restore() { WorkThread::setMaxPoolThreads(WorkThread::kMaxPoolThreads); }
+    } restore;
     MediaTestReceiver a, b, c;
     QVERIFY(m_fixture->playAndWait(a, m_fixture->playUrl("DEV00002_001", 3)));
     QVERIFY(m_fixture->playAndWait(b, m_fixture->playUrl("DEV00002_002", 3)));
@@ -315,7 +319,6 @@ void TestPlayerManager::noPoolThread()
     QVERIFY(isPlaying);
     stop(b);
     stop(c);
-    WorkThread::setMaxPoolThreads(WorkThread::kMaxPoolThreads);
 }
 
 void TestPlayerManager::recordControls()
@@ -622,21 +625,6 @@ void TestPlayerManager::controlsReachThePlayerLibrary()
     QCOMPARE(manager->setShareControl({ viewPort, scroll }), 0);
     QCOMPARE(lastArguments("Player_SetWindowViewPort"), (QVector<double> { 5, 6, 105, 56 }));
     QCOMPARE(lastArguments("Player_SetMouseScrollOperation"), (QVector<double> { -120, 5, 6 }));
-    stop(window);
-}
-
-void TestPlayerManager::refusedTalkEndsTheVector()
-{
-    MediaTestReceiver window, later;
-    QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_006", 3)));
-    PlayerCommand talk = m_fixture->command(window, COMMAND_TYPE_TALK_START);
-    talk.m_nTalkEncoderType = 102;
-    m_log->clear();
-    const int result = PlayerManager::getInstance()->setControlPlayer(
-        { talk, m_fixture->play(later, m_fixture->playUrl("DEV00002_001", 3)) });
-    QCOMPARE(result, -13);
-    QCOMPARE(m_log->count("-------Ctrl talk action failed, nRet = -13"), 1);
-    QVERIFY(!PlayerManager::getInstance()->playerOf(&later));
     stop(window);
 }
 

@@ -1,3 +1,4 @@
+#include "EncodedClip.h"
 #include "LogCapture.h"
 #include "MediaTestReceiver.h"
 #include "ParseFile.h"
@@ -17,7 +18,14 @@ class FakeSource : public ParseFile
 public:
     explicit FakeSource(int playType) { m_nPlayType = playType; }
     int openDataSource() override { return 0; }
-    int closeDataSource() override { return 0; }
+    // Like the platform's close, returns only once no callback runs: a
+    // test holds it with the gate while it still calls the worker.
+    int closeDataSource() override
+    {
+        while (closeGate && !closeGate->load())
+            QThread::msleep(5);
+        return 0;
+    }
     int play() override
     {
         while (AVStreamListener *l = listener()) {
@@ -34,6 +42,7 @@ public:
 
     QString start;
     QString end;
+    std::atomic<bool> *closeGate = nullptr; // closes once it is true
 };
 
 ST_AVFrameData videoFrame(int sequenceId, int length, qint64 timeStampUs = 1700000000000000)
@@ -65,6 +74,8 @@ private slots:
     void nothingAfterStop();
     void downloadPercent_data();
     void downloadPercent();
+    void downloadOfAnEmptyRange_data();
+    void downloadOfAnEmptyRange();
     void eventsToADestroyedWindowAreDropped();
 
 private:
@@ -136,7 +147,9 @@ void TestWorkThread::sequenceJumps()
 void TestWorkThread::nothingAfterStop()
 {
     MediaTestReceiver window;
+    std::atomic<bool> gate { false }; // the worker's close waits until the events are in
     auto *source = new FakeSource(0);
+    source->closeGate = &gate;
     WorkThread *worker = start(window, source);
     QVERIFY(worker);
     QTRY_VERIFY(window.hasState(2));
@@ -145,6 +158,7 @@ void TestWorkThread::nothingAfterStop()
     worker->stopThread();
     worker->handleAVEvent(-4012);
     worker->handleAVEvent(-5020);
+    gate = true;
     QVERIFY(WorkThread::waitForPool(20000));
     QCoreApplication::processEvents();
     QCOMPARE(window.stateCodes(), (QList<int> { 2, 5 }));
@@ -176,6 +190,52 @@ void TestWorkThread::downloadPercent()
     QCOMPARE(WorkThread::downloadPercent(frame, begin, end), percent);
 }
 
+void TestWorkThread::downloadOfAnEmptyRange_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("end equals begin") << "2026-12-13 10:00:00";
+    QTest::newRow("end before begin") << "2026-12-13 09:59:00";
+}
+
+void TestWorkThread::downloadOfAnEmptyRange()
+{
+    // Driven as a backup task drives it: recording first, then the source.
+    QFETCH(QString, end);
+    QTemporaryDir folder;
+    MediaTestReceiver window;
+    auto *source = new FakeSource(2);
+    source->start = "2026-12-13 10:00:00";
+    source->end = end;
+    auto *worker = new WorkThread;
+    worker->setFilePath("fake://CH_001");
+    worker->setPlayer(&m_gateway);
+    worker->setReceiver(&window);
+    QVERIFY(worker->startRecordMediaStream(folder.path(), "download", 64));
+    worker->setParseFile(source);
+    QVERIFY(worker->startThread());
+
+    StreamProfile profile;
+    profile.codec = StreamProfile::Codec::H264;
+    profile.size = QSize(320, 180);
+    const EncodedClip clip(profile, 5);
+    const qint64 begin = QDateTime::fromString(source->start, "yyyy-MM-dd hh:mm:ss")
+                             .toTimeSpec(Qt::LocalTime)
+                             .toSecsSinceEpoch();
+    for (int i = 0; i < clip.size(); ++i) {
+        ST_AVFrameData frame = clip.record(i);
+        frame.timeStampUs = (begin + 3 * i) * 1000000LL;
+        worker->handleAVFrame(frame);
+    }
+    worker->handleAVEvent(-5020);
+    QTRY_COMPARE(window.progress.size(), clip.size());
+    for (int i = 0; i < clip.size() - 1; ++i)
+        QCOMPARE(window.progress.at(i).percent, 99);
+    QCOMPARE(window.progress.last().percent, 100);
+    QCOMPARE(window.stateCodes(), QList<int> { 5 });
+    worker->stopThread();
+    QVERIFY(WorkThread::waitForPool(20000));
+}
+
 void TestWorkThread::eventsToADestroyedWindowAreDropped()
 {
     auto *window = new MediaTestReceiver;
@@ -189,8 +249,9 @@ void TestWorkThread::eventsToADestroyedWindowAreDropped()
     delete window;
     QCoreApplication::processEvents();
     worker->stopThread();
+    QCoreApplication::processEvents();
     QVERIFY(WorkThread::waitForPool(20000));
 }
 
-QTEST_GUILESS_MAIN(TestWorkThread)
+QTEST_MAIN(TestWorkThread)
 #include "tst_workthread.moc"
