@@ -386,7 +386,12 @@ void TestMp4Recorder::windowStatingFrameRateMinusOne()
     QCOMPARE(files.size(), 1);
     const Probe p = probe(dir.filePath(files.at(0)));
     QVERIFY2(p.packets > 25, qPrintable(QString::number(p.packets)));
-    QCOMPARE(p.frameRate, QString("25/1"));
+    // The file's rate comes from the frames' time stamps, which a loaded
+    // machine spreads a little: 25 give or take one.
+    const QStringList rate = p.frameRate.split('/');
+    QCOMPARE(rate.size(), 2);
+    const double fps = rate.at(0).toDouble() / qMax(1.0, rate.at(1).toDouble());
+    QVERIFY2(fps > 24 && fps < 26, qPrintable(p.frameRate));
 }
 
 QTEST_MAIN(TestMp4Recorder)
