@@ -67,6 +67,10 @@ bool MP4Recorder::startRecorder(const QString &folder, const QString &name, int 
     m_lastTime.clear();
     m_written = 0;
     m_isOpen = false;
+    if (!m_gateway) {
+        qWarning() << "MP4Recorder::startRecorder no player!";
+        return false;
+    }
     if (!QDir().mkpath(m_folder)) {
         qWarning() << "MP4Recorder::startRecorder mkpath failed!" << m_folder;
         return false;
@@ -93,6 +97,8 @@ bool MP4Recorder::openFile()
     }
     m_currentFile = path;
     m_isOpen = m_gateway->Mp4FileOpen(m_currentFile);
+    if (!m_isOpen)
+        QFile::remove(path); // the claim only
     return m_isOpen;
 }
 
@@ -102,6 +108,8 @@ bool MP4Recorder::recordFrame(const ST_AVFrameData *frame, int &error)
         qDebug() << "MP4Recorder::recordFrame wait i frame!";
         return true;
     }
+    if (!m_gateway)
+        return false;
     ST_AVFrameData copy {};
     if (frame) {
         copy = *frame;
@@ -140,6 +148,8 @@ QString MP4Recorder::finalName() const
 
 bool MP4Recorder::closeFile()
 {
+    if (!m_gateway)
+        return false;
     const bool isClosed = m_gateway->Mp4FileClose();
     m_isOpen = false;
     // A file without frames keeps its opening name.

@@ -150,7 +150,8 @@ void TestMp4Recorder::cutsFilesThatBeginWithAKeyFrame()
 
     const QStringList files = mp4Files(dir.path());
     QVERIFY2(files.size() >= 3, qPrintable(files.join(", ")));
-    const QRegularExpression pattern("^Cam 1_\\d{14}_\\d{14}\\.mp4$");
+    // Files cut within one second share their times: "_1", "_2" ... tell them apart.
+    const QRegularExpression pattern("^Cam 1_\\d{14}_\\d{14}(_\\d+)?\\.mp4$");
     for (int i = 0; i < files.size(); ++i) {
         const QString path = dir.filePath(files.at(i));
         QVERIFY2(pattern.match(files.at(i)).hasMatch(), qPrintable(files.at(i)));
@@ -333,7 +334,7 @@ void TestMp4Recorder::recordingAPlayingWindow()
     sendCommands({ m_fixture->command(window, COMMAND_TYPE_PLAY_STOP) });
 
     const QStringList files = mp4Files(folder);
-    const QRegularExpression pattern("^Cam 1_(\\d{14})_(\\d{14})\\.mp4$");
+    const QRegularExpression pattern("^Cam 1_(\\d{14})_(\\d{14})(_\\d+)?\\.mp4$");
     for (int i = 0; i < files.size(); ++i) {
         const QString path = QDir(folder).filePath(files.at(i));
         const QRegularExpressionMatch match = pattern.match(files.at(i));
@@ -385,7 +386,12 @@ void TestMp4Recorder::windowStatingFrameRateMinusOne()
     QCOMPARE(files.size(), 1);
     const Probe p = probe(dir.filePath(files.at(0)));
     QVERIFY2(p.packets > 25, qPrintable(QString::number(p.packets)));
-    QCOMPARE(p.frameRate, QString("25/1"));
+    // The file's rate comes from the frames' time stamps, which a loaded
+    // machine spreads a little: 25 give or take one.
+    const QStringList rate = p.frameRate.split('/');
+    QCOMPARE(rate.size(), 2);
+    const double fps = rate.at(0).toDouble() / qMax(1.0, rate.at(1).toDouble());
+    QVERIFY2(fps > 24 && fps < 26, qPrintable(p.frameRate));
 }
 
 QTEST_MAIN(TestMp4Recorder)

@@ -4,6 +4,7 @@
 #include "PlayerManager.h"
 #include "PlayerTestFixture.h"
 #include "TalkDataManage.h"
+#include "ZqPlayer.h"
 
 #include "PemqPlayerSDK.h"
 
@@ -18,6 +19,16 @@ class SentFrames : public ParseFile
 public:
     int openDataSource() override { return 0; }
     int closeDataSource() override { return 0; }
+    int openTalk(int encoderType) override
+    {
+        calls << QString("open %1").arg(encoderType);
+        return openResult;
+    }
+    int closeTalk() override
+    {
+        calls << "close";
+        return closeResult;
+    }
     int sendMediaData(const ST_AVFrameData &frame) override
     {
         ids << frame.sequenceId;
@@ -29,6 +40,9 @@ public:
     QList<int> ids;
     QList<QByteArray> data;
     QList<int> mediaTypes;
+    QStringList calls;
+    int openResult = 0;
+    int closeResult = 0;
 };
 
 // A captured frame of length bytes, each byte its value.
@@ -62,6 +76,8 @@ private slots:
     void overflowingCaptureChangesNothing();
     void oneCounterForAllSources();
     void nothingIsCutWithoutASource();
+    void failedStartClosesTheDevicesTalk();
+    void stopLeavesTheDistributorWhateverHappens();
 
     void twoWindowsTalkAtOnce();
     void refusingDeviceEndsTheVector();
@@ -180,6 +196,44 @@ void TestTalk::nothingIsCutWithoutASource()
     QVERIFY(talk.isActive());
     talk.removeSource(&source);
     QVERIFY(!talk.isActive());
+}
+
+void TestTalk::failedStartClosesTheDevicesTalk()
+{
+    SentFrames source;
+    QCOMPARE(TalkDataManage::startTalk(nullptr, nullptr, 102), TalkDataManage::kNotTalking);
+    m_log->clear();
+    QCOMPARE(TalkDataManage::startTalk(&source, nullptr, 102), -1);
+    QCOMPARE(m_log->count("call setPlayer first!"), 1);
+    QVERIFY(source.calls.isEmpty());
+
+    // The device refuses: nothing to close.
+    ZqPlayer noStream;
+    source.openResult = -13;
+    m_log->clear();
+    QCOMPARE(TalkDataManage::startTalk(&source, &noStream, 102), -13);
+    QCOMPARE(m_log->count("m_pParseFile->openTalk failed, nRet = -13"), 1);
+    QCOMPARE(source.calls, QStringList { "open 102" });
+
+    // The device talks but the capture cannot be set up (a gateway without a
+    // stream): the device's talk is closed again, no frame goes anywhere.
+    source.calls.clear();
+    source.openResult = 0;
+    m_log->clear();
+    QCOMPARE(TalkDataManage::startTalk(&source, &noStream, 102), int(PEMQ_ERR_BAD_ARGUMENT));
+    QCOMPARE(m_log->count("setAudioStreamFormat failed, nRet = "), 1);
+    QCOMPARE(source.calls, QStringList({ "open 102", "close" }));
+    QVERIFY(!TalkDataManage::getInstance()->isActive());
+}
+
+void TestTalk::stopLeavesTheDistributorWhateverHappens()
+{
+    SentFrames source;
+    TalkDataManage::getInstance()->addSource(&source);
+    source.closeResult = -4;
+    QCOMPARE(TalkDataManage::stopTalk(&source, nullptr), -4);
+    QVERIFY(!TalkDataManage::getInstance()->isActive());
+    QCOMPARE(TalkDataManage::stopTalk(nullptr, nullptr), TalkDataManage::kNotTalking);
 }
 
 PlayerCommand TestTalk::talkStart(MediaTestReceiver &window)
