@@ -1,6 +1,7 @@
 #include "TimeConvert.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 TimeConvert *TimeConvert::getInstance()
 {
@@ -31,4 +32,27 @@ quint32 TimeConvert::dateTimeToSeconds(unsigned long &out, const QDateTime &date
         + quint32(time.second()) - 2035171456u;
     out = seconds;
     return seconds;
+}
+
+void TimeConvert::secondsToDateTime(quint32 seconds, QDateTime &dateTime) const
+{
+    // Calendar arithmetic on the UTC breakdown; QDate works on Julian day
+    // numbers and keeps no shared state.
+    const qint64 days = qint64(seconds) / 86400;
+    const int secondOfDay = int(qint64(seconds) % 86400);
+    const QDate date = QDate(1970, 1, 1).addDays(days);
+    const QTime time(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0);
+    // Both fields at once, in dateTime's own time spec, so no intermediate value
+    // falls into a daylight-saving gap.
+    switch (dateTime.timeSpec()) {
+    case Qt::OffsetFromUTC:
+        dateTime = QDateTime(date, time, Qt::OffsetFromUTC, dateTime.offsetFromUtc());
+        break;
+    case Qt::TimeZone:
+        dateTime = QDateTime(date, time, dateTime.timeZone());
+        break;
+    default:
+        dateTime = QDateTime(date, time, dateTime.timeSpec());
+        break;
+    }
 }

@@ -19,4 +19,10 @@ public:
     // fields of dateTime (milliseconds and the Qt::TimeSpec are ignored); also
     // stored in out.
     quint32 dateTimeToSeconds(unsigned long &out, const QDateTime &dateTime) const;
+
+    // Sets the date and time fields of dateTime (milliseconds 0) from a
+    // second count, the reverse of dateTimeToSeconds; dateTime's Qt::TimeSpec
+    // is left as it was. Safe on any thread (no shared breakdown buffer):
+    // stream threads convert download progress with it.
+    void secondsToDateTime(quint32 seconds, QDateTime &dateTime) const;
 };

@@ -1,8 +1,8 @@
 #include "ObserverManage.h"
 
 #include "AppConfigHelper.h"
-
-#include <QMutexLocker>
+#include "Player.h"
+#include <mutex>
 
 ObserverManage &ObserverManage::getInstance()
 {
@@ -18,7 +18,7 @@ ObserverManage::ObserverManage()
     // The settings object lives on the GUI thread; the connection is queued
     // onto m_thread, so a save of the login settings never waits for us.
     connect(AppConfigHelper::getInstance(), &AppConfigHelper::hardwareAcceleration, this,
-            qOverload<>(&ObserverManage::slot_notifyAllObservers));
+        qOverload<>(&ObserverManage::slot_notifyAllObservers));
 }
 
 ObserverManage::~ObserverManage()
@@ -29,32 +29,32 @@ ObserverManage::~ObserverManage()
 
 void ObserverManage::registerObserver(QObject *observer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (observer && !m_observers.contains(observer))
         m_observers.append(observer);
 }
 
 void ObserverManage::unregisterObserver(QObject *observer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_observers.removeAll(observer);
 }
 
 QList<QObject *> ObserverManage::observers() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_observers;
 }
 
 bool ObserverManage::lastHardwareAcceleration() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_lastHardwareAcceleration;
 }
 
 int ObserverManage::notificationCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_notificationCount;
 }
 
@@ -69,13 +69,17 @@ void ObserverManage::slot_notifyAllObservers(int value)
         return;
     m_busy = true;
     if (value == kDecodeModeChanged) {
-        const bool hardwareAcceleration =
-            AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration;
-        QMutexLocker lock(&m_mutex);
+        const bool hardwareAcceleration
+            = AppConfigHelper::getInstance()->getLoginConfig().HardwareAcceleration;
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_lastHardwareAcceleration = hardwareAcceleration;
         ++m_notificationCount;
-        // The players that re-apply their decode mode register here once the
-        // media engine creates them.
+        // Held through the loop: a player unregisters (and so waits) before
+        // it is destroyed. Each call takes the player's gateway lock.
+        for (QObject *observer : qAsConst(m_observers)) {
+            if (auto *player = qobject_cast<Player *>(observer))
+                player->applyDecodeMode(hardwareAcceleration ? 1 : 0);
+        }
     }
     m_busy = false;
 }

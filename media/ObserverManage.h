@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
+
 // Re-applies the decode mode (hardware acceleration on or off) to every
-// player when the operator changes it, on a thread of its own so the GUI
-// never waits for the player SDK.
+// player that shows a picture when the operator changes it, on a thread of
+// its own so the GUI never waits for the player SDK. Every Player registers
+// itself while it exists.
 //
 // Thread: the object lives in m_thread; its slots run there. registerObserver
 // and unregisterObserver may be called from any thread.
@@ -33,6 +36,8 @@ public:
     bool lastHardwareAcceleration() const;
     // How many decode-mode notifications have been carried out.
     int notificationCount() const;
+    // True while a notification is carried out (any thread).
+    bool isBusy() const { return m_busy.load(); }
 
 public slots:
     // A notification that arrives while another is carried out is dropped.
@@ -43,9 +48,9 @@ private:
     ObserverManage();
 
     QThread m_thread;
-    mutable QMutex m_mutex; // guards m_observers and the figures below
+    mutable std::mutex m_mutex; // guards m_observers and the figures below
     QList<QObject *> m_observers;
-    bool m_busy = false; // touched on m_thread only
+    std::atomic<bool> m_busy { false }; // written on m_thread only
     bool m_lastHardwareAcceleration = false;
     int m_notificationCount = 0;
 };

@@ -20,29 +20,34 @@ bool isChineseVoiceLanguage(int languageId)
     return languageId == QLocale::Chinese || languageId == kSecondChineseLanguageId;
 }
 
-void setUpEngine()
-{
-    SpeechEngine *engine = SpeechFactory::create();
-    engine->init();
-    engine->setVoiceFlag(!isChineseVoiceLanguage(AppTranslationHelper::getInstance()->getLanguageId()));
-}
-
 } // namespace
 
 SpeechHelper *SpeechHelper::getInstance()
 {
-    static SpeechHelper *helper = new SpeechHelper; // never freed: it lives as long as the process
+    // Never freed: it lives as long as the process.
+    static SpeechHelper *helper
+        = new SpeechHelper([] { return SpeechFactory::create(); }, [] { return QDateTime::currentDateTime(); });
     return helper;
 }
 
-SpeechHelper::SpeechHelper()
+SpeechHelper::SpeechHelper(EngineSource engine, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_engine(std::move(engine))
+    , m_clock(std::move(clock))
 {
     setUpEngine();
     m_timer = new QTimer(this);
     m_timer->setInterval(kSpeakIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &SpeechHelper::timeout);
     m_timer->start();
-    m_nextReinit = QDateTime::currentDateTime().addSecs(kReinitIntervalS);
+    m_nextReinit = m_clock().addSecs(kReinitIntervalS);
+}
+
+void SpeechHelper::setUpEngine()
+{
+    SpeechEngine *engine = m_engine();
+    engine->init();
+    engine->setVoiceFlag(!isChineseVoiceLanguage(AppTranslationHelper::getInstance()->getLanguageId()));
 }
 
 void SpeechHelper::addSpeech(const QString &text)
@@ -61,7 +66,7 @@ void SpeechHelper::initSpeech()
 
 void SpeechHelper::stopSpeech()
 {
-    SpeechFactory::create()->release();
+    m_engine()->release();
     QMutexLocker lock(&m_lock);
     m_queue.clear();
 }
@@ -80,10 +85,10 @@ void SpeechHelper::timeout()
         if (m_queue.isEmpty())
             return;
     }
-    if (QDateTime::currentDateTime() >= m_nextReinit) {
-        SpeechFactory::create()->release();
+    if (m_clock() >= m_nextReinit) {
+        m_engine()->release();
         setUpEngine();
-        m_nextReinit = QDateTime::currentDateTime().addSecs(kReinitIntervalS);
+        m_nextReinit = m_clock().addSecs(kReinitIntervalS);
     }
     {
         QMutexLocker lock(&m_lock);
@@ -92,5 +97,5 @@ void SpeechHelper::timeout()
         text = m_queue.takeFirst();
     }
     qDebug() << "SpeechHelper::speechSay" << text;
-    SpeechFactory::create()->speak(text.toLocal8Bit().constData(), 1);
+    m_engine()->speak(text.toLocal8Bit().constData(), 1);
 }

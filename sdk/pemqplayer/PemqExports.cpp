@@ -9,13 +9,23 @@
 #include "SoundOutput.h"
 #include "TalkCapture.h"
 
+#include <atomic>
 #include <functional>
 
 namespace {
+// Calls that named no open player or MP4 package (PemqPlayerTest_BadHandleCount).
+std::atomic<int> badHandleCount { 0 };
+
+int badHandle()
+{
+    ++badHandleCount;
+    return PEMQ_ERR_BAD_ARGUMENT;
+}
+
 int withPlayer(int handle, const std::function<int(PemqPlayer &)> &call)
 {
     const std::shared_ptr<PemqPlayer> player = PlayerRegistry::player(handle);
-    return player ? call(*player) : PEMQ_ERR_BAD_ARGUMENT;
+    return player ? call(*player) : badHandle();
 }
 
 // For exports whose effect the picture does not show: the arguments are kept
@@ -44,7 +54,7 @@ PEMQPLAYER_API int Player_CloseStream(int handle)
 {
     const std::shared_ptr<PemqPlayer> player = PlayerRegistry::takePlayer(handle);
     if (!player)
-        return PEMQ_ERR_BAD_ARGUMENT;
+        return badHandle();
     player->shutdown();
     return 0;
 }
@@ -287,31 +297,31 @@ PEMQPLAYER_API int Player_SetMouseScrollOperation(int handle, double delta, doub
 
 PEMQPLAYER_API int AudioCapture_SetStreamFormat(int handle, int streamFormat)
 {
-    return withPlayer(handle, [&](PemqPlayer &p) {
-        p.talk().setStreamFormat(streamFormat);
+    return withPlayer(handle, [&](PemqPlayer &) {
+        TalkCapture::instance().setStreamFormat(streamFormat);
         return 0;
     });
 }
 
 PEMQPLAYER_API int AudioCapture_SetEncoderType(int handle, int encoderType)
 {
-    return withPlayer(handle, [&](PemqPlayer &p) { return p.talk().setEncoderType(encoderType); });
+    return withPlayer(handle, [&](PemqPlayer &) { return TalkCapture::instance().setEncoderType(encoderType); });
 }
 
 PEMQPLAYER_API int AudioCapture_Start(int handle)
 {
-    return withPlayer(handle, [](PemqPlayer &p) { return p.talk().start(); });
+    return withPlayer(handle, [&](PemqPlayer &) { return TalkCapture::instance().start(handle); });
 }
 
 PEMQPLAYER_API int AudioCapture_Stop(int handle)
 {
-    return withPlayer(handle, [](PemqPlayer &p) { return p.talk().stop(); });
+    return withPlayer(handle, [&](PemqPlayer &) { return TalkCapture::instance().stop(handle); });
 }
 
 PEMQPLAYER_API int AudioCapture_SetCallback(int handle, PemqAudioCaptureCallBack callback, void *user)
 {
-    return withPlayer(handle, [&](PemqPlayer &p) {
-        p.talk().setCallback(callback, user);
+    return withPlayer(handle, [&](PemqPlayer &) {
+        TalkCapture::instance().setCallback(handle, callback, user);
         return 0;
     });
 }
@@ -330,7 +340,9 @@ PEMQPLAYER_API int MP4Package_Open(int *mp4Handle, const char *path)
 PEMQPLAYER_API int MP4Package_Write(int mp4Handle, const ST_AVFrameData *frame)
 {
     const std::shared_ptr<Mp4Packager> package = PlayerRegistry::package(mp4Handle);
-    if (!package || !frame)
+    if (!package)
+        return badHandle();
+    if (!frame)
         return PEMQ_ERR_BAD_ARGUMENT;
     return package->write(*frame);
 }
@@ -338,7 +350,7 @@ PEMQPLAYER_API int MP4Package_Write(int mp4Handle, const ST_AVFrameData *frame)
 PEMQPLAYER_API int MP4Package_Close(int mp4Handle)
 {
     const std::shared_ptr<Mp4Packager> package = PlayerRegistry::takePackage(mp4Handle);
-    return package ? package->close() : PEMQ_ERR_BAD_ARGUMENT;
+    return package ? package->close() : badHandle();
 }
 
 PEMQPLAYER_API int PemqPlayerTest_GetCounters(int handle, ST_PemqPlayerTestCounters *counters)
@@ -368,4 +380,9 @@ PEMQPLAYER_API int PemqPlayerTest_HoldDecoding(int handle, int isHeld)
 PEMQPLAYER_API int PemqPlayerTest_OpenPlayerCount()
 {
     return PlayerRegistry::playerCount();
+}
+
+PEMQPLAYER_API int PemqPlayerTest_BadHandleCount()
+{
+    return badHandleCount.load();
 }

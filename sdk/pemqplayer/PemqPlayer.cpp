@@ -19,7 +19,6 @@ PemqPlayer::PemqPlayer(int handle, int openMode)
     , m_openMode(openMode)
     , m_decoder(std::make_unique<VideoDecoder>())
     , m_sound(std::make_unique<SoundOutput>())
-    , m_talk(std::make_unique<TalkCapture>(handle))
 {
     m_counters.lastTimeStampUs = -1;
 }
@@ -50,7 +49,7 @@ void PemqPlayer::shutdown()
         m_callback = nullptr;
     }
     m_wake.notify_all();
-    m_talk->stop();
+    TalkCapture::instance().forget(m_handle);
     m_sound->setPlaying(false);
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
@@ -162,9 +161,15 @@ void PemqPlayer::setMaxDelayMs(int maxDelayMs)
 
 void PemqPlayer::setDecodeCallback(PemqDecodeCallBack callback, void *user)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_callback = callback;
     m_callbackUser = user;
+    const uint64_t serial = ++m_callbackSerial;
+    // Callbacks run on the decode thread only; from there the running call
+    // is the caller itself.
+    if (std::this_thread::get_id() == m_decodeThreadId)
+        return;
+    m_callbackDone.wait(lock, [&] { return !m_isCallbackRunning || m_runningCallbackSerial == serial; });
 }
 
 void PemqPlayer::setStretched(bool isStretched)
@@ -265,10 +270,15 @@ void PemqPlayer::counters(ST_PemqPlayerTestCounters *out) const
     out->audioFramesPlayed = m_sound->playedFrameCount();
     std::lock_guard<std::mutex> lock(m_pictureMutex);
     out->isDrawing = m_renderer && m_renderer->isWindowAlive();
+    out->isSharedImage = m_renderer && m_renderer->isUsingSharedImage();
 }
 
 void PemqPlayer::decodeLoop()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_decodeThreadId = std::this_thread::get_id();
+    }
     for (;;) {
         QueuedFrame frame;
         bool isStep;
@@ -327,6 +337,8 @@ void PemqPlayer::present(AVFrame *picture, bool isStep, uint64_t generation)
     const bool isDrawing = m_isDrawing;
     const PemqDecodeCallBack callback = m_callback;
     void *const user = m_callbackUser;
+    m_isCallbackRunning = callback != nullptr;
+    m_runningCallbackSerial = m_callbackSerial;
     lock.unlock();
 
     {
@@ -341,5 +353,9 @@ void PemqPlayer::present(AVFrame *picture, bool isStep, uint64_t generation)
     if (callback) {
         const ST_PemqDecodedFrameInfo info { picture->width, picture->height, picture->pts };
         callback(m_handle, picture->data[0], picture->linesize[0] * picture->height, &info, user);
+        lock.lock();
+        m_isCallbackRunning = false;
+        lock.unlock();
+        m_callbackDone.notify_all();
     }
 }

@@ -15,14 +15,13 @@
 
 struct AVFrame;
 class SoundOutput;
-class TalkCapture;
 class VideoDecoder;
 class XcbRenderer;
 
 // One player of the library: a bounded input queue, a decode thread that
 // decodes, paces and presents pictures (drawing them into the window given to
-// play(), when there is a display), the last picture for snapshots, sound and
-// talk capture. Every method may be called from any thread; the decode
+// play(), when there is a display), the last picture for snapshots and sound (talk
+// capture is the process's one TalkCapture). Every method may be called from any thread; the decode
 // callback runs on the decode thread.
 class PemqPlayer : public std::enable_shared_from_this<PemqPlayer>
 {
@@ -47,6 +46,8 @@ public:
     void setUsingTimeStamps(bool isUsing);
     void setLive(bool isLive);
     void setMaxDelayMs(int maxDelayMs);
+    // Returns once no call of the previous callback runs (when called from
+    // the decode callback itself: that call ends when it returns).
     void setDecodeCallback(PemqDecodeCallBack callback, void *user);
     void setStretched(bool isStretched);
     void setDrawing(bool isDrawing);
@@ -58,7 +59,6 @@ public:
     int snapshot(const char *path, const char *format) const;
 
     SoundOutput &sound() { return *m_sound; }
-    TalkCapture &talk() { return *m_talk; }
 
     // The arguments last given to an export that only records them.
     void recordArguments(const char *exportName, std::initializer_list<double> values);
@@ -87,6 +87,11 @@ private:
     int64_t m_newestInputUs = 0;
     PemqDecodeCallBack m_callback = nullptr;
     void *m_callbackUser = nullptr;
+    uint64_t m_callbackSerial = 0; // raised by every setDecodeCallback
+    uint64_t m_runningCallbackSerial = 0; // the serial of the callback being called
+    bool m_isCallbackRunning = false;
+    std::thread::id m_decodeThreadId;
+    std::condition_variable m_callbackDone;
     std::map<std::string, std::vector<double>> m_lastArguments;
     ST_PemqPlayerTestCounters m_counters {};
 
@@ -96,6 +101,5 @@ private:
 
     std::unique_ptr<VideoDecoder> m_decoder; // decode thread only
     std::unique_ptr<SoundOutput> m_sound;
-    std::unique_ptr<TalkCapture> m_talk;
     std::thread m_thread;
 };

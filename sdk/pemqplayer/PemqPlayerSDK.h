@@ -93,7 +93,7 @@ struct ST_PemqPlayerTestCounters {
     int32_t lastWidth;
     int32_t lastHeight;
     int32_t isDrawing; // 1 while pictures go to a window
-    int32_t reserved;
+    int32_t isSharedImage; // 1 while the pictures go to the X server as shared-memory images
 };
 
 PEMQPLAYER_API int Player_OpenStream(int *handle, int reserved1, int reserved2, int openMode);
@@ -162,3 +162,6 @@ PEMQPLAYER_API int PemqPlayerTest_GetLastArguments(
 // While held, the decode thread takes no frame from the queue.
 PEMQPLAYER_API int PemqPlayerTest_HoldDecoding(int handle, int isHeld);
 PEMQPLAYER_API int PemqPlayerTest_OpenPlayerCount();
+// Calls since the library was loaded that named a player or MP4 handle that
+// is not open (0, never opened, or already closed).
+PEMQPLAYER_API int PemqPlayerTest_BadHandleCount();

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,14 +23,12 @@ bool isToneAsked()
 
 } // namespace
 
-TalkCapture::TalkCapture(int handle)
-    : m_handle(handle)
+TalkCapture &TalkCapture::instance()
 {
-}
-
-TalkCapture::~TalkCapture()
-{
-    stop();
+    // Never destroyed: a static object's destructor would run after the
+    // audio thread it needs has ended.
+    static TalkCapture *capture = new TalkCapture;
+    return *capture;
 }
 
 void TalkCapture::setStreamFormat(int streamFormat)
@@ -47,29 +46,57 @@ int TalkCapture::setEncoderType(int encoderType)
     return 0;
 }
 
-void TalkCapture::setCallback(PemqAudioCaptureCallBack callback, void *user)
+void TalkCapture::setCallback(int handle, PemqAudioCaptureCallBack callback, void *user)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_callback = callback;
-    m_user = user;
+    // On the audio thread, so no delivery is half-way through the old one.
+    AudioThread::runAndWait([&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callbacks[handle] = Registration { callback, user };
+    });
 }
 
 bool TalkCapture::isCapturing() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_isCapturing;
+    return !m_capturingHandles.empty();
 }
 
-int TalkCapture::start()
+int TalkCapture::start(int handle)
 {
-    AudioThread::runAndWait([this] { begin(); });
+    AudioThread::runAndWait([&] {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_capturingHandles.insert(handle);
+        }
+        begin();
+    });
     return 0;
 }
 
-int TalkCapture::stop()
+int TalkCapture::stop(int handle)
 {
-    AudioThread::runAndWait([this] { end(); });
+    // Deliveries run on the audio thread too: once this has run there, none
+    // of handle's follows.
+    AudioThread::runAndWait([&] {
+        bool isLast;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_capturingHandles.erase(handle);
+            isLast = m_capturingHandles.empty();
+        }
+        if (isLast)
+            end();
+    });
     return 0;
+}
+
+void TalkCapture::forget(int handle)
+{
+    stop(handle);
+    AudioThread::runAndWait([&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callbacks.erase(handle);
+    });
 }
 
 void TalkCapture::begin()
@@ -79,7 +106,7 @@ void TalkCapture::begin()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_encoder = std::make_unique<G711Codec>(m_encoderType, G711Codec::Direction::Encode);
-        m_isCapturing = true;
+        m_activeEncoderType = m_encoderType;
     }
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
     if (!isToneAsked() && !device.isNull() && device.isFormatSupported(AudioThread::telephoneFormat())) {
@@ -101,7 +128,11 @@ void TalkCapture::begin()
 
 void TalkCapture::end()
 {
-    delete m_timer;
+    // end() may run inside the timer's own tick (a callback that stops).
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+    }
     m_timer = nullptr;
     if (m_input) {
         m_input->stop();
@@ -109,8 +140,6 @@ void TalkCapture::end()
     }
     m_input = nullptr;
     m_device = nullptr;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_isCapturing = false;
 }
 
 void TalkCapture::tick()
@@ -134,18 +163,26 @@ void TalkCapture::tick()
 
 void TalkCapture::deliver(const int16_t *samples)
 {
-    PemqAudioCaptureCallBack callback;
-    void *user;
+    // Each distinct callback once, with the first handle that registered it.
+    std::vector<std::pair<int, Registration>> targets;
     ST_AVFrameData frame {};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        callback = m_callback;
-        user = m_user;
+        for (int handle : m_capturingHandles) {
+            const auto it = m_callbacks.find(handle);
+            if (it == m_callbacks.end() || !it->second.callback)
+                continue;
+            const bool isKnown = std::any_of(targets.begin(), targets.end(), [&](const auto &target) {
+                return target.second.callback == it->second.callback && target.second.user == it->second.user;
+            });
+            if (!isKnown)
+                targets.emplace_back(handle, it->second);
+        }
         frame.streamFormat = m_streamFormat;
-        frame.codecType = m_encoderType;
     }
+    frame.codecType = m_activeEncoderType;
     const std::vector<uint8_t> encoded = m_encoder->encode(samples, kFrameSamples);
-    if (!callback || encoded.empty())
+    if (targets.empty() || encoded.empty())
         return;
     frame.mediaType = PEMQ_MEDIA_AUDIO;
     frame.sequenceId = ++m_sequenceId;
@@ -156,5 +193,6 @@ void TalkCapture::deliver(const int16_t *samples)
     frame.decodeFlag = 1;
     frame.sampleRate = 8000;
     frame.audioChannels = 1;
-    callback(m_handle, &frame, user);
+    for (const auto &target : targets)
+        target.second.callback(target.first, &frame, target.second.user);
 }

@@ -1,6 +1,10 @@
 #include "XcbRenderer.h"
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +12,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -45,6 +47,27 @@ int bitsPerPixel(xcb_connection_t *c, uint8_t depth)
     }
     return 0;
 }
+
+// Whether the server takes shared-memory images from this process.
+bool hasSharedMemoryExtension(xcb_connection_t *c)
+{
+    static const bool hasExtension = [c] {
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_shm_id);
+        if (!extension || !extension->present)
+            return false;
+        xcb_shm_query_version_reply_t *version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+        const bool isUsable = version != nullptr;
+        free(version);
+        return isUsable;
+    }();
+    return hasExtension;
+}
+
+bool isSharedMemoryRefused()
+{
+    const char *refused = std::getenv("PEMQPLAYER_NO_SHM");
+    return refused && std::strcmp(refused, "1") == 0;
+}
 } // namespace
 
 bool XcbRenderer::isDisplayAvailable()
@@ -62,21 +85,26 @@ XcbRenderer::XcbRenderer(uint32_t window)
     }
     m_gc = xcb_generate_id(c);
     const uint32_t black = 0;
-    xcb_void_cookie_t cookie = xcb_create_gc_checked(c, m_gc, window, XCB_GC_FOREGROUND, &black);
+    // Exposures off: a shared-memory image then sends no completion events.
+    const uint32_t values[] = { black, 0 };
+    xcb_void_cookie_t cookie
+        = xcb_create_gc_checked(c, m_gc, window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
     if (xcb_generic_error_t *error = xcb_request_check(c, cookie)) {
         free(error);
         m_gc = 0;
         m_isAlive = false;
+        return;
     }
+    m_isSharedMemoryUsable = !isSharedMemoryRefused() && hasSharedMemoryExtension(c);
 }
 
 XcbRenderer::~XcbRenderer()
 {
+    releaseSharedImage();
     if (xcb_connection_t *c = sharedConnection(); c && m_gc) {
         xcb_free_gc(c, m_gc);
         xcb_flush(c);
     }
-    sws_freeContext(m_scaler);
 }
 
 bool XcbRenderer::isWindowAlive() const
@@ -157,30 +185,102 @@ bool XcbRenderer::draw(const AVFrame *picture)
     if (zoom.isEmpty())
         m_lastShown = target;
 
-    m_scaler = sws_getCachedContext(m_scaler, source.width, source.height, AVPixelFormat(picture->format),
-        target.width, target.height, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_scaler)
+    const int stride = PictureScaler::strideFor(target.width);
+    const size_t bytes = PictureScaler::bufferBytes(target.width, target.height);
+    // The geometry reply above came after the previous image's request, so
+    // the server has finished reading the shared image: it may be rewritten.
+    if (ensureSharedImage(bytes)) {
+        if (!m_scaler.scale(picture, source.x, source.y, source.width, source.height, target.width,
+                target.height, m_sharedPixels, stride))
+            return true;
+        xcb_shm_put_image(c, m_window, m_gc, uint16_t(stride / 4), uint16_t(target.height), 0, 0,
+            uint16_t(target.width), uint16_t(target.height), int16_t(target.x), int16_t(target.y), depth,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+        xcb_flush(c);
+        m_isSharedImageUsed = true;
         return true;
-    const uint8_t *planes[4] = {};
-    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
-    for (int i = 0; i < 4 && picture->data[i]; ++i) {
-        const int shiftX = (i == 1 || i == 2) ? descriptor->log2_chroma_w : 0;
-        const int shiftY = (i == 1 || i == 2) ? descriptor->log2_chroma_h : 0;
-        planes[i] = picture->data[i] + (source.y >> shiftY) * picture->linesize[i] + (source.x >> shiftX);
     }
-    const int stride = target.width * 4;
-    m_pixels.resize(size_t(stride) * target.height);
-    uint8_t *out[4] = { m_pixels.data(), nullptr, nullptr, nullptr };
-    const int outStride[4] = { stride, 0, 0, 0 };
-    sws_scale(m_scaler, planes, picture->linesize, 0, source.height, out, outStride);
+    m_isSharedImageUsed = false;
+    m_pixels.resize(bytes);
+    if (!m_scaler.scale(picture, source.x, source.y, source.width, source.height, target.width, target.height,
+            m_pixels.data(), stride))
+        return true;
     putImage(target, stride, depth);
     xcb_flush(c);
     return true;
 }
 
+bool XcbRenderer::ensureSharedImage(size_t bytes)
+{
+    if (!m_isSharedMemoryUsable)
+        return false;
+    if (m_segment && m_sharedBytes >= bytes)
+        return true;
+    // Grow in steps, so a window resized a pixel at a time does not make a
+    // segment per frame.
+    const size_t size = std::max(bytes, m_sharedBytes * 5 / 4);
+    releaseSharedImage();
+    xcb_connection_t *c = sharedConnection();
+    m_sharedMemoryId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (m_sharedMemoryId < 0) {
+        m_isSharedMemoryUsable = false;
+        return false;
+    }
+    void *address = shmat(m_sharedMemoryId, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1)) {
+        shmctl(m_sharedMemoryId, IPC_RMID, nullptr);
+        m_sharedMemoryId = -1;
+        m_isSharedMemoryUsable = false;
+        return false;
+    }
+    m_segment = xcb_generate_id(c);
+    xcb_void_cookie_t cookie = xcb_shm_attach_checked(c, m_segment, uint32_t(m_sharedMemoryId), 0);
+    xcb_generic_error_t *error = xcb_request_check(c, cookie);
+    // Attached or not, the segment goes once both sides let go of it.
+    shmctl(m_sharedMemoryId, IPC_RMID, nullptr);
+    m_sharedPixels = static_cast<uint8_t *>(address);
+    m_sharedBytes = size;
+    if (error) {
+        // A server on another machine cannot see this memory.
+        free(error);
+        m_segment = 0;
+        releaseSharedImage();
+        m_isSharedMemoryUsable = false;
+        return false;
+    }
+    return true;
+}
+
+void XcbRenderer::releaseSharedImage()
+{
+    if (m_segment) {
+        if (xcb_connection_t *c = sharedConnection()) {
+            // The detach waits for nothing; the round trip makes sure the
+            // server read the last image before the memory goes.
+            xcb_shm_detach(c, m_segment);
+            free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+        m_segment = 0;
+    }
+    if (m_sharedPixels)
+        shmdt(m_sharedPixels);
+    m_sharedPixels = nullptr;
+    m_sharedBytes = 0;
+    m_sharedMemoryId = -1;
+}
+
 void XcbRenderer::putImage(const Area &target, int strideBytes, uint8_t depth)
 {
     xcb_connection_t *c = sharedConnection();
+    // PutImage takes rows of exactly the image's width (32-bit pixels are
+    // already on the server's 32-bit scan-line pad): close the gaps.
+    const int rowBytes = target.width * 4;
+    if (strideBytes != rowBytes) {
+        for (int row = 1; row < target.height; ++row)
+            std::memmove(m_pixels.data() + size_t(row) * rowBytes, m_pixels.data() + size_t(row) * strideBytes,
+                size_t(rowBytes));
+        strideBytes = rowBytes;
+    }
     // A request may not exceed the server's maximum length: send strips.
     const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
     const int rowsPerStrip = std::max(1, int(maxBytes / uint32_t(strideBytes)));

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QThread>
+
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -123,6 +126,9 @@ private slots:
     void closeFromTheDecodeCallback();
     void talkCaptureDeliversEncodedFrames();
     void soundFramesAreCountedWithoutADevice();
+    void oneTalkCaptureForThePlayers();
+    void settingTheDecodeCallbackWaitsForItsRunningCall();
+    void badHandlesAreCounted();
 };
 
 void TestPemqPlayer::exportsAreExactlyTheList()
@@ -456,6 +462,156 @@ void TestPemqPlayer::soundFramesAreCountedWithoutADevice()
     QCOMPARE(countersOf(player.handle).audioFramesInput, int64_t(3));
     QCOMPARE(countersOf(player.handle).framesInput, int64_t(0));
     QCOMPARE(Player_StopSound(player.handle), 0);
+}
+
+namespace {
+// Sequence ids of the talk frames each user pointer received.
+struct TalkFrames {
+    std::mutex mutex;
+    QVector<int> ids;
+    static int callback(int, const ST_AVFrameData *frame, void *user)
+    {
+        auto *self = static_cast<TalkFrames *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->ids.append(frame->sequenceId);
+        return 0;
+    }
+    QVector<int> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ids;
+    }
+};
+
+bool isOneByOne(const QVector<int> &ids)
+{
+    for (int i = 1; i < ids.size(); ++i) {
+        if (ids.at(i) != ids.at(i - 1) + 1)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void TestPemqPlayer::oneTalkCaptureForThePlayers()
+{
+    qputenv("PEMQPLAYER_AUDIO_SOURCE", "tone");
+    OpenPlayer a, b, c;
+    TalkFrames shared, own;
+    // One callback registered through two handles gets each frame once.
+    QCOMPARE(AudioCapture_SetCallback(a.handle, &TalkFrames::callback, &shared), 0);
+    QCOMPARE(AudioCapture_SetCallback(b.handle, &TalkFrames::callback, &shared), 0);
+    QCOMPARE(AudioCapture_SetCallback(c.handle, &TalkFrames::callback, &own), 0);
+    QCOMPARE(AudioCapture_Start(a.handle), 0);
+    QTRY_VERIFY(shared.taken().size() >= 3);
+    QCOMPARE(AudioCapture_Start(b.handle), 0);
+    QCOMPARE(AudioCapture_Start(c.handle), 0);
+    const int sharedBefore = shared.taken().size();
+    QTRY_VERIFY(own.taken().size() >= 5);
+    // The capture did not start again: its frames keep counting on.
+    QVERIFY(own.taken().first() > 1);
+    // Stopping one handle leaves the capture to the others.
+    QCOMPARE(AudioCapture_Stop(a.handle), 0);
+    const int ownAfterStop = own.taken().size();
+    QTRY_VERIFY(own.taken().size() >= ownAfterStop + 3);
+    QCOMPARE(AudioCapture_Stop(b.handle), 0);
+    QCOMPARE(AudioCapture_Stop(c.handle), 0);
+    const QVector<int> sharedIds = shared.taken();
+    const QVector<int> ownIds = own.taken();
+    QVERIFY(sharedIds.size() > sharedBefore);
+    QVERIFY2(isOneByOne(sharedIds), "a frame reached the shared callback twice or not at all");
+    QVERIFY(isOneByOne(ownIds));
+    // The last stop ended the capture: nothing follows.
+    QTest::qWait(150);
+    QCOMPARE(own.taken().size(), ownIds.size());
+    QCOMPARE(shared.taken().size(), sharedIds.size());
+}
+
+void TestPemqPlayer::settingTheDecodeCallbackWaitsForItsRunningCall()
+{
+    struct Blocking {
+        std::atomic<bool> isEntered { false };
+        std::atomic<bool> isReleased { false };
+        std::atomic<bool> isReplaced { false };
+        std::atomic<bool> wasReplacedWhileRunning { false };
+        std::atomic<int> calls { 0 };
+        static int callback(int, const uint8_t *, int, const ST_PemqDecodedFrameInfo *, void *user)
+        {
+            auto *self = static_cast<Blocking *>(user);
+            if (self->calls++ == 0) {
+                self->isEntered = true;
+                while (!self->isReleased)
+                    QThread::msleep(1);
+                self->wasReplacedWhileRunning = self->isReplaced.load();
+            }
+            return 0;
+        }
+    } blocking;
+    const EncodedClip clip(profileOf(StreamProfile::Codec::H264, 320, 180), 5);
+    OpenPlayer player;
+    // A failing check still lets the callback return, so the player closes.
+    struct Release {
+        std::atomic<bool> &flag;
+        ~Release() { flag = true; }
+    } release { blocking.isReleased };
+    QCOMPARE(Player_SetDecodeCallBack(player.handle, &Blocking::callback, &blocking), 0);
+    for (int i = 0; i < clip.size(); ++i) {
+        const ST_AVFrameData record = clip.record(i);
+        Player_InputAVFrame(player.handle, &record);
+    }
+    QTRY_VERIFY(blocking.isEntered.load());
+    std::unique_ptr<QThread> replacer(QThread::create([&] {
+        Player_SetDecodeCallBack(player.handle, nullptr, nullptr);
+        blocking.isReplaced = true;
+    }));
+    replacer->start();
+    struct Join {
+        QThread &thread;
+        std::atomic<bool> &flag;
+        ~Join()
+        {
+            flag = true;
+            thread.wait();
+        }
+    } join { *replacer, blocking.isReleased };
+    QTest::qWait(100); // let the replacement reach its wait
+    QVERIFY(!blocking.isReplaced.load());
+    blocking.isReleased = true;
+    QVERIFY(replacer->wait(30000));
+    QVERIFY(!blocking.wasReplacedWhileRunning.load());
+    QCOMPARE(blocking.calls.load(), 1);
+
+    // From inside the callback the call returns at once.
+    struct Replacing {
+        std::atomic<int> calls { 0 };
+        static int callback(int handle, const uint8_t *, int, const ST_PemqDecodedFrameInfo *, void *user)
+        {
+            ++static_cast<Replacing *>(user)->calls;
+            return Player_SetDecodeCallBack(handle, nullptr, nullptr);
+        }
+    } replacing;
+    OpenPlayer second;
+    QCOMPARE(Player_SetDecodeCallBack(second.handle, &Replacing::callback, &replacing), 0);
+    for (int i = 0; i < clip.size(); ++i) {
+        const ST_AVFrameData record = clip.record(i);
+        Player_InputAVFrame(second.handle, &record);
+    }
+    QTRY_COMPARE(countersOf(second.handle).framesShown, int64_t(clip.size()));
+    QCOMPARE(replacing.calls.load(), 1);
+}
+
+void TestPemqPlayer::badHandlesAreCounted()
+{
+    const int before = PemqPlayerTest_BadHandleCount();
+    OpenPlayer player;
+    QCOMPARE(Player_SetDecodeMode(player.handle, 1), 0);
+    QCOMPARE(PemqPlayerTest_BadHandleCount(), before);
+    QCOMPARE(Player_SetDecodeMode(0, 1), int(PEMQ_ERR_BAD_ARGUMENT));
+    QCOMPARE(Player_CloseStream(987654), int(PEMQ_ERR_BAD_ARGUMENT));
+    const ST_AVFrameData frame {};
+    QCOMPARE(MP4Package_Write(987654, &frame), int(PEMQ_ERR_BAD_ARGUMENT));
+    QCOMPARE(MP4Package_Close(987654), int(PEMQ_ERR_BAD_ARGUMENT));
+    QCOMPARE(PemqPlayerTest_BadHandleCount(), before + 4);
 }
 
 QTEST_MAIN(TestPemqPlayer)

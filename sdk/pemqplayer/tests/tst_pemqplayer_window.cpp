@@ -36,6 +36,8 @@ class TestPemqPlayerWindow : public QObject
 private slots:
     void drawsIntoTheWindowKeepingTheAspect();
     void aVanishedWindowEndsDrawingNotDecoding();
+    void drawsAtThePicturesOwnSize_data();
+    void drawsAtThePicturesOwnSize();
 };
 
 void TestPemqPlayerWindow::drawsIntoTheWindowKeepingTheAspect()
@@ -92,6 +94,54 @@ void TestPemqPlayerWindow::aVanishedWindowEndsDrawingNotDecoding()
     feed(handle, clip);
     QTRY_COMPARE(countersOf(handle).framesShown, int64_t(clip.size()));
     QCOMPARE(countersOf(handle).isDrawing, 0);
+    QCOMPARE(Player_CloseStream(handle), 0);
+}
+
+void TestPemqPlayerWindow::drawsAtThePicturesOwnSize_data()
+{
+    // Widths of 8 to 14 modulo 16 once made the scaler write past the end of
+    // the drawing buffer (a report under AddressSanitizer).
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("isSharedMemory");
+    for (const bool isShared : { true, false }) {
+        const char *path = isShared ? " shared image" : " PutImage";
+        QTest::newRow(QByteArray("424x240").append(path).constData()) << QSize(424, 240) << isShared;
+        QTest::newRow(QByteArray("200x112").append(path).constData()) << QSize(200, 112) << isShared;
+        QTest::newRow(QByteArray("330x186").append(path).constData()) << QSize(330, 186) << isShared;
+        QTest::newRow(QByteArray("640x360").append(path).constData()) << QSize(640, 360) << isShared;
+    }
+}
+
+void TestPemqPlayerWindow::drawsAtThePicturesOwnSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, isSharedMemory);
+    // Read when the player starts drawing into a window.
+    qputenv("PEMQPLAYER_NO_SHM", isSharedMemory ? "0" : "1");
+    QWidget window;
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    window.setAttribute(Qt::WA_NoSystemBackground);
+    window.setFixedSize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    StreamProfile profile = StreamProfile::defaultFor(3);
+    profile.size = size;
+    const EncodedClip clip(profile, 5);
+    int handle = 0;
+    QCOMPARE(Player_OpenStream(&handle, 0, 0, 0), 0);
+    QCOMPARE(Player_Play(handle, window.winId()), 0);
+    feed(handle, clip);
+    QTRY_COMPARE(countersOf(handle).framesShown, int64_t(clip.size()));
+    QCOMPARE(countersOf(handle).lastWidth, size.width());
+    QCOMPARE(countersOf(handle).isDrawing, 1);
+    QCOMPARE(countersOf(handle).isSharedImage, int(isSharedMemory));
+    // The picture fills the window to its last column and row.
+    const QImage shot = grab(window);
+    QCOMPARE(shot.size(), size);
+    QVERIFY(QColor(shot.pixel(size.width() - 1, size.height() / 2)) != QColor(Qt::black));
+    QVERIFY(QColor(shot.pixel(size.width() / 2, size.height() - 1)) != QColor(Qt::black));
     QCOMPARE(Player_CloseStream(handle), 0);
 }
 

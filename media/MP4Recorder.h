@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class ZqPlayer;
+struct ST_AVFrameData;
+
+// Writes the frames of one stream into MP4 files through the player library's
+// MP4 packaging on its player's gateway, cutting a new file once a file
+// passes the size limit. Files are named "<folder>/<name>_<first>_<last>.mp4"
+// with the local times ("yyyyMMddHHmmss") of their first and last frame, and
+// each begins with a video key frame.
+//
+// Thread: owned by a stream worker; start and stop come from the GUI thread,
+// frames from the platform SDK's stream threads, every call under the
+// worker's recorder lock. The recorder itself takes no lock.
+//
+// No existing file is ever opened or renamed over: a name that is taken gets
+// "_1", "_2", ... (LocalFileNames::uniquePath). The name is made a safe file
+// name component, so files are written only inside the folder.
+class MP4Recorder
+{
+public:
+    static constexpr qint64 kBytesPerMb = 1048576;
+    // Frame rate written for a frame whose record states none (0 or less).
+    static constexpr int kDefaultFrameRate = 25;
+
+    // gateway: the player's gateway, not owned; it must outlive the recorder.
+    explicit MP4Recorder(ZqPlayer *gateway);
+    // Closes a file still open.
+    virtual ~MP4Recorder();
+
+    // Begins a file in folder (made with its parents when missing) for
+    // frames of name, cut at sizeMb megabytes. False when the folder cannot
+    // be made or the MP4 file cannot be opened; the recorder then has no
+    // file and every frame fails to write.
+    bool startRecorder(const QString &folder, const QString &name, int sizeMb);
+
+    // Writes frame into the current file. Until a file has its first frame,
+    // only video key frames are written; other frames are skipped and the
+    // call returns true. False when the write fails (error holds the player
+    // library's code) or the roll-over to the next file fails.
+    bool recordFrame(const ST_AVFrameData *frame, int &error);
+
+    // Closes the current file and gives it its final name.
+    bool stopRecorder();
+
+    // Full path of the file being written (its opening name).
+    QString currentFile() const;
+
+private:
+    QString finalName() const;
+    bool openFile();
+    bool closeFile();
+
+    QString m_folder;
+    QString m_name;
+    QString m_currentFile;
+    qint64 m_sizeLimit = 0;
+    qint64 m_written = 0;
+    ZqPlayer *m_gateway = nullptr;
+    QString m_firstTime;
+    QString m_lastTime;
+    bool m_isOpen = false;
+};

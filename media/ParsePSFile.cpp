@@ -1,0 +1,11 @@
+#include "ParsePSFile.h"
+
+int ParsePSFile::openDataSource()
+{
+    return 0;
+}
+
+int ParsePSFile::closeDataSource()
+{
+    return 0;
+}

@@ -1,0 +1,11 @@
+#include "ParseTSFile.h"
+
+int ParseTSFile::openDataSource()
+{
+    return 1;
+}
+
+int ParseTSFile::closeDataSource()
+{
+    return 1;
+}

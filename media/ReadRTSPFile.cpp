@@ -1,0 +1,11 @@
+#include "ReadRTSPFile.h"
+
+int ReadRTSPFile::openDataSource()
+{
+    return 1;
+}
+
+int ReadRTSPFile::closeDataSource()
+{
+    return 1;
+}
