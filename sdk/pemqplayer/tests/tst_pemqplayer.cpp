@@ -476,10 +476,12 @@ struct TalkFrames {
         self->ids.append(frame->sequenceId);
         return 0;
     }
+    // A copy of its own: an implicitly shared one would be read here while
+    // the capture thread appends.
     QVector<int> taken()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return ids;
+        return QVector<int>(ids.cbegin(), ids.cend());
     }
 };
 
