@@ -65,6 +65,9 @@ LoginFigures measureLogin(int devices)
     timer.restart();
     client->organizeDevicesNodes(nodes, client->getCurUserDevices(), client->getCurUserChannels(), 1);
     figures.treeMs = timer.elapsed();
+    // A session still open when the platform stops reads as a lost
+    // connection, and the client would restart the program.
+    client->logout();
     return figures;
 }
 
