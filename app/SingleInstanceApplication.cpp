@@ -72,10 +72,19 @@ QString SingleInstanceApplication::serverNameFor(
     return folder + QStringLiteral("/corvane-") + QString::fromLatin1(hash) + QStringLiteral(".sock");
 }
 
+QString SingleInstanceApplication::ownServerName()
+{
+    // The configuration folder only when it is needed: a second start that
+    // wakes the running instance touches no file.
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool hasRuntimeDir = !runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir();
+    return serverNameFor(
+        applicationFilePath(), ::getuid(), runtimeDir, hasRuntimeDir ? QString() : ostrel::configDir());
+}
+
 SingleInstanceApplication::SingleInstanceApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , m_serverName(serverNameFor(
-          applicationFilePath(), ::getuid(), qEnvironmentVariable("XDG_RUNTIME_DIR"), ostrel::configDir()))
+    , m_serverName(ownServerName())
 {
 }
 

@@ -51,6 +51,8 @@ signals:
     void messageReceived(const QString &message);
 
 private:
+    // Needs the application object: call only from the constructor.
+    static QString ownServerName();
     void startListening();
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
