@@ -1,9 +1,13 @@
 #include "SingleInstanceApplication.h"
 
+#include "OstrelConfigDir.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,10 +22,36 @@ namespace {
 constexpr char kAck = '\x06';
 constexpr int kHeaderBytes = 4;
 
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+    | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+// "<configDir>/run", made when missing and narrowed to the owner; empty when
+// there is no configuration folder or the folder cannot be had.
+QString privateRunFolder(const QString &configDir)
+{
+    if (configDir.isEmpty() || !QFileInfo(configDir).isDir())
+        return QString();
+    const QString folder = configDir + QStringLiteral("/run");
+    const QFileInfo info(folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        qWarning() << "SingleInstanceApplication: not a folder:" << folder;
+        return QString();
+    }
+    if (!info.exists() && !QDir().mkdir(folder)) {
+        qWarning() << "SingleInstanceApplication: cannot make" << folder;
+        return QString();
+    }
+    if (!QFile::setPermissions(folder, kOwnerOnly)) {
+        qWarning() << "SingleInstanceApplication: cannot restrict" << folder;
+        return QString();
+    }
+    return folder;
+}
+
 } // namespace
 
-QString SingleInstanceApplication::serverNameFor(const QString &programPath, uint userId,
-                                                 const QString &runtimeDir)
+QString SingleInstanceApplication::serverNameFor(
+    const QString &programPath, uint userId, const QString &runtimeDir, const QString &configDir)
 {
     QString canonical = QFileInfo(programPath).canonicalFilePath();
     if (canonical.isEmpty())
@@ -29,16 +59,32 @@ QString SingleInstanceApplication::serverNameFor(const QString &programPath, uin
     const QByteArray key = canonical.toUtf8() + '\0' + QByteArray::number(userId);
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
 
-    // Without a runtime folder the socket goes to the shared temp folder;
-    // the server then restricts it to the user (UserAccessOption).
-    const QString folder =
-        !runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir() ? runtimeDir : QDir::tempPath();
+    QString folder = runtimeDir;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = privateRunFolder(configDir);
+    if (folder.isEmpty()) {
+        // Last resort: the shared temp folder; the server then restricts the
+        // socket to the user (UserAccessOption).
+        qWarning() << "SingleInstanceApplication: no runtime or configuration folder, socket in"
+                   << QDir::tempPath();
+        folder = QDir::tempPath();
+    }
     return folder + QStringLiteral("/corvane-") + QString::fromLatin1(hash) + QStringLiteral(".sock");
+}
+
+QString SingleInstanceApplication::ownServerName()
+{
+    // The configuration folder only when it is needed: a second start that
+    // wakes the running instance touches no file.
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool hasRuntimeDir = !runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir();
+    return serverNameFor(
+        applicationFilePath(), ::getuid(), runtimeDir, hasRuntimeDir ? QString() : ostrel::configDir());
 }
 
 SingleInstanceApplication::SingleInstanceApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , m_serverName(serverNameFor(applicationFilePath(), ::getuid(), qEnvironmentVariable("XDG_RUNTIME_DIR")))
+    , m_serverName(ownServerName())
 {
 }
 
@@ -87,8 +133,7 @@ void SingleInstanceApplication::startListening()
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this,
-                &SingleInstanceApplication::acceptConnections);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceApplication::acceptConnections);
     }
     if (m_server->listen(m_serverName))
         return;

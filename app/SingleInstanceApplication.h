@@ -40,13 +40,19 @@ public:
     // The socket for a program file and user: named after a hash of the
     // canonical path of the program and the user id, so copies in other
     // folders and other users run their own instance. It lies in runtimeDir
-    // (XDG_RUNTIME_DIR) or, when that is not a folder, in the temp folder.
-    static QString serverNameFor(const QString &programPath, uint userId, const QString &runtimeDir);
+    // (XDG_RUNTIME_DIR) or, when that is not a folder, in the folder "run"
+    // of configDir, made (or narrowed) to mode 0700: a name in the shared
+    // temp folder could be taken or watched by another user first. Only
+    // when neither exists does it fall back to the temp folder.
+    static QString serverNameFor(const QString &programPath, uint userId, const QString &runtimeDir,
+        const QString &configDir = QString());
 
 signals:
     void messageReceived(const QString &message);
 
 private:
+    // Needs the application object: call only from the constructor.
+    static QString ownServerName();
     void startListening();
     void acceptConnections();
     void readFrom(QLocalSocket *socket);

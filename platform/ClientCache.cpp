@@ -11,7 +11,10 @@ void ClientCache::clear()
     m_deviceStore.clear();
     m_deviceChannels.clear();
     m_channelPrivileges.clear();
+    m_privilegeIdsOf.clear();
+    m_privilegeIdLists.clear();
     m_channelIdsByUid.clear();
+    m_channelById.clear();
     m_channels.clear();
     m_orgas.clear();
     m_orgaStore.clear();
@@ -76,6 +79,24 @@ bool ClientCache::copyDeviceById(int id, OstrelDevice &out) const
     return true;
 }
 
+void ClientCache::setChannelPrivileges(int channelId, std::vector<OstrelChannelPrivilege> privileges)
+{
+    std::vector<int32_t> ids;
+    ids.reserve(privileges.size());
+    for (const OstrelChannelPrivilege &privilege : privileges)
+        ids.push_back(privilege.get_id());
+    std::sort(ids.begin(), ids.end());
+    m_privilegeIdsOf[channelId] = &*m_privilegeIdLists.insert(std::move(ids)).first;
+    m_channelPrivileges[channelId] = std::move(privileges);
+}
+
+bool ClientCache::hasChannelPrivilege(int channelId, int privilegeId) const
+{
+    auto it = m_privilegeIdsOf.find(channelId);
+    return it != m_privilegeIdsOf.end()
+        && std::binary_search(it->second->begin(), it->second->end(), privilegeId);
+}
+
 std::vector<OstrelChannel> *ClientCache::channelsOfDevice(int deviceId)
 {
     auto it = m_deviceChannels.find(deviceId);
@@ -84,13 +105,13 @@ std::vector<OstrelChannel> *ClientCache::channelsOfDevice(int deviceId)
 
 OstrelChannel *ClientCache::putChannel(const OstrelChannel &channel)
 {
-    auto it = m_channels.find(channel.get_id());
-    if (it == m_channels.end()) {
-        it = m_channels.emplace(channel.get_id(), std::make_unique<OstrelChannel>(channel)).first;
+    OstrelChannel *record = channelById(channel.get_id());
+    if (!record) {
+        auto it = m_channels.emplace(channel.get_id(), std::make_unique<OstrelChannel>(channel)).first;
+        m_channelById.emplace(channel.get_id(), it->second.get());
         m_channelIdsByUid[channel.get_channel_uid()].insert(channel.get_id());
         return it->second.get();
     }
-    OstrelChannel *record = it->second.get();
     unindexChannel(*record);
     *record = channel;
     m_channelIdsByUid[record->get_channel_uid()].insert(record->get_id());
@@ -116,8 +137,8 @@ void ClientCache::setChannelUid(OstrelChannel *channel, const std::string &uid)
 
 OstrelChannel *ClientCache::channelById(int id) const
 {
-    auto it = m_channels.find(id);
-    return it == m_channels.end() ? nullptr : it->second.get();
+    auto it = m_channelById.find(id);
+    return it == m_channelById.end() ? nullptr : it->second;
 }
 
 OstrelChannel *ClientCache::channelByUid(const std::string &uid) const

@@ -60,8 +60,13 @@ public:
     // channel's privileges. These are copies separate from the channel map.
     ChannelVectors &deviceChannels() { return m_deviceChannels; }
     const ChannelVectors &deviceChannels() const { return m_deviceChannels; }
-    PrivilegeVectors &channelPrivileges() { return m_channelPrivileges; }
     const PrivilegeVectors &channelPrivileges() const { return m_channelPrivileges; }
+    void setChannelPrivileges(int channelId, std::vector<OstrelChannelPrivilege> privileges);
+    // Whether the channel's privileges hold that id. A tree build asks this
+    // once per channel: it reads a shared list of ids, not the channel's
+    // own records, which for tens of thousands of channels lie all over the
+    // heap and made the build grow faster than the tree.
+    bool hasChannelPrivilege(int channelId, int privilegeId) const;
     // The channel vector of a device, or null when the record has none.
     std::vector<OstrelChannel> *channelsOfDevice(int deviceId);
 
@@ -94,8 +99,13 @@ private:
 
     ChannelVectors m_deviceChannels;
     PrivilegeVectors m_channelPrivileges;
+    // Each channel's privilege ids, sorted; channels with the same ids (most
+    // of them) share one list. std::set keeps each list at its address.
+    std::set<std::vector<int32_t>> m_privilegeIdLists;
+    std::unordered_map<int, const std::vector<int32_t> *> m_privilegeIdsOf;
 
     std::map<int, std::unique_ptr<OstrelChannel>> m_channels;
+    std::unordered_map<int, OstrelChannel *> m_channelById; // the same entries, hashed
     std::unordered_map<std::string, std::set<int>> m_channelIdsByUid;
 
     std::vector<std::unique_ptr<OstrelGroup>> m_orgaStore;

@@ -156,6 +156,7 @@ void DeviceTreeBuilder::organizeDevicesNodes(QVector<Node> &nodes, const std::ve
     const ClientCache::ChannelVectors &channels, int channelPrivilegeId) const
 {
     static const std::vector<OstrelChannel> kNoChannels;
+    nodes.reserve(nodes.size() + int(devices.size()) * 5); // a device and four channels, as most have
     for (const OstrelDevice &device : devices) {
         const OstrelGroup *orga = m_client.getOrgaInfoById(device.get_group_id());
         if (!orga) {

@@ -1,10 +1,9 @@
 #include "FileTransThread.h"
 
-#include "FileTransStateChangedEvent.h"
+#include "FileTransRelay.h"
 
 #include <ZizariSdk.h>
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,11 +138,8 @@ bool KPTClientFileTranser::FileTransThread::pause(int taskId, int ms) const
 
 void KPTClientFileTranser::FileTransThread::post(const TransTaskInfo &task, int index, int progress) const
 {
-    if (QObject *receiver = task.receiver.data()) {
-        QCoreApplication::postEvent(receiver,
-            new FileTransStateChangedEvent(
-                task.transType, task.taskId, task.fileList.size(), index + 1, progress, task.userData));
-    }
+    FileTransRelay::deliver(
+        task.receiver, task.transType, task.taskId, task.fileList.size(), index + 1, progress, task.userData);
 }
 
 void KPTClientFileTranser::FileTransThread::processTask(TransTaskInfo &task)

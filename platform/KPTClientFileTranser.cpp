@@ -1,9 +1,8 @@
 #include "KPTClientFileTranser.h"
 
-#include "FileTransStateChangedEvent.h"
+#include "FileTransRelay.h"
 #include "FileTransThread.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 
 KPTClientFileTranser *KPTClientFileTranser::getInstance()
@@ -62,11 +61,8 @@ int KPTClientFileTranser::addTransTask(const TransTaskInfo &task)
         // The queue is kept: its callers wait for their events. The new
         // task fails at once instead.
         qWarning() << "KPTClientFileTranser::addTransTask queue full, task refused" << task.taskId;
-        if (QObject *receiver = task.receiver.data()) {
-            QCoreApplication::postEvent(receiver,
-                new FileTransStateChangedEvent(
-                    task.transType, task.taskId, task.fileList.size(), 1, -1, task.userData));
-        }
+        FileTransRelay::deliver(
+            task.receiver, task.transType, task.taskId, task.fileList.size(), 1, -1, task.userData);
         return task.taskId;
     }
     m_taskQueued.notify_one();

@@ -19,9 +19,10 @@
 // Moves files between the local disk and the platform's servers through the
 // SDK's file functions. Callers queue a TransTaskInfo and get its id back at
 // once; ten workers on a pool of their own take the tasks in ascending id
-// order and post a FileTransStateChangedEvent (type 1004) per file to the
-// task's receiver: progress 0-99 (only from 5 s after a file's open), then
-// 100 when the file is done or -1 when it failed for good.
+// order and hand a FileTransStateChangedEvent (type 1004) per file to
+// FileTransRelay, which gives it to the task's receiver on the GUI thread if
+// the receiver still exists: progress 0-99 (only from 5 s after a file's
+// open), then 100 when the file is done or -1 when it failed for good.
 //
 // A failed file makes the whole task start again from its first file while
 // attempts are left (retryTimes); no final event is posted for that file.

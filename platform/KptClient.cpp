@@ -257,7 +257,7 @@ bool KptClient::mergeUserChannelPage(OstrelGetUserChannelResponseMessage &page, 
         QCoreApplication::processEvents();
     merged = 0;
     for (auto &entry : records.channel_privileges) {
-        m_cache.write([&]() { m_cache.channelPrivileges()[entry.first] = std::move(entry.second); });
+        m_cache.write([&]() { m_cache.setChannelPrivileges(entry.first, std::move(entry.second)); });
         if (!isFirstPage && ++merged % kMergeBatch == 0)
             QCoreApplication::processEvents();
     }
@@ -508,11 +508,7 @@ bool KptClient::hasChannelPrivilege(int channelId, int channelPrivilegeId) const
 {
     if (channelPrivilegeId == 0)
         return true;
-    auto it = m_cache.channelPrivileges().find(channelId);
-    if (it == m_cache.channelPrivileges().end())
-        return false;
-    return std::any_of(it->second.begin(), it->second.end(),
-        [channelPrivilegeId](const OstrelChannelPrivilege &p) { return p.get_id() == channelPrivilegeId; });
+    return m_cache.hasChannelPrivilege(channelId, channelPrivilegeId);
 }
 
 // --- Play URL ------------------------------------------------------------------
@@ -682,7 +678,7 @@ void KptClient::addDeviceToCurUser(const OstrelDevice &device, std::vector<Ostre
         m_cache.deviceChannels()[device.get_id()] = channels;
         for (const OstrelChannel &channel : channels) {
             m_cache.putChannel(channel);
-            m_cache.channelPrivileges()[channel.get_id()] = privileges;
+            m_cache.setChannelPrivileges(channel.get_id(), privileges);
         }
     });
     emit signalDeviceInfoChanged(device, OstrelOperatorAdd);
@@ -939,7 +935,7 @@ void KptClient::mergeAnnouncedChannels(int deviceId, const std::vector<OstrelCha
             OstrelChannel added = channel;
             added.set_device_id(deviceId);
             m_cache.putChannel(added);
-            m_cache.channelPrivileges()[added.get_id()] = privileges;
+            m_cache.setChannelPrivileges(added.get_id(), privileges);
             isChannelAdded = true;
         }
         m_cache.deviceChannels()[deviceId] = channels;

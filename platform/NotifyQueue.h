@@ -16,18 +16,31 @@
 //
 // push() may run on any thread and only takes the queue's mutex; every other
 // method belongs to the GUI thread.
+//
+// The queue is capped: while login holds the drain, a platform with many
+// devices going on and off line would otherwise fill it without bound. Past
+// the cap the oldest device online-state note goes first (a later note of
+// the same device says more), then the oldest note of another kind that
+// only reports (snapshots, comparisons, progress); alarms and forced-logout
+// notes are never dropped, so a queue of nothing else may stand above the
+// cap.
 class NotifyQueue
 {
 public:
     static constexpr int kRetries = 20;
     static constexpr qint64 kReleaseDelaySeconds = 30;
+    static constexpr int kDefaultMaxQueued = 20000;
 
-    NotifyQueue() = default;
+    explicit NotifyQueue(int maxQueued = kDefaultMaxQueued);
     NotifyQueue(const NotifyQueue &) = delete;
     NotifyQueue &operator=(const NotifyQueue &) = delete;
 
-    // Appends and returns the number of queued messages.
+    // Appends, drops what the cap asks for (with a log line for the first
+    // drop and every 1,000th after it) and returns the number of queued
+    // messages.
     int push(std::unique_ptr<OstrelMessage> message);
+    // Messages dropped by the cap since the queue was made.
+    qint64 droppedCount() const;
     // The oldest message, or null when the queue is empty.
     std::unique_ptr<OstrelMessage> takeFirst();
     int size() const;
@@ -59,8 +72,23 @@ private:
         qint64 registeredAt = 0;
     };
 
-    mutable std::mutex m_mutex; // guards m_queue only
-    std::deque<std::unique_ptr<OstrelMessage>> m_queue;
+    // Which messages the cap may drop, and in which order.
+    enum class DropRank { OnlineState, Report, Never };
+    static DropRank rankOf(const OstrelMessage &message);
+    // Under the mutex: removes the oldest message of the lowest rank that
+    // can go; false when only messages that are never dropped remain.
+    bool dropOneLocked();
+
+    struct Queued {
+        std::unique_ptr<OstrelMessage> message;
+        DropRank rank;
+    };
+
+    const int m_maxQueued;
+    mutable std::mutex m_mutex; // guards m_queue, m_droppable and m_dropped
+    std::deque<Queued> m_queue;
+    int m_droppable[2] = { 0, 0 }; // queued messages per droppable rank
+    qint64 m_dropped = 0;
     std::map<OstrelMessage *, Retry> m_retries;
     std::map<QObject *, Release> m_releases;
 };

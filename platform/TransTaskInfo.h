@@ -17,7 +17,8 @@ struct TransTaskInfo {
     QList<QPair<QString, QString>> fileList;
     // 0 download (remote to local), anything else upload; callers pass 1.
     int transType = 0;
-    // Gets the task's events (FileTransStateChangedEvent); may be null.
+    // Gets the task's events (FileTransStateChangedEvent) on the GUI thread,
+    // where it must live; may be null.
     QPointer<QObject> receiver;
     // Returned unchanged in every event; never read or freed by the service.
     void *userData = nullptr;

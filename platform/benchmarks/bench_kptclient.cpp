@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -38,15 +39,17 @@ struct LoginFigures {
     qint64 sdkMs = 0;
     long residentKb = 0;
     qint64 longestGapMs = 0;
-    qint64 treeMs = 0;
+    qint64 treeUs = 0;
     int channels = 0;
 };
 
-LoginFigures measureLogin(int devices)
+// Adds devices to the platform and logs in again. One platform serves both
+// sizes: a platform stopped under a live session reads as a lost connection,
+// on which the client restarts the program.
+LoginFigures measureLogin(PlatformHarness &platform, int addedDevices)
 {
-    PlatformHarness platform;
     platform.control(
-        { "add-devices", "--count", QString::number(devices), "--channels", "4", "--user", "admin" });
+        { "add-devices", "--count", QString::number(addedDevices), "--channels", "4", "--user", "admin" });
     LoginFigures figures;
     KptClient *client = KptClient::getInstance();
     platform.login("nobody", "x"); // empties the caches
@@ -61,10 +64,15 @@ LoginFigures measureLogin(int devices)
     figures.residentKb = residentKb() - before;
     for (const auto &entry : client->getCurUserChannels())
         figures.channels += int(entry.second.size());
-    QVector<Node> nodes;
-    timer.restart();
-    client->organizeDevicesNodes(nodes, client->getCurUserDevices(), client->getCurUserChannels(), 1);
-    figures.treeMs = timer.elapsed();
+    // The fastest of five builds, in microseconds: a 1,000-device tree takes
+    // a few milliseconds, too few for a ratio of whole milliseconds.
+    figures.treeUs = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 5; ++round) {
+        QVector<Node> nodes;
+        timer.restart();
+        client->organizeDevicesNodes(nodes, client->getCurUserDevices(), client->getCurUserChannels(), 1);
+        figures.treeUs = std::min(figures.treeUs, timer.nsecsElapsed() / 1000);
+    }
     return figures;
 }
 
@@ -116,22 +124,23 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    const LoginFigures small = measureLogin(1000);
-    const LoginFigures large = measureLogin(10000);
+    PlatformHarness platform;
+    const LoginFigures small = measureLogin(platform, 1000);
+    const LoginFigures large = measureLogin(platform, 9000); // 10,000 in all
     for (const LoginFigures *f : { &small, &large }) {
         std::printf(
             "login, %d channels: %lld ms total, SDK %lld ms, client %lld ms; resident +%ld KB "
-            "(%.2f KB per channel, goal <= 2.5); longest gap %lld ms (goal <= 100); device tree %lld ms "
+            "(%.2f KB per channel, goal <= 2.5); longest gap %lld ms (goal <= 100); device tree %.1f ms "
             "(goal <= 300)\n",
             f->channels, static_cast<long long>(f->loginMs), static_cast<long long>(f->sdkMs),
             static_cast<long long>(f->loginMs - f->sdkMs), f->residentKb,
             f->channels ? double(f->residentKb) / f->channels : 0.0, static_cast<long long>(f->longestGapMs),
-            static_cast<long long>(f->treeMs));
+            double(f->treeUs) / 1000.0);
     }
     std::printf("client time 10k/1k: %.1fx (goal <= 12); device tree 10k/1k: %.1fx (goal <= 12)\n",
         double(std::max<qint64>(1, large.loginMs - large.sdkMs))
             / std::max<qint64>(1, small.loginMs - small.sdkMs),
-        double(std::max<qint64>(1, large.treeMs)) / std::max<qint64>(1, small.treeMs));
+        double(std::max<qint64>(1, large.treeUs)) / std::max<qint64>(1, small.treeUs));
     measureAlarmBurst();
     return 0;
 }

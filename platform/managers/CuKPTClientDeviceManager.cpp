@@ -114,7 +114,7 @@ bool CuKPTClientDeviceManager::exchangeDeviceList(
     OstrelGetDeviceRequestMessage &request, std::vector<OstrelDevice> &devices, bool clampPaging)
 {
     OstrelGetDeviceResponseMessage response;
-    const int code = KPT_GetDevice(loginHandle(), request, response);
+    const int code = keepingResults([&] { return KPT_GetDevice(loginHandle(), request, response); });
     m_nLastResult = code;
     if (code != 0) {
         if (clampPaging)
@@ -174,7 +174,7 @@ bool CuKPTClientDeviceManager::getUserChannel(
 {
     OstrelGetUserChannelResponseMessage ignored;
     OstrelGetUserChannelResponseMessage &answer = response ? *response : ignored;
-    const int code = KPT_GetUserChannel(loginHandle(), request, answer);
+    const int code = keepingResults([&] { return KPT_GetUserChannel(loginHandle(), request, answer); });
     m_nLastResult = code;
     if (code != 0) {
         qWarning() << "CuKPTClientDeviceManager::getUserChannel failed!";
@@ -257,7 +257,7 @@ bool CuKPTClientDeviceManager::addDevice(OstrelDevice &device)
     OstrelAddDeviceRequestMessage request;
     request.device_info.addDevice(device);
     OstrelAddDeviceResponseMessage response;
-    const int code = KPT_AddDevice(loginHandle(), request, response);
+    const int code = keepingResults([&] { return KPT_AddDevice(loginHandle(), request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qDebug() << "add device error " << code;
@@ -286,7 +286,7 @@ bool CuKPTClientDeviceManager::deleteDevice(const QVector<int> &deviceIds)
     for (int id : deviceIds)
         request.addID(id);
     OstrelDelDeviceResponseMessage response;
-    const int code = KPT_DeleteDevice(loginHandle(), request, response);
+    const int code = keepingResults([&] { return KPT_DeleteDevice(loginHandle(), request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qDebug() << "delete device error";
@@ -302,7 +302,7 @@ bool CuKPTClientDeviceManager::updateDevice(OstrelDevice &device)
     OstrelModifyDeviceRequestMessage request;
     request.device_info.addDevice(device);
     OstrelModifyDeviceResponseMessage response;
-    const int code = KPT_ModifyDevice(loginHandle(), request, response);
+    const int code = keepingResults([&] { return KPT_ModifyDevice(loginHandle(), request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qDebug() << "updateDevice falied!";
@@ -315,7 +315,7 @@ bool CuKPTClientDeviceManager::updateDevice(OstrelDevice &device)
 bool CuKPTClientDeviceManager::updateChannel(OstrelModifyChannelRequestMessage &request)
 {
     OstrelModifyChannelResponseMessage response;
-    const int code = KPT_SendReqAndRecvResp(loginHandle(), request, response);
+    const int code = keepingResults([&] { return KPT_SendReqAndRecvResp(loginHandle(), request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qCritical() << "updateChannel falied!" << code;
@@ -339,7 +339,7 @@ bool CuKPTClientDeviceManager::testDeviceConnect(OstrelDevice &device)
     request.setUser(device.get_device_authname());
     request.setPwd(device.get_device_authpassword());
     OstrelTestDeviceConnectResponseMessage response;
-    const int code = KPT_SendReqAndRecvResp(loginHandle(), request, response);
+    const int code = keepingResults([&] { return KPT_SendReqAndRecvResp(loginHandle(), request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qDebug() << "testDeviceConnect falied!";

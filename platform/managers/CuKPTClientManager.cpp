@@ -20,9 +20,15 @@ CuKPTClientManager::CuKPTClientManager(QObject *parent)
 {
 }
 
+int CuKPTClientManager::syncExchange(OstrelRequestMessage &request, OstrelResponseMessage &response)
+{
+    return keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
+}
+
 bool CuKPTClientManager::sendsyncMessage(OstrelRequestMessage &request, OstrelResponseMessage &response)
 {
-    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    m_nLastResult = syncExchange(request, response);
     if (m_nLastResult != 0) {
         qDebug() << "sendsyncMessage failed! " << getLastErrorString();
         return false;

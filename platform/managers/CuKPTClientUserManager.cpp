@@ -58,7 +58,7 @@ CuKPTClientUserManager *CuKPTClientUserManager::getInstance()
 bool CuKPTClientUserManager::ModifyUserPassword(
     OstrelModifyUserPasswordRequestMessage &request, OstrelModifyUserPasswordResponseMessage &response)
 {
-    m_nLastResult = KPT_SendReqAndRecvResp(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_SendReqAndRecvResp(loginHandle(), request, response); });
     if (m_nLastResult != 0) {
         qDebug() << "CuKPTClientUserManager::ModifyUserPassword failed! " << getLastErrorString();
         return false;
@@ -70,7 +70,7 @@ bool CuKPTClientUserManager::addRecord(int (*exchange)(int, OstrelRequestMessage
     OstrelRequestMessage &request, const char *what, int &newId)
 {
     std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(request);
-    m_nLastResult = exchange(loginHandle(), request, *response);
+    m_nLastResult = keepingResults([&] { return exchange(loginHandle(), request, *response); });
     if (m_nLastResult != 0) {
         qDebug() << "add" << what << "error " << getLastResult();
         return false;
@@ -104,7 +104,7 @@ bool CuKPTClientUserManager::deleteRoles(const std::vector<int32_t> &roleIds)
     OstrelDelRoleRequestMessage request;
     request.setListID(roleIds);
     OstrelDelRoleResponseMessage response;
-    m_nLastResult = KPT_DeleteRoles(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_DeleteRoles(loginHandle(), request, response); });
     return m_nLastResult == 0;
 }
 
@@ -113,7 +113,7 @@ bool CuKPTClientUserManager::deleteUsers(const std::vector<int32_t> &userIds)
     OstrelDelUserRequestMessage request;
     request.setListID(userIds);
     OstrelDelUserResponseMessage response;
-    m_nLastResult = KPT_DeleteUsers(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_DeleteUsers(loginHandle(), request, response); });
     return m_nLastResult == 0;
 }
 
@@ -128,7 +128,7 @@ bool CuKPTClientUserManager::updateRole(OstrelAddRoleRequestMessage &request)
     for (int32_t channelId : request.getChannelID())
         modify.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
     OstrelModifyRoleResponseMessage response;
-    m_nLastResult = KPT_ModifyRole(loginHandle(), modify, response);
+    m_nLastResult = keepingResults([&] { return KPT_ModifyRole(loginHandle(), modify, response); });
     return m_nLastResult == 0;
 }
 
@@ -139,7 +139,7 @@ bool CuKPTClientUserManager::updateUser(OstrelAddUserRequestMessage &request)
     for (int32_t roleId : request.getRoleID())
         modify.addRoleID(roleId);
     OstrelModifyUserResponseMessage response;
-    m_nLastResult = KPT_ModifyUser(loginHandle(), modify, response);
+    m_nLastResult = keepingResults([&] { return KPT_ModifyUser(loginHandle(), modify, response); });
     return m_nLastResult == 0;
 }
 
@@ -147,7 +147,7 @@ bool CuKPTClientUserManager::getRoleInfo(int roleId, OstrelGetRoleResponseMessag
 {
     OstrelGetRoleRequestMessage request;
     request.role_id = roleId;
-    m_nLastResult = KPT_GetRoles(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_GetRoles(loginHandle(), request, response); });
     if (m_nLastResult != 0 || response.getRole().empty()) {
         qCritical().noquote() << "getRoleInfo of " + QString::number(roleId) + "failed!";
         return false;
@@ -164,12 +164,14 @@ bool CuKPTClientUserManager::readPrivilegePages(
     for (int page = 2; page <= pageCount; ++page) {
         request.page_num = page;
         Response next;
-        m_nLastResult = exchange(loginHandle(), request, next);
+        m_nLastResult = keepingResults([&] { return exchange(loginHandle(), request, next); });
         if (m_nLastResult != 0) {
             qWarning() << pageFailure;
             return false;
         }
-        mergePrivilegePage(first.device_channel_privilege, next.device_channel_privilege);
+        // The merge serves events too: keep this call's result through it.
+        keepingResults(
+            [&] { mergePrivilegePage(first.device_channel_privilege, next.device_channel_privilege); });
     }
     return true;
 }
@@ -184,7 +186,7 @@ bool CuKPTClientUserManager::getRoleChannel(int roleId, OstrelGetRoleResponseMes
     request.role_id = roleId;
     request.page_num = 1;
     request.page_size = kPrivilegePageSize;
-    m_nLastResult = KPT_GetRoleChannel(loginHandle(), request, privileges);
+    m_nLastResult = keepingResults([&] { return KPT_GetRoleChannel(loginHandle(), request, privileges); });
     if (m_nLastResult != 0) {
         qCritical().noquote() << "KPT_GetRoleChannel of " + QString::number(roleId) + "failed!";
         return false;
@@ -198,7 +200,7 @@ bool CuKPTClientUserManager::getUserInfo(
     OstrelGetUserRequestMessage userRequest;
     userRequest.user_id = userId;
     userRequest.query_type = kQuerySingle;
-    m_nLastResult = KPT_GetUsers(loginHandle(), userRequest, user);
+    m_nLastResult = keepingResults([&] { return KPT_GetUsers(loginHandle(), userRequest, user); });
     if (m_nLastResult != 0) {
         qCritical().noquote() << "KPT_GetUsers of " + QString::number(userId) + "failed!";
         return false;
@@ -207,7 +209,7 @@ bool CuKPTClientUserManager::getUserInfo(
     request.user_id = userId;
     request.page_num = 1;
     request.page_size = kPrivilegePageSize;
-    m_nLastResult = KPT_GetUserChannel(loginHandle(), request, privileges);
+    m_nLastResult = keepingResults([&] { return KPT_GetUserChannel(loginHandle(), request, privileges); });
     if (m_nLastResult != 0) {
         qCritical().noquote() << "KPT_GetUserChannel of " + QString::number(userId) + "failed!";
         return false;
@@ -220,7 +222,7 @@ bool CuKPTClientUserManager::listUserRoles(std::vector<OstrelRole> &roles)
     OstrelGetRoleRequestMessage request;
     request.user_id = KptClient::getInstance()->m_nUserId;
     OstrelGetRoleResponseMessage response;
-    m_nLastResult = KPT_GetRolesByUser(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_GetRolesByUser(loginHandle(), request, response); });
     roles = response.getRole();
     return m_nLastResult == 0;
 }
@@ -228,7 +230,7 @@ bool CuKPTClientUserManager::listUserRoles(std::vector<OstrelRole> &roles)
 bool CuKPTClientUserManager::listUsers(OstrelGetUserRequestMessage &request, std::vector<OstrelUser> &users)
 {
     OstrelGetUserResponseMessage response;
-    m_nLastResult = KPT_GetUsers(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_GetUsers(loginHandle(), request, response); });
     users = response.getUserList();
     copyPaging(response.paging);
     return m_nLastResult == 0;

@@ -68,7 +68,8 @@ void KPTClientAIManager::getYXAServerInfo()
 
     OstrelGetYXARequestMessage request;
     OstrelGetYXAResponseMessage response;
-    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    m_nLastResult = keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
     if (m_nLastResult != 0) {
         qCritical() << "get yxa info error!" << getLastErrorString();
         return;
@@ -92,8 +93,10 @@ void KPTClientAIManager::getYXAServerInfo()
         int handle = 0;
         int userId = 0;
         std::string idText;
-        m_nLastResult = KPT_Login(server.address.c_str(), server.port, server.userName.c_str(),
-            server.password.c_str(), &handle, &userId, &idText);
+        m_nLastResult = keepingResults([&] {
+            return KPT_Login(server.address.c_str(), server.port, server.userName.c_str(),
+                server.password.c_str(), &handle, &userId, &idText);
+        });
         if (m_nLastResult != 0) {
             qDebug() << "yxa server login failed!" << QString::fromStdString(server.address);
             continue;
@@ -223,7 +226,7 @@ bool KPTClientAIManager::send(
 bool KPTClientAIManager::sendOver(
     int handle, OstrelRequestMessage &request, OstrelResponseMessage &response, const char *failText)
 {
-    m_nLastResult = KPT_SendReqAndRecvResp(handle, request, response);
+    m_nLastResult = keepingResults([&] { return KPT_SendReqAndRecvResp(handle, request, response); });
     if (m_nLastResult == 0)
         return true;
     if (failText && *failText)

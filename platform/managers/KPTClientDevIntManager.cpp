@@ -14,7 +14,7 @@ KPTClientDevIntManager *KPTClientDevIntManager::getInstance()
 bool KPTClientDevIntManager::sendRule(
     OstrelRequestMessage &request, OstrelResponseMessage &response, int &result, const char *operation)
 {
-    result = exchangeOnLogin(request, response);
+    result = exchangeOnLogin(request, response); // static: no manager results to keep
     if (result == 0)
         return true;
     qDebug().noquote() << QStringLiteral("KPTClientDevIntManager::%1 failed! ").arg(QLatin1String(operation))
@@ -34,7 +34,7 @@ CORVANE_DEV_INT_RULE_OPERATIONS(CORVANE_DEFINE_RULE_OPERATION)
 int KPTClientDevIntManager::getIntelligenceLibInfo(OstrelGetIntelligenceLibInfoRequestMessage &request,
     OstrelGetIntelligenceLibInfoResponseMessage &response)
 {
-    m_nLastResult = exchangeOnLogin(request, response);
+    m_nLastResult = syncExchange(request, response);
     if (m_nLastResult != 0)
         qDebug().noquote() << getLastErrorString();
     return m_nLastResult;

@@ -35,7 +35,8 @@ KPTClientDeviceParamManager *KPTClientDeviceParamManager::getInstance()
 bool KPTClientDeviceParamManager::exchange(
     OstrelRequestMessage &request, OstrelResponseMessage &response, const char *failureText)
 {
-    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    m_nLastResult = keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
     if (m_nLastResult != 0) {
         qDebug().noquote() << failureText << getLastErrorString();
         return false;

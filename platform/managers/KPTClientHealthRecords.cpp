@@ -32,7 +32,7 @@ KPTClientHealthRecords *KPTClientHealthRecords::getInstance()
 
 bool KPTClientHealthRecords::send(OstrelRequestMessage &request, OstrelResponseMessage &response)
 {
-    m_nLastResult = exchangeOnLogin(request, response);
+    m_nLastResult = syncExchange(request, response);
     return m_nLastResult == 0;
 }
 

@@ -58,7 +58,8 @@ KPTClientLayoutManager *KPTClientLayoutManager::getInstance()
 
 int KPTClientLayoutManager::exchange(OstrelRequestMessage &request, OstrelResponseMessage &response)
 {
-    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    m_nLastResult = keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
     return m_nLastResult;
 }
 

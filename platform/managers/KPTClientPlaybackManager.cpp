@@ -83,7 +83,8 @@ int KPTClientPlaybackManager::queryRecordByDate(RecordDateQueryParam &param)
         return -1;
     OstrelQueryRecordDateRequestMessage request = dateRequest(param, device);
     OstrelQueryRecordDateResponseMessage response;
-    const int code = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    const int code = keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qDebug() << "queryRecordByDate error " << code;
@@ -121,7 +122,8 @@ int KPTClientPlaybackManager::queryRecordBySegment(RecordInfoBySegment &query)
     request.page_num = qMax(1, query.pageNo);
     request.page_size = query.pageSize;
     OstrelRecordQueryResponseMessage response;
-    const int code = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    const int code = keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
     m_nLastResult = code;
     if (code != 0) {
         qDebug() << "queryRecordBySegment error " << code;

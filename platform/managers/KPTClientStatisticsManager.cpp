@@ -13,7 +13,7 @@ KPTClientStatisticsManager *KPTClientStatisticsManager::getInstance()
 bool KPTClientStatisticsManager::send(OstrelRequestMessage &request, OstrelResponseMessage &response,
     const char *logName, const char *operation, bool logsCode)
 {
-    setLastResult(exchangeOnLogin(request, response));
+    setLastResult(syncExchange(request, response));
     if (logsCode)
         qDebug().noquote() << QStringLiteral("KPTClientStatisticsManager::%1").arg(QLatin1String(operation))
                            << getLastResult();

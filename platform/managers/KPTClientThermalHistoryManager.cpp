@@ -13,7 +13,7 @@ bool KPTClientThermalHistoryManager::getThermalAreaInfo(
 {
     areas.clear();
     OstrelGetThermalAreaInfoResponseMessage response;
-    m_nLastResult = exchangeOnLogin(request, response);
+    m_nLastResult = syncExchange(request, response);
     if (m_nLastResult != 0)
         return false;
     for (const ST_ThermalAreaInfo &entry : response.entries) {
@@ -28,7 +28,7 @@ bool KPTClientThermalHistoryManager::getThermalHistoryAreaTemperature(
     std::vector<ST_HistAreaTemperature> &entries)
 {
     OstrelGetThermalHistoryAreaTemperatureResponseMessage response;
-    m_nLastResult = exchangeOnLogin(request, response);
+    m_nLastResult = syncExchange(request, response);
     if (m_nLastResult != 0)
         return false;
     entries = response.entries;

@@ -13,7 +13,7 @@ KPTClientThermalSnapManager *KPTClientThermalSnapManager::getInstance()
 int KPTClientThermalSnapManager::send(
     OstrelRequestMessage &request, OstrelResponseMessage &response, const char *logText)
 {
-    m_nLastResult = exchangeOnLogin(request, response);
+    m_nLastResult = syncExchange(request, response);
     if (m_nLastResult != 0)
         qWarning().noquote() << logText + QString::number(m_nLastResult);
     return m_nLastResult;

@@ -102,7 +102,8 @@ void KptClientAlarmManager::announceHead()
 
 bool KptClientAlarmManager::exchange(OstrelRequestMessage &request, OstrelResponseMessage &response)
 {
-    m_nLastResult = KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response);
+    m_nLastResult = keepingResults(
+        [&] { return KPT_SendReqAndRecvResp(KptClient::getInstance()->m_nLoginHandle, request, response); });
     return m_nLastResult == 0;
 }
 

@@ -36,7 +36,7 @@ bool KptClientOrgaManager::addOrga(OstrelGroup &orga)
     OstrelAddOrgaRequestMessage request;
     request.setOrga(orga);
     OstrelAddOrgaResponseMessage response;
-    m_nLastResult = KPT_AddOrga(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_AddOrga(loginHandle(), request, response); });
     if (m_nLastResult != 0) {
         qDebug() << "addOrga error " << getLastResult();
         return false;
@@ -58,7 +58,7 @@ bool KptClientOrgaManager::deleteOrga(int orgaId)
     OstrelDelOrgaRequestMessage request;
     request.setListID({ orgaId });
     OstrelDelOrgaResponseMessage response;
-    m_nLastResult = KPT_DeleteOrgas(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_DeleteOrgas(loginHandle(), request, response); });
     if (m_nLastResult != 0) {
         qDebug() << "deleteOrga error " << getLastResult();
         return false;
@@ -73,7 +73,7 @@ bool KptClientOrgaManager::updateOrga(const OstrelGroup &orga)
     OstrelModifyOrgaRequestMessage request;
     request.setOrga(orga);
     OstrelModifyOrgaResponseMessage response;
-    m_nLastResult = KPT_ModifyOrga(loginHandle(), request, response);
+    m_nLastResult = keepingResults([&] { return KPT_ModifyOrga(loginHandle(), request, response); });
     if (m_nLastResult != 0) {
         qDebug() << "updateOrga error " << getLastResult();
         return false;

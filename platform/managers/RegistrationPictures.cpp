@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -21,15 +22,32 @@ QString RegistrationPictures::localPicDir()
     return dir;
 }
 
+bool RegistrationPictures::staysInside(const QString &relativeName)
+{
+    if (relativeName.contains(QChar(0)) || relativeName.startsWith(QLatin1Char('/'))
+        || relativeName.startsWith(QLatin1Char('\\')))
+        return false;
+    // A drive ("C:", "c:x.jpg"), as names written on Windows may carry.
+    if (relativeName.size() >= 2 && relativeName.at(1) == QLatin1Char(':') && relativeName.at(0).isLetter())
+        return false;
+    const QStringList parts = relativeName.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return !parts.contains(QStringLiteral(".."));
+}
+
 QString RegistrationPictures::localPicPath(const QString &relativeName)
 {
+    if (!staysInside(relativeName)) {
+        qWarning() << "RegistrationPictures::localPicPath refused a name that leaves the picture folder:"
+                   << relativeName;
+        return QString();
+    }
     return localPicDir() + QLatin1Char('/') + relativeName;
 }
 
 QString RegistrationPictures::uniqueLocalPicPath(const QString &relativeName, bool isUnique)
 {
     const QString path = localPicPath(relativeName);
-    if (!isUnique)
+    if (!isUnique || path.isEmpty())
         return path;
     const QFileInfo info(path);
     const QString fileName = info.fileName();
@@ -69,6 +87,8 @@ bool RegistrationPictures::copyToLocalRegistDir(
                         .arg(number)
                         .arg(safeComponent(QFileInfo(src).completeSuffix()));
     fullPath = localPicPath(relativePath);
+    if (fullPath.isEmpty())
+        return false; // the caller's prefix left the folder
     QDir().mkpath(QFileInfo(fullPath).absolutePath());
     return QFile::copy(src, fullPath);
 }

@@ -19,15 +19,21 @@ public:
     // The picture folder, absolute, without a trailing separator; created
     // with its parents when missing.
     static QString localPicDir();
+    // The picture folder joined with a name that may come from the platform.
+    // A name that could leave the folder (absolute, a drive, a ".."
+    // component with either separator, a NUL) is refused: empty result and
+    // a warning.
     static QString localPicPath(const QString &relativeName);
-    // With isUnique, the file's base name gets the current time's
+    static bool staysInside(const QString &relativeName);
+    // Empty for a refused name. With isUnique, the file's base name gets the current time's
     // milliseconds (0-999) appended; folders keep their names.
     static QString uniqueLocalPicPath(const QString &relativeName, bool isUnique);
 
     // Copies src to register/<folder>/<n>.<suffix> below the picture folder,
     // n from a process-wide counter that starts at the epoch milliseconds
     // of its first use. Appends that relative path to relativePath and sets
-    // fullPath. False when src is missing or the copy fails.
+    // fullPath. False when src is missing, the copy fails or relativePath
+    // already held a prefix that leaves the folder.
     static bool copyToLocalRegistDir(
         const QString &src, const QString &folder, QString &fullPath, QString &relativePath);
 

@@ -14,7 +14,7 @@ int exchangeOnLogin(OstrelRequestMessage &request, OstrelResponseMessage &respon
 bool exchangeLogged(CuKPTClientManager &manager, OstrelRequestMessage &request,
     OstrelResponseMessage &response, const QString &logText)
 {
-    manager.setLastResult(exchangeOnLogin(request, response));
+    manager.setLastResult(manager.syncExchange(request, response));
     if (manager.getLastResult() == 0)
         return true;
     qDebug().noquote() << logText + manager.getLastErrorString();

@@ -7,8 +7,9 @@
 // Small pieces the request managers share.
 
 // Exchanges request and response over the platform login and returns the
-// SDK's code; logs nothing and sets no last result (some managers keep the
-// code apart from their own last result).
+// SDK's code; logs nothing and touches no manager. Managers use their own
+// CuKPTClientManager::syncExchange, which keeps their results apart from a
+// request nested inside the wait.
 int exchangeOnLogin(OstrelRequestMessage &request, OstrelResponseMessage &response);
 
 // Exchanges over the platform login for a manager: the code becomes the

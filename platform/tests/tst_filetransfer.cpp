@@ -99,6 +99,7 @@ private slots:
     void cancel_data();
     void cancel();
     void fullQueueRefusesNewTask();
+    void receiverDeletedWhileEventsArrive();
 
 private:
     int handle() const { return KptClient::getInstance()->m_nLoginHandle; }
@@ -384,6 +385,44 @@ void TestFileTransfer::fullQueueRefusesNewTask()
     QVERIFY(PlatformHarness::waitFor([&] { return !receiver.events.isEmpty(); }, 1000));
     QCOMPARE(receiver.finals(refusedId), QStringList { "1:-1" });
     QCOMPARE(service.queuedTaskCount(), KPTClientFileTranser::kMaxQueuedTasks + 1);
+}
+
+// Ten workers report file after file to one page while it is deleted: under
+// AddressSanitizer a worker that looked at the page and then posted to it
+// shows as a use after free. Nothing reaches the page once it is gone.
+void TestFileTransfer::receiverDeletedWhileEventsArrive()
+{
+    constexpr int kRounds = 40;
+    constexpr int kTasks = KPTClientFileTranser::kWorkerCount;
+    constexpr int kFilesPerTask = 200;
+    const QString local = localFile(QStringLiteral("a.jpg"));
+    QVERIFY(TestFiles::write(local, content(10))); // each file skipped as downloaded: no transfer
+    const QList<QPair<QString, QString>> files
+        = QVector<QPair<QString, QString>>(kFilesPerTask, { local, QStringLiteral("pic/a.jpg") }).toList();
+    const int opensBefore = journalCount(QStringLiteral("KPT_downloadFileOpen"));
+    LogCapture log;
+    KPTClientFileTranser service;
+    for (int round = 0; round < kRounds; ++round) {
+        auto *page = new TransferReceiver;
+        for (int t = 0; t < kTasks; ++t)
+            service.addTransTask(task(files, 0, page));
+        // Delete the page while the workers are still reporting.
+        QVERIFY(PlatformHarness::waitFor([&] { return !page->events.isEmpty(); }));
+        const QPointer<QObject> watched(page);
+        delete page;
+        QVERIFY(!watched);
+        QVERIFY(PlatformHarness::waitFor(
+            [&] { return service.runningTaskCount() == 0 && service.queuedTaskCount() == 0; }));
+        QCoreApplication::processEvents(); // the relay's deliveries still on the way
+    }
+    // Events were still on their way when the pages went.
+    QVERIFY(log.count(QStringLiteral("FileTransRelay::deliver receiver already deleted")) > 0);
+    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opensBefore, 0);
+    // The same service still reports to a living page.
+    TransferReceiver living;
+    const int id = service.addTransTask(task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &living));
+    QVERIFY(PlatformHarness::waitFor([&] { return !living.finals(id).isEmpty(); }));
+    QCOMPARE(living.finals(id), QStringList { "1:100" });
 }
 
 QTEST_MAIN(TestFileTransfer)

@@ -62,6 +62,8 @@ private slots:
     void renamedDeviceIsReplaced();
     void releaseAfterThirtySeconds();
     void queueWaitsWhileLoginRuns();
+    void fullQueueDropsOnlineStateFirst_data();
+    void fullQueueDropsOnlineStateFirst();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -259,6 +261,66 @@ void TestKptNotify::queueWaitsWhileLoginRuns()
     QVERIFY(PlatformHarness::waitFor([&] { return duringLogin.size() == 3; }, 2000));
     QCOMPARE(duringLogin, QVector<bool>({ false, false, false }));
     disconnect(connection);
+}
+
+void TestKptNotify::fullQueueDropsOnlineStateFirst_data()
+{
+    // Pushed in order into a queue of 4: A alarm, O online state, C
+    // comparison (a report), L forced logout. What stays, oldest first.
+    QTest::addColumn<QString>("pushed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("dropped");
+    QTest::newRow("under the cap") << "AOCA"
+                                   << "AOCA" << 0;
+    QTest::newRow("oldest online note first") << "OAOCAO"
+                                              << "ACAO" << 2;
+    QTest::newRow("then the oldest report") << "CACAAO"
+                                            << "ACAA" << 2;
+    QTest::newRow("alarms and logouts stay above the cap") << "AALAAO"
+                                                           << "AALAA" << 1;
+}
+
+// Login holds the drain: a flood queued meanwhile stays bounded and loses
+// no alarm.
+void TestKptNotify::fullQueueDropsOnlineStateFirst()
+{
+    QFETCH(QString, pushed);
+    QFETCH(QString, kept);
+    QFETCH(int, dropped);
+    NotifyQueue queue(4);
+    for (int i = 0; i < pushed.size(); ++i) {
+        std::unique_ptr<OstrelMessage> message;
+        switch (pushed.at(i).toLatin1()) {
+        case 'A':
+            message = alarm(i);
+            break;
+        case 'O': {
+            auto online = std::make_unique<OstrelDeviceOnlineNotifyMessage>();
+            OstrelDeviceOnlineMessage record;
+            record.id = i;
+            online->records.push_back(record);
+            message = std::move(online);
+            break;
+        }
+        case 'C':
+            message = std::make_unique<OstrelCompareNotifyWrapperMessage>();
+            break;
+        default:
+            message = std::make_unique<OstrelUserLogoutNotifyMessage>();
+        }
+        queue.push(std::move(message));
+    }
+    QCOMPARE(queue.droppedCount(), qint64(dropped));
+    QCOMPARE(logCount(QStringLiteral("NotifyQueue::push queue full")) > 0, dropped > 0);
+    QString left;
+    while (std::unique_ptr<OstrelMessage> message = queue.takeFirst()) {
+        const std::string name = message->getClassName();
+        left += name == "OstrelAlarmNotifyMessage"        ? 'A'
+            : name == "OstrelDeviceOnlineNotifyMessage"   ? 'O'
+            : name == "OstrelCompareNotifyWrapperMessage" ? 'C'
+                                                          : 'L';
+    }
+    QCOMPARE(left, kept);
 }
 
 QTEST_MAIN(TestKptNotify)

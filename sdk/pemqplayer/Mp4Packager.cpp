@@ -6,11 +6,25 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
 constexpr AVRational kMicroseconds { 1, 1000000 };
+// Track times are held below this (about 35 years in microseconds), far
+// from where the muxer's own arithmetic on them could overflow.
+constexpr int64_t kMaxTrackUs = int64_t(1) << 50;
+
+// The frame's time from the file's first frame, from stamps that come from
+// the network: any pair of 64-bit values gives a time in [0, kMaxTrackUs].
+int64_t trackTimeUs(int64_t stampUs, int64_t firstUs)
+{
+    int64_t sinceFirst = 0;
+    if (__builtin_sub_overflow(stampUs, firstUs, &sinceFirst))
+        return firstUs < 0 ? kMaxTrackUs : 0;
+    return sinceFirst < 0 ? 0 : std::min(sinceFirst, kMaxTrackUs);
+}
 
 // The parameter-set NAL units (H.264 SPS/PPS, H.265 VPS/SPS/PPS) at the start
 // of a key frame, kept in Annex B form; the muxer turns them into the track's
@@ -95,6 +109,10 @@ int Mp4Packager::open(const std::string &path)
         return PEMQ_ERR_FILE_NOT_WRITABLE;
     }
     m_packet = av_packet_alloc();
+    if (!m_packet) {
+        closeLocked();
+        return PEMQ_ERR_FILE_NOT_WRITABLE;
+    }
     return 0;
 }
 
@@ -108,6 +126,8 @@ int Mp4Packager::start(const ST_AVFrameData &keyFrame)
     const std::vector<uint8_t> sets = parameterSets(keyFrame, isHevc);
 
     AVStream *stream = avformat_new_stream(m_format, nullptr);
+    if (!stream)
+        return PEMQ_ERR_FILE_NOT_WRITABLE;
     stream->time_base = kMicroseconds;
     AVCodecParameters *parameters = stream->codecpar;
     parameters->codec_type = AVMEDIA_TYPE_VIDEO;
@@ -119,6 +139,8 @@ int Mp4Packager::start(const ST_AVFrameData &keyFrame)
     if (!sets.empty()) {
         parameters->extradata
             = static_cast<uint8_t *>(av_mallocz(sets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!parameters->extradata)
+            return PEMQ_ERR_FILE_NOT_WRITABLE;
         std::memcpy(parameters->extradata, sets.data(), sets.size());
         parameters->extradata_size = int(sets.size());
     }
@@ -145,14 +167,21 @@ int Mp4Packager::write(const ST_AVFrameData &frame)
     if (!m_isStarted) {
         if (frame.frameType != PEMQ_FRAME_KEY)
             return 0; // the file begins with a key frame
-        if (const int result = start(frame))
+        if (const int result = start(frame)) {
+            // A half-made header cannot take another try (the stream was
+            // added, the muxer's state is unknown): the package is closed,
+            // and further writes are refused.
+            if (result != PEMQ_ERR_BAD_ARGUMENT)
+                closeLocked();
             return result;
+        }
     }
     if (frame.codecType != m_codecType && frame.codecType != 0)
         return PEMQ_ERR_UNSUPPORTED_CODEC; // one track, one codec
 
     AVStream *stream = m_format->streams[0];
-    int64_t pts = av_rescale_q(frame.timeStampUs - m_firstTimeStampUs, kMicroseconds, stream->time_base);
+    int64_t pts
+        = av_rescale_q(trackTimeUs(frame.timeStampUs, m_firstTimeStampUs), kMicroseconds, stream->time_base);
     if (pts <= m_lastPts)
         pts = m_lastPts + 1; // the track's times must grow, whatever the source does
     const int frameRate = frame.frameRate > 0 ? frame.frameRate : 25;
@@ -187,5 +216,8 @@ int Mp4Packager::closeLocked()
     m_format = nullptr;
     av_packet_free(&m_packet);
     m_isStarted = false;
+    m_codecType = 0;
+    m_firstTimeStampUs = 0;
+    m_lastPts = -1;
     return result;
 }

@@ -2,6 +2,29 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+namespace {
+
+// a - b held at the ends of the range: the stamps come from the network, and
+// a hostile pair must not overflow.
+int64_t saturatingSub(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return difference;
+}
+
+int64_t saturatingDistance(int64_t a, int64_t b)
+{
+    const int64_t difference = saturatingSub(a, b);
+    if (difference == std::numeric_limits<int64_t>::min())
+        return std::numeric_limits<int64_t>::max();
+    return difference < 0 ? -difference : difference;
+}
+
+} // namespace
 
 void PresentationClock::setSpeed(double speed)
 {
@@ -16,13 +39,14 @@ PresentationClock::Decision PresentationClock::schedule(
     Decision decision { now, false };
     if (!m_isUsingTimeStamps)
         return decision;
-    if (m_isLive && m_maxDelayMs > 0 && newestReceivedUs - timeStampUs > int64_t(m_maxDelayMs) * 1000) {
+    if (m_isLive && m_maxDelayMs > 0
+        && saturatingSub(newestReceivedUs, timeStampUs) > int64_t(m_maxDelayMs) * 1000) {
         decision.isDropped = true;
         m_hasPrevious = false;
         return decision;
     }
     if (m_hasPrevious) {
-        int64_t stepUs = std::llabs(timeStampUs - m_previousTimeStampUs);
+        int64_t stepUs = saturatingDistance(timeStampUs, m_previousTimeStampUs);
         if (stepUs > kGapUs)
             stepUs = kGapStepUs;
         const auto step = std::chrono::microseconds(int64_t(double(stepUs) / m_speed));

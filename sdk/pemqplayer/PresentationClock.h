@@ -10,8 +10,9 @@
 // their distance too; jumps over a gap in the recording count as one frame.
 // Live: a picture whose time stamp lies more than the maximum delay behind
 // the newest frame received is dropped, and the clock starts again from the
-// next picture, so a backlog is skipped rather than played late. Not locked:
-// the decode thread owns it.
+// next picture, so a backlog is skipped rather than played late. Any 64-bit
+// stamps are taken (they come from the network): differences saturate, so a
+// hostile stamp counts as a gap. Not locked: the decode thread owns it.
 class PresentationClock
 {
 public:

@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
@@ -32,6 +34,13 @@ bool isLeafItem(const QStandardItem *item)
 void serveEventLoop()
 {
     QCoreApplication::processEvents();
+}
+
+// The node lists the model hands out come in key order, as callers have
+// always had them; the key index itself is unordered.
+void sortByKey(QVector<Node> &nodes, int first)
+{
+    std::sort(nodes.begin() + first, nodes.end(), [](const Node &a, const Node &b) { return a.key < b.key; });
 }
 
 } // namespace
@@ -70,6 +79,15 @@ ZqStandardItemModel::ZqStandardItemModel(QObject *parent, bool independentChecks
     registerNodeMetaTypes();
 }
 
+ZqStandardItemModel::~ZqStandardItemModel()
+{
+    // The items go before the key index: freed the other way round, the
+    // index's many small nodes are merged into the allocator's free lists
+    // first and every item's own clean-up then walks them, which made
+    // dropping a large tree grow faster than the tree.
+    QStandardItemModel::clear();
+}
+
 bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
 {
     if (m_passDepth == 0)
@@ -93,7 +111,6 @@ QStandardItem *ZqStandardItemModel::createItem(const Node &node)
     item->setData(QVariant::fromValue(node), kNodeRole);
     item->setData(isLeaf, kLeafRole);
     m_keyMap[node.key] = item;
-    m_nameMap[node.name] = item;
     if (m_isToolTipShown)
         item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
     return item;
@@ -117,12 +134,13 @@ void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
 }
 
 void ZqStandardItemModel::appendBatch(
-    QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred)
+    QStandardItem *parent, const Node *first, const Node *last, bool isAncestorUpdateDeferred)
 {
     QList<QStandardItem *> items;
-    items.reserve(nodes.size());
+    items.reserve(int(last - first));
     bool isEveryNodeChecked = true;
-    for (const Node &node : nodes) {
+    for (const Node *at = first; at != last; ++at) {
+        const Node &node = *at;
         QStandardItem *item = createItem(node);
         if (m_isCheckable && isLeafItem(item) && !m_areChecksIndependent)
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
@@ -152,33 +170,35 @@ QString ZqStandardItemModel::onlineText(const QVector<Node> &devices) const
         + QStringLiteral(":%1/%2").arg(online).arg(devices.size());
 }
 
-void ZqStandardItemModel::appendDevices(const QMap<QString, QVector<Node>> &devicesByOrg)
+void ZqStandardItemModel::appendDevices(const NodeGroups &devicesByOrg)
 {
-    for (auto it = devicesByOrg.cbegin(); it != devicesByOrg.cend(); ++it) {
-        QStandardItem *parent = m_keyMap.value(it.key());
+    for (const auto &group : devicesByOrg) {
+        QStandardItem *parent = m_keyMap.value(group.first);
         if (!parent) {
-            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent org not found" << it.key();
+            qWarning().noquote() << "ZqStandardItemModel::appendItemData parent org not found" << group.first;
             parent = invisibleRootItem();
         }
         if (!parent->toolTip().contains(QLatin1Char('/')))
-            parent->setToolTip(onlineText(it.value()));
-        const QVector<Node> &devices = it.value();
-        for (int start = 0; start < devices.size(); start += kDeviceBatchSize)
-            appendBatch(parent, devices.mid(start, kDeviceBatchSize), false);
+            parent->setToolTip(onlineText(group.second));
+        const QVector<Node> &devices = group.second;
+        for (int start = 0; start < devices.size(); start += kDeviceBatchSize) {
+            const Node *first = devices.constData() + start;
+            appendBatch(parent, first, first + qMin(kDeviceBatchSize, devices.size() - start), false);
+        }
         serveEventLoop();
     }
 }
 
-void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice)
+void ZqStandardItemModel::appendChannels(const NodeGroups &channelsByDevice)
 {
     // The ancestors of the devices are updated once per organization after
     // all channels are in: a state computed from all sibling devices for
     // every device would make large organizations quadratic.
     QList<QStandardItem *> organizations;
     QSet<QStandardItem *> seen;
-    for (auto it = channelsByDevice.cbegin(); it != channelsByDevice.cend(); ++it) {
-        if (QStandardItem *device = m_keyMap.value(it.key())) {
-            appendBatch(device, it.value(), true);
+    for (const auto &group : channelsByDevice) {
+        if (QStandardItem *device = m_keyMap.value(group.first)) {
+            appendBatch(device, group.second.cbegin(), group.second.cend(), true);
             QStandardItem *organization = device->parent();
             if (organization && !seen.contains(organization)) {
                 seen.insert(organization);
@@ -186,7 +206,7 @@ void ZqStandardItemModel::appendChannels(const QMap<QString, QVector<Node>> &cha
             }
         } else {
             qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found"
-                                 << it.key();
+                                 << group.first;
         }
         serveEventLoop();
     }
@@ -203,8 +223,26 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
     if (queueDuringPass([this, nodes, withChannels] { appendItemData(nodes, withChannels); }))
         return true;
     Pass pass(this);
-    QMap<QString, QVector<Node>> devicesByOrg;
-    QMap<QString, QVector<Node>> channelsByDevice;
+    // One allocation for the indexes instead of a rehash chain: with tens of
+    // thousands of nodes each rehash also made the allocator consolidate.
+    m_keyMap.reserve(m_keyMap.size() + nodes.size());
+    NodeGroups devicesByOrg;
+    NodeGroups channelsByDevice;
+    QHash<QString, int> orgGroupOf;
+    QHash<QString, int> deviceGroupOf;
+    auto addTo = [](NodeGroups &groups, QHash<QString, int> &groupOf, const QString &key, const Node &node) {
+        // Nodes come in tree order: most belong to the group of the node before.
+        if (!groups.empty() && groups.back().first == key) {
+            groups.back().second.append(node);
+            return;
+        }
+        auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(key, int(groups.size()));
+            groups.emplace_back(key, QVector<Node>());
+        }
+        groups[size_t(*found)].second.append(node);
+    };
     for (const Node &node : nodes) {
         if (m_keyMap.contains(node.key)) {
             qDebug().noquote()
@@ -215,8 +253,9 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
             appendSingle(invisibleRootItem(), node);
             continue;
         }
-        const QStringList parts = node.key.split(QLatin1Char('#'));
-        if (parts.size() == 1) {
+        // "<org code>", "<org code>#<device>" or "<org code>#<device>#<channel>".
+        const int separators = node.key.count(QLatin1Char('#'));
+        if (separators == 0) {
             const QString parentCode = node.key.left(node.key.size() - 3);
             QStandardItem *parent = m_keyMap.value(parentCode);
             if (!parent) {
@@ -225,10 +264,11 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
                 parent = invisibleRootItem();
             }
             appendSingle(parent, node);
-        } else if (parts.size() == 2) {
-            devicesByOrg[parts[0]].append(node);
-        } else if (parts.size() == 3 && withChannels) {
-            channelsByDevice[parts[0] + QLatin1Char('#') + parts[1]].append(node);
+        } else if (separators == 1) {
+            addTo(devicesByOrg, orgGroupOf, node.key.left(node.key.indexOf(QLatin1Char('#'))), node);
+        } else if (separators == 2 && withChannels) {
+            addTo(
+                channelsByDevice, deviceGroupOf, node.key.left(node.key.lastIndexOf(QLatin1Char('#'))), node);
         }
     }
     appendDevices(devicesByOrg);
@@ -243,8 +283,6 @@ void ZqStandardItemModel::removeFromMaps(QStandardItem *item)
     const Node node = nodeOf(item);
     if (m_keyMap.value(node.key) == item)
         m_keyMap.remove(node.key);
-    if (m_nameMap.value(node.name) == item)
-        m_nameMap.remove(node.name);
     if (isLeafItem(item) && item->checkState() != Qt::Unchecked)
         --m_checkedLeafCount;
 }
@@ -321,12 +359,12 @@ void ZqStandardItemModel::clearItemData()
         return;
     removeRows(0, rowCount());
     m_keyMap.clear();
-    m_nameMap.clear();
     m_checkedLeafCount = 0;
 }
 
 void ZqStandardItemModel::getAllItemData(QVector<Node> &out) const
 {
+    const int first = out.size();
     for (const QStandardItem *item : m_keyMap) {
         Node node = nodeOf(item);
         if (m_areChecksIndependent) {
@@ -337,15 +375,18 @@ void ZqStandardItemModel::getAllItemData(QVector<Node> &out) const
         }
         out.append(node);
     }
+    sortByKey(out, first);
 }
 
 void ZqStandardItemModel::getCheckedItemData(QVector<Node> &out, bool fullOnly) const
 {
+    const int first = out.size();
     for (const QStandardItem *item : m_keyMap) {
         const Qt::CheckState state = item->checkState();
         if (fullOnly ? state == Qt::Checked : state != Qt::Unchecked)
             out.append(nodeOf(item));
     }
+    sortByKey(out, first);
 }
 
 QVector<Node> ZqStandardItemModel::getChannelNodes(const Node &node) const

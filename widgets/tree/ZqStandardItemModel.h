@@ -2,13 +2,16 @@
 
 #include "Node.h"
 
+#include <QHash>
 #include <QMap>
 #include <QStandardItemModel>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The model behind ZqTreeView: builds a hierarchy of items from flat Node
-// vectors by their keys, indexes the items by key and by name, manages check
+// vectors by their keys, indexes the items by key (a hash), manages check
 // states with tristate parents and a limit on checked leaves, renames in
 // place under the name checks and shows online counts in organization tool
 // tips.
@@ -24,6 +27,7 @@ class ZqStandardItemModel : public QStandardItemModel
 
 public:
     explicit ZqStandardItemModel(QObject *parent = nullptr);
+    ~ZqStandardItemModel() override;
 
     // Adds items for the nodes (channels only when withChannels). A child
     // organization must come after its parent. False for an empty vector.
@@ -60,7 +64,7 @@ public:
     int maxCheckedCount() const { return m_maxCheckedCount; }
     // The number of checkable leaves that are not Unchecked.
     int checkedLeafCount() const { return m_checkedLeafCount; }
-    bool isEmpty() const { return m_keyMap.isEmpty() && m_nameMap.isEmpty(); }
+    bool isEmpty() const { return m_keyMap.isEmpty(); }
 
     // In-place renaming: an accepted name (not empty, no blank, no special
     // character, at most 20 characters) becomes the text; nameChanged is
@@ -86,9 +90,14 @@ private:
     QStandardItem *createItem(const Node &node);
     void appendSingle(QStandardItem *parent, const Node &node);
     // isAncestorUpdateDeferred: the caller updates the parent's ancestors.
-    void appendBatch(QStandardItem *parent, const QVector<Node> &nodes, bool isAncestorUpdateDeferred);
-    void appendDevices(const QMap<QString, QVector<Node>> &devicesByOrg);
-    void appendChannels(const QMap<QString, QVector<Node>> &channelsByDevice);
+    // Appends nodes [first, last) of a group to parent in one insertion.
+    void appendBatch(
+        QStandardItem *parent, const Node *first, const Node *last, bool isAncestorUpdateDeferred);
+    // Nodes grouped under their parent's key, the groups in the order their
+    // first node came.
+    using NodeGroups = std::vector<std::pair<QString, QVector<Node>>>;
+    void appendDevices(const NodeGroups &devicesByOrg);
+    void appendChannels(const NodeGroups &channelsByDevice);
     QString onlineText(const QVector<Node> &devices) const;
 
     // Sets an item's state, keeping the checked-leaf count.
@@ -112,8 +121,9 @@ private:
     // Otherwise returns false and the caller goes on at once.
     bool queueDuringPass(const std::function<void()> &change);
 
-    QMap<QString, QStandardItem *> m_keyMap;
-    QMap<QString, QStandardItem *> m_nameMap;
+    // Hashed: a tree of many thousand nodes looks a key up per node, and
+    // ordered maps made building it grow faster than the tree.
+    QHash<QString, QStandardItem *> m_keyMap;
     QVector<Node> m_changedNodes;
     bool m_isCheckable = false;
     bool m_isToolTipShown = false;

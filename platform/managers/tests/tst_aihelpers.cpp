@@ -28,6 +28,8 @@ private slots:
     void scalesToShorterSide();
     void failedSaveKeepsPicture();
     void uniqueNameChangesOnlyFileName();
+    void platformNamesStayInsidePictureFolder_data();
+    void platformNamesStayInsidePictureFolder();
     void temperatureText_data();
     void temperatureText();
 
@@ -238,6 +240,46 @@ void TestAiHelpers::uniqueNameChangesOnlyFileName()
     QVERIFY(QRegularExpression("/x\\d{1,3}\\.tar\\.gz$")
                 .match(KPTClientAIManager::getUniqueLocalPicPath("x.tar.gz", true))
                 .hasMatch());
+}
+
+void TestAiHelpers::platformNamesStayInsidePictureFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isKept");
+    QTest::newRow("plain") << "x.jpg" << true;
+    QTest::newRow("below") << "register/5/1700000000000.jpg" << true;
+    QTest::newRow("dots inside a name") << "a..b/...jpg" << true;
+    QTest::newRow("parent") << "../x.jpg" << false;
+    QTest::newRow("climbs after a folder") << "register/../../x.jpg" << false;
+    QTest::newRow("ends in parent") << "register/.." << false;
+    QTest::newRow("parent alone") << ".." << false;
+    QTest::newRow("backslash parent") << "..\\x.jpg" << false;
+    QTest::newRow("mixed separators") << "register\\..\\../x.jpg" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("absolute with backslash") << "\\etc\\passwd" << false;
+    QTest::newRow("drive") << "C:/Windows/x.jpg" << false;
+    QTest::newRow("drive relative") << "c:x.jpg" << false;
+    QTest::newRow("NUL") << QStringLiteral("x.jpg") + QChar(0) + QStringLiteral("/../../y") << false;
+}
+
+// Names the platform hands over (a person's picture path) are joined onto
+// the picture folder only when they cannot leave it.
+void TestAiHelpers::platformNamesStayInsidePictureFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isKept);
+    const QString dir = KPTClientAIManager::getLocalPicDir();
+    if (!isKept)
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("^RegistrationPictures::localPicPath refused a name that leaves the picture"));
+    const QString path = KPTClientAIManager::getLocalPicPath(name);
+    QCOMPARE(path, isKept ? dir + "/" + name : QString());
+    if (isKept)
+        QVERIFY(QDir::cleanPath(path).startsWith(dir + "/"));
+    if (!isKept)
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("^RegistrationPictures::localPicPath refused a name that leaves the picture"));
+    QCOMPARE(KPTClientAIManager::getUniqueLocalPicPath(name, true).isEmpty(), !isKept);
 }
 
 void TestAiHelpers::temperatureText_data()

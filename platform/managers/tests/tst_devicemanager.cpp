@@ -9,6 +9,7 @@
 #include <ZizariSdk.h>
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -149,6 +150,8 @@ private slots:
     void userChannelsSyncAndAsync();
     void deviceChangesReachThePlatform();
     void administratorRoleIsNotChanged();
+    void nestedRequestKeepsEachCallsResults_data();
+    void nestedRequestKeepsEachCallsResults();
     // Last: they log in as another user and send empty requests.
     void roleGetsTheNewDevice();
     void everyRequestClassHasAHandler_data();
@@ -649,6 +652,75 @@ void TestDeviceManager::deviceChangesReachThePlatform()
     // A device added again under the freed address gets a new id.
     QVERIFY(manager->addDevice(device));
     QVERIFY(manager->deleteDevice({ device.get_id() }));
+}
+
+void TestDeviceManager::nestedRequestKeepsEachCallsResults_data()
+{
+    QTest::addColumn<QString>("nestedAnswer"); // ctl answer arguments for the nested list
+    QTest::addColumn<int>("nestedResult");
+    QTest::addColumn<int>("nestedTotal");
+    QTest::newRow("nested list succeeds") << R"(--with={"paging":{"page_num":2,"page_count":9,"page_size":3,)"
+                                             R"("total_count":99,"online_count":77,"offline_count":22}})"
+                                          << 0 << 99;
+    QTest::newRow("nested list fails") << "--code=-3106" << -3106 << 11;
+}
+
+// A blocking request serves events while it waits: a timer fires a second
+// blocking request on the same manager during a late answer. Each caller
+// reads its own call's result and paging.
+void TestDeviceManager::nestedRequestKeepsEachCallsResults()
+{
+    QFETCH(QString, nestedAnswer);
+    QFETCH(int, nestedResult);
+    QFETCH(int, nestedTotal);
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    // The page the operator looks at: 11 devices, 5 on line.
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceRequestMessage", "--with",
+        R"({"paging":{"page_num":1,"page_count":1,"page_size":20,"total_count":11,"online_count":5,)"
+        R"("offline_count":6}})" }));
+    std::vector<OstrelDevice> devices;
+    QVERIFY(manager->listDevices(1, 20, -1, -1, "", devices));
+    QCOMPARE(manager->m_objPageInfo.totalCount, 11);
+
+    const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid("DEV00002_001");
+    QVERIFY(channel);
+    OstrelModifyChannelRequestMessage place; // its own place again: nothing changes
+    place.channel_id = channel->get_id();
+    place.map_id = channel->get_map_id();
+    place.point1 = channel->get_point1();
+    place.point2 = channel->get_point2();
+    place.position = channel->get_position();
+    QVERIFY(
+        m_platform->control({ "answer", "--class", "OstrelModifyChannelRequestMessage", "--late", "1500" }));
+    const QStringList words = nestedAnswer.split('=');
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelGetDeviceRequestMessage", words.at(0), words.mid(1).join('=') }));
+
+    bool isOuterWaiting = true;
+    bool wasNestedDuringWait = false;
+    bool isNestedListed = false;
+    int nestedSeenResult = 1;
+    PageInfo nestedSeenPage;
+    QTimer::singleShot(100, this, [&] {
+        wasNestedDuringWait = isOuterWaiting;
+        std::vector<OstrelDevice> other;
+        isNestedListed = manager->listDevices(2, 3, -1, -1, "", other);
+        nestedSeenResult = manager->getLastResult();
+        nestedSeenPage = manager->m_objPageInfo;
+    });
+    const bool isPlaced = manager->updateChannel(place);
+    isOuterWaiting = false;
+
+    QVERIFY(wasNestedDuringWait);
+    QCOMPARE(isNestedListed, nestedResult == 0);
+    QCOMPARE(nestedSeenResult, nestedResult);
+    QCOMPARE(nestedSeenPage.totalCount, nestedTotal);
+    // The outer call's caller: its own result, the page it listed before.
+    QVERIFY(isPlaced);
+    QCOMPARE(manager->getLastResult(), 0);
+    QCOMPARE(manager->m_objPageInfo.totalCount, 11);
+    QCOMPARE(manager->m_objPageInfo.onlineCount, 5);
+    QCOMPARE(manager->m_objPageInfo.pageSize, 20);
 }
 
 void TestDeviceManager::administratorRoleIsNotChanged()

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -55,6 +56,8 @@ private slots:
     void tenSecondsOfStream1();
     void fileKilledMidwayStillPlays();
     void failuresAndIgnoredFrames();
+    void hostileTimeStamps_data();
+    void hostileTimeStamps();
 };
 
 void TestMp4Package::tenSecondsOfStream1_data()
@@ -133,6 +136,35 @@ void TestMp4Package::failuresAndIgnoredFrames()
     }
     QCOMPARE(MP4Package_Close(mp4), 0);
     QCOMPARE(QFileInfo(path).size(), qint64(0)); // no key frame came: nothing written
+}
+
+void TestMp4Package::hostileTimeStamps_data()
+{
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    QTest::addColumn<QList<qint64>>("stamps"); // cycled over the frames, the key frame first
+    QTest::newRow("MAX, then MIN") << QList<qint64> { kMax, kMin };
+    QTest::newRow("MIN, then MAX") << QList<qint64> { kMin, kMax, 0 };
+    QTest::newRow("ordinary, then both ends") << QList<qint64> { 1'700'000'000'000'000, kMin, kMax, -1 };
+}
+
+// Stamps come from the network: under UBSan any overflow in the packager's
+// arithmetic stops the test; the file still holds a playable track.
+void TestMp4Package::hostileTimeStamps()
+{
+    QFETCH(QList<qint64>, stamps);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.mp4");
+    int mp4 = 0;
+    QCOMPARE(MP4Package_Open(&mp4, path.toLocal8Bit().constData()), 0);
+    const EncodedClip clip(StreamProfile::defaultFor(3), 15);
+    for (int i = 0; i < clip.size(); ++i) {
+        ST_AVFrameData record = clip.record(i);
+        record.timeStampUs = stamps.at(i % stamps.size());
+        QCOMPARE(MP4Package_Write(mp4, &record), 0);
+    }
+    QCOMPARE(MP4Package_Close(mp4), 0);
+    QCOMPARE(probe(path).value("codec_name").toString(), QString("h264"));
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace std::chrono;
 
 class TestPresentationClock : public QObject
@@ -13,6 +15,8 @@ private slots:
     void pacesByTimeStampDistance();
     void liveDropsWhatLiesBehindTheMaximumDelay();
     void withoutTimeStampsEverythingIsDueAtOnce();
+    void hostileTimeStampsCountAsGaps_data();
+    void hostileTimeStampsCountAsGaps();
 };
 
 void TestPresentationClock::pacesByTimeStampDistance_data()
@@ -67,6 +71,43 @@ void TestPresentationClock::withoutTimeStampsEverythingIsDueAtOnce()
     const auto now = PresentationClock::Clock::now();
     QCOMPARE(clock.schedule(0, 0, now).dueAt, now);
     QCOMPARE(clock.schedule(5'000'000, 5'000'000, now).dueAt, now);
+}
+
+void TestPresentationClock::hostileTimeStampsCountAsGaps_data()
+{
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<qint64>("newest"); // newest received when the second is scheduled
+    QTest::addColumn<bool>("isDropped"); // live, 1 s maximum delay
+    QTest::newRow("MIN then MAX") << kMin << kMax << kMax << false;
+    QTest::newRow("MAX then MIN, newest MAX") << kMax << kMin << kMax << true;
+    QTest::newRow("MAX then MIN, newest MIN") << kMax << kMin << kMin << false;
+    QTest::newRow("0 then MIN, newest MAX") << qint64(0) << kMin << kMax << true;
+    QTest::newRow("MIN then -1") << kMin << qint64(-1) << qint64(-1) << false;
+}
+
+// Under UBSan an overflowing difference stops the test; a step the stamps
+// cannot express is paced as one frame of a gap.
+void TestPresentationClock::hostileTimeStampsCountAsGaps()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(qint64, newest);
+    QFETCH(bool, isDropped);
+    for (const bool isLive : { false, true }) {
+        PresentationClock clock;
+        clock.setUsingTimeStamps(true);
+        clock.setLive(isLive);
+        clock.setMaxDelayMs(1000);
+        const auto start = PresentationClock::Clock::now();
+        QVERIFY(!clock.schedule(first, first, start).isDropped);
+        const auto next = clock.schedule(second, newest, start);
+        QCOMPARE(next.isDropped, isLive && isDropped);
+        if (!next.isDropped)
+            QCOMPARE(duration_cast<microseconds>(next.dueAt - start).count(), qint64(40'000));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPresentationClock)
