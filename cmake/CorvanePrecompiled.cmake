@@ -114,6 +114,13 @@ function(corvane_precompile_headers)
         corvane_links_qtcore(${target} usesQt)
         if(usesQt)
             target_precompile_headers(${target} REUSE_FROM corvane_pch)
+            # A test's own classes are moc'ed into the test's .cpp; its moc
+            # file is all but empty and would only pay for loading the header.
+            if(target MATCHES "^tst_")
+                get_target_property(binaryDir ${target} BINARY_DIR)
+                set_source_files_properties(${binaryDir}/${target}_autogen/mocs_compilation.cpp
+                    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
         endif()
     endforeach()
 endfunction()
