@@ -34,7 +34,3 @@ public:
     int m_nResult;
     int m_nReqHandle;
 };
-
-// Deletes a response through its virtual destructor. Defined beside the
-// message library, where the class is complete.
-void deleteOstrelResponseMessage(OstrelResponseMessage *response);

@@ -7,24 +7,13 @@
 #include "PlayTimeChangeEvent.h"
 #include "TimeConvert.h"
 
+#include <OstrelMessage.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QtTest>
 
 #include <memory>
-
-// A stand-in for the message library's response base: the event only needs
-// its virtual destructor.
-class OstrelResponseMessage
-{
-public:
-    virtual ~OstrelResponseMessage() = default;
-};
-
-void deleteOstrelResponseMessage(OstrelResponseMessage *response)
-{
-    delete response;
-}
 
 namespace {
 

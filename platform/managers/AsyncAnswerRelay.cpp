@@ -35,7 +35,7 @@ void AsyncAnswerRelay::deliverOnGuiThread(
     delete guard;
     if (!receiver) {
         qDebug() << "kptAsyncMessageReqCallbackFun recve already deleted";
-        deleteOstrelResponseMessage(response);
+        delete response;
         return;
     }
     KPTAsyncMessageRecvEvent event(response, result, int(requestId));

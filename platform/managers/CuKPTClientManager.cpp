@@ -10,11 +10,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-void deleteOstrelResponseMessage(OstrelResponseMessage *response)
-{
-    delete response;
-}
-
 CuKPTClientManager::CuKPTClientManager(QObject *parent)
     : QObject(parent)
 {

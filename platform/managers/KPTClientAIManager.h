@@ -16,6 +16,47 @@
 #include <mutex>
 #include <string>
 
+// Requests handed to the platform as they are, the answer kept for the
+// caller: name, request, answer, failure log text (nullptr: none).
+// Generates getPersonGroup, getPersonGroupNew, getLicensePlateLibrary,
+// getFaceCompareParam, addEmailStrategy, emailConnectivityTest,
+// getTemporaryGroupConfig, setTemporaryGroupConfig and setTemporaryGroupInfo.
+#define KPT_AI_EXCHANGES(X)                                                                                  \
+    X(getPersonGroup, OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage,               \
+        "getPersonGroup failed! ")                                                                           \
+    X(getPersonGroupNew, OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage,          \
+        "getPersonGroupNew failed! ")                                                                        \
+    X(getLicensePlateLibrary, OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage,     \
+        "getLicensePlateLibrary failed! ")                                                                   \
+    X(getFaceCompareParam, OstrelGetFaceCompareParamRequestMessage,                                          \
+        OstrelGetFaceCompareParamResponseMessage, "getFaceCompareParam failed! ")                            \
+    X(addEmailStrategy, OstrelAddMailStrategyRequestMessage, OstrelAddMailStrategyResponseMessage, nullptr)  \
+    X(emailConnectivityTest, OstrelTestMailConnectivityRequestMessage,                                       \
+        OstrelTestMailConnectivityResponseMessage, nullptr)                                                  \
+    X(getTemporaryGroupConfig, OstrelGetTemporaryGroupConfigRequestMessage,                                  \
+        OstrelGetTemporaryGroupConfigResponseMessage, nullptr)                                               \
+    X(setTemporaryGroupConfig, OstrelSetTemporaryGroupConfigRequestMessage,                                  \
+        OstrelSetTemporaryGroupConfigResponseMessage, nullptr)                                               \
+    X(setTemporaryGroupInfo, OstrelSetTemporaryGroupInfoRequestMessage,                                      \
+        OstrelSetTemporaryGroupInfoResponseMessage, nullptr)
+
+// Requests whose answer only tells success: name, request, answer.
+// Generates setEmailStrategy and deleteEmailStrategy.
+#define KPT_AI_COMMANDS(X)                                                                                   \
+    X(setEmailStrategy, OstrelSetMailStrategyRequestMessage, OstrelSetMailStrategyResponseMessage)           \
+    X(deleteEmailStrategy, OstrelDelMailStrategyRequestMessage, OstrelDelMailStrategyResponseMessage)
+
+// Paged queries: on success the answer's paging becomes the manager's. name,
+// request, answer. Generates getCompareAlarm, getTargetCompareAlarm,
+// getTemporaryGroupInfo and getThermalSnap.
+#define KPT_AI_PAGED_QUERIES(X)                                                                              \
+    X(getCompareAlarm, OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage)            \
+    X(getTargetCompareAlarm, OstrelGetTargetCompareAlarmRequestMessage,                                      \
+        OstrelGetTargetCompareAlarmResponseMessage)                                                          \
+    X(getTemporaryGroupInfo, OstrelGetTemporaryGroupInfoRequestMessage,                                      \
+        OstrelGetTemporaryGroupInfoResponseMessage)                                                          \
+    X(getThermalSnap, OstrelGetThermalSnapRequestMessage, OstrelGetThermalSnapResponseMessage)
+
 // The request manager of the analysis side: the sessions to the analysis
 // servers (YXA), face libraries (person groups, persons, person types),
 // licence-plate libraries and records, snapshot searches and comparisons,
@@ -26,6 +67,10 @@
 // Requests are synchronous and run in the calling thread; each keeps its
 // code as the last result and returns true on 0. Adds, changes and deletes
 // of libraries write user-operation logs 30, 31 and 32.
+//
+// The implementation is split by area: KPTClientAIManager.cpp holds the
+// start, the sessions and the request frame; KPTClientAIManagerPersonGroups,
+// -Persons, -Plates, -Snapshots, -OverTemperature and -Settings.cpp the rest.
 //
 // Threads: made on the GUI thread; the person import uses the libraries
 // from its own thread. The session maps are guarded by one mutex and the
@@ -67,10 +112,7 @@ public:
     // --- Person groups (face libraries) ----------------------------------
     // Loads the user's person groups into the cache; a failure keeps it.
     void initPersonGroup();
-    bool getPersonGroup(
-        OstrelGetPersonGroupRequestMessage &request, OstrelGetPersonGroupResponseMessage &response);
-    bool getPersonGroupNew(
-        OstrelGetArchiveGroupRequestMessage &request, OstrelGetArchiveGroupResponseMessage &response);
+    // getPersonGroup, getPersonGroupNew: KPT_AI_EXCHANGES.
     // Library nodes of the groups of a role (when roleId is not 0) or a
     // user; empty when both are 0 or the request fails.
     QVector<Node> getPersonGroupTreeNodesByIdNew(int roleId, int userId, int groupKind);
@@ -127,8 +169,7 @@ public:
 
     // --- Licence-plate libraries and records -----------------------------
     void initLicensePlateGroup();
-    bool getLicensePlateLibrary(
-        OstrelGetArchiveGroupRequestMessage &request, OstrelGetArchiveGroupResponseMessage &response);
+    // getLicensePlateLibrary: KPT_AI_EXCHANGES.
     // Refuses a library without a code like addPersonGroup.
     bool addLicensePlateLibrary(
         OstrelAddArchiveGroupRequestMessage &request, OstrelAddArchiveGroupResponseMessage &response);
@@ -160,17 +201,13 @@ public:
         OstrelStopSearchSnapFaceResponseMessage &response);
 
     // --- Comparisons and over-temperature (platform) ---------------------
+    // getFaceCompareParam: KPT_AI_EXCHANGES; getCompareAlarm,
+    // getTargetCompareAlarm: KPT_AI_PAGED_QUERIES.
     // Paged queries copy the paging before they test the response's code.
-    bool getCompareAlarm(
-        OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response);
     bool getCompareResult(
         OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response);
-    bool getTargetCompareAlarm(OstrelGetTargetCompareAlarmRequestMessage &request,
-        OstrelGetTargetCompareAlarmResponseMessage &response);
     bool getSnapCompareResult(OstrelGetSnapCompareResultRequestMessage &request,
         OstrelGetSnapCompareResultResponseMessage &response);
-    bool getFaceCompareParam(
-        OstrelGetFaceCompareParamRequestMessage &request, OstrelGetFaceCompareParamResponseMessage &response);
     bool getOverTempReason(OstrelGetOverTemperatureReasonRequestMessage &request,
         OstrelGetOverTemperatureReasonResponseMessage &response);
     bool addOverTempReason(OstrelAddOverTemperatureReasonRequestMessage &request,
@@ -183,25 +220,11 @@ public:
     QHash<int, std::string> getOverTempReasons() const;
 
     // --- E-mail strategies, temporary library, temperature ---------------
-    bool addEmailStrategy(
-        OstrelAddMailStrategyRequestMessage &request, OstrelAddMailStrategyResponseMessage &response);
-    bool setEmailStrategy(OstrelSetMailStrategyRequestMessage &request);
-    bool deleteEmailStrategy(OstrelDelMailStrategyRequestMessage &request);
+    // The e-mail strategies, the temporary library's configuration and
+    // pages and getThermalSnap: the tables above.
     bool getEmailStrategy(OstrelGetMailStrategyResponseMessage &response);
-    bool emailConnectivityTest(OstrelTestMailConnectivityRequestMessage &request,
-        OstrelTestMailConnectivityResponseMessage &response);
-    bool getTemporaryGroupConfig(OstrelGetTemporaryGroupConfigRequestMessage &request,
-        OstrelGetTemporaryGroupConfigResponseMessage &response);
-    bool setTemporaryGroupConfig(OstrelSetTemporaryGroupConfigRequestMessage &request,
-        OstrelSetTemporaryGroupConfigResponseMessage &response);
-    bool getTemporaryGroupInfo(OstrelGetTemporaryGroupInfoRequestMessage &request,
-        OstrelGetTemporaryGroupInfoResponseMessage &response);
-    bool setTemporaryGroupInfo(OstrelSetTemporaryGroupInfoRequestMessage &request,
-        OstrelSetTemporaryGroupInfoResponseMessage &response);
     bool getTemperatureParam(OstrelGetTemperatureParamResponseMessage &response);
     bool setTemperatureParam(OstrelSetTemperatureParamRequestMessage &request);
-    bool getThermalSnap(
-        OstrelGetThermalSnapRequestMessage &request, OstrelGetThermalSnapResponseMessage &response);
     // Over the caller's handle (an analysis server's); no log line.
     bool sendRequest(int handle, OstrelRequestMessage &request, OstrelResponseMessage &response);
 
@@ -229,11 +252,33 @@ public:
     // uid itself when the channel, device or organization is not cached.
     QString getOrgaNameByChannelUid(const std::string &channelUid) const;
 
+    // --- Generated from the tables above ---------------------------------
+#define KPT_DECLARE_AI_EXCHANGE(name, Request, Response, failText)                                           \
+    bool name(Request &request, Response &response);
+    KPT_AI_EXCHANGES(KPT_DECLARE_AI_EXCHANGE)
+#undef KPT_DECLARE_AI_EXCHANGE
+#define KPT_DECLARE_AI_COMMAND(name, Request, Response) bool name(Request &request);
+    KPT_AI_COMMANDS(KPT_DECLARE_AI_COMMAND)
+#undef KPT_DECLARE_AI_COMMAND
+#define KPT_DECLARE_AI_PAGED_QUERY(name, Request, Response) bool name(Request &request, Response &response);
+    KPT_AI_PAGED_QUERIES(KPT_DECLARE_AI_PAGED_QUERY)
+#undef KPT_DECLARE_AI_PAGED_QUERY
+
 signals:
     // Relayed for the attendance pages; the manager never emits it itself.
     void signalAttendanceLibraryChanged();
 
 private:
+    // The user-operation log options of the libraries, and the code of a
+    // request refused before it was sent (OSTREL_ERROR_SDK_INVALID_PARAM).
+    static constexpr int kLogAdd = 30;
+    static constexpr int kLogDelete = 31;
+    static constexpr int kLogModify = 32;
+    static constexpr int kInvalidParam = -7009;
+    // The node type of a person in a library tree, the root group's id.
+    static constexpr int kPersonNodeType = 1002;
+    static constexpr int kRootGroupId = 1;
+
     KPTClientAIManager() = default;
     void start();
 
@@ -268,3 +313,17 @@ private:
     QHash<int, OstrelArchive> m_hashArchive;
     QHash<int, std::string> m_hashOverTempReason;
 };
+
+template <typename Record>
+void KPTClientAIManager::forgetDeleted(
+    QHash<int, Record> &cache, const std::vector<int32_t> &ids, std::string (*nameOf)(const Record &))
+{
+    for (int id : ids) {
+        std::string name;
+        {
+            std::lock_guard<std::mutex> locker(m_cacheMutex);
+            name = nameOf(cache.take(id));
+        }
+        writeUserLog(kLogDelete, name);
+    }
+}

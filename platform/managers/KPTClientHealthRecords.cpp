@@ -36,23 +36,13 @@ bool KPTClientHealthRecords::send(OstrelRequestMessage &request, OstrelResponseM
     return m_nLastResult == 0;
 }
 
-bool KPTClientHealthRecords::addHealthArchive(
-    OstrelAddHealthArchiveRequestMessage &request, OstrelAddHealthArchiveResponseMessage &response)
-{
-    return send(request, response);
-}
-
-bool KPTClientHealthRecords::getOvertempDiagnosis(
-    OstrelGetOvertempDiagnosisRequestMessage &request, OstrelGetOvertempDiagnosisResponseMessage &response)
-{
-    return send(request, response);
-}
-
-bool KPTClientHealthRecords::getPersonTemp(
-    OstrelGetPersonTempRequestMessage &request, OstrelGetPersonTempResponseMessage &response)
-{
-    return send(request, response);
-}
+#define KPT_DEFINE_HEALTH_EXCHANGE(name, Request, Response)                                                  \
+    bool KPTClientHealthRecords::name(Request &request, Response &response)                                  \
+    {                                                                                                        \
+        return send(request, response);                                                                      \
+    }
+KPT_HEALTH_EXCHANGES(KPT_DEFINE_HEALTH_EXCHANGE)
+#undef KPT_DEFINE_HEALTH_EXCHANGE
 
 bool KPTClientHealthRecords::queryHealthRecords(
     OstrelGetHealthArchiveRequestMessage &request, OstrelGetHealthArchiveResponseMessage &response)

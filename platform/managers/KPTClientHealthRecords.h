@@ -7,6 +7,14 @@
 #include <QList>
 #include <QString>
 
+// Requests handed to the platform as they are: name, request, answer.
+// Generates addHealthArchive, getOvertempDiagnosis and getPersonTemp.
+#define KPT_HEALTH_EXCHANGES(X)                                                                              \
+    X(addHealthArchive, OstrelAddHealthArchiveRequestMessage, OstrelAddHealthArchiveResponseMessage)         \
+    X(getOvertempDiagnosis, OstrelGetOvertempDiagnosisRequestMessage,                                        \
+        OstrelGetOvertempDiagnosisResponseMessage)                                                           \
+    X(getPersonTemp, OstrelGetPersonTempRequestMessage, OstrelGetPersonTempResponseMessage)
+
 // The health archive requests of thermal screening: add an archive, read
 // over-temperature diagnoses, read a person's temperatures over a span, and
 // search archives page by page; plus the display path of a person group.
@@ -21,12 +29,10 @@ public:
     static KPTClientHealthRecords *getInstance();
 
     // Each: true when the last result (the SDK's code) is 0.
-    bool addHealthArchive(
-        OstrelAddHealthArchiveRequestMessage &request, OstrelAddHealthArchiveResponseMessage &response);
-    bool getOvertempDiagnosis(OstrelGetOvertempDiagnosisRequestMessage &request,
-        OstrelGetOvertempDiagnosisResponseMessage &response);
-    bool getPersonTemp(
-        OstrelGetPersonTempRequestMessage &request, OstrelGetPersonTempResponseMessage &response);
+#define KPT_DECLARE_HEALTH_EXCHANGE(name, Request, Response) bool name(Request &request, Response &response);
+    KPT_HEALTH_EXCHANGES(KPT_DECLARE_HEALTH_EXCHANGE)
+#undef KPT_DECLARE_HEALTH_EXCHANGE
+
     // On success the answer's page figures go into PageInfo; a failure
     // leaves PageInfo as the previous page left it.
     bool queryHealthRecords(

@@ -8,27 +8,14 @@ KPTClientInfraredManager *KPTClientInfraredManager::getInstance()
     return instance;
 }
 
-bool KPTClientInfraredManager::getThermalAbility(
-    OstrelGetThermalAbilityRequestMessage &request, OstrelGetThermalAbilityResponseMessage &response)
-{
-    return exchangeLogged(
-        *this, request, response, QStringLiteral("KPTClientInfraredManager::getThermalAbility failed! "));
-}
-
-bool KPTClientInfraredManager::getThermalAreaInfo(
-    OstrelGetThermalAreaInfoRequestMessage &request, OstrelGetThermalAreaInfoResponseMessage &response)
-{
-    return exchangeLogged(
-        *this, request, response, QStringLiteral("KPTClientInfraredManager::getThermalAreaInfo failed! "));
-}
-
-bool KPTClientInfraredManager::getThermalAreaTemperature(
-    OstrelGetThermalAreaTemperatureRequestMessage &request,
-    OstrelGetThermalAreaTemperatureResponseMessage &response)
-{
-    return exchangeLogged(*this, request, response,
-        QStringLiteral("KPTClientInfraredManager::getThermalAreaTemperature failed! "));
-}
+#define KPT_DEFINE_INFRARED_EXCHANGE(name, Request, Response)                                                \
+    bool KPTClientInfraredManager::name(Request &request, Response &response)                                \
+    {                                                                                                        \
+        return exchangeLogged(                                                                               \
+            *this, request, response, QStringLiteral("KPTClientInfraredManager::" #name " failed! "));       \
+    }
+KPT_INFRARED_EXCHANGES(KPT_DEFINE_INFRARED_EXCHANGE)
+#undef KPT_DEFINE_INFRARED_EXCHANGE
 
 long KPTClientInfraredManager::getThermalPointTemperatureAsync(
     OstrelGetThermalPointTemperatureRequestMessage &request, QObject *videoWindow)

@@ -4,6 +4,16 @@
 
 #include <OstrelMessages.h>
 
+// Requests handed to the platform as they are, a failure logged as
+// "KPTClientInfraredManager::<name> failed! ": name, request, answer.
+// Generates getThermalAbility, getThermalAreaInfo and
+// getThermalAreaTemperature.
+#define KPT_INFRARED_EXCHANGES(X)                                                                            \
+    X(getThermalAbility, OstrelGetThermalAbilityRequestMessage, OstrelGetThermalAbilityResponseMessage)      \
+    X(getThermalAreaInfo, OstrelGetThermalAreaInfoRequestMessage, OstrelGetThermalAreaInfoResponseMessage)   \
+    X(getThermalAreaTemperature, OstrelGetThermalAreaTemperatureRequestMessage,                              \
+        OstrelGetThermalAreaTemperatureResponseMessage)
+
 // Thermal camera requests that the live and history pages build: a channel's
 // thermal ability, its measuring areas, their current temperatures, and the
 // temperature of one picture point. The caller fills the request (channel
@@ -20,12 +30,10 @@ public:
 
     // Each: true when the last result is 0; on failure one debug line with
     // the operation and the translated error text.
-    bool getThermalAbility(
-        OstrelGetThermalAbilityRequestMessage &request, OstrelGetThermalAbilityResponseMessage &response);
-    bool getThermalAreaInfo(
-        OstrelGetThermalAreaInfoRequestMessage &request, OstrelGetThermalAreaInfoResponseMessage &response);
-    bool getThermalAreaTemperature(OstrelGetThermalAreaTemperatureRequestMessage &request,
-        OstrelGetThermalAreaTemperatureResponseMessage &response);
+#define KPT_DECLARE_INFRARED_EXCHANGE(name, Request, Response)                                               \
+    bool name(Request &request, Response &response);
+    KPT_INFRARED_EXCHANGES(KPT_DECLARE_INFRARED_EXCHANGE)
+#undef KPT_DECLARE_INFRARED_EXCHANGE
     // Returns the request id (0 when the SDK refused it). The window gets the
     // answer as a KPTAsyncMessageRecvEvent; nothing is logged and the last
     // result is left alone.

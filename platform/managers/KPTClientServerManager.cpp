@@ -40,41 +40,13 @@ bool KPTClientServerManager::getDomainServer(OstrelGetDomainServerRequestMessage
     return true;
 }
 
-bool KPTClientServerManager::getServerParam(
-    OstrelGetServerParamRequestMessage &request, OstrelGetServerParamResponseMessage &response)
-{
-    return sendsyncMessage(request, response);
-}
-
-bool KPTClientServerManager::modifyServParam(
-    OstrelModifyServerParamRequestMessage &request, OstrelModifyServerParamResponseMessage &response)
-{
-    return sendsyncMessage(request, response);
-}
-
-bool KPTClientServerManager::getServPayload(
-    OstrelGetServerPayloadRequestMessage &request, OstrelGetServerPayloadResponseMessage &response)
-{
-    return sendsyncMessage(request, response);
-}
-
-bool KPTClientServerManager::deleteServer(
-    OstrelDeleteServerRequestMessage &request, OstrelDeleteServerResponseMessage &response)
-{
-    return sendsyncMessage(request, response);
-}
-
-bool KPTClientServerManager::backupDataBase(
-    OstrelBackupDatabaseRequestMessage &request, OstrelBackupDatabaseResponseMessage &response)
-{
-    return sendsyncMessage(request, response);
-}
-
-bool KPTClientServerManager::restoreBackup(
-    OstrelRestoreBackupDatabaseRequestMessage &request, OstrelRestoreBackupDatabaseResponseMessage &response)
-{
-    return sendsyncMessage(request, response);
-}
+#define KPT_DEFINE_SERVER_EXCHANGE(name, Request, Response)                                                  \
+    bool KPTClientServerManager::name(Request &request, Response &response)                                  \
+    {                                                                                                        \
+        return sendsyncMessage(request, response);                                                           \
+    }
+KPT_SERVER_EXCHANGES(KPT_DEFINE_SERVER_EXCHANGE)
+#undef KPT_DEFINE_SERVER_EXCHANGE
 
 template <typename Response, typename Item>
 bool KPTClientServerManager::getPagedList(
@@ -89,23 +61,13 @@ bool KPTClientServerManager::getPagedList(
     return true;
 }
 
-bool KPTClientServerManager::getMDURelayInfo(
-    OstrelGetMDURelayInfoRequestMessage &request, QList<OstrelRelay> &relays)
-{
-    return getPagedList(request, relays, &OstrelGetMDURelayInfoResponseMessage::relays);
-}
-
-bool KPTClientServerManager::getCMUOnlineDevices(
-    OstrelGetCMUOnlineDevicesRequestMessage &request, QList<OstrelOnlineDevice> &devices)
-{
-    return getPagedList(request, devices, &OstrelGetCMUOnlineDevicesResponseMessage::devices);
-}
-
-bool KPTClientServerManager::getCMUOnlineUsers(
-    OstrelGetCMUOnlineUsersRequestMessage &request, QList<OstrelOnlineUser> &users)
-{
-    return getPagedList(request, users, &OstrelGetCMUOnlineUsersResponseMessage::users);
-}
+#define KPT_DEFINE_SERVER_LIST(name, Request, Response, Item, member)                                        \
+    bool KPTClientServerManager::name(Request &request, QList<Item> &items)                                  \
+    {                                                                                                        \
+        return getPagedList(request, items, &Response::member);                                              \
+    }
+KPT_SERVER_LISTS(KPT_DEFINE_SERVER_LIST)
+#undef KPT_DEFINE_SERVER_LIST
 
 bool KPTClientServerManager::getYXASnapInfo(
     OstrelGetYXASnapInfoRequestMessage &request, OstrelGetYXASnapInfoResponseMessage &response)

@@ -7,6 +7,29 @@
 #include <QList>
 #include <QMap>
 
+// Requests handed to the platform as they are, the answer kept for the
+// caller: name, request, answer. Generates getServerParam, modifyServParam,
+// getServPayload, deleteServer, backupDataBase (progress follows as
+// signalBackupProcessChanged) and restoreBackup (progress follows as
+// signalRestoreProcessChanged).
+#define KPT_SERVER_EXCHANGES(X)                                                                              \
+    X(getServerParam, OstrelGetServerParamRequestMessage, OstrelGetServerParamResponseMessage)               \
+    X(modifyServParam, OstrelModifyServerParamRequestMessage, OstrelModifyServerParamResponseMessage)        \
+    X(getServPayload, OstrelGetServerPayloadRequestMessage, OstrelGetServerPayloadResponseMessage)           \
+    X(deleteServer, OstrelDeleteServerRequestMessage, OstrelDeleteServerResponseMessage)                     \
+    X(backupDataBase, OstrelBackupDatabaseRequestMessage, OstrelBackupDatabaseResponseMessage)               \
+    X(restoreBackup, OstrelRestoreBackupDatabaseRequestMessage, OstrelRestoreBackupDatabaseResponseMessage)
+
+// Paged lists: name, request, answer, item, the answer's list. Generates
+// getMDURelayInfo, getCMUOnlineDevices and getCMUOnlineUsers.
+#define KPT_SERVER_LISTS(X)                                                                                  \
+    X(getMDURelayInfo, OstrelGetMDURelayInfoRequestMessage, OstrelGetMDURelayInfoResponseMessage,            \
+        OstrelRelay, relays)                                                                                 \
+    X(getCMUOnlineDevices, OstrelGetCMUOnlineDevicesRequestMessage,                                          \
+        OstrelGetCMUOnlineDevicesResponseMessage, OstrelOnlineDevice, devices)                               \
+    X(getCMUOnlineUsers, OstrelGetCMUOnlineUsersRequestMessage, OstrelGetCMUOnlineUsersResponseMessage,      \
+        OstrelOnlineUser, users)
+
 // The platform's own servers: domains and their servers, a server's
 // parameters and load, the devices, users and media relays it serves, the
 // analysis servers' snapshot figures, database backup and restore, and
@@ -29,26 +52,16 @@ public:
     // servers). On failure both stay as they were.
     bool getDomainServer(OstrelGetDomainServerRequestMessage &request, QList<OstrelDomain> &domains,
         QMap<int, QList<OstrelServer>> &servers);
-    bool getServerParam(
-        OstrelGetServerParamRequestMessage &request, OstrelGetServerParamResponseMessage &response);
-    bool modifyServParam(
-        OstrelModifyServerParamRequestMessage &request, OstrelModifyServerParamResponseMessage &response);
-    bool getServPayload(
-        OstrelGetServerPayloadRequestMessage &request, OstrelGetServerPayloadResponseMessage &response);
-    bool deleteServer(OstrelDeleteServerRequestMessage &request, OstrelDeleteServerResponseMessage &response);
-    // Progress follows as signalBackupProcessChanged.
-    bool backupDataBase(
-        OstrelBackupDatabaseRequestMessage &request, OstrelBackupDatabaseResponseMessage &response);
-    // Progress follows as signalRestoreProcessChanged.
-    bool restoreBackup(OstrelRestoreBackupDatabaseRequestMessage &request,
-        OstrelRestoreBackupDatabaseResponseMessage &response);
+#define KPT_DECLARE_SERVER_EXCHANGE(name, Request, Response) bool name(Request &request, Response &response);
+    KPT_SERVER_EXCHANGES(KPT_DECLARE_SERVER_EXCHANGE)
+#undef KPT_DECLARE_SERVER_EXCHANGE
 
     // The paged lists: on success the list is filled and the answer's paging
     // becomes the manager's; on failure both keep their previous values.
-    bool getMDURelayInfo(OstrelGetMDURelayInfoRequestMessage &request, QList<OstrelRelay> &relays);
-    bool getCMUOnlineDevices(
-        OstrelGetCMUOnlineDevicesRequestMessage &request, QList<OstrelOnlineDevice> &devices);
-    bool getCMUOnlineUsers(OstrelGetCMUOnlineUsersRequestMessage &request, QList<OstrelOnlineUser> &users);
+#define KPT_DECLARE_SERVER_LIST(name, Request, Response, Item, member)                                       \
+    bool name(Request &request, QList<Item> &items);
+    KPT_SERVER_LISTS(KPT_DECLARE_SERVER_LIST)
+#undef KPT_DECLARE_SERVER_LIST
     bool getYXASnapInfo(
         OstrelGetYXASnapInfoRequestMessage &request, OstrelGetYXASnapInfoResponseMessage &response);
 

@@ -1,0 +1,1 @@
+// The source of the precompiled-header target: it only carries the header.
