@@ -245,7 +245,10 @@ int DeviceUpgradeModule::testConnect(const OstrelMessage &request, OstrelRespons
     return 0;
 }
 
-int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseMessage &answer)
+// A new device is held by the administrators' role and by the adder's, who
+// may then pass its channels on.
+int DeviceUpgradeModule::addDevice(
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &add = static_cast<const OstrelAddDeviceRequestMessage &>(request);
     auto &result = static_cast<OstrelAddDeviceResponseMessage &>(answer);
@@ -289,7 +292,9 @@ int DeviceUpgradeModule::addDevice(const OstrelMessage &request, OstrelResponseM
         return 0;
     }
     QString error;
-    const QVector<ChannelRow> channels = store().addDevice(device, channelCount, &error);
+    UserRow adder;
+    const QVector<ChannelRow> channels = store().addDevice(
+        device, channelCount, &error, store().user(context.userId, adder) ? adder.roleId : 0);
     if (channels.isEmpty())
         return kDeviceRefusedCode;
     std::vector<OstrelChannel> records;
@@ -318,8 +323,8 @@ QVector<HandlerEntry> DeviceUpgradeModule::handlers()
                 return testConnect(r, a);
             } },
         { QStringLiteral("OstrelAddDeviceRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
-            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-                return addDevice(r, a);
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
+                return addDevice(r, a, c);
             } },
         { QStringLiteral("OstrelGetDeviceRequestMessage"), AccessRule::anyUser(),
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {

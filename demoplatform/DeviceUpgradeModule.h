@@ -43,7 +43,7 @@ private:
     // Refuses, by a negative id keyed by the address: -3113 a known uid,
     // -3114 a known address and port, -6024 a simulated LAN device added
     // with another type than its own (the answer carries the real type).
-    int addDevice(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int addDevice(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     void tick();
     void report(const QString &uid, int userId, int progress, int state);
 

@@ -130,13 +130,28 @@ int DevicesModule::getUserChannel(
 
 QVector<HandlerEntry> DevicesModule::handlers()
 {
+    // The devices a delete or a change names, by id.
+    const auto deleted = [](const OstrelMessage &request) {
+        QVector<DeviceName> names;
+        for (int32_t id : static_cast<const OstrelDelDeviceRequestMessage &>(request).getListID())
+            names.append(DeviceName { QString(), id, 0 });
+        return names;
+    };
+    const auto changed = [](const OstrelMessage &request) {
+        QVector<DeviceName> names;
+        for (const OstrelDevice &device :
+            static_cast<const OstrelModifyDeviceRequestMessage &>(request).device_info.getDevice())
+            names.append(DeviceName { QString(), device.get_id(), 0 });
+        return names;
+    };
+    const AccessRule devices = AccessRule::menu(menu::kDeviceManagement);
     return {
-        memberHandler(this, "OstrelDelDeviceRequestMessage", AccessRule::menu(menu::kDeviceManagement),
+        memberHandler(this, "OstrelDelDeviceRequestMessage", devices.device(DeviceUse::Manage, deleted),
             &DevicesModule::deleteDevices),
-        memberHandler(this, "OstrelModifyDeviceRequestMessage", AccessRule::menu(menu::kDeviceManagement),
+        memberHandler(this, "OstrelModifyDeviceRequestMessage", devices.device(DeviceUse::Manage, changed),
             &DevicesModule::modifyDevice),
-        memberHandler(this, "OstrelModifyChannelRequestMessage", AccessRule::menu(menu::kEMap),
-            &DevicesModule::modifyChannel),
+        memberHandler(this, "OstrelModifyChannelRequestMessage",
+            AccessRule::menu(menu::kEMap).device(DeviceUse::Manage), &DevicesModule::modifyChannel),
         // Reading another user's channels needs user management; the
         // router's own answer checks it.
         memberHandler(this, "OstrelGetUserChannelRequestMessage", AccessRule::anyUser(),

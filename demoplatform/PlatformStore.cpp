@@ -760,7 +760,8 @@ bool PlatformStore::deviceAddressExists(const QString &ip, int port) const
     return q.exec() && q.next();
 }
 
-QVector<ChannelRow> PlatformStore::addDevice(DeviceRow &device, int channelCount, QString *errorText)
+QVector<ChannelRow> PlatformStore::addDevice(
+    DeviceRow &device, int channelCount, QString *errorText, int adderRoleId)
 {
     constexpr int kAllDevicesRole = 1;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName);
@@ -789,17 +790,23 @@ QVector<ChannelRow> PlatformStore::addDevice(DeviceRow &device, int channelCount
         wanted.append(c);
     }
     const QVector<ChannelRow> channels = addChannels(device.id, wanted);
-    QSqlQuery grants = query(
-        QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
-                       "SELECT ?, c.id, p.id FROM channels c, channel_privileges p WHERE c.device_id = ?"));
-    grants.addBindValue(kAllDevicesRole);
-    grants.addBindValue(device.id);
-    QSqlQuery roleDevice
-        = query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) VALUES(?, ?)"));
-    roleDevice.addBindValue(kAllDevicesRole);
-    roleDevice.addBindValue(device.id);
     m_roleCounts.clear();
-    if (channels.size() != wanted.size() || !exec(grants, errorText) || !exec(roleDevice, errorText)) {
+    bool isGranted = channels.size() == wanted.size();
+    for (int roleId : { kAllDevicesRole, adderRoleId }) {
+        if (!isGranted || roleId <= 0)
+            continue;
+        QSqlQuery grants = query(QStringLiteral(
+            "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
+            "SELECT ?, c.id, p.id FROM channels c, channel_privileges p WHERE c.device_id = ?"));
+        grants.addBindValue(roleId);
+        grants.addBindValue(device.id);
+        QSqlQuery roleDevice
+            = query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) VALUES(?, ?)"));
+        roleDevice.addBindValue(roleId);
+        roleDevice.addBindValue(device.id);
+        isGranted = exec(grants, errorText) && exec(roleDevice, errorText);
+    }
+    if (!isGranted) {
         db.rollback();
         return {};
     }

@@ -87,9 +87,11 @@ public:
     QVector<ChannelRow> addChannels(int deviceId, const QVector<ChannelRow> &channels);
 
     // Adds one device (its id is written back) with channelCount channels
-    // "<uid>_001", ... and gives role 1 every channel privilege on them, in
-    // one transaction. Returns the channels; empty on failure.
-    QVector<ChannelRow> addDevice(DeviceRow &device, int channelCount, QString *errorText);
+    // "<uid>_001", ... and gives role 1, and the adder's role when given,
+    // every channel privilege on them, in one transaction. Returns the
+    // channels; empty on failure.
+    QVector<ChannelRow> addDevice(
+        DeviceRow &device, int channelCount, QString *errorText, int adderRoleId = 0);
     // True when a device has that uid, or that address and port.
     bool deviceUidExists(const QString &uid) const;
     bool deviceAddressExists(const QString &ip, int port) const;

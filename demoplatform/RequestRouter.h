@@ -54,7 +54,7 @@ enum class DeviceUse {
     RecordQuery, // record dates, segments and record streams
     Ptz, // PTZ control, presets and cruises
     Configure, // parameter writes, disks, rules, thermal settings
-    Manage, // device management: upgrades of the devices named
+    Manage, // device management: changes, deletes and upgrades of the devices named
 };
 
 // One row of the privilege table: the channel privilege the user's role must
@@ -90,8 +90,13 @@ struct AccessRule {
     DeviceNamesOf names; // empty: namedDevices
 
     static AccessRule anyUser() { return {}; }
-    static AccessRule menu(int id) { return AccessRule { { id } }; }
-    static AccessRule anyMenuOf(std::initializer_list<int> ids) { return AccessRule { QVector<int>(ids) }; }
+    static AccessRule menu(int id) { return anyMenuOf({ id }); }
+    static AccessRule anyMenuOf(std::initializer_list<int> ids)
+    {
+        AccessRule rule;
+        rule.menuIds = ids;
+        return rule;
+    }
     static AccessRule sessions(SessionKinds kinds)
     {
         AccessRule rule;

@@ -297,8 +297,10 @@ void TestKptClientCache::privileges()
     QVERIFY(client()->hasChannelPrivilege(123456, 0));
     QVERIFY(!client()->hasChannelPrivilege(123456, 1));
     std::vector<OstrelMenuPrivilege> subs;
+    // Live alarm (008) has one sub-menu: alarm processing.
     client()->getSubMenuPrivileges(QStringLiteral("008"), subs);
-    QCOMPARE(int(subs.size()), 2);
+    QCOMPARE(int(subs.size()), 1);
+    QCOMPARE(subs.front().get_menu_privilege_code(), std::string("008001"));
     for (const OstrelMenuPrivilege &menu : subs)
         QCOMPARE(int(menu.get_menu_privilege_code().size()), 6);
     std::vector<OstrelChannelPrivilege> all;

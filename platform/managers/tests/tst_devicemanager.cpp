@@ -750,8 +750,8 @@ void TestDeviceManager::roleGetsTheNewDevice()
     role.set_group_id(1);
     OstrelAddRoleRequestMessage addRole;
     addRole.setRole(role);
-    // Live view, devices and roles: a role is changed under the role menu.
-    for (int menuId : { 1, 4, 11 })
+    // Live view, device management, users and roles.
+    for (int menuId : { 1, 3, 10 })
         addRole.addMenuPrivilegeID(menuId);
     addRole.addChannelPrivilegeID(heldChannel, { 1 });
     int roleId = 0;

@@ -164,7 +164,7 @@ void TestZizariSession::currentUserWithPrivileges()
     QCOMPARE(int(response.users.size()), 1);
     QVERIFY(response.users.front().get_user_password().empty());
     const std::vector<OstrelMenuPrivilege> &menus = response.menu_privileges[1];
-    QCOMPARE(int(menus.size()), 25);
+    QCOMPARE(int(menus.size()), 29); // the 25 functions and 4 sub-menus
     for (const OstrelMenuPrivilege &menu : menus)
         QCOMPARE(menu.get_menu_privilege_code().size() % 3, size_t(0));
     QCOMPARE(int(response.channel_privileges[1].size()), 3);
