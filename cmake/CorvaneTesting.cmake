@@ -36,6 +36,10 @@ function(corvane_add_qtest name)
         add_dependencies(${name} ${T_DEPENDS})
     endif()
     add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${name}>)
+    # Tests lie outside the program folder; the player library, which the
+    # program loads by name from beside itself, is found there through the
+    # library path (linking it is not enough: --as-needed drops it from a
+    # test that calls none of its exports).
     if("xvfb" IN_LIST T_LABELS)
         set(platform xcb)
     else()
@@ -44,7 +48,7 @@ function(corvane_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR}")
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()

@@ -83,7 +83,7 @@ void TestKptClientLogin::loginFillsTheCaches()
     QCOMPARE(KitServices::deviceState(999999), std::nullopt);
     std::vector<OstrelMenuPrivilege> menus;
     client()->getCurUserMenuPrivilege(menus);
-    QCOMPARE(int(menus.size()), 25);
+    QCOMPARE(int(menus.size()), 29); // the 25 function pages and 4 sub-menus
     QVERIFY(client()->hasMenuPrivilege(10));
     QVERIFY(client()->getDeviceTypeByCode(5));
     QVERIFY(QMetaType::type("OstrelOrga") != QMetaType::UnknownType); // queued organization signals
