@@ -660,7 +660,8 @@ void NavigationWidget::slot_appQuitAction()
         // The logout log left, or the deadline came: whichever is first
         // ends the process, the other no longer does.
         m_quitDeadline->stop();
-        disconnect(logs, &CuKPTClientLogManager::loginoutfinished, this, &NavigationWidget::slot_appQuitAction);
+        disconnect(
+            logs, &CuKPTClientLogManager::loginoutfinished, this, &NavigationWidget::slot_appQuitAction);
         ShellServices::getInstance()->quitApplication();
         return;
     }

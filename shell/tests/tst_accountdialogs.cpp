@@ -310,8 +310,10 @@ void TestAccountDialogs::platformRefusalKeepsTheFields()
     QTest::ignoreMessage(
         QtDebugMsg, QRegularExpression("^CuKPTClientUserManager::ModifyUserPassword failed! "));
     change("admin123", "abc_1", "abc_1");
-    QVERIFY(PlatformHarness::waitFor([] { return ShellHarness::toastText().startsWith("TK_ModifyPwdFailed"); }));
-    QVERIFY(ShellHarness::toastText().size() > QString("TK_ModifyPwdFailed").size()); // the error text follows
+    QVERIFY(
+        PlatformHarness::waitFor([] { return ShellHarness::toastText().startsWith("TK_ModifyPwdFailed"); }));
+    QVERIFY(
+        ShellHarness::toastText().size() > QString("TK_ModifyPwdFailed").size()); // the error text follows
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->findChild<QLineEdit *>("NewPwdlineEdit")->text(), QString("abc_1"));
     QCOMPARE(KptClient::getInstance()->getLoginPassword(), QString("admin123"));

@@ -201,10 +201,11 @@ void TestNavigationCommands::userPopupNamesTheRole()
 
 NavigationWidget *TestNavigationCommands::openSecondWindow()
 {
-    m_shell->windowManager()->slot_newTab(first(), FunctionWidget(6));
-    m_shell->windowManager()->slot_starDrag(first()->getTabWidget()->count() - 1, first());
-    m_shell->windowManager()->slot_dropOutside(QPoint(100, 100), first());
-    return m_shell->windowManager()->windows().size() == 2 ? m_shell->windowManager()->windows().at(1) : nullptr;
+    WidgetManager *windows = m_shell->windowManager();
+    windows->slot_newTab(first(), FunctionWidget(6));
+    windows->slot_starDrag(first()->getTabWidget()->count() - 1, first());
+    windows->slot_dropOutside(QPoint(100, 100), first());
+    return windows->windows().size() == 2 ? windows->windows().at(1) : nullptr;
 }
 
 void TestNavigationCommands::switchUserRestartsWithoutAutoLogin()

@@ -7,8 +7,8 @@
 #include "ZqSystem.h"
 
 #include <QDir>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The system-load pop-up, fed from fixture proc files: its readings while

@@ -254,7 +254,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(
-            !model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole) && toastShows(), 20000);
+            !model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole) && toastShows(),
+            20000);
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCOMPARE(stateOf(model, "001", 1), 0);
         // Selecting the row grants its available operations.

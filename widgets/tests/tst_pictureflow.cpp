@@ -197,7 +197,10 @@ private slots:
                         colours.insert(pixel);
                 }
                 QVERIFY2(colours.size() <= 1,
-                    qPrintable(QStringLiteral("height %1, column %2: %3 colours").arg(height).arg(x).arg(colours.size())));
+                    qPrintable(QStringLiteral("height %1, column %2: %3 colours")
+                                   .arg(height)
+                                   .arg(x)
+                                   .arg(colours.size())));
                 drawnColumns += colours.size();
             }
             // The centre slide shows whole, and the two beside it partly.
