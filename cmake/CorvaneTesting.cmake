@@ -21,8 +21,10 @@ function(corvane_add_qtest name)
         return()
     endif()
     cmake_parse_arguments(T "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
+    # The timeout only catches a hung test: it leaves room for a loaded
+    # two-core machine running the sanitizer build.
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT 300)
     endif()
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES

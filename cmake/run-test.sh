@@ -6,7 +6,17 @@ mkdir -p "$root/home" "$root/config" "$root/runtime"
 chmod 700 "$root" "$root/home" "$root/config" "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root"
+# A program whose configuration folder cannot be made (a full disk) falls
+# back to its own folder; a config.ini left there would seed every later
+# test program of this build. Take it away and fail the run that left it.
+beside="$(dirname "$1")/config.ini"
+[ -e "$beside" ] && had_beside=1 || had_beside=0
 "$@"
 status=$?
+if [ "$had_beside" = 0 ] && [ -e "$beside" ]; then
+    echo "run-test.sh: $1 left $beside behind (its configuration folder could not be made); removed" >&2
+    rm -f "$beside" "$(dirname "$1")/CU.ini"
+    [ "$status" = 0 ] && status=1
+fi
 rm -rf "$root"
 exit $status

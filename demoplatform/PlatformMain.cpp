@@ -110,7 +110,8 @@ int platformMain(int argc, char *argv[])
         return rest.isEmpty() ? usage() : runControl(options.dataDir, rest);
 
     const QHostAddress listen(options.listenAddress);
-    if (listen.isNull() || options.port <= 0 || options.port > 65535)
+    // Port 0: free ports for every listener, named in the "serving on" line.
+    if (listen.isNull() || options.port < 0 || options.port > 65535)
         return usage();
     if (!listen.isLoopback())
         std::fprintf(stderr,

@@ -102,6 +102,18 @@ NavigationWidget::NavigationWidget(QWidget *parent)
 
     m_quitDialog = new ZqMessageDialog(this);
     connect(m_quitDialog, &ZqMessageDialog::signalConfirmed, this, &NavigationWidget::slot_appQuitAction);
+    // A log that never leaves must not keep the program alive. The deadline
+    // belongs to this window's quit: it stops when the log ends the quit, so
+    // a quit ends the process once.
+    m_quitDeadline = new QTimer(this);
+    m_quitDeadline->setObjectName(QStringLiteral("quitDeadline"));
+    m_quitDeadline->setSingleShot(true);
+    m_quitDeadline->setInterval(kQuitDeadlineMs);
+    connect(m_quitDeadline, &QTimer::timeout, this, &NavigationWidget::slot_appQuitAction);
+    m_logoutTicker = new QTimer(this);
+    m_logoutTicker->setObjectName(QStringLiteral("logoutTicker"));
+    m_logoutTicker->setInterval(1000);
+    connect(m_logoutTicker, &QTimer::timeout, this, &NavigationWidget::logoutTick);
     connect(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived, this,
         &NavigationWidget::slotLogoutNotifyReceived);
 
@@ -643,17 +655,21 @@ void NavigationWidget::slot_appQuitAction()
 {
     hideTrayIcon();
     hide();
+    CuKPTClientLogManager *logs = CuKPTClientLogManager::getInstance();
     if (m_isQuitting) {
+        // The logout log left, or the deadline came: whichever is first
+        // ends the process, the other no longer does.
+        m_quitDeadline->stop();
+        disconnect(
+            logs, &CuKPTClientLogManager::loginoutfinished, this, &NavigationWidget::slot_appQuitAction);
         ShellServices::getInstance()->quitApplication();
         return;
     }
     m_isQuitting = true;
-    CuKPTClientLogManager *logs = CuKPTClientLogManager::getInstance();
     // Only the window that started quitting waits for the logout log.
     connect(logs, &CuKPTClientLogManager::loginoutfinished, this, &NavigationWidget::slot_appQuitAction,
         Qt::QueuedConnection);
-    // A log that never leaves must not keep the program alive.
-    QTimer::singleShot(kQuitDeadlineMs, ShellServices::getInstance(), &ShellServices::quitApplication);
+    m_quitDeadline->start();
     logs->addUserLog(kUserLogLogout, QString());
     emit saveAllConfigParam();
 }
@@ -672,19 +688,14 @@ void NavigationWidget::slotLogoutNotifyReceived(int reason)
     m_logoutText = QObject::tr(key);
     if (m_logoutCountdown == 0)
         m_logoutCountdown = kLogoutCountdownS;
-    m_logoutTimerId = startTimer(1000, Qt::CoarseTimer);
+    m_logoutTicker->start();
 }
 
-void NavigationWidget::timerEvent(QTimerEvent *event)
+void NavigationWidget::logoutTick()
 {
-    if (event->timerId() != m_logoutTimerId) {
-        BaseWidget::timerEvent(event);
-        return;
-    }
     --m_logoutCountdown;
     if (m_logoutCountdown <= 0) {
-        killTimer(m_logoutTimerId);
-        m_logoutTimerId = 0;
+        m_logoutTicker->stop();
         slot_appQuitAction();
         return;
     }

@@ -16,6 +16,7 @@ class ModifyPwd;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class QTimer;
 class SystemWidget;
 class TabWidget;
 class TrayIcon;
@@ -64,6 +65,10 @@ public:
     QString logoutText() const { return m_logoutText; }
     int logoutCountdown() const { return m_logoutCountdown; }
     ZqMessageDialog *quitDialog() const { return m_quitDialog; }
+    // The quit's deadline, running while a quit waits for its logout log,
+    // and the forced logout's one-second tick.
+    QTimer *quitDeadline() const { return m_quitDeadline; }
+    QTimer *logoutTicker() const { return m_logoutTicker; }
     // The user menu, built as the user button shows it (tests read it).
     QMenu *buildUserMenu();
     LockScreen *lockScreen() const { return m_lockScreen; }
@@ -125,7 +130,6 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -134,6 +138,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void logoutTick();
     bool handleShortcut(QKeyEvent *event);
     void showDownloadWindow();
     void createAccountDialogs();
@@ -157,7 +162,8 @@ private:
     bool m_isQuitting = false;
     ZqMessageDialog *m_quitDialog = nullptr;
     QString m_logoutText;
-    int m_logoutTimerId = 0;
+    QTimer *m_quitDeadline = nullptr;
+    QTimer *m_logoutTicker = nullptr;
     int m_logoutCountdown = 0;
     QLabel *m_userLabel = nullptr;
     QString m_roleName;

@@ -134,6 +134,7 @@ SystemWidget::SystemWidget(QWidget *parent)
     , m_translation(AppTranslationHelper::getInstance())
     , m_pTipsTimer(new QTimer(this))
 {
+    m_pTipsTimer->setObjectName(QStringLiteral("tipsTimer"));
     m_pTipsTimer->setSingleShot(true);
     m_pTipsTimer->setInterval(kTipDurationMs);
     ui->setupUi(this);

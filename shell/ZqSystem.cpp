@@ -54,6 +54,7 @@ ZqSystem::ZqSystem(QWidget *parent)
     gauges->addWidget(m_memoryGauge, 1);
     outer->addLayout(gauges);
     m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     initForm();
 }
 

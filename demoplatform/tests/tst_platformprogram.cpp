@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,50 +30,33 @@ private:
     QTemporaryDir m_dir;
     QString m_data;
     QProcess m_platform;
+    QByteArray m_log; // what the platform printed before serving
     int m_port = 0;
 };
-
-namespace {
-
-// A port p such that p, p + 2 and the next few ports are free.
-int freePortRun()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost))
-            continue;
-        const int port = probe.serverPort();
-        probe.close();
-        if (port > 65000)
-            continue;
-        bool isFree = true;
-        for (int offset = 1; offset <= 6 && isFree; ++offset) {
-            QTcpServer next;
-            isFree = next.listen(QHostAddress::LocalHost, quint16(port + offset));
-        }
-        if (isFree)
-            return port;
-    }
-    return 0;
-}
-
-} // namespace
 
 void TestPlatformProgram::initTestCase()
 {
     m_data = m_dir.filePath(QStringLiteral("fresh/data"));
-    m_port = freePortRun();
-    QVERIFY(m_port > 0);
     m_platform.setProcessChannelMode(QProcess::MergedChannels);
-    m_platform.start(program(), { "--data", m_data, "--port", QString::number(m_port) });
+    // Port 0: the platform takes free ports and names its own in the
+    // "serving on" line, so no other process can take it in between.
+    m_platform.start(program(), { "--data", m_data, "--port", "0" });
     QVERIFY(m_platform.waitForStarted());
+    const QRegularExpression serving(QStringLiteral("serving on 127\\.0\\.0\\.1:(\\d+),"));
     // Seeding may take a while under the sanitizers.
-    bool isServing = false;
-    for (int i = 0; i < 600 && !isServing; ++i) {
-        isServing = QFileInfo::exists(m_data + QStringLiteral("/ctl.sock"));
-        QTest::qWait(100);
+    while (m_port == 0 && m_platform.state() == QProcess::Running) {
+        if (!m_platform.canReadLine() && !m_platform.waitForReadyRead(120000))
+            break;
+        while (m_platform.canReadLine()) {
+            const QByteArray line = m_platform.readLine();
+            m_log += line;
+            const QRegularExpressionMatch match = serving.match(QString::fromLocal8Bit(line));
+            if (match.hasMatch())
+                m_port = match.captured(1).toInt();
+        }
     }
-    QVERIFY(isServing);
+    QVERIFY2(m_port > 0, m_log.constData());
+    QVERIFY(QFileInfo::exists(m_data + QStringLiteral("/ctl.sock")));
     KPT_SDKInit("program-test", nullptr, nullptr);
 }
 
@@ -157,7 +140,7 @@ void TestPlatformProgram::stopsOnTerminate()
     const QByteArray text = journal.readAll();
     QVERIFY(text.contains("KPT_Login"));
     QVERIFY(!text.contains("admin123"));
-    const QByteArray log = m_platform.readAll();
+    const QByteArray log = m_log + m_platform.readAll();
     QVERIFY(log.contains("serving on"));
     for (const char *secret : { "admin123", "locked123" })
         QVERIFY2(!log.contains(secret), secret);

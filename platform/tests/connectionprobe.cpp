@@ -1,12 +1,32 @@
 // A program logged in to an in-process demo platform that then has the
 // platform report a connection state on its login session: argv[1] is the
-// state type. A lost session restarts the program (and so ends this one);
-// any other report leaves it running, and it ends with exit code 7.
+// state type. A lost session restarts the program (and so ends this one,
+// however long that takes); any other report leaves it running, and once the
+// client has logged the report it ends with exit code 7.
 #include "KptClient.h"
 #include "PlatformHarness.h"
 
 #include <QApplication>
 #include <QTimer>
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The client's line for each connection state it is told of (an SDK thread).
+void awaitReport(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("kptConnectionStateCallBackFun"))) {
+        // A restart would already be queued to the GUI thread by now; give
+        // it a second to show before ending as "still running".
+        QMetaObject::invokeMethod(
+            qApp, [] { QTimer::singleShot(1000, qApp, [] { QCoreApplication::exit(7); }); },
+            Qt::QueuedConnection);
+    }
+    g_previousHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -17,10 +37,11 @@ int main(int argc, char **argv)
         return 2;
     const QString handle = QString::number(KptClient::getInstance()->m_nLoginHandle);
     const bool isLoss = type == QLatin1String("4") || type == QLatin1String("5");
+    if (!isLoss)
+        g_previousHandler = qInstallMessageHandler(awaitReport);
     const bool isSent = isLoss ? platform.control({ "drop", "--session", handle, "--type", type })
                                : platform.control({ "state", "--session", handle, "--type", type });
     if (!isSent)
         return 3;
-    QTimer::singleShot(3000, &app, [] { QCoreApplication::exit(7); });
     return app.exec();
 }

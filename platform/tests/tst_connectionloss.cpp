@@ -34,7 +34,7 @@ void TestConnectionLoss::reportOnLoginSession()
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(CONNECTION_PROBE_PATH), { type });
-    QVERIFY(probe.waitForFinished(60000));
+    QVERIFY(probe.waitForFinished(100000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), isRestarted ? 0 : 7);
     QCOMPARE(QFile::exists(record), isRestarted);

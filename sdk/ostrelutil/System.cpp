@@ -21,10 +21,21 @@ struct State {
     int users = 0;
     bool hasReading = false;
     CpuTicks previous;
-    QElapsedTimer sincePrevious;
+    System::Clock clock; // empty: the monotonic clock
+    qint64 previousAtMs = 0;
     int cpu = 0;
     int other = 0;
 } g_state;
+
+qint64 nowMs()
+{
+    static QElapsedTimer monotonic = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return g_state.clock ? g_state.clock() : monotonic.elapsed();
+}
 
 QByteArray readProcFile(const QString &relativePath)
 {
@@ -114,6 +125,13 @@ int System::userCount() const
     return g_state.users;
 }
 
+void System::setClock(Clock clock)
+{
+    QMutexLocker lock(&g_mutex);
+    g_state.clock = std::move(clock);
+    g_state.hasReading = false;
+}
+
 void System::setProcRoot(const QString &procRoot)
 {
     QMutexLocker lock(&g_mutex);
@@ -128,28 +146,29 @@ int System::getSystemCpuInfo(int &cpu, int &other, int serviceType)
     if (serviceType != 0)
         return -1;
     QMutexLocker lock(&g_mutex);
-    if (g_state.hasReading && g_state.sincePrevious.elapsed() < kMinReadingIntervalMs) {
+    const qint64 now = nowMs();
+    if (g_state.hasReading && now - g_state.previousAtMs < kMinReadingIntervalMs) {
         cpu = g_state.cpu;
         other = g_state.other;
         return 0;
     }
-    CpuTicks now;
-    if (!readMachineTicks(now))
+    CpuTicks ticks;
+    if (!readMachineTicks(ticks))
         return -1;
-    now.process = readProcessTicks();
+    ticks.process = readProcessTicks();
 
     const CpuTicks before = g_state.hasReading ? g_state.previous : CpuTicks {};
     // Counters only grow; a smaller value means another proc root.
-    const bool isForward = now.total > before.total && now.busy >= before.busy;
-    const unsigned long long total = isForward ? now.total - before.total : now.total;
-    const unsigned long long busy = isForward ? now.busy - before.busy : now.busy;
-    const unsigned long long process = now.process >= before.process ? now.process - before.process : 0;
+    const bool isForward = ticks.total > before.total && ticks.busy >= before.busy;
+    const unsigned long long total = isForward ? ticks.total - before.total : ticks.total;
+    const unsigned long long busy = isForward ? ticks.busy - before.busy : ticks.busy;
+    const unsigned long long process = ticks.process >= before.process ? ticks.process - before.process : 0;
 
     g_state.cpu = percentOf(busy, total);
     g_state.other = percentOf(process, total);
-    g_state.previous = now;
+    g_state.previous = ticks;
     g_state.hasReading = true;
-    g_state.sincePrevious.start();
+    g_state.previousAtMs = now;
     cpu = g_state.cpu;
     other = g_state.other;
     return 0;

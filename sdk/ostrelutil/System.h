@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // CPU and memory figures of the machine and of this process, for the
 // title-bar gauge and the system-load pop-up. Thread-safe.
 //
@@ -35,6 +37,11 @@ public:
     // Points the readings at another proc folder and forgets the previous
     // CPU reading.
     void setProcRoot(const QString &procRoot);
+
+    // Milliseconds of a monotonic clock for the interval between readings;
+    // empty restores the steady clock. Forgets the previous CPU reading.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
 
     static constexpr int kMinReadingIntervalMs = 250;
 

@@ -5,7 +5,10 @@
 #include "CuKPTClientUserManager.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
+#include "NavigationWidget.h"
 #include "ShellServices.h"
+#include "WidgetManager.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <OstrelMessages.h>
 
@@ -13,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
 
 int TestPage::s_createdCount = 0;
 int TestPage::s_closedCount = 0;
@@ -41,6 +46,7 @@ ShellHarness::ShellHarness(const QVector<int> &pageIds)
 
 ShellHarness::~ShellHarness()
 {
+    closeWindows();
     ShellServices::getInstance()->setProcessEnd(nullptr);
     m_platform.reset();
     // The log manager outlives every test: its records still in flight are
@@ -99,4 +105,53 @@ bool ShellHarness::addUser(const QString &user, const QString &password, const Q
     addUser.addRoleID(roleId);
     int userId = 0;
     return users->addUser(addUser, userId);
+}
+
+NavigationWidget *ShellHarness::openWindows()
+{
+    m_windows = std::make_unique<WidgetManager>();
+    m_windows->showFirstWindow();
+    return m_windows->firstWindow();
+}
+
+NavigationWidget *ShellHarness::firstWindow() const
+{
+    return m_windows ? m_windows->firstWindow() : nullptr;
+}
+
+void ShellHarness::closeWindows()
+{
+    m_windows.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ShellHarness::press(QWidget *target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+QString ShellHarness::toastText()
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    if (!toast || !toast->isVisible())
+        return QString();
+    QString text;
+    for (QLabel *label : toast->findChildren<QLabel *>())
+        text += label->text();
+    return text;
+}
+
+bool ShellHarness::waitForToast(const QString &text)
+{
+    return PlatformHarness::waitFor([&text] {
+        ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+        if (!toast)
+            return false;
+        for (QLabel *label : toast->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return true;
+        }
+        return false;
+    });
 }

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+class NavigationWidget;
+class WidgetManager;
+
 // A function page with every hook the tab frame calls, counting the calls.
 class TestPage : public BaseWidget
 {
@@ -70,6 +73,21 @@ public:
     // that holds exactly the given function menus.
     bool addUser(const QString &user, const QString &password, const QVector<int> &menus);
 
+    // The window manager with its first navigation window shown; null when
+    // none showed. closeWindows (or the harness's end) deletes them and runs
+    // their deferred deletions.
+    NavigationWidget *openWindows();
+    WidgetManager *windowManager() const { return m_windows.get(); }
+    NavigationWidget *firstWindow() const;
+    void closeWindows();
+
+    // A key press sent straight to the widget, as the window's keys are read.
+    static void press(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The label texts of the toast, joined; empty while no toast shows.
+    static QString toastText();
+    // Waits until a toast holds a label of exactly this text.
+    static bool waitForToast(const QString &text);
+
     // What reached the process end: "quit" / "restart", in order.
     QStringList m_processEnds;
     // The user logs that reached the platform since the last mark:
@@ -79,5 +97,6 @@ public:
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
+    std::unique_ptr<WidgetManager> m_windows;
     int m_userLogMark = 0;
 };

@@ -6,7 +6,6 @@
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
-#include "WidgetManager.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
@@ -51,15 +50,12 @@ private slots:
     void aboutCloses();
 
 private:
-    NavigationWidget *first() const { return m_manager->firstWindow(); }
-    static void press(QWidget *target, int key);
-    static QString toastText();
+    NavigationWidget *first() const { return m_shell->firstWindow(); }
     int passwordRequests() const;
     // Fills the dialog's three fields and presses OK.
     void change(const QString &current, const QString &newPassword, const QString &repeated);
     static QString label(QWidget *dialog, const char *name);
     std::unique_ptr<ShellHarness> m_shell;
-    std::unique_ptr<WidgetManager> m_manager;
 };
 
 void TestAccountDialogs::initTestCase()
@@ -75,31 +71,12 @@ void TestAccountDialogs::cleanupTestCase()
 void TestAccountDialogs::init()
 {
     QVERIFY(m_shell->login());
-    m_manager = std::make_unique<WidgetManager>();
-    m_manager->showFirstWindow();
+    QVERIFY(m_shell->openWindows());
 }
 
 void TestAccountDialogs::cleanup()
 {
-    m_manager.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestAccountDialogs::press(QWidget *target, int key)
-{
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-QString TestAccountDialogs::toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return QString();
-    QString text;
-    for (QLabel *label : toast->findChildren<QLabel *>())
-        text += label->text();
-    return text;
+    m_shell->closeWindows();
 }
 
 int TestAccountDialogs::passwordRequests() const
@@ -166,14 +143,14 @@ void TestAccountDialogs::unlockAttempts()
     QFETCH(QString, typed);
     QFETCH(bool, isUnlocked);
     QFETCH(QString, tip);
-    press(first(), Qt::Key_F10);
+    ShellHarness::press(first(), Qt::Key_F10);
     LockScreen *lock = first()->lockScreen();
     QVERIFY(lock->isVisible());
     QCOMPARE(lock->windowModality(), Qt::ApplicationModal);
     QCOMPARE(label(lock, "loginUserLab"), QString("TK_LoginUser: admin"));
     auto *field = lock->findChild<QLineEdit *>("lineEdit");
     field->setText(typed);
-    press(field, Qt::Key_Return); // the field passes Return on to the box
+    ShellHarness::press(field, Qt::Key_Return); // the field passes Return on to the box
     QCOMPARE(lock->isVisible(), !isUnlocked);
     QCOMPARE(label(lock, "Tiplab"), tip);
     QCOMPARE(field->text(), isUnlocked ? QString() : typed);
@@ -200,7 +177,7 @@ void TestAccountDialogs::lockHoldsAgainstEscapeAndCloseRequests()
 {
     first()->slot_Lockscreen();
     LockScreen *lock = first()->lockScreen();
-    press(lock->findChild<QLineEdit *>("lineEdit"), Qt::Key_Escape);
+    ShellHarness::press(lock->findChild<QLineEdit *>("lineEdit"), Qt::Key_Escape);
     QVERIFY(lock->isVisible());
     // A close request from the window manager (Alt+F4) must not unlock.
     QVERIFY(!lock->close());
@@ -314,7 +291,7 @@ void TestAccountDialogs::cancelShowsFieldNames()
     else if (how == "close")
         dialog->findChild<QPushButton *>("pushButtonClose")->click();
     else
-        press(current, Qt::Key_Escape);
+        ShellHarness::press(current, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(current->text(), QString());
     QCOMPARE(label(dialog, "CurTiplab"), QString());
@@ -333,8 +310,10 @@ void TestAccountDialogs::platformRefusalKeepsTheFields()
     QTest::ignoreMessage(
         QtDebugMsg, QRegularExpression("^CuKPTClientUserManager::ModifyUserPassword failed! "));
     change("admin123", "abc_1", "abc_1");
-    QVERIFY(PlatformHarness::waitFor([] { return toastText().startsWith("TK_ModifyPwdFailed"); }));
-    QVERIFY(toastText().size() > QString("TK_ModifyPwdFailed").size()); // the error text follows
+    QVERIFY(
+        PlatformHarness::waitFor([] { return ShellHarness::toastText().startsWith("TK_ModifyPwdFailed"); }));
+    QVERIFY(
+        ShellHarness::toastText().size() > QString("TK_ModifyPwdFailed").size()); // the error text follows
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->findChild<QLineEdit *>("NewPwdlineEdit")->text(), QString("abc_1"));
     QCOMPARE(KptClient::getInstance()->getLoginPassword(), QString("admin123"));
@@ -356,8 +335,7 @@ void TestAccountDialogs::passwordChangeTakesEffect()
     const QString oldPassword = user + "123";
     const QString newPassword = user + "_new9";
     QVERIFY(m_shell->login(user, oldPassword));
-    m_manager = std::make_unique<WidgetManager>();
-    m_manager->showFirstWindow();
+    QVERIFY(m_shell->openWindows());
     // The login settings and history as the login window leaves them.
     AppConfigHelper *config = AppConfigHelper::getInstance();
     const auto transformed
@@ -378,7 +356,7 @@ void TestAccountDialogs::passwordChangeTakesEffect()
     const int before = passwordRequests();
     first()->slot_ModifyPwd();
     change(oldPassword + " ", newPassword, newPassword);
-    QVERIFY(PlatformHarness::waitFor([] { return toastText() == "TK_ModifyPwdSuccess"; }));
+    QVERIFY(PlatformHarness::waitFor([] { return ShellHarness::toastText() == "TK_ModifyPwdSuccess"; }));
     QVERIFY(!first()->modifyPwdDialog()->isVisible());
     QCOMPARE(passwordRequests(), before + 1);
     QCOMPARE(first()->modifyPwdDialog()->findChild<QLineEdit *>("NewPwdlineEdit")->placeholderText(),
@@ -417,7 +395,7 @@ void TestAccountDialogs::passwordChangeTakesEffect()
     }
 
     // A new login takes the new password and refuses the old one.
-    m_manager.reset();
+    m_shell->closeWindows();
     QVERIFY(!m_shell->login(user, oldPassword));
     QVERIFY(m_shell->login(user, newPassword));
 }
@@ -473,7 +451,7 @@ void TestAccountDialogs::aboutCloses()
     if (key == 0)
         about->findChild<QPushButton *>("pushButtonClose")->click();
     else
-        press(about, key);
+        ShellHarness::press(about, key);
     QVERIFY(!about->isVisible());
 }
 

@@ -62,18 +62,20 @@ void TestLoginWidget::checkInput_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("placeholder");
+    // "platform": the demo platform's port, which would journal any login.
     QTest::newRow("short user") << "ab"
-                                << "10086"
+                                << "platform"
                                 << "user"
                                 << "TK_StrCanNotLessThen3";
     QTest::newRow("hyphen") << "a-b"
-                            << "10086"
+                            << "platform"
                             << "user"
                             << "TK_InvalidNormalStringFormat";
-    QTest::newRow("21 characters") << QString(21, 'a') << "10086"
+    QTest::newRow("21 characters") << QString(21, 'a') << "platform"
                                    << "user"
                                    << "TK_StrCanNotMoreThen20";
-    QTest::newRow("20 characters") << QString(20, 'a') << "10086"
+    // Valid input: a login goes to the platform (and fails there).
+    QTest::newRow("20 characters") << QString(20, 'a') << "platform"
                                    << ""
                                    << "";
     QTest::newRow("empty port") << "admin"
@@ -92,21 +94,25 @@ void TestLoginWidget::checkInput()
     QFETCH(QString, port);
     QFETCH(QString, field);
     QFETCH(QString, placeholder);
+    if (port == "platform")
+        port = QString::number(m_shell->platform().port());
     LoginWidget login;
     fill(login, user, "admin123", port);
-    const int journalBefore = m_shell->platform().journalOf("OstrelLoginRequestMessage").size();
+    const int journalBefore = m_shell->platform().journalOf("KPT_Login").size();
     login.on_pushButtonLogin_clicked();
     QLineEdit *userField = login.findChild<QComboBox *>("comboBoxUser")->lineEdit();
     QLineEdit *portField = login.findChild<QLineEdit *>("lineEditPort");
     if (field.isEmpty()) {
         QVERIFY(login.checkInput());
+        QVERIFY(PlatformHarness::waitFor(
+            [&] { return m_shell->platform().journalOf("KPT_Login").size() == journalBefore + 1; }));
         return;
     }
     QLineEdit *marked = field == "user" ? userField : portField;
     QCOMPARE(marked->placeholderText(), placeholder);
     QVERIFY(marked->text().isEmpty());
     QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
-    QCOMPARE(m_shell->platform().journalOf("OstrelLoginRequestMessage").size(), journalBefore);
+    QCOMPARE(m_shell->platform().journalOf("KPT_Login").size(), journalBefore);
 }
 
 void TestLoginWidget::wrongPasswordShowsTheErrorToast()

@@ -4,13 +4,13 @@
 #include "ShellHarness.h"
 #include "TabWidget.h"
 #include "WidgetManager.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The commands of a navigation window: shortcuts, the user menu, closing
@@ -38,12 +38,11 @@ private slots:
     void quitWithASecondWindowEndsOnce();
 
 private:
-    NavigationWidget *first() const { return m_manager->firstWindow(); }
-    void press(int key);
+    NavigationWidget *first() const { return m_shell->firstWindow(); }
+    void press(int key) { ShellHarness::press(first(), key); }
     QStringList titles() const;
     NavigationWidget *openSecondWindow();
     std::unique_ptr<ShellHarness> m_shell;
-    std::unique_ptr<WidgetManager> m_manager;
 };
 
 void TestNavigationCommands::initTestCase()
@@ -61,20 +60,12 @@ void TestNavigationCommands::init()
     QVERIFY(m_shell->login());
     m_shell->m_processEnds.clear();
     m_shell->markUserLogs();
-    m_manager = std::make_unique<WidgetManager>();
-    m_manager->showFirstWindow();
+    QVERIFY(m_shell->openWindows());
 }
 
 void TestNavigationCommands::cleanup()
 {
-    m_manager.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestNavigationCommands::press(int key)
-{
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(first(), &event);
+    m_shell->closeWindows();
 }
 
 QStringList TestNavigationCommands::titles() const
@@ -133,8 +124,8 @@ void TestNavigationCommands::alarmSoundShortcut()
 
 void TestNavigationCommands::forcedLogoutCountsDown()
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
+    QTimer *ticker = first()->logoutTicker();
+    QSignalSpy ticks(ticker, &QTimer::timeout);
     QVERIFY(m_shell->platform().control({ "notify", "--class", "OstrelUserLogoutNotifyMessage", "--fields",
         "{\"reason\": -6203}", "--user", "admin" }));
     QVERIFY(PlatformHarness::waitFor([this] { return first()->logoutCountdown() == 9; }));
@@ -142,8 +133,11 @@ void TestNavigationCommands::forcedLogoutCountsDown()
     QCOMPARE(message->text(), QString("TK_LogoutMapChange(9)"));
     QVERIFY(first()->quitDialog()->findChild<QPushButton *>("pushButtonCancel")->isHidden()); // a warning
     QVERIFY(PlatformHarness::waitFor([message] { return message->text().endsWith("(1)"); }));
+    QCOMPARE(ticker->interval(), 1000);
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds.contains("quit"); }));
-    QVERIFY(elapsed.elapsed() >= 9000);
+    // Counted down one second at a time: the quit came with the tenth tick.
+    QCOMPARE(ticks.count(), NavigationWidget::kLogoutCountdownS);
+    QVERIFY(!ticker->isActive());
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->userLogs() == QStringList({ "2:" }); }));
 }
 
@@ -161,6 +155,7 @@ void TestNavigationCommands::confirmedQuitLogsOutSavesAndEnds()
     QVERIFY(m_shell->m_processEnds.isEmpty());
     dialog->findChild<QPushButton *>("pushButtonConfirm")->click();
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds == QStringList({ "quit" }); }));
+    QVERIFY(!first()->quitDeadline()->isActive());
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->userLogs() == QStringList({ "2:" }); }));
     QFile saved(config->getConfigDir() + "/LastSaveConfig.xml");
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -171,11 +166,16 @@ void TestNavigationCommands::quitEndsWithoutALogAnswer()
 {
     QVERIFY(m_shell->platform().control(
         { "answer", "--class", "OstrelAddUserLogRequestMessage", "--never", "--times", "1" }));
-    QElapsedTimer elapsed;
-    elapsed.start();
+    QTimer *deadline = first()->quitDeadline();
     first()->slot_appQuitAction();
-    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_processEnds.isEmpty(); }, 30000));
-    QVERIFY(elapsed.elapsed() <= NavigationWidget::kQuitDeadlineMs + 2000);
+    // The quit is bounded by its deadline whatever becomes of the log.
+    QVERIFY(deadline->isActive());
+    QVERIFY(deadline->isSingleShot());
+    QCOMPARE(deadline->interval(), NavigationWidget::kQuitDeadlineMs);
+    QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_processEnds.isEmpty(); }, 60000));
+    QCOMPARE(m_shell->m_processEnds, QStringList({ "quit" }));
+    // Ended once, without waiting for the log's answer: the deadline is over.
+    QVERIFY(!deadline->isActive());
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->userLogs() == QStringList({ "2:" }); }));
 }
 
@@ -188,16 +188,7 @@ void TestNavigationCommands::helpWithoutDocuments()
     QVERIFY(!entries.contains("Help"));
     QVERIFY(entries.contains("language"));
     first()->slot_Help();
-    QVERIFY(PlatformHarness::waitFor([] {
-        ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-        if (!toast)
-            return false;
-        for (QLabel *label : toast->findChildren<QLabel *>()) {
-            if (label->text() == "TK_HelpDocumentNotFound")
-                return true;
-        }
-        return false;
-    }));
+    QVERIFY(ShellHarness::waitForToast("TK_HelpDocumentNotFound"));
 }
 
 void TestNavigationCommands::userPopupNamesTheRole()
@@ -210,10 +201,11 @@ void TestNavigationCommands::userPopupNamesTheRole()
 
 NavigationWidget *TestNavigationCommands::openSecondWindow()
 {
-    m_manager->slot_newTab(first(), FunctionWidget(6));
-    m_manager->slot_starDrag(first()->getTabWidget()->count() - 1, first());
-    m_manager->slot_dropOutside(QPoint(100, 100), first());
-    return m_manager->windows().size() == 2 ? m_manager->windows().at(1) : nullptr;
+    WidgetManager *windows = m_shell->windowManager();
+    windows->slot_newTab(first(), FunctionWidget(6));
+    windows->slot_starDrag(first()->getTabWidget()->count() - 1, first());
+    windows->slot_dropOutside(QPoint(100, 100), first());
+    return windows->windows().size() == 2 ? windows->windows().at(1) : nullptr;
 }
 
 void TestNavigationCommands::switchUserRestartsWithoutAutoLogin()
@@ -244,8 +236,11 @@ void TestNavigationCommands::quitWithASecondWindowEndsOnce()
     first()->slot_appQuitAction();
     QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->m_processEnds.isEmpty(); }));
     QVERIFY(PlatformHarness::waitFor([this] { return !m_shell->userLogs().isEmpty(); }));
-    // Room for a second window's reaction to the logout log to show.
-    QTest::qWait(500);
+    // Nothing left that could end the process again: the quit's deadline
+    // stopped with the end, and the second window never started one.
+    QVERIFY(!first()->quitDeadline()->isActive());
+    QVERIFY(!m_shell->windowManager()->windows().at(1)->quitDeadline()->isActive());
+    QCoreApplication::processEvents();
     QCOMPARE(m_shell->m_processEnds, QStringList({ "quit" }));
     QCOMPARE(m_shell->userLogs(), QStringList({ "2:" }));
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The system-load pop-up, fed from fixture proc files: its readings while
@@ -15,6 +16,10 @@
 class TestSystemLoad : public QObject
 {
     Q_OBJECT
+
+public:
+    // The pop-up's after-show calls, counted from its debug line.
+    static int s_afterShowCalls;
 
 private slots:
     void initTestCase();
@@ -36,14 +41,29 @@ private:
     std::unique_ptr<ShellHarness> m_shell;
 };
 
+int TestSystemLoad::s_afterShowCalls = 0;
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void countAfterShowCalls(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("ZqSystem::doAfterWidgetShow"))
+        ++TestSystemLoad::s_afterShowCalls;
+    g_previousHandler(type, context, message);
+}
+} // namespace
+
 void TestSystemLoad::initTestCase()
 {
+    g_previousHandler = qInstallMessageHandler(countAfterShowCalls);
     QVERIFY(m_proc.isValid());
     QVERIFY(QDir(m_proc.path()).mkpath("self"));
 }
 
 void TestSystemLoad::cleanupTestCase()
 {
+    qInstallMessageHandler(g_previousHandler);
     m_shell.reset();
     System::getInstance()->setProcRoot(QStringLiteral("/proc"));
 }
@@ -94,19 +114,26 @@ void TestSystemLoad::refreshesWhileShownOnly()
     panel.show();
     // Busy 300 of 400 new ticks; 700 of 1000 KiB in use.
     writeProc(400, 1000, memInfo(1000, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(panel.isRefreshing(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 70, ZqSystem::kRefreshMs + 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isRefreshing(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 70, 20000);
     QCOMPARE(panel.cpuGauge()->value(), 75);
 
-    // The next change arrives with the next tick, not before.
-    QElapsedTimer sinceChange;
-    sinceChange.start();
+    // The next change arrives with the next tick, not before: the gauge
+    // changes only in the refresh timer's tick, every kRefreshMs.
+    auto *refresh = panel.findChild<QTimer *>("refreshTimer");
+    QVERIFY(refresh);
+    QCOMPARE(refresh->interval(), ZqSystem::kRefreshMs);
+    QVERIFY(!refresh->isSingleShot());
+    // Connected after the pop-up's own reading, so it sees each tick's result.
+    QVector<int> afterTicks;
+    connect(refresh, &QTimer::timeout, &panel, [&] { afterTicks << panel.memoryGauge()->value(); });
     writeProc(500, 1300, memInfo(1000, 500));
-    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 50, ZqSystem::kRefreshMs + 1500);
+    QCOMPARE(panel.memoryGauge()->value(), 70);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 50, 20000);
     QCOMPARE(panel.cpuGauge()->value(), 25);
-    // Polled within 50 ms of the first tick, so the second is ~1500 ms on.
-    QVERIFY2(sinceChange.elapsed() >= ZqSystem::kRefreshMs - 300,
-        qPrintable(QString::number(sinceChange.elapsed())));
+    QVERIFY(!afterTicks.isEmpty());
+    QCOMPARE(afterTicks.last(), 50);
+    QCOMPARE(afterTicks.count(50), 1);
 
     panel.hide();
     QVERIFY(!panel.isRefreshing());
@@ -117,7 +144,7 @@ void TestSystemLoad::refreshesWhileShownOnly()
 
     // The next showing refreshes again.
     panel.show();
-    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 90, ZqSystem::kRefreshMs + 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.memoryGauge()->value(), 90, 20000);
     QCOMPARE(panel.cpuGauge()->value(), 100);
 }
 
@@ -126,10 +153,11 @@ void TestSystemLoad::quickHoverTakesNoReadings()
     // The pointer passes over the gauge: the pop-up shows and hides before
     // its after-show call, which must then start no refresh.
     ZqSystem panel;
+    const int afterShowCalls = s_afterShowCalls;
     panel.show();
-    QTest::qWait(50);
     panel.hide();
-    QTest::qWait(800);
+    // The after-show call still comes, to a hidden pop-up.
+    QTRY_VERIFY_WITH_TIMEOUT(s_afterShowCalls > afterShowCalls, 20000);
     QVERIFY(!panel.isRefreshing());
     writeProc(400, 1000, memInfo(1000, 300));
     QTest::qWait(ZqSystem::kRefreshMs + 200);
@@ -137,7 +165,7 @@ void TestSystemLoad::quickHoverTakesNoReadings()
 
     // Still armed for the next showing.
     panel.show();
-    QTRY_VERIFY_WITH_TIMEOUT(panel.isRefreshing(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isRefreshing(), 20000);
 }
 
 void TestSystemLoad::noMemoryTotalKeepsTheMemoryGauge_data()
@@ -150,11 +178,14 @@ void TestSystemLoad::noMemoryTotalKeepsTheMemoryGauge_data()
 void TestSystemLoad::noMemoryTotalKeepsTheMemoryGauge()
 {
     QFETCH(QByteArray, memInfo);
+    qint64 nowMs = 0;
+    System::getInstance()->setClock([&nowMs] { return nowMs; });
     ZqSystem panel;
     QCOMPARE(panel.memoryGauge()->value(), 40);
     writeProc(400, 1000, memInfo);
-    QTest::qWait(System::kMinReadingIntervalMs + 50);
+    nowMs += System::kMinReadingIntervalMs;
     panel.slotGetSys();
+    System::getInstance()->setClock(nullptr);
     QCOMPARE(panel.memoryGauge()->value(), 40);
     QCOMPARE(panel.cpuGauge()->value(), 75);
 }
@@ -177,7 +208,7 @@ void TestSystemLoad::hoveringTheGaugePopsTheLoadUp()
     QCOMPARE(panel->parentWidget(), window);
     QVERIFY(panel->isVisible());
     QVERIFY(window->rect().contains(panel->geometry()));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isRefreshing(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isRefreshing(), 20000);
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(gauge, &leave);

@@ -6,7 +6,6 @@
 #include "ShellHarness.h"
 #include "SystemWidget.h"
 #include "TabWidget.h"
-#include "WidgetManager.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <quazip5/quazip.h>
@@ -20,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 // The local settings dialog: loading, saving and its checks, the page
@@ -71,7 +71,6 @@ private:
     }
     // Shows the dialog and waits for its pages to be loaded.
     bool showAndLoad(SystemWidget *dialog = nullptr);
-    static bool toastShows(const QString &text);
     QString configDir() const { return AppConfigHelper::getInstance()->getConfigDir(); }
     QString logDir() const { return configDir() + "/log"; }
     void writeFile(const QString &path, const QByteArray &content);
@@ -107,6 +106,7 @@ void TestSystemWidget::init()
 
 void TestSystemWidget::cleanup()
 {
+    m_shell->closeWindows();
     m_dialog.reset();
     ZqMessageBoxFlowDownWidget::detachMessage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -119,20 +119,6 @@ bool TestSystemWidget::showAndLoad(SystemWidget *dialog)
     interval->clear();
     dialog->show();
     return PlatformHarness::waitFor([interval] { return !interval->text().isEmpty(); });
-}
-
-bool TestSystemWidget::toastShows(const QString &text)
-{
-    return PlatformHarness::waitFor([&text] {
-        ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-        if (!toast)
-            return false;
-        for (QLabel *label : toast->findChildren<QLabel *>()) {
-            if (label->text() == text)
-                return true;
-        }
-        return false;
-    });
 }
 
 void TestSystemWidget::writeFile(const QString &path, const QByteArray &content)
@@ -220,7 +206,7 @@ void TestSystemWidget::saveWithoutPictureFolderWritesNothing()
     child<QLineEdit>("lineEditPictureSave")->setText("   ");
     QSignalSpy saved(m_dialog.get(), &SystemWidget::signalSaved);
     QTest::mouseClick(child<QPushButton>("pushButtonSave"), Qt::LeftButton);
-    QVERIFY(toastShows("TK_PathInvalid"));
+    QVERIFY(ShellHarness::waitForToast("TK_PathInvalid"));
     QCOMPARE(saved.count(), 0);
     QVERIFY(m_dialog->isVisible());
     const AppConfigAlarm after = AppConfigHelper::getInstance()->getAlarmConfig();
@@ -347,7 +333,7 @@ void TestSystemWidget::restoreDefaults()
                  keys.RealtimeAlarm, keys.SystemConfiguration, keys.UserManagement, keys.DeviceManagement,
                  keys.Capture, keys.LockScreen, keys.SwitchUsers, keys.AlarmSound, keys.Recording }),
         expected);
-    QVERIFY(toastShows("TK_RestoreDefault"));
+    QVERIFY(ShellHarness::waitForToast("TK_RestoreDefault"));
 }
 
 void TestSystemWidget::refusedShortcutShowsATip()
@@ -356,11 +342,22 @@ void TestSystemWidget::refusedShortcutShowsATip()
     auto *preview = child<QLineEdit>("lineEditPreview");
     QCOMPARE(preview->text(), QString("F3"));
     QTest::mouseClick(preview, Qt::LeftButton);
+    // The tip stays for the tip timer's second and goes with its end.
+    auto *tipTimer = m_dialog->findChild<QTimer *>("tipsTimer");
+    QVERIFY(tipTimer);
+    bool isTimerRunningAtRestore = true;
+    QMetaObject::Connection restored = connect(preview, &QLineEdit::textChanged, [&](const QString &text) {
+        if (text == "F3")
+            isTimerRunningAtRestore = tipTimer->isActive();
+    });
     QTest::keyClick(preview, Qt::Key_F5);
     QCOMPARE(preview->text(), QString("TK_HotKeyConflicted"));
-    QTest::qWait(600);
-    QCOMPARE(preview->text(), QString("TK_HotKeyConflicted"));
-    QTRY_COMPARE_WITH_TIMEOUT(preview->text(), QString("F3"), 3000);
+    QVERIFY(tipTimer->isActive());
+    QVERIFY(tipTimer->isSingleShot());
+    QCOMPARE(tipTimer->interval(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->text(), QString("F3"), 20000);
+    QVERIFY(!isTimerRunningAtRestore);
+    disconnect(restored);
     // A tip still up at Save time is never stored as a key.
     QTest::keyClick(preview, Qt::Key_F6);
     QCOMPARE(preview->text(), QString("TK_HotKeyConflicted"));
@@ -471,7 +468,7 @@ void TestSystemWidget::logExport()
                 .match(target)
                 .hasMatch());
     QVERIFY(exportLog());
-    QVERIFY(toastShows("TK_ExportSuccess"));
+    QVERIFY(ShellHarness::waitForToast("TK_ExportSuccess"));
     QCOMPARE(zipEntries(target), expected);
     QVERIFY(QDir(logDir()).entryList({ "*.dmp" }).isEmpty());
     QCOMPARE(QDir(configDir()).entryList({ "*.dmp" }).size(), dumps.size());
@@ -501,7 +498,7 @@ void TestSystemWidget::secondExportReusesThePath()
     QVERIFY(exportLog());
     QCOMPARE(edit->text(), target);
     QVERIFY(QFileInfo(target).isFile());
-    QVERIFY(toastShows("TK_ExportSuccess"));
+    QVERIFY(ShellHarness::waitForToast("TK_ExportSuccess"));
 }
 
 void TestSystemWidget::exportRefusesUnusableTargets_data()
@@ -523,7 +520,7 @@ void TestSystemWidget::exportRefusesUnusableTargets()
     auto *button = child<QPushButton>("pushButtonLogExport");
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->isEnabled());
-    QVERIFY(toastShows("TK_PathInvalid"));
+    QVERIFY(ShellHarness::waitForToast("TK_PathInvalid"));
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(QDir(logDir()).entryList({ "*.dmp" }).isEmpty());
     QFile::remove(configDir() + "/corvane_4.dmp");
@@ -539,7 +536,7 @@ void TestSystemWidget::exportWithoutConfigFolderReportsIt()
     const bool isEnabled = button->isEnabled();
     QVERIFY(QDir().rename(away, configDir()));
     QVERIFY(isEnabled);
-    QVERIFY(toastShows("TK_ExportError"));
+    QVERIFY(ShellHarness::waitForToast("TK_ExportError"));
 }
 
 void TestSystemWidget::destroyingTheDialogWaitsForTheExport()
@@ -559,9 +556,8 @@ void TestSystemWidget::destroyingTheDialogWaitsForTheExport()
 void TestSystemWidget::navigationWindowOpensTheDialog()
 {
     m_dialog.reset();
-    WidgetManager manager;
-    manager.showFirstWindow();
-    NavigationWidget *window = manager.firstWindow();
+    NavigationWidget *window = m_shell->openWindows();
+    QVERIFY(window);
     SystemWidget *dialog = window->getSystemWidget();
     QVERIFY(dialog);
     QCOMPARE(dialog->parentWidget(), window);
@@ -576,14 +572,15 @@ void TestSystemWidget::navigationWindowOpensTheDialog()
         [dialog] { return !dialog->findChild<QLineEdit *>("lineEditCaptureInterval")->text().isEmpty(); }));
     dialog->closeDialog();
 
-    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &f6);
+    dialog->findChild<QLineEdit *>("lineEditCaptureInterval")->clear();
+    ShellHarness::press(window, Qt::Key_F6);
     QVERIFY(dialog->isVisible());
     window->slot_SettingClicked(); // shown again: still one answer to a save
-    QTest::qWait(700);
+    QVERIFY(PlatformHarness::waitFor(
+        [dialog] { return !dialog->findChild<QLineEdit *>("lineEditCaptureInterval")->text().isEmpty(); }));
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSave"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    QVERIFY(toastShows("TK_Saved_Successfully"));
+    QVERIFY(ShellHarness::waitForToast("TK_Saved_Successfully"));
     QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->parentWidget(), window);
 }
 
@@ -592,9 +589,8 @@ void TestSystemWidget::languageSwitchesAtOnce()
     m_dialog.reset();
     // Outlives the windows, whose dialog uses it.
     AppTranslationHelper translation(CORVANE_PROGRAM_DIR);
-    WidgetManager manager;
-    manager.showFirstWindow();
-    NavigationWidget *window = manager.firstWindow();
+    NavigationWidget *window = m_shell->openWindows();
+    QVERIFY(window);
     SystemWidget *dialog = window->getSystemWidget();
     QVERIFY(translation.getLanguages().size() >= 2);
     AppConfigHelper *config = AppConfigHelper::getInstance();
@@ -629,6 +625,7 @@ void TestSystemWidget::languageSwitchesAtOnce()
     QCOMPARE(config->getLoginConfig().LanguageID, 25);
     dialog->setTranslationHelper(AppTranslationHelper::getInstance());
     QCoreApplication::processEvents();
+    m_shell->closeWindows(); // before the translation helper they use
 }
 
 QTEST_MAIN(TestSystemWidget)

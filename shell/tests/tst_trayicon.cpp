@@ -52,7 +52,7 @@ private slots:
     void iconKinds();
     void languageChangeRetranslatesTheMenu();
     void otherChangeEventsReachTheMenu();
-    void mainWindowOwnsAHiddenTrayIcon();
+    void mainWindowOwnsTheTrayIcon();
     void showWindowBringsTheWindowBack();
     void quitAsksAndQuits();
 
@@ -159,7 +159,7 @@ void TestTrayIcon::otherChangeEventsReachTheMenu()
         qPrintable(QStringLiteral("%1x%2").arg(menu.sizeHint().width()).arg(menu.sizeHint().height())));
 }
 
-void TestTrayIcon::mainWindowOwnsAHiddenTrayIcon()
+void TestTrayIcon::mainWindowOwnsTheTrayIcon()
 {
     QVERIFY(m_shell->login());
     WidgetManager manager;
@@ -169,9 +169,9 @@ void TestTrayIcon::mainWindowOwnsAHiddenTrayIcon()
     QCOMPARE(tray->parent(), manager.firstWindow());
     QCOMPARE(tray->toolTip(), AppConfigHelper::getInstance()->getGlobalConfig().Vender);
     QCOMPARE(tray->iconKind(), 1);
-    // No notification area on this display: the icon stays hidden.
-    QCOMPARE(QSystemTrayIcon::isSystemTrayAvailable(), false);
-    QVERIFY(!tray->isVisible());
+    // Shown where the display has a notification area (a desktop), hidden
+    // where it has none (the test display).
+    QCOMPARE(tray->isVisible(), QSystemTrayIcon::isSystemTrayAvailable());
 
     NavigationWidget secondary;
     secondary.setMainWindowFlag(false);

@@ -236,19 +236,27 @@ private slots:
         view->appendItemData({ library("001", "Lib", 0) });
         ZqTreeModelExt *model = view->treeModel();
         QSignalSpy refused(model, &ZqTreeModelExt::errorOperation);
+        // Refused before the event loop ran: the toast is connected one
+        // second after the show, so this refusal shows none.
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
         QVERIFY(!model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(refused.count(), 1);
         QVERIFY(
             !ZqMessageBoxFlowDownWidget::instance() || !ZqMessageBoxFlowDownWidget::instance()->isVisible());
-        QTest::qWait(1100); // the toast is connected one second after the show
-        QVERIFY(!model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole));
-        QVERIFY(ZqMessageBoxFlowDownWidget::instance());
-        bool hasText = false;
-        for (QLabel *label : ZqMessageBoxFlowDownWidget::instance()->findChildren<QLabel *>())
-            hasText = hasText || label->text() == QStringLiteral("TK_MustSelectQuery");
-        QVERIFY(hasText);
+        // Once connected, a refusal shows the toast.
+        const auto toastShows = [] {
+            if (!ZqMessageBoxFlowDownWidget::instance())
+                return false;
+            for (QLabel *label : ZqMessageBoxFlowDownWidget::instance()->findChildren<QLabel *>()) {
+                if (label->text() == QStringLiteral("TK_MustSelectQuery"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole) && toastShows(),
+            20000);
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCOMPARE(stateOf(model, "001", 1), 0);
         // Selecting the row grants its available operations.
         QVERIFY(model->setData(model->indexOfKey("001", 0), Qt::Checked, Qt::CheckStateRole));

@@ -162,15 +162,52 @@ private slots:
 
     // Geometries whose source column reaches the first pixel of a line
     // (p1 == 0) must not read one past the end of the line.
+    // Each column of the picture is drawn from one line of the slide's
+    // surface: a read past the line's end would bring the next line's
+    // colour into the column (and past the last line, AddressSanitizer
+    // reports it).
     void columnEndsInsideTheSourceLine()
     {
+        // Vertical stripes: every column of every slide has its own colour,
+        // so every line of a surface does.
+        const auto striped = [](int slide) {
+            QImage image(50, 60, QImage::Format_ARGB32);
+            for (int x = 0; x < image.width(); ++x) {
+                for (int y = 0; y < image.height(); ++y)
+                    image.setPixel(x, y, qRgb(60 + 60 * slide, 4 * x, 200));
+            }
+            return image;
+        };
         for (int height = 40; height <= 420; height += 7) {
             PictureFlow flow;
             flow.resize(160, height);
+            flow.setReflectionMode(0);
             flow.setSlideSize(QSize(50, height / 2 + 3));
-            addSlides(flow, 3, QSize(50, 60));
+            for (int slide = 0; slide < 3; ++slide)
+                flow.addSlide(striped(slide));
             flow.setCenterIndex(1);
             paintNow(flow);
+            const QImage &buffer = flow.renderer().buffer();
+            int drawnColumns = 0;
+            for (int x = 0; x < buffer.width(); ++x) {
+                QSet<QRgb> colours;
+                for (int y = 0; y < buffer.height(); ++y) {
+                    const QRgb pixel = buffer.pixel(x, y);
+                    if (qAlpha(pixel) != 0) // transparent: not drawn, or outside the picture
+                        colours.insert(pixel);
+                }
+                QVERIFY2(colours.size() <= 1,
+                    qPrintable(QStringLiteral("height %1, column %2: %3 colours")
+                                   .arg(height)
+                                   .arg(x)
+                                   .arg(colours.size())));
+                drawnColumns += colours.size();
+            }
+            // The centre slide shows whole, and the two beside it partly.
+            QVERIFY2(drawnColumns > 50, qPrintable(QString::number(drawnColumns)));
+            const QRgb centre = buffer.pixel(buffer.width() / 2, buffer.height() / 2);
+            QCOMPARE(qRed(centre), 120);
+            QCOMPARE(qBlue(centre), 200);
         }
     }
 

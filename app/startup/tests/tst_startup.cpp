@@ -152,14 +152,11 @@ void TestStartup::firstStartThenSecondStart()
 
     // A second start wakes the first and ends without touching a file.
     const QStringList before = snapshot(dir);
-    QElapsedTimer clock;
-    clock.start();
-    const int second = box.runToEnd(10000);
+    const int second = box.runToEnd(60000);
     QVERIFY(box.run(second).finished);
     QCOMPARE(box.run(second).exitCode, 0);
-    // Well inside the first instance's own start-up bounds: it did not
-    // run a start-up of its own.
-    QVERIFY(clock.elapsed() < 9000);
+    // It ran no start-up of its own: no event loop of its own, no file.
+    QVERIFY(!box.readStderr(second).contains(Startup::kReadyLine));
     QCOMPARE(snapshot(dir), before);
     QCOMPARE(readFile(keldrinLog), keldrinRun);
     // That the running instance logs the wake-up is checked where the log

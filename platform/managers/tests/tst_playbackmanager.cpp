@@ -52,14 +52,17 @@ RecordDateQueryParam thisMonth(const QString &channelUid, QObject *receiver = nu
     return param;
 }
 
-RecordInfoBySegment today(const QString &channelUid)
+// The last six hours up to now: the recording channel records without a
+// gap over its last days, so the span holds records at any time of day.
+RecordInfoBySegment lastHours(const QString &channelUid)
 {
     RecordInfoBySegment query;
     query.queryOption = 1;
     query.granularity = 60;
     query.channelUid = channelUid;
-    query.beginTime = QDateTime(QDate::currentDate(), QTime(0, 0)).toString(kTimeFormat);
-    query.endTime = QDateTime::currentDateTime().toString(kTimeFormat);
+    const QDateTime now = QDateTime::currentDateTime();
+    query.beginTime = now.addSecs(-6 * 3600).toString(kTimeFormat);
+    query.endTime = now.toString(kTimeFormat);
     query.recordTypes = { 0 };
     query.alarmTypes = { 0 };
     query.pageSize = 500;
@@ -77,7 +80,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void unknownChannelSendsNothing();
-    void segmentsOfToday();
+    void segmentsOfTheLastHours();
     void emptyAnswerKeepsPaging();
     void failedSegmentQueryKeepsQuery();
     void datesAnswerAsEvent();
@@ -105,7 +108,7 @@ void TestPlaybackManager::unknownChannelSendsNothing()
 {
     DateReceiver receiver;
     RecordDateQueryParam param = thisMonth("NO_SUCH_CHANNEL", &receiver);
-    RecordInfoBySegment query = today("NO_SUCH_CHANNEL");
+    RecordInfoBySegment query = lastHours("NO_SUCH_CHANNEL");
     QTest::ignoreMessage(QtDebugMsg, "The value of getChannelByUid is NULL");
     QVERIFY(!m_manager->queryRecordDateAsync(param));
     QTest::ignoreMessage(QtDebugMsg, "The value of getChannelByUid is NULL");
@@ -118,9 +121,9 @@ void TestPlaybackManager::unknownChannelSendsNothing()
     QVERIFY(m_platform->journalOf("OstrelRecordQueryRequestMessage").isEmpty());
 }
 
-void TestPlaybackManager::segmentsOfToday()
+void TestPlaybackManager::segmentsOfTheLastHours()
 {
-    RecordInfoBySegment query = today(kRecordingChannel);
+    RecordInfoBySegment query = lastHours(kRecordingChannel);
     query.pageNo = 0;
     QCOMPARE(m_manager->queryRecordBySegment(query), 0);
     const QJsonObject sent = m_platform->journalOf("OstrelRecordQueryRequestMessage").last().toObject();
@@ -142,7 +145,7 @@ void TestPlaybackManager::segmentsOfToday()
 
 void TestPlaybackManager::emptyAnswerKeepsPaging()
 {
-    RecordInfoBySegment query = today(kNeverRecordedChannel);
+    RecordInfoBySegment query = lastHours(kNeverRecordedChannel);
     query.pageNo = 3;
     query.pageCount = 9;
     query.totalCount = 99;
@@ -158,7 +161,7 @@ void TestPlaybackManager::failedSegmentQueryKeepsQuery()
 {
     QVERIFY(
         m_platform->control({ "answer", "--class", "OstrelRecordQueryRequestMessage", "--code", "-5021" }));
-    RecordInfoBySegment query = today(kRecordingChannel);
+    RecordInfoBySegment query = lastHours(kRecordingChannel);
     query.segments = { RecordList() };
     QTest::ignoreMessage(QtDebugMsg, "queryRecordBySegment error  -5021");
     QCOMPARE(m_manager->queryRecordBySegment(query), -5021);
@@ -197,7 +200,7 @@ void TestPlaybackManager::segmentQueriesFromThreads()
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&failures] {
             for (int i = 0; i < 5; ++i) {
-                RecordInfoBySegment query = today(kRecordingChannel);
+                RecordInfoBySegment query = lastHours(kRecordingChannel);
                 if (KPTClientPlaybackManager::getInstance()->queryRecordBySegment(query) != 0
                     || query.segments.isEmpty())
                     ++failures;

@@ -5,6 +5,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +35,17 @@ public:
         return true;
     }
 };
+
+// Counts the relay's line for an answer whose receiver is gone.
+QAtomicInt g_droppedAnswers;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countDroppedAnswers(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("kptAsyncMessageReqCallbackFun recve already deleted"))
+        g_droppedAnswers.ref();
+    g_previousHandler(type, context, message);
+}
 
 } // namespace
 
@@ -112,7 +124,7 @@ void TestRequestFrame::neverAnsweredGivesNullResponse()
     QElapsedTimer timer;
     timer.start();
     const long id = manager.sendAsyncMessage(request, &receiver, 1);
-    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.answers.isEmpty(); }, 8000));
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.answers.isEmpty(); }));
     QVERIFY(timer.elapsed() >= 900);
     QCOMPARE(receiver.answers[0].hasResponse, false);
     QVERIFY(receiver.answers[0].result != 0);
@@ -135,10 +147,14 @@ void TestRequestFrame::destroyedReceiverGetsNothing()
     CuKPTClientManager manager;
     auto *receiver = hasReceiver ? new AnswerReceiver : nullptr;
     OstrelGetOstrelTypeRequestMessage request;
+    const int droppedBefore = g_droppedAnswers.loadAcquire();
+    g_previousHandler = qInstallMessageHandler(countDroppedAnswers);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
     QVERIFY(manager.sendAsyncMessage(request, receiver) > 0);
     delete receiver;
     QTest::ignoreMessage(QtDebugMsg, "kptAsyncMessageReqCallbackFun recve already deleted");
-    QTest::qWait(1500); // the answer comes and is dropped; LeakSanitizer checks it was freed
+    // The answer comes and is dropped; LeakSanitizer checks it was freed.
+    QVERIFY(PlatformHarness::waitFor([&] { return g_droppedAnswers.loadAcquire() == droppedBefore + 1; }));
 }
 
 void TestRequestFrame::refusedRequestAnswersAtOnce()
@@ -152,7 +168,9 @@ void TestRequestFrame::refusedRequestAnswersAtOnce()
     const long id = manager.sendAsyncMessage(request, &receiver);
     client->m_nLoginHandle = handle;
     QCOMPARE(id, 0L);
-    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.answers.isEmpty(); }, 1000));
+    // Already posted when the call returned: no wait for the platform.
+    QCoreApplication::sendPostedEvents(&receiver);
+    QCOMPARE(receiver.answers.size(), 1);
     QCOMPARE(receiver.answers[0].hasResponse, false);
     QCOMPARE(receiver.answers[0].result, -7021);
     QCOMPARE(receiver.answers[0].requestId, 0);

@@ -5,12 +5,38 @@
 #include <quazip5/quazipfile.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
+
+// A listening local socket at path: a file that nobody can open, not even
+// with every right (open gives ENXIO). Returns the socket, or -1.
+int socketFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 int zip(const QString &source, const QString &target)
 {
@@ -134,7 +160,7 @@ void TestOstrelFileZipPath::failuresLeaveNoFile_data()
                                                  << "plain/out.zip";
     QTest::newRow("target in a missing folder") << "src"
                                                 << "nowhere/out.zip";
-    QTest::newRow("unreadable file") << "locked"
+    QTest::newRow("unreadable file") << "unopenable"
                                      << "out.zip";
 }
 
@@ -145,10 +171,11 @@ void TestOstrelFileZipPath::failuresLeaveNoFile()
     QTemporaryDir dir;
     QVERIFY(TestFiles::write(dir.path() + "/src/a.txt", "alpha"));
     QVERIFY(TestFiles::write(dir.path() + "/plain", "x"));
-    QVERIFY(TestFiles::write(dir.path() + "/locked/secret.txt", "s"));
-    QFile::setPermissions(dir.path() + "/locked/secret.txt", {});
-    if (QFile(dir.path() + "/locked/secret.txt").open(QIODevice::ReadOnly) && source == "locked")
-        QSKIP("running with rights that read any file");
+    const int unopenable = socketFile(dir.path() + "/unopenable");
+    QVERIFY(unopenable >= 0);
+    const auto closeSocket = qScopeGuard([unopenable] { ::close(unopenable); });
+    QVERIFY(QFileInfo::exists(dir.path() + "/unopenable"));
+    QVERIFY(!QFile(dir.path() + "/unopenable").open(QIODevice::ReadOnly));
 
     const QStringList before = besides(dir.path());
     QCOMPARE(zip(source.isEmpty() ? QString() : dir.path() + "/" + source, dir.path() + "/" + target), -1);

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 class TestSystem : public QObject
@@ -11,7 +10,11 @@ class TestSystem : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { System::getInstance()->setProcRoot(QStringLiteral("/proc")); }
+    void cleanup()
+    {
+        System::getInstance()->setClock(nullptr);
+        System::getInstance()->setProcRoot(QStringLiteral("/proc"));
+    }
     void cpuShareBetweenReadings();
     void memoryFigures_data();
     void memoryFigures();
@@ -24,6 +27,8 @@ void TestSystem::cpuShareBetweenReadings()
 {
     QTemporaryDir proc;
     System *system = System::getInstance();
+    qint64 nowMs = 1000;
+    system->setClock([&nowMs] { return nowMs; });
     system->setProcRoot(proc.path());
     QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 100 0 100 800 0 0 0 0\ncpu0 1 2 3 4\n"));
     QVERIFY(TestFiles::write(proc.path() + "/self/stat", "42 (a (b) c) S 1 1 1 0 -1 0 0 0 0 0 10 10 0 0\n"));
@@ -35,23 +40,24 @@ void TestSystem::cpuShareBetweenReadings()
 
     // Half busy in between, but too soon: the last figure again.
     QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 350 0 350 1300 0 0 0 0\n"));
+    nowMs += System::kMinReadingIntervalMs - 1;
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
     QCOMPARE(cpu, 20);
 
-    QThread::msleep(System::kMinReadingIntervalMs + 50);
+    nowMs += 1;
     QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 200 0 200 1600 0 0 0 0\n"));
     QVERIFY(TestFiles::write(proc.path() + "/self/stat", "42 (a (b) c) S 1 1 1 0 -1 0 0 0 0 0 60 60 0 0\n"));
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
     QCOMPARE(cpu, 20); // 200 busy of 1000 more
     QCOMPARE(other, 10);
 
-    QThread::msleep(System::kMinReadingIntervalMs + 50);
+    nowMs += System::kMinReadingIntervalMs;
     QVERIFY(TestFiles::write(proc.path() + "/stat", "cpu 1200 0 200 1600 0 0 0 0\n"));
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), 0);
     QCOMPARE(cpu, 100);
 
     QFile::remove(proc.path() + "/stat");
-    QThread::msleep(System::kMinReadingIntervalMs + 50);
+    nowMs += System::kMinReadingIntervalMs;
     QCOMPARE(system->getSystemCpuInfo(cpu, other, 0), -1);
     QCOMPARE(cpu, 0);
 }

@@ -27,7 +27,9 @@ QJsonObject probe(const QString &path)
     return result;
 }
 
-// Child mode: records into the given file in real time until it is killed.
+// Child mode: records into the given file until a key frame has pushed at
+// least five seconds of fragments to the file, says "fragment flushed" with
+// the seconds pushed, and then waits to be killed, the file never closed.
 int recordUntilKilled(const QString &path)
 {
     StreamProfile profile = StreamProfile::defaultFor(3);
@@ -36,14 +38,21 @@ int recordUntilKilled(const QString &path)
     int mp4 = 0;
     if (MP4Package_Open(&mp4, path.toLocal8Bit().constData()) != 0)
         return 2;
+    const int64_t firstUs = clip.record(0).timeStampUs;
     for (int i = 0; i < clip.size(); ++i) {
         const ST_AVFrameData record = clip.record(i);
-        MP4Package_Write(mp4, &record);
-        if (i == 0)
-            std::printf("recording\n"), std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (MP4Package_Write(mp4, &record) != 0)
+            return 4;
+        // A key frame closes the fragment of the frames before it.
+        const double pushed = double(record.timeStampUs - firstUs) / 1e6;
+        if (i > 0 && record.frameType == PEMQ_FRAME_KEY && pushed >= 5.0) {
+            std::printf("fragment flushed %.3f\n", pushed);
+            std::fflush(stdout);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
     }
-    return 3; // not reached in the test: it kills this process first
+    return 3; // no key frame after five seconds
 }
 } // namespace
 
@@ -104,15 +113,20 @@ void TestMp4Package::fileKilledMidwayStillPlays()
     environment.insert("PEMQ_TEST_RECORD_TO", path);
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(child.waitForReadyRead(60000));
-    QTest::qWait(5000);
+    QByteArray said;
+    while (!said.contains('\n') && child.waitForReadyRead(120000))
+        said += child.readAllStandardOutput();
+    QVERIFY2(said.startsWith("fragment flushed "), said.constData());
+    const double pushed = said.mid(int(qstrlen("fragment flushed "))).trimmed().toDouble();
+    QVERIFY(pushed >= 5.0);
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(10000));
 
     const QJsonObject info = probe(path);
     QCOMPARE(info.value("codec_name").toString(), QString("h264"));
     const double duration = info.value("duration").toDouble();
-    QVERIFY2(duration >= 4.0, qPrintable(QString::number(duration)));
+    // Every frame pushed before the kill plays.
+    QVERIFY2(duration >= 4.0 && duration >= pushed - 0.1, qPrintable(QString::number(duration)));
 }
 
 void TestMp4Package::failuresAndIgnoredFrames()

@@ -2,6 +2,7 @@
 
 #include "DemoPlatform.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
@@ -51,8 +52,10 @@ public:
     static std::vector<Notification> notifications();
     static void clearRecords();
     static int idleCalls(Qt::HANDLE thread);
-    // Waits (processing events) until pred is true or timeoutMs passed.
-    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 5000);
+    // Waits until pred is true or timeoutMs passed. The default is generous:
+    // under a full parallel sanitizer run the platform's threads may take
+    // seconds to get the processor.
+    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 20000);
 
 private:
     QTemporaryDir m_dir;
@@ -62,7 +65,9 @@ private:
 
 template <typename Pred> bool SdkTestPlatform::waitFor(Pred pred, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
         if (pred())
             return true;
         QThread::msleep(10);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <atomic>
 #include <mutex>
 
@@ -331,52 +333,77 @@ void TestKptStreams::playbackControls()
         0);
     QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 10; }, 20000));
 
-    // 12: no new frame after the ones already under way.
+    // 12: no new frame after the ones already under way. A locate while
+    // paused moves without sending; the step after it sends exactly one
+    // frame, the picture at the new time, and it comes after every frame
+    // that was under way (one sender sends them in order).
     QCOMPARE(control(handle, 12), 0);
-    QThread::msleep(300);
-    const int paused = recorder.frameCount();
-    QThread::msleep(1000);
-    QCOMPARE(recorder.frameCount(), paused);
-    const int64_t pausedAt = recorder.taken().last().timeStampUs;
-
+    const QDateTime t1 = t.addSecs(60);
+    QCOMPARE(control(handle, 14, text(t1)), 0);
     // 18 while paused: exactly one frame.
     QCOMPARE(control(handle, 18), 0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() == paused + 1; }));
-    QThread::msleep(300);
-    QCOMPARE(recorder.frameCount(), paused + 1);
+    const auto indexOfTime = [&recorder](int64_t timeStampUs) {
+        const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+        for (int i = 0; i < frames.size(); ++i) {
+            if (frames.at(i).timeStampUs == timeStampUs)
+                return i;
+        }
+        return -1;
+    };
+    QVERIFY(SdkTestPlatform::waitFor([&] { return indexOfTime(us(t1)) >= 0; }, 20000));
+    const int paused = indexOfTime(us(t1)) + 1;
+    // Room for a frame that must not come while paused.
+    QThread::msleep(1000);
+    QCOMPARE(recorder.frameCount(), paused);
+    const QVector<ST_SDKAVFrameInfo> untilStep = recorder.taken();
+    QCOMPARE(untilStep.last().frameType, int(PEMQ_FRAME_KEY));
+    // Every other frame was under way before the locate: none from t1 on.
+    for (int i = 0; i + 1 < paused; ++i)
+        QVERIFY(untilStep.at(i).timeStampUs < us(t1));
+    const int64_t pausedAt = untilStep.last().timeStampUs;
 
     // 13 with no time: on from where it stood.
     QCOMPARE(control(handle, 13), 0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= paused + 5; }));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= paused + 5; }, 20000));
     const QVector<ST_SDKAVFrameInfo> continued = recorder.taken().mid(paused);
     QVERIFY(continued.first().timeStampUs > pausedAt);
     QVERIFY(continued.first().timeStampUs < pausedAt + 1'000'000);
 
     // 14 to T2: a key frame at T2.
     const QDateTime t2 = t.addSecs(300);
-    int before = recorder.frameCount();
     QCOMPARE(control(handle, 14, text(t2)), 0);
-    QVERIFY(SdkTestPlatform::waitFor([&] {
-        const QVector<ST_SDKAVFrameInfo> frames = recorder.taken().mid(before);
-        return std::any_of(frames.begin(), frames.end(), [&](const ST_SDKAVFrameInfo &f) {
-            return f.timeStampUs == us(t2) && f.frameType == PEMQ_FRAME_KEY;
-        });
-    }));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return indexOfTime(us(t2)) >= 0; }, 20000));
+    QCOMPARE(recorder.taken().at(indexOfTime(us(t2))).frameType, int(PEMQ_FRAME_KEY));
 
-    // 16 with code 8: key frames only.
+    // The frames after `from` in the new mode: from the first frame whose
+    // step from its predecessor shows the mode (frames under way come before).
+    const auto framesFrom = [&recorder](int from, const std::function<bool(int64_t, int64_t)> &isNewStep) {
+        const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+        for (int i = qMax(from, 1); i < frames.size(); ++i) {
+            if (isNewStep(frames.at(i - 1).timeStampUs, frames.at(i).timeStampUs))
+                return frames.mid(i);
+        }
+        return QVector<ST_SDKAVFrameInfo>();
+    };
+
+    // 16 with code 8: key frames only, a second apart.
+    int before = indexOfTime(us(t2)) + 1;
     QCOMPARE(control(handle, 16, QByteArray(), 8), 0);
-    QThread::msleep(300);
-    before = recorder.frameCount();
-    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= before + 5; }));
-    for (const ST_SDKAVFrameInfo &f : recorder.taken().mid(before))
-        QCOMPARE(f.frameType, int(PEMQ_FRAME_KEY));
+    const auto isSecondStep = [](int64_t previous, int64_t next) { return next - previous >= 500'000; };
+    QVERIFY(SdkTestPlatform::waitFor([&] { return framesFrom(before, isSecondStep).size() >= 5; }, 20000));
+    const QVector<ST_SDKAVFrameInfo> keys = framesFrom(before, isSecondStep);
+    for (int i = 0; i < keys.size(); ++i) {
+        QCOMPARE(keys.at(i).frameType, int(PEMQ_FRAME_KEY));
+        if (i > 0)
+            QCOMPARE(keys.at(i).timeStampUs - keys.at(i - 1).timeStampUs, int64_t(1'000'000));
+    }
 
     // 17 with code 9: decreasing time stamps.
-    QCOMPARE(control(handle, 17, QByteArray(), 9), 0);
-    QThread::msleep(300);
     before = recorder.frameCount();
-    QVERIFY(SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= before + 4; }));
-    const QVector<ST_SDKAVFrameInfo> reverse = recorder.taken().mid(before);
+    QCOMPARE(control(handle, 17, QByteArray(), 9), 0);
+    const auto isBackStep = [](int64_t previous, int64_t next) { return next < previous; };
+    QVERIFY(SdkTestPlatform::waitFor([&] { return framesFrom(before, isBackStep).size() >= 4; }, 20000));
+    const QVector<ST_SDKAVFrameInfo> reverse = framesFrom(before, isBackStep);
     for (int i = 1; i < reverse.size(); ++i)
         QVERIFY(reverse.at(i).timeStampUs < reverse.at(i - 1).timeStampUs);
 
@@ -385,9 +412,9 @@ void TestKptStreams::playbackControls()
     QVector<int> journalled;
     for (const QJsonValue &line : m_platform->journalOf("OstrelPlayBackRequestMessage"))
         journalled.append(line.toObject().value("fields").toObject().value("ctrl_code").toInt());
-    QCOMPARE(journalled, (QVector<int> { 12, 18, 13, 14, 16, 17, 99 }));
+    QCOMPARE(journalled, (QVector<int> { 12, 14, 18, 13, 14, 16, 17, 99 }));
     const QJsonObject locate
-        = m_platform->journalOf("OstrelPlayBackRequestMessage").at(3).toObject().value("fields").toObject();
+        = m_platform->journalOf("OstrelPlayBackRequestMessage").at(4).toObject().value("fields").toObject();
     QCOMPARE(locate.value("play_rec_time").toString(), QString::fromLatin1(text(t2)));
 }
 

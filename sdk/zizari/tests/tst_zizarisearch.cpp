@@ -77,7 +77,8 @@ void TestZizariSearch::batchesOfTheRangeWithStagedResults()
     Found found;
     OstrelStartSearchRequestMessage request = searchRequest("192.168.1.1", "192.168.1.40");
     QCOMPARE(KPT_StartSearch(m_handle, request, onBatch, &found), 0);
-    QVERIFY(SdkTestPlatform::waitFor([&] { return found.count() >= 4; }, 5000));
+    QVERIFY(SdkTestPlatform::waitFor([&] { return found.count() >= 4; }, 20000));
+    // Room for a fifth batch that must not come (the range is used up).
     QTest::qWait(700);
     QCOMPARE(KPT_StopSearch(m_handle), 0);
     QCOMPARE(found.count(), 4);
@@ -117,12 +118,18 @@ void TestZizariSearch::batchAfterStopOnlyWhenStaged()
         Found found;
         OstrelStartSearchRequestMessage request = searchRequest("", "");
         QCOMPARE(KPT_StartSearch(m_handle, request, onBatch, &found), 0);
-        QVERIFY(SdkTestPlatform::waitFor([&] { return found.count() >= 1; }, 5000));
+        QVERIFY(SdkTestPlatform::waitFor([&] { return found.count() >= 1; }, 20000));
         QCOMPARE(KPT_StopSearch(m_handle), 0);
         const int atStop = found.count();
         QCOMPARE(int(found.batches.front().size()), 2);
-        QTest::qWait(600);
-        QCOMPARE(found.count() > atStop, isStaged);
+        if (isStaged) {
+            // The staged batch comes however long the platform takes.
+            QVERIFY(SdkTestPlatform::waitFor([&] { return found.count() > atStop; }, 20000));
+        } else {
+            // Room for a batch that must not come.
+            QTest::qWait(600);
+            QCOMPARE(found.count(), atStop);
+        }
     }
 }
 
