@@ -1,7 +1,9 @@
 #include "OstrelLog.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/Channel.h>
 #include <Poco/ConsoleChannel.h>
+#include <Poco/Exception.h>
 #include <Poco/FileChannel.h>
 #include <Poco/FormattingChannel.h>
 #include <Poco/Logger.h>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -113,6 +116,39 @@ void applyLevels(const QString &text)
         Poco::Logger::get(name).setLevel(levels.value(name, kOtherLoggersPriority));
 }
 
+// A log line that cannot be written (a full disk, a file removed under us)
+// is lost, not thrown into the caller: every qDebug of the program ends here.
+// The first failure is said once on stderr.
+class UnfailingChannel : public Poco::Channel
+{
+public:
+    explicit UnfailingChannel(Poco::Channel::Ptr inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    void log(const Poco::Message &message) override
+    {
+        try {
+            m_inner->log(message);
+        } catch (const Poco::Exception &error) {
+            sayOnce(error.displayText());
+        } catch (const std::exception &error) {
+            sayOnce(error.what());
+        }
+    }
+
+private:
+    void sayOnce(const std::string &why)
+    {
+        if (!m_hasFailed.exchange(true))
+            std::fprintf(stderr, "log: a line could not be written, lines are lost: %s\n", why.c_str());
+    }
+
+    Poco::Channel::Ptr m_inner;
+    std::atomic<bool> m_hasFailed { false };
+};
+
 Poco::Channel::Ptr makeChannel(const LogSettings &settings, const std::string &logDir)
 {
     Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter(kLinePattern));
@@ -128,7 +164,7 @@ Poco::Channel::Ptr makeChannel(const LogSettings &settings, const std::string &l
         file->setProperty(Poco::FileChannel::PROP_ARCHIVE, "number");
         file->setProperty(Poco::FileChannel::PROP_PURGEAGE, std::to_string(settings.days) + " days");
         file->setProperty(Poco::FileChannel::PROP_FLUSH, "true");
-        splitter->addChannel(new Poco::FormattingChannel(formatter, file));
+        splitter->addChannel(new UnfailingChannel(new Poco::FormattingChannel(formatter, file)));
     }
     return splitter;
 }

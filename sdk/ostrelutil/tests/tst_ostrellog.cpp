@@ -25,6 +25,7 @@ private slots:
     void lineLayout();
     void fileNameStaysInLogFolder();
     void fullFileRotates();
+    void fullDiskLosesLinesQuietly();
     void concurrentLinesStayWhole();
     void levelChangeIsFollowed();
 
@@ -147,6 +148,20 @@ void TestOstrelLog::fullFileRotates()
     QVERIFY(QFileInfo::exists(logDir() + "cu.log.0"));
     QVERIFY(QFileInfo::exists(logDir() + "cu.log.1"));
     QVERIFY(QFileInfo(logDir() + "cu.log.0").size() < 1024 * 1024 + lineBytes);
+}
+
+void TestOstrelLog::fullDiskLosesLinesQuietly()
+{
+    // /dev/full fails every write with ENOSPC, as a full disk does.
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), logDir() + "cu.log"));
+    initLog("Type=2\nLevel=CU:7\n");
+    Poco::Logger &cu = Poco::Logger::get("CU");
+    for (int i = 0; i < 3; ++i)
+        cu.error("nowhere to go"); // threw out of the call before
+    QVERIFY(QFile::remove(logDir() + "cu.log"));
+    initLog("Type=2\nLevel=CU:7\n");
+    cu.error("room again");
+    QVERIFY(TestFiles::read(logDir() + "cu.log").contains("room again"));
 }
 
 void TestOstrelLog::concurrentLinesStayWhole()
