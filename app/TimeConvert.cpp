@@ -42,7 +42,7 @@ void TimeConvert::secondsToDateTime(quint32 seconds, QDateTime &dateTime) const
     const int secondOfDay = int(qint64(seconds) % 86400);
     const QDate date = QDate(1970, 1, 1).addDays(days);
     const QTime time(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0);
-    // Both fields at once, in dateTime's own time spec, so no intermediate value
+    // Both fields at once, in dateTime's own Qt::TimeSpec, so no intermediate value
     // falls into a daylight-saving gap.
     switch (dateTime.timeSpec()) {
     case Qt::OffsetFromUTC:
