@@ -3,6 +3,8 @@
 // through raw libavcodec on one thread. Prints CPU time per frame of both and
 // their ratio (goal: at most 1.2). With an X display (Xvfb) it also draws the
 // pictures into a 640x360 window (goal: at most 1.6 times raw).
+// `bench_pemqplayer_decodecost 2` takes stream 2 (640x360) instead, the raw
+// figure the media engine's whole-path cost per frame is held against.
 
 #include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
@@ -79,8 +81,11 @@ int main(int argc, char **argv)
     if (!hasDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen"); // fonts only, no window
     QApplication app(argc, argv);
-    std::printf("encoding 60 s of 1280x720 at 25 fps...\n");
-    const EncodedClip clip(StreamProfile::defaultFor(1), 60 * 25);
+    const int streamId = argc > 1 ? QByteArray(argv[1]).toInt() : 1;
+    const StreamProfile profile = StreamProfile::defaultFor(streamId == 2 || streamId == 3 ? streamId : 1);
+    std::printf("encoding 60 s of %dx%d at %d fps...\n", profile.size.width(), profile.size.height(),
+        profile.frameRate);
+    const EncodedClip clip(profile, 60 * profile.frameRate);
     const double raw = rawCostMs(clip);
     const double player = playerCostMs(clip, 0);
     std::printf("cores: %u\nraw libavcodec: %.3f ms CPU per frame\nplayer (headless): %.3f ms CPU per frame\n"
