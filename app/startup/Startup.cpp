@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
+#include "RegisterPages.h"
 #include "SingleInstanceApplication.h"
 #include "StyleSheet.h"
 #include "TerminationSignals.h"
@@ -83,6 +84,7 @@ int Startup::run(int argc, char **argv)
     AppTranslationHelper *translation = AppTranslationHelper::getInstance();
     translation->setAppFont(translation->getLanguageId());
 
+    registerPages();
     auto mainWindow = std::make_unique<MainWindow>();
     CrashHandler::setWindowManager(mainWindow->getWidgetManager());
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),

@@ -1,0 +1,6 @@
+#include "RegisterPages.h"
+
+void registerPages()
+{
+    // One line per subsystem, bottom of the stack first.
+}
