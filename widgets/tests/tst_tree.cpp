@@ -119,6 +119,7 @@ private slots:
     void renamingFollowsTheNameChecks_data();
     void renamingFollowsTheNameChecks();
     void removingDropsDescendantsFromTheIndexes();
+    void nodesStayWithTheirItems();
     void changesDuringABuildWaitForIt();
 
     void clickOnOrganizationReportsLeavesThenNode();
@@ -315,6 +316,44 @@ void TestTree::removingDropsDescendantsFromTheIndexes()
     model.removeItemData({ node("001", "root") });
     QVERIFY(model.isEmpty());
     QCOMPARE(model.rowCount(), 0);
+}
+
+// Items keep their nodes apart from the item data: through removals, reused
+// places, updates, duplicates inside one batch and channels of a missing
+// device, each index answers its own node.
+void TestTree::nodesStayWithTheirItems()
+{
+    ZqStandardItemModel model;
+    auto nodeAt = [&model](const QString &key) {
+        return model.data(model.indexFromKey(key), Qt::UserRole + 1).value<Node>();
+    };
+    model.appendItemData(smallTree(), true);
+    model.removeItemData({ node("001002#6", "dev6") });
+    QTest::ignoreMessage(QtDebugMsg, "ZqStandardItemModel::appendItemData node 001002#8 exist!!");
+    QTest::ignoreMessage(QtWarningMsg, "ZqStandardItemModel::appendItemData parent devices not found 001002#99");
+    model.appendItemData({ node("001002#8", "dev8", kRecorderType, 8, 2), node("001002#8", "again", kRecorderType, 8, 2),
+                             node("001002#8#1", "ch81", kChannelType, 1), node("001002#99#1", "lost", kChannelType, 1) },
+        true);
+    QCOMPARE(nodeAt("001002#8").name, QString("dev8"));
+    QCOMPARE(nodeAt("001002#8#1").name, QString("ch81"));
+    QCOMPARE(nodeAt("001002#5#7").name, QString("ch7"));
+    QVERIFY(!model.findItemByKey("001002#99#1"));
+    QCOMPARE(model.findItemByKey("001002")->rowCount(), 2);
+
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    Node renamed = node("001002#5#7", "gate", kChannelType, 7);
+    renamed.privilege = 3;
+    model.updateItemData({ renamed });
+    QCOMPARE(nodeAt("001002#5#7").privilege, 3);
+    QCOMPARE(model.findItemByKey("001002#5#7")->text(), QString("gate"));
+    QVERIFY(!changes.isEmpty());
+
+    QVector<Node> all;
+    model.getAllItemData(all);
+    QStringList keys;
+    for (const Node &each : qAsConst(all))
+        keys << each.key;
+    QCOMPARE(keys, (QStringList { "001", "001002", "001002#5", "001002#5#7", "001002#8", "001002#8#1" }));
 }
 
 void TestTree::changesDuringABuildWaitForIt()

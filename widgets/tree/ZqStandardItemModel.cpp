@@ -12,24 +12,13 @@
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
-// Whether the item's node is a checkable leaf, kept beside the node so that
-// the checked-leaf count needs no node copy.
-constexpr int kLeafRole = Qt::UserRole + 2;
+// The item's slot in the model's node vector.
+constexpr int kSlotRole = Qt::UserRole + 2;
 constexpr int kDeviceBatchSize = 50;
 constexpr int kUpdateYieldEvery = 70;
 constexpr int kCheckYieldEvery = 50;
 constexpr int kMaxChannelNodes = 64;
 constexpr int kMaxNameLength = 20;
-
-Node nodeOf(const QStandardItem *item)
-{
-    return item->data(kNodeRole).value<Node>();
-}
-
-bool isLeafItem(const QStandardItem *item)
-{
-    return item->data(kLeafRole).toBool();
-}
 
 void serveEventLoop()
 {
@@ -88,6 +77,38 @@ ZqStandardItemModel::~ZqStandardItemModel()
     QStandardItemModel::clear();
 }
 
+const Node &ZqStandardItemModel::nodeOf(const QStandardItem *item) const
+{
+    static const Node none;
+    bool isSlot = false;
+    const int slot = item->data(kSlotRole).toInt(&isSlot);
+    return isSlot && slot >= 0 && slot < m_nodes.size() ? m_nodes.at(slot) : none;
+}
+
+bool ZqStandardItemModel::isLeafItem(const QStandardItem *item) const
+{
+    return isCheckableLeaf(nodeOf(item));
+}
+
+int ZqStandardItemModel::storeNode(const Node &node)
+{
+    if (!m_freeSlots.isEmpty()) {
+        const int slot = m_freeSlots.takeLast();
+        m_nodes[slot] = node;
+        return slot;
+    }
+    m_nodes.append(node);
+    return m_nodes.size() - 1;
+}
+
+QVariant ZqStandardItemModel::data(const QModelIndex &index, int role) const
+{
+    if (role != kNodeRole)
+        return QStandardItemModel::data(index, role);
+    const QStandardItem *item = itemFromIndex(index);
+    return item ? QVariant::fromValue(nodeOf(item)) : QVariant();
+}
+
 bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
 {
     if (m_passDepth == 0)
@@ -96,29 +117,34 @@ bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
     return true;
 }
 
-QStandardItem *ZqStandardItemModel::createItem(const Node &node)
+QStandardItem *ZqStandardItemModel::createItem(const Node &node, QStandardItem **slot)
 {
-    auto *item = new QStandardItem(QIcon(node.icon), node.name);
-    item->setCheckable(m_isCheckable && (node.enabled || m_areChecksIndependent));
-    item->setEnabled(node.enabled);
-    const bool isLeaf = isCheckableLeaf(node);
+    auto *item = new QStandardItem(node.name);
+    if (!node.icon.isEmpty())
+        item->setIcon(QIcon(node.icon));
+    // The flags in one write: every write of an item's data allocates.
+    Qt::ItemFlags flags = item->flags();
+    if (m_isCheckable && (node.enabled || m_areChecksIndependent)) {
+        flags |= Qt::ItemIsUserCheckable;
+        const bool isChecked = m_areChecksIndependent && node.checked;
+        item->setData(isChecked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+    flags.setFlag(Qt::ItemIsEnabled, node.enabled);
     const bool isParentKind
         = keyPartCount(node.key) != 3 && (!isCameraDeviceType(node.type) || node.count > 1);
-    if (isParentKind && !m_areChecksIndependent)
-        item->setUserTristate(m_isCheckable);
-    if (m_isCheckable && m_areChecksIndependent)
-        item->setCheckState(node.checked ? Qt::Checked : Qt::Unchecked);
-    item->setData(QVariant::fromValue(node), kNodeRole);
-    item->setData(isLeaf, kLeafRole);
-    m_keyMap[node.key] = item;
+    if (isParentKind && !m_areChecksIndependent && m_isCheckable)
+        flags |= Qt::ItemIsUserTristate;
+    item->setFlags(flags);
+    item->setData(storeNode(node), kSlotRole);
+    *slot = item;
     if (m_isToolTipShown)
         item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
     return item;
 }
 
-void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
+void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node, QStandardItem **slot)
 {
-    QStandardItem *item = createItem(node);
+    QStandardItem *item = createItem(node, slot);
     if (m_areChecksIndependent) {
         parent->appendRow(item);
         emit itemChanged(item);
@@ -133,15 +159,15 @@ void ZqStandardItemModel::appendSingle(QStandardItem *parent, const Node &node)
         updateParentCheckState(item);
 }
 
-void ZqStandardItemModel::appendBatch(
-    QStandardItem *parent, const Node *first, const Node *last, bool isAncestorUpdateDeferred)
+void ZqStandardItemModel::appendBatch(QStandardItem *parent, const PendingNode *first,
+    const PendingNode *last, bool isAncestorUpdateDeferred)
 {
     QList<QStandardItem *> items;
     items.reserve(int(last - first));
     bool isEveryNodeChecked = true;
-    for (const Node *at = first; at != last; ++at) {
-        const Node &node = *at;
-        QStandardItem *item = createItem(node);
+    for (const PendingNode *at = first; at != last; ++at) {
+        const Node &node = *at->node;
+        QStandardItem *item = createItem(node, at->slot);
         if (m_isCheckable && isLeafItem(item) && !m_areChecksIndependent)
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
         isEveryNodeChecked = isEveryNodeChecked && node.checked;
@@ -157,33 +183,34 @@ void ZqStandardItemModel::appendBatch(
     }
 }
 
-QString ZqStandardItemModel::onlineText(const QVector<Node> &devices) const
+QString ZqStandardItemModel::onlineText(const std::vector<PendingNode> &devices) const
 {
     int online = 0;
-    for (const Node &device : devices) {
-        const int deviceId = device.key.section(QLatin1Char('#'), -1).toInt();
+    for (const PendingNode &device : devices) {
+        const int deviceId = device.node->key.section(QLatin1Char('#'), -1).toInt();
         const std::optional<int> state = KitServices::deviceState(deviceId);
         if (state && *state == 1)
             ++online;
     }
     return tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize")
-        + QStringLiteral(":%1/%2").arg(online).arg(devices.size());
+        + QStringLiteral(":%1/%2").arg(online).arg(int(devices.size()));
 }
 
 void ZqStandardItemModel::appendDevices(const NodeGroups &devicesByOrg)
 {
     for (const auto &group : devicesByOrg) {
-        QStandardItem *parent = m_keyMap.value(group.first);
+        QStandardItem *parent = itemByKey(group.first);
         if (!parent) {
             qWarning().noquote() << "ZqStandardItemModel::appendItemData parent org not found" << group.first;
             parent = invisibleRootItem();
         }
         if (!parent->toolTip().contains(QLatin1Char('/')))
             parent->setToolTip(onlineText(group.second));
-        const QVector<Node> &devices = group.second;
-        for (int start = 0; start < devices.size(); start += kDeviceBatchSize) {
-            const Node *first = devices.constData() + start;
-            appendBatch(parent, first, first + qMin(kDeviceBatchSize, devices.size() - start), false);
+        const std::vector<PendingNode> &devices = group.second;
+        const int count = int(devices.size());
+        for (int start = 0; start < count; start += kDeviceBatchSize) {
+            const PendingNode *first = devices.data() + start;
+            appendBatch(parent, first, first + qMin(kDeviceBatchSize, count - start), false);
         }
         serveEventLoop();
     }
@@ -197,8 +224,9 @@ void ZqStandardItemModel::appendChannels(const NodeGroups &channelsByDevice)
     QList<QStandardItem *> organizations;
     QSet<QStandardItem *> seen;
     for (const auto &group : channelsByDevice) {
-        if (QStandardItem *device = m_keyMap.value(group.first)) {
-            appendBatch(device, group.second.cbegin(), group.second.cend(), true);
+        if (QStandardItem *device = itemByKey(group.first)) {
+            const std::vector<PendingNode> &channels = group.second;
+            appendBatch(device, channels.data(), channels.data() + channels.size(), true);
             QStandardItem *organization = device->parent();
             if (organization && !seen.contains(organization)) {
                 seen.insert(organization);
@@ -207,6 +235,8 @@ void ZqStandardItemModel::appendChannels(const NodeGroups &channelsByDevice)
         } else {
             qWarning().noquote() << "ZqStandardItemModel::appendItemData parent devices not found"
                                  << group.first;
+            for (const PendingNode &channel : group.second)
+                m_keyMap.erase(channel.node->key);
         }
         serveEventLoop();
     }
@@ -225,50 +255,61 @@ bool ZqStandardItemModel::appendItemData(const QVector<Node> &nodes, bool withCh
     Pass pass(this);
     // One allocation for the indexes instead of a rehash chain: with tens of
     // thousands of nodes each rehash also made the allocator consolidate.
-    m_keyMap.reserve(m_keyMap.size() + nodes.size());
+    const size_t indexed = m_keyMap.size() + size_t(nodes.size());
+    if (indexed > m_keyMap.bucket_count() * m_keyMap.max_load_factor())
+        m_keyMap.reserve(qMax(indexed, 2 * m_keyMap.size()));
+    if (m_nodes.capacity() < m_nodes.size() + nodes.size())
+        m_nodes.reserve(qMax(m_nodes.size() + nodes.size(), 2 * m_nodes.capacity()));
     NodeGroups devicesByOrg;
     NodeGroups channelsByDevice;
     QHash<QString, int> orgGroupOf;
     QHash<QString, int> deviceGroupOf;
-    auto addTo = [](NodeGroups &groups, QHash<QString, int> &groupOf, const QString &key, const Node &node) {
+    auto addTo = [](NodeGroups &groups, QHash<QString, int> &groupOf, QStringView key, PendingNode pending) {
         // Nodes come in tree order: most belong to the group of the node before.
         if (!groups.empty() && groups.back().first == key) {
-            groups.back().second.append(node);
+            groups.back().second.push_back(pending);
             return;
         }
-        auto found = groupOf.constFind(key);
+        const QString keyText = key.toString();
+        auto found = groupOf.constFind(keyText);
         if (found == groupOf.constEnd()) {
-            found = groupOf.insert(key, int(groups.size()));
-            groups.emplace_back(key, QVector<Node>());
+            found = groupOf.insert(keyText, int(groups.size()));
+            groups.emplace_back(keyText, std::vector<PendingNode>());
         }
-        groups[size_t(*found)].second.append(node);
+        groups[size_t(*found)].second.push_back(pending);
     };
     for (const Node &node : nodes) {
-        if (m_keyMap.contains(node.key)) {
+        // "<org code>", "<org code>#<device>" or "<org code>#<device>#<channel>".
+        const bool isTopLevel = node.key.size() == 3 || node.topLevel;
+        const int separators = isTopLevel ? 0 : node.key.count(QLatin1Char('#'));
+        if (separators > 2 || (separators == 2 && !withChannels))
+            continue;
+        // The index entry is made here, empty until the item exists: one
+        // look-up finds a node that exists and reserves the new one.
+        const auto entry = m_keyMap.try_emplace(node.key, nullptr);
+        QStandardItem **slot = &entry.first->second;
+        if (!entry.second) {
             qDebug().noquote()
                 << QStringLiteral("ZqStandardItemModel::appendItemData node %1 exist!!").arg(node.key);
             continue;
         }
-        if (node.key.size() == 3 || node.topLevel) {
-            appendSingle(invisibleRootItem(), node);
-            continue;
-        }
-        // "<org code>", "<org code>#<device>" or "<org code>#<device>#<channel>".
-        const int separators = node.key.count(QLatin1Char('#'));
-        if (separators == 0) {
+        if (isTopLevel) {
+            appendSingle(invisibleRootItem(), node, slot);
+        } else if (separators == 0) {
             const QString parentCode = node.key.left(node.key.size() - 3);
-            QStandardItem *parent = m_keyMap.value(parentCode);
+            QStandardItem *parent = itemByKey(parentCode);
             if (!parent) {
                 qWarning().noquote() << "ZqStandardItemModel::appendItemData parent node not found"
                                      << parentCode;
                 parent = invisibleRootItem();
             }
-            appendSingle(parent, node);
+            appendSingle(parent, node, slot);
         } else if (separators == 1) {
-            addTo(devicesByOrg, orgGroupOf, node.key.left(node.key.indexOf(QLatin1Char('#'))), node);
-        } else if (separators == 2 && withChannels) {
-            addTo(
-                channelsByDevice, deviceGroupOf, node.key.left(node.key.lastIndexOf(QLatin1Char('#'))), node);
+            addTo(devicesByOrg, orgGroupOf, QStringView(node.key).left(node.key.indexOf(QLatin1Char('#'))),
+                { &node, slot });
+        } else {
+            addTo(channelsByDevice, deviceGroupOf,
+                QStringView(node.key).left(node.key.lastIndexOf(QLatin1Char('#'))), { &node, slot });
         }
     }
     appendDevices(devicesByOrg);
@@ -280,11 +321,18 @@ void ZqStandardItemModel::removeFromMaps(QStandardItem *item)
 {
     for (int row = 0; row < item->rowCount(); ++row)
         removeFromMaps(item->child(row));
-    const Node node = nodeOf(item);
-    if (m_keyMap.value(node.key) == item)
-        m_keyMap.remove(node.key);
+    const Node &node = nodeOf(item);
+    const auto entry = m_keyMap.find(node.key);
+    if (entry != m_keyMap.end() && entry->second == item)
+        m_keyMap.erase(entry);
     if (isLeafItem(item) && item->checkState() != Qt::Unchecked)
         --m_checkedLeafCount;
+    bool isSlot = false;
+    const int slot = item->data(kSlotRole).toInt(&isSlot);
+    if (isSlot && slot >= 0 && slot < m_nodes.size()) {
+        m_nodes[slot] = Node();
+        m_freeSlots.append(slot);
+    }
 }
 
 void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
@@ -292,7 +340,7 @@ void ZqStandardItemModel::removeItemData(const QVector<Node> &nodes)
     if (queueDuringPass([this, nodes] { removeItemData(nodes); }))
         return;
     for (const Node &node : nodes) {
-        QStandardItem *item = m_keyMap.value(node.key);
+        QStandardItem *item = itemByKey(node.key);
         if (!item) {
             qDebug() << "ZqStandardItemModel::removeItemData item not find!";
             continue;
@@ -318,7 +366,7 @@ void ZqStandardItemModel::forEachExistingItem(const QVector<Node> &nodes, int yi
         const Node &node = nodes[i];
         if (i % yieldEvery == 0)
             serveEventLoop();
-        if (QStandardItem *item = m_keyMap.value(node.key))
+        if (QStandardItem *item = itemByKey(node.key))
             apply(item, node);
         else
             qDebug().noquote() << "ZqStandardItemModel::updateItemData item not find!" << node.name;
@@ -336,7 +384,13 @@ void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
             item->setIcon(QIcon(node.icon));
         if (m_isToolTipShown)
             item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
-        item->setData(QVariant::fromValue(node), kNodeRole);
+        bool isSlot = false;
+        const int slot = item->data(kSlotRole).toInt(&isSlot);
+        if (isSlot && slot >= 0 && slot < m_nodes.size())
+            m_nodes[slot] = node;
+        const QModelIndex index = item->index();
+        emit dataChanged(index, index, { kNodeRole });
+        emit itemChanged(item);
     });
 }
 
@@ -359,13 +413,18 @@ void ZqStandardItemModel::clearItemData()
         return;
     removeRows(0, rowCount());
     m_keyMap.clear();
+    m_nodes.clear();
+    m_freeSlots.clear();
     m_checkedLeafCount = 0;
 }
 
 void ZqStandardItemModel::getAllItemData(QVector<Node> &out) const
 {
     const int first = out.size();
-    for (const QStandardItem *item : m_keyMap) {
+    for (const auto &entry : m_keyMap) {
+        const QStandardItem *item = entry.second;
+        if (!item)
+            continue; // still being appended
         Node node = nodeOf(item);
         if (m_areChecksIndependent) {
             node.checked = item->checkState() == Qt::Checked;
@@ -381,7 +440,10 @@ void ZqStandardItemModel::getAllItemData(QVector<Node> &out) const
 void ZqStandardItemModel::getCheckedItemData(QVector<Node> &out, bool fullOnly) const
 {
     const int first = out.size();
-    for (const QStandardItem *item : m_keyMap) {
+    for (const auto &entry : m_keyMap) {
+        const QStandardItem *item = entry.second;
+        if (!item)
+            continue; // still being appended
         const Qt::CheckState state = item->checkState();
         if (fullOnly ? state == Qt::Checked : state != Qt::Unchecked)
             out.append(nodeOf(item));
@@ -392,7 +454,7 @@ void ZqStandardItemModel::getCheckedItemData(QVector<Node> &out, bool fullOnly) 
 QVector<Node> ZqStandardItemModel::getChannelNodes(const Node &node) const
 {
     QVector<Node> channels;
-    const QStandardItem *start = m_keyMap.value(node.key);
+    const QStandardItem *start = itemByKey(node.key);
     if (!start)
         return channels;
     QList<const QStandardItem *> stack { start };
@@ -410,14 +472,20 @@ QVector<Node> ZqStandardItemModel::getChannelNodes(const Node &node) const
     return channels;
 }
 
+QStandardItem *ZqStandardItemModel::itemByKey(const QString &key) const
+{
+    const auto entry = m_keyMap.find(key);
+    return entry == m_keyMap.end() ? nullptr : entry->second;
+}
+
 QStandardItem *ZqStandardItemModel::findItemByKey(const QString &key) const
 {
-    return m_keyMap.value(key);
+    return itemByKey(key);
 }
 
 bool ZqStandardItemModel::getIndexByKey(const QString &key, QModelIndex &out) const
 {
-    const QStandardItem *item = m_keyMap.value(key);
+    const QStandardItem *item = itemByKey(key);
     if (!item)
         return false;
     out = item->index();
@@ -426,7 +494,7 @@ bool ZqStandardItemModel::getIndexByKey(const QString &key, QModelIndex &out) co
 
 QModelIndex ZqStandardItemModel::indexFromKey(const QString &key) const
 {
-    const QStandardItem *item = m_keyMap.value(key);
+    const QStandardItem *item = itemByKey(key);
     return item ? item->index() : QModelIndex();
 }
 
@@ -434,8 +502,11 @@ void ZqStandardItemModel::updateOrgToolTips(const QMap<int, QString> &counts)
 {
     const QString prefix
         = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
-    for (QStandardItem *item : qAsConst(m_keyMap)) {
-        const Node node = nodeOf(item);
+    for (const auto &entry : m_keyMap) {
+        QStandardItem *item = entry.second;
+        if (!item)
+            continue; // still being appended
+        const Node &node = nodeOf(item);
         const QString count = counts.value(node.id);
         if (node.type == NodeOrganization && !count.isEmpty())
             item->setToolTip(prefix + count);

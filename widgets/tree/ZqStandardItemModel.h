@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 
 #include <functional>
+#include <memory_resource>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,13 +66,15 @@ public:
     int maxCheckedCount() const { return m_maxCheckedCount; }
     // The number of checkable leaves that are not Unchecked.
     int checkedLeafCount() const { return m_checkedLeafCount; }
-    bool isEmpty() const { return m_keyMap.isEmpty(); }
+    bool isEmpty() const { return m_keyMap.empty(); }
 
     // In-place renaming: an accepted name (not empty, no blank, no special
     // character, at most 20 characters) becomes the text; nameChanged is
     // emitted for every edit. Check states are refused: they change only
     // through clicks.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // The node role (Qt::UserRole + 1) answers the item's whole node.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 signals:
     void stateChangedItems(QVector<Node> nodes);
@@ -87,18 +91,25 @@ protected:
 private:
     class Pass;
 
-    QStandardItem *createItem(const Node &node);
-    void appendSingle(QStandardItem *parent, const Node &node);
+    // Makes the item of a node and puts it into the key index entry slot.
+    QStandardItem *createItem(const Node &node, QStandardItem **slot);
+    void appendSingle(QStandardItem *parent, const Node &node, QStandardItem **slot);
     // isAncestorUpdateDeferred: the caller updates the parent's ancestors.
     // Appends nodes [first, last) of a group to parent in one insertion.
-    void appendBatch(
-        QStandardItem *parent, const Node *first, const Node *last, bool isAncestorUpdateDeferred);
+    // A node being appended and its entry in the key index, already made
+    // (null until the item exists) so that each node costs one look-up.
+    struct PendingNode {
+        const Node *node;
+        QStandardItem **slot;
+    };
+    void appendBatch(QStandardItem *parent, const PendingNode *first, const PendingNode *last,
+        bool isAncestorUpdateDeferred);
     // Nodes grouped under their parent's key, the groups in the order their
-    // first node came.
-    using NodeGroups = std::vector<std::pair<QString, QVector<Node>>>;
+    // first node came; they point into the vector being appended.
+    using NodeGroups = std::vector<std::pair<QString, std::vector<PendingNode>>>;
     void appendDevices(const NodeGroups &devicesByOrg);
     void appendChannels(const NodeGroups &channelsByDevice);
-    QString onlineText(const QVector<Node> &devices) const;
+    QString onlineText(const std::vector<PendingNode> &devices) const;
 
     // Sets an item's state, keeping the checked-leaf count.
     void setItemState(QStandardItem *item, Qt::CheckState state);
@@ -112,6 +123,10 @@ private:
     // A failed item with children shows what its children hold.
     void settleFailedItem(QStandardItem *item);
     void removeFromMaps(QStandardItem *item);
+    // The nodes live in one vector; an item carries its slot number.
+    const Node &nodeOf(const QStandardItem *item) const;
+    bool isLeafItem(const QStandardItem *item) const;
+    int storeNode(const Node &node);
     // Runs apply on the item of every node that has one, serving the event
     // loop every yieldEvery nodes; a missing item is logged.
     void forEachExistingItem(const QVector<Node> &nodes, int yieldEvery,
@@ -121,9 +136,21 @@ private:
     // Otherwise returns false and the caller goes on at once.
     bool queueDuringPass(const std::function<void()> &change);
 
+    QStandardItem *itemByKey(const QString &key) const;
+
     // Hashed: a tree of many thousand nodes looks a key up per node, and
-    // ordered maps made building it grow faster than the tree.
-    QHash<QString, QStandardItem *> m_keyMap;
+    // ordered maps made building it grow faster than the tree. Its entries
+    // come from a pool of large blocks: one allocation each, freed one by
+    // one, made dropping a large tree grow faster than the tree. Entries
+    // stay where they are while the index grows.
+    std::pmr::unsynchronized_pool_resource m_keyPool;
+    std::pmr::unordered_map<QString, QStandardItem *> m_keyMap { &m_keyPool };
+    // Every item's node, by the slot number the item carries. Kept apart
+    // from the items: a node held as item data cost two more allocations
+    // per item, and a tree of tens of thousands of items then spent most
+    // of its time in cache misses.
+    QVector<Node> m_nodes;
+    QVector<int> m_freeSlots;
     QVector<Node> m_changedNodes;
     bool m_isCheckable = false;
     bool m_isToolTipShown = false;
