@@ -349,10 +349,16 @@ void TestPlayerManager::recordControls()
     PlayerCommand drag = m_fixture->command(window, COMMAND_TYPE_DRAG);
     drag.m_nTime = quint32(atUtc.toSecsSinceEpoch() + 60);
     run(drag);
-    for (int speedCode : { 0, 8, 9, 13 }) {
+    // The player gets the speed's magnitude; the direction goes to the platform.
+    const int handle = PlayerManager::getInstance()->playerOf(&window)->gateway().handle();
+    const QList<QPair<int, double>> speeds { { 0, 0.125 }, { 8, 32 }, { 9, 2 }, { 13, 32 } };
+    for (const auto &[speedCode, magnitude] : speeds) {
         PlayerCommand speed = m_fixture->command(window, COMMAND_TYPE_SPEED);
         speed.m_nSpeedCode = speedCode;
         run(speed);
+        double given = 0;
+        QCOMPARE(PemqPlayerTest_GetLastArguments(handle, "Player_SetSpeed", &given, 1), 1);
+        QCOMPARE(given, magnitude);
     }
     PlayerCommand step = m_fixture->command(window, COMMAND_TYPE_NEXT_FRAME);
     run(step);

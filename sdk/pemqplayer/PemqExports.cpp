@@ -78,6 +78,7 @@ PEMQPLAYER_API int Player_SetSpeed(int handle, float speed)
 {
     return withPlayer(handle, [&](PemqPlayer &p) {
         p.setSpeed(speed);
+        p.recordArguments("Player_SetSpeed", { double(speed) });
         return 0;
     });
 }
