@@ -36,8 +36,8 @@ void FormSaveLayout::initForm()
 
 void FormSaveLayout::initTranslation()
 {
-    m_labelLayoutName->setText(tr("TK_LayoutName"));
-    m_pushButtonLayout->setText(tr("TK_Save"));
+    m_labelLayoutName->setText(QObject::tr("TK_LayoutName"));
+    m_pushButtonLayout->setText(QObject::tr("TK_Save"));
 }
 
 void FormSaveLayout::showEvent(QShowEvent *event)

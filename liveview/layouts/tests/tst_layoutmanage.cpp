@@ -1,4 +1,7 @@
+#include "CuKPTClientDeviceManager.h"
 #include "InputValidators.h"
+#include "KptClient.h"
+#include "ZqTreeView.h"
 #include "KPTErrorCodeTranslator.h"
 #include "LayoutManage.h"
 #include "LayoutSubWin.h"
@@ -85,6 +88,7 @@ private slots:
     void deleteAfterRefusedName();
     void renameChangesOnlyItsItem();
     void liveViewAddKeepsNewLayout();
+    void deviceChangesReachTheShownLayout(); // last: deletes a device
 
 private:
     template <typename T> T *child(const char *name) const { return m_page->findChild<T *>(QLatin1String(name)); }
@@ -440,6 +444,38 @@ void TestLayoutManage::liveViewAddKeepsNewLayout()
     QCOMPARE(child<QLineEdit>("lineEditName")->text(), QStringLiteral("Half done"));
     QVERIFY(button("pushButtonSave")->isVisible());
     QCOMPARE(grid()->window(1)->rowCount(), 2);
+}
+
+// A modify announces the device as deleted, then added: only a device that
+// is gone once the event loop turns strips the layouts.
+void TestLayoutManage::deviceChangesReachTheShownLayout()
+{
+    const ZqLayoutInfo tour = storedNamed("Tour");
+    view(tour.getLayoutId());
+    QCOMPARE(grid()->window(2)->rowCount(), 1); // channel 10 of device 3
+    auto turnEventLoop = [this] {
+        bool isTurned = false;
+        QTimer::singleShot(0, this, [&] { isTurned = true; });
+        QTRY_VERIFY(isTurned);
+    };
+    OstrelDevice device = *KptClient::getInstance()->getDevicesById(3);
+    device.set_device_name("DVS 3 renamed");
+    QVERIFY(CuKPTClientDeviceManager::getInstance()->updateDevice(device));
+    turnEventLoop();
+    QCOMPARE(m_page->currentLayout(), tour);
+    QCOMPARE(grid()->window(2)->rowCount(), 1);
+    QVERIFY(!grid()->window(2)->isEditable());
+
+    QVERIFY(CuKPTClientDeviceManager::getInstance()->deleteDevice({ 3 }));
+    QTRY_COMPARE(grid()->window(2)->rowCount(), 0);
+    QCOMPARE(m_page->currentLayout().getLayoutInfo().size(), tour.getLayoutInfo().size() - 2);
+    QCOMPARE(grid()->window(1)->rowCount(), 3);
+    QVERIFY(grid()->window(1)->isEditable());
+    QVector<Node> nodes;
+    child<ZqTreeView>("treeViewOrganization")->getAllItemData(nodes);
+    for (const Node &node : nodes)
+        QVERIFY2(node.key.split(QLatin1Char('#')).value(1) != QLatin1String("3"), qPrintable(node.key));
+    QVERIFY(!nodes.isEmpty());
 }
 
 QTEST_MAIN(TestLayoutManage)
