@@ -251,10 +251,10 @@ void LayoutManage::initForm()
         &LayoutManage::slot_addLayoutInfo);
     connect(m_ui.pushButtonAddItem, &QPushButton::clicked, this, &LayoutManage::slot_add);
     connect(m_ui.pushButtonAddLayout, &QPushButton::clicked, this, &LayoutManage::slot_add);
-    void (LayoutManage::*const modeSlots[9])() = { &LayoutManage::slot_layout1, &LayoutManage::slot_layout2,
-        &LayoutManage::slot_layout3, &LayoutManage::slot_layout4, &LayoutManage::slot_layout5,
-        &LayoutManage::slot_layout6, &LayoutManage::slot_layout7, &LayoutManage::slot_layout8,
-        &LayoutManage::slot_layout9 };
+    void (LayoutManage::*const modeSlots[9])()
+        = { &LayoutManage::slot_layout1, &LayoutManage::slot_layout2, &LayoutManage::slot_layout3,
+              &LayoutManage::slot_layout4, &LayoutManage::slot_layout5, &LayoutManage::slot_layout6,
+              &LayoutManage::slot_layout7, &LayoutManage::slot_layout8, &LayoutManage::slot_layout9 };
     for (int i = 0; i < 9; ++i)
         connect(m_ui.pushButtonLayout[i], &QPushButton::clicked, this, modeSlots[i]);
     connect(m_ui.pushButtonSave, &QPushButton::clicked, this, &LayoutManage::slot_save);
@@ -264,7 +264,8 @@ void LayoutManage::initForm()
     connect(KptClient::getInstance(), &KptClient::signalDeviceInfoChanged, this,
         &LayoutManage::slot_signalDeviceInfoChanged);
     connect(this, &LayoutManage::sendLayoutType, m_ui.widgetLayout, &LayoutWindow::slot_setLayoutModel);
-    connect(this, &LayoutManage::sendSelectedLayout, m_ui.widgetLayout, &LayoutWindow::slot_sendSelectedLayout);
+    connect(
+        this, &LayoutManage::sendSelectedLayout, m_ui.widgetLayout, &LayoutWindow::slot_sendSelectedLayout);
     showState(StateEmpty);
 }
 
@@ -296,8 +297,9 @@ void LayoutManage::loadLayoutList()
     QVector<ZqLayoutInfo> layouts;
     ZqLayoutManager::getInstance()->getLayoutList(layouts);
     for (const ZqLayoutInfo &layout : qAsConst(layouts)) {
-        m_ui.listWidgetLayout->addLayoutItem(QVariant::fromValue(layout), QString::fromUtf8(layout.getLayoutName()),
-            ZqListWidget::layoutIcon(layout.getLayoutMode()), false);
+        m_ui.listWidgetLayout->addLayoutItem(QVariant::fromValue(layout),
+            QString::fromUtf8(layout.getLayoutName()), ZqListWidget::layoutIcon(layout.getLayoutMode()),
+            false);
     }
     connect(m_ui.listWidgetLayout, &ZqListWidget::clickedLayout, this, &LayoutManage::slot_selectedLayout,
         Qt::UniqueConnection);
@@ -385,7 +387,8 @@ void LayoutManage::slot_add()
         disconnect(m_pSaveDialog, nullptr, this, nullptr);
         connect(m_pSaveDialog, &ZqMessageDialog::signalConfirmed, this, &LayoutManage::slot_confirmToSave);
         connect(m_pSaveDialog, &ZqMessageDialog::signalCanceled, this, &LayoutManage::slot_signalCanceled);
-        m_pSaveDialog->showMessage(getTitle(), QObject::tr("TK_SaveLayoutBeforeAdd"), ZqMessageDialog::Question);
+        m_pSaveDialog->showMessage(
+            getTitle(), QObject::tr("TK_SaveLayoutBeforeAdd"), ZqMessageDialog::Question);
         return;
     }
     showNewLayoutState();
@@ -542,8 +545,9 @@ int LayoutManage::saveNewLayout(ZqLayoutInfo &record)
     // On success slot_addLayoutInfo has run (as have the live views' lists).
     const int result = ZqLayoutManager::getInstance()->requestAddLayout(record, kFunctionId);
     if (result != 0) {
-        ZqMessageBoxFlowDownWidget::showMessage(KPTErrorCodeTranslator::getInstance()->translateErrorCode(result),
-            this, ZqMessageBoxFlowDownWidget::Error);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            KPTErrorCodeTranslator::getInstance()->translateErrorCode(result), this,
+            ZqMessageBoxFlowDownWidget::Error);
     }
     return result;
 }
@@ -628,7 +632,8 @@ void LayoutManage::slot_signalDeviceInfoChanged(OstrelDevice device, OstrelOpera
     for (const OstrelChannel &channel : channels)
         channelIds.append(channel.get_id());
     const int deviceId = device.get_id();
-    QTimer::singleShot(0, this, [this, deviceId, channelIds] { removeChannelsOfDeletedDevice(deviceId, channelIds); });
+    QTimer::singleShot(
+        0, this, [this, deviceId, channelIds] { removeChannelsOfDeletedDevice(deviceId, channelIds); });
 }
 
 void LayoutManage::removeChannelsOfDeletedDevice(int deviceId, const QVector<int> &channelIds)
@@ -637,7 +642,8 @@ void LayoutManage::removeChannelsOfDeletedDevice(int deviceId, const QVector<int
         return; // modified, not deleted
     m_ui.listWidgetLayout->removeChannels(channelIds);
     QVariant data;
-    if (m_objCurrentLayout.getLayoutId() >= 0 && m_ui.listWidgetLayout->findLayoutItem(m_objCurrentLayout, data)) {
+    if (m_objCurrentLayout.getLayoutId() >= 0
+        && m_ui.listWidgetLayout->findLayoutItem(m_objCurrentLayout, data)) {
         m_objCurrentLayout = data.value<ZqLayoutInfo>();
         showLayout(m_objCurrentLayout, true);
     }

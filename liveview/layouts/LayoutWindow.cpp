@@ -147,7 +147,8 @@ void LayoutWindow::dropEvent(QDropEvent *event)
         return;
     }
     if (window->rowCount() >= kMaxChannelsPerWindow) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_MaxDeviceCount"), this, ZqMessageBoxFlowDownWidget::Error);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_MaxDeviceCount"), this, ZqMessageBoxFlowDownWidget::Error);
         return;
     }
     const QVariantList items = event->mimeData()->colorData().toList();

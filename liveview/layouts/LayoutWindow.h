@@ -39,7 +39,8 @@ public slots:
     void slot_setLayoutModel(const int &mode);
     // Shows a stored layout. A cell naming a window the mode does not have
     // is skipped (and logged); the cells after it are still shown.
-    void slot_sendSelectedLayout(const QVector<LayoutinfoStruct> &cells, const int &mode, const bool &isEditable);
+    void slot_sendSelectedLayout(
+        const QVector<LayoutinfoStruct> &cells, const int &mode, const bool &isEditable);
     void slot_removeChannel(QVariant pair);
 
 protected:

@@ -93,7 +93,8 @@ void Layoutwidget::slot_selectedLayout(const QVariant &data)
     if (m_objCurrentLayout != layout)
         m_objCurrentLayout = layout;
     m_nCurrentLayoutId = layout.getLayoutId();
-    emit sendSelectedLayout(layout.getLayoutInfo(), layout.getLayoutMode(), pollingSeconds(layout.getPollingTime()));
+    emit sendSelectedLayout(
+        layout.getLayoutInfo(), layout.getLayoutMode(), pollingSeconds(layout.getPollingTime()));
 }
 
 void Layoutwidget::slot_addLayoutInfo(ZqLayoutInfo &layout, const int &functionId)
@@ -141,7 +142,8 @@ void Layoutwidget::slot_signalDeviceInfoChanged(OstrelDevice device, OstrelOpera
     for (const OstrelChannel &channel : channels)
         channelIds.append(channel.get_id());
     const int deviceId = device.get_id();
-    QTimer::singleShot(0, this, [this, deviceId, channelIds] { removeChannelsOfDeletedDevice(deviceId, channelIds); });
+    QTimer::singleShot(
+        0, this, [this, deviceId, channelIds] { removeChannelsOfDeletedDevice(deviceId, channelIds); });
 }
 
 void Layoutwidget::removeChannelsOfDeletedDevice(int deviceId, const QVector<int> &channelIds)

@@ -3,8 +3,8 @@
 #include "BaseWidget.h"
 #include "ZqLayoutInfo.h"
 
-#include <OstrelOperatorType.h>
 #include <OstrelMessages.h>
+#include <OstrelOperatorType.h>
 
 #include <QVariant>
 #include <QVector>

@@ -165,7 +165,8 @@ void TestLayoutGrid::dropPlacesChannels()
     int firstChannel = -1;
     for (const QString &word : dropped.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int index = word.mid(1).toInt();
-        const Node node = word.startsWith(QLatin1Char('c')) ? m_channelNodes.value(index) : m_otherNodes.value(index);
+        const Node node
+            = word.startsWith(QLatin1Char('c')) ? m_channelNodes.value(index) : m_otherNodes.value(index);
         if (items.isEmpty() && word.startsWith(QLatin1Char('c'))) {
             firstChannel = node.id;
             firstName = QString::fromStdString(static_cast<OstrelChannel *>(node.object)->get_channel_name());
@@ -201,7 +202,8 @@ void TestLayoutGrid::storedLayoutShown_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QVector<int>>("windows"); // a cell per entry, named by window
     QTest::addColumn<QVector<int>>("expectedRows"); // rows of windows 1..4 afterwards
-    QTest::newRow("six in one window") << 1 << QVector<int> { 1, 1, 1, 1, 1, 1 } << QVector<int> { 6, 0, 0, 0 };
+    QTest::newRow("six in one window")
+        << 1 << QVector<int> { 1, 1, 1, 1, 1, 1 } << QVector<int> { 6, 0, 0, 0 };
     QTest::newRow("window 7 skipped") << 1 << QVector<int> { 1, 7, 2, 4 } << QVector<int> { 1, 1, 0, 1 };
     QTest::newRow("other mode") << 5 << QVector<int> { 1, 9 } << QVector<int> { 1, 0, 0, 0 };
 }
@@ -242,7 +244,8 @@ void TestLayoutGrid::cellsComeBackInOrder()
     m_grid->slot_sendSelectedLayout({ { 7, 3, "C" }, { 5, 1, "A" }, { 6, 1, "B" } }, 1, true);
     QVector<LayoutinfoStruct> cells;
     QVERIFY(m_grid->getLayoutCells(cells));
-    const QVector<LayoutinfoStruct> expected { { 5, 1, QString() }, { 6, 1, QString() }, { 7, 3, QString() } };
+    const QVector<LayoutinfoStruct> expected { { 5, 1, QString() }, { 6, 1, QString() },
+        { 7, 3, QString() } };
     QCOMPARE(cells, expected);
     QVERIFY(toastText().isEmpty());
 }
@@ -260,8 +263,7 @@ void TestLayoutGrid::moveRow_data()
     QTest::addColumn<int>("dragged");
     QTest::addColumn<QString>("target"); // "above", "below" or a row number to drop on
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("second to the top")
-        << 1 << "above" << QStringList { "1:Gate", "2:Door", "3:Yard" };
+    QTest::newRow("second to the top") << 1 << "above" << QStringList { "1:Gate", "2:Door", "3:Yard" };
     QTest::newRow("onto the next row") << 0 << "1" << QStringList { "1:Door", "2:Gate", "3:Yard" };
     QTest::newRow("onto itself") << 1 << "1" << QStringList { "1:Door", "2:Gate", "3:Yard" };
     QTest::newRow("first below the last") << 0 << "below" << QStringList { "1:Gate", "2:Yard", "3:Door" };
@@ -288,9 +290,12 @@ void TestLayoutGrid::moveRow()
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->shownTextRect(dragged).center());
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(rowTexts(window), after);
-    // A moved row keeps its channel.
-    const int now = after.indexOf(QRegularExpression(QStringLiteral("^\\d+:") + QStringList { "Door", "Gate", "Yard" }[dragged]));
-    QCOMPARE(window->rowData(now), pair);
+    // A moved row keeps its channel: channel n is named by the n-th name.
+    for (int row = 0; row < window->rowCount(); ++row) {
+        const QString name = QStringList { "Door", "Gate", "Yard" }.value(window->rowData(row).first - 1);
+        QCOMPARE(window->rowText(row), QStringLiteral("%1:%2").arg(row + 1).arg(name));
+    }
+    QVERIFY(window->rowDataList().contains(pair));
 }
 
 void TestLayoutGrid::closeButtonRemovesRow()

@@ -399,7 +399,9 @@ void TestLayoutList::deletedDeviceLeavesLayouts()
         QVERIFY(!holdsChannel(layout, 11));
     }
     // A layout without the device's channels keeps its record.
-    QCOMPARE(itemOf(m_list->listWidget(), gate.getLayoutId())->data(ZqListWidget::kLayoutRole).value<ZqLayoutInfo>(),
+    QCOMPARE(itemOf(m_list->listWidget(), gate.getLayoutId())
+                 ->data(ZqListWidget::kLayoutRole)
+                 .value<ZqLayoutInfo>(),
         gate);
     // The platform dropped the cells too.
     QVector<ZqLayoutInfo> stored;

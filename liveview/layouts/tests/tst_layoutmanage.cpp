@@ -1,19 +1,19 @@
 #include "CuKPTClientDeviceManager.h"
+#include "FunctionPageRegistry.h"
 #include "InputValidators.h"
-#include "KptClient.h"
-#include "ZqTreeView.h"
 #include "KPTErrorCodeTranslator.h"
+#include "KptClient.h"
 #include "LayoutManage.h"
 #include "LayoutSubWin.h"
 #include "LayoutWindow.h"
 #include "PlatformHarness.h"
 #include "RegisterLayoutPages.h"
-#include "FunctionPageRegistry.h"
 #include "ToolBoxPageRegistry.h"
 #include "ZqLayoutManager.h"
 #include "ZqListWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
+#include "ZqTreeView.h"
 
 #include <QtTest>
 
@@ -91,7 +91,10 @@ private slots:
     void deviceChangesReachTheShownLayout(); // last: deletes a device
 
 private:
-    template <typename T> T *child(const char *name) const { return m_page->findChild<T *>(QLatin1String(name)); }
+    template <typename T> T *child(const char *name) const
+    {
+        return m_page->findChild<T *>(QLatin1String(name));
+    }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     ZqListWidget *list() const { return child<ZqListWidget>("listWidgetLayout"); }
     LayoutWindow *grid() const { return child<LayoutWindow>("widgetLayout"); }
@@ -136,7 +139,8 @@ void TestLayoutManage::cleanup()
 QListWidgetItem *TestLayoutManage::itemOf(int layoutId) const
 {
     for (int row = 0; row < list()->count(); ++row) {
-        if (list()->item(row)->data(ZqListWidget::kLayoutRole).value<ZqLayoutInfo>().getLayoutId() == layoutId)
+        if (list()->item(row)->data(ZqListWidget::kLayoutRole).value<ZqLayoutInfo>().getLayoutId()
+            == layoutId)
             return list()->item(row);
     }
     return nullptr;

@@ -124,7 +124,8 @@ void TestLayoutStore::emptyDeleteSendsAndEmitsNothing()
     QFETCH(QString, stagedCode);
     QFETCH(int, result);
     if (!stagedCode.isEmpty())
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelLayoutRequestMessage", "--code", stagedCode }));
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelDelLayoutRequestMessage", "--code", stagedCode }));
     QSignalSpy deleted(m_store, &ZqLayoutManager::deleteLayoutInfo);
     const int sentBefore = m_platform->journalOf("OstrelDelLayoutRequestMessage").size();
     QCOMPARE(m_store->requestDeleteLayouts({}), result);
@@ -151,14 +152,15 @@ void TestLayoutStore::changesEmitOnlyOnSuccess()
     static int serial = 0;
     ZqLayoutInfo layout = layoutOf("Store change " + QByteArray::number(++serial));
     QCOMPARE(m_store->requestAddLayout(layout, 4), 0);
-    const QString className
-        = isDelete ? QStringLiteral("OstrelDelLayoutRequestMessage") : QStringLiteral("OstrelModifyLayoutRequestMessage");
+    const QString className = isDelete ? QStringLiteral("OstrelDelLayoutRequestMessage")
+                                       : QStringLiteral("OstrelModifyLayoutRequestMessage");
     if (!stagedCode.isEmpty())
         QVERIFY(m_platform->control({ "answer", "--class", className, "--code", stagedCode }));
     QSignalSpy updated(m_store, &ZqLayoutManager::updateLayoutInfo);
     QSignalSpy deleted(m_store, &ZqLayoutManager::deleteLayoutInfo);
     layout.setLayoutName(layout.getLayoutName() + " renamed");
-    const int code = isDelete ? m_store->requestDeleteLayouts({ layout }) : m_store->requestUpdateLayout(layout);
+    const int code
+        = isDelete ? m_store->requestDeleteLayouts({ layout }) : m_store->requestUpdateLayout(layout);
     QCOMPARE(code, result);
     QSignalSpy &expected = isDelete ? deleted : updated;
     QSignalSpy &other = isDelete ? updated : deleted;
