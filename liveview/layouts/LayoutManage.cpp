@@ -175,6 +175,7 @@ void LayoutManage::buildForm()
     m_ui.lineEditName = new QLineEdit(m_ui.widget_2);
     m_ui.lineEditName->setObjectName(QStringLiteral("lineEditName"));
     m_ui.lineEditName->setMinimumWidth(80);
+    m_ui.lineEditName->setMaximumWidth(260);
     m_ui.labelInterval = makeLabel("labelInterval", m_ui.widget_2);
     m_ui.labelTime = makeLabel("labelTime", m_ui.widget_2);
     m_ui.comboBoxTime = new QComboBox(m_ui.widget_2);
