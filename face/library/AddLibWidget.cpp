@@ -178,8 +178,8 @@ void AddLibWidget::fillParentChooser()
     tree->appendItemData(nodes);
     tree->expandAllNodes();
     m_comboBox->setModel(tree->model());
-    m_comboBox->setView(tree); // the combo box owns the view from now on
-    delete m_chooserTree;
+    // The combo box owns the view and deletes the one it replaces.
+    m_comboBox->setView(tree);
     m_chooserTree = tree;
     const int wanted = m_libId > 0 ? m_libId : m_parentId;
     for (const Node &node : nodes) {

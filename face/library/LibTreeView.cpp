@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 constexpr int kTempLibKind = 3;
 constexpr int kTempLibRight = 8;
@@ -103,7 +105,10 @@ void LibTreeView::initLibTree()
         emit signalNoGroup();
         return;
     }
+    // In code order, as the tree shows them (the cache has no order).
     m_personGroups = manager->getPersonGroups();
+    std::stable_sort(m_personGroups.begin(), m_personGroups.end(),
+        [](const OstrelPersonGroup &a, const OstrelPersonGroup &b) { return a.get_code() < b.get_code(); });
     QVector<Node> shown = nodes;
     if (isTempLibShown)
         shown.append(tempLibNode());

@@ -4,6 +4,8 @@
 
 #include <OstrelGetPersonRequestMessage.h>
 
+#include <QMetaType>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -55,3 +57,6 @@ private:
     QPushButton *m_pushButtonOk = nullptr;
     QPushButton *m_pushButtonCancel = nullptr;
 };
+
+// The filter's request travels by value in signals.
+Q_DECLARE_METATYPE(OstrelGetPersonRequestMessage)

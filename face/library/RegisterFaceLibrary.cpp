@@ -1,8 +1,6 @@
 #include "RegisterFaceLibrary.h"
 
-#include <OstrelMessages.h>
-
-#include <QMetaType>
+#include "PersonSearchDlg.h"
 
 void registerFaceLibrary()
 {

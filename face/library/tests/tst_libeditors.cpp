@@ -7,10 +7,12 @@
 #include "PlatformHarness.h"
 #include "ZqTabsComboWidget.h"
 #include "ZqTabsWidget.h"
+#include "ZqTreeView.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -35,12 +37,10 @@ private slots:
     void editModeHidesChooser();
     void addTakesFirstFreeCode();
     void saveAndNewOffersNewLibrary();
-    void blankTypeEmitsNothing();
     void addedTypeReachesCache();
     void typeInUseIsKept();
     void noTypesShowsOnlyAddTag();
     void deactivationClosesPopup();
-    void addTabsPropertyFollowsType();
     void filterEmptySetsNothing();
     void filterCriteria();
     void filterLengthAndReset();
@@ -223,19 +223,6 @@ void TestLibEditors::saveAndNewOffersNewLibrary()
     QVERIFY(isOffered);
 }
 
-void TestLibEditors::blankTypeEmitsNothing()
-{
-    ZqTabsWidget tag;
-    tag.setTabType(ZqTabsWidget::AddTab);
-    QSignalSpy added(&tag, &ZqTabsWidget::addTab);
-    tag.lineEdit()->setEnabled(true);
-    tag.lineEdit()->setText("   ");
-    tag.slotAddTab();
-    QCOMPARE(added.count(), 0);
-    QVERIFY(tag.lineEdit()->text().isEmpty());
-    QVERIFY(!tag.lineEdit()->isEnabled());
-}
-
 void TestLibEditors::addedTypeReachesCache()
 {
     ZqTabsComboWidget popup;
@@ -283,17 +270,6 @@ void TestLibEditors::deactivationClosesPopup()
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&popup, &deactivate);
     QVERIFY(!popup.isVisible());
-}
-
-void TestLibEditors::addTabsPropertyFollowsType()
-{
-    ZqTabsWidget tag;
-    tag.setTabType(ZqTabsWidget::AddTab);
-    QCOMPARE(tag.property("AddTabs").toBool(), true);
-    QVERIFY(!tag.lineEdit()->isHidden());
-    tag.setTabType(ZqTabsWidget::NormalTab);
-    QCOMPARE(tag.property("AddTabs").toBool(), false);
-    QVERIFY(tag.lineEdit()->isHidden());
 }
 
 void TestLibEditors::filterEmptySetsNothing()

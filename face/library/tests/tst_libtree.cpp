@@ -26,7 +26,7 @@ private slots:
     void init();
     void tempLibNode_data();
     void tempLibNode();
-    void operatorSeesNoTempLib();
+    void failedQueryHidesTempLib();
     void codesNest();
     void firstLoadSelectsFirstLibraryOnce();
     void refreshAfterDeleteSelectsParent();
@@ -38,6 +38,7 @@ private slots:
     void organizeLibCode();
     void childLibIds();
     void libPath();
+    void operatorSeesLibrariesWithoutRights();
 
 private:
     static QJsonObject group(int id, int parentId, const QString &code, int privilege = 15);
@@ -124,7 +125,7 @@ void TestLibTree::tempLibNode()
         QVERIFY(m_tree->getTreeView()->itemModel()->rowCount() > 1);
 }
 
-void TestLibTree::operatorSeesNoTempLib()
+void TestLibTree::failedQueryHidesTempLib()
 {
     // A failed query hides the node as well.
     QVERIFY(m_platform->control(
@@ -265,6 +266,32 @@ void TestLibTree::libPath()
     const QString path = m_tree->getLibPath(5, 1);
     QVERIFY(path.endsWith(QStringLiteral("G3/G5")));
     QVERIFY(path.size() < 40);
+}
+
+void TestLibTree::operatorSeesLibrariesWithoutRights()
+{
+    // The fixture gives the operator mask 0 on every library and 8 on the
+    // temporary library; guest has no temporary library.
+    QVERIFY(m_platform->login("operator", "operator123"));
+    m_tree->initLibTree();
+    QCOMPARE(lastTopItem()->text(), QStringLiteral("TK_TempLib"));
+    QVERIFY(m_tree->menuActionsFor(m_tree->getCurNode()).isEmpty());
+    // The platform refuses an add all the same.
+    OstrelPersonGroup group;
+    group.set_parent_id(1);
+    group.set_group_name("Operators' own");
+    group.set_code("001009");
+    OstrelAddPersonGroupRequestMessage add;
+    add.setPersonGroup(group);
+    OstrelAddPersonGroupResponseMessage added;
+    QVERIFY(!KPTClientAIManager::getInstance()->addPersonGroup(add, added));
+    QCOMPARE(KPTClientAIManager::getInstance()->getLastResult(), -6047);
+    QVERIFY(m_platform->login("guest", "guest123"));
+    LibTreeView guestTree;
+    guestTree.initLibTree();
+    auto *model = guestTree.getTreeView()->itemModel();
+    QVERIFY(model->rowCount() == 0 || model->item(model->rowCount() - 1)->text() != QStringLiteral("TK_TempLib"));
+    QVERIFY(m_platform->login());
 }
 
 QTEST_MAIN(TestLibTree)
