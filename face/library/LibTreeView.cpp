@@ -17,6 +17,10 @@
 #include <algorithm>
 
 namespace {
+// Built-in libraries the platform names by a key; AppTranslationHelper
+// finds their texts in the context QObject.
+[[maybe_unused]] const char *const kBuiltInLibraryNames[] = { QT_TRANSLATE_NOOP("QObject", "TK_DefaultLib") };
+
 constexpr int kTempLibKind = 3;
 constexpr int kTempLibRight = 8;
 constexpr int kAllRights = 15;
