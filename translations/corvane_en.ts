@@ -2,6 +2,148 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AddFaceCompareWidget</name>
+    <message>
+        <source>TK_StrangerStrategy</source>
+        <translation>Stranger strategy</translation>
+    </message>
+    <message>
+        <source>TK_PutInStorage</source>
+        <translation>Library strategy </translation>
+    </message>
+    <message>
+        <source>TK_VideoCamera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>TK_IsEnable</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_NoDevicesToSet</source>
+        <translation>No device to set</translation>
+    </message>
+    <message>
+        <source>TK_Face</source>
+        <translation>(face)</translation>
+    </message>
+    <message>
+        <source>TK_NoConfigurableCamera</source>
+        <translation>No camera left to configure</translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>The request timed out</translation>
+    </message>
+    <message>
+        <source>TK_StrategyTooMore</source>
+        <translation>At most four strategies</translation>
+    </message>
+    <message>
+        <source>TK_StrangerPolicyNoDeleted</source>
+        <translation>The stranger strategy cannot be deleted</translation>
+    </message>
+    <message>
+        <source>TK_TwoStrategyAtLeast</source>
+        <translation>At least two strategies are needed</translation>
+    </message>
+    <message>
+        <source>TK_EditFaceStrategy</source>
+        <translation>Edit face strategy</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteConfim</source>
+        <translation>Delete it?</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>TK_OrgaDeleteFailed</source>
+        <translation>Delete failed</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTime</source>
+        <translation>Duration must be 1-999999</translation>
+    </message>
+    <message>
+        <source>TK_NoPersonGroupSelect</source>
+        <translation>No person group chosen</translation>
+    </message>
+    <message>
+        <source>TK_AddStrategyFail</source>
+        <translation>No strategy was added</translation>
+    </message>
+    <message>
+        <source>TK_AddStrategyPartFail</source>
+        <translation>Some strategies were not stored</translation>
+    </message>
+</context>
+<context>
+    <name>AddLibWidget</name>
+    <message>
+        <source>TK_addLib</source>
+        <translation>Add library</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>TK_Save&amp;New</source>
+        <translation>Save &amp;&amp; New</translation>
+    </message>
+    <message>
+        <source>TK_libName</source>
+        <translation>Library name</translation>
+    </message>
+    <message>
+        <source>TK_OrgTag</source>
+        <translation>Parent library</translation>
+    </message>
+    <message>
+        <source>TK_remark</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>TK_LibId</source>
+        <translation>Library ID</translation>
+    </message>
+    <message>
+        <source>TK_libEdit</source>
+        <translation>Edit library</translation>
+    </message>
+    <message>
+        <source>TK_LibNameEmpty</source>
+        <translation>The library name is empty</translation>
+    </message>
+    <message>
+        <source>TK_AddFailed</source>
+        <translation>Add failed: </translation>
+    </message>
+    <message>
+        <source>TK_ModifyFailed</source>
+        <translation>Change failed: </translation>
+    </message>
+</context>
+<context>
     <name>CalendarWidget</name>
     <message>
         <source>TK_TimeSelect</source>
@@ -35,6 +177,92 @@
     </message>
 </context>
 <context>
+    <name>FaceCompareInfoDlg</name>
+    <message>
+        <source>TK_Similarity</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <source>TK_PersonnelArchive</source>
+        <translation>Person groups</translation>
+    </message>
+    <message>
+        <source>TK_RightClickMultiple</source>
+        <translation>Right-click to select several</translation>
+    </message>
+    <message>
+        <source>TK_LinkageScheme</source>
+        <translation>Linkage</translation>
+    </message>
+    <message>
+        <source>TK_ShowCompareResult</source>
+        <translation>Show result</translation>
+    </message>
+    <message>
+        <source>TK_StrangersAlarm</source>
+        <translation>Stranger alarm</translation>
+    </message>
+    <message>
+        <source>TK_InLibAlm</source>
+        <translation>Library alarm</translation>
+    </message>
+    <message>
+        <source>TK_AppSubscribe</source>
+        <translation>App push</translation>
+    </message>
+    <message>
+        <source>TK_SendMail</source>
+        <translation>Send mail</translation>
+    </message>
+    <message>
+        <source>TK_IOOutput</source>
+        <translation>Alarm output</translation>
+    </message>
+    <message>
+        <source>TK_Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTime</source>
+        <translation>Duration must be 1-999999</translation>
+    </message>
+    <message>
+        <source>TK_Millisecond</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>TK_DefenceTime</source>
+        <translation>Arming time</translation>
+    </message>
+</context>
+<context>
+    <name>FaceLabWindow</name>
+    <message>
+        <source>TK_SenderInvalid</source>
+        <translation>Invalid library</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>TK_ModifySuccess</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>TK_NewFaceStrategy</source>
+        <translation>New face strategy</translation>
+    </message>
+    <message>
+        <source>TK_EditFaceStrategy</source>
+        <translation>Edit face strategy</translation>
+    </message>
+    <message>
+        <source>TK_UpdateSuccess</source>
+        <translation>Saved</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -54,6 +282,25 @@
     <message>
         <source>TK_Alarm</source>
         <translation>Live alarms</translation>
+    </message>
+</context>
+<context>
+    <name>LibTreeView</name>
+    <message>
+        <source>TK_AddLib</source>
+        <translation>Add library</translation>
+    </message>
+    <message>
+        <source>TK_DeleteLib</source>
+        <translation>Delete library</translation>
+    </message>
+    <message>
+        <source>TK_EditLib</source>
+        <translation>Edit library</translation>
+    </message>
+    <message>
+        <source>TK_TempLib</source>
+        <translation>Temporary library</translation>
     </message>
 </context>
 <context>
@@ -106,6 +353,61 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>The help document was not found</translation>
+    </message>
+</context>
+<context>
+    <name>PersonSearchDlg</name>
+    <message>
+        <source>TK_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>TK_Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>TK_TypeCode</source>
+        <translation>Person type</translation>
+    </message>
+    <message>
+        <source>TK_IDcard</source>
+        <translation>ID card number</translation>
+    </message>
+    <message>
+        <source>TK_ImageValid</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>TK_Default</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_ALL</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>TK_masculine</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>TK_feminine</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>TK_Valid</source>
+        <translation>Valid</translation>
+    </message>
+    <message>
+        <source>TK_Invalid</source>
+        <translation>Invalid</translation>
     </message>
 </context>
 <context>
@@ -2574,6 +2876,10 @@
         <source>TK_ModifyPwdSuccess</source>
         <translation>The password has been changed</translation>
     </message>
+    <message>
+        <source>TK_DefaultLib</source>
+        <translation>Default library</translation>
+    </message>
 </context>
 <context>
     <name>SystemWidget</name>
@@ -3046,6 +3352,20 @@
     <message>
         <source>TK_PlayReal</source>
         <translation>Live video</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTabsComboWidget</name>
+    <message>
+        <source>TK_TypeUsing</source>
+        <translation>The type is in use</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTabsWidget</name>
+    <message>
+        <source>TK_AddNewType</source>
+        <translation>Add a type</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,148 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AddFaceCompareWidget</name>
+    <message>
+        <source>TK_StrangerStrategy</source>
+        <translation>陌生人策略</translation>
+    </message>
+    <message>
+        <source>TK_PutInStorage</source>
+        <translation>入库策略</translation>
+    </message>
+    <message>
+        <source>TK_VideoCamera</source>
+        <translation>摄像机</translation>
+    </message>
+    <message>
+        <source>TK_IsEnable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>TK_NoDevicesToSet</source>
+        <translation>没有可配置的设备</translation>
+    </message>
+    <message>
+        <source>TK_Face</source>
+        <translation>(人脸)</translation>
+    </message>
+    <message>
+        <source>TK_NoConfigurableCamera</source>
+        <translation>没有可配置的摄像机</translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>请求超时</translation>
+    </message>
+    <message>
+        <source>TK_StrategyTooMore</source>
+        <translation>最多四个策略</translation>
+    </message>
+    <message>
+        <source>TK_StrangerPolicyNoDeleted</source>
+        <translation>陌生人策略不能删除</translation>
+    </message>
+    <message>
+        <source>TK_TwoStrategyAtLeast</source>
+        <translation>至少需要两个策略</translation>
+    </message>
+    <message>
+        <source>TK_EditFaceStrategy</source>
+        <translation>编辑人脸策略</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteConfim</source>
+        <translation>确定删除吗？</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>TK_OrgaDeleteFailed</source>
+        <translation>删除失败</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTime</source>
+        <translation>时长须为1-999999</translation>
+    </message>
+    <message>
+        <source>TK_NoPersonGroupSelect</source>
+        <translation>未选择人员库</translation>
+    </message>
+    <message>
+        <source>TK_AddStrategyFail</source>
+        <translation>策略添加失败</translation>
+    </message>
+    <message>
+        <source>TK_AddStrategyPartFail</source>
+        <translation>部分策略保存失败</translation>
+    </message>
+</context>
+<context>
+    <name>AddLibWidget</name>
+    <message>
+        <source>TK_addLib</source>
+        <translation>添加库</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>TK_Save&amp;New</source>
+        <translation>保存并新建</translation>
+    </message>
+    <message>
+        <source>TK_libName</source>
+        <translation>库名称</translation>
+    </message>
+    <message>
+        <source>TK_OrgTag</source>
+        <translation>上级库</translation>
+    </message>
+    <message>
+        <source>TK_remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>TK_LibId</source>
+        <translation>库ID</translation>
+    </message>
+    <message>
+        <source>TK_libEdit</source>
+        <translation>编辑库</translation>
+    </message>
+    <message>
+        <source>TK_LibNameEmpty</source>
+        <translation>库名称不能为空</translation>
+    </message>
+    <message>
+        <source>TK_AddFailed</source>
+        <translation>添加失败：</translation>
+    </message>
+    <message>
+        <source>TK_ModifyFailed</source>
+        <translation>修改失败：</translation>
+    </message>
+</context>
+<context>
     <name>CalendarWidget</name>
     <message>
         <source>TK_TimeSelect</source>
@@ -35,6 +177,92 @@
     </message>
 </context>
 <context>
+    <name>FaceCompareInfoDlg</name>
+    <message>
+        <source>TK_Similarity</source>
+        <translation>相似度</translation>
+    </message>
+    <message>
+        <source>TK_PersonnelArchive</source>
+        <translation>人员库</translation>
+    </message>
+    <message>
+        <source>TK_RightClickMultiple</source>
+        <translation>右键可多选</translation>
+    </message>
+    <message>
+        <source>TK_LinkageScheme</source>
+        <translation>联动方案</translation>
+    </message>
+    <message>
+        <source>TK_ShowCompareResult</source>
+        <translation>显示比对结果</translation>
+    </message>
+    <message>
+        <source>TK_StrangersAlarm</source>
+        <translation>陌生人报警</translation>
+    </message>
+    <message>
+        <source>TK_InLibAlm</source>
+        <translation>库内报警</translation>
+    </message>
+    <message>
+        <source>TK_AppSubscribe</source>
+        <translation>App推送</translation>
+    </message>
+    <message>
+        <source>TK_SendMail</source>
+        <translation>发送邮件</translation>
+    </message>
+    <message>
+        <source>TK_IOOutput</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>TK_Duration</source>
+        <translation>持续时间</translation>
+    </message>
+    <message>
+        <source>TK_InvalidTime</source>
+        <translation>时长须为1-999999</translation>
+    </message>
+    <message>
+        <source>TK_Millisecond</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>TK_DefenceTime</source>
+        <translation>布防时间</translation>
+    </message>
+</context>
+<context>
+    <name>FaceLabWindow</name>
+    <message>
+        <source>TK_SenderInvalid</source>
+        <translation>无效的库</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>添加成功</translation>
+    </message>
+    <message>
+        <source>TK_ModifySuccess</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>TK_NewFaceStrategy</source>
+        <translation>新建人脸策略</translation>
+    </message>
+    <message>
+        <source>TK_EditFaceStrategy</source>
+        <translation>编辑人脸策略</translation>
+    </message>
+    <message>
+        <source>TK_UpdateSuccess</source>
+        <translation>保存成功</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -54,6 +282,25 @@
     <message>
         <source>TK_Alarm</source>
         <translation>实时报警</translation>
+    </message>
+</context>
+<context>
+    <name>LibTreeView</name>
+    <message>
+        <source>TK_AddLib</source>
+        <translation>添加库</translation>
+    </message>
+    <message>
+        <source>TK_DeleteLib</source>
+        <translation>删除库</translation>
+    </message>
+    <message>
+        <source>TK_EditLib</source>
+        <translation>编辑库</translation>
+    </message>
+    <message>
+        <source>TK_TempLib</source>
+        <translation>临时库</translation>
     </message>
 </context>
 <context>
@@ -106,6 +353,61 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>未找到帮助文档</translation>
+    </message>
+</context>
+<context>
+    <name>PersonSearchDlg</name>
+    <message>
+        <source>TK_Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>TK_Gender</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>TK_TypeCode</source>
+        <translation>人员类型</translation>
+    </message>
+    <message>
+        <source>TK_IDcard</source>
+        <translation>证件号码</translation>
+    </message>
+    <message>
+        <source>TK_ImageValid</source>
+        <translation>图片状态</translation>
+    </message>
+    <message>
+        <source>TK_Default</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>TK_masculine</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>TK_feminine</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>TK_Valid</source>
+        <translation>有效</translation>
+    </message>
+    <message>
+        <source>TK_Invalid</source>
+        <translation>无效</translation>
     </message>
 </context>
 <context>
@@ -2574,6 +2876,10 @@
         <source>TK_ModifyPwdSuccess</source>
         <translation>密码修改成功</translation>
     </message>
+    <message>
+        <source>TK_DefaultLib</source>
+        <translation>默认库</translation>
+    </message>
 </context>
 <context>
     <name>SystemWidget</name>
@@ -3046,6 +3352,20 @@
     <message>
         <source>TK_PlayReal</source>
         <translation>实时预览</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTabsComboWidget</name>
+    <message>
+        <source>TK_TypeUsing</source>
+        <translation>该类型正在使用</translation>
+    </message>
+</context>
+<context>
+    <name>ZqTabsWidget</name>
+    <message>
+        <source>TK_AddNewType</source>
+        <translation>添加类型</translation>
     </message>
 </context>
 <context>
