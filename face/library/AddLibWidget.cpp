@@ -91,9 +91,12 @@ void AddLibWidget::buildForm()
     m_saveNewPushButton = button("saveNewPushButton");
     m_savePushButton = button("savePushButton");
     m_cancelPushButton = button("cancelPushButton");
-    grid->addWidget(m_saveNewPushButton, 5, 1);
-    grid->addWidget(m_savePushButton, 5, 2);
-    grid->addWidget(m_cancelPushButton, 5, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveNewPushButton);
+    buttons->addWidget(m_savePushButton);
+    buttons->addWidget(m_cancelPushButton);
+    grid->addLayout(buttons, 5, 0, 1, 4);
     outer->addLayout(grid);
     connect(m_saveNewPushButton, &QPushButton::clicked, this, &AddLibWidget::on_saveNewPushButton_clicked);
     connect(m_savePushButton, &QPushButton::clicked, this, &AddLibWidget::on_savePushButton_clicked);

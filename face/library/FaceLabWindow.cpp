@@ -93,6 +93,7 @@ FaceLabWindow::FaceLabWindow(QWidget *parent)
     });
     connect(newButton, &QPushButton::clicked, this, &FaceLabWindow::openNewStrategy);
     connect(editButton, &QPushButton::clicked, this, &FaceLabWindow::openEditStrategy);
+    loadStrategies();
 }
 
 AddLibWidget *FaceLabWindow::libEditor()

@@ -62,9 +62,11 @@ void LibTreeView::initMenuActions()
     m_addAction->disconnect();
     m_deleteAction->disconnect();
     m_editAction->disconnect();
-    connect(m_addAction, &QAction::triggered, this, &LibTreeView::slotAddLib);
-    connect(m_deleteAction, &QAction::triggered, this, &LibTreeView::slotDelteLib);
-    connect(m_editAction, &QAction::triggered, this, &LibTreeView::slotEditLib);
+    // Queued: the menu has closed (and given back the focus window the
+    // editor centres on) before the owner opens a dialog.
+    connect(m_addAction, &QAction::triggered, this, &LibTreeView::slotAddLib, Qt::QueuedConnection);
+    connect(m_deleteAction, &QAction::triggered, this, &LibTreeView::slotDelteLib, Qt::QueuedConnection);
+    connect(m_editAction, &QAction::triggered, this, &LibTreeView::slotEditLib, Qt::QueuedConnection);
 }
 
 Node LibTreeView::tempLibNode() const
