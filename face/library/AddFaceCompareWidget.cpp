@@ -246,16 +246,15 @@ void AddFaceCompareWidget::loadAfterShow()
     loadStrategies();
 }
 
-void AddFaceCompareWidget::fillDevicesNew()
+QList<OstrelChannel> AddFaceCompareWidget::candidateChannels(const std::vector<OstrelDevice> &devices,
+    const std::function<std::vector<OstrelChannel>(int deviceId)> &channelsOf)
 {
-    KptClient *client = KptClient::getInstance();
     QList<OstrelChannel> candidates;
-    for (const OstrelDevice &device : client->getCurUserDevices()) {
+    for (const OstrelDevice &device : devices) {
         const int type = device.get_device_type_id();
         if (!isOneOf(type, { 2, 5, 14, 15, 16, 18 }))
             continue;
-        std::vector<OstrelChannel> channels;
-        client->getChannelsOfDevice(device.get_id(), channels);
+        const std::vector<OstrelChannel> channels = channelsOf(device.get_id());
         if (channels.empty())
             continue;
         if (isOneOf(type, { 14, 15, 18 })) {
@@ -267,6 +266,26 @@ void AddFaceCompareWidget::fillDevicesNew()
                 candidates.append(channel);
         }
     }
+    return candidates;
+}
+
+QString AddFaceCompareWidget::channelDisplayName(const OstrelChannel &channel, const QString &deviceName)
+{
+    const QString name = QString::fromStdString(channel.get_channel_name());
+    if (isOneOf(channel.get_channel_type_id(), { 2, 5 }))
+        return deviceName + QLatin1Char('[') + name + QLatin1Char(']');
+    return name;
+}
+
+void AddFaceCompareWidget::fillDevicesNew()
+{
+    KptClient *client = KptClient::getInstance();
+    const QList<OstrelChannel> candidates
+        = candidateChannels(client->getCurUserDevices(), [client](int deviceId) {
+              std::vector<OstrelChannel> channels;
+              client->getChannelsOfDevice(deviceId, channels);
+              return channels;
+          });
     if (candidates.isEmpty()) {
         toast(tr("TK_NoDevicesToSet"), ZqMessageBoxFlowDownWidget::Warning);
         return;
@@ -275,12 +294,9 @@ void AddFaceCompareWidget::fillDevicesNew()
     bool hasCurrent = false;
     for (const OstrelChannel &channel : candidates) {
         const QString uid = QString::fromStdString(channel.get_channel_uid());
-        QString name = QString::fromStdString(channel.get_channel_name());
-        if (isOneOf(channel.get_channel_type_id(), { 2, 5 })) {
-            const OstrelDevice *device = client->getDevicesById(channel.get_device_id());
-            const QString deviceName = device ? QString::fromStdString(device->get_device_name()) : QString();
-            name = deviceName + QLatin1Char('[') + name + QLatin1Char(']');
-        }
+        const OstrelDevice *device = client->getDevicesById(channel.get_device_id());
+        QString name = channelDisplayName(
+            channel, device ? QString::fromStdString(device->get_device_name()) : QString());
         const bool isMarked = std::any_of(m_existingStrategies.begin(), m_existingStrategies.end(),
             [&uid](const OstrelArchiveCompareParam &p) {
                 return p.strategy.get_strategy_type() == kFaceStrategyType && firstChannelOf(p) == uid;

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -50,6 +53,14 @@ public:
     // The same, handing back the stored id.
     static bool addFaceCompareParam(const OstrelArchiveCompareParam &param, int &newId);
     static bool setFaceCompareParam(const OstrelArchiveCompareParam &param);
+
+    // The face channels a new strategy may take: of the devices of types 2,
+    // 5, 14, 15, 16 and 18, the first channel of a type 14, 15 or 18
+    // device, and the channels of type 14, 15 or 18 of the others.
+    static QList<OstrelChannel> candidateChannels(const std::vector<OstrelDevice> &devices,
+        const std::function<std::vector<OstrelChannel>(int deviceId)> &channelsOf);
+    // "device[channel]" for a channel of type 2 or 5, else the channel name.
+    static QString channelDisplayName(const OstrelChannel &channel, const QString &deviceName);
 
     QList<OstrelArchiveCompareParam> strategies() const { return m_strategies; }
     QTabWidget *tabWidget() const { return m_tabWidget; }

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 // The comparison alarm settings page and the strategy editor against the
@@ -38,6 +39,9 @@ private slots:
     void smallerCountDropsOutputs();
     void unshownOutputsAndMailGoBackAsLoaded();
     // Strategy editor.
+    void candidateRules();
+    void channelNames_data();
+    void channelNames();
     void candidateChannels();
     void allMarkedLeavesNothingToChoose();
     void newStrategiesAreAdded();
@@ -228,6 +232,58 @@ void TestStrategyEditor::unshownOutputsAndMailGoBackAsLoaded()
     QCOMPARE(out.strategy.get_mail_id(), 2);
     QCOMPARE(int(out.io_outputs.size()), 2);
     QCOMPARE(out.io_outputs[1].duration, 4000);
+}
+
+void TestStrategyEditor::candidateRules()
+{
+    // A type-15 device with four face channels gives its first; a recorder
+    // its face channels; a type-16 device none of its ordinary channels; a
+    // plain camera nothing.
+    auto device = [](int id, int type) {
+        OstrelDevice d;
+        d.set_id(id);
+        d.set_device_type_id(type);
+        return d;
+    };
+    auto channel = [](const char *uid, int type) {
+        OstrelChannel c;
+        c.set_channel_uid(uid);
+        c.set_channel_type_id(type);
+        return c;
+    };
+    const std::map<int, std::vector<OstrelChannel>> channels {
+        { 1, { channel("F_001", 15), channel("F_002", 15), channel("F_003", 15), channel("F_004", 15) } },
+        { 2, { channel("R_001", 14), channel("R_002", 1), channel("R_003", 18), channel("R_004", 16) } },
+        { 3, { channel("S_001", 1) } },
+        { 4, { channel("C_001", 15) } },
+        { 5, {} },
+    };
+    const QList<OstrelChannel> found = AddFaceCompareWidget::candidateChannels(
+        { device(1, 15), device(2, 5), device(3, 16), device(4, 1), device(5, 18) },
+        [&channels](int id) { return channels.at(id); });
+    QStringList uids;
+    for (const OstrelChannel &c : found)
+        uids << QString::fromStdString(c.get_channel_uid());
+    QCOMPARE(uids, (QStringList { "F_001", "R_001", "R_003" }));
+}
+
+void TestStrategyEditor::channelNames_data()
+{
+    QTest::addColumn<int>("channelType");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("type 2") << 2 << "NVR 5[CH1]";
+    QTest::newRow("type 5") << 5 << "NVR 5[CH1]";
+    QTest::newRow("face channel") << 15 << "CH1";
+}
+
+void TestStrategyEditor::channelNames()
+{
+    QFETCH(int, channelType);
+    QFETCH(QString, name);
+    OstrelChannel channel;
+    channel.set_channel_name("CH1");
+    channel.set_channel_type_id(channelType);
+    QCOMPARE(AddFaceCompareWidget::channelDisplayName(channel, "NVR 5"), name);
 }
 
 void TestStrategyEditor::candidateChannels()
