@@ -52,6 +52,9 @@ private slots:
     void unstoredTabIsRemovedLocally();
     void strangerGoesToStrangerTab();
     void duplicateIdsKeptOnce();
+    // These two change DEV00013_001's stored strategies: they run last.
+    void enableSwitchSetsEveryStrategy();
+    void storedTabIsDeletedAfterTheQuestion();
 
 private:
     static QString toastText();
@@ -469,6 +472,47 @@ void TestStrategyEditor::duplicateIdsKeptOnce()
     QCOMPARE(sorted[0].strategy.get_id(), 3);
     QCOMPARE(sorted[1].strategy.get_similarity(), 60.0f);
     QCOMPARE(sorted[2].strategy.get_similarity(), 70.0f);
+}
+
+void TestStrategyEditor::enableSwitchSetsEveryStrategy()
+{
+    auto editor = openEditor(AddFaceCompareWidget::EditMode, "DEV00013_001");
+    editor->slot_strategyEnabled(false);
+    const int before = m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size();
+    editor->on_pushButtonOk_clicked();
+    const QJsonArray sets = m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage");
+    QCOMPARE(sets.size(), before + 2);
+    QList<int> ids;
+    for (int i = before; i < sets.size(); ++i) {
+        const QJsonObject param = sets.at(i).toObject()["fields"].toObject()["face_compare_param"].toObject();
+        QCOMPARE(param["strategy"].toObject()["enable_strategy"].toInt(), 0);
+        QCOMPARE(sets.at(i).toObject()["cmd"].toString(), QStringLiteral("set_face_compare_param"));
+        ids << param["id"].toInt();
+    }
+    QCOMPARE(ids, (QList<int> { 9, 4 }));
+}
+
+void TestStrategyEditor::storedTabIsDeletedAfterTheQuestion()
+{
+    auto editor = openEditor(AddFaceCompareWidget::EditMode, "DEV00013_001");
+    QTabWidget *tabs = editor->tabWidget();
+    editor->showTabChanged(tabs->count() - 1); // a third tab, so one may go
+    tabs->setCurrentIndex(1); // the stored library strategy 4
+    const int before = m_platform->journalOf("OstrelDelFaceCompareParamRequestMessage").size();
+    editor->slot_deleteClicked();
+    QCOMPARE(m_platform->journalOf("OstrelDelFaceCompareParamRequestMessage").size(), before);
+    editor->slot_ConfirmToDeleteDevs(); // what the question's OK does
+    const QJsonArray deletes = m_platform->journalOf("OstrelDelFaceCompareParamRequestMessage");
+    QCOMPARE(deletes.size(), before + 1);
+    const QJsonObject sent = deletes.last().toObject();
+    QCOMPARE(sent["cmd"].toString(), QStringLiteral("del_face_compare_param"));
+    const QJsonArray params = sent["fields"].toObject()["param_ids"].toArray();
+    QCOMPARE(params.size(), 1);
+    QCOMPARE(params.first().toObject()["param_id"].toInt(), 4);
+    QCOMPARE(params.first().toObject()["channel_uids"].toArray(), (QJsonArray { "DEV00013_001" }));
+    QCOMPARE(toastText(), QStringLiteral("TK_DeleteSuccess"));
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(strategiesOf("DEV00013_001").size(), 1); // the platform dropped it with its last channel
 }
 
 QTEST_MAIN(TestStrategyEditor)
