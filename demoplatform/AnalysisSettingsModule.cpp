@@ -54,6 +54,13 @@ bool AnalysisSettingsModule::seed(const QJsonObject &fixture, QString *errorText
         q.addBindValue(compactJson(person));
         ok = ok && q.exec();
     }
+    for (const QJsonValue &v : own.value(QLatin1String("mailStrategies")).toArray()) {
+        const QJsonObject strategy = v.toObject();
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO analysissettings_mail(id, record) VALUES(?, ?)"));
+        q.addBindValue(strategy.value(QLatin1String("id")).toInt());
+        q.addBindValue(compactJson(strategy));
+        ok = ok && q.exec();
+    }
     if (!ok && errorText)
         *errorText = QStringLiteral("analysissettings: the seed does not fit the tables");
     return ok;

@@ -2,70 +2,185 @@
 
 #include "DeviceTarget.h"
 #include "MenuIds.h"
+#include "ModuleSupport.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
 
+#include <QJsonArray>
 #include <QSqlQuery>
 
 namespace demo {
 
 namespace {
 
-QString bodyOf(const OstrelMessage &request)
+QJsonObject paramOf(const OstrelMessage &request)
 {
-    QJsonObject param = messageFields(request).value(QLatin1String("face_compare_param")).toObject();
+    return messageFields(request).value(QLatin1String("face_compare_param")).toObject();
+}
+
+// The stored form: the parameter without its id, the strategy carrying it.
+QString bodyOf(QJsonObject param, int id)
+{
     param.remove(QStringLiteral("id"));
+    QJsonObject strategy = param.value(QLatin1String("strategy")).toObject();
+    strategy.insert(QStringLiteral("id"), id);
+    param.insert(QStringLiteral("strategy"), strategy);
     return compactJson(param);
 }
 
+QString firstChannelOf(const QJsonObject &param)
+{
+    const QJsonObject groups = param.value(QLatin1String("channel_groups")).toObject();
+    return groups.isEmpty() ? QString() : groups.begin().key();
+}
+
+// The channels a strategy request names: the keys of its channel map, or
+// the channel lists of a delete.
+QVector<DeviceName> strategyChannels(const OstrelMessage &request)
+{
+    QVector<DeviceName> names;
+    if (request.IsType("OstrelDelFaceCompareParamRequestMessage")) {
+        for (const DelFaceCompareParam &param :
+            static_cast<const OstrelDelFaceCompareParamRequestMessage &>(request).getParamIdList()) {
+            for (const std::string &uid : param.channel_uids)
+                names.append({ QString::fromStdString(uid), 0, 0 });
+        }
+        return names;
+    }
+    const QJsonObject groups = paramOf(request).value(QLatin1String("channel_groups")).toObject();
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        names.append({ it.key(), 0, 0 });
+    return names;
+}
+
+// Alarm outputs by device type: the face devices 4, the body-temperature
+// device 2, recorders 16, the rest none.
+int alarmOutputCount(int typeId)
+{
+    switch (typeId) {
+    case 15:
+    case 16:
+    case 18:
+        return 4;
+    case 14:
+        return 2;
+    case 2:
+    case 5:
+    case 10:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+int CompareParamModule::baseParam(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    const auto &ask = static_cast<const OstrelGetDeviceBaseParamRequestMessage &>(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), QString::fromStdString(ask.getDeviceUID()), ask.device_id, target))
+        return kUnknownDeviceCode;
+    if (target.device.state != 1)
+        return kDeviceRefusedCode; // an offline device does not answer
+    auto &base = static_cast<OstrelGetDeviceBaseParamResponseMessage &>(answer);
+    base.ip_address = target.device.ip.toStdString();
+    base.port = target.device.port;
+    base.device_type_id = target.device.typeId;
+    base.device_type_code = target.device.typeId;
+    base.alarm_output_count = alarmOutputCount(target.device.typeId);
+    return 0;
+}
 
 int CompareParamModule::add(
     const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     // Strategies added here carry no analysis server; the snapshot module
-    // answers them with the user's other parameters.
-    const auto &add = static_cast<const OstrelAddFaceCompareParamRequestMessage &>(request);
-    const auto &groups = add.getFaceCompareParam().channel_groups;
-    QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compare_params(user_id, server_uid, "
-                                               "channel_uid, record) VALUES(?, '', ?, ?)"));
+    // answers them with the user's other parameters. The parameter's id and
+    // its strategy's id are the same number.
+    const QJsonObject param = paramOf(request);
+    QSqlQuery next = store().query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM snapshots_compare_params"));
+    if (!next.exec() || !next.next())
+        return kDeviceRefusedCode;
+    const int id = next.value(0).toInt();
+    QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compare_params(id, user_id, server_uid, "
+                                               "channel_uid, record) VALUES(?, ?, '', ?, ?)"));
+    q.addBindValue(id);
     q.addBindValue(context.userId);
-    q.addBindValue(groups.empty() ? QString() : QString::fromStdString(groups.begin()->first));
-    q.addBindValue(bodyOf(request));
+    q.addBindValue(firstChannelOf(param));
+    q.addBindValue(bodyOf(param, id));
     if (!q.exec())
         return kDeviceRefusedCode;
-    static_cast<OstrelAddFaceCompareParamResponseMessage &>(answer).id = q.lastInsertId().toInt();
+    static_cast<OstrelAddFaceCompareParamResponseMessage &>(answer).id = id;
     return 0;
 }
 
 int CompareParamModule::change(const OstrelMessage &request, const RequestContext &context)
 {
-    const auto &set = static_cast<const OstrelSetFaceCompareParamRequestMessage &>(request);
-    QSqlQuery q = store().query(
-        QStringLiteral("UPDATE snapshots_compare_params SET record = ? WHERE id = ? AND user_id = ?"));
-    q.addBindValue(bodyOf(request));
-    q.addBindValue(set.getFaceCompareParam().id);
+    const QJsonObject param = paramOf(request);
+    const int id = static_cast<const OstrelSetFaceCompareParamRequestMessage &>(request).getFaceCompareParam().id;
+    QSqlQuery q = store().query(QStringLiteral(
+        "UPDATE snapshots_compare_params SET record = ?, channel_uid = ? WHERE id = ? AND user_id = ?"));
+    q.addBindValue(bodyOf(param, id));
+    q.addBindValue(firstChannelOf(param));
+    q.addBindValue(id);
     q.addBindValue(context.userId);
     return q.exec() && q.numRowsAffected() > 0 ? 0 : kDeviceRefusedCode;
 }
 
+int CompareParamModule::removeChannels(int id, const QStringList &channels, const RequestContext &context)
+{
+    QSqlQuery read
+        = store().query(QStringLiteral("SELECT record FROM snapshots_compare_params WHERE id = ? AND user_id = ?"));
+    read.addBindValue(id);
+    read.addBindValue(context.userId);
+    if (!read.exec())
+        return kDeviceRefusedCode;
+    if (!read.next())
+        return 0; // already gone
+    QJsonObject param = jsonObjectOf(read.value(0));
+    QJsonObject groups = param.value(QLatin1String("channel_groups")).toObject();
+    for (const QString &channel : channels)
+        groups.remove(channel);
+    QSqlQuery write = store().query(groups.isEmpty() || channels.isEmpty()
+            ? QStringLiteral("DELETE FROM snapshots_compare_params WHERE id = ?")
+            : QStringLiteral("UPDATE snapshots_compare_params SET record = ?, channel_uid = ? WHERE id = ?"));
+    if (!groups.isEmpty() && !channels.isEmpty()) {
+        param.insert(QStringLiteral("channel_groups"), groups);
+        write.addBindValue(compactJson(param));
+        write.addBindValue(groups.begin().key());
+    }
+    write.addBindValue(id);
+    return write.exec() ? 0 : kDeviceRefusedCode;
+}
+
 int CompareParamModule::remove(const OstrelMessage &request, const RequestContext &context)
 {
-    for (const int id : static_cast<const OstrelDelFaceCompareParamRequestMessage &>(request).getListID()) {
-        QSqlQuery q = store().query(
-            QStringLiteral("DELETE FROM snapshots_compare_params WHERE id = ? AND user_id = ?"));
-        q.addBindValue(id);
-        q.addBindValue(context.userId);
-        if (!q.exec())
-            return kDeviceRefusedCode;
+    const auto &del = static_cast<const OstrelDelFaceCompareParamRequestMessage &>(request);
+    // {id, channels}: those channels leave the strategy (no channels: all of
+    // them); a plain id list deletes whole strategies.
+    for (const DelFaceCompareParam &param : del.getParamIdList()) {
+        QStringList channels;
+        for (const std::string &uid : param.channel_uids)
+            channels.append(QString::fromStdString(uid));
+        const int code = removeChannels(param.param_id, channels, context);
+        if (code != 0)
+            return code;
+    }
+    for (const int id : del.getListID()) {
+        const int code = removeChannels(id, QStringList(), context);
+        if (code != 0)
+            return code;
     }
     return 0;
 }
 
 QVector<HandlerEntry> CompareParamModule::handlers()
 {
-    const AccessRule write = AccessRule::menu(menu::kStrategyConfiguration);
+    // Strategy configuration, and each channel the request names.
+    const AccessRule write
+        = AccessRule::menu(menu::kStrategyConfiguration).device(DeviceUse::Manage, strategyChannels);
     return {
         { QStringLiteral("OstrelAddFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
@@ -74,6 +189,11 @@ QVector<HandlerEntry> CompareParamModule::handlers()
         { QStringLiteral("OstrelSetFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
                 return change(r, c);
+            } },
+        { QStringLiteral("OstrelGetDeviceBaseParamRequestMessage"),
+            AccessRule::anyUser().device(DeviceUse::ReadState),
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+                return baseParam(r, a);
             } },
         { QStringLiteral("OstrelDelFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {

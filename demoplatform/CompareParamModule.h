@@ -7,7 +7,12 @@ namespace demo {
 // Adding, changing and deleting the comparison strategies of cameras: each
 // parameter maps channel uids to the libraries they are compared with, and
 // belongs to the user who added it. They share the snapshot module's table,
-// whose "get_face_compare_param" answers them.
+// whose "get_face_compare_param" answers them. An add takes the next id for
+// the parameter and its strategy alike; a set replaces by id; a delete takes
+// {id, channel uids}, removes those channels and the strategy when none is
+// left. Each needs strategy configuration and the channels it names.
+// "get_device_base_param" answers online devices with their alarm-output
+// count by type (4 face devices, 2 type 14, 16 recorders).
 class CompareParamModule : public PlatformModule
 {
 public:
@@ -17,9 +22,14 @@ public:
     QVector<HandlerEntry> handlers() override;
 
 private:
+    // A device's base parameters: its address, type and alarm-output count
+    // (what the strategy editor reads).
+    int baseParam(const OstrelMessage &request, OstrelResponseMessage &answer);
     int add(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int change(const OstrelMessage &request, const RequestContext &context);
     int remove(const OstrelMessage &request, const RequestContext &context);
+    // Takes the channels out of strategy id (all of them for an empty list).
+    int removeChannels(int id, const QStringList &channels, const RequestContext &context);
 };
 
 } // namespace demo

@@ -26,6 +26,13 @@ constexpr int kMaxChildren = 999;
 constexpr int kInvalidParam = -7009;
 constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
+constexpr int kTypeInUse = -3285;
+constexpr int kTemporaryKind = 3;
+constexpr int kNoRightCode = -6047;
+// Library privilege bits: add a child, delete, edit, query.
+constexpr int kRightAdd = 1;
+constexpr int kRightEdit = 4;
+constexpr int kUnset = -99999;
 
 QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &values, bool *isOk = nullptr)
 {
@@ -89,7 +96,9 @@ bool LibrariesModule::createTables(QString *errorText)
                            "picture TEXT NOT NULL DEFAULT '', record TEXT NOT NULL, "
                            "PRIMARY KEY(kind, id))"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS library_person_types(id INTEGER PRIMARY KEY, "
-                           "name TEXT NOT NULL UNIQUE, code INTEGER NOT NULL)") },
+                           "name TEXT NOT NULL UNIQUE, code INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS library_privileges(kind INTEGER NOT NULL, "
+                           "user_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(kind, user_id))") },
         errorText);
 }
 
@@ -140,9 +149,37 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
                     t.value(QLatin1String("code")).toInt() },
                 &ok);
     }
+    // Each user's mask on every face library, and on the temporary library.
+    const struct {
+        int kind;
+        const char *key;
+    } grants[] = { { kPersonKind, "libraryPrivileges" }, { kTemporaryKind, "temporaryLibraryPrivileges" } };
+    for (const auto &grant : grants) {
+        for (const QJsonValue &v : own.value(QLatin1String(grant.key)).toArray()) {
+            const QJsonObject g = v.toObject();
+            if (ok)
+                run(store(),
+                    QStringLiteral("INSERT OR REPLACE INTO library_privileges(kind, user_id, privilege) "
+                                   "VALUES(?, ?, ?)"),
+                    { grant.kind, g.value(QLatin1String("userId")).toInt(),
+                        g.value(QLatin1String("privilege")).toInt() },
+                    &ok);
+        }
+    }
     if (!ok && errorText)
         *errorText = QStringLiteral("libraries: the seed does not fit the tables");
     return ok;
+}
+
+int LibrariesModule::privilegeOf(int kind, int userId, bool *isGranted) const
+{
+    QSqlQuery q = run(store(),
+        QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = ? AND user_id = ?"),
+        { kind, userId });
+    const bool found = q.next();
+    if (isGranted)
+        *isGranted = found;
+    return found ? q.value(0).toInt() : 0;
 }
 
 QVector<LibrariesModule::GroupRow> LibrariesModule::groups(int kind) const
@@ -274,19 +311,40 @@ int LibrariesModule::deleteMembers(int kind, const std::vector<int32_t> &ids) co
 }
 
 QVector<QJsonObject> LibrariesModule::members(
-    int kind, const std::vector<int32_t> &groupIds, const QString &nameFilter) const
+    int kind, const std::vector<int32_t> &groupIds, const MemberFilter &filter) const
 {
+    // Every criterion is a bound value; unset ones drop out of the query.
+    QString sql = QStringLiteral("SELECT group_id, record FROM library_members WHERE kind = ?");
+    QVariantList values { kind };
+    if (!filter.name.isEmpty()) {
+        sql += QStringLiteral(" AND instr(name, ?) > 0");
+        values << filter.name;
+    }
+    const struct {
+        const char *path;
+        int value;
+    } numbers[] = { { "$.person_type_id", filter.personType }, { "$.sex", filter.gender },
+        { "$.picture_valid", filter.pictureValid } };
+    for (const auto &number : numbers) {
+        if (number.value == kUnset)
+            continue;
+        // A record without a picture flag counts as valid.
+        sql += number.value == 1 && QLatin1String(number.path) == QLatin1String("$.picture_valid")
+            ? QStringLiteral(" AND COALESCE(json_extract(record, ?), 1) = ?")
+            : QStringLiteral(" AND json_extract(record, ?) = ?");
+        values << QString::fromLatin1(number.path) << number.value;
+    }
+    if (!filter.certificateNumber.isEmpty()) {
+        sql += QStringLiteral(" AND instr(json_extract(record, '$.certificate_number'), ?) > 0");
+        values << filter.certificateNumber;
+    }
+    QSqlQuery q = run(store(), sql + QStringLiteral(" ORDER BY id"), values);
     const QSet<int> wanted(groupIds.begin(), groupIds.end());
-    QSqlQuery q = run(store(),
-        QStringLiteral("SELECT group_id, name, record FROM library_members WHERE kind = ? ORDER BY id"),
-        { kind });
     QVector<QJsonObject> rows;
     while (q.next()) {
         if (!wanted.isEmpty() && !wanted.contains(q.value(0).toInt()))
             continue;
-        if (!nameFilter.isEmpty() && !q.value(1).toString().contains(nameFilter))
-            continue;
-        rows.append(jsonObjectOf(q.value(2)));
+        rows.append(jsonObjectOf(q.value(1)));
     }
     return rows;
 }
@@ -303,21 +361,40 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
     return {
         typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
             AccessRule::anyUser(),
-            [this](const auto &, auto &answer, const auto &) {
+            [this](const auto &, auto &answer, const RequestContext &context) {
                 answer.person_groups = toGroups<OstrelPersonGroup>(groups(kPersonKind));
+                const int privilege = privilegeOf(kPersonKind, context.userId);
+                for (OstrelPersonGroup &group : answer.person_groups)
+                    group.set_person_group_privilege(privilege);
                 return 0;
             }),
         typedHandler<OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage>(
             AccessRule::anyUser(),
-            [this](const auto &request, auto &answer, const auto &) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
                 const int kind = request.group_kind == 0 ? kPersonKind : request.group_kind;
+                if (kind == kTemporaryKind) {
+                    // One archive group for a user granted the temporary library.
+                    bool isGranted = false;
+                    const int privilege = privilegeOf(kTemporaryKind, context.userId, &isGranted);
+                    if (isGranted) {
+                        OstrelArchiveGroup group;
+                        group.set_id(1);
+                        group.set_parent_id(1);
+                        group.set_group_name("TK_TempLib");
+                        group.set_archive_group_privilege(privilege);
+                        answer.archive_groups.push_back(group);
+                    }
+                    return 0;
+                }
                 if (kind != kPersonKind && kind != kPlateKind)
                     return kInvalidParam;
                 answer.archive_groups = toGroups<OstrelArchiveGroup>(groups(kind));
                 return 0;
             }),
         typedHandler<OstrelAddPersonGroupRequestMessage, OstrelAddPersonGroupResponseMessage>(faces,
-            [this](const auto &request, auto &answer, const auto &) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                if (!(privilegeOf(kPersonKind, context.userId) & kRightAdd))
+                    return kNoRightCode;
                 GroupRow row = fromGroup(request.getPersonGroup());
                 const int code = addGroup(kPersonKind, row);
                 answer.id = row.id;
@@ -332,7 +409,9 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 return code;
             }),
         typedHandler<OstrelModifyPersonGroupRequestMessage, OstrelModifyPersonGroupResponseMessage>(faces,
-            [this](const auto &request, auto &, const auto &) {
+            [this](const auto &request, auto &, const RequestContext &context) {
+                if (!(privilegeOf(kPersonKind, context.userId) & kRightEdit))
+                    return kNoRightCode;
                 return modifyGroup(kPersonKind, fromGroup(request.getPersonGroup()));
             }),
         typedHandler<OstrelModifyArchiveGroupRequestMessage, OstrelModifyArchiveGroupResponseMessage>(plates,
@@ -358,8 +437,13 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
     return {
         typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const auto &) {
-                const QVector<QJsonObject> rows = members(
-                    kPersonKind, request.getPersonGroupIDList(), QString::fromStdString(request.name));
+                MemberFilter filter;
+                filter.name = QString::fromStdString(request.name);
+                filter.certificateNumber = QString::fromStdString(request.getCertificateNo());
+                filter.personType = request.person_type;
+                filter.gender = request.gender;
+                filter.pictureValid = request.picture_valid;
+                const QVector<QJsonObject> rows = members(kPersonKind, request.getPersonGroupIDList(), filter);
                 const PageWindow page
                     = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
                 answer.persons = recordsFromJson<OstrelPerson>(
@@ -403,7 +487,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
         typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const auto &) {
                 const QVector<QJsonObject> rows
-                    = members(kPlateKind, request.getArchiveGroupIDList(), QString());
+                    = members(kPlateKind, request.getArchiveGroupIDList(), MemberFilter());
                 const PageWindow page
                     = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
                 answer.archives = recordsFromJson<OstrelArchive>(
@@ -467,6 +551,13 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
             }),
         typedHandler<OstrelDeletePersonTypeRequestMessage, OstrelDeletePersonTypeResponseMessage>(faces,
             [this](const auto &request, auto &, const auto &) {
+                // A type that a person carries stays.
+                QSqlQuery used = run(store(),
+                    QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND "
+                                   "json_extract(record, '$.person_type_id') = ?"),
+                    { kPersonKind, request.type_id });
+                if (used.next() && used.value(0).toInt() > 0)
+                    return kTypeInUse;
                 run(store(), QStringLiteral("DELETE FROM library_person_types WHERE id = ?"),
                     { request.type_id });
                 return 0;

@@ -13,6 +13,12 @@ namespace demo {
 // client's code when it is the parent's code plus three unused digits,
 // otherwise takes the smallest free number; a 1000th child is refused
 // (-7009). Persons keep their picture as a remote path.
+//
+// Every face library answers with the user's mask from the fixture (add 1,
+// delete 2, edit 4, query 8); an add needs bit 0 and a modify bit 2, else
+// -6047. The temporary library is the archive-group query of kind 3: one
+// group with the user's mask, or none. A person type that a person carries
+// is not deleted (-3285).
 class LibrariesModule : public PlatformModule
 {
 public:
@@ -39,16 +45,30 @@ private:
     // Removes the groups with their sub-trees and members; the root stays.
     int deleteGroups(int kind, const std::vector<int32_t> &ids) const;
 
+    // A user's mask (add 1, delete 2, edit 4, query 8) on the face libraries
+    // (kind 1) or the temporary library (kind 3); 0 and not granted when the
+    // fixture gives the user none.
+    int privilegeOf(int kind, int userId, bool *isGranted = nullptr) const;
+
+    // The person query's criteria; -99999 and empty texts are left out.
+    struct MemberFilter {
+        QString name;
+        QString certificateNumber;
+        int personType = -99999;
+        int gender = -99999;
+        int pictureValid = -99999;
+    };
+
     // Members (persons, plate records) are kept as the JSON of their record.
     int addMember(int kind, int groupId, const QString &name, const QString &picture, QJsonObject record,
         int *id) const;
     int modifyMember(int kind, int id, int groupId, const QString &name, const QString &picture,
         const QJsonObject &record) const;
     int deleteMembers(int kind, const std::vector<int32_t> &ids) const;
-    // The members of the listed groups (all for an empty list) whose name
-    // contains nameFilter, ascending by id.
-    QVector<QJsonObject> members(
-        int kind, const std::vector<int32_t> &groupIds, const QString &nameFilter) const;
+    // The members of the listed groups (all for an empty list) that match
+    // the filter (names and certificate numbers by containment), ascending
+    // by id.
+    QVector<QJsonObject> members(int kind, const std::vector<int32_t> &groupIds, const MemberFilter &filter) const;
 
     QVector<HandlerEntry> groupHandlers();
     QVector<HandlerEntry> memberHandlers();

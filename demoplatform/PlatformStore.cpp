@@ -3,6 +3,7 @@
 #include "PageWindow.h"
 #include "PasswordHash.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -369,6 +370,8 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
             return false;
         const int channelCount
             = isSingleChannelKind(typeId) ? 1 : qMax(1, d.value(QLatin1String("channels")).toInt());
+        // Channel types by number (face channels of a recorder); 1 for the rest.
+        const QJsonArray channelTypes = d.value(QLatin1String("channelTypes")).toArray();
         for (int n = 1; n <= channelCount; ++n) {
             ChannelRow c;
             c.deviceId = deviceId;
@@ -376,7 +379,7 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
             c.name = QStringLiteral("%1 CH%2").arg(d.value(QLatin1String("name")).toString()).arg(n);
             c.number = n;
             c.state = state;
-            c.typeId = 1;
+            c.typeId = n <= channelTypes.size() ? channelTypes.at(n - 1).toInt(1) : 1;
             if (insertChannel(c) <= 0) {
                 if (errorText)
                     *errorText = QStringLiteral("fixture: cannot add channel %1").arg(c.uid);

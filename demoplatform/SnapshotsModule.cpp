@@ -88,9 +88,10 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
     }
     for (const QJsonValue &v : own.value(QLatin1String("compareParams")).toArray()) {
         const QJsonObject p = v.toObject();
-        QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compare_params(user_id, "
-                                                   "server_uid, channel_uid, record) VALUES(?, ?, ?, ?)"));
-        for (const char *key : { "user_id", "server_uid", "channel_uid" })
+        // An id given by the fixture is kept (null: the next one).
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO snapshots_compare_params(id, user_id, "
+                                                   "server_uid, channel_uid, record) VALUES(?, ?, ?, ?, ?)"));
+        for (const char *key : { "id", "user_id", "server_uid", "channel_uid" })
             q.addBindValue(p.value(QLatin1String(key)).toVariant());
         q.addBindValue(compactJson(p.value(QLatin1String("param")).toObject()));
         ok = ok && q.exec();
@@ -327,6 +328,7 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     if (!ostrel::recordFromJson(jsonObjectOf(q.value(2)), param, &error))
                         continue;
                     param.id = q.value(0).toInt();
+                    param.strategy.set_id(param.id);
                     answer.face_compare_params.push_back(param);
                 }
                 return 0;

@@ -1,9 +1,11 @@
 #include "RegisterPages.h"
 
 #include "RegisterLayoutPages.h"
+#include "RegisterFaceLibrary.h"
 
 void registerPages()
 {
     // One line per subsystem, bottom of the stack first.
     registerLayoutPages();
+    registerFaceLibrary();
 }

@@ -50,6 +50,9 @@ constexpr const char *kDevice = "RRAA";
 constexpr const char *kMenu = "RAAA";
 // Any logged-in user.
 constexpr const char *kAnyone = "AAAA";
+// Face-library changes: the menu and the user's library mask, which the
+// fixture gives the administrator alone.
+constexpr const char *kLibraryMask = "RRRA";
 
 const Row kRows[] = {
     // The router's own answers.
@@ -75,7 +78,7 @@ const Row kRows[] = {
     { "OstrelAddOverTemperatureReasonRequestMessage", kMenu },
     { "OstrelAddPTZPresetRequestMessage", kDevice },
     { "OstrelAddPTZTourRequestMessage", kDevice },
-    { "OstrelAddPersonGroupRequestMessage", kMenu },
+    { "OstrelAddPersonGroupRequestMessage", kLibraryMask },
     { "OstrelAddPersonRequestMessage", kMenu },
     { "OstrelAddPersonTypeRequestMessage", kMenu },
     { "OstrelAddPersonsRequestMessage", kMenu },
@@ -116,6 +119,7 @@ const Row kRows[] = {
     { "OstrelGetCMUOnlineUsersRequestMessage", kMenu },
     { "OstrelGetCompareAlarmRequestMessage", kMenu },
     { "OstrelGetDetailImageInfoRequestMessage", kAnyone },
+    { "OstrelGetDeviceBaseParamRequestMessage", kDevice },
     { "OstrelGetDeviceInfoRequestMessage", kDevice },
     { "OstrelGetDeviceMTURequestMessage", kDevice },
     { "OstrelGetDeviceNetworkAbilityRequestMessage", kDevice },
@@ -201,7 +205,7 @@ const Row kRows[] = {
     { "OstrelModifyLayoutRequestMessage", kAnyone },
     { "OstrelModifyMapRequestMessage", kMenu },
     { "OstrelModifyOrgaRequestMessage", kMenu },
-    { "OstrelModifyPersonGroupRequestMessage", kMenu },
+    { "OstrelModifyPersonGroupRequestMessage", kLibraryMask },
     { "OstrelModifyPersonGroupsRequestMessage", kMenu },
     { "OstrelModifyPersonRequestMessage", kMenu },
     { "OstrelModifyRoleRequestMessage", kMenu },

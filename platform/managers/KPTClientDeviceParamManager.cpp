@@ -61,6 +61,15 @@ KPT_DEVICE_PARAM_EXCHANGES(KPT_DEFINE_EXCHANGE)
 KPT_DEVICE_PARAM_COMMANDS(KPT_DEFINE_COMMAND)
 #undef KPT_DEFINE_COMMAND
 
+bool KPTClientDeviceParamManager::newFaceCompareParam(OstrelAddFaceCompareParamRequestMessage &request, int &newId)
+{
+    OstrelAddFaceCompareParamResponseMessage response;
+    if (!exchange(request, response, "newFaceCompareParam failed! "))
+        return false;
+    newId = response.id;
+    return true;
+}
+
 void KPTClientDeviceParamManager::getVideoEncodeParamAsync(
     OstrelGetVideoEncodeParamRequestMessage request, QObject *receiver)
 {

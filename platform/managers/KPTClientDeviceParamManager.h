@@ -92,6 +92,9 @@ public:
     KPT_DEVICE_PARAM_COMMANDS(KPT_DECLARE_COMMAND)
 #undef KPT_DECLARE_COMMAND
 
+    // Adds a comparison strategy and hands back the id the platform gave it.
+    bool newFaceCompareParam(OstrelAddFaceCompareParamRequestMessage &request, int &newId);
+
     // Asks for a channel's stream parameters; the receiver gets the answer
     // (an OstrelGetVideoEncodeParamResponseMessage) within the default
     // timeout.

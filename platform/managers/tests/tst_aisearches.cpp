@@ -236,7 +236,7 @@ void TestAiSearches::compareParameters_data()
     QTest::addColumn<int>("paramType");
     QTest::addColumn<QString>("serverUid");
     QTest::addColumn<int>("count");
-    QTest::newRow("every parameter of the user") << 2 << "" << 2;
+    QTest::newRow("every parameter of the user") << 2 << "" << 4; // two on servers, two of DEV00013
     QTest::newRow("one server") << 0 << "YXA-0001" << 1;
     QTest::newRow("unknown server") << 0 << "YXA-0009" << 0;
 }
@@ -317,6 +317,9 @@ void TestAiSearches::mailStrategies()
     strategy.smtp_host = "mail.example.test";
     strategy.sender = "nvr@example.test";
     strategy.recipients = { "guard@example.test" };
+    OstrelGetMailStrategyResponseMessage before;
+    QVERIFY(m_manager->getEmailStrategy(before));
+    const int seeded = int(before.mail_strategies.size()); // the fixture's
     OstrelAddMailStrategyRequestMessage add;
     add.setMailStrategy(strategy);
     OstrelAddMailStrategyResponseMessage added;
@@ -329,8 +332,9 @@ void TestAiSearches::mailStrategies()
     QVERIFY(m_manager->setEmailStrategy(set));
     OstrelGetMailStrategyResponseMessage listed;
     QVERIFY(m_manager->getEmailStrategy(listed));
-    QCOMPARE(int(listed.mail_strategies.size()), 1);
-    QCOMPARE(listed.mail_strategies.front().strategy_name, std::string("All alarms"));
+    QCOMPARE(int(listed.mail_strategies.size()), seeded + 1);
+    QCOMPARE(listed.mail_strategies.back().id, added.id);
+    QCOMPARE(listed.mail_strategies.back().strategy_name, std::string("All alarms"));
 
     OstrelTestMailConnectivityRequestMessage test;
     test.smtp_host = strategy.smtp_host;
@@ -344,7 +348,9 @@ void TestAiSearches::mailStrategies()
     remove.addID(added.id);
     QVERIFY(m_manager->deleteEmailStrategy(remove));
     QVERIFY(m_manager->getEmailStrategy(listed));
-    QVERIFY(listed.mail_strategies.empty());
+    QCOMPARE(int(listed.mail_strategies.size()), seeded);
+    for (const ST_MailStrategy &left : listed.mail_strategies)
+        QVERIFY(left.id != added.id);
 }
 
 void TestAiSearches::temporaryLibraryAndTemperature()
