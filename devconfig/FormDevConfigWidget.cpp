@@ -34,6 +34,7 @@ namespace {
 int s_webLinkStartMs = FormDevConfigWidget::kWebLinkStartMs;
 int s_webJudgeMs = FormDevConfigWidget::kWebJudgeMs;
 int s_requestTimeoutSeconds = 0; // the manager's default
+constexpr int kNoAnswerInTime = -4010;
 
 const char *const kEditIcon = ":/images/default/servermanager/edit_16.png";
 const char *const kSaveIcon = ":images/default/servermanager/save.svg";
@@ -323,7 +324,9 @@ bool FormDevConfigWidget::event(QEvent *event)
         event->accept();
         return true;
     }
-    if (answer->m_nResult != 0) {
+    // The SDK reports a request that got no answer in time as -4010 without
+    // a response: that is the time-out below, not a refusal.
+    if (answer->m_nResult != 0 && !(answer->m_nResult == kNoAnswerInTime && !answer->m_pRespMsg)) {
         toast(KPTErrorCodeTranslator::getInstance()->translateErrorCode(answer->m_nResult),
             ZqMessageBoxFlowDownWidget::Warning);
         event->accept();

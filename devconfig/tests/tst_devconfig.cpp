@@ -2,6 +2,7 @@
 #include "DevConfigWidget.h"
 #include "FormDevConfigWidget.h"
 #include "FormDevTreeWidget.h"
+#include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -57,6 +58,22 @@ public:
     int applies = 0;
 };
 
+class AnswerCatcher : public QObject
+{
+public:
+    bool isAnswered = false;
+    int result = 0;
+    bool event(QEvent *event) override
+    {
+        if (auto *answer = dynamic_cast<KPTAsyncMessageRecvEvent *>(event)) {
+            isAnswered = true;
+            result = answer->m_nResult;
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
 class UrlRecorder : public QObject
 {
     Q_OBJECT
@@ -78,8 +95,10 @@ QString toastText()
     if (!toast || !toast->isVisible())
         return {};
     QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>())
-        texts << label->text();
+    for (QLabel *label : toast->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
     return texts.join(QLatin1Char('|'));
 }
 
@@ -188,7 +207,9 @@ private slots:
     {
         registerOstrelMetaTypes();
         registerDevConfigPages();
-        FormDevConfigWidget::setIntervalsForTest(50, 300, 2);
+        // A form B device that is merely slow under load must not be judged
+        // silent: the judging delay is long here.
+        FormDevConfigWidget::setIntervalsForTest(50, 3000, 2);
     }
 
     void cleanup()
@@ -199,19 +220,16 @@ private slots:
         DevConfigFrameRegistry::registerUpgradeDialog({});
     }
 
-    // The first show builds the tree and configures its first device; a
-    // click on a channel shows its values, read as plain text.
+    // The first show builds the tree and configures its first device (the
+    // fixture's first camera is offline); a click on a camera shows its
+    // values, read as plain text.
     void firstShowConfiguresFirstDevice()
     {
         openPage();
-        QSignalSpy sent(tree(), &FormDevTreeWidget::treeItemDoubleClickedSignal);
         showAndLoad();
-        QCOMPARE(sent.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(journalCount("OstrelGetDeviceBaseParamRequestMessage") == 1, kWait);
-        const QJsonObject first
-            = m_platform->journalOf("OstrelGetDeviceBaseParamRequestMessage").at(0).toObject();
-        QCOMPARE(first.value("cmd").toString(), QStringLiteral("get_device_base_param"));
-        QVERIFY(info()->isVisible());
+        QVERIFY(!info()->isVisible());
+        QCOMPARE(m_page->abnormalLabel()->text(), QStringLiteral("TK_DeviceAbnormal"));
+        QVERIFY(tree()->treeView()->currentIndex().isValid());
 
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--with",
             R"({"product_model": "<b>x</b>", "device_type_id": 14})" }));
@@ -222,6 +240,7 @@ private slots:
         // A single-channel camera: titled as a device, asked for as a channel.
         QCOMPARE(value("BaseInfoLabel"), QStringLiteral("TK_DeviceInfo"));
         const QJsonArray asked = m_platform->journalOf("OstrelGetDeviceBaseParamRequestMessage");
+        QCOMPARE(asked.last().toObject().value("cmd").toString(), QStringLiteral("get_device_base_param"));
         const QJsonObject fields = asked.last().toObject().value("fields").toObject();
         QCOMPARE(fields.value("channel_no").toInt(), 0);
         QCOMPARE(fields.value("device_uid").toString(), QStringLiteral("DEV00004"));
@@ -283,10 +302,10 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(sentFor("NVR 5"), QStringLiteral("NetWorkTab"), kWait);
         QCOMPARE(sentFor("DVR 2"), QStringLiteral("<none>"));
-        if (!beforeShow)
-            QCOMPARE(sent.size(), 1);
-        else
-            QCOMPARE(sent.size(), 2); // the first device, then the one pending
+        // Before the show the same uid twice keeps one pending selection;
+        // after it every call selects (the fixture's first device, which the
+        // tree configures itself, is offline and sends nothing).
+        QCOMPARE(sent.size(), beforeShow ? 1 : 2);
 
         sent.clear();
         m_page->processSpecialParam({ { "devId", "2" }, { "type", "devices" } });
@@ -304,6 +323,13 @@ private slots:
         QVERIFY(!info()->isVisible());
         QVERIFY(m_page->abnormalArea()->isVisible());
         QCOMPARE(m_page->abnormalLabel()->text(), QStringLiteral("TK_NoDevice"));
+        // A language change re-sends the reason.
+        QSignalSpy reasons(tree(), &FormDevTreeWidget::showOrHideDevConfigAreaSignal);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(tree(), &change);
+        QCOMPARE(reasons.size(), 1);
+        QCOMPARE(reasons.at(0).at(0).toBool(), false);
+        QCOMPARE(reasons.at(0).at(1).toString(), QStringLiteral("TK_NoDevice"));
     }
 
     void offlineChannelHidesThePage()
@@ -487,10 +513,14 @@ private slots:
         choose(nodeOfName("NVR 5"));
         QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
         QCOMPARE(info()->webLinkUrl().path(), QStringLiteral("/index.asp"));
-        QVERIFY(m_platform->control({ "web", "--uid", "DEV00005", "--mode", "location", "--value", "file:///etc/passwd" }));
-        child<QPushButton>("RefreshButton")->click();
-        QTest::qWait(1500);
-        QVERIFY(!info()->webLinkUrl().isValid());
+        for (const char *unsafe : { "file:///etc/passwd", "http://192.0.2.9/" }) {
+            QVERIFY(m_platform->control({ "web", "--uid", "DEV00005", "--mode", "location", "--value", unsafe }));
+            const int asked = m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size();
+            child<QPushButton>("RefreshButton")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size() > asked, kWait);
+            QTest::qWait(1000);
+            QVERIFY(!info()->webLinkUrl().isValid());
+        }
         QVERIFY(m_platform->control({ "web", "--uid", "DEV00005", "--mode", "silent" }));
         child<QPushButton>("RefreshButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
@@ -533,11 +563,11 @@ private slots:
         OstrelModifyDeviceNameResponseMessage renamed;
         QVERIFY(!KPTClientDeviceParamManager::getInstance()->setDeviceName(rename, renamed));
         QCOMPARE(KPTClientDeviceParamManager::getInstance()->getLastResult(), -6047);
-        m_page->show();
-        const long id = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(request, m_page.get(), 5);
+        AnswerCatcher catcher;
+        const long id = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(request, &catcher, 5);
         QVERIFY(id != 0);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !m_platform->journalOf("OstrelGetDeviceBaseParamRequestMessage").isEmpty(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(catcher.isAnswered, kWait);
+        QCOMPARE(catcher.result, -6047);
         QVERIFY(QString::fromStdString(KptClient::getInstance()->getDevicesByUid("DEV00002")->get_device_name())
             != QLatin1String("Taken"));
     }
