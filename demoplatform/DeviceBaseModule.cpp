@@ -24,16 +24,6 @@ constexpr int kNoImageKind = 9999;
 QMutex s_modulesLock;
 QHash<const PlatformEngine *, DeviceBaseModule *> s_modules;
 
-// The uids a port question names, for the access check.
-QVector<DeviceName> namesOfPortQuestion(const OstrelMessage &request)
-{
-    QVector<DeviceName> names;
-    const auto &question = static_cast<const OstrelDetectDeviceUpdatePortRequestMessage &>(request);
-    for (const ST_MSGDevDetectPort &entry : question.getDeviceUidDetectPortList())
-        names.append(DeviceName { QString::fromStdString(entry.device_uid), 0, 0 });
-    return names;
-}
-
 QJsonObject refused(const QString &text)
 {
     return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), text } };
@@ -210,8 +200,7 @@ QVector<HandlerEntry> DeviceBaseModule::handlers()
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return baseParam(r, a);
             } },
-        { QStringLiteral("OstrelDetectDeviceUpdatePortRequestMessage"),
-            access.device(DeviceUse::ReadState, namesOfPortQuestion),
+        { QStringLiteral("OstrelDetectDeviceUpdatePortRequestMessage"), access,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return upgradePorts(r, a);
             } },

@@ -116,6 +116,8 @@ const Row kRows[] = {
     { "OstrelGetCMUOnlineUsersRequestMessage", kMenu },
     { "OstrelGetCompareAlarmRequestMessage", kMenu },
     { "OstrelGetDetailImageInfoRequestMessage", kAnyone },
+    { "OstrelGetDeviceBaseParamRequestMessage", kDevice },
+    { "OstrelDetectDeviceUpdatePortRequestMessage", kDevice },
     { "OstrelGetDeviceInfoRequestMessage", kDevice },
     { "OstrelGetDeviceMTURequestMessage", kDevice },
     { "OstrelGetDeviceNetworkAbilityRequestMessage", kDevice },
