@@ -53,6 +53,8 @@ public:
     RecorderConfigFrame *recorderFrame() const { return m_pRecorderFrame; }
     QUrl webLinkUrl() const { return m_objWebUrl; }
     QTcpSocket *webSocket() const { return m_pWebSocket; }
+    // The web port the last check connected to.
+    int webPort() const { return m_objBaseParam.port; }
     // How many receivers the restore signal has (the configuration frame
     // connected for the current kind, if it restores).
     int restoreReceiverCount() const;

@@ -526,6 +526,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
         QCOMPARE(info()->webLinkUrl().path(), QString());
 
+        // A device that refuses the device information question: port 80.
+        const int asked = m_platform->journalOf(QStringLiteral("OstrelGetDeviceInfoRequestMessage")).size();
+        choose(nodeOfName("Decoder 7"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_platform->journalOf(QStringLiteral("OstrelGetDeviceInfoRequestMessage")).size() > asked, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(info()->webPort(), 80, kWait);
+        choose(nodeOfName("NVR 5"));
+
         // Two checks in a row leave one socket.
         child<QPushButton>("RefreshButton")->click();
         child<QPushButton>("RefreshButton")->click();
