@@ -97,15 +97,18 @@ void DeviceBaseModule::loadWebEntries()
     if (m_isWebLoaded)
         return;
     m_isWebLoaded = true;
-    m_web = std::make_unique<DeviceWebResponders>(
-        [this](const QJsonObject &line) { engine().journalDevice(QStringLiteral("DeviceWebRequest"), line); });
+    m_web = std::make_unique<DeviceWebResponders>([this](const QJsonObject &line) {
+        engine().journalDevice(QStringLiteral("DeviceWebRequest"), line);
+    });
     QSqlQuery q = store().query(
         QStringLiteral("SELECT key, body FROM devicebase_entries WHERE key LIKE 'device:%' ORDER BY key"));
     if (!q.exec())
         return;
     while (q.next()) {
-        const QJsonObject web
-            = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object().value(QLatin1String("web")).toObject();
+        const QJsonObject web = QJsonDocument::fromJson(q.value(1).toString().toUtf8())
+                                    .object()
+                                    .value(QLatin1String("web"))
+                                    .toObject();
         if (!web.isEmpty())
             m_web->setMode(q.value(0).toString().mid(7), web.value(QLatin1String("mode")).toString(),
                 web.value(QLatin1String("value")).toString());
@@ -157,7 +160,8 @@ int DeviceBaseModule::upgradePorts(const OstrelMessage &request, OstrelResponseM
 {
     const auto &question = static_cast<const OstrelDetectDeviceUpdatePortRequestMessage &>(request);
     auto &ports = static_cast<OstrelDetectDeviceUpdatePortResponseMessage &>(answer);
-    const QJsonArray upgradable = entry(QStringLiteral("lists")).value(QLatin1String("upgradableTypes")).toArray();
+    const QJsonArray upgradable
+        = entry(QStringLiteral("lists")).value(QLatin1String("upgradableTypes")).toArray();
     for (const ST_MSGDevDetectPort &asked : question.getDeviceUidDetectPortList()) {
         const QString uid = QString::fromStdString(asked.device_uid);
         DeviceRow device;

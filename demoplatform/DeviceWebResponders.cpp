@@ -60,7 +60,8 @@ int DeviceWebResponders::portOf(const QString &uid)
         }
         connect(server, &QTcpServer::newConnection, this, [this, server, uid]() {
             while (QTcpSocket *socket = server->nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, uid, socket]() { onReadable(uid, socket); });
+                connect(
+                    socket, &QTcpSocket::readyRead, this, [this, uid, socket]() { onReadable(uid, socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });

@@ -51,10 +51,13 @@ void DevConfigWidget::initForm()
     }
     initTranslation();
     connect(m_pTreeWidget, &FormDevTreeWidget::treeItemDoubleClickedSignal, m_pConfigWidget,
-        [this](Node node, const QString &tabName) { m_pConfigWidget->treeItemDoubleClickedSlot(node, tabName); });
+        [this](Node node, const QString &tabName) {
+            m_pConfigWidget->treeItemDoubleClickedSlot(node, tabName);
+        });
     connect(m_pTreeWidget, &FormDevTreeWidget::showOrHideDevConfigAreaSignal, this,
         &DevConfigWidget::showOrHideDevConfigAreaSlot);
-    connect(m_pTreeWidget, &FormDevTreeWidget::deviceErrorInfoSignal, this, &DevConfigWidget::deviceErrorInfoSlot);
+    connect(m_pTreeWidget, &FormDevTreeWidget::deviceErrorInfoSignal, this,
+        &DevConfigWidget::deviceErrorInfoSlot);
     connect(m_pTreeWidget, &FormDevTreeWidget::deviceOrChannelConfigSignal, m_pConfigWidget,
         &FormDevConfigWidget::deviceOrChannelConfigSlot);
 }
@@ -71,12 +74,14 @@ void DevConfigWidget::processSpecialParam(ParamMap params)
     KptClient *client = KptClient::getInstance();
     const QString type = params.value(QStringLiteral("type"));
     if (type == QLatin1String("device") || type == QLatin1String("devices")) {
-        if (const OstrelDevice *device = client->getDevicesById(params.value(QStringLiteral("devId")).toInt()))
+        if (const OstrelDevice *device
+            = client->getDevicesById(params.value(QStringLiteral("devId")).toInt()))
             m_pTreeWidget->locateDevice(QString::fromStdString(device->get_device_uid()), QString());
         return;
     }
     const QString codeId = params.value(QStringLiteral("codeId"));
-    if (const OstrelChannel *channel = client->getChannelById(params.value(QStringLiteral("channelId")).toInt()))
+    if (const OstrelChannel *channel
+        = client->getChannelById(params.value(QStringLiteral("channelId")).toInt()))
         m_pTreeWidget->locateChannel(codeId, channel->get_id());
 }
 

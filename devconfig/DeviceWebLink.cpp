@@ -39,12 +39,12 @@ int DeviceWebLink::languageParam(int languageId)
 QByteArray DeviceWebLink::loginRequest(Form form, const QString &host, int languageParam)
 {
     const QString language = QString::number(languageParam);
-    const QString requestLine = form == FormA ? QStringLiteral("POST /goform/WEB_UsrLoginAjaxProc HTTP/1.1\r\n")
-                                              : QStringLiteral("POST /goform/WEB_UsrLoginProc HTTP/1.1\r\n");
-    const QString body = form == FormA
-        ? QStringLiteral("User=&Pwd=&LanguageParam=") + language
-        : QStringLiteral("UserName=&Password=&LanguageParam=") + language + QStringLiteral("&Usr=&Pwd=&languageType=")
-            + language + QStringLiteral("&languageType=");
+    const QString requestLine = form == FormA
+        ? QStringLiteral("POST /goform/WEB_UsrLoginAjaxProc HTTP/1.1\r\n")
+        : QStringLiteral("POST /goform/WEB_UsrLoginProc HTTP/1.1\r\n");
+    const QString body = form == FormA ? QStringLiteral("User=&Pwd=&LanguageParam=") + language
+                                       : QStringLiteral("UserName=&Password=&LanguageParam=") + language
+            + QStringLiteral("&Usr=&Pwd=&languageType=") + language + QStringLiteral("&languageType=");
     const QString request = requestLine + QStringLiteral("Host:") + host + QStringLiteral("\r\n")
         + QStringLiteral("Connection: keep-alive\r\n") + QStringLiteral("Content-Length: ")
         + QString::number(body.size()) + QStringLiteral("\r\n") + QStringLiteral("Referer: http://") + host
@@ -134,6 +134,7 @@ QUrl DeviceWebLink::target(const QString &reply, int deviceType, const QString &
 QString DeviceWebLink::linkText(const QUrl &target, const QString &caption)
 {
     return QStringLiteral("<a href = \"") + target.toString(QUrl::FullyEncoded).toHtmlEscaped()
-        + QStringLiteral("\"><a style='color: white; font:18px; text-decoration: none; font-style:normal;' href=>")
+        + QStringLiteral(
+            "\"><a style='color: white; font:18px; text-decoration: none; font-style:normal;' href=>")
         + caption.toHtmlEscaped() + QStringLiteral("</a>");
 }

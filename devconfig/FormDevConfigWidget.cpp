@@ -297,8 +297,8 @@ void FormDevConfigWidget::treeItemDoubleClickedSlot(Node node, const QString &ta
     request.setCMUID(std::to_string(device->get_cmu_id()));
     request.channel_no = channelNo;
     request.device_id = device->get_id();
-    m_nReqHandle
-        = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(request, this, s_requestTimeoutSeconds);
+    m_nReqHandle = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(
+        request, this, s_requestTimeoutSeconds);
 }
 
 void FormDevConfigWidget::refreshDevParamSlot()
@@ -402,9 +402,9 @@ void FormDevConfigWidget::showBaseParam(const OstrelGetDeviceBaseParamResponseMe
     m_pIpValue->setText(QString::fromStdString(answer.ip_address));
     m_pIdValue->setText(QString::fromStdString(answer.device_code));
     m_pNameEdit->setText(m_objNode.name);
-    m_pTypeValue->setText(
-        hasShownTypeName(answer.device_type_id) ? PlatformValueTexts::getDeviceTypeName(answer.device_type_id)
-                                                : QString());
+    m_pTypeValue->setText(hasShownTypeName(answer.device_type_id)
+            ? PlatformValueTexts::getDeviceTypeName(answer.device_type_id)
+            : QString());
     m_pProductModelValue->setText(QString::fromStdString(answer.product_model));
     m_pHardwareValue->setText(QString::fromStdString(answer.hardware_version));
     m_pSoftwareValue->setText(QString::fromStdString(answer.software_version));
@@ -423,8 +423,8 @@ void FormDevConfigWidget::detectUpgradePort()
     entry.device_id = m_pDevice->get_id();
     OstrelDetectDeviceUpdatePortRequestMessage request;
     request.setDeviceUidDetectPortList({ entry });
-    m_nReqHandle
-        = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(request, this, s_requestTimeoutSeconds);
+    m_nReqHandle = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(
+        request, this, s_requestTimeoutSeconds);
 }
 
 void FormDevConfigWidget::handleUpgradePort(const OstrelDetectDeviceUpdatePortResponseMessage &answer)
@@ -458,7 +458,8 @@ void FormDevConfigWidget::rewireConfigArea(int kind)
     RecorderConfigFrame *frame = m_pRecorderFrame;
     m_frameConnections << connect(this, &FormDevConfigWidget::treeItemDoubleClickedSignal, frame,
         &RecorderConfigFrame::treeItemDoubleClickedSlot);
-    m_frameConnections << connect(m_pApplyButton, &QPushButton::clicked, frame, &RecorderConfigFrame::applyChangeSlot);
+    m_frameConnections << connect(
+        m_pApplyButton, &QPushButton::clicked, frame, &RecorderConfigFrame::applyChangeSlot);
     m_frameConnections << connect(frame, &RecorderConfigFrame::hideOrShowDefaultConfigSignal, this,
         &FormDevConfigWidget::hideOrShowDefaultConfigSlot);
     m_frameConnections << connect(
@@ -664,8 +665,9 @@ bool FormDevConfigWidget::initUrlSlot()
     OstrelGetDeviceInfoRequestMessage request;
     OstrelGetDeviceInfoResponseMessage response;
     request.setUID(device->get_device_uid());
-    const int webPort
-        = KPTClientDeviceParamManager::getInstance()->getDeviceInfo(request, response) ? response.web_port : 80;
+    const int webPort = KPTClientDeviceParamManager::getInstance()->getDeviceInfo(request, response)
+        ? response.web_port
+        : 80;
     m_objBaseParam.port = webPort;
     // An unreachable device is given up without a message.
     QPointer<QTcpSocket> guard(socket);
@@ -673,7 +675,8 @@ bool FormDevConfigWidget::initUrlSlot()
         if (guard && guard == m_pWebSocket && guard->state() != QAbstractSocket::ConnectedState)
             dropWebSocket();
     });
-    socket->connectToHost(QString::fromStdString(m_objBaseParam.ip_address), quint16(webPort), QIODevice::ReadWrite);
+    socket->connectToHost(
+        QString::fromStdString(m_objBaseParam.ip_address), quint16(webPort), QIODevice::ReadWrite);
     return true;
 }
 
@@ -684,9 +687,10 @@ void FormDevConfigWidget::networkConnectSuccessSlot()
     OstrelDevice *device = linkDevice();
     if (!device)
         return;
-    const int language = DeviceWebLink::languageParam(AppConfigHelper::getInstance()->getLoginConfig().LanguageID);
-    const QString host
-        = QString::fromStdString(m_objBaseParam.ip_address) + QLatin1Char(':') + QString::number(m_objBaseParam.port);
+    const int language
+        = DeviceWebLink::languageParam(AppConfigHelper::getInstance()->getLoginConfig().LanguageID);
+    const QString host = QString::fromStdString(m_objBaseParam.ip_address) + QLatin1Char(':')
+        + QString::number(m_objBaseParam.port);
     const DeviceWebLink::Form form = DeviceWebLink::formFor(device->get_device_type_id(),
         KptClient::isChannelNode(m_objNode.key, m_objNode.type, m_objNode.count));
     m_pWebSocket->write(DeviceWebLink::loginRequest(form, host, language));
@@ -707,8 +711,8 @@ void FormDevConfigWidget::readNetworkDataSlot()
     OstrelDevice *device = linkDevice();
     if (!device)
         return;
-    const QUrl target = DeviceWebLink::target(
-        reply, device->get_device_type_id(), QString::fromStdString(m_objBaseParam.ip_address), m_objBaseParam.port);
+    const QUrl target = DeviceWebLink::target(reply, device->get_device_type_id(),
+        QString::fromStdString(m_objBaseParam.ip_address), m_objBaseParam.port);
     if (target.isValid())
         showWebLink(target);
 }
@@ -716,7 +720,8 @@ void FormDevConfigWidget::readNetworkDataSlot()
 void FormDevConfigWidget::readNetworkDataJudgeSlot()
 {
     if (!m_isWebReplied && m_pJudgedSocket && m_pJudgedSocket == m_pWebSocket)
-        showWebLink(DeviceWebLink::baseUrl(QString::fromStdString(m_objBaseParam.ip_address), m_objBaseParam.port));
+        showWebLink(
+            DeviceWebLink::baseUrl(QString::fromStdString(m_objBaseParam.ip_address), m_objBaseParam.port));
     m_isWebReplied = false;
 }
 

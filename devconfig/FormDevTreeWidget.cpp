@@ -36,12 +36,14 @@ void FormDevTreeWidget::connectSignals(bool isConnected)
         disconnect(m_pTreeView, &ZqTreeView::treeItemClicked, this, &FormDevTreeWidget::treeItemClickedSlot);
         disconnect(m_pTreeView, &ZqTreeView::treeItemDoubleClicked, this,
             &FormDevTreeWidget::treeItemDoubleClickedSlot);
-        disconnect(client, &KptClient::signalDeviceInfoChanged, this, &FormDevTreeWidget::deviceInfoChangedSlot);
+        disconnect(
+            client, &KptClient::signalDeviceInfoChanged, this, &FormDevTreeWidget::deviceInfoChangedSlot);
         disconnect(client, &KptClient::signalOrgaInfoChanged, this, &FormDevTreeWidget::orgaInfoChangedSlot);
         return;
     }
     connect(m_pTreeView, &ZqTreeView::treeItemClicked, this, &FormDevTreeWidget::treeItemClickedSlot);
-    connect(m_pTreeView, &ZqTreeView::treeItemDoubleClicked, this, &FormDevTreeWidget::treeItemDoubleClickedSlot);
+    connect(
+        m_pTreeView, &ZqTreeView::treeItemDoubleClicked, this, &FormDevTreeWidget::treeItemDoubleClickedSlot);
     connect(client, &KptClient::signalDeviceInfoChanged, this, &FormDevTreeWidget::deviceInfoChangedSlot);
     connect(client, &KptClient::signalOrgaInfoChanged, this, &FormDevTreeWidget::orgaInfoChangedSlot);
 }

@@ -4,8 +4,8 @@
 #include "Node.h"
 
 #include <OstrelDevice.h>
-#include <OstrelOrga.h>
 #include <OstrelOperatorType.h>
+#include <OstrelOrga.h>
 
 class ZqTreeView;
 

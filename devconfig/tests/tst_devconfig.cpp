@@ -115,7 +115,10 @@ private:
 
     FormDevConfigWidget *info() const { return m_page->configWidget(); }
     FormDevTreeWidget *tree() const { return m_page->treeWidget(); }
-    template <typename T> T *child(const char *name) const { return info()->findChild<T *>(QLatin1String(name)); }
+    template <typename T> T *child(const char *name) const
+    {
+        return info()->findChild<T *>(QLatin1String(name));
+    }
     QString value(const char *name) const { return child<QLabel>(name)->text(); }
 
     // The seed: the built-in fixture with devices of types 8, 12 and 17, a
@@ -144,8 +147,8 @@ private:
             { "channels", QJsonObject { { "privileges", QJsonArray() }, { "deviceIds", QJsonArray() } } } });
         roles.append(QJsonObject { { "id", 11 }, { "name", "Config one" }, { "menus", QJsonArray { 1, 16 } },
             { "channels",
-                QJsonArray { QJsonObject { { "privileges", QJsonArray { 1 } }, { "deviceIds", QJsonArray { 2 } },
-                    { "firstChannels", 2 } } } } });
+                QJsonArray { QJsonObject { { "privileges", QJsonArray { 1 } },
+                    { "deviceIds", QJsonArray { 2 } }, { "firstChannels", 2 } } } } });
         fixture["roles"] = roles;
         QJsonArray users = fixture.value("users").toArray();
         users.append(QJsonObject { { "id", 10 }, { "name", "confignone" }, { "password", "config123" },
@@ -160,7 +163,8 @@ private:
         return path;
     }
 
-    void openPage(const QString &user = QStringLiteral("admin"), const QString &password = QStringLiteral("admin123"))
+    void openPage(
+        const QString &user = QStringLiteral("admin"), const QString &password = QStringLiteral("admin123"))
     {
         m_platform = std::make_unique<PlatformHarness>(writeSeed());
         QVERIFY(m_platform->isRunning());
@@ -244,7 +248,8 @@ private slots:
         const QJsonObject fields = asked.last().toObject().value("fields").toObject();
         QCOMPARE(fields.value("channel_no").toInt(), 0);
         QCOMPARE(fields.value("device_uid").toString(), QStringLiteral("DEV00004"));
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--clear" }));
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--clear" }));
 
         choose(nodeOfName("Type 12 device"));
         QTRY_VERIFY_WITH_TIMEOUT(!value("ProductModelValue").isEmpty(), kWait);
@@ -258,7 +263,12 @@ private slots:
         const Node recorder = nodeOfName("DVR 2");
         choose(recorder);
         QCOMPARE(m_platform->journalOf("OstrelGetDeviceBaseParamRequestMessage")
-                     .last().toObject().value("fields").toObject().value("channel_no").toInt(),
+                     .last()
+                     .toObject()
+                     .value("fields")
+                     .toObject()
+                     .value("channel_no")
+                     .toInt(),
             -1);
         QVector<Node> channels = tree()->treeView()->getChannelNodes(recorder);
         QVERIFY(!channels.isEmpty());
@@ -268,7 +278,12 @@ private slots:
         QVERIFY(KptClient::parseChannelUid(channel->get_channel_uid(), prefix, number));
         choose(channels.first());
         QCOMPARE(m_platform->journalOf("OstrelGetDeviceBaseParamRequestMessage")
-                     .last().toObject().value("fields").toObject().value("channel_no").toInt(),
+                     .last()
+                     .toObject()
+                     .value("fields")
+                     .toObject()
+                     .value("channel_no")
+                     .toInt(),
             int(number));
         QTRY_COMPARE_WITH_TIMEOUT(value("BaseInfoLabel"), QStringLiteral("TK_ChannelInfo"), kWait);
     }
@@ -347,7 +362,8 @@ private slots:
         const QPoint centre = m_page->abnormalLabel()->geometry().center();
         QVERIFY(qAbs(centre.x() - m_page->abnormalArea()->width() / 2) <= 1);
         m_page->resize(900, 500);
-        QTRY_VERIFY(qAbs(m_page->abnormalLabel()->geometry().center().x() - m_page->abnormalArea()->width() / 2)
+        QTRY_VERIFY(
+            qAbs(m_page->abnormalLabel()->geometry().center().x() - m_page->abnormalArea()->width() / 2)
             <= 1);
 
         // The next usable node shows the page before its node is sent.
@@ -368,14 +384,16 @@ private slots:
         choose(channel);
         QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>("lineEditName")->text(), channel.name, kWait);
         auto *edit = child<QPushButton>("pushButtonEdit");
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelModifyChannelNameRequestMessage", "--code", "-8005" }));
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelModifyChannelNameRequestMessage", "--code", "-8005" }));
         edit->click();
         child<QLineEdit>("lineEditName")->setText(QStringLiteral("Gate"));
         edit->click();
         QCOMPARE(child<QLineEdit>("lineEditName")->text(), channel.name);
         QCOMPARE(toastKind(), 2);
         QCOMPARE(nodeOfName(channel.name).key, channel.key);
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelModifyChannelNameRequestMessage", "--clear" }));
+        QVERIFY(
+            m_platform->control({ "answer", "--class", "OstrelModifyChannelNameRequestMessage", "--clear" }));
 
         // Empty name: refused before sending, still editing.
         edit->click();
@@ -395,7 +413,11 @@ private slots:
         child<QLineEdit>("lineEditName")->setText(QStringLiteral("Front gate"));
         edit->click();
         QCOMPARE(toastKind(), 1);
-        QCOMPARE(m_platform->journalOf("OstrelModifyChannelNameRequestMessage").last().toObject().value("cmd").toString(),
+        QCOMPARE(m_platform->journalOf("OstrelModifyChannelNameRequestMessage")
+                     .last()
+                     .toObject()
+                     .value("cmd")
+                     .toString(),
             QStringLiteral("modify_channel_name"));
         QCOMPARE(nodeOfName("Front gate").key, channel.key);
 
@@ -404,7 +426,8 @@ private slots:
         edit->click();
         child<QLineEdit>("lineEditName")->setText(QStringLiteral("Recorder east"));
         edit->click();
-        QCOMPARE(QString::fromStdString(KptClient::getInstance()->getDevicesByUid("DEV00002")->get_device_name()),
+        QCOMPARE(
+            QString::fromStdString(KptClient::getInstance()->getDevicesByUid("DEV00002")->get_device_name()),
             QStringLiteral("Recorder east"));
         QCOMPARE(nodeOfName("Recorder east").key, recorder.key);
         emit KptClient::getInstance()->signalDeviceInfoChanged(OstrelDevice(), OstrelOperatorAdd);
@@ -417,9 +440,10 @@ private slots:
     {
         openPage();
         showAndLoad();
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--nth", "1",
-            "--late", "2000" }));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("FormDevConfigWidget::event reqHandle mis match!.*"));
+        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--nth",
+            "1", "--late", "2000" }));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("FormDevConfigWidget::event reqHandle mis match!.*"));
         const int before = journalCount("OstrelGetDeviceBaseParamRequestMessage");
         QVERIFY(tree()->treeView()->setCurrentItem(nodeOfName("Dome camera 4").key));
         QTRY_VERIFY(journalCount("OstrelGetDeviceBaseParamRequestMessage") > before);
@@ -435,14 +459,17 @@ private slots:
         showAndLoad();
         choose(nodeOfName("NVR 5"));
         QTRY_VERIFY_WITH_TIMEOUT(!value("IpValue").isEmpty(), kWait);
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--never" }));
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--never" }));
         child<QPushButton>("RefreshButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_SDKTimeout"), kWait);
         QCOMPARE(toastKind(), 2);
         QCOMPARE(value("IpValue"), QString());
         QCOMPARE(child<QLineEdit>("lineEditName")->text(), QString());
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--clear" }));
-        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--code", "-6047" }));
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--clear" }));
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--code", "-6047" }));
         child<QPushButton>("RefreshButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(toastText().endsWith(QLatin1String("(-6047)")), kWait);
         QCOMPARE(toastKind(), 2);
@@ -514,10 +541,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
         QCOMPARE(info()->webLinkUrl().path(), QStringLiteral("/index.asp"));
         for (const char *unsafe : { "file:///etc/passwd", "http://192.0.2.9/" }) {
-            QVERIFY(m_platform->control({ "web", "--uid", "DEV00005", "--mode", "location", "--value", unsafe }));
+            QVERIFY(
+                m_platform->control({ "web", "--uid", "DEV00005", "--mode", "location", "--value", unsafe }));
             const int asked = m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size();
             child<QPushButton>("RefreshButton")->click();
-            QTRY_VERIFY_WITH_TIMEOUT(m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size() > asked, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size() > asked, kWait);
             QTest::qWait(1000);
             QVERIFY(!info()->webLinkUrl().isValid());
         }
@@ -576,7 +605,8 @@ private slots:
         QVERIFY(id != 0);
         QTRY_VERIFY_WITH_TIMEOUT(catcher.isAnswered, kWait);
         QCOMPARE(catcher.result, -6047);
-        QVERIFY(QString::fromStdString(KptClient::getInstance()->getDevicesByUid("DEV00002")->get_device_name())
+        QVERIFY(
+            QString::fromStdString(KptClient::getInstance()->getDevicesByUid("DEV00002")->get_device_name())
             != QLatin1String("Taken"));
     }
 };

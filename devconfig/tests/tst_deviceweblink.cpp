@@ -50,18 +50,19 @@ private slots:
         const QString base = QStringLiteral("http://127.0.0.1:8080");
         QTest::newRow("404 without szPath") << "HTTP/1.1 404 Not Found\r\n\r\n" << 1 << base;
         QTest::newRow("404 with szPath") << "HTTP/1.1 404 Not Found\r\n\r\nszPath=../../a.asp\n" << 1 << "";
-        QTest::newRow("camera path") << "HTTP/1.1 200 OK\r\n\r\nszPath=../../index.asp\n" << 1
-                                     << base + "/index.asp";
+        QTest::newRow("camera path") << "HTTP/1.1 200 OK\r\n\r\nszPath=../../index.asp\n"
+                                     << 1 << base + "/index.asp";
         QTest::newRow("camera empty path") << "HTTP/1.1 200 OK\r\n\r\nszPath=../..\n" << 1 << "";
         QTest::newRow("thermal empty path") << "HTTP/1.1 200 OK\r\n\r\nszPath=../..\n" << 13 << base;
         QTest::newRow("recorder location")
-            << "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:8080/index.asp\r\n\r\n" << 5
-            << "http://127.0.0.1:8080/index.asp";
+            << "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:8080/index.asp\r\n\r\n"
+            << 5 << "http://127.0.0.1:8080/index.asp";
         QTest::newRow("recorder without location") << "HTTP/1.1 200 OK\r\n\r\n" << 5 << "";
-        QTest::newRow("location of a file") << "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n" << 2
-                                            << "";
+        QTest::newRow("location of a file") << "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n"
+                                            << 2 << "";
         QTest::newRow("location of another host")
-            << "HTTP/1.1 302 Found\r\nLocation: http://192.0.2.9/\r\n\r\n" << 10 << "";
+            << "HTTP/1.1 302 Found\r\nLocation: http://192.0.2.9/\r\n\r\n"
+            << 10 << "";
         QTest::newRow("path with a scheme") << "szPath=../..http://evil/\n" << 1 << "";
         QTest::newRow("path with a leading //") << "szPath=../..//evil/x\n" << 1 << "";
         QTest::newRow("path with a backslash") << "szPath=../..\\x\n" << 1 << "";
