@@ -60,7 +60,7 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(slot(true), std::runtime_error);
         QVERIFY(wasDisabledInside);
         QVERIFY(button.isEnabled());
-        { const ButtonStateSwitch none(nullptr); }
+        const ButtonStateSwitch none(nullptr); // a null widget is tolerated
     }
 
     void switchSlidesInSteps()
