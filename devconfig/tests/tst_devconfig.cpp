@@ -430,10 +430,26 @@ private slots:
             QString::fromStdString(KptClient::getInstance()->getDevicesByUid("DEV00002")->get_device_name()),
             QStringLiteral("Recorder east"));
         QCOMPARE(nodeOfName("Recorder east").key, recorder.key);
-        emit KptClient::getInstance()->signalDeviceInfoChanged(OstrelDevice(), OstrelOperatorAdd);
+        // A device added meanwhile appears only at the next show, which
+        // rebuilds the tree (keeping the new name) and configures its first
+        // device again.
+        OstrelDevice added = *KptClient::getInstance()->getDevicesByUid("DEV00004");
+        added.set_id(900);
+        added.set_device_uid("DEV00900");
+        added.set_device_name("Added camera");
+        OstrelChannel addedChannel = *KptClient::getInstance()->getChannelById(channel.id);
+        addedChannel.set_id(9000);
+        addedChannel.set_channel_uid("DEV00900_001");
+        addedChannel.set_channel_name("Added camera");
+        std::vector<OstrelChannel> addedChannels { addedChannel };
+        KptClient::getInstance()->addDeviceToCurUser(added, addedChannels);
+        QCOMPARE(nodeOfName("Added camera").key, QString());
+        QSignalSpy configured(tree(), &FormDevTreeWidget::deviceErrorInfoSignal);
         m_page->hide();
         m_page->show();
-        QTRY_COMPARE(nodeOfName("Recorder east").key, recorder.key);
+        QVERIFY(!nodeOfName("Added camera").key.isEmpty());
+        QCOMPARE(nodeOfName("Recorder east").key, recorder.key);
+        QCOMPARE(configured.size(), 1); // the fixture's first camera, offline
     }
 
     void answersOfOlderRequestsAreDropped()
