@@ -251,9 +251,13 @@ private slots:
         QVERIFY(m_platform->control(
             { "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--clear" }));
 
-        choose(nodeOfName("Type 12 device"));
-        QTRY_VERIFY_WITH_TIMEOUT(!value("ProductModelValue").isEmpty(), kWait);
-        QCOMPARE(value("TypeValue"), QString());
+        // Types without a display name of the platform's own show none.
+        for (const char *name : { "Type 8 device", "Type 12 device", "Type 17 device" }) {
+            child<QLabel>("ProductModelValue")->clear();
+            choose(nodeOfName(name));
+            QTRY_VERIFY_WITH_TIMEOUT(!value("ProductModelValue").isEmpty(), kWait);
+            QCOMPARE(value("TypeValue"), QString());
+        }
     }
 
     void recorderChannelSendsItsNumber()
