@@ -54,44 +54,7 @@ QVector<DeviceName> strategyChannels(const OstrelMessage &request)
     return names;
 }
 
-// Alarm outputs by device type: the face devices 4, the body-temperature
-// device 2, recorders 16, the rest none.
-int alarmOutputCount(int typeId)
-{
-    switch (typeId) {
-    case 15:
-    case 16:
-    case 18:
-        return 4;
-    case 14:
-        return 2;
-    case 2:
-    case 5:
-    case 10:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
-
-int CompareParamModule::baseParam(const OstrelMessage &request, OstrelResponseMessage &answer)
-{
-    const auto &ask = static_cast<const OstrelGetDeviceBaseParamRequestMessage &>(request);
-    DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), QString::fromStdString(ask.getDeviceUID()), ask.device_id, target))
-        return kUnknownDeviceCode;
-    if (target.device.state != 1)
-        return kDeviceRefusedCode; // an offline device does not answer
-    auto &base = static_cast<OstrelGetDeviceBaseParamResponseMessage &>(answer);
-    base.ip_address = target.device.ip.toStdString();
-    base.port = target.device.port;
-    base.device_type_id = target.device.typeId;
-    base.device_type_code = target.device.typeId;
-    base.alarm_output_count = alarmOutputCount(target.device.typeId);
-    return 0;
-}
 
 int CompareParamModule::add(
     const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
@@ -189,11 +152,6 @@ QVector<HandlerEntry> CompareParamModule::handlers()
         { QStringLiteral("OstrelSetFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
                 return change(r, c);
-            } },
-        { QStringLiteral("OstrelGetDeviceBaseParamRequestMessage"),
-            AccessRule::anyUser().device(DeviceUse::ReadState),
-            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-                return baseParam(r, a);
             } },
         { QStringLiteral("OstrelDelFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {

@@ -22,9 +22,6 @@ public:
     QVector<HandlerEntry> handlers() override;
 
 private:
-    // A device's base parameters: its address, type and alarm-output count
-    // (what the strategy editor reads).
-    int baseParam(const OstrelMessage &request, OstrelResponseMessage &answer);
     int add(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int change(const OstrelMessage &request, const RequestContext &context);
     int remove(const OstrelMessage &request, const RequestContext &context);

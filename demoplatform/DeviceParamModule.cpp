@@ -1,5 +1,6 @@
 #include "DeviceParamModule.h"
 
+#include "DeviceBaseModule.h"
 #include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
@@ -17,6 +18,10 @@ namespace {
 // Fields of a set request that name the target rather than the parameters.
 const QStringList kAddressFields { QStringLiteral("cmu_id"), QStringLiteral("channel_uid"),
     QStringLiteral("device_id"), QStringLiteral("deviceId") };
+
+// The web port "get_device_info" reports for a device without a web page of
+// its own.
+constexpr int kFixtureWebPort = 80;
 
 } // namespace
 
@@ -186,9 +191,21 @@ int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelRespons
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), uid, 0, target))
         return kUnknownDeviceCode;
+    // The device's web page port, or the port the fixture gives; a device
+    // may be set to refuse the question.
+    int code = 0;
+    int webPort = 0;
+    if (DeviceBaseModule *base = deviceBaseModuleOf(engine()))
+        base->deviceInfoOf(target.device.uid, code, webPort);
+    if (code != 0)
+        return code;
     QJsonObject deviceInfo;
     deviceInfo.insert(QStringLiteral("devices"), QJsonArray { deviceRecordJson(target.device) });
-    return fillMessage(answer, { { QStringLiteral("device_info"), deviceInfo } }) ? 0 : kDeviceRefusedCode;
+    return fillMessage(answer,
+               { { QStringLiteral("device_info"), deviceInfo },
+                   { QStringLiteral("web_port"), webPort != 0 ? webPort : kFixtureWebPort } })
+        ? 0
+        : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::rename(const OstrelMessage &request, bool isChannel)

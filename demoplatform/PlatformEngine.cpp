@@ -327,6 +327,11 @@ void PlatformEngine::journalBeside(
     }
 }
 
+void PlatformEngine::journalDevice(const QString &what, const QJsonObject &fields)
+{
+    m_journal.append(0, QString(), QStringLiteral("device"), QString(), what, QString(), fields);
+}
+
 // A request refused for its user's rights or its session's kind: the class,
 // the user and the device it named, beside the request's own line.
 void PlatformEngine::journalRefusal(

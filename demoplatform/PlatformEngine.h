@@ -66,6 +66,9 @@ public:
     qint64 clockOffset() const { return m_clockOffset; }
     // A journal line of the request's session beside the request's own.
     void journalBeside(const RequestContext &context, const QString &what, const QJsonObject &fields);
+    // A journal line of something that reached a demo device rather than
+    // the platform (class "DeviceWebRequest": a device's web login page).
+    void journalDevice(const QString &what, const QJsonObject &fields);
 
 private:
     bool listen(QTcpServer *server, int port, const QString &role, QString *errorText);

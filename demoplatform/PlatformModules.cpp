@@ -6,6 +6,7 @@
 #include "LibrariesModule.h"
 #include "MapModule.h"
 #include "CompareParamModule.h"
+#include "DeviceBaseModule.h"
 #include "DeviceParamModule.h"
 #include "DeviceUpgradeModule.h"
 #include "DevicesModule.h"
@@ -57,6 +58,7 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<RulesModule>(engine));
     // After the health module: it links to the health archives' readings.
     modules.push_back(std::make_unique<StatisticsModule>(engine));
+    modules.push_back(std::make_unique<DeviceBaseModule>(engine));
     return modules;
 }
 

@@ -916,6 +916,28 @@ void KptClient::setChannelType(OstrelChannel *channel, int channelTypeId)
     m_cache.write([&]() { channel->set_channel_type_id(channelTypeId); });
 }
 
+void KptClient::setDeviceName(OstrelDevice *device, const std::string &name)
+{
+    if (!device)
+        return;
+    m_cache.write([&]() { device->set_device_name(name); });
+}
+
+void KptClient::setChannelName(OstrelChannel *channel, const std::string &name)
+{
+    if (!channel)
+        return;
+    m_cache.write([&]() {
+        channel->set_channel_name(name);
+        if (std::vector<OstrelChannel> *channels = m_cache.channelsOfDevice(channel->get_device_id())) {
+            for (OstrelChannel &entry : *channels) {
+                if (entry.get_id() == channel->get_id())
+                    entry.set_channel_name(name);
+            }
+        }
+    });
+}
+
 void KptClient::mergeAnnouncedChannels(int deviceId, const std::vector<OstrelChannel> &channels)
 {
     std::vector<OstrelChannelPrivilege> privileges;

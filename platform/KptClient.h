@@ -174,6 +174,11 @@ public:
     void mergeAnnouncedChannels(int deviceId, const std::vector<OstrelChannel> &channels);
     void setDeviceUid(OstrelDevice *device, const std::string &uid);
     void setChannelType(OstrelChannel *channel, int channelTypeId);
+    // A name the platform accepted: the cached record takes it under the
+    // caches' write lock (a channel in the channel map and in its device's
+    // channel vector). Announcing the change is the caller's.
+    void setDeviceName(OstrelDevice *device, const std::string &name);
+    void setChannelName(OstrelChannel *channel, const std::string &name);
     // Keeps the devices of a filter kind (0 keeps all).
     static void filterDevices(std::vector<OstrelDevice> &devices, int kind);
     ClientCache::ChannelVectors filterDeviceChannels(

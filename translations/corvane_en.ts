@@ -263,6 +263,33 @@
     </message>
 </context>
 <context>
+    <name>FormDevConfigWidget</name>
+    <message>
+        <source>TK_DeviceInfo</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>TK_ChannelInfo</source>
+        <translation>Channel information</translation>
+    </message>
+    <message>
+        <source>TK_DeviceNameModifSuccess</source>
+        <translation>Device name changed</translation>
+    </message>
+    <message>
+        <source>TK_DeviceNameModifFailed</source>
+        <translation>The device name could not be changed</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNameModifSuccess</source>
+        <translation>Channel name changed</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNameModifFailed</source>
+        <translation>The channel name could not be changed</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -2986,6 +3013,82 @@
     <message>
         <source>TK_DefaultLib</source>
         <translation>Default library</translation>
+    </message>
+    <message>
+        <source>TK_DeviceAbnormal</source>
+        <translation>The device is abnormal</translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>No answer in time</translation>
+    </message>
+    <message>
+        <source>TK_ChannelName</source>
+        <translation>Channel name</translation>
+    </message>
+    <message>
+        <source>TK_GetUpgradeAbilityFail</source>
+        <translation>Whether the device can be upgraded is not known</translation>
+    </message>
+    <message>
+        <source>TK_NameEmpty</source>
+        <translation>The name must not be empty</translation>
+    </message>
+    <message>
+        <source>TK_DeviceInfo</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>TK_DeviceUpgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>TK_Ip</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>TK_ProductModel</source>
+        <translation>Product model</translation>
+    </message>
+    <message>
+        <source>TK_HardwareVersion</source>
+        <translation>Hardware version</translation>
+    </message>
+    <message>
+        <source>TK_SoftwareVersion</source>
+        <translation>Software version</translation>
+    </message>
+    <message>
+        <source>TK_SserialNumber</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>TK_CopyTo</source>
+        <translation>Copy to</translation>
+    </message>
+    <message>
+        <source>TK_refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>TK_RestoreFactorySet</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>TK_LinkWeb</source>
+        <translation>Web pages</translation>
+    </message>
+    <message>
+        <source>TK_NoDevice</source>
+        <translation>No device to configure</translation>
     </message>
 </context>
 <context>

@@ -263,6 +263,33 @@
     </message>
 </context>
 <context>
+    <name>FormDevConfigWidget</name>
+    <message>
+        <source>TK_DeviceInfo</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>TK_ChannelInfo</source>
+        <translation>通道信息</translation>
+    </message>
+    <message>
+        <source>TK_DeviceNameModifSuccess</source>
+        <translation>设备名称修改成功</translation>
+    </message>
+    <message>
+        <source>TK_DeviceNameModifFailed</source>
+        <translation>设备名称修改失败</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNameModifSuccess</source>
+        <translation>通道名称修改成功</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNameModifFailed</source>
+        <translation>通道名称修改失败</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -2986,6 +3013,82 @@
     <message>
         <source>TK_DefaultLib</source>
         <translation>默认库</translation>
+    </message>
+    <message>
+        <source>TK_DeviceAbnormal</source>
+        <translation>设备异常</translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>请求超时</translation>
+    </message>
+    <message>
+        <source>TK_ChannelName</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>TK_GetUpgradeAbilityFail</source>
+        <translation>获取升级能力失败</translation>
+    </message>
+    <message>
+        <source>TK_NameEmpty</source>
+        <translation>名称不能为空</translation>
+    </message>
+    <message>
+        <source>TK_DeviceInfo</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>TK_DeviceUpgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>TK_Ip</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>TK_ProductModel</source>
+        <translation>产品型号</translation>
+    </message>
+    <message>
+        <source>TK_HardwareVersion</source>
+        <translation>硬件版本</translation>
+    </message>
+    <message>
+        <source>TK_SoftwareVersion</source>
+        <translation>软件版本</translation>
+    </message>
+    <message>
+        <source>TK_SserialNumber</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>TK_CopyTo</source>
+        <translation>复制到</translation>
+    </message>
+    <message>
+        <source>TK_refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>TK_RestoreFactorySet</source>
+        <translation>恢复默认配置</translation>
+    </message>
+    <message>
+        <source>TK_LinkWeb</source>
+        <translation>登录网页</translation>
+    </message>
+    <message>
+        <source>TK_NoDevice</source>
+        <translation>没有可配置的设备</translation>
     </message>
 </context>
 <context>

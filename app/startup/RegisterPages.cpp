@@ -2,10 +2,12 @@
 
 #include "RegisterLayoutPages.h"
 #include "RegisterFaceLibrary.h"
+#include "RegisterDevConfig.h"
 
 void registerPages()
 {
     // One line per subsystem, bottom of the stack first.
     registerLayoutPages();
     registerFaceLibrary();
+    registerDevConfigPages();
 }

@@ -120,6 +120,7 @@ const Row kRows[] = {
     { "OstrelGetCompareAlarmRequestMessage", kMenu },
     { "OstrelGetDetailImageInfoRequestMessage", kAnyone },
     { "OstrelGetDeviceBaseParamRequestMessage", kDevice },
+    { "OstrelDetectDeviceUpdatePortRequestMessage", kDevice },
     { "OstrelGetDeviceInfoRequestMessage", kDevice },
     { "OstrelGetDeviceMTURequestMessage", kDevice },
     { "OstrelGetDeviceNetworkAbilityRequestMessage", kDevice },

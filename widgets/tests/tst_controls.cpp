@@ -1,3 +1,4 @@
+#include "ButtonStateSwitch.h"
 #include "CircleWidget.h"
 #include "CorvaneResources.h"
 #include "CustomSlider.h"
@@ -6,8 +7,11 @@
 #include "ZqSwitchControl.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -36,6 +40,28 @@ class TestControls : public QObject
 
 private slots:
     void initTestCase() { initCorvaneResources(); }
+
+    // The guard disables for exactly its scope, on every way out of it, and
+    // tolerates no widget at all.
+    void buttonStateSwitchDisablesForItsScope()
+    {
+        QPushButton button;
+        bool wasDisabledInside = false;
+        auto slot = [&](bool isThrowing) {
+            const ButtonStateSwitch guard(&button);
+            wasDisabledInside = !button.isEnabled();
+            if (isThrowing)
+                throw std::runtime_error("left early");
+        };
+        slot(false);
+        QVERIFY(wasDisabledInside);
+        QVERIFY(button.isEnabled());
+        wasDisabledInside = false;
+        QVERIFY_EXCEPTION_THROWN(slot(true), std::runtime_error);
+        QVERIFY(wasDisabledInside);
+        QVERIFY(button.isEnabled());
+        const ButtonStateSwitch none(nullptr); // a null widget is tolerated
+    }
 
     void switchSlidesInSteps()
     {

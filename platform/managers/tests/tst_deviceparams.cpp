@@ -322,7 +322,7 @@ void TestDeviceParams::everyRequestClassIsHandled()
         "SensorParam", "VideoEncodeParam", "SetOSD", "SetVideoMotion", "FaceDetectParams", "DeviceNetwork",
         "DeviceMTU", "DDNS", "Disk", "RecordPolicy", "ThermalBaseParam", "SetThermalAreaInfo",
         "ThermalBadPoint", "FaceCompareParam", "ModifyPersonGroups", "DeviceUpdate",
-        "OstrelGetDeviceRequest" };
+        "OstrelGetDeviceRequest", "DeviceBaseParam" };
     int checked = 0;
     for (const quor::ClassInfo *info : ostrel::allClasses()) {
         const std::string name = info->name;
@@ -342,7 +342,9 @@ void TestDeviceParams::everyRequestClassIsHandled()
         QVERIFY2(code != -13, name.c_str());
         ++checked;
     }
-    QCOMPARE(checked, 44); // 36 device-parameter classes and 8 PTZ classes
+    // 38 device-parameter classes (the base parameters and the upgrade-port
+    // question among them) and 8 PTZ classes.
+    QCOMPARE(checked, 46);
 }
 
 QTEST_MAIN(TestDeviceParams)
