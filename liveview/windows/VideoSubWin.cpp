@@ -675,8 +675,10 @@ void VideoSubWin::mouseMoveEvent(QMouseEvent *event)
     if (m_bDragging && isPlaying) {
         const int top = m_bShowTitle ? 30 : 0;
         QRect rect;
-        if (pos.x() >= 0 && pos.x() <= width() && pos.y() <= height() && pos.y() >= top)
-            rect = QRect(m_pressPoint, pos).normalized();
+        if (pos.x() >= 0 && pos.x() <= width() && pos.y() <= height() && pos.y() >= top) {
+            rect = QRect(qMin(m_pressPoint.x(), pos.x()), qMin(m_pressPoint.y(), pos.y()),
+                qAbs(pos.x() - m_pressPoint.x()), qAbs(pos.y() - m_pressPoint.y()));
+        }
         m_dragRect = rect;
         m_bRubberBand = true;
         if (!m_bFourEye && !m_bFishEye && m_bZoomAllowed
