@@ -1,11 +1,58 @@
 #include "AppConfigHelper.h"
 #include "KptClient.h"
+#include "TimeConvert.h"
 #include "LiveViewVideoSubWin.h"
 #include "PlayStateChangeEvent.h"
 #include "VideoSubWinRegistry.h"
 #include "VideoWindowTestGrid.h"
 
+#include "PlaybackDirection.h"
+#include "RecordSegments.h"
+
 #include <QtTest>
+
+namespace {
+
+// A playback-like window of kind 2 that keeps what the grid hands it.
+class RecordingPlaybackWindow : public VideoSubWin
+{
+public:
+    using VideoSubWin::VideoSubWin;
+    QMenu *contextMenu() override { return nullptr; }
+    bool hasRecordAt(quint32 time) override { return segmentsContain(day, time); }
+    void setPlaybackDay(const RecordSegments &segments) override { day = segments; }
+    void setRecordSegments(bool, bool forward, bool, quint32 time, const RecordSegments &all) override
+    {
+        lastForward = forward;
+        currentTime = time;
+        merged = all;
+        ++segmentCalls;
+    }
+    RecordSegments day;
+    RecordSegments merged;
+    quint32 currentTime = 0;
+    bool lastForward = true;
+    int segmentCalls = 0;
+};
+
+RecordList record(const QString &uid, const QString &begin, const QString &end)
+{
+    RecordList entry;
+    entry.channelUid = uid;
+    entry.beginTime = begin;
+    entry.endTime = end;
+    return entry;
+}
+
+quint32 secondsOf(const QString &text)
+{
+    unsigned long seconds = 0;
+    TimeConvert::getInstance()->dateTimeToSeconds(
+        seconds, QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return quint32(seconds);
+}
+
+} // namespace
 
 // The grid's windows, selection, play requests and stream choice over the
 // demo platform, with the player commands recorded instead of played.
@@ -29,6 +76,8 @@ private slots:
     void emptyUrl();
     void states_data();
     void states();
+    void recordGridSteering();
+    void recordTimeline();
 
 private:
     void setDefaultStream(int value);
@@ -239,6 +288,81 @@ void TestVideoSubWinFactory::states()
         QVERIFY(win->isErrorShown());
         QVERIFY2(win->getErrorText().contains(errorKey), qPrintable(win->getErrorText()));
     }
+}
+
+void TestVideoSubWinFactory::recordGridSteering()
+{
+    VideoSubWinRegistry::registerKind(2, [](QWidget *parent) -> VideoSubWin * {
+        return new RecordingPlaybackWindow(parent);
+    });
+    m_grid->build(1, 4, 2);
+    VideoSubWinRegistry::registerKind(2, nullptr);
+    const QStringList uids { QStringLiteral("DEV00002_001"), QStringLiteral("DEV00002_002"),
+        QStringLiteral("DEV00002_003") };
+    for (int id = 1; id <= 3; ++id) {
+        m_grid->win(id)->setChannelId(VideoWindowTestGrid::channelId(uids.at(id - 1)));
+        m_grid->win(id)->setPlayState(MEDIAPLAY_STATUS_PLAYBACK);
+    }
+    // Window 3's records do not cover the current time.
+    m_grid->factory().slot_addRecordList(0, { record(uids.at(0), "2024-01-02 00:00:00", "2024-01-02 02:00:00") });
+    m_grid->factory().slot_addRecordList(0, { record(uids.at(1), "2024-01-02 00:30:00", "2024-01-02 01:30:00") });
+    m_grid->factory().slot_addRecordList(0, { record(uids.at(2), "2024-01-02 05:00:00", "2024-01-02 06:00:00") });
+    m_grid->factory().slot_updateActionByCurTime(false, int(secondsOf(QStringLiteral("2024-01-02 01:00:00"))));
+    QSignalSpy states(&m_grid->factory(), &VideoSubWinFactory::refreshCtrlState);
+    m_grid->sink().clear();
+    QTest::ignoreMessage(QtDebugMsg,
+        qPrintable(QStringLiteral("--------m_nCurrTime = %1 is not in valid record segment")
+                       .arg(secondsOf(QStringLiteral("2024-01-02 01:00:00")))));
+    m_grid->factory().slot_pauseVideo(false);
+    QCOMPARE(m_grid->win(1)->getPlayState(), int(MEDIAPLAY_STATUS_PAUSE));
+    QCOMPARE(m_grid->win(2)->getPlayState(), int(MEDIAPLAY_STATUS_PAUSE));
+    QCOMPARE(m_grid->win(3)->getPlayState(), int(MEDIAPLAY_STATUS_PLAYBACK));
+    QCOMPARE(m_grid->sink().commandsOf(COMMAND_TYPE_PAUSE).size(), 2);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.first().first().toInt(), 5);
+    // A refused command leaves every window as it was.
+    m_grid->sink().resultByCode.insert(COMMAND_TYPE_SPEED, -1);
+    m_grid->factory().slot_speedPlay(3, true);
+    QCOMPARE(m_grid->win(1)->getPlayState(), int(MEDIAPLAY_STATUS_PAUSE));
+    QCOMPARE(m_grid->win(3)->getPlayState(), int(MEDIAPLAY_STATUS_PLAYBACK));
+    QCOMPARE(states.size(), 1);
+}
+
+void TestVideoSubWinFactory::recordTimeline()
+{
+    VideoSubWinRegistry::registerKind(2, [](QWidget *parent) -> VideoSubWin * {
+        return new RecordingPlaybackWindow(parent);
+    });
+    m_grid->build(1, 4, 2);
+    VideoSubWinRegistry::registerKind(2, nullptr);
+    const QString uid = QStringLiteral("DEV00002_001");
+    const int channel = VideoWindowTestGrid::channelId(uid);
+    auto *win = static_cast<RecordingPlaybackWindow *>(m_grid->win(1));
+    win->setChannelId(channel);
+    auto &factory = m_grid->factory();
+    factory.slot_addRecordList(7, { record(uid, "2024-01-02 00:00:00", "2024-01-02 01:00:00"),
+                                      record(uid, "2024-01-02 01:00:01", "2024-01-02 02:00:00"),
+                                      record(uid, "2024-01-02 04:00:00", "2024-01-02 03:00:00") });
+    const RecordSegments firstDay { { secondsOf("2024-01-02 00:00:00"), secondsOf("2024-01-02 02:00:00") } };
+    QCOMPARE(factory.channelSegments(channel), firstDay);
+    QCOMPARE(win->day, firstDay);
+    QCOMPARE(win->merged, firstDay);
+    QCOMPARE(win->currentTime, 7u);
+    // Another day replaces the channel's segments in the merged list too.
+    factory.slot_addRecordList(8, { record(uid, "2024-01-03 10:00:00", "2024-01-03 11:00:00") });
+    const RecordSegments secondDay { { secondsOf("2024-01-03 10:00:00"), secondsOf("2024-01-03 11:00:00") } };
+    QCOMPARE(factory.mergedSegments(), secondDay);
+    // Skips: forward to the next segment, reverse by the installed direction.
+    factory.slot_addRecordList(8, { record(QStringLiteral("DEV00002_002"), "2024-01-03 12:00:00",
+                                      "2024-01-03 13:00:00") });
+    factory.slot_isSkipTime(int(secondsOf("2024-01-03 10:30:00")), int(secondsOf("2024-01-03 11:30:00")));
+    QCOMPARE(factory.currentTime(), secondsOf("2024-01-03 12:00:00"));
+    QVERIFY(win->lastForward);
+    PlaybackDirection::setSource([] { return false; });
+    factory.slot_isSkipTime(int(secondsOf("2024-01-03 12:00:00")), int(secondsOf("2024-01-03 12:30:00")));
+    PlaybackDirection::setSource(nullptr);
+    QCOMPARE(factory.currentTime(), secondsOf("2024-01-03 11:00:00"));
+    QVERIFY(!win->lastForward);
 }
 
 QTEST_MAIN(TestVideoSubWinFactory)
