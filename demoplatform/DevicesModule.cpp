@@ -41,9 +41,11 @@ int DevicesModule::deleteDevices(
         if (const int refusal = checkHolding(store(), context.userId, QString(), id, {}))
             return refusal;
     }
-    // Privileges and places first: they name the channels still stored.
+    // Privileges, places and layout cells first: they name the channels
+    // still stored.
     return execForEachId(store(), ids,
         { "DELETE FROM role_channels WHERE channel_id IN (SELECT id FROM channels WHERE device_id = ?)",
+            "DELETE FROM layout_cells WHERE channel_id IN (SELECT id FROM channels WHERE device_id = ?)",
             "DELETE FROM devices_channel_places WHERE channel_id IN (SELECT id FROM channels "
             "WHERE device_id = ?)",
             "DELETE FROM role_devices WHERE device_id = ?", "DELETE FROM channels WHERE device_id = ?",

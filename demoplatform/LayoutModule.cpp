@@ -7,6 +7,8 @@
 
 #include <OstrelMessages.h>
 
+#include <QJsonArray>
+
 namespace demo {
 
 namespace {
@@ -32,6 +34,43 @@ bool LayoutModule::createTables(QString *errorText)
                            "position INTEGER NOT NULL, channel_id INTEGER NOT NULL, "
                            "window_id INTEGER NOT NULL, PRIMARY KEY(layout_id, position))") },
         errorText);
+}
+
+// The fixture's layouts: {"user", "layout_name", "layout_note",
+// "polling_time", "layout_division_model", "cells": [[channel, window], ...]}.
+bool LayoutModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    for (const QJsonValue &v : moduleFixture(fixture).value(QLatin1String("layouts")).toArray()) {
+        const QJsonObject entry = v.toObject();
+        const QString userName = entry.value(QLatin1String("user")).toString();
+        const int userId = store().userIdByName(userName);
+        if (userId <= 0) {
+            *errorText = QStringLiteral("layouts: unknown user %1").arg(userName);
+            return false;
+        }
+        OstrelLayout layout;
+        layout.set_layout_name(entry.value(QLatin1String("layout_name")).toString().toStdString());
+        layout.set_layout_note(entry.value(QLatin1String("layout_note")).toString().toStdString());
+        layout.set_polling_time(entry.value(QLatin1String("polling_time")).toInt());
+        layout.set_layout_division_model(entry.value(QLatin1String("layout_division_model")).toInt());
+        layout.set_user_id(userId);
+        std::vector<OstrelLayoutChannelInfo_ST> cells;
+        for (const QJsonValue &c : entry.value(QLatin1String("cells")).toArray()) {
+            OstrelLayoutChannelInfo_ST cell;
+            cell.channel_id = c.toArray().at(0).toInt();
+            cell.window_id = c.toArray().at(1).toInt();
+            cells.push_back(cell);
+        }
+        QSqlQuery q = store().query(QStringLiteral("INSERT INTO layout_layouts(%1) VALUES(%2)")
+                                        .arg(columns().namesWithoutId(), columns().placeholders()));
+        columns().bind(q, layout);
+        if (!q.exec() || !writeCells(q.lastInsertId().toInt(), cells)) {
+            *errorText = QStringLiteral("layouts: cannot store the layout %1")
+                             .arg(QString::fromStdString(layout.get_layout_name()));
+            return false;
+        }
+    }
+    return true;
 }
 
 QVector<HandlerEntry> LayoutModule::handlers()

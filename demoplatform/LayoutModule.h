@@ -12,6 +12,9 @@ namespace demo {
 // window, in the order the client sent them). A user's layout names are
 // unique (-3230); a user reaches only his own layouts (-7009 for any
 // other id). A listed cell carries the name of its channel as its text.
+// The fixture seeds layouts per user without the name check, as data from
+// an older platform may hold two layouts of one name. Deleting a device
+// removes its channels' cells (DevicesModule).
 class LayoutModule : public PlatformModule
 {
 public:
@@ -19,6 +22,7 @@ public:
 
     QString name() const override { return QStringLiteral("layouts"); }
     bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
 
 private:

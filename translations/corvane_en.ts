@@ -57,6 +57,17 @@
     </message>
 </context>
 <context>
+    <name>LayoutWindow</name>
+    <message>
+        <source>TK_DeviceNull</source>
+        <translation>Drag at least one channel into the layout</translation>
+    </message>
+    <message>
+        <source>TK_MaxDeviceCount</source>
+        <translation>A window holds at most 5 channels</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>TK_VERSION</source>
@@ -2573,6 +2584,102 @@
     <message>
         <source>TK_ModifyPwdSuccess</source>
         <translation>The password has been changed</translation>
+    </message>
+    <message>
+        <source>TK_LayoutName</source>
+        <translation>Layout name</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>TK_Layout1</source>
+        <translation>1 window</translation>
+    </message>
+    <message>
+        <source>TK_Layout4</source>
+        <translation>4 windows</translation>
+    </message>
+    <message>
+        <source>TK_Layout6</source>
+        <translation>6 windows</translation>
+    </message>
+    <message>
+        <source>TK_Layout8</source>
+        <translation>8 windows</translation>
+    </message>
+    <message>
+        <source>TK_Layout9</source>
+        <translation>9 windows</translation>
+    </message>
+    <message>
+        <source>TK_Layout16</source>
+        <translation>16 windows</translation>
+    </message>
+    <message>
+        <source>TK_Layout32</source>
+        <translation>32 windows</translation>
+    </message>
+    <message>
+        <source>TK_Layout64</source>
+        <translation>64 windows</translation>
+    </message>
+    <message>
+        <source>TK_NoUse</source>
+        <translation>No tour</translation>
+    </message>
+    <message>
+        <source>TK_FiveSec</source>
+        <translation>5 seconds</translation>
+    </message>
+    <message>
+        <source>TK_TenSec</source>
+        <translation>10 seconds</translation>
+    </message>
+    <message>
+        <source>TK_ThirtySec</source>
+        <translation>30 seconds</translation>
+    </message>
+    <message>
+        <source>TK_sixtySec</source>
+        <translation>60 seconds</translation>
+    </message>
+    <message>
+        <source>TK_LayoutList</source>
+        <translation>Layouts</translation>
+    </message>
+    <message>
+        <source>TK_NewLayout</source>
+        <translation>New layout</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>TK_Interval</source>
+        <translation>Tour interval</translation>
+    </message>
+    <message>
+        <source>TK_SaveLayoutBeforeAdd</source>
+        <translation>Save the layout being edited before starting a new one?</translation>
+    </message>
+    <message>
+        <source>TK_LayoutDeleteConfim</source>
+        <translation>Delete this layout?</translation>
+    </message>
+    <message>
+        <source>TK_NameEmptyTip</source>
+        <translation>Enter a name</translation>
+    </message>
+    <message>
+        <source>TK_UpdateLayout</source>
+        <translation>The layout could not be changed</translation>
+    </message>
+    <message>
+        <source>TK_DeleteLayout</source>
+        <translation>The layout could not be deleted</translation>
     </message>
 </context>
 <context>

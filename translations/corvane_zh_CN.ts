@@ -57,6 +57,17 @@
     </message>
 </context>
 <context>
+    <name>LayoutWindow</name>
+    <message>
+        <source>TK_DeviceNull</source>
+        <translation>请至少拖入一个通道到布局中</translation>
+    </message>
+    <message>
+        <source>TK_MaxDeviceCount</source>
+        <translation>每个窗口最多5个通道</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>TK_VERSION</source>
@@ -2573,6 +2584,102 @@
     <message>
         <source>TK_ModifyPwdSuccess</source>
         <translation>密码修改成功</translation>
+    </message>
+    <message>
+        <source>TK_LayoutName</source>
+        <translation>布局名称</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>TK_Layout1</source>
+        <translation>1画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout4</source>
+        <translation>4画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout6</source>
+        <translation>6画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout8</source>
+        <translation>8画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout9</source>
+        <translation>9画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout16</source>
+        <translation>16画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout32</source>
+        <translation>32画面</translation>
+    </message>
+    <message>
+        <source>TK_Layout64</source>
+        <translation>64画面</translation>
+    </message>
+    <message>
+        <source>TK_NoUse</source>
+        <translation>不轮巡</translation>
+    </message>
+    <message>
+        <source>TK_FiveSec</source>
+        <translation>5秒</translation>
+    </message>
+    <message>
+        <source>TK_TenSec</source>
+        <translation>10秒</translation>
+    </message>
+    <message>
+        <source>TK_ThirtySec</source>
+        <translation>30秒</translation>
+    </message>
+    <message>
+        <source>TK_sixtySec</source>
+        <translation>60秒</translation>
+    </message>
+    <message>
+        <source>TK_LayoutList</source>
+        <translation>布局列表</translation>
+    </message>
+    <message>
+        <source>TK_NewLayout</source>
+        <translation>新建布局</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>TK_Interval</source>
+        <translation>轮巡间隔</translation>
+    </message>
+    <message>
+        <source>TK_SaveLayoutBeforeAdd</source>
+        <translation>是否先保存正在编辑的布局再新建？</translation>
+    </message>
+    <message>
+        <source>TK_LayoutDeleteConfim</source>
+        <translation>确定删除该布局吗？</translation>
+    </message>
+    <message>
+        <source>TK_NameEmptyTip</source>
+        <translation>请输入名称</translation>
+    </message>
+    <message>
+        <source>TK_UpdateLayout</source>
+        <translation>修改布局失败</translation>
+    </message>
+    <message>
+        <source>TK_DeleteLayout</source>
+        <translation>删除布局失败</translation>
     </message>
 </context>
 <context>

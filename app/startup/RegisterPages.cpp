@@ -1,9 +1,11 @@
 #include "RegisterPages.h"
 
+#include "RegisterLayoutPages.h"
 #include "RegisterVideoWindowKinds.h"
 
 void registerPages()
 {
     // One line per subsystem, bottom of the stack first.
     registerVideoWindowKinds();
+    registerLayoutPages();
 }
