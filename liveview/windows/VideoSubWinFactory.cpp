@@ -15,6 +15,7 @@
 #include "TimeConvert.h"
 #include "VideoSubWin.h"
 #include "VideoSubWinRegistry.h"
+#include "ZqLayoutManager.h"
 #include "liveviewOperatorWinWidget.h"
 
 #include <QDateTime>
@@ -1067,8 +1068,23 @@ void VideoSubWinFactory::slot_saveCurrentLayout(int p_nLayoutMode, QString p_str
         if (pair.second >= 1 && pair.second <= count && !cells.contains(pair.second))
             cells.insert(pair.second, pair.first);
     }
-    Q_UNUSED(p_strLayoutName);
-    emit saveLayoutResult(cells.isEmpty() ? kNoUsedChannels : kNoUsedChannels);
+    if (cells.isEmpty()) {
+        emit saveLayoutResult(kNoUsedChannels);
+        return;
+    }
+    ZqLayoutInfo layout;
+    layout.setLayoutName(p_strLayoutName.toUtf8());
+    layout.setLayoutMode(p_nLayoutMode);
+    layout.setPollingTime(0);
+    QVector<LayoutinfoStruct> infos;
+    for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
+        LayoutinfoStruct cell;
+        cell.channelId = it.value();
+        cell.winId = it.key();
+        infos.append(cell);
+    }
+    layout.setLayoutInfo(infos);
+    emit saveLayoutResult(ZqLayoutManager::getInstance()->requestAddLayout(layout, 1));
 }
 
 void VideoSubWinFactory::slot_alarmNotify(int p_nId)

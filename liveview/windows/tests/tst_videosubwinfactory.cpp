@@ -78,6 +78,7 @@ private slots:
     void states();
     void recordGridSteering();
     void recordTimeline();
+    void saveLayout();
 
 private:
     void setDefaultStream(int value);
@@ -363,6 +364,34 @@ void TestVideoSubWinFactory::recordTimeline()
     PlaybackDirection::setSource(nullptr);
     QCOMPARE(factory.currentTime(), secondsOf("2024-01-03 11:00:00"));
     QVERIFY(!win->lastForward);
+}
+
+void TestVideoSubWinFactory::saveLayout()
+{
+    m_grid->build(5, 16);
+    QSignalSpy results(&m_grid->factory(), &VideoSubWinFactory::saveLayoutResult);
+    const QString addClass = QStringLiteral("OstrelAddLayoutRequestMessage");
+    const int addsBefore = m_grid->platform().journalOf(addClass).size();
+    m_grid->factory().slot_saveCurrentLayout(1, QStringLiteral("empty"));
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().first().toInt(), -10151);
+    QCOMPARE(m_grid->platform().journalOf(addClass).size(), addsBefore);
+    // Nine windows in mode 5, then mode 1: only windows 1 to 4 are saved.
+    QVector<int> channels;
+    for (int n = 1; n <= 9; ++n)
+        channels.append(VideoWindowTestGrid::channelId(QStringLiteral("DEV00005_%1").arg(n, 3, 10, QLatin1Char('0'))));
+    m_grid->factory().slot_startPlay(channels, false);
+    m_grid->layout(1);
+    m_grid->factory().slot_saveCurrentLayout(1, QStringLiteral("four of nine"));
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.last().first().toInt(), 0);
+    const QJsonArray adds = m_grid->platform().journalOf(addClass);
+    QCOMPARE(adds.size(), addsBefore + 1);
+    const QByteArray request = QJsonDocument(adds.last().toObject()).toJson(QJsonDocument::Compact);
+    for (int n = 0; n < 9; ++n) {
+        const QByteArray cell = "\"channel_id\":" + QByteArray::number(channels.at(n)) + ",";
+        QCOMPARE(request.contains(cell), n < 4);
+    }
 }
 
 QTEST_MAIN(TestVideoSubWinFactory)
