@@ -32,6 +32,34 @@
 
 namespace {
 constexpr int kThermalDeviceType = 13;
+
+// The menu's keys, which the entries translate by name.
+[[maybe_unused]] const char *const kMenuKeys[] = {
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Close"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_CloseAll"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_StartAudio"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_StartIntercom"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_StartRecord"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Snapshoot"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_ContinuouslySnapshoot"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_WindowRatio"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_DefultRatio"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Strentch"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_ShowTitle"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_StreamInfo"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_StreamType"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Mainstream"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Secondarystream"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Restore"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_Start3D"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_FullScreen"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_HardwareAcceleration"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_OpenMouseTemperature"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_ShowAreaTemperature"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_FourEyeMode"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_FishEyeTool"),
+    QT_TRANSLATE_NOOP("LiveViewVideoSubWin", "TK_FisheyeTool"),
+};
 } // namespace
 
 bool LiveViewVideoSubWin::isFinalErrorCode(int code)
@@ -420,6 +448,12 @@ bool LiveViewVideoSubWin::needPlay(const QString &url)
 
 bool LiveViewVideoSubWin::refreshPlayStatus(const int &status, const int &errorCode)
 {
+    // The stream stopped for a reconnect may still have posted a frame: no
+    // playing status counts until the reopened stream connects.
+    if (m_bAwaitingReopen && status >= MEDIAPLAY_STATUS_NORMAL && status != MEDIAPLAY_STATUS_ERROR)
+        return false;
+    if (status == MEDIAPLAY_STATUS_CONNECTING || status == MEDIAPLAY_STATUS_STOP)
+        m_bAwaitingReopen = false;
     m_nLastError = errorCode;
     if (!m_bForceRefresh && (status < 0 || status == m_nPlayStatus))
         return false;
@@ -432,6 +466,7 @@ bool LiveViewVideoSubWin::refreshPlayStatus(const int &status, const int &errorC
         showErrorText(errorCode);
         m_nPlayStatus = status;
         if (!m_bLocalMode && !isFinalErrorCode(errorCode)) {
+            m_bAwaitingReopen = true;
             stopPlay(0, false);
             qDebug() << "--------MEDIAPLAY_STATUS_ABNORMAL, Reconnect, winId =" << m_nWinId;
             delayReconnect();

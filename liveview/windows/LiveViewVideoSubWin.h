@@ -153,5 +153,6 @@ private:
     QMap<int, QRect> m_winRects;
     bool m_bInQuitTasks = false;
     bool m_bReconnectPending = false;
+    bool m_bAwaitingReopen = false; // stopped for a reconnect, not yet reopened
     long m_nTemperatureRequestId = 0;
 };

@@ -2,10 +2,11 @@
 
 #include "CustomFontStyles.h"
 
+#include <QBitmap>
 #include <QFont>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QRegion>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace {
 struct Placement {
@@ -29,13 +30,13 @@ bool placementOf(int mode, Placement &placement)
     return true;
 }
 
-QRect textRect(const QString &text, int x, int y, int pointSize)
+// The outline of a text as CustomFontStyles draws it, with its border.
+void addText(QPainterPath &path, const QString &text, QPoint at, int pointSize)
 {
     QFont font;
     font.setBold(true);
     font.setPointSize(pointSize);
-    const QFontMetrics metrics(font);
-    return QRect(x - 2, y - metrics.ascent() - 2, metrics.horizontalAdvance(text) + 4, metrics.height() + 4);
+    path.addText(at, font, text);
 }
 } // namespace
 
@@ -118,16 +119,26 @@ void StreamInfoTextWidget::updateMask()
     Placement placement;
     if (!placementOf(m_nLayoutMode, placement))
         return;
-    QRegion region;
+    QPainterPath path;
     if (!m_strCodec.isEmpty()) {
-        region += textRect(m_strCodec, 5, m_pStreamInfo->height() / 2 + 10, placement.codecPoint)
-                      .translated(m_pStreamInfo->pos());
+        addText(path, m_strCodec, m_pStreamInfo->pos() + QPoint(5, m_pStreamInfo->height() / 2 + 10),
+            placement.codecPoint);
     }
     if (!m_strBitRate.isEmpty() && !m_pKbs->isHidden()) {
-        region += textRect(m_strBitRate, qMax(0, m_pKbs->width() - placement.bitRateOffset),
-            m_pKbs->height() / 2 + 10, placement.bitRatePoint)
-                      .translated(m_pKbs->pos());
+        addText(path, m_strBitRate,
+            m_pKbs->pos() + QPoint(qMax(0, m_pKbs->width() - placement.bitRateOffset), m_pKbs->height() / 2 + 10),
+            placement.bitRatePoint);
     }
-    // An empty mask would show the whole window: keep one transparent pixel.
-    setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+    // Only the drawn letters and their outline; an empty mask would show the
+    // whole window, so one pixel stays.
+    QBitmap shape(qMax(1, width()), qMax(1, height()));
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(QPen(Qt::color1, 3));
+    painter.setBrush(Qt::color1);
+    painter.drawPath(path);
+    if (path.isEmpty())
+        painter.drawPoint(0, 0);
+    painter.end();
+    setMask(shape);
 }

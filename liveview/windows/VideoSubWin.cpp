@@ -34,7 +34,9 @@ VideoSubWin::VideoSubWin(QWidget *parent)
         setObjectName(QStringLiteral("VideoSubWin"));
     resize(400, 300);
     setWindowTitle(QString());
-    setStyleSheet(QStringLiteral("background-color: transparent;"));
+    // The window's own background only: a rule without selector would reach
+    // its menu, which X11 without a compositor then draws black.
+    setStyleSheet(QStringLiteral("VideoSubWin { background-color: transparent; }"));
     m_pPlayRect = new FormPlayRect(this);
     m_pPlayRect->setObjectName(QStringLiteral("playRectWidget"));
     auto *layout = new QVBoxLayout(this);

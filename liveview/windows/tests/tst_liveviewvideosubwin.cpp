@@ -7,6 +7,7 @@
 #include "LocalFileNames.h"
 #include "LiveViewVideoSubWin.h"
 #include "Node.h"
+#include "PlayStateChangeEvent.h"
 #include "StreamInfoTextWidget.h"
 #include "VideoWindowTestGrid.h"
 #include "videoTitleWidget.h"
@@ -135,6 +136,10 @@ void TestLiveViewVideoSubWin::finalCodeAndTourNeverReopen()
     other->setPlayState(3);
     QVERIFY(other->refreshPlayStatus(0, -4011));
     QVERIFY(other->isReconnectPending());
+    // A frame the stopped stream had already posted does not count as playing.
+    PlayStateChangeEvent lateFrame(5, 0);
+    QCoreApplication::sendEvent(other, &lateFrame);
+    QCOMPARE(other->getPlayState(), 0);
 }
 
 void TestLiveViewVideoSubWin::deviceRenameKeepsPlaying()

@@ -285,6 +285,7 @@ void TestVideoSubWinFactory::states()
     QCOMPARE(win->getPlayState(), status);
     if (state == 6)
         QCOMPARE(win->getBitRate(), 777);
+    QCOMPARE(win->isLoadingShown(), status == 2);
     if (!errorKey.isEmpty()) {
         QVERIFY(win->isErrorShown());
         QVERIFY2(win->getErrorText().contains(errorKey), qPrintable(win->getErrorText()));
