@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +50,7 @@ private slots:
     void swapByLongPress();
     void snapshotFiles();
     void thermalTemperature();
+    void recordingAtQuit();
 
 private:
     LiveViewVideoSubWin *live(int id) const { return qobject_cast<LiveViewVideoSubWin *>(m_grid->win(id)); }
@@ -560,6 +563,42 @@ void TestLiveViewVideoSubWin::thermalTemperature()
     QMouseEvent move(QEvent::MouseMove, QPointF(100, 80), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(win, &move);
     QTRY_VERIFY_WITH_TIMEOUT(win->temperatureText().endsWith(QString::fromUtf8("°C")), 20000);
+}
+
+void TestLiveViewVideoSubWin::recordingAtQuit()
+{
+    const QString uid = QStringLiteral("DEV00002_006");
+    m_grid->build(0, 1, 1, true);
+    QVERIFY(m_grid->waitForInit(1));
+    m_grid->factory().slot_changeStreamPlay(3, VideoWindowTestGrid::channelId(uid), false);
+    auto *win = live(1);
+    QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), 3, 60000);
+    win->slot_Record();
+    QVERIFY(win->isRecording());
+    const QString displayName = KptClient::getInstance()->getDisplayName(uid.toStdString());
+    const QDir channelFolder(QDir(AppGlobalCache::getInstance()->getVideoSavePath()).filePath(displayName));
+    auto mp4Files = [&channelFolder] {
+        QStringList files;
+        for (const QString &stamp : channelFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            // <video folder>/<display name>/<yyyyMMddHHmmss>/
+            if (!QRegularExpression(QStringLiteral("^\\d{14}$")).match(stamp).hasMatch())
+                continue;
+            for (const QFileInfo &file : QDir(channelFolder.filePath(stamp)).entryInfoList({ "*.mp4" }, QDir::Files))
+                files.append(file.absoluteFilePath());
+        }
+        return files;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!mp4Files().isEmpty() && QFileInfo(mp4Files().first()).size() > 20000, 60000);
+    // A quit stops the recording; the file is complete.
+    runAppQuitTasks();
+    QVERIFY(!win->isRecording());
+    const QString file = mp4Files().first();
+    QTRY_VERIFY_WITH_TIMEOUT(([&file] {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=duration", file });
+        return ffprobe.waitForFinished(60000) && ffprobe.exitCode() == 0
+            && ffprobe.readAllStandardOutput().contains("duration=");
+    }()), 60000);
 }
 
 QTEST_MAIN(TestLiveViewVideoSubWin)
