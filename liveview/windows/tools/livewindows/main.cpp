@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -56,6 +57,10 @@ int main(int argc, char *argv[])
     // path lie beside it.
     initCorvaneResources();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The English texts of the keys, from beside the program.
+    QTranslator texts;
+    if (texts.load(QStringLiteral("corvane_en"), QStringLiteral("translations")))
+        QCoreApplication::installTranslator(&texts);
     QTextStream out(stdout);
     KptClient *client = KptClient::getInstance();
     if (!client->login(
