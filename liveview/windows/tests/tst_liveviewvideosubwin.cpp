@@ -8,6 +8,7 @@
 #include "LiveViewVideoSubWin.h"
 #include "Node.h"
 #include "PlayStateChangeEvent.h"
+#include "PlayerManager.h"
 #include "StreamInfoTextWidget.h"
 #include "VideoWindowTestGrid.h"
 #include "videoTitleWidget.h"
@@ -51,6 +52,8 @@ private slots:
     void snapshotFiles();
     void thermalTemperature();
     void recordingAtQuit();
+    void swapKeepsPlayers();
+    void playUrlWithoutPrivilege();
 
 private:
     LiveViewVideoSubWin *live(int id) const { return qobject_cast<LiveViewVideoSubWin *>(m_grid->win(id)); }
@@ -599,6 +602,40 @@ void TestLiveViewVideoSubWin::recordingAtQuit()
         return ffprobe.waitForFinished(60000) && ffprobe.exitCode() == 0
             && ffprobe.readAllStandardOutput().contains("duration=");
     }()), 60000);
+}
+
+void TestLiveViewVideoSubWin::swapKeepsPlayers()
+{
+    const QString uid = QStringLiteral("DEV00002_007");
+    m_grid->build(1, 4, 1, true);
+    QVERIFY(m_grid->waitForInit(4));
+    m_grid->factory().slot_changeStreamPlay(3, VideoWindowTestGrid::channelId(uid), false);
+    VideoSubWin *first = m_grid->win(1);
+    QTRY_COMPARE_WITH_TIMEOUT(first->getPlayState(), 3, 60000);
+    QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTRY_VERIFY(live(1)->isSwapDragging());
+    QTest::mouseRelease(
+        first, Qt::LeftButton, Qt::NoModifier, first->mapFromParent(m_grid->win(3)->geometry().center()));
+    QCOMPARE(m_grid->win(3), first);
+    QVERIFY(PlayerManager::getInstance()->playerOf(first));
+    // The stream goes on reaching the window under its new id.
+    const int bitRate = first->getBitRate();
+    QTRY_VERIFY_WITH_TIMEOUT(first->getBitRate() != bitRate && first->getBitRate() > 0, 60000);
+    QCOMPARE(first->getPlayState(), 3);
+}
+
+void TestLiveViewVideoSubWin::playUrlWithoutPrivilege()
+{
+    // The guest's role holds no channel: the platform refuses the play URL.
+    KptClient *client = KptClient::getInstance();
+    OstrelChannel held = *client->getChannelByUid("DEV00002_001");
+    m_reloginNeeded = true;
+    QVERIFY(m_grid->platform().login(QStringLiteral("guest"), QStringLiteral("guest123")));
+    const int refusals = m_grid->platform().journalOf(QStringLiteral("AccessRefused")).size();
+    QCOMPARE(client->getPlayUrl(&held, 3, QString(), QString(), QString(), 0), QString());
+    const QJsonArray refused = m_grid->platform().journalOf(QStringLiteral("AccessRefused"));
+    QCOMPARE(refused.size(), refusals + 1);
+    QVERIFY(QJsonDocument(refused.last().toObject()).toJson().contains("OstrelGetMediaServerRequestMessage"));
 }
 
 QTEST_MAIN(TestLiveViewVideoSubWin)

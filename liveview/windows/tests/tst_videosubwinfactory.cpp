@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "TimeConvert.h"
 #include "LiveViewVideoSubWin.h"
 #include "PlayStateChangeEvent.h"
@@ -79,6 +80,7 @@ private slots:
     void recordGridSteering();
     void recordTimeline();
     void saveLayout();
+    void urlsLoggedMasked();
 
 private:
     void setDefaultStream(int value);
@@ -392,6 +394,22 @@ void TestVideoSubWinFactory::saveLayout()
     for (int n = 0; n < 9; ++n) {
         const QByteArray cell = "\"channel_id\":" + QByteArray::number(channels.at(n)) + ",";
         QCOMPARE(request.contains(cell), n < 4);
+    }
+}
+
+void TestVideoSubWinFactory::urlsLoggedMasked()
+{
+    m_grid->build(1, 4);
+    LogCapture log;
+    // Window 9 does not exist: its URL is logged.
+    PlayCtrlParam param;
+    param.nStreamId = 3;
+    param.mapWinChannel.insert(9, VideoWindowTestGrid::channelId(QStringLiteral("DEV00002_001")));
+    m_grid->factory().play(param);
+    QCOMPARE(log.count(QStringLiteral("It has no VideoSubWin")), 1);
+    for (const QString &line : log.lines()) {
+        if (line.contains(QLatin1String("kpt://")))
+            QVERIFY2(line.contains(QLatin1String("password=***")), qPrintable(line));
     }
 }
 
