@@ -7,6 +7,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KPTClientInfraredManager.h"
 #include "KptClient.h"
+#include "LiveViewToolRegistry.h"
 #include "Node.h"
 #include "StreamInfoTextWidget.h"
 #include "VideoWindowTimings.h"
@@ -139,7 +140,8 @@ void LiveViewVideoSubWin::initForm()
     }
     if (!m_pTemperatureTimer) {
         m_pTemperatureTimer = new QTimer(this);
-        connect(m_pTemperatureTimer, &QTimer::timeout, this, &LiveViewVideoSubWin::slot_getThermalTemperature);
+        connect(
+            m_pTemperatureTimer, &QTimer::timeout, this, &LiveViewVideoSubWin::slot_getThermalTemperature);
         m_pTemperatureTimer->start(VideoWindowTimings::temperatureMs());
     }
     // The entries exist from here on, so the title strip's buttons work
@@ -166,8 +168,10 @@ void LiveViewVideoSubWin::createMenu()
 {
     m_pMenu = new QMenu(this);
     const bool stretch = AppConfigHelper::getInstance()->getLiveStreamConfig().FullScreenProportion;
-    connect(addEntry(m_pMenu, "TK_Close", false), &QAction::triggered, this, &LiveViewVideoSubWin::slot_close);
-    connect(addEntry(m_pMenu, "TK_CloseAll", false), &QAction::triggered, this, &LiveViewVideoSubWin::slot_closeAll);
+    connect(
+        addEntry(m_pMenu, "TK_Close", false), &QAction::triggered, this, &LiveViewVideoSubWin::slot_close);
+    connect(addEntry(m_pMenu, "TK_CloseAll", false), &QAction::triggered, this,
+        &LiveViewVideoSubWin::slot_closeAll);
     m_pMenu->addSeparator();
     connect(addEntry(m_pMenu, "TK_StartAudio", true), &QAction::triggered, this,
         &LiveViewVideoSubWin::slot_startAudio);
@@ -176,7 +180,8 @@ void LiveViewVideoSubWin::createMenu()
     QAction *record = addEntry(m_pMenu, "TK_StartRecord", true);
     record->setChecked(m_bRecording);
     connect(record, &QAction::triggered, this, &LiveViewVideoSubWin::slot_Record);
-    connect(addEntry(m_pMenu, "TK_Snapshoot", false), &QAction::triggered, this, &LiveViewVideoSubWin::slot_snapshoot);
+    connect(addEntry(m_pMenu, "TK_Snapshoot", false), &QAction::triggered, this,
+        &LiveViewVideoSubWin::slot_snapshoot);
     connect(addEntry(m_pMenu, "TK_ContinuouslySnapshoot", true), &QAction::triggered, this,
         &LiveViewVideoSubWin::slot_continuouslySnapshoot);
     m_pMenu->addSeparator();
@@ -190,7 +195,8 @@ void LiveViewVideoSubWin::createMenu()
     stretchRatio->setChecked(stretch);
     connect(defaultRatio, &QAction::triggered, this, &LiveViewVideoSubWin::slot_defultRatio);
     connect(stretchRatio, &QAction::triggered, this, &LiveViewVideoSubWin::slot_stretch);
-    connect(addEntry(m_pMenu, "TK_ShowTitle", true), &QAction::triggered, this, &LiveViewVideoSubWin::slot_showTitle);
+    connect(addEntry(m_pMenu, "TK_ShowTitle", true), &QAction::triggered, this,
+        &LiveViewVideoSubWin::slot_showTitle);
     connect(addEntry(m_pMenu, "TK_StreamInfo", true), &QAction::triggered, this,
         &LiveViewVideoSubWin::slot_streamInfo);
     m_pMenu->addSeparator();
@@ -212,7 +218,8 @@ void LiveViewVideoSubWin::createMenu()
     connect(sub2, &QAction::triggered, this, &LiveViewVideoSubWin::slot_stream3);
     connect(addEntry(m_pMenu, "TK_Restore", false), &QAction::triggered, this,
         &LiveViewVideoSubWin::slot_restoreWindow);
-    connect(addEntry(m_pMenu, "TK_Start3D", true), &QAction::triggered, this, &LiveViewVideoSubWin::slot_start3D);
+    connect(
+        addEntry(m_pMenu, "TK_Start3D", true), &QAction::triggered, this, &LiveViewVideoSubWin::slot_start3D);
     connect(addEntry(m_pMenu, "TK_FullScreen", true), &QAction::triggered, this,
         &LiveViewVideoSubWin::slot_fullscreen);
     connect(addEntry(m_pMenu, "TK_HardwareAcceleration", true), &QAction::triggered, this,
@@ -221,8 +228,10 @@ void LiveViewVideoSubWin::createMenu()
         &LiveViewVideoSubWin::slot_openMouseTemperature);
     connect(addEntry(m_pMenu, "TK_ShowAreaTemperature", true), &QAction::triggered, this,
         &LiveViewVideoSubWin::slot_showAreaTemperature);
-    connect(addEntry(m_pMenu, "TK_FourEyeMode", false), &QAction::triggered, this, &LiveViewVideoSubWin::startFourEye);
-    connect(addEntry(m_pMenu, "TK_FishEyeTool", false), &QAction::triggered, this, &LiveViewVideoSubWin::startFishEye);
+    connect(addEntry(m_pMenu, "TK_FourEyeMode", false), &QAction::triggered, this,
+        &LiveViewVideoSubWin::startFourEye);
+    connect(addEntry(m_pMenu, "TK_FishEyeTool", false), &QAction::triggered, this,
+        &LiveViewVideoSubWin::startFishEye);
 }
 
 void LiveViewVideoSubWin::initTranslation()
@@ -298,6 +307,15 @@ QMenu *LiveViewVideoSubWin::contextMenu()
     check("TK_ShowAreaTemperature", temperature && m_bAreaTemperature);
     set("TK_FourEyeMode", m_bFourEye);
     set("TK_FishEyeTool", m_bFishEye);
+    // Entries of tools that no subsystem registered are hidden.
+    auto show = [this](const char *key, int tool) {
+        if (QAction *action = m_actions.value(QLatin1String(key)))
+            action->setVisible(LiveViewToolRegistry::hasTool(tool));
+    };
+    show("TK_FourEyeMode", LiveViewToolRegistry::FourEyeTool);
+    show("TK_FishEyeTool", LiveViewToolRegistry::FishEyeTool);
+    show("TK_Start3D", LiveViewToolRegistry::PtzPanelTool);
+    show("TK_ShowAreaTemperature", LiveViewToolRegistry::TemperatureCurveTool);
     setAudioButtonEnabled(sound);
     setTalkButtonEnabled(sound);
     setRecordButtonEnabled(notTour && playing);
@@ -885,7 +903,8 @@ void LiveViewVideoSubWin::slot_getThermalTemperature()
     request.device_id = device->get_id();
     request.point_x = px;
     request.point_y = py;
-    m_nTemperatureRequestId = KPTClientInfraredManager::getInstance()->getThermalPointTemperatureAsync(request, this);
+    m_nTemperatureRequestId
+        = KPTClientInfraredManager::getInstance()->getThermalPointTemperatureAsync(request, this);
 }
 
 // --- Events ----------------------------------------------------------------
@@ -917,7 +936,8 @@ bool LiveViewVideoSubWin::event(QEvent *event)
         }
         if (auto *encode = dynamic_cast<OstrelGetVideoEncodeParamResponseMessage *>(answer->m_pRespMsg)) {
             if (answer->m_nResult != 0 || encode->getCode() != 0) {
-                qDebug() << "OstrelGetVideoEncodeParamResponseMessage::event fail, ResultCode =" << answer->m_nResult;
+                qDebug() << "OstrelGetVideoEncodeParamResponseMessage::event fail, ResultCode ="
+                         << answer->m_nResult;
                 return true;
             }
             const std::vector<OstrelVideoEncodeChannel> streams = encode->get();
@@ -925,11 +945,13 @@ bool LiveViewVideoSubWin::event(QEvent *event)
             if (m_nPlayStatus == MEDIAPLAY_STATUS_NORMAL && isThermalDevice() && !m_bLocalMode) {
                 m_resolutions.clear();
                 for (const OstrelVideoEncodeChannel &entry : streams)
-                    m_resolutions.append(QVector<int> { m_nChannelId, entry.stream_no, entry.width, entry.height });
+                    m_resolutions.append(
+                        QVector<int> { m_nChannelId, entry.stream_no, entry.width, entry.height });
             }
             return true;
         }
-        if (auto *point = dynamic_cast<OstrelGetThermalPointTemperatureResponseMessage *>(answer->m_pRespMsg)) {
+        if (auto *point
+            = dynamic_cast<OstrelGetThermalPointTemperatureResponseMessage *>(answer->m_pRespMsg)) {
             if (answer->m_nResult != 0 || point->getCode() != 0) {
                 qDebug() << "OstrelGetThermalPointTemperatureResponseMessage::event fail, ResultCode ="
                          << answer->m_nResult;
@@ -991,7 +1013,8 @@ void LiveViewVideoSubWin::showDragPreview(const QPoint &globalPos)
         }
         const QPoint topLeft = mapToGlobal(QPoint(1, 1));
         QScreen *screen = QGuiApplication::screenAt(topLeft);
-        QPixmap shot = screen ? screen->grabWindow(0, topLeft.x(), topLeft.y(), width() - 2, height() - 2) : QPixmap();
+        QPixmap shot
+            = screen ? screen->grabWindow(0, topLeft.x(), topLeft.y(), width() - 2, height() - 2) : QPixmap();
         // An empty grab (no screen, no X11 picture) leaves a plain preview.
         if (shot.isNull()) {
             shot = QPixmap(qMax(1, target.width()), qMax(1, target.height()));

@@ -107,10 +107,10 @@ void StreamInfoTextWidget::placeTexts()
         return;
     const QRect codecArea = m_pStreamInfo->geometry();
     const QRect kbsArea = m_pKbs->geometry();
-    m_pStreamInfo->setTextInfo(codecArea.left() + 5, codecArea.height() / 2 + 10, placement.codecPoint, m_strCodec);
-    m_pKbs->setTextInfo(
-        qMax(0, kbsArea.width() - placement.bitRateOffset), kbsArea.height() / 2 + 10, placement.bitRatePoint,
-        m_strBitRate);
+    m_pStreamInfo->setTextInfo(
+        codecArea.left() + 5, codecArea.height() / 2 + 10, placement.codecPoint, m_strCodec);
+    m_pKbs->setTextInfo(qMax(0, kbsArea.width() - placement.bitRateOffset), kbsArea.height() / 2 + 10,
+        placement.bitRatePoint, m_strBitRate);
     updateMask();
 }
 
@@ -126,7 +126,8 @@ void StreamInfoTextWidget::updateMask()
     }
     if (!m_strBitRate.isEmpty() && !m_pKbs->isHidden()) {
         addText(path, m_strBitRate,
-            m_pKbs->pos() + QPoint(qMax(0, m_pKbs->width() - placement.bitRateOffset), m_pKbs->height() / 2 + 10),
+            m_pKbs->pos()
+                + QPoint(qMax(0, m_pKbs->width() - placement.bitRateOffset), m_pKbs->height() / 2 + 10),
             placement.bitRatePoint);
     }
     // Only the drawn letters and their outline; an empty mask would show the

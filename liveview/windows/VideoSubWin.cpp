@@ -8,6 +8,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
+#include "LiveViewToolRegistry.h"
 #include "ObserverManage.h"
 #include "PlatformValueTexts.h"
 #include "PlayStateChangeEvent.h"
@@ -334,7 +335,8 @@ void VideoSubWin::showErrorLabel(const QString &text)
         return;
     m_strError = text;
     m_pErrorLabel->setGeometry(0, 0, m_pPlayRect->width(), m_pPlayRect->height());
-    const QString elided = m_pErrorLabel->fontMetrics().elidedText(text, Qt::ElideRight, m_pErrorLabel->width());
+    const QString elided
+        = m_pErrorLabel->fontMetrics().elidedText(text, Qt::ElideRight, m_pErrorLabel->width());
     m_pErrorLabel->setText(elided);
     m_pErrorLabel->setToolTip(elided != text ? text : QString());
     m_pErrorLabel->show();
@@ -435,7 +437,8 @@ void VideoSubWin::showSnapshotPath(const QString &path)
     m_pSnapshotLabel->setMaximumWidth(qMax(0, m_pPlayRect->width() - 10));
     m_pSnapshotLabel->setText(tr("TK_CaptureSuccess") + path);
     m_pSnapshotLabel->show();
-    QTimer::singleShot(VideoWindowTimings::snapshotLabelMs(), this, &VideoSubWin::slot_hideSnapShootPathLabel);
+    QTimer::singleShot(
+        VideoWindowTimings::snapshotLabelMs(), this, &VideoSubWin::slot_hideSnapShootPathLabel);
 }
 
 void VideoSubWin::slot_hideSnapShootPathLabel()
@@ -579,7 +582,8 @@ bool VideoSubWin::event(QEvent *event)
     if (type == int(KPTAsyncMessageRecvEvent::EventType)) {
         auto *answer = static_cast<KPTAsyncMessageRecvEvent *>(event);
         if (answer->m_nReqHandle != m_nAbilityRequestId) {
-            qWarning() << "VideoSubWin::event reqHandle mis match!" << m_nAbilityRequestId << answer->m_nReqHandle;
+            qWarning() << "VideoSubWin::event reqHandle mis match!" << m_nAbilityRequestId
+                       << answer->m_nReqHandle;
             return true;
         }
         if (!answer->m_pRespMsg) {
@@ -672,8 +676,9 @@ void VideoSubWin::mousePressEvent(QMouseEvent *event)
 void VideoSubWin::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->pos();
-    const bool isPlaying = m_nPlayStatus != MEDIAPLAY_STATUS_ABNORMAL && m_nPlayStatus != MEDIAPLAY_STATUS_STOP
-        && m_nPlayStatus != MEDIAPLAY_STATUS_CONNECTING && m_nPlayStatus != MEDIAPLAY_STATUS_ERROR;
+    const bool isPlaying = m_nPlayStatus != MEDIAPLAY_STATUS_ABNORMAL
+        && m_nPlayStatus != MEDIAPLAY_STATUS_STOP && m_nPlayStatus != MEDIAPLAY_STATUS_CONNECTING
+        && m_nPlayStatus != MEDIAPLAY_STATUS_ERROR;
     if (m_bDragging && isPlaying) {
         const int top = m_bShowTitle ? 30 : 0;
         QRect rect;
@@ -692,8 +697,12 @@ void VideoSubWin::mouseMoveEvent(QMouseEvent *event)
     if (m_pTitle) {
         if (pos.x() > 0 && pos.x() < width() && pos.y() > 0 && pos.y() < 30 && m_bShowTitle
             && m_nPlayStatus != MEDIAPLAY_STATUS_STOP) {
-            m_pTitle->setFishEyeAvailable(m_bFishEye);
-            m_pTitle->setFourEyeAvailable(m_bFourEye);
+            // A tool that no subsystem registered has no button.
+            m_pTitle->setFishEyeAvailable(
+                m_bFishEye && LiveViewToolRegistry::hasTool(LiveViewToolRegistry::FishEyeTool));
+            m_pTitle->setFourEyeAvailable(
+                m_bFourEye && LiveViewToolRegistry::hasTool(LiveViewToolRegistry::FourEyeTool));
+            m_pTitle->set3DAvailable(LiveViewToolRegistry::hasTool(LiveViewToolRegistry::PtzPanelTool));
             m_pTitle->set3DEnabled(m_b3DCapable);
             m_pTitle->set3DState(m_b3DOn);
             const QPoint at = mapToGlobal(QPoint(1, 1));
@@ -712,8 +721,9 @@ void VideoSubWin::mouseMoveEvent(QMouseEvent *event)
 
 void VideoSubWin::finishDrag(QMouseEvent *event, bool mayZoom)
 {
-    const bool isPlaying = m_nPlayStatus != MEDIAPLAY_STATUS_ABNORMAL && m_nPlayStatus != MEDIAPLAY_STATUS_STOP
-        && m_nPlayStatus != MEDIAPLAY_STATUS_CONNECTING && m_nPlayStatus != MEDIAPLAY_STATUS_ERROR;
+    const bool isPlaying = m_nPlayStatus != MEDIAPLAY_STATUS_ABNORMAL
+        && m_nPlayStatus != MEDIAPLAY_STATUS_STOP && m_nPlayStatus != MEDIAPLAY_STATUS_CONNECTING
+        && m_nPlayStatus != MEDIAPLAY_STATUS_ERROR;
     if (event->button() == Qt::LeftButton && m_bDragging && isPlaying
         && m_dragRect.width() >= QApplication::startDragDistance() + 5) {
         if (mayZoom && m_bZoomAllowed && !m_bFourEye && !m_bFishEye)

@@ -185,7 +185,8 @@ signals:
     void handleWndMax(const int &, const bool &);
     void selectWindow(const int &);
     void stop(const PlayCtrlParam &);
-    void stopAllPlayerVideo(const PlayerType &, const bool &p_bClearState = true, const bool &p_bWriteLog = false);
+    void stopAllPlayerVideo(
+        const PlayerType &, const bool &p_bClearState = true, const bool &p_bWriteLog = false);
     void closeAll();
     void close(const int &);
     void snapshoot();

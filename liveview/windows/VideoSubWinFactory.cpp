@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QWidget>
 
-
 namespace {
 // User-operation log options.
 constexpr int kLogLiveStart = 16;
@@ -116,7 +115,8 @@ void VideoSubWinFactory::connectSubWin(VideoSubWin *win)
     connect(win, &VideoSubWin::selectWindow, this, &VideoSubWinFactory::slot_selectWindow, unique);
     connect(win, &VideoSubWin::stop, this, &VideoSubWinFactory::slot_stopVideo, unique);
     connect(win, &VideoSubWin::isSkipTime, this, &VideoSubWinFactory::slot_isSkipTime, unique);
-    connect(win, &VideoSubWin::stopAllPlayerVideo, this, &VideoSubWinFactory::slot_stopAllPlayerVideo, unique);
+    connect(
+        win, &VideoSubWin::stopAllPlayerVideo, this, &VideoSubWinFactory::slot_stopAllPlayerVideo, unique);
     connect(win, &VideoSubWin::play, this, &VideoSubWinFactory::slot_playChannelId, unique);
     connect(win, &VideoSubWin::sendWarning, this, &VideoSubWinFactory::sendWarning, unique);
     connect(win, &VideoSubWin::closeAll, this, &VideoSubWinFactory::closeAll, unique);
@@ -130,7 +130,8 @@ void VideoSubWinFactory::connectSubWin(VideoSubWin *win)
     connect(win, &VideoSubWin::videoStretch, this, &VideoSubWinFactory::slot_videoStretch, unique);
     connect(win, &VideoSubWin::sendPlayStatus, this, &VideoSubWinFactory::slot_sendPlayStatus, unique);
     connect(win, &VideoSubWin::reconnect, this, &VideoSubWinFactory::slot_reconnect, unique);
-    connect(win, &VideoSubWin::isConnectServerFailed, this, &VideoSubWinFactory::isConnectServerFailed, unique);
+    connect(
+        win, &VideoSubWin::isConnectServerFailed, this, &VideoSubWinFactory::isConnectServerFailed, unique);
     connect(win, &VideoSubWin::changeStream, this, &VideoSubWinFactory::slot_changeStream, unique);
     connect(win, &VideoSubWin::changeDrawVideoFlag, this, &VideoSubWinFactory::slot_setDrawVideoFlag, unique);
     connect(win, &VideoSubWin::ctrlTalk, this, &VideoSubWinFactory::slot_ctrlTalk, unique);
@@ -138,7 +139,8 @@ void VideoSubWinFactory::connectSubWin(VideoSubWin *win)
         static_cast<void (VideoSubWinFactory::*)(int, bool)>(&VideoSubWinFactory::slot_ctrlRecord), unique);
     connect(win, &VideoSubWin::clearContinuitySnapshootState, this,
         &VideoSubWinFactory::slot_clearContinuitySnapshootState, unique);
-    connect(win, &VideoSubWin::continuitySnapshoot, this, &VideoSubWinFactory::slot_continuitySnapshoot, unique);
+    connect(
+        win, &VideoSubWin::continuitySnapshoot, this, &VideoSubWinFactory::slot_continuitySnapshoot, unique);
     connect(win, &VideoSubWin::playbackTime, this, &VideoSubWinFactory::playbackTime, unique);
     connect(win, &VideoSubWin::speedPlay, this, &VideoSubWinFactory::slot_wndSpeedPlay, unique);
     connect(win, &VideoSubWin::pauseVideo, this, &VideoSubWinFactory::slot_wndPauseVideo, unique);
@@ -150,14 +152,16 @@ void VideoSubWinFactory::connectSubWin(VideoSubWin *win)
     connect(win, &VideoSubWin::playerRefresh, this, &VideoSubWinFactory::slot_playerRefresh, unique);
     connect(win, &VideoSubWin::signal_start3D, this, &VideoSubWinFactory::slot_start3D, unique);
     connect(win, &VideoSubWin::openTemperatureCurve, this, &VideoSubWinFactory::openTemperatureCurve, unique);
-    connect(win, &VideoSubWin::mouseWheelCtrlSize, this, &VideoSubWinFactory::slot_mouseWheelCtrlSize, unique);
-    connect(win, &VideoSubWin::sendFourEyeDisplayMode, this, &VideoSubWinFactory::slot_changeFourEyeDisplayMode,
-        unique);
+    connect(
+        win, &VideoSubWin::mouseWheelCtrlSize, this, &VideoSubWinFactory::slot_mouseWheelCtrlSize, unique);
+    connect(win, &VideoSubWin::sendFourEyeDisplayMode, this,
+        &VideoSubWinFactory::slot_changeFourEyeDisplayMode, unique);
     connect(win, &VideoSubWin::sendAutoCurise, this, &VideoSubWinFactory::slot_setAutoCurise, unique);
     connect(win, &VideoSubWin::sendWindowViewPort, this, &VideoSubWinFactory::slot_setWindowViewPort, unique);
     connect(win, &VideoSubWin::sendMouseButtonOperation, this, &VideoSubWinFactory::slot_mouseButtonOperation,
         unique);
-    connect(win, &VideoSubWin::sendMouseDragOperation, this, &VideoSubWinFactory::slot_mouseDragOperation, unique);
+    connect(win, &VideoSubWin::sendMouseDragOperation, this, &VideoSubWinFactory::slot_mouseDragOperation,
+        unique);
     connect(win, &VideoSubWin::sendMouseScrollOperation, this, &VideoSubWinFactory::slot_mouseScrollOperation,
         unique);
     connect(win, &VideoSubWin::startFourEye, this, &VideoSubWinFactory::startFourEye, unique);
@@ -165,14 +169,16 @@ void VideoSubWinFactory::connectSubWin(VideoSubWin *win)
     connect(win, &VideoSubWin::refreshCtrlState, this, &VideoSubWinFactory::refreshCtrlState, unique);
     connect(win, &VideoSubWin::startFishEye, this, &VideoSubWinFactory::startFishEye, unique);
     connect(win, qOverload<int>(&VideoSubWin::closeFishEye), this, &VideoSubWinFactory::closeFishEye, unique);
-    connect(win, &VideoSubWin::sendFishEyeMountMode, this, &VideoSubWinFactory::slot_changeFishEyeMountMode, unique);
-    connect(win, &VideoSubWin::sendFishEyeDisplayMode, this, &VideoSubWinFactory::slot_changeFishEyeDisplayMode,
+    connect(win, &VideoSubWin::sendFishEyeMountMode, this, &VideoSubWinFactory::slot_changeFishEyeMountMode,
         unique);
+    connect(win, &VideoSubWin::sendFishEyeDisplayMode, this,
+        &VideoSubWinFactory::slot_changeFishEyeDisplayMode, unique);
     connect(win, &VideoSubWin::selectLine, this, &VideoSubWinFactory::selectLine, unique);
     connect(win, &VideoSubWin::exchangeStartId, this, &VideoSubWinFactory::slot_exchangeStartId, unique);
     connect(win, &VideoSubWin::exchangeEndPos, this, &VideoSubWinFactory::slot_exchangeEndPos, unique);
     connect(this, &VideoSubWinFactory::layoutMode, win, &VideoSubWin::slot_setLayoutMode, unique);
-    connect(this, &VideoSubWinFactory::closeTemperatureCurve, win, &VideoSubWin::slot_closeTemperatureCurve, unique);
+    connect(this, &VideoSubWinFactory::closeTemperatureCurve, win, &VideoSubWin::slot_closeTemperatureCurve,
+        unique);
 }
 
 VideoSubWin *VideoSubWinFactory::getSubWin(int winId) const
@@ -578,14 +584,16 @@ void VideoSubWinFactory::play(const PlayCtrlParam &request)
     for (auto it = param.mapWinChannel.constBegin(); it != param.mapWinChannel.constEnd(); ++it) {
         const int winId = it.key();
         const int channelId = it.value();
-        const int streamId = param.nStreamId > 0 ? param.nStreamId : chooseStreamId(winId, channelId, mainCount);
+        const int streamId
+            = param.nStreamId > 0 ? param.nStreamId : chooseStreamId(winId, channelId, mainCount);
         if (streamId <= 0) {
             qDebug() << "------------StreamId is less than 0!";
             continue;
         }
         const bool live = param.nPlayType == 0;
         const QString url = client->getPlayUrl(channelId, streamId, live ? QString() : param.strBeginTime,
-            live ? QString() : param.strEndTime, live ? QString() : param.strCurrTime, live ? 0 : param.nPlayType);
+            live ? QString() : param.strEndTime, live ? QString() : param.strCurrTime,
+            live ? 0 : param.nPlayType);
         if (url.isEmpty()) {
             // The commands built so far still go out: their windows are
             // already stopped, titled and taken.
@@ -596,7 +604,8 @@ void VideoSubWinFactory::play(const PlayCtrlParam &request)
         VideoSubWin *win = getSubWin(winId);
         if (!win || !win->needPlay(url)) {
             if (!win)
-                qDebug() << "--------It has no VideoSubWin, winId =" << winId << ", p_strPath =" << maskedUrl(url);
+                qDebug() << "--------It has no VideoSubWin, winId =" << winId
+                         << ", p_strPath =" << maskedUrl(url);
             if (streamId == 1)
                 --mainCount;
             continue;
@@ -731,8 +740,8 @@ void VideoSubWinFactory::slot_reconnect(int p_nWinID, int p_nChannelId, int p_nS
         return;
     if (p_nChannelId <= 0 || getChannelIdByWinId(p_nWinID) != p_nChannelId)
         return;
-    const QString url =
-        KptClient::getInstance()->getPlayUrl(p_nChannelId, p_nStreamId, QString(), QString(), QString(), 0);
+    const QString url
+        = KptClient::getInstance()->getPlayUrl(p_nChannelId, p_nStreamId, QString(), QString(), QString(), 0);
     if (url.isEmpty()) {
         qCritical() << "VideoSubWinFactory::slot_reconnect OSTREL_ERROR_SOCKET_CONNECTION_BROKEN";
         win->setForceRefresh(true);
@@ -1103,6 +1112,4 @@ void VideoSubWinFactory::slot_alarmNotify(int p_nId)
     }
 }
 
-void VideoSubWinFactory::slot_queryError(QString, QString)
-{
-}
+void VideoSubWinFactory::slot_queryError(QString, QString) { }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PlayCtrlParam.h"
-#include "RecordSegments.h"
 #include "RecordList.h"
+#include "RecordSegments.h"
 
 #include <QMap>
 #include <QObject>
@@ -156,7 +156,8 @@ public slots:
     void slot_playChannelId(PlayCtrlParam p_param);
     void slot_playWndVideo(int p_nWinId, int p_nChannelId, int p_nType, QString p_strCurrTime = QString(),
         QString p_strBeginTime = QString(), QString p_strEndTime = QString());
-    void slot_stopAllPlayerVideo(PlayerType p_nType = LivePlayer, bool p_bClearState = true, bool p_bWriteLog = false);
+    void slot_stopAllPlayerVideo(
+        PlayerType p_nType = LivePlayer, bool p_bClearState = true, bool p_bWriteLog = false);
     void slot_stopPlay(QVector<int> p_vecChannel);
     void slot_stopChannelId(QVector<int> p_vecChannel);
     void slot_addUsedChannel(QVector<int> p_vecChannelId);
@@ -173,8 +174,10 @@ public slots:
     void slot_dragTime(unsigned long p_nCurTime);
     void slot_wndPauseVideo(int p_nWinId);
     void slot_wndSpeedPlay(int p_nWinId, int p_nSpeed);
-    void slot_locateTime(int p_nWinId, unsigned long p_nTime, unsigned long p_nBeginSegment, unsigned long p_nEndSegment);
-    void slot_dragTime(int p_nWinId, unsigned long p_nCurTime, unsigned long p_nBeginTime = 0, unsigned long p_nEndTime = 0);
+    void slot_locateTime(
+        int p_nWinId, unsigned long p_nTime, unsigned long p_nBeginSegment, unsigned long p_nEndSegment);
+    void slot_dragTime(
+        int p_nWinId, unsigned long p_nCurTime, unsigned long p_nBeginTime = 0, unsigned long p_nEndTime = 0);
     void slot_playerRefresh(bool p_bGridFlag, int p_nWinId);
     void slot_snapShot();
     void slot_continuitySnapshoot();

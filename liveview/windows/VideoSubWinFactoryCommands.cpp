@@ -277,7 +277,8 @@ void VideoSubWinFactory::takeSnapshot(VideoSubWin *win)
     const QString uid = LocalFileNames::safeComponent(
         QString::fromStdString(channel->get_channel_uid()), QString::number(win->getChannelId()));
     const QString name = uid + QLatin1Char('_')
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + QStringLiteral(".jpg");
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))
+        + QStringLiteral(".jpg");
     const QString path = LocalFileNames::uniquePath(QDir(folder).filePath(name));
     if (!LocalFileNames::isInside(folder, path)) {
         qWarning() << "VideoSubWinFactory::slot_snapShot path outside the folder:" << path;
@@ -332,7 +333,8 @@ void VideoSubWinFactory::slot_ctrlRecord(int p_nWinId, bool p_bRecord)
     VideoSubWin *win = getSubWin(p_nWinId);
     if (!win || win->getChannelId() <= 0)
         return;
-    PlayerCommand command = windowCommand(win, p_bRecord ? COMMAND_TYPE_RECORD_START : COMMAND_TYPE_RECORD_STOP, true);
+    PlayerCommand command
+        = windowCommand(win, p_bRecord ? COMMAND_TYPE_RECORD_START : COMMAND_TYPE_RECORD_STOP, true);
     if (p_bRecord) {
         if (win->isRecording())
             return;
@@ -358,8 +360,8 @@ void VideoSubWinFactory::slot_ctrlRecord(int p_nWinId, bool p_bRecord)
             return;
         }
         command.m_strRecordFolder = folder;
-        command.m_strRecordName =
-            LocalFileNames::safeComponent(QString::fromStdString(channel->get_channel_name()), fallback);
+        command.m_strRecordName
+            = LocalFileNames::safeComponent(QString::fromStdString(channel->get_channel_name()), fallback);
         command.m_nRecordFileSizeMb = kRecordFileSizeMb;
     } else if (!win->isRecording()) {
         return;
@@ -507,7 +509,8 @@ void VideoSubWinFactory::slot_restoreVideo()
         send({ windowCommand(win, COMMAND_TYPE_RESTORE_VIDEO) });
 }
 
-void VideoSubWinFactory::slot_mouseWheelCtrlSize(int p_nWinId, double p_dFactor, QPoint p_point1, QPoint p_point2)
+void VideoSubWinFactory::slot_mouseWheelCtrlSize(
+    int p_nWinId, double p_dFactor, QPoint p_point1, QPoint p_point2)
 {
     VideoSubWin *win = getSubWin(p_nWinId);
     if (!win)
@@ -731,7 +734,8 @@ void VideoSubWinFactory::slot_addRecordList(unsigned long p_nTime, QVector<Recor
         if (!win)
             break;
         if (win->getChannelId() == channelId) {
-            win->setRecordSegments(false, PlaybackDirection::isForwardPlay(), true, m_nCurrentTime, m_mergedSegments);
+            win->setRecordSegments(
+                false, PlaybackDirection::isForwardPlay(), true, m_nCurrentTime, m_mergedSegments);
             break;
         }
     }
@@ -754,14 +758,16 @@ void VideoSubWinFactory::slot_updateActionByCurTime(bool p_bLocate, int p_nTime)
             qDebug() << "The size of vecRecordTimeParam is empty";
             continue;
         }
-        win->setRecordSegments(p_bLocate, PlaybackDirection::isForwardPlay(), false, m_nCurrentTime, m_mergedSegments);
+        win->setRecordSegments(
+            p_bLocate, PlaybackDirection::isForwardPlay(), false, m_nCurrentTime, m_mergedSegments);
     }
 }
 
 void VideoSubWinFactory::slot_isSkipTime(int p_nBegin, int p_nEnd)
 {
-    const quint32 target = PlaybackDirection::isForwardPlay() ? forwardSkipTarget(quint32(p_nEnd), m_mergedSegments)
-                                                              : reverseSkipTarget(quint32(p_nBegin), m_mergedSegments);
+    const quint32 target = PlaybackDirection::isForwardPlay()
+        ? forwardSkipTarget(quint32(p_nEnd), m_mergedSegments)
+        : reverseSkipTarget(quint32(p_nBegin), m_mergedSegments);
     if (qint32(target) <= 0)
         return;
     qDebug().noquote() << QStringLiteral("--------channels need to skip, nCurrTime = %1").arg(target);

@@ -158,6 +158,11 @@ void videoTitleWidget::setFishEyeAvailable(bool available)
     m_pFishEye->setEnabled(available);
 }
 
+void videoTitleWidget::set3DAvailable(bool available)
+{
+    m_p3D->setVisible(available);
+}
+
 void videoTitleWidget::hidePlaybackButtons()
 {
     for (QPushButton *button : { m_pRecord, m_pIntercom, m_p3D, m_pFourEye, m_pFishEye })

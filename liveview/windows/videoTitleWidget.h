@@ -29,6 +29,8 @@ public:
     void setFourEyeAvailable(bool available);
     void setFishEyeAvailable(bool available);
     void hidePlaybackButtons();
+    // Shows or hides the 3D button (hidden while no PTZ panel is registered).
+    void set3DAvailable(bool available);
     // The window enables these together with their menu entries.
     void setRecordEnabled(bool enabled);
     void setAudioEnabled(bool enabled);

@@ -31,7 +31,10 @@ public:
         plays += commands.size();
         return 0;
     }
-    int setGridControlPlayer(const QVector<PlayerCommand> &commands) override { return setControlPlayer(commands); }
+    int setGridControlPlayer(const QVector<PlayerCommand> &commands) override
+    {
+        return setControlPlayer(commands);
+    }
     int setFisheyeControl(const QVector<FisheyeCtrlParam> &) override { return 0; }
     int setFoureyeControl(const QVector<FoureyeCtrlParam> &) override { return 0; }
     int setShareControl(const QVector<ShareCtrlParam> &) override { return 0; }
@@ -75,9 +78,9 @@ int main(int argc, char *argv[])
         timer.restart();
         factory.slot_startPlay(QVector<int>(64, channel), false);
         const qint64 request = timer.nsecsElapsed();
-        out << "64 getPlayUrl: " << singles / 1000000.0 << " ms; slot_startPlay of 64: " << request / 1000000.0
-            << " ms (" << double(request) / double(singles) << " times), " << sink.plays << " play commands"
-            << Qt::endl;
+        out << "64 getPlayUrl: " << singles / 1000000.0
+            << " ms; slot_startPlay of 64: " << request / 1000000.0 << " ms ("
+            << double(request) / double(singles) << " times), " << sink.plays << " play commands" << Qt::endl;
         return 0;
     }
 
@@ -113,9 +116,7 @@ int main(int argc, char *argv[])
     QElapsedTimer gap;
     gap.start();
     QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, gap.restart());
-    });
+    QObject::connect(&probe, &QTimer::timeout, [&] { longestGap = qMax(longestGap, gap.restart()); });
     probe.start(1);
     QElapsedTimer wall;
     wall.start();

@@ -84,8 +84,11 @@ QVector<QPair<int, QString>> VideoWindowTestGrid::userLogs() const
 {
     QVector<QPair<int, QString>> logs;
     for (const QJsonValue &entry : m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"))) {
-        const QJsonObject log = entry.toObject().value(QLatin1String("fields")).toObject()
-                                    .value(QLatin1String("user_log")).toObject();
+        const QJsonObject log = entry.toObject()
+                                    .value(QLatin1String("fields"))
+                                    .toObject()
+                                    .value(QLatin1String("user_log"))
+                                    .toObject();
         logs.append(qMakePair(log.value(QLatin1String("log_type_option_id")).toInt(),
             log.value(QLatin1String("log_note")).toString()));
     }

@@ -4,8 +4,9 @@
 #include "FormPlayRect.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
-#include "LocalFileNames.h"
+#include "LiveViewToolRegistry.h"
 #include "LiveViewVideoSubWin.h"
+#include "LocalFileNames.h"
 #include "Node.h"
 #include "PlayStateChangeEvent.h"
 #include "PlayerManager.h"
@@ -14,12 +15,12 @@
 #include "videoTitleWidget.h"
 
 #include <QAction>
-#include <QMimeData>
-#include <QPushButton>
 #include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -113,8 +114,8 @@ void TestLiveViewVideoSubWin::reconnectAfterBrokenStream()
     const int opens = liveOpens(uid);
     QVERIFY(m_grid->platform().control({ QStringLiteral("stream-event"), QStringLiteral("--channel"), uid,
         QStringLiteral("--code"), QStringLiteral("-4011") }));
-    QTRY_VERIFY_WITH_TIMEOUT(win->getErrorText().contains(QLatin1String("OSTREL_ERROR_SOCKET_CONNECTION_BROKEN")),
-        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        win->getErrorText().contains(QLatin1String("OSTREL_ERROR_SOCKET_CONNECTION_BROKEN")), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(liveOpens(uid) > opens, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), 3, 60000);
     QVERIFY(!win->isErrorShown());
@@ -294,6 +295,13 @@ void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()
     QVERIFY(!live(2)->menuAction(QStringLiteral("TK_StartIntercom"))->isEnabled());
     live(3)->contextMenu();
     QVERIFY(live(3)->menuAction(QStringLiteral("TK_StartIntercom"))->isEnabled());
+    // Tools that no subsystem registered have no entry.
+    QVERIFY(!live(3)->menuAction(QStringLiteral("TK_FourEyeMode"))->isVisible());
+    LiveViewToolRegistry::registerTool(
+        LiveViewToolRegistry::FourEyeTool, [](QWidget *parent) { return new QWidget(parent); });
+    live(3)->contextMenu();
+    QVERIFY(live(3)->menuAction(QStringLiteral("TK_FourEyeMode"))->isVisible());
+    LiveViewToolRegistry::registerTool(LiveViewToolRegistry::FourEyeTool, nullptr);
     // A stream-1-only channel enables only the main stream.
     live(1)->contextMenu();
     QTRY_VERIFY_WITH_TIMEOUT(!live(1)->menuAction(QStringLiteral("TK_Secondarystream1"))->isEnabled(), 20000);
@@ -353,17 +361,19 @@ void TestLiveViewVideoSubWin::alarmFlashAndMaximize()
     QCOMPARE(maximize.size(), 1);
     QCOMPARE(maximize.first().at(0).toInt(), 2);
     QVERIFY(!maximize.first().at(1).toBool());
-    // Even ticks red, odd ticks the normal border: five red ticks.
+    // The frame stops by itself and ends with the normal border.
+    QTRY_VERIFY_WITH_TIMEOUT(!live(2)->isAlarmFlashing(), 20000);
+    QVERIFY(live(2)->borderColor() != QColor(214, 54, 61));
+    // Tick by tick: even ticks red, odd ticks the normal border, five red
+    // ticks, then the frame ends.
     int redTicks = 0;
-    int lastCount = live(2)->alarmFlashCount();
-    QTRY_VERIFY_WITH_TIMEOUT(([&] {
-        if (live(2)->alarmFlashCount() != lastCount) {
-            lastCount = live(2)->alarmFlashCount();
-            redTicks += live(2)->borderColor() == QColor(214, 54, 61) ? 1 : 0;
-        }
-        return !live(2)->isAlarmFlashing();
-    }()), 20000);
+    for (int tick = 0; tick < 10; ++tick) {
+        live(2)->slot_updateAlarmRect();
+        redTicks += live(2)->borderColor() == QColor(214, 54, 61) ? 1 : 0;
+    }
     QCOMPARE(redTicks, 5);
+    live(2)->slot_updateAlarmRect();
+    QCOMPARE(live(2)->alarmFlashCount(), 1);
     QVERIFY(live(2)->borderColor() != QColor(214, 54, 61));
     // The window returns after the (shortened) 10 s.
     QTRY_COMPARE_WITH_TIMEOUT(maximize.size(), 2, 20000);
@@ -451,7 +461,8 @@ void TestLiveViewVideoSubWin::box3DAndNarrowDrag()
     QSignalSpy zooms(win, &VideoSubWin::zoomIn);
     const int narrow = QApplication::startDragDistance() + 4;
     QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-    QMouseEvent move(QEvent::MouseMove, QPointF(50 + narrow, 80), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(50 + narrow, 80), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(win, &move);
     QVERIFY(!win->getPlayRectWidget()->isOverlayVisible());
     QVERIFY(!win->isZoomed());
@@ -537,7 +548,8 @@ void TestLiveViewVideoSubWin::snapshotFiles()
     const QString videoFolder = AppGlobalCache::getInstance()->getVideoSavePath();
     QVERIFY2(LocalFileNames::isInside(videoFolder, records.first().m_strRecordFolder),
         qPrintable(records.first().m_strRecordFolder));
-    QCOMPARE(QDir(videoFolder).relativeFilePath(records.first().m_strRecordFolder).count(QLatin1Char('/')), 1);
+    QCOMPARE(
+        QDir(videoFolder).relativeFilePath(records.first().m_strRecordFolder).count(QLatin1Char('/')), 1);
     QVERIFY(!records.first().m_strRecordName.contains(QLatin1Char('/')));
     channel->set_channel_uid("../x");
     m_grid->factory().slot_snapShot();
@@ -586,7 +598,8 @@ void TestLiveViewVideoSubWin::recordingAtQuit()
             // <video folder>/<display name>/<yyyyMMddHHmmss>/
             if (!QRegularExpression(QStringLiteral("^\\d{14}$")).match(stamp).hasMatch())
                 continue;
-            for (const QFileInfo &file : QDir(channelFolder.filePath(stamp)).entryInfoList({ "*.mp4" }, QDir::Files))
+            for (const QFileInfo &file :
+                QDir(channelFolder.filePath(stamp)).entryInfoList({ "*.mp4" }, QDir::Files))
                 files.append(file.absoluteFilePath());
         }
         return files;
@@ -601,7 +614,8 @@ void TestLiveViewVideoSubWin::recordingAtQuit()
         ffprobe.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=duration", file });
         return ffprobe.waitForFinished(60000) && ffprobe.exitCode() == 0
             && ffprobe.readAllStandardOutput().contains("duration=");
-    }()), 60000);
+    }()),
+        60000);
 }
 
 void TestLiveViewVideoSubWin::swapKeepsPlayers()

@@ -22,21 +22,21 @@ void TestRecordSegments::insert_data()
     QTest::addColumn<RecordSegments>("list");
     QTest::addColumn<RecordSegment>("segment");
     QTest::addColumn<RecordSegments>("expected");
-    QTest::newRow("touches the next begin") << RecordSegments { { 21, 30 } } << RecordSegment(10, 20)
-                                            << RecordSegments { { 10, 30 } };
+    QTest::newRow("touches the next begin")
+        << RecordSegments { { 21, 30 } } << RecordSegment(10, 20) << RecordSegments { { 10, 30 } };
     QTest::newRow("one second apart") << RecordSegments { { 21, 30 } } << RecordSegment(10, 19)
                                       << RecordSegments { { 10, 19 }, { 21, 30 } };
-    QTest::newRow("swallows all") << RecordSegments { { 10, 20 }, { 30, 40 }, { 101, 120 } } << RecordSegment(5, 100)
-                                  << RecordSegments { { 5, 120 } };
+    QTest::newRow("swallows all") << RecordSegments { { 10, 20 }, { 30, 40 }, { 101, 120 } }
+                                  << RecordSegment(5, 100) << RecordSegments { { 5, 120 } };
     QTest::newRow("between two") << RecordSegments { { 10, 20 }, { 30, 40 } } << RecordSegment(25, 28)
                                  << RecordSegments { { 10, 20 }, { 25, 28 }, { 30, 40 } };
-    QTest::newRow("end before begin") << RecordSegments { { 10, 20 } } << RecordSegment(50, 40)
-                                      << RecordSegments { { 10, 20 } };
+    QTest::newRow("end before begin")
+        << RecordSegments { { 10, 20 } } << RecordSegment(50, 40) << RecordSegments { { 10, 20 } };
     QTest::newRow("empty list") << RecordSegments() << RecordSegment(1, 2) << RecordSegments { { 1, 2 } };
     QTest::newRow("after the last") << RecordSegments { { 10, 20 } } << RecordSegment(30, 40)
                                     << RecordSegments { { 10, 20 }, { 30, 40 } };
-    QTest::newRow("touches the last end") << RecordSegments { { 10, 20 } } << RecordSegment(21, 40)
-                                          << RecordSegments { { 10, 40 } };
+    QTest::newRow("touches the last end")
+        << RecordSegments { { 10, 20 } } << RecordSegment(21, 40) << RecordSegments { { 10, 40 } };
     QTest::newRow("inside") << RecordSegments { { 10, 20 } } << RecordSegment(12, 15)
                             << RecordSegments { { 10, 20 } };
     QTest::newRow("bridges two") << RecordSegments { { 10, 20 }, { 30, 40 } } << RecordSegment(15, 35)
@@ -69,8 +69,8 @@ void TestRecordSegments::skips_data()
     QTest::newRow("forward inside a segment") << true << 140u << 150u << 0u << merged;
     QTest::newRow("forward after the last") << true << 440u << 450u << 0u << merged;
     // The piece itself is in the merged list: [301, 400].
-    QTest::newRow("reverse over the gap") << false << 301u << 310u << 200u
-                                          << RecordSegments { { 100, 200 }, { 301, 400 } };
+    QTest::newRow("reverse over the gap")
+        << false << 301u << 310u << 200u << RecordSegments { { 100, 200 }, { 301, 400 } };
     QTest::newRow("reverse, second before is recorded") << false << 301u << 310u << 0u << merged;
     QTest::newRow("reverse inside a segment") << false << 150u << 160u << 0u << merged;
     QTest::newRow("reverse before the first") << false << 50u << 60u << 0u << merged;

@@ -1,9 +1,9 @@
 #include "AppConfigHelper.h"
 #include "KptClient.h"
-#include "LogCapture.h"
-#include "TimeConvert.h"
 #include "LiveViewVideoSubWin.h"
+#include "LogCapture.h"
 #include "PlayStateChangeEvent.h"
+#include "TimeConvert.h"
 #include "VideoSubWinRegistry.h"
 #include "VideoWindowTestGrid.h"
 
@@ -128,9 +128,8 @@ void TestVideoSubWinFactory::registeredKinds()
     QVERIFY(VideoSubWinRegistry::hasKind(1));
     QVERIFY(VideoSubWinRegistry::hasKind(14));
     QVERIFY(!VideoSubWinRegistry::hasKind(2));
-    VideoSubWinRegistry::registerKind(2, [](QWidget *parent) -> VideoSubWin * {
-        return new LiveViewVideoSubWin(parent);
-    });
+    VideoSubWinRegistry::registerKind(
+        2, [](QWidget *parent) -> VideoSubWin * { return new LiveViewVideoSubWin(parent); });
     QCOMPARE(m_grid->factory().createSubWins(2, 1, 2), 0);
     QCOMPARE(m_grid->win(2)->getPlayerType(), 2);
     VideoSubWinRegistry::registerKind(2, nullptr);
@@ -258,11 +257,13 @@ void TestVideoSubWinFactory::states_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("errorKey");
     QTest::newRow("stopped, connecting") << 1 << 2 << 0 << 2 << QString();
-    QTest::newRow("stopped, no player") << 1 << 11 << -10002 << 4 << QStringLiteral("OSTREL_ERROR_SCARCE_DECODE_ABILITY");
+    QTest::newRow("stopped, no player")
+        << 1 << 11 << -10002 << 4 << QStringLiteral("OSTREL_ERROR_SCARCE_DECODE_ABILITY");
     QTest::newRow("stopped, refused player") << 1 << 11 << -7011 << 1 << QString();
     QTest::newRow("stopped, broken") << 1 << 7 << -4011 << 1 << QString();
     QTest::newRow("stopped, ended") << 1 << 13 << -4011 << 1 << QString();
-    QTest::newRow("connecting, open failed") << 2 << 3 << 0 << 4 << QStringLiteral("OSTREL_ERROR_OPEN_STREAM_FAILED");
+    QTest::newRow("connecting, open failed")
+        << 2 << 3 << 0 << 4 << QStringLiteral("OSTREL_ERROR_OPEN_STREAM_FAILED");
     QTest::newRow("connecting, first frame") << 2 << 5 << 0 << 3 << QString();
     QTest::newRow("playing, bit rate") << 3 << 6 << 0 << 3 << QString();
     QTest::newRow("playing, unknown state") << 3 << 9 << 0 << 3 << QString();
@@ -296,9 +297,8 @@ void TestVideoSubWinFactory::states()
 
 void TestVideoSubWinFactory::recordGridSteering()
 {
-    VideoSubWinRegistry::registerKind(2, [](QWidget *parent) -> VideoSubWin * {
-        return new RecordingPlaybackWindow(parent);
-    });
+    VideoSubWinRegistry::registerKind(
+        2, [](QWidget *parent) -> VideoSubWin * { return new RecordingPlaybackWindow(parent); });
     m_grid->build(1, 4, 2);
     VideoSubWinRegistry::registerKind(2, nullptr);
     const QStringList uids { QStringLiteral("DEV00002_001"), QStringLiteral("DEV00002_002"),
@@ -308,10 +308,14 @@ void TestVideoSubWinFactory::recordGridSteering()
         m_grid->win(id)->setPlayState(MEDIAPLAY_STATUS_PLAYBACK);
     }
     // Window 3's records do not cover the current time.
-    m_grid->factory().slot_addRecordList(0, { record(uids.at(0), "2024-01-02 00:00:00", "2024-01-02 02:00:00") });
-    m_grid->factory().slot_addRecordList(0, { record(uids.at(1), "2024-01-02 00:30:00", "2024-01-02 01:30:00") });
-    m_grid->factory().slot_addRecordList(0, { record(uids.at(2), "2024-01-02 05:00:00", "2024-01-02 06:00:00") });
-    m_grid->factory().slot_updateActionByCurTime(false, int(secondsOf(QStringLiteral("2024-01-02 01:00:00"))));
+    m_grid->factory().slot_addRecordList(
+        0, { record(uids.at(0), "2024-01-02 00:00:00", "2024-01-02 02:00:00") });
+    m_grid->factory().slot_addRecordList(
+        0, { record(uids.at(1), "2024-01-02 00:30:00", "2024-01-02 01:30:00") });
+    m_grid->factory().slot_addRecordList(
+        0, { record(uids.at(2), "2024-01-02 05:00:00", "2024-01-02 06:00:00") });
+    m_grid->factory().slot_updateActionByCurTime(
+        false, int(secondsOf(QStringLiteral("2024-01-02 01:00:00"))));
     QSignalSpy states(&m_grid->factory(), &VideoSubWinFactory::refreshCtrlState);
     m_grid->sink().clear();
     QTest::ignoreMessage(QtDebugMsg,
@@ -334,9 +338,8 @@ void TestVideoSubWinFactory::recordGridSteering()
 
 void TestVideoSubWinFactory::recordTimeline()
 {
-    VideoSubWinRegistry::registerKind(2, [](QWidget *parent) -> VideoSubWin * {
-        return new RecordingPlaybackWindow(parent);
-    });
+    VideoSubWinRegistry::registerKind(
+        2, [](QWidget *parent) -> VideoSubWin * { return new RecordingPlaybackWindow(parent); });
     m_grid->build(1, 4, 2);
     VideoSubWinRegistry::registerKind(2, nullptr);
     const QString uid = QStringLiteral("DEV00002_001");
@@ -344,9 +347,10 @@ void TestVideoSubWinFactory::recordTimeline()
     auto *win = static_cast<RecordingPlaybackWindow *>(m_grid->win(1));
     win->setChannelId(channel);
     auto &factory = m_grid->factory();
-    factory.slot_addRecordList(7, { record(uid, "2024-01-02 00:00:00", "2024-01-02 01:00:00"),
-                                      record(uid, "2024-01-02 01:00:01", "2024-01-02 02:00:00"),
-                                      record(uid, "2024-01-02 04:00:00", "2024-01-02 03:00:00") });
+    factory.slot_addRecordList(7,
+        { record(uid, "2024-01-02 00:00:00", "2024-01-02 01:00:00"),
+            record(uid, "2024-01-02 01:00:01", "2024-01-02 02:00:00"),
+            record(uid, "2024-01-02 04:00:00", "2024-01-02 03:00:00") });
     const RecordSegments firstDay { { secondsOf("2024-01-02 00:00:00"), secondsOf("2024-01-02 02:00:00") } };
     QCOMPARE(factory.channelSegments(channel), firstDay);
     QCOMPARE(win->day, firstDay);
@@ -357,8 +361,8 @@ void TestVideoSubWinFactory::recordTimeline()
     const RecordSegments secondDay { { secondsOf("2024-01-03 10:00:00"), secondsOf("2024-01-03 11:00:00") } };
     QCOMPARE(factory.mergedSegments(), secondDay);
     // Skips: forward to the next segment, reverse by the installed direction.
-    factory.slot_addRecordList(8, { record(QStringLiteral("DEV00002_002"), "2024-01-03 12:00:00",
-                                      "2024-01-03 13:00:00") });
+    factory.slot_addRecordList(
+        8, { record(QStringLiteral("DEV00002_002"), "2024-01-03 12:00:00", "2024-01-03 13:00:00") });
     factory.slot_isSkipTime(int(secondsOf("2024-01-03 10:30:00")), int(secondsOf("2024-01-03 11:30:00")));
     QCOMPARE(factory.currentTime(), secondsOf("2024-01-03 12:00:00"));
     QVERIFY(win->lastForward);
@@ -382,7 +386,8 @@ void TestVideoSubWinFactory::saveLayout()
     // Nine windows in mode 5, then mode 1: only windows 1 to 4 are saved.
     QVector<int> channels;
     for (int n = 1; n <= 9; ++n)
-        channels.append(VideoWindowTestGrid::channelId(QStringLiteral("DEV00005_%1").arg(n, 3, 10, QLatin1Char('0'))));
+        channels.append(
+            VideoWindowTestGrid::channelId(QStringLiteral("DEV00005_%1").arg(n, 3, 10, QLatin1Char('0'))));
     m_grid->factory().slot_startPlay(channels, false);
     m_grid->layout(1);
     m_grid->factory().slot_saveCurrentLayout(1, QStringLiteral("four of nine"));

@@ -90,7 +90,8 @@ void TestVideoSubWinFactoryHeavy::deleteWhilePlaying()
                 return false;
         }
         return true;
-    }()), 120000);
+    }()),
+        120000);
     QList<QPointer<VideoSubWin>> windows;
     for (int id = 1; id <= 16; ++id)
         windows.append(m_grid->win(id));
@@ -99,7 +100,8 @@ void TestVideoSubWinFactoryHeavy::deleteWhilePlaying()
     QTest::qWait(2000);
     for (const auto &win : windows)
         QVERIFY(!win);
-    QTRY_COMPARE_WITH_TIMEOUT(PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 30000);
     for (const QString &line : log.lines()) {
         if (line.contains(QLatin1String("kpt://")))
             QVERIFY2(line.contains(QLatin1String("password=***")), qPrintable(line));

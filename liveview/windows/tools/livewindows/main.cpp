@@ -94,9 +94,8 @@ int main(int argc, char *argv[])
     factory->hideAllSubWins();
     factory->setSubWinGeometry(rects);
     grid.show();
-    QObject::connect(factory, &VideoSubWinFactory::sendWarning, [&out](const QString &text) {
-        out << "warning: " << text << Qt::endl;
-    });
+    QObject::connect(factory, &VideoSubWinFactory::sendWarning,
+        [&out](const QString &text) { out << "warning: " << text << Qt::endl; });
 
     // The windows build their strips and menus 500 ms after their first show.
     QTimer::singleShot(800, &grid, [&] {
@@ -128,15 +127,16 @@ int main(int argc, char *argv[])
             auto *first = qobject_cast<LiveViewVideoSubWin *>(factory->getSubWin(1));
             if (first && parser.isSet(title)) {
                 first->slot_showTitle();
-                QMouseEvent move(QEvent::MouseMove, QPointF(first->width() / 2, 10), Qt::NoButton, Qt::NoButton,
-                    Qt::NoModifier);
+                QMouseEvent move(QEvent::MouseMove, QPointF(first->width() / 2, 10), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(first, &move);
                 out << "title strip " << (first->titleWidget()->isVisible() ? "shown" : "hidden") << Qt::endl;
             }
             VideoSubWin *second = factory->getSubWin(2);
             if (second && parser.isSet(menu)) {
                 if (QMenu *contextMenu = second->contextMenu()) {
-                    contextMenu->popup(second->mapToGlobal(QPoint(second->width() / 3, second->height() / 4)));
+                    contextMenu->popup(
+                        second->mapToGlobal(QPoint(second->width() / 3, second->height() / 4)));
                     out << "menu " << (contextMenu->isVisible() ? "shown" : "hidden") << Qt::endl;
                 }
             }
