@@ -4,6 +4,7 @@
 #include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
+#include "StreamOptions.h"
 
 #include "OstrelMessages.h"
 
@@ -149,12 +150,52 @@ QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget 
     return fields;
 }
 
+// A channel's encoding, until a set request stored its own: the streams the
+// channel really sends (codec, size and rate of streams 1 to its count).
+QJsonObject DeviceParamModule::streamEncoding(const DeviceTarget &target, const QJsonObject &defaults) const
+{
+    const StreamOptions options(store().document(QStringLiteral("streams")).toObject());
+    const QJsonArray given = defaults.value(QLatin1String("streams")).toArray();
+    const QString uid = target.channelOrDeviceUid();
+    QJsonArray streams;
+    for (int streamId = 1; streamId <= options.streamCount(uid); ++streamId) {
+        const StreamProfile profile = options.profile(uid, streamId);
+        QJsonObject stream = given.at(qMin(streamId, 2) - 1).toObject();
+        stream.insert(QStringLiteral("channel_uid"), uid);
+        stream.insert(QStringLiteral("stream_no"), streamId);
+        // Codec numbers of the platform: 1 H264, 7 H265.
+        stream.insert(QStringLiteral("encode_type"), profile.codec == StreamProfile::Codec::H265 ? 7 : 1);
+        stream.insert(QStringLiteral("width"), profile.size.width());
+        stream.insert(QStringLiteral("height"), profile.size.height());
+        stream.insert(QStringLiteral("frame_rate"), profile.frameRate);
+        streams.append(stream);
+    }
+    return { { QStringLiteral("streams"), streams } };
+}
+
 int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
 {
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
-    return fillMessage(answer, values(kind, target)) ? 0 : kDeviceRefusedCode;
+    QJsonObject fields = values(kind, target);
+    if (QLatin1String(kind.kind) == QLatin1String("encode") && target.hasChannel()
+        && keptValues(targetKey(kind, target), QLatin1String(kind.kind)).isEmpty())
+        fields = streamEncoding(target, fields);
+    return fillMessage(answer, fields) ? 0 : kDeviceRefusedCode;
+}
+
+// Whether the channel's device encodes audio: the channel's talk flag of the
+// fixture's streams.
+int DeviceParamModule::getAudioEncodeAbility(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+        return kUnknownDeviceCode;
+    const StreamOptions options(store().document(QStringLiteral("streams")).toObject());
+    static_cast<OstrelGetAudioEncodeAbilityResponseMessage &>(answer).ability
+        = options.isTalkAllowed(target.channelOrDeviceUid()) ? 1 : 0;
+    return 0;
 }
 
 int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
@@ -264,6 +305,10 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
                     return restore(*k, r);
                 } });
     }
+    out.append({ QStringLiteral("OstrelGetAudioEncodeAbilityRequestMessage"), read,
+        [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+            return getAudioEncodeAbility(r, a);
+        } });
     out.append({ QStringLiteral("OstrelGetDeviceInfoRequestMessage"), read,
         [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
             return getDeviceInfo(r, a);

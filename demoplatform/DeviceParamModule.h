@@ -30,6 +30,8 @@ private:
     QJsonObject keptValues(const QString &targetKey, const QString &kind) const;
 
     int get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
+    QJsonObject streamEncoding(const DeviceTarget &target, const QJsonObject &defaults) const;
+    int getAudioEncodeAbility(const OstrelMessage &request, OstrelResponseMessage &answer);
     int set(const ParamKind &kind, const OstrelMessage &request);
     int restore(const ParamKind &kind, const OstrelMessage &request);
     int getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer);

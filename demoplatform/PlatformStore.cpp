@@ -370,8 +370,8 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
             return false;
         const int channelCount
             = isSingleChannelKind(typeId) ? 1 : qMax(1, d.value(QLatin1String("channels")).toInt());
-        // Channel types by number (face channels of a recorder); 1 for the rest.
-        const QJsonArray channelTypes = d.value(QLatin1String("channelTypes")).toArray();
+        // "channelTypes": channel number -> channel type id (1 when absent).
+        const QJsonObject channelTypes = d.value(QLatin1String("channelTypes")).toObject();
         for (int n = 1; n <= channelCount; ++n) {
             ChannelRow c;
             c.deviceId = deviceId;
@@ -379,7 +379,7 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
             c.name = QStringLiteral("%1 CH%2").arg(d.value(QLatin1String("name")).toString()).arg(n);
             c.number = n;
             c.state = state;
-            c.typeId = n <= channelTypes.size() ? channelTypes.at(n - 1).toInt(1) : 1;
+            c.typeId = channelTypes.value(QString::number(n)).toInt(1);
             if (insertChannel(c) <= 0) {
                 if (errorText)
                     *errorText = QStringLiteral("fixture: cannot add channel %1").arg(c.uid);

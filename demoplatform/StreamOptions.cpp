@@ -43,4 +43,9 @@ bool StreamOptions::isTalkAllowed(const QString &channelUid) const
     return entryOf(channelUid).value(QLatin1String("talk")).toBool(false);
 }
 
+int StreamOptions::streamCount(const QString &channelUid) const
+{
+    return qBound(1, entryOf(channelUid).value(QLatin1String("streamCount")).toInt(3), 3);
+}
+
 } // namespace demo

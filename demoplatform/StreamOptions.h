@@ -16,6 +16,8 @@ namespace demo {
 //   "fillerKbps": N             filler data up to N kbit/s
 //   "sequenceJumpEvery": N      the sequence id jumps by 11 every N frames
 //   "talk": bool                whether talk may be opened on its live streams
+//                               (also the audio-encode ability it reports)
+//   "streamCount": 1 or 2       the channel has only stream 1, or 1 and 2 (3 when absent)
 //   "1"/"2"/"3": {"width", "height", "frameRate"}  size and rate of a stream id
 class StreamOptions
 {
@@ -24,6 +26,8 @@ public:
 
     StreamProfile profile(const QString &channelUid, int streamId) const;
     bool isTalkAllowed(const QString &channelUid) const;
+    // How many streams (1 to 3) the channel has.
+    int streamCount(const QString &channelUid) const;
 
 private:
     // The channel's entry laid over the default one.

@@ -342,6 +342,109 @@
     </message>
 </context>
 <context>
+    <name>LiveViewVideoSubWin</name>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>TK_CloseAll</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>TK_StartAudio</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>TK_StartIntercom</source>
+        <translation>Talk</translation>
+    </message>
+    <message>
+        <source>TK_StartRecord</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>TK_Snapshoot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>TK_ContinuouslySnapshoot</source>
+        <translation>Continuous snapshots</translation>
+    </message>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>Picture ratio</translation>
+    </message>
+    <message>
+        <source>TK_DefultRatio</source>
+        <translation>Original ratio</translation>
+    </message>
+    <message>
+        <source>TK_Strentch</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>TK_ShowTitle</source>
+        <translation>Show title</translation>
+    </message>
+    <message>
+        <source>TK_StreamInfo</source>
+        <translation>Stream information</translation>
+    </message>
+    <message>
+        <source>TK_StreamType</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>TK_Mainstream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>TK_Secondarystream</source>
+        <translation>Sub stream</translation>
+    </message>
+    <message>
+        <source>TK_Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>TK_Start3D</source>
+        <translation>3D positioning</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>Hardware acceleration</translation>
+    </message>
+    <message>
+        <source>TK_OpenMouseTemperature</source>
+        <translation>Temperature under the mouse</translation>
+    </message>
+    <message>
+        <source>TK_ShowAreaTemperature</source>
+        <translation>Area temperature curve</translation>
+    </message>
+    <message>
+        <source>TK_FourEyeMode</source>
+        <translation>Four-eye mode</translation>
+    </message>
+    <message>
+        <source>TK_FishEyeTool</source>
+        <translation>Fisheye tool</translation>
+    </message>
+    <message>
+        <source>TK_FisheyeTool</source>
+        <translation>Fisheye tool</translation>
+    </message>
+    <message>
+        <source>TK_Connecting</source>
+        <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>TK_VERSION</source>
@@ -3459,6 +3562,24 @@
     </message>
 </context>
 <context>
+    <name>VideoSubWin</name>
+    <message>
+        <source>TK_CaptureSuccess</source>
+        <translation>Snapshot saved: </translation>
+    </message>
+    <message>
+        <source>TK_DecodeModeChanging</source>
+        <translation>The decoding mode is being changed, please wait.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSubWinFactory</name>
+    <message>
+        <source>TK_NoFreeWindow</source>
+        <translation>Not enough free windows.</translation>
+    </message>
+</context>
+<context>
     <name>ZqCalendarWidget</name>
     <message>
         <source>TK_SelectTimeSegment</source>
@@ -3610,6 +3731,49 @@
     <message>
         <source>TK_Modify</source>
         <translation>Modify</translation>
+    </message>
+</context>
+<context>
+    <name>videoTitleWidget</name>
+    <message>
+        <source>TK_StopRecord</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>TK_StartRecord</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>TK_CloseAudio</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>TK_OpenAudio</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>TK_CloseIntercom</source>
+        <translation>End talk</translation>
+    </message>
+    <message>
+        <source>TK_OpenIntercom</source>
+        <translation>Talk</translation>
+    </message>
+    <message>
+        <source>TK_FourEyeMode</source>
+        <translation>Four-eye mode</translation>
+    </message>
+    <message>
+        <source>TK_FishEyeTool</source>
+        <translation>Fisheye tool</translation>
+    </message>
+    <message>
+        <source>TK_Start3D</source>
+        <translation>3D positioning</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

@@ -342,6 +342,109 @@
     </message>
 </context>
 <context>
+    <name>LiveViewVideoSubWin</name>
+    <message>
+        <source>TK_Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>TK_CloseAll</source>
+        <translation>全部关闭</translation>
+    </message>
+    <message>
+        <source>TK_StartAudio</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>TK_StartIntercom</source>
+        <translation>对讲</translation>
+    </message>
+    <message>
+        <source>TK_StartRecord</source>
+        <translation>开始录像</translation>
+    </message>
+    <message>
+        <source>TK_Snapshoot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>TK_ContinuouslySnapshoot</source>
+        <translation>连续抓图</translation>
+    </message>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>画面比例</translation>
+    </message>
+    <message>
+        <source>TK_DefultRatio</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>TK_Strentch</source>
+        <translation>拉伸</translation>
+    </message>
+    <message>
+        <source>TK_ShowTitle</source>
+        <translation>显示标题</translation>
+    </message>
+    <message>
+        <source>TK_StreamInfo</source>
+        <translation>码流信息</translation>
+    </message>
+    <message>
+        <source>TK_StreamType</source>
+        <translation>码流</translation>
+    </message>
+    <message>
+        <source>TK_Mainstream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>TK_Secondarystream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>TK_Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>TK_Start3D</source>
+        <translation>3D定位</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>硬件加速</translation>
+    </message>
+    <message>
+        <source>TK_OpenMouseTemperature</source>
+        <translation>鼠标处温度</translation>
+    </message>
+    <message>
+        <source>TK_ShowAreaTemperature</source>
+        <translation>区域温度曲线</translation>
+    </message>
+    <message>
+        <source>TK_FourEyeMode</source>
+        <translation>四目模式</translation>
+    </message>
+    <message>
+        <source>TK_FishEyeTool</source>
+        <translation>鱼眼工具</translation>
+    </message>
+    <message>
+        <source>TK_FisheyeTool</source>
+        <translation>鱼眼工具</translation>
+    </message>
+    <message>
+        <source>TK_Connecting</source>
+        <translation>正在连接...</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>TK_VERSION</source>
@@ -3459,6 +3562,24 @@
     </message>
 </context>
 <context>
+    <name>VideoSubWin</name>
+    <message>
+        <source>TK_CaptureSuccess</source>
+        <translation>抓图已保存：</translation>
+    </message>
+    <message>
+        <source>TK_DecodeModeChanging</source>
+        <translation>正在切换解码模式，请稍候。</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSubWinFactory</name>
+    <message>
+        <source>TK_NoFreeWindow</source>
+        <translation>空闲窗口不足。</translation>
+    </message>
+</context>
+<context>
     <name>ZqCalendarWidget</name>
     <message>
         <source>TK_SelectTimeSegment</source>
@@ -3610,6 +3731,49 @@
     <message>
         <source>TK_Modify</source>
         <translation>修改</translation>
+    </message>
+</context>
+<context>
+    <name>videoTitleWidget</name>
+    <message>
+        <source>TK_StopRecord</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>TK_StartRecord</source>
+        <translation>开始录像</translation>
+    </message>
+    <message>
+        <source>TK_CloseAudio</source>
+        <translation>关闭声音</translation>
+    </message>
+    <message>
+        <source>TK_OpenAudio</source>
+        <translation>打开声音</translation>
+    </message>
+    <message>
+        <source>TK_CloseIntercom</source>
+        <translation>结束对讲</translation>
+    </message>
+    <message>
+        <source>TK_OpenIntercom</source>
+        <translation>对讲</translation>
+    </message>
+    <message>
+        <source>TK_FourEyeMode</source>
+        <translation>四目模式</translation>
+    </message>
+    <message>
+        <source>TK_FishEyeTool</source>
+        <translation>鱼眼工具</translation>
+    </message>
+    <message>
+        <source>TK_Start3D</source>
+        <translation>3D定位</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

@@ -3,10 +3,12 @@
 #include "RegisterLayoutPages.h"
 #include "RegisterFaceLibrary.h"
 #include "RegisterDevConfig.h"
+#include "RegisterVideoWindowKinds.h"
 
 void registerPages()
 {
     // One line per subsystem, bottom of the stack first.
+    registerVideoWindowKinds();
     registerLayoutPages();
     registerFaceLibrary();
     registerDevConfigPages();

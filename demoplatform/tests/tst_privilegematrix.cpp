@@ -115,6 +115,7 @@ const Row kRows[] = {
     { "OstrelGetAttendanceDetailRequestMessage", kMenu },
     { "OstrelGetAttendanceStatisticRequestMessage", kMenu },
     { "OstrelGetAttendanceStrategyRequestMessage", kMenu },
+    { "OstrelGetAudioEncodeAbilityRequestMessage", kDevice },
     { "OstrelGetCMUOnlineDevicesRequestMessage", kMenu },
     { "OstrelGetCMUOnlineUsersRequestMessage", kMenu },
     { "OstrelGetCompareAlarmRequestMessage", kMenu },

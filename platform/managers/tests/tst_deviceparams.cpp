@@ -142,7 +142,11 @@ void TestDeviceParams::encodeSetThenGet()
     get.setChannelUID(kCameraChannel);
     OstrelGetVideoEncodeParamResponseMessage before;
     QVERIFY(m_manager->getVideoEncodeParam(get, before));
-    QCOMPARE(before.get().size(), size_t(2)); // the seed's main and sub stream
+    // The streams the channel really sends: main, sub and third stream.
+    QCOMPARE(before.get().size(), size_t(3));
+    QCOMPARE(before.get().at(0).width, 1280);
+    QCOMPARE(before.get().at(0).height, 720);
+    QCOMPARE(before.get().at(2).frame_rate, 15);
 
     std::vector<OstrelVideoEncodeChannel> streams = before.get();
     streams[0].channel_uid = kCameraChannel;

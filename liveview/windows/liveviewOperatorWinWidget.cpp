@@ -1,0 +1,6 @@
+#include "liveviewOperatorWinWidget.h"
+
+liveviewOperatorWinWidget::liveviewOperatorWinWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+}

@@ -1,0 +1,656 @@
+#include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
+#include "AppQuitTaskExec.h"
+#include "FormPlayRect.h"
+#include "KPTErrorCodeTranslator.h"
+#include "KptClient.h"
+#include "LiveViewToolRegistry.h"
+#include "LiveViewVideoSubWin.h"
+#include "LocalFileNames.h"
+#include "Node.h"
+#include "PlayStateChangeEvent.h"
+#include "PlayerManager.h"
+#include "StreamInfoTextWidget.h"
+#include "VideoWindowTestGrid.h"
+#include "videoTitleWidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The live window over the demo platform: reconnection, device changes, the
+// title strip and quit tasks, talk and sound, overlays, open modes, alarms,
+// drops, swaps and local files. Commands go to a recorder unless a test
+// plays real (headless) streams.
+class TestLiveViewVideoSubWin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void reconnectAfterBrokenStream();
+    void finalCodeAndTourNeverReopen();
+    void deviceRenameKeepsPlaying();
+    void recordButtonAndQuitTasks();
+    void talkAndSound_data();
+    void talkAndSound();
+    void streamInformation();
+    void streamMenuAndTalkAbility();
+    void openModes_data();
+    void openModes();
+    void alarmFlashAndMaximize();
+    void drops();
+    void box3DAndNarrowDrag();
+    void swapByLongPress();
+    void snapshotFiles();
+    void thermalTemperature();
+    void recordingAtQuit();
+    void swapKeepsPlayers();
+    void playUrlWithoutPrivilege();
+
+private:
+    LiveViewVideoSubWin *live(int id) const { return qobject_cast<LiveViewVideoSubWin *>(m_grid->win(id)); }
+    // Binds a window to a channel as a play would, with the status given.
+    void bind(int winId, const QString &uid, int status);
+    int liveOpens(const QString &uid) const;
+    std::unique_ptr<VideoWindowTestGrid> m_grid;
+    bool m_reloginNeeded = false;
+};
+
+void TestLiveViewVideoSubWin::initTestCase()
+{
+    registerNodeMetaTypes();
+    m_grid = std::make_unique<VideoWindowTestGrid>();
+    QVERIFY(m_grid->isReady());
+}
+
+void TestLiveViewVideoSubWin::cleanup()
+{
+    m_grid->reset();
+    // The platform still has a device the client forgot: log in again.
+    if (m_reloginNeeded) {
+        m_reloginNeeded = false;
+        QVERIFY(m_grid->platform().login());
+    }
+}
+
+void TestLiveViewVideoSubWin::cleanupTestCase()
+{
+    m_grid.reset();
+}
+
+void TestLiveViewVideoSubWin::bind(int winId, const QString &uid, int status)
+{
+    PlayCtrlParam param;
+    param.nStreamId = 3;
+    param.mapWinChannel.insert(winId, VideoWindowTestGrid::channelId(uid));
+    m_grid->factory().play(param);
+    m_grid->win(winId)->setPlayState(status);
+}
+
+int TestLiveViewVideoSubWin::liveOpens(const QString &uid) const
+{
+    int count = 0;
+    for (const QJsonValue &entry : m_grid->platform().journalOf(QStringLiteral("KPT_LiveOpen")))
+        count += QJsonDocument(entry.toObject()).toJson().contains(uid.toUtf8()) ? 1 : 0;
+    return count;
+}
+
+void TestLiveViewVideoSubWin::reconnectAfterBrokenStream()
+{
+    const QString uid = QStringLiteral("DEV00002_003");
+    m_grid->build(0, 1, 1, true);
+    m_grid->factory().slot_changeStreamPlay(3, VideoWindowTestGrid::channelId(uid), false);
+    VideoSubWin *win = m_grid->win(1);
+    QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), 3, 60000);
+    const int opens = liveOpens(uid);
+    QVERIFY(m_grid->platform().control({ QStringLiteral("stream-event"), QStringLiteral("--channel"), uid,
+        QStringLiteral("--code"), QStringLiteral("-4011") }));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        win->getErrorText().contains(QLatin1String("OSTREL_ERROR_SOCKET_CONNECTION_BROKEN")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(liveOpens(uid) > opens, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), 3, 60000);
+    QVERIFY(!win->isErrorShown());
+}
+
+void TestLiveViewVideoSubWin::finalCodeAndTourNeverReopen()
+{
+    const QString uid = QStringLiteral("DEV00002_004");
+    m_grid->build(1, 4, 1, true);
+    QVERIFY(m_grid->platform().control({ QStringLiteral("stream-open-fail"), QStringLiteral("--channel"), uid,
+        QStringLiteral("--code"), QStringLiteral("-7011") }));
+    m_grid->factory().slot_changeStreamPlay(3, VideoWindowTestGrid::channelId(uid), false);
+    auto *win = live(1);
+    QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), 4, 60000);
+    QVERIFY(win->getErrorText().contains(QLatin1String("OSTREL_ERROR_SDK_NO_DATA")));
+    QVERIFY(!win->isReconnectPending());
+    // A tour window keeps its error and never reopens.
+    auto *tour = live(2);
+    tour->setLocalMode(true);
+    tour->setPlayState(3);
+    QVERIFY(tour->refreshPlayStatus(0, -4011));
+    QVERIFY(!tour->isReconnectPending());
+    // Any other window reopens.
+    auto *other = live(3);
+    other->setPlayState(3);
+    QVERIFY(other->refreshPlayStatus(0, -4011));
+    QVERIFY(other->isReconnectPending());
+    // A frame the stopped stream had already posted does not count as playing.
+    PlayStateChangeEvent lateFrame(5, 0);
+    QCoreApplication::sendEvent(other, &lateFrame);
+    QCOMPARE(other->getPlayState(), 0);
+}
+
+void TestLiveViewVideoSubWin::deviceRenameKeepsPlaying()
+{
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    const QString uid = QStringLiteral("DEV00004_001");
+    bind(1, uid, 3);
+    m_grid->sink().clear();
+    KptClient *client = KptClient::getInstance();
+    const OstrelChannel *channel = client->getChannelByUid(uid.toStdString());
+    const int deviceId = channel->get_device_id();
+    OstrelDevice renamed = *client->getDevicesById(deviceId);
+    renamed.set_device_name("Renamed dome");
+    client->updateDevice(renamed);
+    QTest::qWait(50);
+    QCOMPARE(m_grid->win(1)->getChannelId(), VideoWindowTestGrid::channelId(uid));
+    QVERIFY(m_grid->sink().commandsOf(COMMAND_TYPE_PLAY_STOP).isEmpty());
+    m_reloginNeeded = true;
+    client->deleteDevices({ deviceId });
+    QTRY_COMPARE(m_grid->sink().commandsOf(COMMAND_TYPE_PLAY_STOP).size(), 1);
+    QCOMPARE(m_grid->win(1)->getChannelId(), 0);
+}
+
+void TestLiveViewVideoSubWin::recordButtonAndQuitTasks()
+{
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    bind(1, QStringLiteral("DEV00002_001"), 3);
+    auto *win = live(1);
+    // The strip's button works before any right click.
+    win->titleWidget()->recordButton()->setEnabled(true);
+    win->titleWidget()->recordButton()->click();
+    QVERIFY(win->isRecording());
+    const auto starts = m_grid->sink().commandsOf(COMMAND_TYPE_RECORD_START);
+    QCOMPARE(starts.size(), 1);
+    QVERIFY(starts.first().m_strRecordFolder.startsWith(AppGlobalCache::getInstance()->getVideoSavePath()));
+    QVERIFY(appQuitTaskList.contains(win));
+    // A quit stops the recording once.
+    runAppQuitTasks();
+    QVERIFY(!win->isRecording());
+    QVERIFY(!appQuitTaskList.contains(win));
+    QCOMPARE(m_grid->sink().commandsOf(COMMAND_TYPE_RECORD_STOP).size(), 1);
+    // A refused start leaves the quit tasks; a quit then starts nothing.
+    m_grid->sink().resultByCode.insert(COMMAND_TYPE_RECORD_START, -1);
+    win->slot_Record();
+    QVERIFY(!win->isRecording());
+    QVERIFY(!appQuitTaskList.contains(win));
+    m_grid->sink().clear();
+    runAppQuitTasks();
+    QVERIFY(m_grid->sink().commands().isEmpty());
+}
+
+void TestLiveViewVideoSubWin::talkAndSound_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("talkResult");
+    QTest::addColumn<QVector<int>>("talking");
+    QTest::addColumn<QVector<int>>("sounding");
+    QTest::addColumn<int>("warningCode");
+    QTest::newRow("talk in 3") << "talk" << 0 << QVector<int> { 3 } << QVector<int> {} << 0;
+    QTest::newRow("talk without headset") << "talk" << -603 << QVector<int> {} << QVector<int> {} << -10007;
+    QTest::newRow("talk refused") << "talk" << -7011 << QVector<int> {} << QVector<int> {} << -10008;
+    QTest::newRow("sound in 4") << "sound" << 0 << QVector<int> {} << QVector<int> { 4 } << 0;
+}
+
+void TestLiveViewVideoSubWin::talkAndSound()
+{
+    QFETCH(QString, action);
+    QFETCH(int, talkResult);
+    QFETCH(QVector<int>, talking);
+    QFETCH(QVector<int>, sounding);
+    QFETCH(int, warningCode);
+    m_grid->build(6, 6);
+    for (int id = 1; id <= 5; ++id)
+        bind(id, QStringLiteral("DEV00002_00%1").arg(id), 3);
+    m_grid->win(6)->setPlayState(1);
+    m_grid->win(5)->setAudioState(true);
+    m_grid->win(2)->setTalkState(true);
+    m_grid->sink().resultByCode.insert(COMMAND_TYPE_TALK_START, talkResult);
+    m_grid->sink().clear();
+    QSignalSpy warnings(&m_grid->factory(), &VideoSubWinFactory::sendWarning);
+    if (action == QLatin1String("talk"))
+        m_grid->factory().slot_ctrlTalk(3, true);
+    else
+        QCOMPARE(m_grid->factory().slot_setPlayAudio(4, true), 1);
+    for (int id = 1; id <= 5; ++id) {
+        QCOMPARE(m_grid->win(id)->isTalking(), talking.contains(id));
+        QCOMPARE(m_grid->win(id)->isPlayAudio(), sounding.contains(id));
+    }
+    // The stopped window got no sound command.
+    for (const PlayerCommand &command : m_grid->sink().commands())
+        QVERIFY(command.m_pReceiver != m_grid->win(6));
+    if (warningCode != 0) {
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first().first().toString(),
+            KPTErrorCodeTranslator::getInstance()->translateErrorCode(warningCode));
+    }
+}
+
+void TestLiveViewVideoSubWin::streamInformation()
+{
+    m_grid->build(0, 1);
+    QVERIFY(m_grid->waitForInit(1));
+    bind(1, QStringLiteral("DEV00002_001"), 3);
+    auto *win = live(1);
+    win->setStreamId(1);
+    win->slot_streamInfo();
+    win->refreshStreamInfo(1);
+    StreamInfoTextWidget *info = win->streamInfoWidget();
+    QVERIFY(info->isVisible());
+    QCOMPARE(info->getCodecText(), QStringLiteral("H264(1280*720*25fps)"));
+    QCOMPARE(info->getBitRateText(), QStringLiteral("    %1 Kbps").arg(win->getBitRate()));
+    QVERIFY(info->isBitRateVisible());
+    // H.265 channel. (A stop switches the information off.)
+    bind(1, QStringLiteral("DEV00004_001"), 3);
+    QVERIFY(!win->isShowStreamInfo());
+    win->slot_streamInfo();
+    win->refreshStreamInfo(1);
+    QVERIFY2(info->getCodecText().startsWith(QLatin1String("H265(")), qPrintable(info->getCodecText()));
+    // Narrow windows show no bit rate; a hidden or stopped window no overlay.
+    win->resize(250, 200);
+    win->refreshStreamInfo(1);
+    QVERIFY(!info->isBitRateVisible());
+    win->hide();
+    QVERIFY(!info->isVisible());
+    win->show();
+    win->refreshStreamInfo(1);
+    QVERIFY(info->isVisible());
+    win->setPlayState(1);
+    win->refreshStreamInfo(1);
+    QVERIFY(!info->isVisible());
+}
+
+void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()
+{
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    bind(1, QStringLiteral("DEV00005_007"), 3);
+    bind(2, QStringLiteral("DEV00005_006"), 3);
+    bind(3, QStringLiteral("DEV00005_001"), 3);
+    // The ability answers arrive as events.
+    QTRY_VERIFY_WITH_TIMEOUT(live(3)->getAudioEncodeAbility(), 20000);
+    QVERIFY(!live(2)->getAudioEncodeAbility());
+    live(2)->contextMenu();
+    QVERIFY(!live(2)->menuAction(QStringLiteral("TK_StartIntercom"))->isEnabled());
+    live(3)->contextMenu();
+    QVERIFY(live(3)->menuAction(QStringLiteral("TK_StartIntercom"))->isEnabled());
+    // Tools that no subsystem registered have no entry.
+    QVERIFY(!live(3)->menuAction(QStringLiteral("TK_FourEyeMode"))->isVisible());
+    LiveViewToolRegistry::registerTool(
+        LiveViewToolRegistry::FourEyeTool, [](QWidget *parent) { return new QWidget(parent); });
+    live(3)->contextMenu();
+    QVERIFY(live(3)->menuAction(QStringLiteral("TK_FourEyeMode"))->isVisible());
+    LiveViewToolRegistry::registerTool(LiveViewToolRegistry::FourEyeTool, nullptr);
+    // A stream-1-only channel enables only the main stream.
+    live(1)->contextMenu();
+    QTRY_VERIFY_WITH_TIMEOUT(!live(1)->menuAction(QStringLiteral("TK_Secondarystream1"))->isEnabled(), 20000);
+    QVERIFY(live(1)->menuAction(QStringLiteral("TK_Mainstream"))->isEnabled());
+    QVERIFY(!live(1)->menuAction(QStringLiteral("TK_Secondarystream2"))->isEnabled());
+}
+
+void TestLiveViewVideoSubWin::openModes_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<int>("openMode");
+    QTest::addColumn<bool>("fourEye");
+    QTest::addColumn<bool>("fishEye");
+    QTest::addColumn<bool>("closesFourEye");
+    QTest::newRow("four-eye camera") << "DEV00010_001" << 1 << true << false << false;
+    QTest::newRow("fisheye camera") << "DEV00008_001" << 2 << false << true << false;
+    QTest::newRow("recorder four-eye channel") << "DEV00005_016" << 1 << true << false << false;
+    QTest::newRow("ordinary camera") << "DEV00004_001" << 2 << false << true << true;
+}
+
+void TestLiveViewVideoSubWin::openModes()
+{
+    QFETCH(QString, uid);
+    QFETCH(int, openMode);
+    QFETCH(bool, fourEye);
+    QFETCH(bool, fishEye);
+    QFETCH(bool, closesFourEye);
+    QVERIFY(AppConfigHelper::getInstance()->isOpenGLUseable());
+    m_grid->build(1, 4);
+    QSignalSpy closes(&m_grid->factory(), &VideoSubWinFactory::closeFourEye);
+    bind(1, uid, 1);
+    const auto plays = m_grid->sink().commandsOf(COMMAND_TYPE_PLAY);
+    QCOMPARE(plays.size(), 1);
+    QCOMPARE(plays.first().m_nOpenMode, openMode);
+    QCOMPARE(m_grid->win(1)->isFourEyeCapable(), fourEye);
+    QCOMPARE(m_grid->win(1)->isFishEyeCapable(), fishEye);
+    QCOMPARE(!closes.isEmpty(), closesFourEye);
+}
+
+void TestLiveViewVideoSubWin::alarmFlashAndMaximize()
+{
+    AppConfigAlarm alarm = AppConfigHelper::getInstance()->getAlarmConfig();
+    alarm.FlickerWidget = true;
+    alarm.MaxWidget = true;
+    alarm.DelayWidget = false;
+    AppConfigHelper::getInstance()->setAlarmConfig(alarm);
+    m_grid->build(6, 6);
+    QVERIFY(m_grid->waitForInit(6));
+    const QString uid = QStringLiteral("DEV00002_001");
+    bind(2, uid, 3);
+    bind(5, uid, 3);
+    QSignalSpy maximize(&m_grid->factory(), &VideoSubWinFactory::handleWndMax);
+    m_grid->factory().slot_alarmNotify(VideoWindowTestGrid::channelId(uid));
+    QVERIFY(live(2)->isAlarmFlashing());
+    QVERIFY(live(5)->isAlarmFlashing());
+    QVERIFY(!live(1)->isAlarmFlashing());
+    QCOMPARE(maximize.size(), 1);
+    QCOMPARE(maximize.first().at(0).toInt(), 2);
+    QVERIFY(!maximize.first().at(1).toBool());
+    // The frame stops by itself and ends with the normal border.
+    QTRY_VERIFY_WITH_TIMEOUT(!live(2)->isAlarmFlashing(), 20000);
+    QVERIFY(live(2)->borderColor() != QColor(214, 54, 61));
+    // Tick by tick: even ticks red, odd ticks the normal border, five red
+    // ticks, then the frame ends.
+    int redTicks = 0;
+    for (int tick = 0; tick < 10; ++tick) {
+        live(2)->slot_updateAlarmRect();
+        redTicks += live(2)->borderColor() == QColor(214, 54, 61) ? 1 : 0;
+    }
+    QCOMPARE(redTicks, 5);
+    live(2)->slot_updateAlarmRect();
+    QCOMPARE(live(2)->alarmFlashCount(), 1);
+    QVERIFY(live(2)->borderColor() != QColor(214, 54, 61));
+    // The window returns after the (shortened) 10 s.
+    QTRY_COMPARE_WITH_TIMEOUT(maximize.size(), 2, 20000);
+    QVERIFY(maximize.last().at(1).toBool());
+    // A stop ends the flashing at once.
+    m_grid->factory().slot_alarmNotify(VideoWindowTestGrid::channelId(uid));
+    QVERIFY(live(5)->isAlarmFlashing());
+    PlayCtrlParam stop;
+    stop.nWinId = 5;
+    m_grid->factory().stopVideo(stop);
+    QTRY_VERIFY_WITH_TIMEOUT(!live(5)->isAlarmFlashing(), 5000);
+    QVERIFY(live(5)->alarmFlashCount() <= 2);
+    // With the delay setting and delay 0 the window returns after 1 s.
+    alarm.DelayWidget = true;
+    AppConfigHelper::getInstance()->setAlarmConfig(alarm);
+    QElapsedTimer timer;
+    timer.start();
+    maximize.clear();
+    live(2)->alarmMaximize();
+    QTRY_COMPARE_WITH_TIMEOUT(maximize.size(), 2, 20000);
+    alarm = AppConfigAlarm();
+    AppConfigHelper::getInstance()->setAlarmConfig(alarm);
+}
+
+void TestLiveViewVideoSubWin::drops()
+{
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    bind(3, QStringLiteral("DEV00002_001"), 3);
+    KptClient *client = KptClient::getInstance();
+    auto nodeOf = [client](const QString &uid) {
+        OstrelChannel *channel = client->getChannelByUid(uid.toStdString());
+        Node node;
+        node.id = channel->get_id();
+        node.key = QStringLiteral("001#%1#%2").arg(channel->get_device_id()).arg(channel->get_id());
+        node.type = 1;
+        node.object = channel;
+        return node;
+    };
+    auto drop = [](QWidget *target, const QVariantList &items) {
+        auto *mime = new QMimeData;
+        mime->setColorData(items);
+        QDropEvent event(QPointF(10, 10), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: the application routes drops only while
+        // a drag runs.
+        static_cast<QObject *>(target)->event(&event);
+        delete mime;
+    };
+    QSignalSpy scans(&m_grid->factory(), &VideoSubWinFactory::stopScanThreadCount);
+    const QString one = QStringLiteral("DEV00002_005");
+    drop(m_grid->win(3), { QVariant::fromValue(nodeOf(one)) });
+    QCOMPARE(m_grid->win(3)->getChannelId(), VideoWindowTestGrid::channelId(one));
+    QCOMPARE(scans.size(), 1);
+    QCOMPARE(scans.first().at(0).toInt(), 3);
+    QVERIFY(!scans.first().at(1).toBool());
+    const QVariantList three { QVariant::fromValue(nodeOf(QStringLiteral("DEV00002_006"))),
+        QVariant::fromValue(nodeOf(QStringLiteral("DEV00002_007"))),
+        QVariant::fromValue(nodeOf(QStringLiteral("DEV00002_008"))) };
+    drop(m_grid->win(3), three);
+    QCOMPARE(scans.size(), 2);
+    QCOMPARE(scans.last().at(0).toInt(), 3);
+    QVERIFY(scans.last().at(1).toBool());
+    QCOMPARE(m_grid->win(1)->getChannelId(), VideoWindowTestGrid::channelId(QStringLiteral("DEV00002_006")));
+    QCOMPARE(m_grid->win(2)->getChannelId(), VideoWindowTestGrid::channelId(QStringLiteral("DEV00002_007")));
+    QCOMPARE(m_grid->win(4)->getChannelId(), VideoWindowTestGrid::channelId(QStringLiteral("DEV00002_008")));
+    Node organization;
+    organization.key = QStringLiteral("001");
+    m_grid->sink().clear();
+    drop(m_grid->win(3), { QVariant::fromValue(organization) });
+    QCOMPARE(scans.size(), 2);
+    QVERIFY(m_grid->sink().commands().isEmpty());
+}
+
+void TestLiveViewVideoSubWin::box3DAndNarrowDrag()
+{
+    QCOMPARE(LiveViewVideoSubWin::compute3DBox(QPoint(10, 10), QPoint(110, 60), QSize(400, 300)),
+        (QVector<int> { -70, -76, 24 }));
+    QCOMPARE(LiveViewVideoSubWin::compute3DBox(QPoint(110, 60), QPoint(10, 10), QSize(400, 300)).at(2), -24);
+    m_grid->build(0, 1);
+    QVERIFY(m_grid->waitForInit(1));
+    bind(1, QStringLiteral("DEV00002_001"), 3);
+    VideoSubWin *win = m_grid->win(1);
+    win->setFishEyeCapable(false);
+    win->setFourEyeCapable(false);
+    QSignalSpy zooms(win, &VideoSubWin::zoomIn);
+    const int narrow = QApplication::startDragDistance() + 4;
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(50 + narrow, 80), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &move);
+    QVERIFY(!win->getPlayRectWidget()->isOverlayVisible());
+    QVERIFY(!win->isZoomed());
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(50 + narrow, 80));
+    QCOMPARE(zooms.size(), 0);
+    // A wide drag zooms.
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QMouseEvent wide(QEvent::MouseMove, QPointF(200, 120), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &wide);
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(200, 120));
+    QCOMPARE(zooms.size(), 1);
+}
+
+void TestLiveViewVideoSubWin::swapByLongPress()
+{
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    const QString uid = QStringLiteral("DEV00002_001");
+    const int channel = VideoWindowTestGrid::channelId(uid);
+    bind(1, uid, 3);
+    VideoSubWin *first = m_grid->win(1);
+    VideoSubWin *third = m_grid->win(3);
+    auto longPressTo = [this](VideoSubWin *win, const QPoint &releaseInParent) {
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+        QTRY_VERIFY(qobject_cast<LiveViewVideoSubWin *>(win)->isSwapDragging());
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, win->mapFromParent(releaseInParent));
+    };
+    // On the source itself and outside every cell: nothing changes.
+    longPressTo(first, first->geometry().center());
+    QCOMPARE(m_grid->win(1), first);
+    longPressTo(first, QPoint(5000, 5000));
+    QCOMPARE(m_grid->win(1), first);
+    // On idle window 3: the two swap.
+    longPressTo(first, third->geometry().center());
+    QCOMPARE(m_grid->win(3), first);
+    QCOMPARE(m_grid->win(1), third);
+    QCOMPARE(first->getWinId(), 3);
+    QCOMPARE(third->getWinId(), 1);
+    QCOMPARE(m_grid->factory().usedChannels(), (QVector<QPair<int, int>> { { channel, 3 } }));
+    // A short press starts no swap.
+    QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::qWait(100);
+    QVERIFY(!live(3)->isSwapDragging());
+}
+
+void TestLiveViewVideoSubWin::snapshotFiles()
+{
+    const AppConfigFilePath paths = AppConfigHelper::getInstance()->getFilePathConfig();
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    const QString uid = QStringLiteral("DEV00002_002");
+    bind(1, uid, 3);
+    m_grid->factory().slot_selectWindow(1);
+    // The recorder writes nothing: make the files as the player would.
+    m_grid->factory().slot_snapShot();
+    m_grid->factory().slot_snapShot();
+    auto shots = m_grid->sink().commandsOf(COMMAND_TYPE_SNAPSHOT);
+    QCOMPARE(shots.size(), 2);
+    const QString firstPath = QString::fromStdString(shots.at(0).m_strSnapshotPath);
+    QVERIFY2(QFileInfo(firstPath).fileName().startsWith(uid + QLatin1Char('_')), qPrintable(firstPath));
+    QVERIFY(firstPath.endsWith(QLatin1String(".jpg")));
+    QCOMPARE(QString::fromLatin1(shots.at(0).m_szSnapshotFormat), QStringLiteral("JPG"));
+    // Two snapshots in one second: the second gets its own name once the
+    // first exists.
+    QFile(firstPath).open(QIODevice::WriteOnly);
+    m_grid->sink().clear();
+    m_grid->factory().slot_snapShot();
+    shots = m_grid->sink().commandsOf(COMMAND_TYPE_SNAPSHOT);
+    const QString secondPath = QString::fromStdString(shots.at(0).m_strSnapshotPath);
+    QVERIFY(secondPath != firstPath);
+    QVERIFY(QFileInfo(secondPath).dir() == QFileInfo(firstPath).dir());
+    // Outside names stay inside their folders.
+    // (The cached record is changed in place; the lookups by id still find it.)
+    OstrelChannel *channel = KptClient::getInstance()->getChannelById(m_grid->win(1)->getChannelId());
+    const std::string oldName = channel->get_channel_name();
+    channel->set_channel_name("a/../b");
+    QCOMPARE(KptClient::getInstance()->getDisplayName(uid.toStdString()), QStringLiteral("a/../b"));
+    m_grid->sink().clear();
+    m_grid->factory().slot_ctrlRecord(1, true);
+    const auto records = m_grid->sink().commandsOf(COMMAND_TYPE_RECORD_START);
+    QCOMPARE(records.size(), 1);
+    const QString videoFolder = AppGlobalCache::getInstance()->getVideoSavePath();
+    QVERIFY2(LocalFileNames::isInside(videoFolder, records.first().m_strRecordFolder),
+        qPrintable(records.first().m_strRecordFolder));
+    QCOMPARE(
+        QDir(videoFolder).relativeFilePath(records.first().m_strRecordFolder).count(QLatin1Char('/')), 1);
+    QVERIFY(!records.first().m_strRecordName.contains(QLatin1Char('/')));
+    channel->set_channel_uid("../x");
+    m_grid->factory().slot_snapShot();
+    const QString shot
+        = QString::fromStdString(m_grid->sink().commandsOf(COMMAND_TYPE_SNAPSHOT).at(0).m_strSnapshotPath);
+    QVERIFY2(LocalFileNames::isInside(paths.PictureSavePath, shot), qPrintable(shot));
+    QCOMPARE(QFileInfo(shot).absolutePath(), QDir(paths.PictureSavePath).absolutePath());
+    channel->set_channel_uid(uid.toStdString());
+    channel->set_channel_name(oldName);
+}
+
+void TestLiveViewVideoSubWin::thermalTemperature()
+{
+    QVERIFY(m_grid->platform().control({ QStringLiteral("set-online"), QStringLiteral("--uid"),
+        QStringLiteral("DEV00011"), QStringLiteral("--state"), QStringLiteral("1") }));
+    m_grid->build(0, 1);
+    QVERIFY(m_grid->waitForInit(1));
+    bind(1, QStringLiteral("DEV00011_001"), 3);
+    auto *win = live(1);
+    QVERIFY(win->isThermalDevice());
+    win->contextMenu(); // asks for the encode parameters: the stream resolutions
+    QTRY_VERIFY_WITH_TIMEOUT(!win->streamResolutions().isEmpty(), 20000);
+    win->slot_openMouseTemperature();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(win, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 80), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &move);
+    QTRY_VERIFY_WITH_TIMEOUT(win->temperatureText().endsWith(QString::fromUtf8("°C")), 20000);
+}
+
+void TestLiveViewVideoSubWin::recordingAtQuit()
+{
+    const QString uid = QStringLiteral("DEV00002_006");
+    m_grid->build(0, 1, 1, true);
+    QVERIFY(m_grid->waitForInit(1));
+    m_grid->factory().slot_changeStreamPlay(3, VideoWindowTestGrid::channelId(uid), false);
+    auto *win = live(1);
+    QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), 3, 60000);
+    win->slot_Record();
+    QVERIFY(win->isRecording());
+    const QString displayName = KptClient::getInstance()->getDisplayName(uid.toStdString());
+    const QDir channelFolder(QDir(AppGlobalCache::getInstance()->getVideoSavePath()).filePath(displayName));
+    auto mp4Files = [&channelFolder] {
+        QStringList files;
+        for (const QString &stamp : channelFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            // <video folder>/<display name>/<yyyyMMddHHmmss>/
+            if (!QRegularExpression(QStringLiteral("^\\d{14}$")).match(stamp).hasMatch())
+                continue;
+            for (const QFileInfo &file :
+                QDir(channelFolder.filePath(stamp)).entryInfoList({ "*.mp4" }, QDir::Files))
+                files.append(file.absoluteFilePath());
+        }
+        return files;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!mp4Files().isEmpty() && QFileInfo(mp4Files().first()).size() > 20000, 60000);
+    // A quit stops the recording; the file is complete.
+    runAppQuitTasks();
+    QVERIFY(!win->isRecording());
+    const QString file = mp4Files().first();
+    QTRY_VERIFY_WITH_TIMEOUT(([&file] {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=duration", file });
+        return ffprobe.waitForFinished(60000) && ffprobe.exitCode() == 0
+            && ffprobe.readAllStandardOutput().contains("duration=");
+    }()),
+        60000);
+}
+
+void TestLiveViewVideoSubWin::swapKeepsPlayers()
+{
+    const QString uid = QStringLiteral("DEV00002_007");
+    m_grid->build(1, 4, 1, true);
+    QVERIFY(m_grid->waitForInit(4));
+    m_grid->factory().slot_changeStreamPlay(3, VideoWindowTestGrid::channelId(uid), false);
+    VideoSubWin *first = m_grid->win(1);
+    QTRY_COMPARE_WITH_TIMEOUT(first->getPlayState(), 3, 60000);
+    QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTRY_VERIFY(live(1)->isSwapDragging());
+    QTest::mouseRelease(
+        first, Qt::LeftButton, Qt::NoModifier, first->mapFromParent(m_grid->win(3)->geometry().center()));
+    QCOMPARE(m_grid->win(3), first);
+    QVERIFY(PlayerManager::getInstance()->playerOf(first));
+    // The stream goes on reaching the window under its new id.
+    const int bitRate = first->getBitRate();
+    QTRY_VERIFY_WITH_TIMEOUT(first->getBitRate() != bitRate && first->getBitRate() > 0, 60000);
+    QCOMPARE(first->getPlayState(), 3);
+}
+
+void TestLiveViewVideoSubWin::playUrlWithoutPrivilege()
+{
+    // The guest's role holds no channel: the platform refuses the play URL.
+    KptClient *client = KptClient::getInstance();
+    OstrelChannel held = *client->getChannelByUid("DEV00002_001");
+    m_reloginNeeded = true;
+    QVERIFY(m_grid->platform().login(QStringLiteral("guest"), QStringLiteral("guest123")));
+    const int refusals = m_grid->platform().journalOf(QStringLiteral("AccessRefused")).size();
+    QCOMPARE(client->getPlayUrl(&held, 3, QString(), QString(), QString(), 0), QString());
+    const QJsonArray refused = m_grid->platform().journalOf(QStringLiteral("AccessRefused"));
+    QCOMPARE(refused.size(), refusals + 1);
+    QVERIFY(QJsonDocument(refused.last().toObject()).toJson().contains("OstrelGetMediaServerRequestMessage"));
+}
+
+QTEST_MAIN(TestLiveViewVideoSubWin)
+#include "tst_liveviewvideosubwin.moc"
