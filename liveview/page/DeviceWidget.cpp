@@ -1,0 +1,383 @@
+#include "DeviceWidget.h"
+
+#include "CuKPTClientDeviceManager.h"
+#include "FunctionPageRegistry.h"
+#include "KPTClientDeviceParamManager.h"
+#include "KptClient.h"
+#include "ZqTreeView.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A leaf that stands for one channel: a channel under a device, or a camera
+// shown without channel children. Its data object is then the channel.
+bool isSingleChannelNode(const Node &node)
+{
+    return KptClient::isIPCDevice(node.type) && node.count <= 1;
+}
+
+OstrelChannel *channelOf(const Node &node)
+{
+    return static_cast<OstrelChannel *>(node.object);
+}
+
+} // namespace
+
+DeviceWidget::DeviceWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setObjectName(QStringLiteral("DeviceWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(400, 300);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_lineEditSearch = new QLineEdit(this);
+    m_lineEditSearch->setObjectName(QStringLiteral("lineEditSearch"));
+    m_lineEditSearch->setFocusPolicy(Qt::ClickFocus);
+    m_treeView = new ZqTreeView(this);
+    m_treeView->setObjectName(QStringLiteral("treeView"));
+    m_layout->addWidget(m_lineEditSearch);
+    m_layout->addWidget(m_treeView);
+
+    setMultiSelection(true);
+    m_toolTipTimer = new QTimer(this);
+    m_toolTipTimer->setObjectName(QStringLiteral("toolTipTimer"));
+    m_toolTipTimer->setInterval(kToolTipDelayMs);
+    connect(m_toolTipTimer, &QTimer::timeout, this, &DeviceWidget::slotUpdateTreeTootip);
+    m_lineEditSearch->hide();
+    connect(m_lineEditSearch, &QLineEdit::textChanged, this, &DeviceWidget::slotSearchTextChanged);
+}
+
+void DeviceWidget::setMultiSelection(bool isMulti)
+{
+    m_treeView->setMultiSelection(isMulti);
+}
+
+void DeviceWidget::showSearch(bool isShown)
+{
+    m_lineEditSearch->setVisible(isShown);
+}
+
+void DeviceWidget::getAllNodes(QVector<Node> &nodes) const
+{
+    m_treeView->getAllItemData(nodes);
+}
+
+void DeviceWidget::initTranslation()
+{
+    KptClient *client = KptClient::getInstance();
+    client->updateOrgaTree(m_treeView);
+    client->showDeviceTree(m_treeView);
+}
+
+void DeviceWidget::doAfterWidgetShow()
+{
+    if (m_isFilled)
+        return;
+    m_isFilled = true;
+    createActions();
+    m_treeView->setShowToolTip(true);
+    fillTree();
+    m_treeView->setDragEnable(true);
+    connect(m_treeView, &ZqTreeView::treeItemDoubleClicked, this, &DeviceWidget::slot_treeItemDoubleClicked);
+    KptClient *client = KptClient::getInstance();
+    connect(client, &KptClient::signalDeviceInfoChanged, this, &DeviceWidget::slot_deviceInfoChanged);
+    connect(client, &KptClient::signalOrgaInfoChanged, this, &DeviceWidget::slot_orgaInfoChanged);
+}
+
+void DeviceWidget::createActions()
+{
+    auto make = [this](const QString &text, void (DeviceWidget::*slot)()) {
+        auto *action = new QAction(text, this);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_actionMainStream = make(tr("TK_Mainstream"), &DeviceWidget::slot_stream1);
+    m_actionSubStream1 = make(tr("TK_Secondarystream") + QLatin1Char('1'), &DeviceWidget::slot_stream2);
+    m_actionSubStream2 = make(tr("TK_Secondarystream") + QLatin1Char('2'), &DeviceWidget::slot_stream3);
+    m_actionPlayAll = make(tr("TK_PlayAll"), &DeviceWidget::slot_playAll);
+    m_actionCloseAll = make(tr("TK_CloseAllDevice"), &DeviceWidget::slot_closeAll);
+    m_actionDevConfig = make(tr("TK_Device_Config"), &DeviceWidget::slot_devConfig);
+}
+
+void DeviceWidget::fillTree()
+{
+    KptClient *client = KptClient::getInstance();
+    client->addOrgNodesToTree(m_treeView);
+    QStringList codes;
+    client->getOrgaCodeList(codes);
+    m_treeView->expandNodes(codes);
+    std::vector<OstrelDevice> devices = client->getCurUserDevices();
+    narrowDevices(devices);
+    QVector<Node> nodes;
+    buildDeviceNodes(devices, nodes);
+    if (!nodes.isEmpty())
+        m_treeView->appendItemData(nodes, true);
+    qDebug() << "DeviceWidget::addDevicesNodes appendItemData finised!";
+}
+
+void DeviceWidget::narrowDevices(std::vector<OstrelDevice> &devices) const
+{
+    if (m_deviceShowType == 5)
+        KPTClientDeviceParamManager::getInstance()->getAllFaceCompareParam(devices);
+    else
+        KptClient::filterDevices(devices, m_deviceShowType);
+}
+
+void DeviceWidget::buildDeviceNodes(const std::vector<OstrelDevice> &devices, QVector<Node> &nodes) const
+{
+    qDebug() << "DeviceWidget::addDevicesNodes organizeDevicesNodes start!";
+    KptClient *client = KptClient::getInstance();
+    if (m_channelShowType == 4) {
+        client->organizeDevicesNodes(nodes, devices, client->getCurUserChannels(), 0);
+    } else {
+        client->organizeDevicesNodes(nodes, devices,
+            client->filterDeviceChannels(
+                client->getCurUserChannels(), OstrelDeviceShowType(m_channelShowType)),
+            0);
+    }
+}
+
+void DeviceWidget::slot_updateDeviceTree(OstrelDeviceShowType type)
+{
+    if (int(type) != m_deviceShowType)
+        return;
+    m_treeView->clearItemData();
+    fillTree();
+}
+
+void DeviceWidget::slot_updateDeviceTree()
+{
+    slot_updateDeviceTree(OstrelDeviceShowType(0));
+}
+
+void DeviceWidget::slot_treeItemDoubleClicked(Node node)
+{
+    if (!KptClient::isChannelNode(node.key, node.type, node.count))
+        return;
+    if (const OstrelChannel *channel = channelOf(node))
+        emit doubleClickedPlay(channel->get_id());
+    else
+        qWarning() << "doubleClicked with DeviceWidget is out of range!";
+}
+
+void DeviceWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menuChannelId = 0;
+    m_menuChannelIds.clear();
+    Node node;
+    if (!m_actionPlayAll
+        || !m_treeView->getNodeAt(m_treeView->viewport()->mapFromGlobal(event->globalPos()), node))
+        return;
+    QMenu menu(this);
+    if (node.type != 0 && FunctionPageRegistry::hasPage(DeviceConfiguration))
+        menu.addAction(m_actionDevConfig);
+    if (isSingleChannelNode(node)) {
+        const OstrelChannel *channel = channelOf(node);
+        if (!channel) {
+            qWarning() << "channel is NULL";
+            return;
+        }
+        menu.addAction(m_actionMainStream);
+        menu.addAction(m_actionSubStream1);
+        menu.addAction(m_actionSubStream2);
+        m_menuChannelId = channel->get_id();
+        m_menuNode = node;
+        execMenu(menu, event->globalPos());
+        return;
+    }
+    menu.addAction(m_actionPlayAll);
+    menu.addAction(m_actionCloseAll);
+    const QVector<Node> leaves = m_treeView->getChannelNodes(node);
+    for (int i = 0; i < leaves.size() && i < kMaxPlayAllChannels; ++i) {
+        if (const OstrelChannel *channel = channelOf(leaves[i]))
+            m_menuChannelIds.append(channel->get_id());
+        else
+            qWarning() << "channel is NULL";
+    }
+    if (node.type != 0)
+        m_menuNode = node;
+    execMenu(menu, event->globalPos());
+}
+
+void DeviceWidget::execMenu(QMenu &menu, const QPoint &globalPos)
+{
+    menu.exec(globalPos);
+}
+
+void DeviceWidget::emitStream(int streamId)
+{
+    if (m_menuChannelId >= 1)
+        emit changeStream(streamId, m_menuChannelId);
+}
+
+void DeviceWidget::slot_stream1()
+{
+    emitStream(1);
+}
+
+void DeviceWidget::slot_stream2()
+{
+    emitStream(2);
+}
+
+void DeviceWidget::slot_stream3()
+{
+    emitStream(3);
+}
+
+void DeviceWidget::slot_playAll()
+{
+    if (!m_menuChannelIds.isEmpty())
+        emit startPlay(m_menuChannelIds);
+}
+
+void DeviceWidget::slot_closeAll()
+{
+    if (!m_menuChannelIds.isEmpty())
+        emit stopPlay(m_menuChannelIds);
+}
+
+void DeviceWidget::slot_devConfig()
+{
+    ParamMap params;
+    const QStringList parts = m_menuNode.key.split(QLatin1Char('#'));
+    const QString part2 = parts.value(1);
+    if (m_menuNode.count < 2 && parts.size() >= 3) {
+        params.insert(QStringLiteral("devId"), part2);
+        params.insert(QStringLiteral("channelId"), parts.value(2));
+        params.insert(QStringLiteral("type"), QStringLiteral("channel"));
+        params.insert(QStringLiteral("codeId"), m_menuNode.key);
+    } else if (m_menuNode.count < 2) {
+        params.insert(QStringLiteral("devId"), part2);
+        params.insert(QStringLiteral("channelId"), QString::number(m_menuNode.id));
+        params.insert(QStringLiteral("type"), QStringLiteral("device"));
+    } else {
+        params.insert(QStringLiteral("devId"), QString::number(m_menuNode.id));
+        params.insert(QStringLiteral("type"), QStringLiteral("devices"));
+    }
+    // The function page this tree sits in is wired to its navigation window
+    // by the tab frame; its request opens the page there. Outside a tab
+    // nothing opens.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        auto *page = qobject_cast<BaseWidget *>(up);
+        if (page && page->getFunctionWidget() != FunctionCards) {
+            emit page->gotoFunctionCard(DeviceConfiguration, params);
+            return;
+        }
+    }
+}
+
+void DeviceWidget::slotSearchTextChanged(QString text)
+{
+    if (text.isEmpty()) {
+        m_treeView->filterNodes(false, QStringList());
+        return;
+    }
+    const QString wanted = text.toLower();
+    QVector<Node> nodes;
+    m_treeView->getAllItemData(nodes);
+    QStringList keys;
+    for (const Node &node : qAsConst(nodes)) {
+        if (node.name.toLower().contains(wanted))
+            keys.append(node.key);
+    }
+    m_treeView->filterNodes(true, keys);
+    qDebug() << "DeviceWidget::slotSearchTextChanged() list:" << keys;
+}
+
+void DeviceWidget::slot_winSelected(QString p_strChannelUID)
+{
+    m_treeView->clearSelection();
+    if (p_strChannelUID.isEmpty())
+        return;
+    m_treeView->setCurrentIndex(QModelIndex());
+    const std::string wanted = p_strChannelUID.toStdString();
+    QVector<Node> nodes;
+    m_treeView->getAllItemData(nodes);
+    for (const Node &node : qAsConst(nodes)) {
+        if (!isSingleChannelNode(node))
+            continue;
+        const OstrelChannel *channel = channelOf(node);
+        if (!channel) {
+            qWarning() << "channel is NULL";
+            continue;
+        }
+        if (channel->get_channel_uid() == wanted) {
+            m_treeView->setCurrentIndexByKey(node.key);
+            return;
+        }
+    }
+}
+
+void DeviceWidget::slot_deviceInfoChanged(OstrelDevice device, OstrelOperatorType type)
+{
+    std::vector<OstrelDevice> one { device };
+    if (m_deviceShowType == 5 && type != OstrelOperatorDelete) {
+        KPTClientDeviceParamManager::getInstance()->getAllFaceCompareParam(one);
+        if (one.empty())
+            return;
+    }
+    KptClient::filterDevices(one, m_deviceShowType);
+    if (one.empty())
+        return;
+    KptClient *client = KptClient::getInstance();
+    const OstrelDevice *cached = client->getDevicesById(device.get_id());
+    if (!cached) {
+        qCritical() << "slot_deviceInfoChanged failed! device not find!"
+                    << QString::fromStdString(device.get_device_name());
+        return;
+    }
+    QVector<Node> nodes;
+    buildDeviceNodes({ *cached }, nodes);
+    qDebug() << "------DeviceWidget::slotDeviceInfoChanged()------"
+             << "type:" << int(type) << "name:" << QString::fromStdString(cached->get_device_name())
+             << "state:" << cached->get_device_state() << "size:" << nodes.size();
+    if (!nodes.isEmpty()) {
+        if (type == OstrelOperatorAdd)
+            m_treeView->appendItemData(nodes, true);
+        else if (type == OstrelOperatorDelete)
+            m_treeView->removeItemData(nodes);
+        else if (type == OstrelOperatorChange)
+            m_treeView->updateItemData(nodes);
+    }
+    if (!m_toolTipTimer->isActive())
+        m_toolTipTimer->start(kToolTipDelayMs);
+}
+
+void DeviceWidget::slot_orgaInfoChanged(OstrelOrga orga, OstrelOperatorType type)
+{
+    KptClient *client = KptClient::getInstance();
+    OstrelGroup *group = &orga;
+    if (type == OstrelOperatorAdd || type == OstrelOperatorChange) {
+        group = client->getOrgaInfoById(orga.get_id());
+        if (!group) {
+            qWarning() << "g_KptClient->getOrgaInfoById " << orga.get_id() << " failed!";
+            return;
+        }
+    }
+    QVector<Node> nodes;
+    client->appendOrgaNode(nodes, group);
+    if (type == OstrelOperatorAdd)
+        m_treeView->appendItemData(nodes, true);
+    else if (type == OstrelOperatorDelete)
+        m_treeView->removeItemData(nodes);
+    else if (type == OstrelOperatorChange)
+        m_treeView->updateItemData(nodes);
+}
+
+void DeviceWidget::slotUpdateTreeTootip()
+{
+    QMap<int, QString> texts;
+    CuKPTClientDeviceManager::getInstance()->getOrgaOnlineText(texts);
+    m_treeView->updateOrgToolTips(texts);
+    m_toolTipTimer->stop();
+}

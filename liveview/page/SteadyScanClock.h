@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ScanClock.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QWaitCondition>
+
+// The tour's clock on the monotonic system clock; sleeps end early on wake().
+class SteadyScanClock : public ScanClock
+{
+public:
+    SteadyScanClock();
+
+    void restart() override;
+    qint64 elapsedMs() const override;
+    void sleepMs(int ms) override;
+    void wake() override;
+
+private:
+    QElapsedTimer m_timer;
+    QMutex m_sleepMutex;
+    QWaitCondition m_wakeUp;
+    bool m_isWoken = false;
+};
