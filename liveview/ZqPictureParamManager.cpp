@@ -1,0 +1,6 @@
+#include "ZqPictureParamManager.h"
+
+ZqPictureParamManager::ZqPictureParamManager(QObject *parent)
+    : QObject(parent)
+{
+}
