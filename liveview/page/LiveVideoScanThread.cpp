@@ -16,7 +16,7 @@ LiveVideoScanThread::~LiveVideoScanThread()
     if (isRunning()) {
         m_isAlive = false;
         {
-            QMutexLocker locker(&m_mutex);
+            std::lock_guard<std::mutex> locker(m_mutex);
             m_isScanning = false;
         }
         m_clock->wake();
@@ -27,7 +27,7 @@ LiveVideoScanThread::~LiveVideoScanThread()
 
 void LiveVideoScanThread::resetScan()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_isFirstStep = true;
     m_isScanning = false;
     m_intervalSeconds = 0;
@@ -37,20 +37,20 @@ void LiveVideoScanThread::resetScan()
 
 void LiveVideoScanThread::setScanPlan(int seconds, const Plan &plan)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_intervalSeconds = seconds;
     m_plan = plan;
 }
 
 void LiveVideoScanThread::updateScanPlan(const Plan &plan)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_plan = plan;
 }
 
 void LiveVideoScanThread::setScanning(bool isScanning)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_isScanning = isScanning;
     if (isScanning)
         m_clock->restart();
@@ -58,13 +58,13 @@ void LiveVideoScanThread::setScanning(bool isScanning)
 
 bool LiveVideoScanThread::isScanning() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_isScanning;
 }
 
 void LiveVideoScanThread::restartInterval()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_clock->restart();
 }
 
@@ -76,7 +76,7 @@ void LiveVideoScanThread::run()
             break;
         }
     }
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_isAlive = false;
     m_isScanning = false;
 }
@@ -89,7 +89,7 @@ bool LiveVideoScanThread::scanStep()
     bool isDue = false;
     bool wasScanning = false;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         plan = m_plan;
         interval = m_intervalSeconds;
         index = m_index;
@@ -126,7 +126,7 @@ bool LiveVideoScanThread::scanStep()
 
     bool isSent = false;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         if (m_index == index) {
             ++m_index;
             isSent = m_isScanning && m_plan == plan;

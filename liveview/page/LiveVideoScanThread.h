@@ -3,13 +3,13 @@
 #include "ScanClock.h"
 
 #include <QMap>
-#include <QMutex>
 #include <QPair>
 #include <QThread>
 #include <QVector>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // The thread of a layout tour: counts the polling intervals and sends, for
 // each step, the (channel id, window id) pair of every window of its plan.
@@ -17,7 +17,8 @@
 //
 // Threads: created, configured and destroyed on the GUI thread; run() and
 // scanStep() on the tour thread. The state below, the step clock included,
-// is read and written only under m_mutex; sendSelectedLayout is emitted on
+// is read and written only under m_mutex (a standard mutex, which thread
+// checkers see); sendSelectedLayout is emitted on
 // the tour thread, so receivers on the GUI thread get it queued.
 class LiveVideoScanThread : public QThread
 {
@@ -55,7 +56,7 @@ protected:
     void run() override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     std::atomic<bool> m_isAlive { true };
     bool m_isScanning = false;
     bool m_isFirstStep = true;

@@ -1,6 +1,6 @@
 #include "SteadyScanClock.h"
 
-#include <QDeadlineTimer>
+#include <chrono>
 
 SteadyScanClock::SteadyScanClock()
 {
@@ -19,15 +19,13 @@ qint64 SteadyScanClock::elapsedMs() const
 
 void SteadyScanClock::sleepMs(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    QMutexLocker locker(&m_sleepMutex);
-    while (!m_isWoken && !deadline.hasExpired())
-        m_wakeUp.wait(&m_sleepMutex, deadline);
+    std::unique_lock<std::mutex> locker(m_sleepMutex);
+    m_wakeUp.wait_for(locker, std::chrono::milliseconds(ms), [this] { return m_isWoken; });
 }
 
 void SteadyScanClock::wake()
 {
-    QMutexLocker locker(&m_sleepMutex);
+    std::lock_guard<std::mutex> locker(m_sleepMutex);
     m_isWoken = true;
-    m_wakeUp.wakeAll();
+    m_wakeUp.notify_all();
 }

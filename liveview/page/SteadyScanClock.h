@@ -3,8 +3,9 @@
 #include "ScanClock.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 // The tour's clock on the monotonic system clock; sleeps end early on wake().
 class SteadyScanClock : public ScanClock
@@ -19,7 +20,7 @@ public:
 
 private:
     QElapsedTimer m_timer;
-    QMutex m_sleepMutex;
-    QWaitCondition m_wakeUp;
+    std::mutex m_sleepMutex;
+    std::condition_variable m_wakeUp;
     bool m_isWoken = false;
 };

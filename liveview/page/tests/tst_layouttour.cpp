@@ -2,10 +2,12 @@
 #include "LiveVideoScanThread.h"
 #include "ScanClock.h"
 
-#include <QMutex>
 #include <QSignalSpy>
-#include <QWaitCondition>
 #include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -18,55 +20,55 @@ class ManualClock : public ScanClock
 public:
     void restart() override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_start = m_now;
     }
     qint64 elapsedMs() const override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return m_now - m_start;
     }
     void sleepMs(int ms) override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         const qint64 until = m_now + ms;
         ++m_sleeps;
-        m_changed.wakeAll();
+        m_changed.notify_all();
         while (m_now < until && !m_isWoken)
-            m_changed.wait(&m_mutex);
+            m_changed.wait(locker);
     }
     void wake() override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_isWoken = true;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
     void advance(qint64 ms)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_now += ms;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
     // Waits (without a time limit of its own) until the thread has gone to
     // sleep more than `count` times in all.
     bool waitForSleepsAbove(int count)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         while (m_sleeps <= count) {
-            if (!m_changed.wait(&m_mutex, 20000))
+            if (m_changed.wait_for(locker, std::chrono::seconds(20)) == std::cv_status::timeout)
                 return false;
         }
         return true;
     }
     int sleeps() const
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return m_sleeps;
     }
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     qint64 m_now = 0;
     qint64 m_start = 0;
     int m_sleeps = 0;
