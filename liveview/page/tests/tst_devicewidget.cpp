@@ -65,6 +65,7 @@ private slots:
     void deviceConfigurationOpensPage16();
     void onlineBurstRefreshesTipsOnce();
     void filteredTreeIgnoresOtherDevices();
+    void faceComparisonFilterKeepsComparedDevices();
 
 private:
     // Right-clicks the node's row; false when it is not shown.
@@ -337,6 +338,19 @@ void TestDeviceWidget::filteredTreeIgnoresOtherDevices()
     thermal.getAllNodes(after);
     QCOMPARE(after.size(), before.size());
     QVERIFY(!thermal.treeView()->itemModel()->indexFromKey("001#1").isValid());
+}
+
+// Filter 5: the devices that a comparison parameter names (the fixture's
+// names DEV00001_001).
+void TestDeviceWidget::faceComparisonFilterKeepsComparedDevices()
+{
+    RecordingDeviceWidget compared(m_host.get());
+    compared.setDeviceShowType(5);
+    compared.doAfterWidgetShow();
+    const QAbstractItemModel *model = compared.treeView()->itemModel();
+    QVERIFY(compared.treeView()->itemModel()->indexFromKey("001#1").isValid());
+    QVERIFY(!compared.treeView()->itemModel()->indexFromKey("001002#4").isValid());
+    QVERIFY(model->rowCount() > 0);
 }
 
 QTEST_MAIN(TestDeviceWidget)
