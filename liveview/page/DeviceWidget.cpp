@@ -282,14 +282,7 @@ void DeviceWidget::slotSearchTextChanged(QString text)
         m_treeView->filterNodes(false, QStringList());
         return;
     }
-    const QString wanted = text.toLower();
-    QVector<Node> nodes;
-    m_treeView->getAllItemData(nodes);
-    QStringList keys;
-    for (const Node &node : qAsConst(nodes)) {
-        if (node.name.toLower().contains(wanted))
-            keys.append(node.key);
-    }
+    const QStringList keys = m_treeView->findKeysByName(text);
     m_treeView->filterNodes(true, keys);
     qDebug() << "DeviceWidget::slotSearchTextChanged() list:" << keys;
 }

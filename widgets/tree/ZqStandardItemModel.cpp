@@ -410,6 +410,26 @@ QVector<Node> ZqStandardItemModel::getChannelNodes(const Node &node) const
     return channels;
 }
 
+QStringList ZqStandardItemModel::keysOfTextContaining(
+    const QString &text, Qt::CaseSensitivity sensitivity) const
+{
+    QStringList keys;
+    for (auto it = m_keyMap.cbegin(); it != m_keyMap.cend(); ++it) {
+        if (it.value()->text().contains(text, sensitivity))
+            keys.append(it.key());
+    }
+    return keys;
+}
+
+QList<QModelIndex> ZqStandardItemModel::allIndexes() const
+{
+    QList<QModelIndex> indexes;
+    indexes.reserve(m_keyMap.size());
+    for (const QStandardItem *item : m_keyMap)
+        indexes.append(item->index());
+    return indexes;
+}
+
 QStandardItem *ZqStandardItemModel::findItemByKey(const QString &key) const
 {
     return m_keyMap.value(key);
