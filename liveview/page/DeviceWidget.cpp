@@ -73,6 +73,8 @@ void DeviceWidget::getAllNodes(QVector<Node> &nodes) const
 
 void DeviceWidget::initTranslation()
 {
+    if (m_actionPlayAll)
+        translateActions();
     KptClient *client = KptClient::getInstance();
     client->updateOrgaTree(m_treeView);
     client->showDeviceTree(m_treeView);
@@ -95,17 +97,28 @@ void DeviceWidget::doAfterWidgetShow()
 
 void DeviceWidget::createActions()
 {
-    auto make = [this](const QString &text, void (DeviceWidget::*slot)()) {
-        auto *action = new QAction(text, this);
+    auto make = [this](void (DeviceWidget::*slot)()) {
+        auto *action = new QAction(this);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    m_actionMainStream = make(tr("TK_Mainstream"), &DeviceWidget::slot_stream1);
-    m_actionSubStream1 = make(tr("TK_Secondarystream") + QLatin1Char('1'), &DeviceWidget::slot_stream2);
-    m_actionSubStream2 = make(tr("TK_Secondarystream") + QLatin1Char('2'), &DeviceWidget::slot_stream3);
-    m_actionPlayAll = make(tr("TK_PlayAll"), &DeviceWidget::slot_playAll);
-    m_actionCloseAll = make(tr("TK_CloseAllDevice"), &DeviceWidget::slot_closeAll);
-    m_actionDevConfig = make(tr("TK_Device_Config"), &DeviceWidget::slot_devConfig);
+    m_actionMainStream = make(&DeviceWidget::slot_stream1);
+    m_actionSubStream1 = make(&DeviceWidget::slot_stream2);
+    m_actionSubStream2 = make(&DeviceWidget::slot_stream3);
+    m_actionPlayAll = make(&DeviceWidget::slot_playAll);
+    m_actionCloseAll = make(&DeviceWidget::slot_closeAll);
+    m_actionDevConfig = make(&DeviceWidget::slot_devConfig);
+    translateActions();
+}
+
+void DeviceWidget::translateActions()
+{
+    m_actionMainStream->setText(tr("TK_Mainstream"));
+    m_actionSubStream1->setText(tr("TK_Secondarystream") + QLatin1Char('1'));
+    m_actionSubStream2->setText(tr("TK_Secondarystream") + QLatin1Char('2'));
+    m_actionPlayAll->setText(tr("TK_PlayAll"));
+    m_actionCloseAll->setText(tr("TK_CloseAllDevice"));
+    m_actionDevConfig->setText(tr("TK_Device_Config"));
 }
 
 void DeviceWidget::fillTree()

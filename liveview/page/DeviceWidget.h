@@ -86,6 +86,7 @@ protected:
 
 private:
     void createActions();
+    void translateActions();
     void fillTree();
     // Narrows a device list by the device filter kind.
     void narrowDevices(std::vector<OstrelDevice> &devices) const;

@@ -3,11 +3,14 @@
 #include "CuKPTClientDeviceManager.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
+#include "LiveViewPages.h"
 #include "PlatformHarness.h"
+#include "ToolBoxPageRegistry.h"
 #include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
 
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -66,6 +69,7 @@ private slots:
     void onlineBurstRefreshesTipsOnce();
     void filteredTreeIgnoresOtherDevices();
     void faceComparisonFilterKeepsComparedDevices();
+    void toolBoxDevicePageTogglesItsSearch();
 
 private:
     // Right-clicks the node's row; false when it is not shown.
@@ -351,6 +355,23 @@ void TestDeviceWidget::faceComparisonFilterKeepsComparedDevices()
     QVERIFY(compared.treeView()->itemModel()->indexFromKey("001#1").isValid());
     QVERIFY(!compared.treeView()->itemModel()->indexFromKey("001002#4").isValid());
     QVERIFY(model->rowCount() > 0);
+}
+
+// The tool box creates its device page through the registry and toggles the
+// search by name.
+void TestDeviceWidget::toolBoxDevicePageTogglesItsSearch()
+{
+    registerLiveViewPages();
+    QWidget *page = ToolBoxPageRegistry::createPage(ToolBoxPageRegistry::DevicePage, m_host.get());
+    QVERIFY(qobject_cast<DeviceWidget *>(page));
+    page->show();
+    auto *search = page->findChild<QLineEdit *>("lineEditSearch");
+    QVERIFY(search && !search->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(page, "setSearchVisible", Q_ARG(bool, true)));
+    QVERIFY(search->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(page, "setSearchVisible", Q_ARG(bool, false)));
+    QVERIFY(!search->isVisible());
+    ToolBoxPageRegistry::registerPage(ToolBoxPageRegistry::DevicePage, nullptr);
 }
 
 QTEST_MAIN(TestDeviceWidget)
