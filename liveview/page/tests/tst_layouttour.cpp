@@ -49,21 +49,22 @@ public:
         m_now += ms;
         m_changed.notify_all();
     }
-    // Waits (without a time limit of its own) until the thread has gone to
-    // sleep more than `count` times in all.
-    bool waitForSleepsAbove(int count)
+    // Lets the thread take `turns` more sleeps, moving the time on by a
+    // paused sleep whenever it waits, so that at least turns - 1 whole
+    // steps run. False when the thread stopped taking turns.
+    bool passTurns(int turns)
     {
         std::unique_lock<std::mutex> locker(m_mutex);
-        while (m_sleeps <= count) {
-            if (m_changed.wait_for(locker, std::chrono::seconds(20)) == std::cv_status::timeout)
+        const int target = m_sleeps + turns;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_sleeps < target) {
+            if (std::chrono::steady_clock::now() > deadline)
                 return false;
+            m_now += LiveVideoScanThread::kPausedSleepMs;
+            m_changed.notify_all();
+            m_changed.wait_for(locker, std::chrono::milliseconds(20), [&] { return m_sleeps >= target; });
         }
         return true;
-    }
-    int sleeps() const
-    {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        return m_sleeps;
     }
 
 private:
@@ -213,7 +214,8 @@ void TestLayoutTour::dropOnLastRotatingWindowStopsTheTour()
     QCOMPARE(cleared.count(), clearedBefore + 1);
     QVERIFY(!m_tour->scanThread()->isScanning());
     m_clock->advance(10 * kIntervalSeconds * 1000);
-    QVERIFY(m_clock->waitForSleepsAbove(m_clock->sleeps()));
+    QVERIFY(m_clock->passTurns(2));
+    QCoreApplication::processEvents();
     QCOMPARE(m_sent->count(), 1);
 }
 
@@ -259,9 +261,9 @@ void TestLayoutTour::pauseLongerThanIntervalSkipsNothing()
     QVERIFY(m_sent->wait(20000));
     QCOMPARE(nextStep(), (Pairs { { 12, kA } }));
     m_tour->slot_startScan(false);
-    const int sleeps = m_clock->sleeps();
     m_clock->advance(5 * kIntervalSeconds * 1000);
-    QVERIFY(m_clock->waitForSleepsAbove(sleeps));
+    QVERIFY(m_clock->passTurns(2));
+    QCoreApplication::processEvents();
     QCOMPARE(m_sent->count(), 2);
     m_tour->slot_startScan(true);
     QCOMPARE(nextStep(), (Pairs { { 13, kA } }));
