@@ -233,6 +233,7 @@ void TestDeviceWidget::contextMenus()
 void TestDeviceWidget::emptySpaceOpensNoMenu()
 {
     ZqTreeView *view = m_tree->treeView();
+    view->collapseAll();
     const QPoint below(10, view->viewport()->height() - 2);
     QVERIFY(!view->indexAt(below).isValid());
     const QPoint global = view->viewport()->mapToGlobal(below);
