@@ -4,6 +4,7 @@
 #include "FunctionPageRegistry.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
 
 #include <QAction>
@@ -22,6 +23,9 @@ bool isSingleChannelNode(const Node &node)
 {
     return KptClient::isIPCDevice(node.type) && node.count <= 1;
 }
+
+// Where the tree keeps each item's Node.
+constexpr int kNodeDataRole = Qt::UserRole + 1;
 
 OstrelChannel *channelOf(const Node &node)
 {
@@ -300,16 +304,30 @@ void DeviceWidget::slotSearchTextChanged(QString text)
     qDebug() << "DeviceWidget::slotSearchTextChanged() list:" << keys;
 }
 
+// The channel's node is found by its key (organization code, device id and,
+// for a channel under a device, channel id) rather than by walking the tree:
+// a selection happens at every click on a video window.
 void DeviceWidget::slot_winSelected(QString p_strChannelUID)
 {
     m_treeView->clearSelection();
     if (p_strChannelUID.isEmpty())
         return;
     m_treeView->setCurrentIndex(QModelIndex());
+    KptClient *client = KptClient::getInstance();
     const std::string wanted = p_strChannelUID.toStdString();
-    QVector<Node> nodes;
-    m_treeView->getAllItemData(nodes);
-    for (const Node &node : qAsConst(nodes)) {
+    const OstrelChannel *cached = client->getChannelByUid(wanted);
+    const OstrelDevice *device = cached ? client->getDevicesById(cached->get_device_id()) : nullptr;
+    const OstrelGroup *orga = device ? client->getOrgaInfoById(device->get_group_id()) : nullptr;
+    if (!orga)
+        return;
+    const QString deviceKey = QString::fromStdString(orga->get_group_code()) + QLatin1Char('#')
+        + QString::number(device->get_id());
+    for (const QString &key :
+        { deviceKey + QLatin1Char('#') + QString::number(cached->get_id()), deviceKey }) {
+        const QModelIndex index = m_treeView->itemModel()->indexFromKey(key);
+        if (!index.isValid())
+            continue;
+        const Node node = index.data(kNodeDataRole).value<Node>();
         if (!isSingleChannelNode(node))
             continue;
         const OstrelChannel *channel = channelOf(node);
@@ -318,7 +336,7 @@ void DeviceWidget::slot_winSelected(QString p_strChannelUID)
             continue;
         }
         if (channel->get_channel_uid() == wanted) {
-            m_treeView->setCurrentIndexByKey(node.key);
+            m_treeView->setCurrentIndexByKey(key);
             return;
         }
     }

@@ -283,6 +283,10 @@ void TestDeviceWidget::windowSelectionMarksItsChannel()
     ZqTreeView *view = m_tree->treeView();
     m_tree->slot_winSelected("DEV00001_001");
     QCOMPARE(view->currentIndex(), indexOf("001#1"));
+    const OstrelChannel *recorderChannel = KptClient::getInstance()->getChannelByUid("DEV00005_002");
+    QVERIFY(recorderChannel);
+    m_tree->slot_winSelected("DEV00005_002");
+    QCOMPARE(view->currentIndex(), indexOf(QString("001#5#%1").arg(recorderChannel->get_id())));
     m_tree->slot_winSelected("DEV99999_001");
     QVERIFY(!view->currentIndex().isValid());
 }
