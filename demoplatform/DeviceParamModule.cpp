@@ -77,8 +77,8 @@ bool DeviceParamModule::createTables(QString *errorText)
         errorText);
 }
 
-// The seed's "defaults": kind -> device type id (or "*" for any other type)
-// -> the fields a get answers before anything was set.
+// The seed's "defaults": kind -> a channel or device uid, a device type id or
+// "*" for any other -> the fields a get answers before anything was set.
 bool DeviceParamModule::seed(const QJsonObject &fixture, QString *errorText)
 {
     const QJsonObject defaults = moduleFixture(fixture).value(QLatin1String("defaults")).toObject();
@@ -130,6 +130,31 @@ bool DeviceParamModule::forgetValues(const QString &targetKey, const QString &ki
     return q.exec();
 }
 
+// A ranged setting ({value, minimum, maximum}) keeps the device's own range
+// whatever a request carries: only the value is taken, and a value outside
+// the range is refused as a real device refuses it. Records are walked
+// field by field; anything else is taken as sent.
+static QJsonValue withDeviceRanges(const QJsonValue &current, const QJsonValue &sent, bool *isInRange)
+{
+    if (!current.isObject() || !sent.isObject())
+        return sent;
+    const QJsonObject had = current.toObject();
+    const QJsonObject wants = sent.toObject();
+    if (had.contains(QLatin1String("minimum")) && had.contains(QLatin1String("maximum"))) {
+        const int value = wants.value(QLatin1String("value")).toInt();
+        if (value < had.value(QLatin1String("minimum")).toInt()
+            || value > had.value(QLatin1String("maximum")).toInt())
+            *isInRange = false;
+        QJsonObject kept = had;
+        kept.insert(QStringLiteral("value"), value);
+        return kept;
+    }
+    QJsonObject merged = wants;
+    for (auto it = wants.begin(); it != wants.end(); ++it)
+        merged.insert(it.key(), withDeviceRanges(had.value(it.key()), it.value(), isInRange));
+    return merged;
+}
+
 static QString targetKey(const ParamKind &kind, const DeviceTarget &target)
 {
     return kind.isPerDevice ? target.device.uid : target.channelOrDeviceUid();
@@ -138,10 +163,16 @@ static QString targetKey(const ParamKind &kind, const DeviceTarget &target)
 QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target) const
 {
     QJsonObject fields;
+    // A default seeded for the target itself wins over its type's, which wins
+    // over the one for any type.
     QSqlQuery q = store().query(QStringLiteral("SELECT body FROM deviceparam_defaults WHERE kind = ? AND "
-                                               "device_type IN (?, '*') ORDER BY device_type = '*'"));
+                                               "device_type IN (?, ?, '*') ORDER BY CASE device_type "
+                                               "WHEN ? THEN 0 WHEN '*' THEN 2 ELSE 1 END"));
+    const QString ownKey = targetKey(kind, target);
     q.addBindValue(QLatin1String(kind.kind));
+    q.addBindValue(ownKey);
     q.addBindValue(QString::number(target.device.typeId));
+    q.addBindValue(ownKey);
     if (q.exec() && q.next())
         fields = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
     const QJsonObject own = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
@@ -210,9 +241,14 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
         carried = kind.carriedBySelector.value(selected, carried);
     }
     QJsonObject kept = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
+    const QJsonObject current = values(kind, target);
     for (const QString &name : carried) {
-        if (!kAddressFields.contains(name) && name != QLatin1String(kind.selector ? kind.selector : ""))
-            kept.insert(name, fields.value(name));
+        if (kAddressFields.contains(name) || name == QLatin1String(kind.selector ? kind.selector : ""))
+            continue;
+        bool isInRange = true;
+        kept.insert(name, withDeviceRanges(current.value(name), fields.value(name), &isInRange));
+        if (!isInRange)
+            return kDeviceRefusedCode;
     }
     return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kDeviceRefusedCode;
 }

@@ -9,8 +9,9 @@ struct ParamKind;
 
 // A device's own parameters: image and sensor, encoding, OSD, motion, face
 // detection, network, MTU, DDNS, record policy and thermal settings, kept per
-// channel or per device and kind, over defaults by device type from the
-// seed; the device information and the device and channel names; the
+// channel or per device and kind, over defaults from the seed (for the
+// channel or device itself, else by device type; ranged settings keep the
+// device's range); the device information and the device and channel names; the
 // person groups of the attendance groups.
 class DeviceParamModule : public PlatformModule
 {
@@ -23,7 +24,7 @@ public:
     QVector<HandlerEntry> handlers() override;
 
 private:
-    // The kind's stored fields over its defaults for the target's type.
+    // The kind's stored fields over the target's defaults.
     QJsonObject values(const ParamKind &kind, const DeviceTarget &target) const;
     bool keepValues(const QString &targetKey, const QString &kind, const QJsonObject &fields) const;
     bool forgetValues(const QString &targetKey, const QString &kind) const;

@@ -177,6 +177,29 @@
     </message>
 </context>
 <context>
+    <name>DeviceWidget</name>
+    <message>
+        <source>TK_Mainstream</source>
+        <translation>Main stream</translation>
+    </message>
+    <message>
+        <source>TK_Secondarystream</source>
+        <translation>Sub stream </translation>
+    </message>
+    <message>
+        <source>TK_PlayAll</source>
+        <translation>Play all</translation>
+    </message>
+    <message>
+        <source>TK_CloseAllDevice</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>TK_Device_Config</source>
+        <translation>Device configuration</translation>
+    </message>
+</context>
+<context>
     <name>FaceCompareInfoDlg</name>
     <message>
         <source>TK_Similarity</source>
@@ -287,6 +310,37 @@
     <message>
         <source>TK_ChannelNameModifFailed</source>
         <translation>The channel name could not be changed</translation>
+    </message>
+</context>
+<context>
+    <name>FormPictureAdjust</name>
+    <message>
+        <source>TK_RetoreDefault</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>TK_Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>TK_Sharpness</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>TK_Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>TK_Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>TK_RetoreDefaultFail</source>
+        <translation>Restore failed: no adjustable video is selected</translation>
+    </message>
+    <message>
+        <source>TK_FactoryConfigRecoverySuccess</source>
+        <translation>Picture settings restored</translation>
     </message>
 </context>
 <context>

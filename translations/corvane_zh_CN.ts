@@ -177,6 +177,29 @@
     </message>
 </context>
 <context>
+    <name>DeviceWidget</name>
+    <message>
+        <source>TK_Mainstream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>TK_Secondarystream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>TK_PlayAll</source>
+        <translation>全部播放</translation>
+    </message>
+    <message>
+        <source>TK_CloseAllDevice</source>
+        <translation>全部关闭</translation>
+    </message>
+    <message>
+        <source>TK_Device_Config</source>
+        <translation>设备配置</translation>
+    </message>
+</context>
+<context>
     <name>FaceCompareInfoDlg</name>
     <message>
         <source>TK_Similarity</source>
@@ -287,6 +310,37 @@
     <message>
         <source>TK_ChannelNameModifFailed</source>
         <translation>通道名称修改失败</translation>
+    </message>
+</context>
+<context>
+    <name>FormPictureAdjust</name>
+    <message>
+        <source>TK_RetoreDefault</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>TK_Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>TK_Sharpness</source>
+        <translation>锐度</translation>
+    </message>
+    <message>
+        <source>TK_Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>TK_Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>TK_RetoreDefaultFail</source>
+        <translation>恢复默认失败：未选中可调节的视频</translation>
+    </message>
+    <message>
+        <source>TK_FactoryConfigRecoverySuccess</source>
+        <translation>图像参数已恢复</translation>
     </message>
 </context>
 <context>

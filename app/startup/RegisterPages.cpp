@@ -4,6 +4,7 @@
 #include "RegisterFaceLibrary.h"
 #include "RegisterDevConfig.h"
 #include "RegisterVideoWindowKinds.h"
+#include "LiveViewPages.h"
 
 void registerPages()
 {
@@ -12,4 +13,5 @@ void registerPages()
     registerLayoutPages();
     registerFaceLibrary();
     registerDevConfigPages();
+    registerLiveViewPages();
 }

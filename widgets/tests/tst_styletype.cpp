@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QDir>
 #include <QtTest>
 
 class TestStyleType : public QObject
@@ -101,7 +102,11 @@ void TestStyleType::everyImageOfTheSheetsExists()
     int count = 0;
     for (auto it = url.globalMatch(sheets); it.hasNext(); ++count) {
         const QString path = it.next().captured(1);
-        QVERIFY2(QFile::exists(path), qPrintable(path));
+        // A resource, or a file the program finds beside itself.
+        const QString file = path.startsWith(QLatin1Char(':'))
+            ? path
+            : QDir(QStringLiteral(CORVANE_PROGRAM_DIR)).filePath(path);
+        QVERIFY2(QFile::exists(file), qPrintable(path));
     }
     QVERIFY(count > 50);
 }

@@ -478,6 +478,28 @@ QStandardItem *ZqStandardItemModel::itemByKey(const QString &key) const
     return entry == m_keyMap.end() ? nullptr : entry->second;
 }
 
+QStringList ZqStandardItemModel::keysOfTextContaining(
+    const QString &text, Qt::CaseSensitivity sensitivity) const
+{
+    QStringList keys;
+    for (const auto &entry : m_keyMap) {
+        if (entry.second && entry.second->text().contains(text, sensitivity))
+            keys.append(entry.first);
+    }
+    return keys;
+}
+
+QList<QModelIndex> ZqStandardItemModel::allIndexes() const
+{
+    QList<QModelIndex> indexes;
+    indexes.reserve(int(m_keyMap.size()));
+    for (const auto &entry : m_keyMap) {
+        if (entry.second)
+            indexes.append(entry.second->index());
+    }
+    return indexes;
+}
+
 QStandardItem *ZqStandardItemModel::findItemByKey(const QString &key) const
 {
     return itemByKey(key);

@@ -49,6 +49,10 @@ public:
     void getCheckedItemData(QVector<Node> &out, bool fullOnly) const;
     // The camera-kind leaves below the node's item, at most 64.
     QVector<Node> getChannelNodes(const Node &node) const;
+    // Keys of the items whose text contains text, in no particular order.
+    QStringList keysOfTextContaining(const QString &text, Qt::CaseSensitivity sensitivity) const;
+    // Every item's index, in no particular order.
+    QList<QModelIndex> allIndexes() const;
     QStandardItem *findItemByKey(const QString &key) const;
     bool getIndexByKey(const QString &key, QModelIndex &out) const;
     QModelIndex indexFromKey(const QString &key) const;

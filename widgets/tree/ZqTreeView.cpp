@@ -106,6 +106,11 @@ QVector<Node> ZqTreeView::getChannelNodes(const Node &node) const
     return m_model ? m_model->getChannelNodes(node) : QVector<Node>();
 }
 
+QStringList ZqTreeView::findKeysByName(const QString &text) const
+{
+    return m_model ? m_model->keysOfTextContaining(text, Qt::CaseInsensitive) : QStringList();
+}
+
 bool ZqTreeView::getCurrentItemData(Node &out) const
 {
     const QModelIndex index = currentIndex();
@@ -226,14 +231,11 @@ void ZqTreeView::filterNodes(bool filter, const QStringList &keys)
         if (key != kRootKey)
             matches.append(index);
     }
-    QVector<Node> all;
-    m_model->getAllItemData(all);
-    QList<QModelIndex> every;
-    for (const Node &node : qAsConst(all))
-        every.append(m_model->indexFromKey(node.key));
+    const QList<QModelIndex> every = m_model->allIndexes();
 
+    // The model does not change during the pass, so plain indexes serve.
     const QModelIndex rootIndex = m_model->indexFromKey(kRootKey);
-    QSet<QPersistentModelIndex> shown;
+    QSet<QModelIndex> shown;
     for (const QModelIndex &match : qAsConst(matches)) {
         shown.insert(match);
         for (QModelIndex up = match.parent(); up.isValid() && up != rootIndex; up = up.parent())
@@ -242,14 +244,19 @@ void ZqTreeView::filterNodes(bool filter, const QStringList &keys)
     const bool isNothingMatched = shown.isEmpty();
     shown.insert(rootIndex);
 
-    for (const QModelIndex &index : qAsConst(every)) {
-        bool isHidden = false;
-        if (filter)
-            isHidden = isNothingMatched || !shown.contains(index);
-        setRowHidden(index.row(), index.parent(), isHidden);
-        if (filter && !isHidden)
-            expand(index);
-    }
+    // One column resize after all the expands, not one per expanded row:
+    // a search that matches thousands of rows would otherwise lay the whole
+    // tree out once per match.
+    withoutExpandResize([&] {
+        for (const QModelIndex &index : qAsConst(every)) {
+            bool isHidden = false;
+            if (filter)
+                isHidden = isNothingMatched || !shown.contains(index);
+            setRowHidden(index.row(), index.parent(), isHidden);
+            if (filter && !isHidden)
+                expand(index);
+        }
+    });
 }
 
 void ZqTreeView::setItemCheckable(bool isCheckable)

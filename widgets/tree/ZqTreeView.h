@@ -31,6 +31,8 @@ public:
     void getAllItemData(QVector<Node> &out) const;
     void getCheckedItemData(QVector<Node> &out, bool fullOnly) const;
     QVector<Node> getChannelNodes(const Node &node) const;
+    // Keys of the nodes whose shown name contains text in any letter case.
+    QStringList findKeysByName(const QString &text) const;
 
     bool getCurrentItemData(Node &out) const;
     bool getNodeAt(const QPoint &viewportPos, Node &out) const;

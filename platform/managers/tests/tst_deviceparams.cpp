@@ -20,13 +20,25 @@ const char *const kNvrUid = "DEV00005";
 constexpr int kNvrId = 5;
 constexpr int kCameraId = 1;
 
-OstrelImageParam image(int brightness, int saturation, int contrast, int sharpness)
+OstrelRangedValue ranged(int value, int minimum, int maximum)
+{
+    OstrelRangedValue v;
+    v.value = value;
+    v.minimum = minimum;
+    v.maximum = maximum;
+    return v;
+}
+
+// The picture record as a set request sends it (ranges left 0) or, with a
+// range, as the device answers it.
+OstrelImageParam image(
+    int brightness, int saturation, int contrast, int sharpness, int minimum = 0, int maximum = 0)
 {
     OstrelImageParam p;
-    p.brightness = brightness;
-    p.saturation = saturation;
-    p.contrast = contrast;
-    p.sharpness = sharpness;
+    p.brightness = ranged(brightness, minimum, maximum);
+    p.saturation = ranged(saturation, minimum, maximum);
+    p.contrast = ranged(contrast, minimum, maximum);
+    p.sharpness = ranged(sharpness, minimum, maximum);
     return p;
 }
 
@@ -64,6 +76,8 @@ private slots:
     void cleanupTestCase();
     void sensorSetThenGet_data();
     void sensorSetThenGet();
+    void sensorRangesPerChannel_data();
+    void sensorRangesPerChannel();
     void encodeSetThenGet();
     void failingSetLogsItsText();
     void diskOperations();
@@ -73,7 +87,8 @@ private slots:
     void everyRequestClassIsHandled();
 
 private:
-    OstrelGetSensorParamResponseMessage readSensor();
+    OstrelGetSensorParamResponseMessage readSensor(
+        const char *channelUid = kCameraChannel, int deviceId = kCameraId);
 
     std::unique_ptr<PlatformHarness> m_platform;
     KPTClientDeviceParamManager *m_manager = nullptr;
@@ -92,12 +107,12 @@ void TestDeviceParams::cleanupTestCase()
     m_platform.reset();
 }
 
-OstrelGetSensorParamResponseMessage TestDeviceParams::readSensor()
+OstrelGetSensorParamResponseMessage TestDeviceParams::readSensor(const char *channelUid, int deviceId)
 {
     OstrelGetSensorParamRequestMessage get;
-    get.setChannelUID(kCameraChannel);
+    get.setChannelUID(channelUid);
     get.scheme_index = -1;
-    get.device_id = kCameraId;
+    get.device_id = deviceId;
     OstrelGetSensorParamResponseMessage response;
     if (!m_manager->getSensorParam(get, response))
         qWarning() << "getSensorParam" << m_manager->getLastResult();
@@ -133,7 +148,46 @@ void TestDeviceParams::sensorSetThenGet()
     QCOMPARE(m_manager->getLastResult(), 0);
     QCOMPARE(read.schemeIndex, 2 + paramType);
     QCOMPARE(read.sensorMode, 0);
-    QCOMPARE(read.imageParam, image(readBrightness, 33, 44, 55));
+    QCOMPARE(read.imageParam, image(readBrightness, 33, 44, 55, 0, 100));
+}
+
+// Each camera answers its picture values with its own ranges; a value set
+// keeps the range, and one outside it is refused and changes nothing.
+void TestDeviceParams::sensorRangesPerChannel_data()
+{
+    QTest::addColumn<QString>("channelUid");
+    QTest::addColumn<int>("deviceId");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("0..255") << "DEV00004_001" << 4 << 0 << 255;
+    QTest::newRow("1..10") << "DEV00010_001" << 10 << 1 << 10;
+}
+
+void TestDeviceParams::sensorRangesPerChannel()
+{
+    QFETCH(QString, channelUid);
+    QFETCH(int, deviceId);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    const QByteArray uid = channelUid.toLatin1();
+    const OstrelImageParam before = readSensor(uid.constData(), deviceId).imageParam;
+    QCOMPARE(before.brightness.minimum, minimum);
+    QCOMPARE(before.sharpness.maximum, maximum);
+
+    OstrelSetSensorParamRequestMessage set;
+    set.setChannelUID(uid.constData());
+    set.deviceId = deviceId;
+    set.paramType = 2;
+    set.imageParam = image(maximum, minimum, maximum, minimum);
+    QVERIFY(m_manager->setSensorParam(set));
+    QCOMPARE(readSensor(uid.constData(), deviceId).imageParam,
+        image(maximum, minimum, maximum, minimum, minimum, maximum));
+
+    set.imageParam = image(maximum + 1, minimum, minimum, minimum);
+    QVERIFY(!m_manager->setSensorParam(set));
+    QVERIFY(m_manager->getLastResult() != 0);
+    QCOMPARE(readSensor(uid.constData(), deviceId).imageParam,
+        image(maximum, minimum, maximum, minimum, minimum, maximum));
 }
 
 void TestDeviceParams::encodeSetThenGet()

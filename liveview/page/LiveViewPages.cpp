@@ -1,0 +1,10 @@
+#include "LiveViewPages.h"
+
+#include "DeviceWidget.h"
+#include "ToolBoxPageRegistry.h"
+
+void registerLiveViewPages()
+{
+    ToolBoxPageRegistry::registerPage(
+        ToolBoxPageRegistry::DevicePage, [](QWidget *parent) { return new DeviceWidget(parent); });
+}
