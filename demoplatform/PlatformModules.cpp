@@ -26,6 +26,7 @@
 #include "RulesModule.h"
 #include "StatisticsModule.h"
 #include "ThermalModule.h"
+#include "FaceUpgradeModule.h"
 
 namespace demo {
 
@@ -57,6 +58,8 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<RulesModule>(engine));
     // After the health module: it links to the health archives' readings.
     modules.push_back(std::make_unique<StatisticsModule>(engine));
+    // After the libraries module: it counts the persons with faces.
+    modules.push_back(std::make_unique<FaceUpgradeModule>(engine));
     return modules;
 }
 

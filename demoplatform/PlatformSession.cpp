@@ -67,6 +67,8 @@ SessionKind PlatformSession::kind() const
         return SessionKind::None;
     if (m_server == QLatin1String("platform"))
         return SessionKind::Client;
+    if (m_isFaceUpgrade)
+        return SessionKind::FaceUpgrade;
     return m_server == QLatin1String("media") ? SessionKind::MediaServer : SessionKind::AnalysisServer;
 }
 

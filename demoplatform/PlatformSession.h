@@ -48,6 +48,8 @@ public:
     // that logged in with the server's own password holds none.
     void setGrant(const SessionGrant &grant);
     const SessionGrant *grant() const { return m_hasGrant ? &m_grant : nullptr; }
+    // A session of the local face-upgrade account (a kind of its own).
+    void setFaceUpgradeAccount() { m_isFaceUpgrade = true; }
 
     // False, and nothing sent, when the frame would be over the frame limit.
     bool send(const zizari::WireEnvelope &envelope);
@@ -84,6 +86,7 @@ private:
     QDateTime m_loginTime;
     SessionGrant m_grant;
     bool m_hasGrant = false;
+    bool m_isFaceUpgrade = false;
 };
 
 } // namespace demo

@@ -50,6 +50,8 @@ constexpr const char *kDevice = "RRAA";
 constexpr const char *kMenu = "RAAA";
 // Any logged-in user.
 constexpr const char *kAnyone = "AAAA";
+// The local upgrade account's own requests: no user's client may send them.
+constexpr const char *kUpgradeAccount = "RRRR";
 
 const Row kRows[] = {
     // The router's own answers.
@@ -249,6 +251,8 @@ const Row kRows[] = {
     { "OstrelTestDeviceConnectRequestMessage", kMenu },
     { "OstrelTestMailConnectivityRequestMessage", kMenu },
     { "OstrelUninstallDiskRequestMessage", kDevice },
+    { "OstrelGetFaceUpgradeStateRequestMessage", kUpgradeAccount },
+    { "OstrelStartFaceUpgradeRequestMessage", kUpgradeAccount },
 };
 
 QByteArray seed()
