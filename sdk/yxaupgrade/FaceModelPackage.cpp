@@ -3,20 +3,55 @@
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
+#include <openssl/evp.h>
+
+#include <memory>
+
 namespace {
+
+// SHA-256 through OpenSSL, several times faster than Qt's own on large files.
+class Sha256
+{
+public:
+    Sha256()
+        : m_context(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
+    {
+        EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr);
+    }
+    void addData(const QByteArray &bytes) { EVP_DigestUpdate(m_context.get(), bytes.constData(), size_t(bytes.size())); }
+    bool addData(QIODevice *device)
+    {
+        while (!device->atEnd()) {
+            const QByteArray chunk = device->read(1024 * 1024);
+            if (chunk.isEmpty())
+                return false;
+            addData(chunk);
+        }
+        return true;
+    }
+    QString hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(m_context.get(), digest, &size);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(size)).toHex());
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_context;
+};
 
 constexpr qint64 kMaxManifestBytes = 64 * 1024;
 constexpr qint64 kChunkBytes = 1024 * 1024;
 const char kManifest[] = "manifest.json";
 
 // At most limit + 1 bytes of a member, hashed as they come; the count read.
-qint64 hashMember(QuaZip &zip, const QString &name, qint64 limit, QCryptographicHash &hash, QByteArray *keep)
+qint64 hashMember(QuaZip &zip, const QString &name, qint64 limit, Sha256 &hash, QByteArray *keep)
 {
     if (!zip.setCurrentFile(name))
         return -1;
@@ -54,8 +89,8 @@ QString FaceModelPackage::check(const QString &path, const QString &version, con
         return QStringLiteral("the package cannot be read");
     if (file.size() > kMaxBytes)
         return QStringLiteral("the package is larger than %1 bytes").arg(kMaxBytes);
-    QCryptographicHash whole(QCryptographicHash::Sha256);
-    if (!whole.addData(&file) || QString::fromLatin1(whole.result().toHex()).compare(sha256, Qt::CaseInsensitive) != 0)
+    Sha256 whole;
+    if (!whole.addData(&file) || whole.hex().compare(sha256, Qt::CaseInsensitive) != 0)
         return QStringLiteral("the package does not match its announced SHA-256");
     file.close();
 
@@ -76,7 +111,7 @@ QString FaceModelPackage::check(const QString &path, const QString &version, con
     if (!seen.contains(QLatin1String(kManifest)))
         return QStringLiteral("the package has no manifest");
 
-    QCryptographicHash ignored(QCryptographicHash::Sha256);
+    Sha256 ignored;
     QByteArray manifestBytes;
     const qint64 manifestSize = hashMember(zip, QLatin1String(kManifest), kMaxManifestBytes, ignored, &manifestBytes);
     if (manifestSize < 0 || manifestSize > kMaxManifestBytes)
@@ -91,11 +126,11 @@ QString FaceModelPackage::check(const QString &path, const QString &version, con
     if (!seen.contains(model) || model == QLatin1String(kManifest))
         return QStringLiteral("the package lacks the model file %1").arg(model);
 
-    QCryptographicHash modelHash(QCryptographicHash::Sha256);
+    Sha256 modelHash;
     const qint64 modelSize = hashMember(zip, model, qint64(size), modelHash, nullptr);
     if (modelSize != qint64(size))
         return QStringLiteral("the model file's size is not the manifest's");
-    if (QString::fromLatin1(modelHash.result().toHex()).compare(modelSha, Qt::CaseInsensitive) != 0)
+    if (modelHash.hex().compare(modelSha, Qt::CaseInsensitive) != 0)
         return QStringLiteral("the model file does not match the manifest's SHA-256");
     if (manifest.value(QLatin1String("version")).toString() != version)
         return QStringLiteral("the package carries version %1, not the announced %2")
