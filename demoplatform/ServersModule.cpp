@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -32,6 +31,8 @@ constexpr int kLogoutForRestore = -6225;
 constexpr int kProgressStep = 20;
 constexpr int kFailedProgress = -1;
 constexpr int kCmuType = 2;
+constexpr int kYxaType = 5;
+constexpr int kCpuRunEnv = 2;
 
 QJsonObject ok()
 {
@@ -161,7 +162,8 @@ QVector<ControlEntry> ServersModule::controls()
 {
     // database-fail --kind backup|restore: the next job of that kind
     // reports a negative progress half-way and changes nothing.
-    return { { QStringLiteral("database-fail"), [this](const ControlArgs &args) {
+    return { { QStringLiteral("server"), [this](const ControlArgs &args) { return stageServer(args); } },
+        { QStringLiteral("database-fail"), [this](const ControlArgs &args) {
                   const QString kind = args.value(QStringLiteral("kind"));
                   if (kind == QLatin1String("backup"))
                       m_isBackupToFail = true;
@@ -241,7 +243,9 @@ int ServersModule::getPayload(
 {
     const auto &request = static_cast<const OstrelGetServerPayloadRequestMessage &>(message);
     auto &response = static_cast<OstrelGetServerPayloadResponseMessage &>(answer);
-    if (!isKnownServer(request.server_id))
+    const QString uid = QString::fromStdString(request.getUID());
+    const QJsonObject server = serverByUid(uid);
+    if (server.isEmpty())
         return kUnknownServer;
     // Every demo server is this process: its own share of the machine.
     System *system = System::getInstance();
@@ -250,13 +254,67 @@ int ServersModule::getPayload(
     system->getSystemCpuInfo(machineCpu, ownCpu, 0);
     unsigned long long totalKiB = 0, usedKiB = 0, ownKiB = 0;
     system->getSystemMemoryInfo(totalKiB, usedKiB, ownKiB, 0);
-    response.cpu_percent = qBound(0, ownCpu, 100);
-    response.memory_percent = totalKiB > 0 ? int(ownKiB * 100 / totalKiB) : 0;
-    const QStorageInfo disk(backupFolder());
-    response.disk_percent = disk.bytesTotal() > 0
-        ? int((disk.bytesTotal() - disk.bytesAvailable()) * 100 / disk.bytesTotal())
-        : 0;
+    const StagedLoad staged = m_stagedLoads.value(uid);
+    response.cpu.set_total(staged.cpu.size() == 2 ? staged.cpu.at(0) : qBound(0, machineCpu, 100));
+    response.cpu.set_own(staged.cpu.size() == 2 ? staged.cpu.at(1) : qBound(0, ownCpu, 100));
+    response.memory.set_total(staged.memory.size() == 3 ? staged.memory.at(0) : int(totalKiB / 1024));
+    response.memory.set_used(staged.memory.size() == 3 ? staged.memory.at(1) : int(usedKiB / 1024));
+    response.memory.set_own(staged.memory.size() == 3 ? staged.memory.at(2) : int(ownKiB / 1024));
+    const bool isAnalysis = server.value(QLatin1String("server_type_code")).toInt() == kYxaType;
+    response.run_env = staged.env >= 0 ? staged.env : (isAnalysis ? kCpuRunEnv : 0);
     return 0;
+}
+
+QJsonObject ServersModule::serverByUid(const QString &uid) const
+{
+    for (const QJsonValue &v : store().document(QStringLiteral("servers")).toArray()) {
+        if (!uid.isEmpty() && v.toObject().value(QLatin1String("server_uid")).toString() == uid)
+            return v.toObject();
+    }
+    return {};
+}
+
+// ctl server --uid U [--state 0|1] [--cpu TOTAL,OWN] [--memory TOTAL,USED,OWN]
+// [--env CODE] [--clear]: a server's state and the load it answers.
+QJsonObject ServersModule::stageServer(const ControlArgs &args)
+{
+    const QString uid = args.value(QStringLiteral("uid"));
+    if (serverByUid(uid).isEmpty())
+        return failure(QStringLiteral("server needs --uid of a server"));
+    const auto numbers = [&](const QString &name, int count, QVector<int> &out) {
+        if (!args.has(name))
+            return true;
+        out.clear();
+        for (const QString &part : args.value(name).split(QLatin1Char(','))) {
+            bool isNumber = false;
+            out.append(part.trimmed().toInt(&isNumber));
+            if (!isNumber)
+                return false;
+        }
+        return out.size() == count;
+    };
+    StagedLoad staged = args.has(QStringLiteral("clear")) ? StagedLoad() : m_stagedLoads.value(uid);
+    bool isOk = true;
+    const int env = int(args.number(QStringLiteral("env"), staged.env, &isOk));
+    if (!isOk || !numbers(QStringLiteral("cpu"), 2, staged.cpu) || !numbers(QStringLiteral("memory"), 3, staged.memory))
+        return failure(QStringLiteral("server: --cpu TOTAL,OWN, --memory TOTAL,USED,OWN and --env CODE are numbers"));
+    staged.env = env;
+    m_stagedLoads.insert(uid, staged);
+    if (args.has(QStringLiteral("state"))) {
+        const int state = int(args.number(QStringLiteral("state"), 1, &isOk));
+        if (!isOk || (state != 0 && state != 1))
+            return failure(QStringLiteral("server: --state is 0 or 1"));
+        QJsonArray servers = store().document(QStringLiteral("servers")).toArray();
+        for (QJsonValueRef v : servers) {
+            QJsonObject entry = v.toObject();
+            if (entry.value(QLatin1String("server_uid")).toString() == uid) {
+                entry.insert(QStringLiteral("server_state"), state);
+                v = entry;
+            }
+        }
+        store().setDocument(QStringLiteral("servers"), servers);
+    }
+    return ok();
 }
 
 int ServersModule::deleteServers(

@@ -2,7 +2,9 @@
 
 #include "PlatformModule.h"
 
+#include <QHash>
 #include <QTimer>
+#include <QVector>
 
 class OstrelPaging;
 
@@ -46,7 +48,16 @@ private:
     int onlineUsers(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
     int snapInfo(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
 
+    // What ctl server staged for a server's load answers (empty: measured).
+    struct StagedLoad {
+        QVector<int> cpu; // total, own
+        QVector<int> memory; // total, used, own (MB)
+        int env = -1;
+    };
+
     bool isKnownServer(int serverId) const;
+    QJsonObject serverByUid(const QString &uid) const;
+    QJsonObject stageServer(const ControlArgs &args);
     QJsonObject serverById(int serverId) const;
     int startJob(Job job, const QString &backupName, const RequestContext &context);
     void step();
@@ -55,6 +66,7 @@ private:
     QString backupFolder() const;
     int countRows(const QString &sql, const QVariantList &values) const;
 
+    QHash<QString, StagedLoad> m_stagedLoads;
     QTimer m_timer;
     Job m_job = Job::None;
     int m_nProgress = 0;

@@ -220,11 +220,12 @@ void TestServerManager::parametersRoundTrip()
 void TestServerManager::loadIsThisProcess()
 {
     OstrelGetServerPayloadRequestMessage request;
-    request.server_id = 1;
+    request.setUID("CMU-0001");
     OstrelGetServerPayloadResponseMessage response;
     QVERIFY(KPTClientServerManager::getInstance()->getServPayload(request, response));
-    QVERIFY(response.memory_percent >= 0 && response.memory_percent <= 100);
-    QVERIFY(response.cpu_percent >= 0 && response.cpu_percent <= 100);
+    QVERIFY(response.memory.get_total() > 0);
+    QVERIFY(response.memory.get_own() > 0 && response.memory.get_own() <= response.memory.get_used());
+    QVERIFY(response.cpu.get_own() >= 0 && response.cpu.get_own() <= 100);
 }
 
 void TestServerManager::pagedLists_data()

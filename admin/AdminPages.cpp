@@ -1,0 +1,7 @@
+#include "AdminPages.h"
+
+#include "FunctionPageRegistry.h"
+
+void registerAdminPages()
+{
+}
