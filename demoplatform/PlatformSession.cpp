@@ -77,6 +77,11 @@ QString PlatformSession::peerAddress() const
     return m_socket->peerAddress().toString();
 }
 
+int PlatformSession::peerPort() const
+{
+    return m_socket->peerPort();
+}
+
 bool PlatformSession::send(const WireEnvelope &envelope)
 {
     if (m_isClosed)
@@ -88,6 +93,7 @@ bool PlatformSession::send(const WireEnvelope &envelope)
         return false;
     }
     m_socket->write(frame);
+    m_bytesSent += frame.size();
     return true;
 }
 

@@ -41,6 +41,9 @@ public:
     QString userName() const { return m_userName; }
     QDateTime loginTime() const { return m_loginTime; }
     QString peerAddress() const;
+    int peerPort() const;
+    // Bytes of the frames sent so far (for the relays' bit rates).
+    qint64 bytesSent() const { return m_bytesSent; }
 
     void acceptHello(const QString &clientId, int handle);
     void acceptLogin(int userId, const QString &userName);
@@ -87,6 +90,7 @@ private:
     SessionGrant m_grant;
     bool m_hasGrant = false;
     bool m_isFaceUpgrade = false;
+    qint64 m_bytesSent = 0;
 };
 
 } // namespace demo

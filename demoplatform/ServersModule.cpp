@@ -4,6 +4,7 @@
 #include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
+#include "MediaStreams.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
@@ -80,6 +81,7 @@ QString quoted(const QString &identifier)
 
 ServersModule::ServersModule(PlatformEngine &engine)
     : PlatformModule(engine)
+    , m_startTime(QDateTime::currentDateTime())
 {
     m_timer.setInterval(kProgressStepMs);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { step(); });
@@ -94,7 +96,8 @@ bool ServersModule::createTables(QString *errorText)
                          "key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(server_id, key))"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS servers_relays(id INTEGER PRIMARY KEY, "
                            "server_id INTEGER NOT NULL, channel_uid TEXT NOT NULL, "
-                           "client_ip TEXT NOT NULL, stream_id INTEGER NOT NULL, "
+                           "client_ip TEXT NOT NULL, client_port INTEGER NOT NULL DEFAULT 0, "
+                           "input_kbps INTEGER NOT NULL DEFAULT 0, output_kbps INTEGER NOT NULL DEFAULT 0, "
                            "start_time TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS servers_snap_counts(server_id INTEGER NOT NULL, "
                            "channel_uid TEXT NOT NULL, count INTEGER NOT NULL, "
@@ -122,11 +125,11 @@ bool ServersModule::seed(const QJsonObject &fixture, QString *errorText)
                QStringLiteral("INSERT INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"),
                { QStringLiteral("serverId"), QStringLiteral("key"), QStringLiteral("value") })
         && insertAll(QStringLiteral("relays"),
-            QStringLiteral(
-                "INSERT INTO servers_relays(server_id, channel_uid, client_ip, stream_id, start_time) "
-                "VALUES(?, ?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO servers_relays(server_id, channel_uid, client_ip, client_port, "
+                           "input_kbps, output_kbps, start_time) VALUES(?, ?, ?, ?, ?, ?, ?)"),
             { QStringLiteral("serverId"), QStringLiteral("channelUid"), QStringLiteral("clientIp"),
-                QStringLiteral("streamId"), QStringLiteral("startTime") })
+                QStringLiteral("clientPort"), QStringLiteral("inputKbps"), QStringLiteral("outputKbps"),
+                QStringLiteral("startTime") })
         && insertAll(QStringLiteral("snapCounts"),
             QStringLiteral("INSERT INTO servers_snap_counts(server_id, channel_uid, count) VALUES(?, ?, ?)"),
             { QStringLiteral("serverId"), QStringLiteral("channelUid"), QStringLiteral("count") });
@@ -461,52 +464,86 @@ void ServersModule::pushProgress(int progress)
     }
 }
 
+// The page of the rows (the request's page_num and page_size).
+template <typename Row, typename Request, typename Answer>
+static std::vector<Row> rowsOfPage(const std::vector<Row> &rows, const Request &request, Answer &answer)
+{
+    const int total = int(rows.size());
+    const PageWindow window = PageWindow::sqlPage(total, request.page_num, request.page_size, answer.paging);
+    const auto first = rows.begin() + window.firstRow(total);
+    return std::vector<Row>(first, first + qMin(window.pageSize(), total - window.firstRow(total)));
+}
+
+static std::string timeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// The live streams this platform serves (the media server is this
+// process), then the relays the fixture stored for the server.
 int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetMDURelayInfoRequestMessage &>(message);
     auto &response = static_cast<OstrelGetMDURelayInfoResponseMessage &>(answer);
-    const int total = countRows(
-        QStringLiteral("SELECT COUNT(*) FROM servers_relays WHERE server_id = ?"), { request.server_id });
-    const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
+    const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
+    if (server.isEmpty())
+        return kUnknownServer;
+    std::vector<OstrelRelay> rows;
+    for (const MediaStreams::LiveRelay &live : engine().streams().liveRelays()) {
+        OstrelRelay relay;
+        relay.set_channel_uid(live.channelUid.toStdString());
+        relay.set_ip(live.ip.toStdString());
+        relay.set_port(live.port);
+        relay.set_input_bitrate(live.bitRateKbps);
+        relay.set_output_bitrate(live.bitRateKbps);
+        relay.set_request_time(timeText(live.requestTime));
+        rows.push_back(relay);
+    }
     QSqlQuery q = store().query(
-        QStringLiteral("SELECT id, channel_uid, client_ip, stream_id, start_time "
-                       "FROM servers_relays WHERE server_id = ? ORDER BY id LIMIT ? OFFSET ?"));
-    q.addBindValue(request.server_id);
-    q.addBindValue(rows.pageSize());
-    q.addBindValue(rows.firstRow(total));
+        QStringLiteral("SELECT channel_uid, client_ip, client_port, input_kbps, output_kbps, start_time "
+                       "FROM servers_relays WHERE server_id = ? ORDER BY id"));
+    q.addBindValue(server.value(QLatin1String("id")).toInt());
     q.exec();
     while (q.next()) {
         OstrelRelay relay;
-        relay.set_id(q.value(0).toInt());
-        relay.set_server_id(request.server_id);
-        relay.set_channel_uid(q.value(1).toString().toStdString());
-        relay.set_client_ip(q.value(2).toString().toStdString());
-        relay.set_stream_id(q.value(3).toInt());
-        relay.set_start_time(q.value(4).toString().toStdString());
-        response.relays.push_back(relay);
+        relay.set_channel_uid(q.value(0).toString().toStdString());
+        relay.set_ip(q.value(1).toString().toStdString());
+        relay.set_port(q.value(2).toInt());
+        relay.set_input_bitrate(q.value(3).toInt());
+        relay.set_output_bitrate(q.value(4).toInt());
+        relay.set_request_time(q.value(5).toString().toStdString());
+        rows.push_back(relay);
     }
+    response.relays = rowsOfPage(rows, request, response);
     return 0;
 }
 
+// The devices online now, with the time they last came online.
 int ServersModule::onlineDevices(
     const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetCMUOnlineDevicesRequestMessage &>(message);
     auto &response = static_cast<OstrelGetCMUOnlineDevicesResponseMessage &>(answer);
+    if (serverByUid(QString::fromStdString(request.getUID())).isEmpty())
+        return kUnknownServer;
     const int total = countRows(QStringLiteral("SELECT COUNT(*) FROM devices WHERE state = 1"), {});
     const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     response.paging.online_count = total;
     QSqlQuery q = store().query(
-        QStringLiteral("SELECT id, uid, name, ip FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
+        QStringLiteral("SELECT uid, name, ip, port FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
     q.addBindValue(rows.pageSize());
     q.addBindValue(rows.firstRow(total));
     q.exec();
+    const QDateTime now = engine().now();
     while (q.next()) {
         OstrelOnlineDevice device;
-        device.set_device_id(q.value(0).toInt());
-        device.set_device_uid(q.value(1).toString().toStdString());
-        device.set_device_name(q.value(2).toString().toStdString());
-        device.set_device_ip(q.value(3).toString().toStdString());
+        device.set_device_uid(q.value(0).toString().toStdString());
+        device.set_device_name(q.value(1).toString().toStdString());
+        device.set_ip(q.value(2).toString().toStdString());
+        device.set_port(q.value(3).toInt());
+        const QDateTime since = m_startTime;
+        device.set_login_time(timeText(since));
+        device.set_online_time(int(since.secsTo(now)));
         response.devices.push_back(device);
     }
     return 0;
@@ -517,42 +554,62 @@ int ServersModule::onlineUsers(
 {
     const auto &request = static_cast<const OstrelGetCMUOnlineUsersRequestMessage &>(message);
     auto &response = static_cast<OstrelGetCMUOnlineUsersResponseMessage &>(answer);
+    if (serverByUid(QString::fromStdString(request.getUID())).isEmpty())
+        return kUnknownServer;
     QList<PlatformSession *> sessions = engine().pickSessions(QString(), QString(), false);
     std::sort(sessions.begin(), sessions.end(),
         [](const PlatformSession *a, const PlatformSession *b) { return a->handle() < b->handle(); });
-    const PageWindow rows
-        = PageWindow::sqlPage(sessions.size(), request.page_num, request.page_size, response.paging);
-    for (const PlatformSession *session : sessions.mid(rows.firstRow(sessions.size()), rows.pageSize())) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<OstrelOnlineUser> rows;
+    for (const PlatformSession *session : sessions) {
         OstrelOnlineUser user;
-        user.set_user_id(session->userId());
         user.set_user_name(session->userName().toStdString());
-        user.set_client_ip(session->peerAddress().toStdString());
-        user.set_login_time(
-            session->loginTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
-        response.users.push_back(user);
+        user.set_ip(session->peerAddress().toStdString());
+        user.set_port(session->peerPort());
+        user.set_login_time(timeText(session->loginTime()));
+        user.set_online_time(int(session->loginTime().secsTo(now)));
+        rows.push_back(user);
     }
+    response.users = rowsOfPage(rows, request, response);
     return 0;
 }
 
+// Per channel of the analysis server: its snapshots, all counted valid (the
+// demo stores faces only).
 int ServersModule::snapInfo(
     const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetYXASnapInfoRequestMessage &>(message);
     auto &response = static_cast<OstrelGetYXASnapInfoResponseMessage &>(answer);
-    if (!isKnownServer(request.server_id))
+    const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
+    if (server.isEmpty())
         return kUnknownServer;
+    const int serverId = server.value(QLatin1String("id")).toInt();
     const int total
-        = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"),
-            { request.server_id });
+        = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"), { serverId });
     const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, count FROM servers_snap_counts "
                                                "WHERE server_id = ? ORDER BY channel_uid LIMIT ? OFFSET ?"));
-    q.addBindValue(request.server_id);
+    q.addBindValue(serverId);
     q.addBindValue(rows.pageSize());
     q.addBindValue(rows.firstRow(total));
     q.exec();
-    while (q.next())
-        response.snap_counts[q.value(0).toString().toStdString()] = q.value(1).toInt();
+    while (q.next()) {
+        OstrelSnap snap;
+        const QString channelUid = q.value(0).toString();
+        snap.set_channel_uid(channelUid.toStdString());
+        DeviceRow device;
+        if (store().deviceByUid(channelUid.section(QLatin1Char('_'), 0, 0), device)) {
+            snap.set_ip(device.ip.toStdString());
+            snap.set_port(device.port);
+        }
+        snap.set_face_count(q.value(1).toInt());
+        snap.set_valid_face_count(q.value(1).toInt());
+        snap.set_body_count(0);
+        snap.set_valid_body_count(0);
+        snap.set_login_time(timeText(m_startTime));
+        response.snaps.push_back(snap);
+    }
     return 0;
 }
 

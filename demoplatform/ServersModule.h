@@ -2,6 +2,7 @@
 
 #include "PlatformModule.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QTimer>
 #include <QVector>
@@ -67,6 +68,8 @@ private:
     int countRows(const QString &sql, const QVariantList &values) const;
 
     QHash<QString, StagedLoad> m_stagedLoads;
+    // When this platform started: its devices came online then.
+    QDateTime m_startTime;
     QTimer m_timer;
     Job m_job = Job::None;
     int m_nProgress = 0;

@@ -20,8 +20,8 @@ enum class PagedList { Relays, OnlineDevices, OnlineUsers, SnapCounts };
 bool readPage(PagedList kind, int &rows)
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
-    const auto run = [&](auto request, auto list, auto call, int serverId) {
-        request.server_id = serverId;
+    const auto run = [&](auto request, auto list, auto call, const char *serverUid) {
+        request.setUID(serverUid);
         request.page_num = 1;
         request.page_size = 2;
         const bool isDone = (manager->*call)(request, list);
@@ -31,21 +31,21 @@ bool readPage(PagedList kind, int &rows)
     switch (kind) {
     case PagedList::Relays:
         return run(OstrelGetMDURelayInfoRequestMessage(), QList<OstrelRelay>(),
-            &KPTClientServerManager::getMDURelayInfo, 2);
+            &KPTClientServerManager::getMDURelayInfo, "MDU-0001");
     case PagedList::OnlineDevices:
         return run(OstrelGetCMUOnlineDevicesRequestMessage(), QList<OstrelOnlineDevice>(),
-            &KPTClientServerManager::getCMUOnlineDevices, 1);
+            &KPTClientServerManager::getCMUOnlineDevices, "CMU-0001");
     case PagedList::OnlineUsers:
         return run(OstrelGetCMUOnlineUsersRequestMessage(), QList<OstrelOnlineUser>(),
-            &KPTClientServerManager::getCMUOnlineUsers, 1);
+            &KPTClientServerManager::getCMUOnlineUsers, "CMU-0001");
     case PagedList::SnapCounts: {
         OstrelGetYXASnapInfoRequestMessage request;
-        request.server_id = 4;
+        request.setUID("YXA-0001");
         request.page_num = 1;
         request.page_size = 2;
         OstrelGetYXASnapInfoResponseMessage response;
         const bool isDone = manager->getYXASnapInfo(request, response);
-        rows = int(response.snap_counts.size());
+        rows = int(response.snaps.size());
         return isDone;
     }
     }
