@@ -200,42 +200,80 @@ int ServersModule::countRows(const QString &sql, const QVariantList &values) con
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
+// A server's details (the document's record with what modifies stored) and
+// its parameters in key order. The servers this process runs have run
+// since the platform started.
 int ServersModule::getParameters(
     const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetServerParamRequestMessage &>(message);
     auto &response = static_cast<OstrelGetServerParamResponseMessage &>(answer);
-    if (!isKnownServer(request.server_id))
+    const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
+    if (server.isEmpty())
         return kUnknownServer;
-    QSqlQuery q
-        = store().query(QStringLiteral("SELECT key, value FROM servers_parameters WHERE server_id = ?"));
-    q.addBindValue(request.server_id);
+    const int serverId = server.value(QLatin1String("id")).toInt();
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT key, value FROM servers_parameters WHERE server_id = ? ORDER BY key"));
+    q.addBindValue(serverId);
     if (!q.exec())
         return kInvalidArgument;
-    response.server_id = request.server_id;
-    while (q.next())
-        response.parameters[q.value(0).toString().toStdString()] = q.value(1).toString().toStdString();
+    const int state = server.value(QLatin1String("server_state")).toInt();
+    response.name = server.value(QLatin1String("server_name")).toString().toStdString();
+    response.remote_ip = server.value(QLatin1String("remote_ip")).toString().toStdString();
+    response.remote_port = server.value(QLatin1String("remote_port")).toInt();
+    response.run_state = state;
+    response.run_time = state == 1 ? int(m_startTime.secsTo(QDateTime::currentDateTime())) : 0;
+    response.version = server.value(QLatin1String("version")).toString(QStringLiteral("1.0.0")).toStdString();
+    response.startup_time = m_startTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    while (q.next()) {
+        OstrelServerParam pair;
+        pair.key = q.value(0).toString().toStdString();
+        pair.value = q.value(1).toString().toStdString();
+        response.params.push_back(pair);
+    }
     return 0;
 }
 
+// Stores the name, the remote address and the pairs sent (a pair not sent
+// stays as it was).
 int ServersModule::setParameters(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelModifyServerParamRequestMessage &>(message);
-    if (!isKnownServer(request.server_id))
+    const QString uid = QString::fromStdString(request.getUID());
+    const QJsonObject server = serverByUid(uid);
+    if (server.isEmpty())
         return kUnknownServer;
+    const QString name = QString::fromStdString(request.getName());
+    if (name.trimmed().isEmpty())
+        return kInvalidArgument;
+    const int serverId = server.value(QLatin1String("id")).toInt();
     QSqlDatabase db = store().database();
     db.transaction();
-    for (const auto &entry : request.parameters) {
+    for (const OstrelServerParam &pair : request.getParamPairList()) {
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT OR REPLACE INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"));
-        q.addBindValue(request.server_id);
-        q.addBindValue(QString::fromStdString(entry.first));
-        q.addBindValue(QString::fromStdString(entry.second));
+        q.addBindValue(serverId);
+        q.addBindValue(QString::fromStdString(pair.key));
+        q.addBindValue(QString::fromStdString(pair.value));
         if (!q.exec()) {
             db.rollback();
             return kInvalidArgument;
         }
+    }
+    QJsonArray servers = store().document(QStringLiteral("servers")).toArray();
+    for (QJsonValueRef v : servers) {
+        QJsonObject entry = v.toObject();
+        if (entry.value(QLatin1String("server_uid")).toString() != uid)
+            continue;
+        entry.insert(QStringLiteral("server_name"), name);
+        entry.insert(QStringLiteral("remote_ip"), QString::fromStdString(request.getRemoteIP()));
+        entry.insert(QStringLiteral("remote_port"), request.remote_port);
+        v = entry;
+    }
+    if (!store().setDocument(QStringLiteral("servers"), servers)) {
+        db.rollback();
+        return kInvalidArgument;
     }
     db.commit();
     return 0;
@@ -320,22 +358,27 @@ QJsonObject ServersModule::stageServer(const ControlArgs &args)
     return ok();
 }
 
+// Refuses the management server every session is logged in to and any
+// server online, with -7009, before deleting anything.
 int ServersModule::deleteServers(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelDeleteServerRequestMessage &>(message);
     const QString cmuInUse = store().settings().value(QLatin1String("cmuId")).toString();
     QSet<int> doomed;
-    for (int32_t id : request.server_ids) {
-        const QJsonObject server = serverById(id);
-        if (server.isEmpty())
+    for (const ST_OstrelServerDel &entry : request.getList()) {
+        const QJsonObject server = serverById(entry.server_id);
+        if (server.isEmpty() || server.value(QLatin1String("server_uid")).toString()
+                != QString::fromStdString(entry.uid))
             return kUnknownServer;
-        // The management server every session is logged in to stays.
-        if (server.value(QLatin1String("server_type_code")).toInt() == kCmuType
-            && server.value(QLatin1String("server_uid")).toString() == cmuInUse)
+        const bool isCmuInUse = server.value(QLatin1String("server_type_code")).toInt() == kCmuType
+            && server.value(QLatin1String("server_uid")).toString() == cmuInUse;
+        if (isCmuInUse || server.value(QLatin1String("server_state")).toInt() == 1)
             return kInvalidArgument;
-        doomed.insert(id);
+        doomed.insert(entry.server_id);
     }
+    if (doomed.isEmpty())
+        return kInvalidArgument;
     QJsonArray kept;
     for (const QJsonValue &v : store().document(QStringLiteral("servers")).toArray()) {
         if (!doomed.contains(v.toObject().value(QLatin1String("id")).toInt()))

@@ -148,7 +148,8 @@ void TestServerManager::domainsAndTheirServers()
     QList<OstrelDomain> domains;
     QMap<int, QList<OstrelServer>> servers;
     QVERIFY(KPTClientServerManager::getInstance()->getDomainServer(request, domains, servers));
-    QCOMPARE(domains.size(), 1);
+    QCOMPARE(domains.size(), 2); // the local domain and a branch
+    QCOMPARE(servers.value(2).size(), 2);
     const QList<OstrelServer> local = servers.value(domains.first().get_id());
     QStringList yxaUids;
     bool hasLoginCmu = false;
@@ -199,20 +200,31 @@ void TestServerManager::parametersRoundTrip()
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     OstrelModifyServerParamRequestMessage change;
-    change.server_id = 2;
-    change.parameters["maxRelays"] = "64";
-    change.parameters["note"] = "second floor";
+    change.setUID("MDU-0001");
+    change.setName("Relay");
+    change.setRemoteIP("192.0.2.7");
+    change.remote_port = 9000;
+    change.addServerParam("maxRelays", "64");
+    change.addServerParam("note", "second floor");
     OstrelModifyServerParamResponseMessage changed;
     QVERIFY(manager->modifyServParam(change, changed));
 
     OstrelGetServerParamRequestMessage request;
-    request.server_id = 2;
+    request.setUID("MDU-0001");
     OstrelGetServerParamResponseMessage response;
     QVERIFY(manager->getServerParam(request, response));
-    QCOMPARE(response.parameters.at("maxRelays"), std::string("64"));
-    QCOMPARE(response.parameters.at("note"), std::string("second floor"));
+    QMap<std::string, std::string> pairs;
+    for (const OstrelServerParam &pair : response.getParamPairList())
+        pairs.insert(pair.key, pair.value);
+    QCOMPARE(pairs.value("maxRelays"), std::string("64"));
+    QCOMPARE(pairs.value("note"), std::string("second floor"));
+    QCOMPARE(pairs.value("LogLevel"), std::string("CU:4,KPT:4"));
+    QCOMPARE(response.name, std::string("Relay"));
+    QCOMPARE(response.remote_ip, std::string("192.0.2.7"));
+    QCOMPARE(response.remote_port, 9000);
+    QCOMPARE(response.run_state, 1);
 
-    request.server_id = 77;
+    request.setUID("NONE-77");
     QVERIFY(!manager->getServerParam(request, response));
     QCOMPARE(manager->getLastResult(), -6161);
 }
@@ -263,22 +275,32 @@ void TestServerManager::pagedLists()
 void TestServerManager::serverInUseIsNotDeleted()
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    const auto entry = [](int id, const char *uid) {
+        ST_OstrelServerDel server;
+        server.server_id = id;
+        server.uid = uid;
+        return server;
+    };
     OstrelDeleteServerRequestMessage request;
-    request.server_ids = { 3, 1 }; // the recorder server and the CMU in use
+    // The offline recorder server with the CMU in use, then with an online one.
+    request.setList({ entry(7, "NRU-0002"), entry(1, "CMU-0001") });
     OstrelDeleteServerResponseMessage response;
     QVERIFY(!manager->deleteServer(request, response));
     QCOMPARE(manager->getLastResult(), -7009);
+    request.setList({ entry(7, "NRU-0002"), entry(3, "NRU-0001") });
+    QVERIFY(!manager->deleteServer(request, response));
+    QCOMPARE(manager->getLastResult(), -7009);
 
-    request.server_ids = { 3 };
+    request.setList({ entry(7, "NRU-0002") });
     QVERIFY(manager->deleteServer(request, response));
     OstrelGetDomainServerRequestMessage listing;
     QList<OstrelDomain> domains;
     QMap<int, QList<OstrelServer>> servers;
     QVERIFY(manager->getDomainServer(listing, domains, servers));
     QList<int> ids;
-    for (const OstrelServer &server : servers.value(1))
+    for (const OstrelServer &server : servers.value(1) + servers.value(2))
         ids << server.get_id();
-    QCOMPARE(ids, QList<int>({ 1, 2, 4, 5 }));
+    QCOMPARE(ids, QList<int>({ 1, 2, 3, 4, 5, 6 }));
 }
 
 int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *figures)
@@ -356,17 +378,21 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     const auto setParameter = [&](const std::string &value) {
         OstrelModifyServerParamRequestMessage change;
-        change.server_id = 4;
-        change.parameters["snapKeepDays"] = value;
+        change.setUID("YXA-0001");
+        change.setName("Analysis 1");
+        change.addServerParam("snapKeepDays", value);
         OstrelModifyServerParamResponseMessage changed;
         return manager->modifyServParam(change, changed);
     };
     const auto parameter = [&] {
         OstrelGetServerParamRequestMessage request;
-        request.server_id = 4;
+        request.setUID("YXA-0001");
         OstrelGetServerParamResponseMessage response;
         manager->getServerParam(request, response);
-        return response.parameters["snapKeepDays"];
+        for (const OstrelServerParam &pair : response.getParamPairList())
+            if (pair.key == "snapKeepDays")
+                return pair.value;
+        return std::string();
     };
     QVERIFY(setParameter("7"));
     QCOMPARE(runJob(true, "before-change.db"), 100);
