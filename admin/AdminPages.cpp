@@ -1,7 +1,12 @@
 #include "AdminPages.h"
 
 #include "FunctionPageRegistry.h"
+#include "FunctionWidget.h"
+#include "ServerManageWidget.h"
 
 void registerAdminPages()
 {
+    // One server page under both of its function ids.
+    for (int id : { int(ServerManager), int(ServerManagerAlias) })
+        FunctionPageRegistry::registerPage(id, [] { return new ServerManageWidget; });
 }
