@@ -1,5 +1,6 @@
 #include "ServersModule.h"
 
+#include "BackupArchive.h"
 #include "ControlArgs.h"
 #include "MenuIds.h"
 #include "ModuleHelpers.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -32,6 +34,8 @@ constexpr int kLogoutForRestore = -6225;
 constexpr int kProgressStep = 20;
 constexpr int kFailedProgress = -1;
 constexpr int kCmuType = 2;
+// The file store's folder of backup archives.
+const char kBackupFolder[] = "OstrelDatabase";
 constexpr int kYxaType = 5;
 constexpr int kCpuRunEnv = 2;
 
@@ -394,31 +398,53 @@ int ServersModule::deleteServers(
 
 QString ServersModule::backupFolder() const
 {
-    return QFileInfo(store().database().databaseName()).absolutePath() + QStringLiteral("/backups");
+    return engine().options().dataDir + QStringLiteral("/files/") + QLatin1String(kBackupFolder);
 }
 
+// A backup of kind 1 to 4 becomes the archive "backup_<kind>_<time>.zip" of
+// the file store's backup folder; the answer names it as the store does.
 int ServersModule::backup(
-    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelBackupDatabaseRequestMessage &>(message);
-    return startJob(Job::Backup, QString::fromStdString(request.backup_path), context);
+    if (request.backup_type < 1 || request.backup_type > 4)
+        return kInvalidArgument;
+    const QString name = QStringLiteral("backup_%1_%2.zip")
+                             .arg(request.backup_type)
+                             .arg(engine().now().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const int code = startJob(Job::Backup, backupFolder() + QLatin1Char('/') + name, context);
+    if (code != 0)
+        return code;
+    m_backupKind = request.backup_type;
+    static_cast<OstrelBackupDatabaseResponseMessage &>(answer).file_path
+        = (QLatin1String(kBackupFolder) + QLatin1Char('\\') + name).toStdString();
+    return 0;
 }
 
+// The archive is checked before anything changes: -7009 for one that is
+// not there, not a sound backup archive, or outside the file store.
 int ServersModule::restore(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelRestoreBackupDatabaseRequestMessage &>(message);
-    return startJob(Job::Restore, QString::fromStdString(request.backup_path), context);
+    if (m_job != Job::None)
+        return kDatabaseBusy;
+    const QString archive = RemotePath::resolve(
+        engine().options().dataDir + QStringLiteral("/files"), QString::fromStdString(request.getURL()));
+    auto folder = std::make_unique<QTemporaryDir>();
+    QString database;
+    if (archive.isEmpty() || !folder->isValid()
+        || !BackupArchive::extract(archive, engine().options().maxUploadBytes, folder->path(), &database))
+        return kInvalidArgument;
+    m_restoreFolder = std::move(folder);
+    return startJob(Job::Restore, database, context);
 }
 
-int ServersModule::startJob(Job job, const QString &backupName, const RequestContext &context)
+int ServersModule::startJob(Job job, const QString &path, const RequestContext &context)
 {
     if (m_job != Job::None)
         return kDatabaseBusy;
-    const QString path = RemotePath::resolve(backupFolder(), backupName);
-    if (path.isEmpty() || (job == Job::Restore && !QFileInfo::exists(path)))
-        return kInvalidArgument;
-    if (!QDir().mkpath(backupFolder()))
+    if (path.isEmpty() || !QDir().mkpath(backupFolder()))
         return kInvalidArgument;
     m_job = job;
     m_backupPath = path;
@@ -459,8 +485,12 @@ void ServersModule::step()
 bool ServersModule::runJob()
 {
     QSqlDatabase db = store().database();
-    if (m_job == Job::Backup)
-        return copyDatabase(db, m_backupPath);
+    if (m_job == Job::Backup) {
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("platform.db"));
+        return folder.isValid() && copyDatabase(db, copy)
+            && BackupArchive::write(m_backupPath, copy, m_backupKind, engine().now());
+    }
     // A restore copies every table of this database back from the backup,
     // all or nothing; tables the backup lacks stay as they are.
     QSqlQuery attach(db);
@@ -485,6 +515,7 @@ bool ServersModule::runJob()
     isCopied = isCopied ? db.commit() : (db.rollback(), false);
     QSqlQuery detach(db);
     detach.exec(QStringLiteral("DETACH DATABASE restored"));
+    m_restoreFolder.reset();
     store().forgetRoleCounts();
     return isCopied;
 }

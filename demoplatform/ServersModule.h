@@ -4,7 +4,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 #include <QVector>
 
 class OstrelPaging;
@@ -19,8 +22,9 @@ namespace demo {
 //
 // Backup and restore run one at a time (-6206 while one runs), stepped by a
 // timer on the engine thread; progress goes to the session that asked.
-// Backups live in the data folder's "backups"; the request names a file
-// there, never a path of its own.
+// Backups are zip archives (see BackupArchive) in the file store's
+// "OstrelDatabase" folder; a restore names one as the store does and is
+// checked before anything changes.
 class ServersModule : public PlatformModule
 {
 public:
@@ -60,7 +64,7 @@ private:
     QJsonObject serverByUid(const QString &uid) const;
     QJsonObject stageServer(const ControlArgs &args);
     QJsonObject serverById(int serverId) const;
-    int startJob(Job job, const QString &backupName, const RequestContext &context);
+    int startJob(Job job, const QString &path, const RequestContext &context);
     void step();
     bool runJob();
     void pushProgress(int progress);
@@ -74,7 +78,9 @@ private:
     Job m_job = Job::None;
     int m_nProgress = 0;
     int m_nRequesterHandle = 0;
-    QString m_backupPath;
+    QString m_backupPath; // the archive to write, or the database to restore from
+    int m_backupKind = 0;
+    std::unique_ptr<QTemporaryDir> m_restoreFolder;
     // Set by control: the next job of that kind fails half-way.
     bool m_isBackupToFail = false;
     bool m_isRestoreToFail = false;

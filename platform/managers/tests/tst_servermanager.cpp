@@ -99,7 +99,7 @@ private slots:
 
 private:
     // Runs a backup or restore and waits for its last progress figure.
-    int runJob(bool isBackup, const QString &name, QList<int> *figures = nullptr);
+    int runJob(bool isBackup, const QString &name, QList<int> *figures = nullptr, QString *archive = nullptr);
 
     std::unique_ptr<PlatformHarness> m_platform;
 };
@@ -303,7 +303,7 @@ void TestServerManager::serverInUseIsNotDeleted()
     QCOMPARE(ids, QList<int>({ 1, 2, 3, 4, 5, 6 }));
 }
 
-int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *figures)
+int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *figures, QString *archive)
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     QSignalSpy spy(manager,
@@ -312,12 +312,14 @@ int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *fi
     bool isStarted = false;
     if (isBackup) {
         OstrelBackupDatabaseRequestMessage request;
-        request.backup_path = name.toStdString();
+        request.backup_type = name.toInt();
         OstrelBackupDatabaseResponseMessage response;
         isStarted = manager->backupDataBase(request, response);
+        if (archive)
+            *archive = QString::fromStdString(response.file_path);
     } else {
         OstrelRestoreBackupDatabaseRequestMessage request;
-        request.backup_path = name.toStdString();
+        request.setURL(name.toStdString());
         OstrelRestoreBackupDatabaseResponseMessage response;
         isStarted = manager->restoreBackup(request, response);
     }
@@ -338,9 +340,10 @@ void TestServerManager::backupRelaysProgressToTheEnd()
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     QSignalSpy spy(manager, &KPTClientServerManager::signalBackupProcessChanged);
     OstrelBackupDatabaseRequestMessage request;
-    request.backup_path = "first.db";
+    request.backup_type = 1;
     OstrelBackupDatabaseResponseMessage response;
     QVERIFY(manager->backupDataBase(request, response));
+    QVERIFY(QString::fromStdString(response.file_path).startsWith("OstrelDatabase\\backup_1_"));
     // One job at a time.
     QVERIFY(!manager->backupDataBase(request, response));
     QCOMPARE(manager->getLastResult(), -6206);
@@ -354,23 +357,28 @@ void TestServerManager::backupRelaysProgressToTheEnd()
 
 void TestServerManager::backupRefusesNamesOutsideItsFolder_data()
 {
+    QTest::addColumn<bool>("isBackup");
     QTest::addColumn<QString>("name");
-    QTest::newRow("parent folder") << "../escape.db";
-    QTest::newRow("absolute") << "/tmp/escape.db";
-    QTest::newRow("empty") << "";
+    QTest::newRow("kind 0") << true << "0";
+    QTest::newRow("kind 5") << true << "5";
+    QTest::newRow("parent folder") << false << "OstrelDatabase\\..\\..\\escape.zip";
+    QTest::newRow("absolute") << false << "/tmp/escape.zip";
+    QTest::newRow("empty") << false << "";
+    QTest::newRow("missing") << false << "OstrelDatabase\\missing.zip";
 }
 
 void TestServerManager::backupRefusesNamesOutsideItsFolder()
 {
+    QFETCH(bool, isBackup);
     QFETCH(QString, name);
-    QCOMPARE(runJob(true, name), -7009);
+    QCOMPARE(runJob(isBackup, name), -7009);
 }
 
 void TestServerManager::failedBackupEndsNegative()
 {
     QVERIFY(m_platform->control({ "database-fail", "--kind", "backup" }));
-    QVERIFY(runJob(true, "failing.db") < 0);
-    QCOMPARE(runJob(true, "after-failure.db"), 100);
+    QVERIFY(runJob(true, "2") < 0);
+    QCOMPARE(runJob(true, "3"), 100);
 }
 
 void TestServerManager::restoreBringsBackTheBackedUpState()
@@ -395,9 +403,10 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
         return std::string();
     };
     QVERIFY(setParameter("7"));
-    QCOMPARE(runJob(true, "before-change.db"), 100);
+    QString archive;
+    QCOMPARE(runJob(true, "2", nullptr, &archive), 100);
     QVERIFY(setParameter("365"));
-    QCOMPARE(runJob(false, "missing.db"), -7009);
+    QCOMPARE(runJob(false, "OstrelDatabase\\missing.zip"), -7009);
 
     // A second session of the same client process: its notifications reach
     // the client object too, so its logout shows as the one signal.
@@ -409,7 +418,7 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
         0);
     QSignalSpy logouts(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived);
     QList<int> figures;
-    QCOMPARE(runJob(false, "before-change.db", &figures), 100);
+    QCOMPARE(runJob(false, archive, &figures), 100);
     QVERIFY(figures.size() > 2);
     QCOMPARE(parameter(), std::string("7"));
     QVERIFY(PlatformHarness::waitFor([&] { return !logouts.isEmpty(); }));
