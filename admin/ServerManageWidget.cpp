@@ -1,11 +1,13 @@
 #include "ServerManageWidget.h"
 
+#include "BackupDataDialog.h"
 #include "DevInServWidget.h"
 #include "DispenseVideoInServWidget.h"
 #include "InputValidators.h"
 #include "KPTClientServerManager.h"
 #include "KptClient.h"
 #include "PerformanceInServWidget.h"
+#include "RecoveryBackupDialog.h"
 #include "SnapInfoInServWidget.h"
 #include "StyleType.h"
 #include "UserInServWidget.h"
@@ -228,6 +230,12 @@ void ServerManageWidget::initForm()
     m_dispenseVideoWidget->hide();
     m_snapInfoWidget = new SnapInfoInServWidget(m_tabWidget);
     m_snapInfoWidget->hide();
+    auto *backup = new BackupDataDialog(this);
+    auto *recovery = new RecoveryBackupDialog(this);
+    connect(backup, &BackupDataDialog::stopAutoRefresh, this, &ServerManageWidget::slotBeginAutoRefresh);
+    connect(recovery, &RecoveryBackupDialog::stopAutoRefresh, this, &ServerManageWidget::slotBeginAutoRefresh);
+    m_backupDialog = backup;
+    m_recoveryDialog = recovery;
 
     connect(m_treeView, &QTreeView::clicked, this, &ServerManageWidget::slotServTreeItemClicked);
     connect(m_pushButtonRefresh, &QPushButton::clicked, this, &ServerManageWidget::on_pushButtonRefresh_clicked);
