@@ -119,7 +119,8 @@ void BackupDataDialog::initTranslation()
     const struct {
         const char *key;
         int kind;
-    } kinds[] = { { "TK_All", 1 }, { "TK_DataBase", 2 }, { "TK_Log", 3 }, { "TK_Alarm", 4 } };
+    } kinds[] = { { QT_TR_NOOP("TK_All"), 1 }, { QT_TR_NOOP("TK_DataBase"), 2 }, { QT_TR_NOOP("TK_Log"), 3 },
+        { QT_TR_NOOP("TK_Alarm"), 4 } };
     for (const auto &kind : kinds)
         m_comboBoxBackupType->addItem(tr(kind.key), kind.kind);
 }

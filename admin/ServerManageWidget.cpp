@@ -137,36 +137,36 @@ void ServerManageWidget::buildForm()
     m_lineEditRemoteIp = lineEdit("lineEditRemoteIp");
     m_lineEditRemotePort = lineEdit("lineEditRemotePort");
     m_lineEditRemotePort->setMaximumWidth(50);
-    caption(grid1, 0, "TK_ServName", m_lineEditServName);
-    caption(grid1, 1, "TK_RunSta", m_labelRunStaValue);
-    caption(grid1, 2, "TK_LogType", m_comboBoxLogLevel, m_comboBoxLogType);
-    caption(grid1, 3, "TK_RemoteIPPort", m_lineEditRemoteIp, m_lineEditRemotePort);
+    caption(grid1, 0, QT_TR_NOOP("TK_ServName"), m_lineEditServName);
+    caption(grid1, 1, QT_TR_NOOP("TK_RunSta"), m_labelRunStaValue);
+    caption(grid1, 2, QT_TR_NOOP("TK_LogType"), m_comboBoxLogLevel, m_comboBoxLogType);
+    caption(grid1, 3, QT_TR_NOOP("TK_RemoteIPPort"), m_lineEditRemoteIp, m_lineEditRemotePort);
     auto *grid2 = new QGridLayout;
     grid2->setSpacing(6);
     m_labelTypeValue = label("labelTypeValue");
     m_labelRunTimeValue = label("labelRunTimeValue");
     m_lineEditDataSaveDay = lineEdit("lineEditDataSaveDay");
-    caption(grid2, 0, "TK_Type", m_labelTypeValue);
-    caption(grid2, 1, "TK_RunTime", m_labelRunTimeValue);
-    m_labelDataSaveDay = caption(grid2, 2, "TK_DataSaveDay", m_lineEditDataSaveDay);
+    caption(grid2, 0, QT_TR_NOOP("TK_Type"), m_labelTypeValue);
+    caption(grid2, 1, QT_TR_NOOP("TK_RunTime"), m_labelRunTimeValue);
+    m_labelDataSaveDay = caption(grid2, 2, QT_TR_NOOP("TK_DataSaveDay"), m_lineEditDataSaveDay);
     m_labelDataSaveDay->setObjectName(QStringLiteral("labelDataSaveDay"));
     auto *grid3 = new QGridLayout;
     m_comboBoxDomain = combo("comboBoxDomain");
     m_lineEditIp = lineEdit("lineEditIp");
     m_lineEditIp->setMinimumWidth(150);
     m_comboBoxLogSaveDay = combo("comboBoxLogSaveDay");
-    caption(grid3, 0, "TK_Domain", m_comboBoxDomain);
+    caption(grid3, 0, QT_TR_NOOP("TK_Domain"), m_comboBoxDomain);
     auto *ipCaption = new QLabel(QStringLiteral("IP:Port:"), right);
     grid3->addWidget(ipCaption, 1, 0);
     grid3->addWidget(m_lineEditIp, 1, 1);
-    caption(grid3, 2, "TK_LogSaveDay", m_comboBoxLogSaveDay);
+    caption(grid3, 2, QT_TR_NOOP("TK_LogSaveDay"), m_comboBoxLogSaveDay);
     auto *grid4 = new QGridLayout;
     m_labelStartupTimeValue = label("labelStartupTimeValue");
     m_labelVersionValue = label("labelVersionValue");
     m_labelYxaRunEnv = label("labelYxaRunEnv");
     m_labelYxaRunEnvValue = label("labelYxaRunEnvValue");
-    caption(grid4, 0, "TK_StartupTime", m_labelStartupTimeValue);
-    caption(grid4, 1, "TK_Version", m_labelVersionValue);
+    caption(grid4, 0, QT_TR_NOOP("TK_StartupTime"), m_labelStartupTimeValue);
+    caption(grid4, 1, QT_TR_NOOP("TK_Version"), m_labelVersionValue);
     grid4->addWidget(m_labelYxaRunEnv, 2, 0);
     grid4->addWidget(m_labelYxaRunEnvValue, 2, 1);
     for (QGridLayout *grid : { grid1, grid2, grid3, grid4 }) {
@@ -264,9 +264,9 @@ void ServerManageWidget::initTranslation()
     const struct {
         QPushButton *button;
         const char *key;
-    } texts[] = { { m_pushButtonRefresh, "TK_Refresh" }, { m_pushButtonBack, "TK_Back" },
-        { m_pushButtonRecover, "TK_Recover" }, { m_pushButtonSave, "TK_Save" }, { m_pushButtonCancel, "TK_Cancel" },
-        { m_pushButtonEdit, "TK_Edit" }, { m_pushButtonDelete, "TK_Delete" } };
+    } texts[] = { { m_pushButtonRefresh, QT_TR_NOOP("TK_Refresh") }, { m_pushButtonBack, QT_TR_NOOP("TK_Back") },
+        { m_pushButtonRecover, QT_TR_NOOP("TK_Recover") }, { m_pushButtonSave, QT_TR_NOOP("TK_Save") }, { m_pushButtonCancel, QT_TR_NOOP("TK_Cancel") },
+        { m_pushButtonEdit, QT_TR_NOOP("TK_Edit") }, { m_pushButtonDelete, QT_TR_NOOP("TK_Delete") } };
     for (const auto &entry : texts)
         entry.button->setText(tr(entry.key));
     for (auto it = m_captions.begin(); it != m_captions.end(); ++it)
@@ -282,8 +282,8 @@ void ServerManageWidget::initTranslation()
     const struct {
         QWidget *page;
         const char *key;
-    } tabs[] = { { m_userWidget, "TK_User" }, { m_deviceWidget, "TK_Device" },
-        { m_dispenseVideoWidget, "TK_DispenseVideo" }, { m_snapInfoWidget, "TK_SnapInfo" } };
+    } tabs[] = { { m_userWidget, QT_TR_NOOP("TK_User") }, { m_deviceWidget, QT_TR_NOOP("TK_Device") },
+        { m_dispenseVideoWidget, QT_TR_NOOP("TK_DispenseVideo") }, { m_snapInfoWidget, QT_TR_NOOP("TK_SnapInfo") } };
     for (const auto &tab : tabs) {
         const int index = m_tabWidget->indexOf(tab.page);
         if (index >= 0)
@@ -853,7 +853,8 @@ void ServerManageWidget::doAfterWidgetHide()
 
 void ServerManageWidget::yxaRunEnvUpdate(int code)
 {
-    static const char *const keys[] = { "TK_Unknown", "TK_GPU", "TK_CPU", "TK_CPUOKAndGPUError", "TK_GPUPartsOK",
-        "TK_CPUPartsOK", "TK_GPUError", "TK_CPUError", "TK_GPUAndCPUError" };
+    static const char *const keys[] = { QT_TR_NOOP("TK_Unknown"), QT_TR_NOOP("TK_GPU"), QT_TR_NOOP("TK_CPU"),
+        QT_TR_NOOP("TK_CPUOKAndGPUError"), QT_TR_NOOP("TK_GPUPartsOK"), QT_TR_NOOP("TK_CPUPartsOK"),
+        QT_TR_NOOP("TK_GPUError"), QT_TR_NOOP("TK_CPUError"), QT_TR_NOOP("TK_GPUAndCPUError") };
     m_labelYxaRunEnvValue->setText(code >= 0 && code < 9 ? tr(keys[code]) : QString());
 }
