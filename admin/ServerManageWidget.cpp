@@ -775,6 +775,7 @@ void ServerManageWidget::on_pushButtonDelete_clicked()
         connect(m_deleteDialog, &ZqMessageDialog::signalConfirmed, this, &ServerManageWidget::slot_confirmDelete);
     }
     m_deleteDialog->showMessage(getTitle(), tr("TK_ServerDeleteConfim"), 1);
+    m_deleteDialog->showInCenter();
 }
 
 void ServerManageWidget::slot_confirmDelete()
