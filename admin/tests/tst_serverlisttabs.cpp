@@ -5,6 +5,8 @@
 #include "SnapInfoInServWidget.h"
 #include "UserInServWidget.h"
 #include "ZqTableView.h"
+#include "KptClient.h"
+#include "ZizariSdk.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -19,6 +21,7 @@ private slots:
     void pageAndSizeHaveMinimums();
     void failureEmptiesOnlyDevicesAndRelays();
     void languageChangeKeepsTheRows();
+    void liveStreamIsARelay();
 
 private:
     static ZqTableView *table(ServerListTab &tab) { return tab.findChild<ZqTableView *>(); }
@@ -124,6 +127,36 @@ void TestServerListTabs::languageChangeKeepsTheRows()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&snaps, &change);
     QCOMPARE(columnTexts(snaps, 1), before);
+}
+
+// A live stream the platform serves is listed first, with the viewer's
+// address and port and its bit rates.
+void TestServerListTabs::liveStreamIsARelay()
+{
+    const int session = KptClient::getInstance()->m_nLoginHandle;
+    OstrelGetMediaServerRequestMessage request;
+    request.setChannelUID("DEV00002_002");
+    request.play_type = 0;
+    OstrelGetMediaServerResponseMessage media;
+    QCOMPARE(KPT_SendReqAndRecvResp(session, request, media), 0);
+    int handle = 0;
+    const KPT_AVFrameCallBack onFrame = [](int, ST_SDKAVFrameInfo *, void *) { return 0; };
+    const KPT_SocketEventCallBack onEvent = [](int, int, void *) { return 0; };
+    QCOMPARE(KPT_LiveOpen(media.server_ip.c_str(), media.server_port, media.user_name.c_str(),
+                 media.password.c_str(), "DEV00002_002", 1, onFrame, onEvent, nullptr, &handle, 0),
+        0);
+    DispenseVideoInServWidget relays;
+    relays.slotServerUIDChanged(QStringLiteral("MDU-0001"));
+    QTest::qWait(1500); // some frames, for a bit rate
+    relays.refresh();
+    QCOMPARE(table(relays)->getItemText(0, 1), QStringLiteral("DEV00002_002"));
+    QVERIFY(table(relays)->getItemText(0, 2).startsWith("127.0.0.1:"));
+    QVERIFY(table(relays)->getItemText(0, 2).section(':', 1).toInt() > 0);
+    QVERIFY(table(relays)->getItemText(0, 3).toInt() > 0);
+    QCOMPARE(KPT_LiveClose(handle, true), 0);
+    QTRY_VERIFY(m_harness->journalOf("KPT_LiveClose").size() > 0);
+    relays.refresh();
+    QVERIFY(table(relays)->getItemText(0, 1) != QStringLiteral("DEV00002_002"));
 }
 
 QTEST_MAIN(TestServerListTabs)
