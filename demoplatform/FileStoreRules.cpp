@@ -31,7 +31,7 @@ const FolderRule kFolderRules[] = {
     { "register",      { menu::kPersonManagement, menu::kAnalysisSearch },
                        { menu::kPersonManagement, menu::kAnalysisSearch } },
     { "thermal",       { menu::kThermalTemperature }, { menu::kThermalTemperature } },
-    { "backups",       { menu::kServerManagement, menu::kServerManagementAlias },
+    { "OstrelDatabase", { menu::kServerManagement, menu::kServerManagementAlias },
                        { menu::kServerManagement, menu::kServerManagementAlias } },
 };
 // clang-format on

@@ -51,6 +51,26 @@ MediaStreams::MediaStreams(PlatformStore &store, Journal journal, QObject *paren
 {
 }
 
+QVector<MediaStreams::LiveRelay> MediaStreams::liveRelays() const
+{
+    QVector<LiveRelay> relays;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto it = m_viewers.begin(); it != m_viewers.end(); ++it) {
+        PlatformSession *session = it.key();
+        LiveRelay relay;
+        relay.channelUid = m_watched.value(session).channelUid;
+        relay.ip = session->peerAddress();
+        relay.port = session->peerPort();
+        relay.requestTime = session->loginTime();
+        const qint64 seconds = qMax<qint64>(1, relay.requestTime.secsTo(now));
+        relay.bitRateKbps = int(session->bytesSent() * 8 / 1000 / seconds);
+        relays.append(relay);
+    }
+    std::sort(relays.begin(), relays.end(),
+        [](const LiveRelay &a, const LiveRelay &b) { return a.requestTime < b.requestTime; });
+    return relays;
+}
+
 MediaStreams::~MediaStreams()
 {
     m_isClosing = true; // the engine's journal is gone by now

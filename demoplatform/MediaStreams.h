@@ -7,7 +7,9 @@
 #include "TalkLog.h"
 
 #include <QHash>
+#include <QDateTime>
 #include <QObject>
+#include <QVector>
 #include <QPointer>
 #include <QString>
 
@@ -77,6 +79,15 @@ public:
     int drop(const QString &channelUid);
     // The next `times` opens of the channel's streams fail with code.
     void failOpens(const QString &channelUid, int code, int times);
+    // The live streams being served: one per viewing session.
+    struct LiveRelay {
+        QString channelUid;
+        QString ip;
+        int port = 0;
+        int bitRateKbps = 0; // on average since the stream opened
+        QDateTime requestTime;
+    };
+    QVector<LiveRelay> liveRelays() const;
     // The channel's latest talk, as TalkLog::report gives it.
     QJsonObject talkReport(const QString &channelUid) const { return m_talk.report(channelUid); }
 

@@ -37,6 +37,9 @@ namespace {
 // Connections that have not logged in yet, at most, across every listener.
 constexpr int kMaxConnectionsBeforeLogin = 64;
 
+// The local account of the upgrade library (see UpgradeEndpoint).
+constexpr char kUpgradeAccount[] = "upgrade";
+
 constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
@@ -104,6 +107,14 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
             // On an analysis server: the user whose grant opened the session;
             // with the server's own login, the server itself, which may do
             // anything in its own store.
+            // The local upgrade account reads the unit's packages, nothing else.
+            if (session->kind() == SessionKind::FaceUpgrade)
+                return access == FileStoreRules::Access::Read
+                        && FileStoreRules::topFolder(remoteName).compare(
+                               QLatin1String("upgrade"), Qt::CaseInsensitive)
+                            == 0
+                    ? 0
+                    : kNoRightCode;
             int userId = session->userId();
             if (session->server() != QLatin1String("platform")) {
                 const SessionGrant *grant = session->grant();
@@ -138,6 +149,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         if (!listen(new QTcpServer(this), options.analysisPort(index++), uid, errorText))
             return false;
     }
+    publishUpgradeEndpoint();
     if (options.hasControlSocket)
         startControlSocket(options.dataDir + QStringLiteral("/ctl.sock"));
     qInfo().noquote() << "platform: listening on" << options.listenAddress << "port"
@@ -256,6 +268,7 @@ void PlatformEngine::stop()
     if (m_isStopped)
         return;
     m_isStopped = true;
+    m_upgradeEndpoint.withdraw();
     for (PlatformSession *session : sessions())
         session->drop(4);
     if (m_controlSocket)
@@ -436,9 +449,49 @@ int PlatformEngine::checkServerLogin(
         session->setGrant(grant);
         return 0;
     }
+    if (user == QLatin1String(kUpgradeAccount))
+        return checkUpgradeLogin(session, password);
     const int code = m_store->authenticateServer(session->server(), user, password);
     // A user's name with a grant that is no longer (or never was) handed out.
     return code == -7001 && m_store->userIdByName(user) > 0 ? -7002 : code;
+}
+
+// The local upgrade account: on the unit's own server, from this machine,
+// with the token of the endpoint file.
+int PlatformEngine::checkUpgradeLogin(PlatformSession *session, const QByteArray &token) const
+{
+    if (!m_upgradeEndpoint.isPublished() || session->server() != m_upgradeEndpoint.serverUid())
+        return -7001;
+    QHostAddress peer(session->peerAddress());
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    if (isV4)
+        peer = QHostAddress(v4);
+    if (!peer.isLoopback())
+        return kNoRightCode;
+    if (!m_upgradeEndpoint.matches(token))
+        return -7002;
+    session->setFaceUpgradeAccount();
+    return 0;
+}
+
+// The first analysis server is the unit on this machine that the upgrade
+// tool upgrades.
+void PlatformEngine::publishUpgradeEndpoint()
+{
+    const QJsonArray servers = m_store->document(QStringLiteral("analysisServers")).toArray();
+    const QString uid = servers.isEmpty() ? QString() : servers.first().toObject().value(QLatin1String("uid")).toString();
+    if (!m_topology.analysisPorts.contains(uid))
+        return;
+    const QHostAddress listen(m_options.listenAddress);
+    const QString address = listen == QHostAddress::AnyIPv4 || listen == QHostAddress::Any
+        ? QStringLiteral("127.0.0.1")
+        : m_options.listenAddress;
+    const QString path = m_options.upgradeEndpoint.isEmpty() ? UpgradeEndpoint::defaultPath()
+                                                             : m_options.upgradeEndpoint;
+    QString why;
+    if (!m_upgradeEndpoint.publish(path, uid, address, m_topology.analysisPorts.value(uid), &why))
+        qWarning().noquote() << "platform: no local upgrade account:" << why;
 }
 
 void PlatformEngine::onLogin(PlatformSession *session, const WireEnvelope &envelope)

@@ -6,6 +6,7 @@
 #include "PlatformStore.h"
 #include "RequestRouter.h"
 #include "SessionGrants.h"
+#include "UpgradeEndpoint.h"
 #include "WireEnvelope.h"
 
 #include <QDateTime>
@@ -43,6 +44,7 @@ public:
     void stop();
 
     const PlatformTopology &topology() const { return m_topology; }
+    const PlatformOptions &options() const { return m_options; }
     // Runs one control command; the reply carries "ok" and, on failure,
     // "error".
     QJsonObject control(const QStringList &words);
@@ -78,6 +80,8 @@ private:
     void onHello(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onLogin(PlatformSession *session, const zizari::WireEnvelope &envelope);
     int checkServerLogin(PlatformSession *session, const QString &user, const QByteArray &password) const;
+    int checkUpgradeLogin(PlatformSession *session, const QByteArray &token) const;
+    void publishUpgradeEndpoint();
     void onRequest(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSearch(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void journal(
@@ -97,6 +101,7 @@ private:
     PlatformJournal m_journal;
     AnswerRules m_answerRules;
     SessionGrants m_grants;
+    UpgradeEndpoint m_upgradeEndpoint;
     FileService *m_files = nullptr;
     LanSearchService *m_lanSearch = nullptr;
     MediaStreams *m_streams = nullptr;

@@ -39,7 +39,7 @@ QString defaultDataDir()
 int usage()
 {
     std::fputs("usage: corvane-platform [--data DIR] [--seed FILE] [--listen ADDR] [--port N]\n"
-               "                        [--max-upload-mb N]\n"
+               "                        [--max-upload-mb N] [--upgrade-endpoint FILE]\n"
                "       corvane-platform ctl [--data DIR] <command> [options]\n",
         stderr);
     return 2;
@@ -100,7 +100,9 @@ int platformMain(int argc, char *argv[])
             if (!ok || megabytes <= 0 || megabytes > 1024 * 1024)
                 return usage();
             options.maxUploadBytes = megabytes * 1024 * 1024;
-        } else if (isControl)
+        } else if (!isControl && arg == QLatin1String("--upgrade-endpoint") && hasValue)
+            options.upgradeEndpoint = QDir(args.at(++i)).absolutePath();
+        else if (isControl)
             rest.append(arg);
         else
             return usage();

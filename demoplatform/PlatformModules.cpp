@@ -27,6 +27,7 @@
 #include "RulesModule.h"
 #include "StatisticsModule.h"
 #include "ThermalModule.h"
+#include "FaceUpgradeModule.h"
 
 namespace demo {
 
@@ -59,6 +60,8 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     // After the health module: it links to the health archives' readings.
     modules.push_back(std::make_unique<StatisticsModule>(engine));
     modules.push_back(std::make_unique<DeviceBaseModule>(engine));
+    // After the libraries module: it counts the persons with faces.
+    modules.push_back(std::make_unique<FaceUpgradeModule>(engine));
     return modules;
 }
 

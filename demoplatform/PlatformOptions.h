@@ -15,6 +15,9 @@ struct PlatformOptions {
     bool hasControlSocket = true;
     // Uploads declaring more bytes than this are refused at their open.
     qint64 maxUploadBytes = qint64(256) * 1024 * 1024;
+    // Where the local analysis unit tells the upgrade library how to reach
+    // it; empty: $XDG_RUNTIME_DIR/corvane-platform/yxa-upgrade.json.
+    QString upgradeEndpoint;
 
     int mediaPort() const { return port == 0 ? 0 : port + 2; }
     int analysisPort(int index) const { return port == 0 ? 0 : port + 3 + index; }

@@ -67,12 +67,19 @@ SessionKind PlatformSession::kind() const
         return SessionKind::None;
     if (m_server == QLatin1String("platform"))
         return SessionKind::Client;
+    if (m_isFaceUpgrade)
+        return SessionKind::FaceUpgrade;
     return m_server == QLatin1String("media") ? SessionKind::MediaServer : SessionKind::AnalysisServer;
 }
 
 QString PlatformSession::peerAddress() const
 {
     return m_socket->peerAddress().toString();
+}
+
+int PlatformSession::peerPort() const
+{
+    return m_socket->peerPort();
 }
 
 bool PlatformSession::send(const WireEnvelope &envelope)
@@ -86,6 +93,7 @@ bool PlatformSession::send(const WireEnvelope &envelope)
         return false;
     }
     m_socket->write(frame);
+    m_bytesSent += frame.size();
     return true;
 }
 

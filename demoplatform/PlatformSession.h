@@ -41,6 +41,9 @@ public:
     QString userName() const { return m_userName; }
     QDateTime loginTime() const { return m_loginTime; }
     QString peerAddress() const;
+    int peerPort() const;
+    // Bytes of the frames sent so far (for the relays' bit rates).
+    qint64 bytesSent() const { return m_bytesSent; }
 
     void acceptHello(const QString &clientId, int handle);
     void acceptLogin(int userId, const QString &userName);
@@ -48,6 +51,8 @@ public:
     // that logged in with the server's own password holds none.
     void setGrant(const SessionGrant &grant);
     const SessionGrant *grant() const { return m_hasGrant ? &m_grant : nullptr; }
+    // A session of the local face-upgrade account (a kind of its own).
+    void setFaceUpgradeAccount() { m_isFaceUpgrade = true; }
 
     // False, and nothing sent, when the frame would be over the frame limit.
     bool send(const zizari::WireEnvelope &envelope);
@@ -84,6 +89,8 @@ private:
     QDateTime m_loginTime;
     SessionGrant m_grant;
     bool m_hasGrant = false;
+    bool m_isFaceUpgrade = false;
+    qint64 m_bytesSent = 0;
 };
 
 } // namespace demo

@@ -1,9 +1,11 @@
 #include "ServersModule.h"
 
+#include "BackupArchive.h"
 #include "ControlArgs.h"
 #include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
+#include "MediaStreams.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
@@ -17,7 +19,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -32,6 +34,10 @@ constexpr int kLogoutForRestore = -6225;
 constexpr int kProgressStep = 20;
 constexpr int kFailedProgress = -1;
 constexpr int kCmuType = 2;
+// The file store's folder of backup archives.
+const char kBackupFolder[] = "OstrelDatabase";
+constexpr int kYxaType = 5;
+constexpr int kCpuRunEnv = 2;
 
 QJsonObject ok()
 {
@@ -79,6 +85,7 @@ QString quoted(const QString &identifier)
 
 ServersModule::ServersModule(PlatformEngine &engine)
     : PlatformModule(engine)
+    , m_startTime(QDateTime::currentDateTime())
 {
     m_timer.setInterval(kProgressStepMs);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { step(); });
@@ -93,7 +100,8 @@ bool ServersModule::createTables(QString *errorText)
                          "key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(server_id, key))"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS servers_relays(id INTEGER PRIMARY KEY, "
                            "server_id INTEGER NOT NULL, channel_uid TEXT NOT NULL, "
-                           "client_ip TEXT NOT NULL, stream_id INTEGER NOT NULL, "
+                           "client_ip TEXT NOT NULL, client_port INTEGER NOT NULL DEFAULT 0, "
+                           "input_kbps INTEGER NOT NULL DEFAULT 0, output_kbps INTEGER NOT NULL DEFAULT 0, "
                            "start_time TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS servers_snap_counts(server_id INTEGER NOT NULL, "
                            "channel_uid TEXT NOT NULL, count INTEGER NOT NULL, "
@@ -121,11 +129,11 @@ bool ServersModule::seed(const QJsonObject &fixture, QString *errorText)
                QStringLiteral("INSERT INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"),
                { QStringLiteral("serverId"), QStringLiteral("key"), QStringLiteral("value") })
         && insertAll(QStringLiteral("relays"),
-            QStringLiteral(
-                "INSERT INTO servers_relays(server_id, channel_uid, client_ip, stream_id, start_time) "
-                "VALUES(?, ?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO servers_relays(server_id, channel_uid, client_ip, client_port, "
+                           "input_kbps, output_kbps, start_time) VALUES(?, ?, ?, ?, ?, ?, ?)"),
             { QStringLiteral("serverId"), QStringLiteral("channelUid"), QStringLiteral("clientIp"),
-                QStringLiteral("streamId"), QStringLiteral("startTime") })
+                QStringLiteral("clientPort"), QStringLiteral("inputKbps"), QStringLiteral("outputKbps"),
+                QStringLiteral("startTime") })
         && insertAll(QStringLiteral("snapCounts"),
             QStringLiteral("INSERT INTO servers_snap_counts(server_id, channel_uid, count) VALUES(?, ?, ?)"),
             { QStringLiteral("serverId"), QStringLiteral("channelUid"), QStringLiteral("count") });
@@ -161,7 +169,8 @@ QVector<ControlEntry> ServersModule::controls()
 {
     // database-fail --kind backup|restore: the next job of that kind
     // reports a negative progress half-way and changes nothing.
-    return { { QStringLiteral("database-fail"), [this](const ControlArgs &args) {
+    return { { QStringLiteral("server"), [this](const ControlArgs &args) { return stageServer(args); } },
+        { QStringLiteral("database-fail"), [this](const ControlArgs &args) {
                   const QString kind = args.value(QStringLiteral("kind"));
                   if (kind == QLatin1String("backup"))
                       m_isBackupToFail = true;
@@ -195,42 +204,80 @@ int ServersModule::countRows(const QString &sql, const QVariantList &values) con
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
+// A server's details (the document's record with what modifies stored) and
+// its parameters in key order. The servers this process runs have run
+// since the platform started.
 int ServersModule::getParameters(
     const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetServerParamRequestMessage &>(message);
     auto &response = static_cast<OstrelGetServerParamResponseMessage &>(answer);
-    if (!isKnownServer(request.server_id))
+    const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
+    if (server.isEmpty())
         return kUnknownServer;
-    QSqlQuery q
-        = store().query(QStringLiteral("SELECT key, value FROM servers_parameters WHERE server_id = ?"));
-    q.addBindValue(request.server_id);
+    const int serverId = server.value(QLatin1String("id")).toInt();
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT key, value FROM servers_parameters WHERE server_id = ? ORDER BY key"));
+    q.addBindValue(serverId);
     if (!q.exec())
         return kInvalidArgument;
-    response.server_id = request.server_id;
-    while (q.next())
-        response.parameters[q.value(0).toString().toStdString()] = q.value(1).toString().toStdString();
+    const int state = server.value(QLatin1String("server_state")).toInt();
+    response.name = server.value(QLatin1String("server_name")).toString().toStdString();
+    response.remote_ip = server.value(QLatin1String("remote_ip")).toString().toStdString();
+    response.remote_port = server.value(QLatin1String("remote_port")).toInt();
+    response.run_state = state;
+    response.run_time = state == 1 ? int(m_startTime.secsTo(QDateTime::currentDateTime())) : 0;
+    response.version = server.value(QLatin1String("version")).toString(QStringLiteral("1.0.0")).toStdString();
+    response.startup_time = m_startTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    while (q.next()) {
+        OstrelServerParam pair;
+        pair.key = q.value(0).toString().toStdString();
+        pair.value = q.value(1).toString().toStdString();
+        response.params.push_back(pair);
+    }
     return 0;
 }
 
+// Stores the name, the remote address and the pairs sent (a pair not sent
+// stays as it was).
 int ServersModule::setParameters(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelModifyServerParamRequestMessage &>(message);
-    if (!isKnownServer(request.server_id))
+    const QString uid = QString::fromStdString(request.getUID());
+    const QJsonObject server = serverByUid(uid);
+    if (server.isEmpty())
         return kUnknownServer;
+    const QString name = QString::fromStdString(request.getName());
+    if (name.trimmed().isEmpty())
+        return kInvalidArgument;
+    const int serverId = server.value(QLatin1String("id")).toInt();
     QSqlDatabase db = store().database();
     db.transaction();
-    for (const auto &entry : request.parameters) {
+    for (const OstrelServerParam &pair : request.getParamPairList()) {
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT OR REPLACE INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"));
-        q.addBindValue(request.server_id);
-        q.addBindValue(QString::fromStdString(entry.first));
-        q.addBindValue(QString::fromStdString(entry.second));
+        q.addBindValue(serverId);
+        q.addBindValue(QString::fromStdString(pair.key));
+        q.addBindValue(QString::fromStdString(pair.value));
         if (!q.exec()) {
             db.rollback();
             return kInvalidArgument;
         }
+    }
+    QJsonArray servers = store().document(QStringLiteral("servers")).toArray();
+    for (QJsonValueRef v : servers) {
+        QJsonObject entry = v.toObject();
+        if (entry.value(QLatin1String("server_uid")).toString() != uid)
+            continue;
+        entry.insert(QStringLiteral("server_name"), name);
+        entry.insert(QStringLiteral("remote_ip"), QString::fromStdString(request.getRemoteIP()));
+        entry.insert(QStringLiteral("remote_port"), request.remote_port);
+        v = entry;
+    }
+    if (!store().setDocument(QStringLiteral("servers"), servers)) {
+        db.rollback();
+        return kInvalidArgument;
     }
     db.commit();
     return 0;
@@ -241,7 +288,9 @@ int ServersModule::getPayload(
 {
     const auto &request = static_cast<const OstrelGetServerPayloadRequestMessage &>(message);
     auto &response = static_cast<OstrelGetServerPayloadResponseMessage &>(answer);
-    if (!isKnownServer(request.server_id))
+    const QString uid = QString::fromStdString(request.getUID());
+    const QJsonObject server = serverByUid(uid);
+    if (server.isEmpty())
         return kUnknownServer;
     // Every demo server is this process: its own share of the machine.
     System *system = System::getInstance();
@@ -250,31 +299,90 @@ int ServersModule::getPayload(
     system->getSystemCpuInfo(machineCpu, ownCpu, 0);
     unsigned long long totalKiB = 0, usedKiB = 0, ownKiB = 0;
     system->getSystemMemoryInfo(totalKiB, usedKiB, ownKiB, 0);
-    response.cpu_percent = qBound(0, ownCpu, 100);
-    response.memory_percent = totalKiB > 0 ? int(ownKiB * 100 / totalKiB) : 0;
-    const QStorageInfo disk(backupFolder());
-    response.disk_percent = disk.bytesTotal() > 0
-        ? int((disk.bytesTotal() - disk.bytesAvailable()) * 100 / disk.bytesTotal())
-        : 0;
+    const StagedLoad staged = m_stagedLoads.value(uid);
+    response.cpu.set_total(staged.cpu.size() == 2 ? staged.cpu.at(0) : qBound(0, machineCpu, 100));
+    response.cpu.set_own(staged.cpu.size() == 2 ? staged.cpu.at(1) : qBound(0, ownCpu, 100));
+    response.memory.set_total(staged.memory.size() == 3 ? staged.memory.at(0) : int(totalKiB / 1024));
+    response.memory.set_used(staged.memory.size() == 3 ? staged.memory.at(1) : int(usedKiB / 1024));
+    response.memory.set_own(staged.memory.size() == 3 ? staged.memory.at(2) : int(ownKiB / 1024));
+    const bool isAnalysis = server.value(QLatin1String("server_type_code")).toInt() == kYxaType;
+    response.run_env = staged.env >= 0 ? staged.env : (isAnalysis ? kCpuRunEnv : 0);
     return 0;
 }
 
+QJsonObject ServersModule::serverByUid(const QString &uid) const
+{
+    for (const QJsonValue &v : store().document(QStringLiteral("servers")).toArray()) {
+        if (!uid.isEmpty() && v.toObject().value(QLatin1String("server_uid")).toString() == uid)
+            return v.toObject();
+    }
+    return {};
+}
+
+// ctl server --uid U [--state 0|1] [--cpu TOTAL,OWN] [--memory TOTAL,USED,OWN]
+// [--env CODE] [--clear]: a server's state and the load it answers.
+QJsonObject ServersModule::stageServer(const ControlArgs &args)
+{
+    const QString uid = args.value(QStringLiteral("uid"));
+    if (serverByUid(uid).isEmpty())
+        return failure(QStringLiteral("server needs --uid of a server"));
+    const auto numbers = [&](const QString &name, int count, QVector<int> &out) {
+        if (!args.has(name))
+            return true;
+        out.clear();
+        for (const QString &part : args.value(name).split(QLatin1Char(','))) {
+            bool isNumber = false;
+            out.append(part.trimmed().toInt(&isNumber));
+            if (!isNumber)
+                return false;
+        }
+        return out.size() == count;
+    };
+    StagedLoad staged = args.has(QStringLiteral("clear")) ? StagedLoad() : m_stagedLoads.value(uid);
+    bool isOk = true;
+    const int env = int(args.number(QStringLiteral("env"), staged.env, &isOk));
+    if (!isOk || !numbers(QStringLiteral("cpu"), 2, staged.cpu) || !numbers(QStringLiteral("memory"), 3, staged.memory))
+        return failure(QStringLiteral("server: --cpu TOTAL,OWN, --memory TOTAL,USED,OWN and --env CODE are numbers"));
+    staged.env = env;
+    m_stagedLoads.insert(uid, staged);
+    if (args.has(QStringLiteral("state"))) {
+        const int state = int(args.number(QStringLiteral("state"), 1, &isOk));
+        if (!isOk || (state != 0 && state != 1))
+            return failure(QStringLiteral("server: --state is 0 or 1"));
+        QJsonArray servers = store().document(QStringLiteral("servers")).toArray();
+        for (QJsonValueRef v : servers) {
+            QJsonObject entry = v.toObject();
+            if (entry.value(QLatin1String("server_uid")).toString() == uid) {
+                entry.insert(QStringLiteral("server_state"), state);
+                v = entry;
+            }
+        }
+        store().setDocument(QStringLiteral("servers"), servers);
+    }
+    return ok();
+}
+
+// Refuses the management server every session is logged in to and any
+// server online, with -7009, before deleting anything.
 int ServersModule::deleteServers(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelDeleteServerRequestMessage &>(message);
     const QString cmuInUse = store().settings().value(QLatin1String("cmuId")).toString();
     QSet<int> doomed;
-    for (int32_t id : request.server_ids) {
-        const QJsonObject server = serverById(id);
-        if (server.isEmpty())
+    for (const ST_OstrelServerDel &entry : request.getList()) {
+        const QJsonObject server = serverById(entry.server_id);
+        if (server.isEmpty() || server.value(QLatin1String("server_uid")).toString()
+                != QString::fromStdString(entry.uid))
             return kUnknownServer;
-        // The management server every session is logged in to stays.
-        if (server.value(QLatin1String("server_type_code")).toInt() == kCmuType
-            && server.value(QLatin1String("server_uid")).toString() == cmuInUse)
+        const bool isCmuInUse = server.value(QLatin1String("server_type_code")).toInt() == kCmuType
+            && server.value(QLatin1String("server_uid")).toString() == cmuInUse;
+        if (isCmuInUse || server.value(QLatin1String("server_state")).toInt() == 1)
             return kInvalidArgument;
-        doomed.insert(id);
+        doomed.insert(entry.server_id);
     }
+    if (doomed.isEmpty())
+        return kInvalidArgument;
     QJsonArray kept;
     for (const QJsonValue &v : store().document(QStringLiteral("servers")).toArray()) {
         if (!doomed.contains(v.toObject().value(QLatin1String("id")).toInt()))
@@ -290,31 +398,53 @@ int ServersModule::deleteServers(
 
 QString ServersModule::backupFolder() const
 {
-    return QFileInfo(store().database().databaseName()).absolutePath() + QStringLiteral("/backups");
+    return engine().options().dataDir + QStringLiteral("/files/") + QLatin1String(kBackupFolder);
 }
 
+// A backup of kind 1 to 4 becomes the archive "backup_<kind>_<time>.zip" of
+// the file store's backup folder; the answer names it as the store does.
 int ServersModule::backup(
-    const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelBackupDatabaseRequestMessage &>(message);
-    return startJob(Job::Backup, QString::fromStdString(request.backup_path), context);
+    if (request.backup_type < 1 || request.backup_type > 4)
+        return kInvalidArgument;
+    const QString name = QStringLiteral("backup_%1_%2.zip")
+                             .arg(request.backup_type)
+                             .arg(engine().now().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const int code = startJob(Job::Backup, backupFolder() + QLatin1Char('/') + name, context);
+    if (code != 0)
+        return code;
+    m_backupKind = request.backup_type;
+    static_cast<OstrelBackupDatabaseResponseMessage &>(answer).file_path
+        = (QLatin1String(kBackupFolder) + QLatin1Char('\\') + name).toStdString();
+    return 0;
 }
 
+// The archive is checked before anything changes: -7009 for one that is
+// not there, not a sound backup archive, or outside the file store.
 int ServersModule::restore(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelRestoreBackupDatabaseRequestMessage &>(message);
-    return startJob(Job::Restore, QString::fromStdString(request.backup_path), context);
+    if (m_job != Job::None)
+        return kDatabaseBusy;
+    const QString archive = RemotePath::resolve(
+        engine().options().dataDir + QStringLiteral("/files"), QString::fromStdString(request.getURL()));
+    auto folder = std::make_unique<QTemporaryDir>();
+    QString database;
+    if (archive.isEmpty() || !folder->isValid()
+        || !BackupArchive::extract(archive, engine().options().maxUploadBytes, folder->path(), &database))
+        return kInvalidArgument;
+    m_restoreFolder = std::move(folder);
+    return startJob(Job::Restore, database, context);
 }
 
-int ServersModule::startJob(Job job, const QString &backupName, const RequestContext &context)
+int ServersModule::startJob(Job job, const QString &path, const RequestContext &context)
 {
     if (m_job != Job::None)
         return kDatabaseBusy;
-    const QString path = RemotePath::resolve(backupFolder(), backupName);
-    if (path.isEmpty() || (job == Job::Restore && !QFileInfo::exists(path)))
-        return kInvalidArgument;
-    if (!QDir().mkpath(backupFolder()))
+    if (path.isEmpty() || !QDir().mkpath(backupFolder()))
         return kInvalidArgument;
     m_job = job;
     m_backupPath = path;
@@ -355,8 +485,12 @@ void ServersModule::step()
 bool ServersModule::runJob()
 {
     QSqlDatabase db = store().database();
-    if (m_job == Job::Backup)
-        return copyDatabase(db, m_backupPath);
+    if (m_job == Job::Backup) {
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("platform.db"));
+        return folder.isValid() && copyDatabase(db, copy)
+            && BackupArchive::write(m_backupPath, copy, m_backupKind, engine().now());
+    }
     // A restore copies every table of this database back from the backup,
     // all or nothing; tables the backup lacks stay as they are.
     QSqlQuery attach(db);
@@ -381,6 +515,7 @@ bool ServersModule::runJob()
     isCopied = isCopied ? db.commit() : (db.rollback(), false);
     QSqlQuery detach(db);
     detach.exec(QStringLiteral("DETACH DATABASE restored"));
+    m_restoreFolder.reset();
     store().forgetRoleCounts();
     return isCopied;
 }
@@ -403,52 +538,86 @@ void ServersModule::pushProgress(int progress)
     }
 }
 
+// The page of the rows (the request's page_num and page_size).
+template <typename Row, typename Request, typename Answer>
+static std::vector<Row> rowsOfPage(const std::vector<Row> &rows, const Request &request, Answer &answer)
+{
+    const int total = int(rows.size());
+    const PageWindow window = PageWindow::sqlPage(total, request.page_num, request.page_size, answer.paging);
+    const auto first = rows.begin() + window.firstRow(total);
+    return std::vector<Row>(first, first + qMin(window.pageSize(), total - window.firstRow(total)));
+}
+
+static std::string timeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// The live streams this platform serves (the media server is this
+// process), then the relays the fixture stored for the server.
 int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetMDURelayInfoRequestMessage &>(message);
     auto &response = static_cast<OstrelGetMDURelayInfoResponseMessage &>(answer);
-    const int total = countRows(
-        QStringLiteral("SELECT COUNT(*) FROM servers_relays WHERE server_id = ?"), { request.server_id });
-    const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
+    const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
+    if (server.isEmpty())
+        return kUnknownServer;
+    std::vector<OstrelRelay> rows;
+    for (const MediaStreams::LiveRelay &live : engine().streams().liveRelays()) {
+        OstrelRelay relay;
+        relay.set_channel_uid(live.channelUid.toStdString());
+        relay.set_ip(live.ip.toStdString());
+        relay.set_port(live.port);
+        relay.set_input_bitrate(live.bitRateKbps);
+        relay.set_output_bitrate(live.bitRateKbps);
+        relay.set_request_time(timeText(live.requestTime));
+        rows.push_back(relay);
+    }
     QSqlQuery q = store().query(
-        QStringLiteral("SELECT id, channel_uid, client_ip, stream_id, start_time "
-                       "FROM servers_relays WHERE server_id = ? ORDER BY id LIMIT ? OFFSET ?"));
-    q.addBindValue(request.server_id);
-    q.addBindValue(rows.pageSize());
-    q.addBindValue(rows.firstRow(total));
+        QStringLiteral("SELECT channel_uid, client_ip, client_port, input_kbps, output_kbps, start_time "
+                       "FROM servers_relays WHERE server_id = ? ORDER BY id"));
+    q.addBindValue(server.value(QLatin1String("id")).toInt());
     q.exec();
     while (q.next()) {
         OstrelRelay relay;
-        relay.set_id(q.value(0).toInt());
-        relay.set_server_id(request.server_id);
-        relay.set_channel_uid(q.value(1).toString().toStdString());
-        relay.set_client_ip(q.value(2).toString().toStdString());
-        relay.set_stream_id(q.value(3).toInt());
-        relay.set_start_time(q.value(4).toString().toStdString());
-        response.relays.push_back(relay);
+        relay.set_channel_uid(q.value(0).toString().toStdString());
+        relay.set_ip(q.value(1).toString().toStdString());
+        relay.set_port(q.value(2).toInt());
+        relay.set_input_bitrate(q.value(3).toInt());
+        relay.set_output_bitrate(q.value(4).toInt());
+        relay.set_request_time(q.value(5).toString().toStdString());
+        rows.push_back(relay);
     }
+    response.relays = rowsOfPage(rows, request, response);
     return 0;
 }
 
+// The devices online now, with the time they last came online.
 int ServersModule::onlineDevices(
     const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetCMUOnlineDevicesRequestMessage &>(message);
     auto &response = static_cast<OstrelGetCMUOnlineDevicesResponseMessage &>(answer);
+    if (serverByUid(QString::fromStdString(request.getUID())).isEmpty())
+        return kUnknownServer;
     const int total = countRows(QStringLiteral("SELECT COUNT(*) FROM devices WHERE state = 1"), {});
     const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     response.paging.online_count = total;
     QSqlQuery q = store().query(
-        QStringLiteral("SELECT id, uid, name, ip FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
+        QStringLiteral("SELECT uid, name, ip, port FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
     q.addBindValue(rows.pageSize());
     q.addBindValue(rows.firstRow(total));
     q.exec();
+    const QDateTime now = engine().now();
     while (q.next()) {
         OstrelOnlineDevice device;
-        device.set_device_id(q.value(0).toInt());
-        device.set_device_uid(q.value(1).toString().toStdString());
-        device.set_device_name(q.value(2).toString().toStdString());
-        device.set_device_ip(q.value(3).toString().toStdString());
+        device.set_device_uid(q.value(0).toString().toStdString());
+        device.set_device_name(q.value(1).toString().toStdString());
+        device.set_ip(q.value(2).toString().toStdString());
+        device.set_port(q.value(3).toInt());
+        const QDateTime since = m_startTime;
+        device.set_login_time(timeText(since));
+        device.set_online_time(int(since.secsTo(now)));
         response.devices.push_back(device);
     }
     return 0;
@@ -459,42 +628,62 @@ int ServersModule::onlineUsers(
 {
     const auto &request = static_cast<const OstrelGetCMUOnlineUsersRequestMessage &>(message);
     auto &response = static_cast<OstrelGetCMUOnlineUsersResponseMessage &>(answer);
+    if (serverByUid(QString::fromStdString(request.getUID())).isEmpty())
+        return kUnknownServer;
     QList<PlatformSession *> sessions = engine().pickSessions(QString(), QString(), false);
     std::sort(sessions.begin(), sessions.end(),
         [](const PlatformSession *a, const PlatformSession *b) { return a->handle() < b->handle(); });
-    const PageWindow rows
-        = PageWindow::sqlPage(sessions.size(), request.page_num, request.page_size, response.paging);
-    for (const PlatformSession *session : sessions.mid(rows.firstRow(sessions.size()), rows.pageSize())) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<OstrelOnlineUser> rows;
+    for (const PlatformSession *session : sessions) {
         OstrelOnlineUser user;
-        user.set_user_id(session->userId());
         user.set_user_name(session->userName().toStdString());
-        user.set_client_ip(session->peerAddress().toStdString());
-        user.set_login_time(
-            session->loginTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
-        response.users.push_back(user);
+        user.set_ip(session->peerAddress().toStdString());
+        user.set_port(session->peerPort());
+        user.set_login_time(timeText(session->loginTime()));
+        user.set_online_time(int(session->loginTime().secsTo(now)));
+        rows.push_back(user);
     }
+    response.users = rowsOfPage(rows, request, response);
     return 0;
 }
 
+// Per channel of the analysis server: its snapshots, all counted valid (the
+// demo stores faces only).
 int ServersModule::snapInfo(
     const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
 {
     const auto &request = static_cast<const OstrelGetYXASnapInfoRequestMessage &>(message);
     auto &response = static_cast<OstrelGetYXASnapInfoResponseMessage &>(answer);
-    if (!isKnownServer(request.server_id))
+    const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
+    if (server.isEmpty())
         return kUnknownServer;
+    const int serverId = server.value(QLatin1String("id")).toInt();
     const int total
-        = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"),
-            { request.server_id });
+        = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"), { serverId });
     const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, count FROM servers_snap_counts "
                                                "WHERE server_id = ? ORDER BY channel_uid LIMIT ? OFFSET ?"));
-    q.addBindValue(request.server_id);
+    q.addBindValue(serverId);
     q.addBindValue(rows.pageSize());
     q.addBindValue(rows.firstRow(total));
     q.exec();
-    while (q.next())
-        response.snap_counts[q.value(0).toString().toStdString()] = q.value(1).toInt();
+    while (q.next()) {
+        OstrelSnap snap;
+        const QString channelUid = q.value(0).toString();
+        snap.set_channel_uid(channelUid.toStdString());
+        DeviceRow device;
+        if (store().deviceByUid(channelUid.section(QLatin1Char('_'), 0, 0), device)) {
+            snap.set_ip(device.ip.toStdString());
+            snap.set_port(device.port);
+        }
+        snap.set_face_count(q.value(1).toInt());
+        snap.set_valid_face_count(q.value(1).toInt());
+        snap.set_body_count(0);
+        snap.set_valid_body_count(0);
+        snap.set_login_time(timeText(m_startTime));
+        response.snaps.push_back(snap);
+    }
     return 0;
 }
 

@@ -2,7 +2,13 @@
 
 #include "PlatformModule.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
+#include <QVector>
 
 class OstrelPaging;
 
@@ -16,8 +22,9 @@ namespace demo {
 //
 // Backup and restore run one at a time (-6206 while one runs), stepped by a
 // timer on the engine thread; progress goes to the session that asked.
-// Backups live in the data folder's "backups"; the request names a file
-// there, never a path of its own.
+// Backups are zip archives (see BackupArchive) in the file store's
+// "OstrelDatabase" folder; a restore names one as the store does and is
+// checked before anything changes.
 class ServersModule : public PlatformModule
 {
 public:
@@ -46,20 +53,34 @@ private:
     int onlineUsers(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
     int snapInfo(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &);
 
+    // What ctl server staged for a server's load answers (empty: measured).
+    struct StagedLoad {
+        QVector<int> cpu; // total, own
+        QVector<int> memory; // total, used, own (MB)
+        int env = -1;
+    };
+
     bool isKnownServer(int serverId) const;
+    QJsonObject serverByUid(const QString &uid) const;
+    QJsonObject stageServer(const ControlArgs &args);
     QJsonObject serverById(int serverId) const;
-    int startJob(Job job, const QString &backupName, const RequestContext &context);
+    int startJob(Job job, const QString &path, const RequestContext &context);
     void step();
     bool runJob();
     void pushProgress(int progress);
     QString backupFolder() const;
     int countRows(const QString &sql, const QVariantList &values) const;
 
+    QHash<QString, StagedLoad> m_stagedLoads;
+    // When this platform started: its devices came online then.
+    QDateTime m_startTime;
     QTimer m_timer;
     Job m_job = Job::None;
     int m_nProgress = 0;
     int m_nRequesterHandle = 0;
-    QString m_backupPath;
+    QString m_backupPath; // the archive to write, or the database to restore from
+    int m_backupKind = 0;
+    std::unique_ptr<QTemporaryDir> m_restoreFolder;
     // Set by control: the next job of that kind fails half-way.
     bool m_isBackupToFail = false;
     bool m_isRestoreToFail = false;

@@ -26,14 +26,17 @@ QString text(const std::string &value)
     return QString::fromStdString(value);
 }
 
-void bindFilter(QSqlQuery &query, const OstrelGetUserLogRequestMessage &request)
+// The user name reads as the requester: the asking session's own name (or
+// none) asks for every user's logs; another name filters by that user.
+void bindFilter(QSqlQuery &query, const OstrelGetUserLogRequestMessage &request, const QString &requester)
 {
+    const QString user = text(request.getUserName()) == requester ? QString() : text(request.getUserName());
     QString ids;
     for (int id : request.getLogTypeOptionIDList())
         ids += QStringLiteral(",%1").arg(id);
     if (!ids.isEmpty())
         ids += QLatin1Char(',');
-    for (const QString &value : { text(request.getUserName()), text(request.getKeyword()),
+    for (const QString &value : { user, text(request.getKeyword()),
              text(request.getBeginTime()), text(request.getEndTime()), ids }) {
         // A null text would bind as NULL, which no filter compares equal to "".
         const QString bound = value.isNull() ? QStringLiteral("") : value;
@@ -84,12 +87,12 @@ int UserLogModule::addLog(
 }
 
 int UserLogModule::getLogs(
-    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &get = static_cast<const OstrelGetUserLogRequestMessage &>(request);
     auto &page = static_cast<OstrelGetUserLogResponseMessage &>(answer);
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*)") + QLatin1String(kFilter));
-    bindFilter(count, get);
+    bindFilter(count, get, context.userName);
     if (!count.exec() || !count.next())
         return -3006;
     const int total = count.value(0).toInt();
@@ -99,7 +102,7 @@ int UserLogModule::getLogs(
 
     QSqlQuery rows = store().query(QStringLiteral("SELECT id, create_time, user_name, option_id, note")
         + QLatin1String(kFilter) + QStringLiteral(" ORDER BY id LIMIT ? OFFSET ?"));
-    bindFilter(rows, get);
+    bindFilter(rows, get, context.userName);
     rows.addBindValue(pageSize);
     rows.addBindValue(qint64(pageNum - 1) * pageSize);
     if (!rows.exec())

@@ -122,6 +122,10 @@ public:
     void getDeviceTypeList(QVector<Node> &items) const { m_objTypeLists.deviceTypeItems(items); }
     void getLogTypeList(QVector<Node> &items) const { m_objTypeLists.logTypeItems(items); }
     void getLogTypeOptionList(QVector<Node> &items) const { m_objTypeLists.logTypeOptionItems(items); }
+    // The log types and their options as nodes named by their translated
+    // names, the cached record as each node's object, in cache order.
+    void getLogTypeNodes(QVector<Node> &items) const { m_objTypeLists.logTypeItems(items); }
+    void getLogTypeOptionNodes(QVector<Node> &items) const { m_objTypeLists.logTypeOptionItems(items); }
     void getOverTmpReasonList(QVector<Node> &items) const { m_objTypeLists.overTmpReasonItems(items); }
     void getPersonTypeList(QVector<Node> &items) const { m_objTypeLists.personTypeItems(items); }
     void getProtocolList(QVector<Node> &items) const { m_objTypeLists.protocolItems(items); }

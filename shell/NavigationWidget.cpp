@@ -1,5 +1,10 @@
 #include "NavigationWidget.h"
 
+#include "KitServices.h"
+#include "QSystem.h"
+
+#include <QPointer>
+
 #include "About.h"
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
@@ -192,8 +197,18 @@ void NavigationWidget::setMainWindowFlag(bool isMain)
 {
     m_isMainWindow = isMain;
     m_tabWidget->setMainFlag(isMain);
-    if (isMain)
+    if (isMain) {
         m_titleWidget->slotMainFlag(true);
+        // A page that must end the program (a restored database) quits as
+        // the forced logout does: without asking, through the quit path.
+        QPointer<NavigationWidget> window = this;
+        KitServices::setQuitRequest([window] {
+            if (window)
+                window->slot_appQuitAction();
+            else
+                QSystem::quitApplication();
+        });
+    }
     else
         m_titleWidget->hideFunctionButtons();
 }

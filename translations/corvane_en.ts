@@ -144,6 +144,73 @@
     </message>
 </context>
 <context>
+    <name>BackupDataDialog</name>
+    <message>
+        <source>TK_BackupData</source>
+        <translation>Back up data</translation>
+    </message>
+    <message>
+        <source>TK_BackupType</source>
+        <translation>Backup kind</translation>
+    </message>
+    <message>
+        <source>TK_FilePath</source>
+        <translation>Save folder</translation>
+    </message>
+    <message>
+        <source>TK_BackupProgress</source>
+        <translation>Backup progress</translation>
+    </message>
+    <message>
+        <source>TK_DownloadProgress</source>
+        <translation>Download progress</translation>
+    </message>
+    <message>
+        <source>TK_BeginBackup</source>
+        <translation>Start backup</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_BackupNeedTimeNotClose</source>
+        <translation>A backup takes a while; keep the program running</translation>
+    </message>
+    <message>
+        <source>TK_SavePath</source>
+        <translation>Save folder</translation>
+    </message>
+    <message>
+        <source>TK_BackupFailed</source>
+        <translation>Backup failed</translation>
+    </message>
+    <message>
+        <source>TK_DownError</source>
+        <translation>download error</translation>
+    </message>
+    <message>
+        <source>TK_BackupFinish</source>
+        <translation>Backup finished</translation>
+    </message>
+    <message>
+        <source>TK_All</source>
+        <translation>Everything</translation>
+    </message>
+    <message>
+        <source>TK_DataBase</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <source>TK_Log</source>
+        <translation>Logs</translation>
+    </message>
+    <message>
+        <source>TK_Alarm</source>
+        <translation>Alarms</translation>
+    </message>
+</context>
+<context>
     <name>CalendarWidget</name>
     <message>
         <source>TK_TimeSelect</source>
@@ -177,6 +244,25 @@
     </message>
 </context>
 <context>
+    <name>DevInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_LoginTime</source>
+        <translation>Login time</translation>
+    </message>
+    <message>
+        <source>TK_OnlineTime</source>
+        <translation>Online (s)</translation>
+    </message>
+</context>
+<context>
     <name>DeviceWidget</name>
     <message>
         <source>TK_Mainstream</source>
@@ -197,6 +283,29 @@
     <message>
         <source>TK_Device_Config</source>
         <translation>Device configuration</translation>
+    </message>
+</context>
+<context>
+    <name>DispenseVideoInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_ChannelUID</source>
+        <translation>Channel UID</translation>
+    </message>
+    <message>
+        <source>TK_InputBitrate</source>
+        <translation>Input bit rate</translation>
+    </message>
+    <message>
+        <source>TK_OutputBitrate</source>
+        <translation>Output bit rate</translation>
+    </message>
+    <message>
+        <source>TK_RequestTime</source>
+        <translation>Request time</translation>
     </message>
 </context>
 <context>
@@ -499,6 +608,69 @@
     </message>
 </context>
 <context>
+    <name>LogWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>TK_Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>TK_Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>TK_Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>TK_UserLogManage</source>
+        <translation>Operation logs</translation>
+    </message>
+    <message>
+        <source>TK_OnlyRemark</source>
+        <translation>Searches the notes</translation>
+    </message>
+    <message>
+        <source>TK_UserLogType</source>
+        <translation>Log type</translation>
+    </message>
+    <message>
+        <source>TK_UserLogOrigin</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>TK_UserLogKey</source>
+        <translation>Keyword</translation>
+    </message>
+    <message>
+        <source>TK_Query</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>TK_GetUerLogMsgFailed</source>
+        <translation>The operation logs could not be read</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>TK_NoRecords</source>
+        <translation>No records</translation>
+    </message>
+    <message>
+        <source>TK_SearchFinised</source>
+        <translation>Search finished</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>TK_VERSION</source>
@@ -548,6 +720,33 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>The help document was not found</translation>
+    </message>
+</context>
+<context>
+    <name>PerformanceInServWidget</name>
+    <message>
+        <source>TK_CpuUsePercent</source>
+        <translation>CPU use</translation>
+    </message>
+    <message>
+        <source>TK_MemoryUsePercent</source>
+        <translation>Memory use</translation>
+    </message>
+    <message>
+        <source>TK_MemoryTotal</source>
+        <translation>Total memory</translation>
+    </message>
+    <message>
+        <source>TK_MemoryUse</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>TK_Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>TK_Remain</source>
+        <translation>Free</translation>
     </message>
 </context>
 <context>
@@ -3249,6 +3448,331 @@
     </message>
 </context>
 <context>
+    <name>RecoveryBackupDialog</name>
+    <message>
+        <source>TK_RecoveryBackup</source>
+        <translation>Recover from a backup</translation>
+    </message>
+    <message>
+        <source>TK_SelectFile</source>
+        <translation>Backup file</translation>
+    </message>
+    <message>
+        <source>TK_UploadProgress</source>
+        <translation>Upload progress</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryProgress</source>
+        <translation>Recovery progress</translation>
+    </message>
+    <message>
+        <source>TK_BeginRecovery</source>
+        <translation>Start recovery</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryNeedTimeNotClose</source>
+        <translation>A recovery takes a while; keep the program running</translation>
+    </message>
+    <message>
+        <source>TK_SelectBakFile</source>
+        <translation>Choose a backup file</translation>
+    </message>
+    <message>
+        <source>TK_FileEmptyTip</source>
+        <translation>Choose a backup file</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryFailed</source>
+        <translation>Recovery failed</translation>
+    </message>
+    <message>
+        <source>TK_UploadError</source>
+        <translation>upload error</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryFinish</source>
+        <translation>Recovered; the program ends </translation>
+    </message>
+</context>
+<context>
+    <name>ServerManageWidget</name>
+    <message>
+        <source>TK_ServerManagerProcess</source>
+        <translation>Server management</translation>
+    </message>
+    <message>
+        <source>TK_ServInfoEdit</source>
+        <translation>Edit server details</translation>
+    </message>
+    <message>
+        <source>TK_ServInfo</source>
+        <translation>Server details</translation>
+    </message>
+    <message>
+        <source>TK_Server</source>
+        <translation>Servers</translation>
+    </message>
+    <message>
+        <source>TK_Performance</source>
+        <translation>Performance</translation>
+    </message>
+    <message>
+        <source>TK_YXARunEnV</source>
+        <translation>Run environment</translation>
+    </message>
+    <message>
+        <source>TK_CUServer</source>
+        <translation>Client server</translation>
+    </message>
+    <message>
+        <source>TK_CMUServer</source>
+        <translation>Management server</translation>
+    </message>
+    <message>
+        <source>TK_MDUServer</source>
+        <translation>Media server</translation>
+    </message>
+    <message>
+        <source>TK_NRUServer</source>
+        <translation>Recording server</translation>
+    </message>
+    <message>
+        <source>TK_YXAServer</source>
+        <translation>Analysis server</translation>
+    </message>
+    <message>
+        <source>TK_UnknownServer</source>
+        <translation>Unknown server</translation>
+    </message>
+    <message>
+        <source>TK_Hour</source>
+        <translation> h</translation>
+    </message>
+    <message>
+        <source>TK_Minute</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>TK_Second</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>TK_User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>TK_DispenseVideo</source>
+        <translation>Relayed video</translation>
+    </message>
+    <message>
+        <source>TK_SnapInfo</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_Day</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>TK_Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>TK_Debug</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>TK_Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>TK_NameEmptyTip</source>
+        <translation>Enter a name</translation>
+    </message>
+    <message>
+        <source>TK_IllegalCharacters</source>
+        <translation>Spaces are not allowed</translation>
+    </message>
+    <message>
+        <source>TK_SaveDayEmptyTip</source>
+        <translation>Enter the days</translation>
+    </message>
+    <message>
+        <source>TK_ModifySuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>TK_CurCmuCanNotDelete</source>
+        <translation>The management server in use cannot be deleted</translation>
+    </message>
+    <message>
+        <source>TK_OnlineServCanNotDelete</source>
+        <translation>An online server cannot be deleted</translation>
+    </message>
+    <message>
+        <source>TK_ServerDeleteConfim</source>
+        <translation>Delete this server?</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>TK_ServName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>TK_RunSta</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>TK_LogType</source>
+        <translation>Log level</translation>
+    </message>
+    <message>
+        <source>TK_RemoteIPPort</source>
+        <translation>Remote address</translation>
+    </message>
+    <message>
+        <source>TK_Type</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>TK_RunTime</source>
+        <translation>Running for</translation>
+    </message>
+    <message>
+        <source>TK_DataSaveDay</source>
+        <translation>Days data are kept</translation>
+    </message>
+    <message>
+        <source>TK_Domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>TK_LogSaveDay</source>
+        <translation>Days logs are kept</translation>
+    </message>
+    <message>
+        <source>TK_StartupTime</source>
+        <translation>Started at</translation>
+    </message>
+    <message>
+        <source>TK_Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>TK_Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>TK_Back</source>
+        <translation>Back up</translation>
+    </message>
+    <message>
+        <source>TK_Recover</source>
+        <translation>Recover</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>TK_GPU</source>
+        <translation>GPU</translation>
+    </message>
+    <message>
+        <source>TK_CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>TK_CPUOKAndGPUError</source>
+        <translation>CPU working, GPU fault</translation>
+    </message>
+    <message>
+        <source>TK_GPUPartsOK</source>
+        <translation>GPU partly working</translation>
+    </message>
+    <message>
+        <source>TK_CPUPartsOK</source>
+        <translation>CPU partly working</translation>
+    </message>
+    <message>
+        <source>TK_GPUError</source>
+        <translation>GPU fault</translation>
+    </message>
+    <message>
+        <source>TK_CPUError</source>
+        <translation>CPU fault</translation>
+    </message>
+    <message>
+        <source>TK_GPUAndCPUError</source>
+        <translation>GPU and CPU fault</translation>
+    </message>
+</context>
+<context>
+    <name>SnapInfoInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_ChannelUid</source>
+        <translation>Channel UID</translation>
+    </message>
+    <message>
+        <source>TK_LoginTime</source>
+        <translation>Login time</translation>
+    </message>
+    <message>
+        <source>TK_FaceSnapCount</source>
+        <translation>Face snapshots</translation>
+    </message>
+    <message>
+        <source>TK_FaceValidCount</source>
+        <translation>Valid faces</translation>
+    </message>
+    <message>
+        <source>TK_BodySnapCount</source>
+        <translation>Body snapshots</translation>
+    </message>
+    <message>
+        <source>TK_BodyValidCount</source>
+        <translation>Valid bodies</translation>
+    </message>
+</context>
+<context>
     <name>SystemWidget</name>
     <message>
         <source>TK_System</source>
@@ -3613,6 +4137,25 @@
     <message>
         <source>TK_Quit</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>UserInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>TK_LoginTime</source>
+        <translation>Login time</translation>
+    </message>
+    <message>
+        <source>TK_OnlineTime</source>
+        <translation>Online (s)</translation>
     </message>
 </context>
 <context>

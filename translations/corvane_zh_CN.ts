@@ -144,6 +144,73 @@
     </message>
 </context>
 <context>
+    <name>BackupDataDialog</name>
+    <message>
+        <source>TK_BackupData</source>
+        <translation>数据备份</translation>
+    </message>
+    <message>
+        <source>TK_BackupType</source>
+        <translation>备份类型</translation>
+    </message>
+    <message>
+        <source>TK_FilePath</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>TK_BackupProgress</source>
+        <translation>备份进度</translation>
+    </message>
+    <message>
+        <source>TK_DownloadProgress</source>
+        <translation>下载进度</translation>
+    </message>
+    <message>
+        <source>TK_BeginBackup</source>
+        <translation>开始备份</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_BackupNeedTimeNotClose</source>
+        <translation>备份需要一段时间，请勿关闭程序</translation>
+    </message>
+    <message>
+        <source>TK_SavePath</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>TK_BackupFailed</source>
+        <translation>备份失败</translation>
+    </message>
+    <message>
+        <source>TK_DownError</source>
+        <translation>下载出错</translation>
+    </message>
+    <message>
+        <source>TK_BackupFinish</source>
+        <translation>备份完成</translation>
+    </message>
+    <message>
+        <source>TK_All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>TK_DataBase</source>
+        <translation>数据库</translation>
+    </message>
+    <message>
+        <source>TK_Log</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>TK_Alarm</source>
+        <translation>报警</translation>
+    </message>
+</context>
+<context>
     <name>CalendarWidget</name>
     <message>
         <source>TK_TimeSelect</source>
@@ -177,6 +244,25 @@
     </message>
 </context>
 <context>
+    <name>DevInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>TK_LoginTime</source>
+        <translation>登录时间</translation>
+    </message>
+    <message>
+        <source>TK_OnlineTime</source>
+        <translation>在线时长(秒)</translation>
+    </message>
+</context>
+<context>
     <name>DeviceWidget</name>
     <message>
         <source>TK_Mainstream</source>
@@ -197,6 +283,29 @@
     <message>
         <source>TK_Device_Config</source>
         <translation>设备配置</translation>
+    </message>
+</context>
+<context>
+    <name>DispenseVideoInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>TK_ChannelUID</source>
+        <translation>通道UID</translation>
+    </message>
+    <message>
+        <source>TK_InputBitrate</source>
+        <translation>输入码率</translation>
+    </message>
+    <message>
+        <source>TK_OutputBitrate</source>
+        <translation>输出码率</translation>
+    </message>
+    <message>
+        <source>TK_RequestTime</source>
+        <translation>请求时间</translation>
     </message>
 </context>
 <context>
@@ -499,6 +608,69 @@
     </message>
 </context>
 <context>
+    <name>LogWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>TK_User</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>TK_Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>TK_Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>TK_Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>TK_UserLogManage</source>
+        <translation>操作日志</translation>
+    </message>
+    <message>
+        <source>TK_OnlyRemark</source>
+        <translation>仅搜索备注</translation>
+    </message>
+    <message>
+        <source>TK_UserLogType</source>
+        <translation>日志类型</translation>
+    </message>
+    <message>
+        <source>TK_UserLogOrigin</source>
+        <translation>日志选项</translation>
+    </message>
+    <message>
+        <source>TK_UserLogKey</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>TK_Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>TK_GetUerLogMsgFailed</source>
+        <translation>获取操作日志失败</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>TK_NoRecords</source>
+        <translation>没有记录</translation>
+    </message>
+    <message>
+        <source>TK_SearchFinised</source>
+        <translation>查询完成</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>TK_VERSION</source>
@@ -548,6 +720,33 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>未找到帮助文档</translation>
+    </message>
+</context>
+<context>
+    <name>PerformanceInServWidget</name>
+    <message>
+        <source>TK_CpuUsePercent</source>
+        <translation>CPU使用率</translation>
+    </message>
+    <message>
+        <source>TK_MemoryUsePercent</source>
+        <translation>内存使用率</translation>
+    </message>
+    <message>
+        <source>TK_MemoryTotal</source>
+        <translation>内存总量</translation>
+    </message>
+    <message>
+        <source>TK_MemoryUse</source>
+        <translation>已使用</translation>
+    </message>
+    <message>
+        <source>TK_Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>TK_Remain</source>
+        <translation>剩余</translation>
     </message>
 </context>
 <context>
@@ -3249,6 +3448,331 @@
     </message>
 </context>
 <context>
+    <name>RecoveryBackupDialog</name>
+    <message>
+        <source>TK_RecoveryBackup</source>
+        <translation>备份恢复</translation>
+    </message>
+    <message>
+        <source>TK_SelectFile</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>TK_UploadProgress</source>
+        <translation>上传进度</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryProgress</source>
+        <translation>恢复进度</translation>
+    </message>
+    <message>
+        <source>TK_BeginRecovery</source>
+        <translation>开始恢复</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryNeedTimeNotClose</source>
+        <translation>恢复需要一段时间，请勿关闭程序</translation>
+    </message>
+    <message>
+        <source>TK_SelectBakFile</source>
+        <translation>选择备份文件</translation>
+    </message>
+    <message>
+        <source>TK_FileEmptyTip</source>
+        <translation>请选择备份文件</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryFailed</source>
+        <translation>恢复失败</translation>
+    </message>
+    <message>
+        <source>TK_UploadError</source>
+        <translation>上传出错</translation>
+    </message>
+    <message>
+        <source>TK_RecoveryFinish</source>
+        <translation>恢复完成，程序即将退出</translation>
+    </message>
+</context>
+<context>
+    <name>ServerManageWidget</name>
+    <message>
+        <source>TK_ServerManagerProcess</source>
+        <translation>服务器管理</translation>
+    </message>
+    <message>
+        <source>TK_ServInfoEdit</source>
+        <translation>编辑服务器信息</translation>
+    </message>
+    <message>
+        <source>TK_ServInfo</source>
+        <translation>服务器信息</translation>
+    </message>
+    <message>
+        <source>TK_Server</source>
+        <translation>服务器</translation>
+    </message>
+    <message>
+        <source>TK_Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message>
+        <source>TK_YXARunEnV</source>
+        <translation>运行环境</translation>
+    </message>
+    <message>
+        <source>TK_CUServer</source>
+        <translation>客户端服务器</translation>
+    </message>
+    <message>
+        <source>TK_CMUServer</source>
+        <translation>管理服务器</translation>
+    </message>
+    <message>
+        <source>TK_MDUServer</source>
+        <translation>媒体服务器</translation>
+    </message>
+    <message>
+        <source>TK_NRUServer</source>
+        <translation>存储服务器</translation>
+    </message>
+    <message>
+        <source>TK_YXAServer</source>
+        <translation>分析服务器</translation>
+    </message>
+    <message>
+        <source>TK_UnknownServer</source>
+        <translation>未知服务器</translation>
+    </message>
+    <message>
+        <source>TK_Hour</source>
+        <translation> 小时</translation>
+    </message>
+    <message>
+        <source>TK_Minute</source>
+        <translation> 分</translation>
+    </message>
+    <message>
+        <source>TK_Second</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>TK_User</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>TK_DispenseVideo</source>
+        <translation>视频转发</translation>
+    </message>
+    <message>
+        <source>TK_SnapInfo</source>
+        <translation>抓拍信息</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>TK_Day</source>
+        <translation>天</translation>
+    </message>
+    <message>
+        <source>TK_Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>TK_Debug</source>
+        <translation>调试</translation>
+    </message>
+    <message>
+        <source>TK_Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>TK_NameEmptyTip</source>
+        <translation>请输入名称</translation>
+    </message>
+    <message>
+        <source>TK_IllegalCharacters</source>
+        <translation>包含非法字符</translation>
+    </message>
+    <message>
+        <source>TK_SaveDayEmptyTip</source>
+        <translation>请输入保存天数</translation>
+    </message>
+    <message>
+        <source>TK_ModifySuccess</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>TK_CurCmuCanNotDelete</source>
+        <translation>当前登录的管理服务器不能删除</translation>
+    </message>
+    <message>
+        <source>TK_OnlineServCanNotDelete</source>
+        <translation>在线服务器不能删除</translation>
+    </message>
+    <message>
+        <source>TK_ServerDeleteConfim</source>
+        <translation>确定删除该服务器吗？</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>TK_ServName</source>
+        <translation>服务器名称</translation>
+    </message>
+    <message>
+        <source>TK_RunSta</source>
+        <translation>运行状态</translation>
+    </message>
+    <message>
+        <source>TK_LogType</source>
+        <translation>日志级别</translation>
+    </message>
+    <message>
+        <source>TK_RemoteIPPort</source>
+        <translation>远程地址</translation>
+    </message>
+    <message>
+        <source>TK_Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>TK_RunTime</source>
+        <translation>运行时长</translation>
+    </message>
+    <message>
+        <source>TK_DataSaveDay</source>
+        <translation>数据保存天数</translation>
+    </message>
+    <message>
+        <source>TK_Domain</source>
+        <translation>域</translation>
+    </message>
+    <message>
+        <source>TK_LogSaveDay</source>
+        <translation>日志保存天数</translation>
+    </message>
+    <message>
+        <source>TK_StartupTime</source>
+        <translation>启动时间</translation>
+    </message>
+    <message>
+        <source>TK_Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>TK_Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>TK_Back</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>TK_Recover</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>TK_GPU</source>
+        <translation>GPU</translation>
+    </message>
+    <message>
+        <source>TK_CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>TK_CPUOKAndGPUError</source>
+        <translation>CPU正常，GPU故障</translation>
+    </message>
+    <message>
+        <source>TK_GPUPartsOK</source>
+        <translation>GPU部分正常</translation>
+    </message>
+    <message>
+        <source>TK_CPUPartsOK</source>
+        <translation>CPU部分正常</translation>
+    </message>
+    <message>
+        <source>TK_GPUError</source>
+        <translation>GPU故障</translation>
+    </message>
+    <message>
+        <source>TK_CPUError</source>
+        <translation>CPU故障</translation>
+    </message>
+    <message>
+        <source>TK_GPUAndCPUError</source>
+        <translation>GPU和CPU均故障</translation>
+    </message>
+</context>
+<context>
+    <name>SnapInfoInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>TK_ChannelUid</source>
+        <translation>通道UID</translation>
+    </message>
+    <message>
+        <source>TK_LoginTime</source>
+        <translation>登录时间</translation>
+    </message>
+    <message>
+        <source>TK_FaceSnapCount</source>
+        <translation>人脸抓拍数</translation>
+    </message>
+    <message>
+        <source>TK_FaceValidCount</source>
+        <translation>有效人脸数</translation>
+    </message>
+    <message>
+        <source>TK_BodySnapCount</source>
+        <translation>人体抓拍数</translation>
+    </message>
+    <message>
+        <source>TK_BodyValidCount</source>
+        <translation>有效人体数</translation>
+    </message>
+</context>
+<context>
     <name>SystemWidget</name>
     <message>
         <source>TK_System</source>
@@ -3613,6 +4137,25 @@
     <message>
         <source>TK_Quit</source>
         <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>UserInServWidget</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>TK_UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>TK_LoginTime</source>
+        <translation>登录时间</translation>
+    </message>
+    <message>
+        <source>TK_OnlineTime</source>
+        <translation>在线时长(秒)</translation>
     </message>
 </context>
 <context>

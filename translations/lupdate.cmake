@@ -1,6 +1,7 @@
 # Extracts the program's translatable messages into .ts files: every .cpp,
 # .h and .ui file of the source tree except tests, the platform stand-ins,
-# the test harness and build folders.
+# the test harness, the upgrade tool (a program of its own that loads no
+# translation) and build folders.
 #
 #   cmake -DLUPDATE=<lupdate> -DSOURCE_DIR=<source root> -DTS_FILES=<a.ts;b.ts>
 #         [-DLIST_FILE=<path>] -P lupdate.cmake
@@ -18,7 +19,7 @@ endif()
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR}
     ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.ui)
-list(FILTER sources EXCLUDE REGEX "(^|/)tests/|^sdk/|^testsupport/|^build[^/]*/|^\\.")
+list(FILTER sources EXCLUDE REGEX "(^|/)tests/|^sdk/|^testsupport/|^upgrade/|^build[^/]*/|^\\.")
 list(SORT sources)
 list(TRANSFORM sources PREPEND "${SOURCE_DIR}/")
 list(JOIN sources "\n" text)

@@ -5,6 +5,7 @@
 #include "RegisterDevConfig.h"
 #include "RegisterVideoWindowKinds.h"
 #include "LiveViewPages.h"
+#include "AdminPages.h"
 
 void registerPages()
 {
@@ -14,4 +15,5 @@ void registerPages()
     registerFaceLibrary();
     registerDevConfigPages();
     registerLiveViewPages();
+    registerAdminPages();
 }

@@ -53,6 +53,8 @@ constexpr const char *kAnyone = "AAAA";
 // Face-library changes: the menu and the user's library mask, which the
 // fixture gives the administrator alone.
 constexpr const char *kLibraryMask = "RRRA";
+// The local upgrade account's own requests: no user's client may send them.
+constexpr const char *kUpgradeAccount = "RRRR";
 
 const Row kRows[] = {
     // The router's own answers.
@@ -255,6 +257,8 @@ const Row kRows[] = {
     { "OstrelTestDeviceConnectRequestMessage", kMenu },
     { "OstrelTestMailConnectivityRequestMessage", kMenu },
     { "OstrelUninstallDiskRequestMessage", kDevice },
+    { "OstrelGetFaceUpgradeStateRequestMessage", kUpgradeAccount },
+    { "OstrelStartFaceUpgradeRequestMessage", kUpgradeAccount },
 };
 
 QByteArray seed()

@@ -12,6 +12,7 @@ PlatformHarness::PlatformHarness(const QString &seedFile)
     demo::PlatformOptions options;
     options.dataDir = dataDir();
     options.seedFile = seedFile;
+    options.upgradeEndpoint = upgradeEndpoint();
     QString why;
     if (!m_platform.start(options, &why))
         qWarning().noquote() << "platform did not start:" << why;

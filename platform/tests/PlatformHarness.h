@@ -26,6 +26,9 @@ public:
     demo::DemoPlatform &platform() { return m_platform; }
     // The platform's data folder: database, journal, file store.
     QString dataDir() const { return m_dir.filePath(QStringLiteral("platform")); }
+    // The endpoint file of the local upgrade account, private to this
+    // harness (several platforms of one test never share it).
+    QString upgradeEndpoint() const { return m_dir.filePath(QStringLiteral("yxa-upgrade.json")); }
 
     // A ctl command; true when the platform accepted it.
     bool control(const QStringList &words);

@@ -1,6 +1,7 @@
 #include "KitServices.h"
 
 #include "AppConfigHelper.h"
+#include "QSystem.h"
 
 
 namespace {
@@ -22,9 +23,28 @@ KitServices::DeviceStateLookup &stateLookup()
     return lookup;
 }
 
+KitServices::QuitRequest &quitRequest()
+{
+    static KitServices::QuitRequest request;
+    return request;
+}
+
 } // namespace
 
 namespace KitServices {
+
+void setQuitRequest(QuitRequest request)
+{
+    quitRequest() = std::move(request);
+}
+
+void requestQuit()
+{
+    if (quitRequest())
+        quitRequest()();
+    else
+        QSystem::quitApplication();
+}
 
 void setWindowTitleProvider(WindowTitleProvider provider)
 {

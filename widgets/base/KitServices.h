@@ -24,4 +24,12 @@ using DeviceStateLookup = std::function<std::optional<int>(int deviceId)>;
 void setDeviceStateLookup(DeviceStateLookup lookup);
 std::optional<int> deviceState(int deviceId);
 
+// Ends the program the way the operator's quit does, without asking: the
+// logout log, the open tabs saved, the quit tasks, the grace time. The shell
+// installs its first window's quit; default (also after installing null):
+// QSystem::quitApplication.
+using QuitRequest = std::function<void()>;
+void setQuitRequest(QuitRequest request);
+void requestQuit();
+
 } // namespace KitServices

@@ -20,8 +20,8 @@ enum class PagedList { Relays, OnlineDevices, OnlineUsers, SnapCounts };
 bool readPage(PagedList kind, int &rows)
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
-    const auto run = [&](auto request, auto list, auto call, int serverId) {
-        request.server_id = serverId;
+    const auto run = [&](auto request, auto list, auto call, const char *serverUid) {
+        request.setUID(serverUid);
         request.page_num = 1;
         request.page_size = 2;
         const bool isDone = (manager->*call)(request, list);
@@ -31,21 +31,21 @@ bool readPage(PagedList kind, int &rows)
     switch (kind) {
     case PagedList::Relays:
         return run(OstrelGetMDURelayInfoRequestMessage(), QList<OstrelRelay>(),
-            &KPTClientServerManager::getMDURelayInfo, 2);
+            &KPTClientServerManager::getMDURelayInfo, "MDU-0001");
     case PagedList::OnlineDevices:
         return run(OstrelGetCMUOnlineDevicesRequestMessage(), QList<OstrelOnlineDevice>(),
-            &KPTClientServerManager::getCMUOnlineDevices, 1);
+            &KPTClientServerManager::getCMUOnlineDevices, "CMU-0001");
     case PagedList::OnlineUsers:
         return run(OstrelGetCMUOnlineUsersRequestMessage(), QList<OstrelOnlineUser>(),
-            &KPTClientServerManager::getCMUOnlineUsers, 1);
+            &KPTClientServerManager::getCMUOnlineUsers, "CMU-0001");
     case PagedList::SnapCounts: {
         OstrelGetYXASnapInfoRequestMessage request;
-        request.server_id = 4;
+        request.setUID("YXA-0001");
         request.page_num = 1;
         request.page_size = 2;
         OstrelGetYXASnapInfoResponseMessage response;
         const bool isDone = manager->getYXASnapInfo(request, response);
-        rows = int(response.snap_counts.size());
+        rows = int(response.snaps.size());
         return isDone;
     }
     }
@@ -99,7 +99,7 @@ private slots:
 
 private:
     // Runs a backup or restore and waits for its last progress figure.
-    int runJob(bool isBackup, const QString &name, QList<int> *figures = nullptr);
+    int runJob(bool isBackup, const QString &name, QList<int> *figures = nullptr, QString *archive = nullptr);
 
     std::unique_ptr<PlatformHarness> m_platform;
 };
@@ -148,7 +148,8 @@ void TestServerManager::domainsAndTheirServers()
     QList<OstrelDomain> domains;
     QMap<int, QList<OstrelServer>> servers;
     QVERIFY(KPTClientServerManager::getInstance()->getDomainServer(request, domains, servers));
-    QCOMPARE(domains.size(), 1);
+    QCOMPARE(domains.size(), 2); // the local domain and a branch
+    QCOMPARE(servers.value(2).size(), 2);
     const QList<OstrelServer> local = servers.value(domains.first().get_id());
     QStringList yxaUids;
     bool hasLoginCmu = false;
@@ -199,20 +200,31 @@ void TestServerManager::parametersRoundTrip()
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     OstrelModifyServerParamRequestMessage change;
-    change.server_id = 2;
-    change.parameters["maxRelays"] = "64";
-    change.parameters["note"] = "second floor";
+    change.setUID("MDU-0001");
+    change.setName("Relay");
+    change.setRemoteIP("192.0.2.7");
+    change.remote_port = 9000;
+    change.addServerParam("maxRelays", "64");
+    change.addServerParam("note", "second floor");
     OstrelModifyServerParamResponseMessage changed;
     QVERIFY(manager->modifyServParam(change, changed));
 
     OstrelGetServerParamRequestMessage request;
-    request.server_id = 2;
+    request.setUID("MDU-0001");
     OstrelGetServerParamResponseMessage response;
     QVERIFY(manager->getServerParam(request, response));
-    QCOMPARE(response.parameters.at("maxRelays"), std::string("64"));
-    QCOMPARE(response.parameters.at("note"), std::string("second floor"));
+    QMap<std::string, std::string> pairs;
+    for (const OstrelServerParam &pair : response.getParamPairList())
+        pairs.insert(pair.key, pair.value);
+    QCOMPARE(pairs.value("maxRelays"), std::string("64"));
+    QCOMPARE(pairs.value("note"), std::string("second floor"));
+    QCOMPARE(pairs.value("LogLevel"), std::string("CU:4,KPT:4"));
+    QCOMPARE(response.name, std::string("Relay"));
+    QCOMPARE(response.remote_ip, std::string("192.0.2.7"));
+    QCOMPARE(response.remote_port, 9000);
+    QCOMPARE(response.run_state, 1);
 
-    request.server_id = 77;
+    request.setUID("NONE-77");
     QVERIFY(!manager->getServerParam(request, response));
     QCOMPARE(manager->getLastResult(), -6161);
 }
@@ -220,11 +232,12 @@ void TestServerManager::parametersRoundTrip()
 void TestServerManager::loadIsThisProcess()
 {
     OstrelGetServerPayloadRequestMessage request;
-    request.server_id = 1;
+    request.setUID("CMU-0001");
     OstrelGetServerPayloadResponseMessage response;
     QVERIFY(KPTClientServerManager::getInstance()->getServPayload(request, response));
-    QVERIFY(response.memory_percent >= 0 && response.memory_percent <= 100);
-    QVERIFY(response.cpu_percent >= 0 && response.cpu_percent <= 100);
+    QVERIFY(response.memory.get_total() > 0);
+    QVERIFY(response.memory.get_own() > 0 && response.memory.get_own() <= response.memory.get_used());
+    QVERIFY(response.cpu.get_own() >= 0 && response.cpu.get_own() <= 100);
 }
 
 void TestServerManager::pagedLists_data()
@@ -262,25 +275,35 @@ void TestServerManager::pagedLists()
 void TestServerManager::serverInUseIsNotDeleted()
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    const auto entry = [](int id, const char *uid) {
+        ST_OstrelServerDel server;
+        server.server_id = id;
+        server.uid = uid;
+        return server;
+    };
     OstrelDeleteServerRequestMessage request;
-    request.server_ids = { 3, 1 }; // the recorder server and the CMU in use
+    // The offline recorder server with the CMU in use, then with an online one.
+    request.setList({ entry(7, "NRU-0002"), entry(1, "CMU-0001") });
     OstrelDeleteServerResponseMessage response;
     QVERIFY(!manager->deleteServer(request, response));
     QCOMPARE(manager->getLastResult(), -7009);
+    request.setList({ entry(7, "NRU-0002"), entry(3, "NRU-0001") });
+    QVERIFY(!manager->deleteServer(request, response));
+    QCOMPARE(manager->getLastResult(), -7009);
 
-    request.server_ids = { 3 };
+    request.setList({ entry(7, "NRU-0002") });
     QVERIFY(manager->deleteServer(request, response));
     OstrelGetDomainServerRequestMessage listing;
     QList<OstrelDomain> domains;
     QMap<int, QList<OstrelServer>> servers;
     QVERIFY(manager->getDomainServer(listing, domains, servers));
     QList<int> ids;
-    for (const OstrelServer &server : servers.value(1))
+    for (const OstrelServer &server : servers.value(1) + servers.value(2))
         ids << server.get_id();
-    QCOMPARE(ids, QList<int>({ 1, 2, 4, 5 }));
+    QCOMPARE(ids, QList<int>({ 1, 2, 3, 4, 5, 6 }));
 }
 
-int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *figures)
+int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *figures, QString *archive)
 {
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     QSignalSpy spy(manager,
@@ -289,12 +312,14 @@ int TestServerManager::runJob(bool isBackup, const QString &name, QList<int> *fi
     bool isStarted = false;
     if (isBackup) {
         OstrelBackupDatabaseRequestMessage request;
-        request.backup_path = name.toStdString();
+        request.backup_type = name.toInt();
         OstrelBackupDatabaseResponseMessage response;
         isStarted = manager->backupDataBase(request, response);
+        if (archive)
+            *archive = QString::fromStdString(response.file_path);
     } else {
         OstrelRestoreBackupDatabaseRequestMessage request;
-        request.backup_path = name.toStdString();
+        request.setURL(name.toStdString());
         OstrelRestoreBackupDatabaseResponseMessage response;
         isStarted = manager->restoreBackup(request, response);
     }
@@ -315,9 +340,10 @@ void TestServerManager::backupRelaysProgressToTheEnd()
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     QSignalSpy spy(manager, &KPTClientServerManager::signalBackupProcessChanged);
     OstrelBackupDatabaseRequestMessage request;
-    request.backup_path = "first.db";
+    request.backup_type = 1;
     OstrelBackupDatabaseResponseMessage response;
     QVERIFY(manager->backupDataBase(request, response));
+    QVERIFY(QString::fromStdString(response.file_path).startsWith("OstrelDatabase\\backup_1_"));
     // One job at a time.
     QVERIFY(!manager->backupDataBase(request, response));
     QCOMPARE(manager->getLastResult(), -6206);
@@ -331,23 +357,28 @@ void TestServerManager::backupRelaysProgressToTheEnd()
 
 void TestServerManager::backupRefusesNamesOutsideItsFolder_data()
 {
+    QTest::addColumn<bool>("isBackup");
     QTest::addColumn<QString>("name");
-    QTest::newRow("parent folder") << "../escape.db";
-    QTest::newRow("absolute") << "/tmp/escape.db";
-    QTest::newRow("empty") << "";
+    QTest::newRow("kind 0") << true << "0";
+    QTest::newRow("kind 5") << true << "5";
+    QTest::newRow("parent folder") << false << "OstrelDatabase\\..\\..\\escape.zip";
+    QTest::newRow("absolute") << false << "/tmp/escape.zip";
+    QTest::newRow("empty") << false << "";
+    QTest::newRow("missing") << false << "OstrelDatabase\\missing.zip";
 }
 
 void TestServerManager::backupRefusesNamesOutsideItsFolder()
 {
+    QFETCH(bool, isBackup);
     QFETCH(QString, name);
-    QCOMPARE(runJob(true, name), -7009);
+    QCOMPARE(runJob(isBackup, name), -7009);
 }
 
 void TestServerManager::failedBackupEndsNegative()
 {
     QVERIFY(m_platform->control({ "database-fail", "--kind", "backup" }));
-    QVERIFY(runJob(true, "failing.db") < 0);
-    QCOMPARE(runJob(true, "after-failure.db"), 100);
+    QVERIFY(runJob(true, "2") < 0);
+    QCOMPARE(runJob(true, "3"), 100);
 }
 
 void TestServerManager::restoreBringsBackTheBackedUpState()
@@ -355,22 +386,27 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
     KPTClientServerManager *manager = KPTClientServerManager::getInstance();
     const auto setParameter = [&](const std::string &value) {
         OstrelModifyServerParamRequestMessage change;
-        change.server_id = 4;
-        change.parameters["snapKeepDays"] = value;
+        change.setUID("YXA-0001");
+        change.setName("Analysis 1");
+        change.addServerParam("snapKeepDays", value);
         OstrelModifyServerParamResponseMessage changed;
         return manager->modifyServParam(change, changed);
     };
     const auto parameter = [&] {
         OstrelGetServerParamRequestMessage request;
-        request.server_id = 4;
+        request.setUID("YXA-0001");
         OstrelGetServerParamResponseMessage response;
         manager->getServerParam(request, response);
-        return response.parameters["snapKeepDays"];
+        for (const OstrelServerParam &pair : response.getParamPairList())
+            if (pair.key == "snapKeepDays")
+                return pair.value;
+        return std::string();
     };
     QVERIFY(setParameter("7"));
-    QCOMPARE(runJob(true, "before-change.db"), 100);
+    QString archive;
+    QCOMPARE(runJob(true, "2", nullptr, &archive), 100);
     QVERIFY(setParameter("365"));
-    QCOMPARE(runJob(false, "missing.db"), -7009);
+    QCOMPARE(runJob(false, "OstrelDatabase\\missing.zip"), -7009);
 
     // A second session of the same client process: its notifications reach
     // the client object too, so its logout shows as the one signal.
@@ -382,7 +418,7 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
         0);
     QSignalSpy logouts(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived);
     QList<int> figures;
-    QCOMPARE(runJob(false, "before-change.db", &figures), 100);
+    QCOMPARE(runJob(false, archive, &figures), 100);
     QVERIFY(figures.size() > 2);
     QCOMPARE(parameter(), std::string("7"));
     QVERIFY(PlatformHarness::waitFor([&] { return !logouts.isEmpty(); }));

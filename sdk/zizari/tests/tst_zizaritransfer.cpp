@@ -293,7 +293,7 @@ void TestZizariTransfer::folderRules_data()
     QTest::newRow("operator reads a face") << "operator" << false << "faces/alice.jpg" << -6047;
     QTest::newRow("operator reads a plate") << "operator" << false << "plates/a.jpg" << -6047;
     QTest::newRow("operator reads a thermal picture") << "operator" << false << "thermal/a.jpg" << -6047;
-    QTest::newRow("operator reads a backup") << "operator" << false << "backups/a.db" << -6047;
+    QTest::newRow("operator reads a backup") << "operator" << false << "OstrelDatabase/a.zip" << -6047;
     QTest::newRow("operator, folder no rule names") << "operator" << true << "pic/op.bin" << 0;
     QTest::newRow("administrator reads a map") << "admin" << false << "maps/campus.png" << 0;
     QTest::newRow("administrator replaces a map") << "admin" << true << "maps/campus.png" << 0;

@@ -1,0 +1,246 @@
+// The backup and recovery dialogs against the demo platform: the kinds, the
+// progress, the download and upload, the countdown and the quit request,
+// and that neither reacts to another client's job nor lets the platform
+// choose a local file outside the chosen folder.
+#include "BackupDataDialog.h"
+#include "KPTClientServerManager.h"
+#include "KitServices.h"
+#include "PlatformHarness.h"
+#include "RecoveryBackupDialog.h"
+#include "ZizariSdk.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestBackupDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void backupDownloadsTheArchive();
+    void otherClientsBackupChangesNothing();
+    void platformPathCannotLeaveTheFolder_data();
+    void platformPathCannotLeaveTheFolder();
+    void emptyDownloadFails();
+    void failedBackupGivesTheButtonsBack();
+    void recoveryUploadsRestoresAndQuits();
+    void otherClientsRestoreChangesNothing();
+    void archiveOfTextIsRefused();
+
+private:
+    template <typename T> static T *child(QWidget &dialog, const char *name)
+    {
+        return dialog.findChild<T *>(QLatin1String(name));
+    }
+    static QString tip(QWidget &dialog) { return child<QLabel>(dialog, "labelTip")->text(); }
+    QString backUp(BackupDataDialog &dialog, int kindIndex);
+
+    std::unique_ptr<PlatformHarness> m_harness;
+    QTemporaryDir m_folder;
+    int m_quits = 0;
+};
+
+void TestBackupDialogs::initTestCase()
+{
+    m_harness = std::make_unique<PlatformHarness>();
+    QVERIFY(m_harness->isRunning());
+    QVERIFY(m_harness->login());
+    KitServices::setQuitRequest([this] { ++m_quits; });
+}
+
+QString TestBackupDialogs::backUp(BackupDataDialog &dialog, int kindIndex)
+{
+    child<QLineEdit>(dialog, "lineEditBackupPath")->setText(m_folder.path() + "  ");
+    child<QComboBox>(dialog, "comboBoxBackupType")->setCurrentIndex(kindIndex);
+    dialog.on_pushButtonBackup_clicked();
+    if (!PlatformHarness::waitFor([&] { return tip(dialog) == "TK_BackupFinish" || tip(dialog).contains("Failed"); }))
+        return QString();
+    return tip(dialog);
+}
+
+void TestBackupDialogs::backupDownloadsTheArchive()
+{
+    BackupDataDialog dialog;
+    dialog.showDialog();
+    for (int index = 0; index < 4; ++index) {
+        QCOMPARE(backUp(dialog, index), QStringLiteral("TK_BackupFinish"));
+        const QJsonArray sent = m_harness->journalOf("OstrelBackupDatabaseRequestMessage");
+        QCOMPARE(sent.last()["fields"]["backup_type"].toInt(), index + 1);
+        QCOMPARE(child<QProgressBar>(dialog, "progressBarDownload")->value(), 100);
+        QVERIFY(QFileInfo(dialog.localFile()).absolutePath() == QFileInfo(m_folder.path()).absoluteFilePath());
+        QProcess unzip;
+        unzip.start("unzip", { "-t", dialog.localFile() });
+        QVERIFY(unzip.waitForFinished(60000));
+        QCOMPARE(unzip.exitCode(), 0);
+        QProcess manifest;
+        manifest.start("unzip", { "-p", dialog.localFile(), "manifest.json" });
+        QVERIFY(manifest.waitForFinished(60000));
+        QCOMPARE(QJsonDocument::fromJson(manifest.readAllStandardOutput())["kind"].toInt(), index + 1);
+        QVERIFY(!child<QPushButton>(dialog, "pushButtonClose")->isHidden());
+        QVERIFY(child<QPushButton>(dialog, "pushButtonBackup")->isHidden());
+        dialog.showDialog();
+    }
+}
+
+// A second session of this process backs up: its progress reaches this
+// client object too, and the dialog leaves it alone.
+void TestBackupDialogs::otherClientsBackupChangesNothing()
+{
+    BackupDataDialog dialog;
+    dialog.showDialog();
+    int handle = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "admin", "admin123", &handle, nullptr, nullptr), 0);
+    QSignalSpy progress(KPTClientServerManager::getInstance(), &KPTClientServerManager::signalBackupProcessChanged);
+    OstrelBackupDatabaseRequestMessage request;
+    request.backup_type = 2;
+    OstrelBackupDatabaseResponseMessage response;
+    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, response), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return !progress.isEmpty() && progress.last().first().toInt() == 100; }));
+    QCOMPARE(child<QProgressBar>(dialog, "progressBarBackup")->value(), 0);
+    QCOMPARE(child<QProgressBar>(dialog, "progressBarDownload")->value(), 0);
+    QCOMPARE(QDir(m_folder.path()).entryList({ "backup_2_*" }, QDir::Files).size(), 1); // the earlier own one
+    KPT_Logout("admin", handle);
+}
+
+void TestBackupDialogs::platformPathCannotLeaveTheFolder_data()
+{
+    QTest::addColumn<QString>("remotePath");
+    QTest::newRow("climbing out") << "x/../../evil";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("empty") << "";
+}
+
+void TestBackupDialogs::platformPathCannotLeaveTheFolder()
+{
+    QFETCH(QString, remotePath);
+    QTemporaryDir outer;
+    const QString folder = outer.filePath("chosen/inner");
+    QDir().mkpath(folder);
+    QFile bait(outer.filePath("evil"));
+    QVERIFY(bait.open(QIODevice::WriteOnly));
+    bait.write("keep");
+    bait.close();
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelBackupDatabaseRequestMessage", "--with",
+        QJsonDocument(QJsonObject { { "file_path", remotePath } }).toJson(QJsonDocument::Compact), "--times", "1" }));
+    BackupDataDialog dialog;
+    dialog.showDialog();
+    child<QLineEdit>(dialog, "lineEditBackupPath")->setText(folder);
+    dialog.on_pushButtonBackup_clicked();
+    dialog.slotBackupProcessChanged(100);
+    // Only the last segment names the file ("evil" stays in the folder and
+    // the platform has no such file); "..", "" are refused at once.
+    QVERIFY(PlatformHarness::waitFor([&] { return tip(dialog).startsWith("TK_BackupFailed"); }));
+    QCOMPARE(tip(dialog), QStringLiteral("TK_BackupFailed : TK_DownError"));
+    QVERIFY(child<QPushButton>(dialog, "pushButtonBackup")->isEnabled());
+    QVERIFY(bait.open(QIODevice::ReadOnly));
+    QCOMPARE(bait.readAll(), QByteArray("keep"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+    QCOMPARE(BackupDataDialog::localFileFor("/a/b", "OstrelDatabase\\c.zip"), QStringLiteral("/a/b/c.zip"));
+}
+
+void TestBackupDialogs::emptyDownloadFails()
+{
+    QDir().mkpath(m_harness->dataDir() + "/files/OstrelDatabase");
+    QFile empty(m_harness->dataDir() + "/files/OstrelDatabase/empty.zip");
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelBackupDatabaseRequestMessage", "--with",
+        R"({"file_path":"OstrelDatabase\\empty.zip"})", "--times", "1" }));
+    BackupDataDialog dialog;
+    dialog.showDialog();
+    child<QLineEdit>(dialog, "lineEditBackupPath")->setText(m_folder.path());
+    dialog.on_pushButtonBackup_clicked();
+    dialog.slotBackupProcessChanged(100);
+    QVERIFY(PlatformHarness::waitFor([&] { return tip(dialog).startsWith("TK_BackupFailed"); }));
+    QCOMPARE(tip(dialog), QStringLiteral("TK_BackupFailed : TK_DownError"));
+    QVERIFY(child<QPushButton>(dialog, "pushButtonBackup")->isEnabled());
+}
+
+void TestBackupDialogs::failedBackupGivesTheButtonsBack()
+{
+    QVERIFY(m_harness->control({ "database-fail", "--kind", "backup" }));
+    BackupDataDialog dialog;
+    dialog.showDialog();
+    QCOMPARE(backUp(dialog, 1), QStringLiteral("TK_BackupFailed"));
+    QVERIFY(child<QPushButton>(dialog, "pushButtonBackup")->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "pushButtonClose")->isEnabled());
+}
+
+void TestBackupDialogs::recoveryUploadsRestoresAndQuits()
+{
+    BackupDataDialog backup;
+    backup.showDialog();
+    QCOMPARE(backUp(backup, 1), QStringLiteral("TK_BackupFinish"));
+    const QString chosen = m_folder.filePath("backup 1.zip");
+    QFile::remove(chosen);
+    QVERIFY(QFile::copy(backup.localFile(), chosen));
+    RecoveryBackupDialog dialog;
+    dialog.showDialog();
+    dialog.setFilePath(chosen);
+    QStringList tips;
+    connect(KPTClientServerManager::getInstance(), &KPTClientServerManager::signalRestoreProcessChanged, this,
+        [&](int) {});
+    const int quitsBefore = m_quits;
+    dialog.on_pushButtonBeginRecovery_clicked();
+    QVERIFY(PlatformHarness::waitFor([&] {
+        const QString text = tip(dialog);
+        if (text.startsWith("TK_RecoveryFinish") && !tips.contains(text))
+            tips << text;
+        return m_quits > quitsBefore || text.startsWith("TK_RecoveryFailed");
+    }, 60000));
+    const QJsonArray uploads = m_harness->journalOf("KPT_uploadFileOpen");
+    QCOMPARE(uploads.last()["fields"]["path"].toString(), QStringLiteral("OstrelDatabase\\backup 1.zip"));
+    const QJsonArray restores = m_harness->journalOf("OstrelRestoreBackupDatabaseRequestMessage");
+    QCOMPARE(restores.last()["fields"]["url"].toString(), QStringLiteral("OstrelDatabase\\backup 1.zip"));
+    QCOMPARE(tips, QStringList({ "TK_RecoveryFinish(4s)", "TK_RecoveryFinish(3s)", "TK_RecoveryFinish(2s)",
+                       "TK_RecoveryFinish(1s)", "TK_RecoveryFinish(0s)" }));
+    QCOMPARE(m_quits, quitsBefore + 1);
+    // A second 100 does not start the countdown again.
+    dialog.slotRestoreProcessChanged(100);
+    QTest::qWait(1500);
+    QCOMPARE(m_quits, quitsBefore + 1);
+}
+
+void TestBackupDialogs::otherClientsRestoreChangesNothing()
+{
+    RecoveryBackupDialog dialog;
+    dialog.showDialog();
+    const int quitsBefore = m_quits;
+    KPTClientServerManager::getInstance()->slotRestoreDatabaseNotifyReceived(50);
+    KPTClientServerManager::getInstance()->slotRestoreDatabaseNotifyReceived(100);
+    QTest::qWait(7000);
+    QCOMPARE(child<QProgressBar>(dialog, "progressBarRecovery")->value(), 0);
+    QCOMPARE(m_quits, quitsBefore);
+}
+
+void TestBackupDialogs::archiveOfTextIsRefused()
+{
+    const QString text = m_folder.filePath("note.txt");
+    QFile note(text);
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("not a database\n");
+    note.close();
+    const QString archive = m_folder.filePath("note.zip");
+    QFile::remove(archive);
+    QProcess zip;
+    zip.start("zip", { "-j", archive, text });
+    QVERIFY(zip.waitForFinished(60000));
+    QCOMPARE(zip.exitCode(), 0);
+    RecoveryBackupDialog dialog;
+    dialog.showDialog();
+    dialog.setFilePath(archive);
+    dialog.on_pushButtonBeginRecovery_clicked();
+    QVERIFY(PlatformHarness::waitFor([&] { return tip(dialog).startsWith("TK_RecoveryFailed"); }));
+    QVERIFY(tip(dialog).startsWith("TK_RecoveryFailed : "));
+    QVERIFY(child<QPushButton>(dialog, "pushButtonBeginRecovery")->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "pushButtonClose")->isEnabled());
+}
+
+QTEST_MAIN(TestBackupDialogs)
+#include "tst_backupdialogs.moc"

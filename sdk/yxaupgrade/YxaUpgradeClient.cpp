@@ -1,0 +1,303 @@
+#include "YxaUpgradeClient.h"
+
+#include "FaceModelPackage.h"
+#include "UpgradeEndpointFile.h"
+
+#include <OstrelMessages.h>
+#include <ZizariSdk.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+const char kAccount[] = "upgrade";
+constexpr int kDefaultStallSeconds = 300;
+constexpr int kNotInitialised = -1;
+
+void logLine(const char *where, const QString &text)
+{
+    std::fprintf(stderr, "YxaUpgradeClient::%s: %s\n", where, qPrintable(text));
+}
+
+
+} // namespace
+
+YxaUpgradeClient &YxaUpgradeClient::instance()
+{
+    static YxaUpgradeClient client;
+    return client;
+}
+
+// At the process's end: a worker still waiting (a stall, a download) is
+// woken and joined; it reports nothing more.
+YxaUpgradeClient::~YxaUpgradeClient()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isStopping = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+int YxaUpgradeClient::handle()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_handle;
+}
+
+int YxaUpgradeClient::setHandle(int handle)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int previous = m_handle;
+    m_handle = handle;
+    m_state = State();
+    return previous;
+}
+
+bool YxaUpgradeClient::isStarted()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_isStarted;
+}
+
+int YxaUpgradeClient::stallSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("YXAUPGRADE_STALL_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : kDefaultStallSeconds;
+}
+
+int YxaUpgradeClient::init(const char *address)
+{
+    if (!address) {
+        logLine("init", QStringLiteral("no address"));
+        return -7009;
+    }
+    if (isStarted()) {
+        logLine("init", QStringLiteral("an upgrade was started already"));
+        return -6206;
+    }
+    UpgradeEndpointFile endpoint;
+    const QString path = UpgradeEndpointFile::path();
+    const UpgradeEndpointFile::Result result = endpoint.read(path, QString::fromUtf8(address));
+    if (result != UpgradeEndpointFile::Result::Ok) {
+        logLine("init", QStringLiteral("%1: %2").arg(path, QLatin1String(UpgradeEndpointFile::resultText(result))));
+        return -5004;
+    }
+    if (!m_isListening) {
+        KPT_SDKInit("yxaupgrade", nullptr, nullptr);
+        KPT_SetDefaultNotifyCallbackFun(&YxaUpgradeClient::onNotify, this);
+        KPT_StartConnectionStateCallBack(&YxaUpgradeClient::onConnectionState);
+        m_isListening = true;
+    }
+    const int previous = setHandle(0);
+    if (previous > 0)
+        KPT_Logout(kAccount, previous);
+    int handle = 0;
+    const QByteArray token = endpoint.token();
+    const int code = KPT_Login(address, endpoint.port(), kAccount, token.constData(), &handle, nullptr, nullptr);
+    if (code != 0) {
+        logLine("init", QStringLiteral("the unit at %1:%2 refused the login: %3")
+                            .arg(QString::fromUtf8(address))
+                            .arg(endpoint.port())
+                            .arg(code));
+        return code;
+    }
+    setHandle(handle);
+    return 0;
+}
+
+int YxaUpgradeClient::queryState(State &state)
+{
+    OstrelGetFaceUpgradeStateRequestMessage request;
+    OstrelGetFaceUpgradeStateResponseMessage answer;
+    const int code = KPT_SendReqAndRecvResp(handle(), request, answer);
+    if (code != 0) {
+        logLine("queryState", QStringLiteral("the unit did not give its state: %1").arg(code));
+        return code < 0 ? code : -code;
+    }
+    state.isKnown = true;
+    state.installed = QString::fromStdString(answer.installed_version);
+    state.available = QString::fromStdString(answer.available_version);
+    state.package = QString::fromStdString(answer.package_name);
+    state.size = answer.package_size;
+    state.sha256 = QString::fromStdString(answer.package_sha256);
+    state.isRunning = answer.running;
+    state.faces = answer.face_count;
+    return 0;
+}
+
+int YxaUpgradeClient::isUpgrade()
+{
+    if (handle() <= 0) {
+        logLine("isUpgrade", QStringLiteral("not initialised"));
+        return kNotInitialised;
+    }
+    State state;
+    const int code = queryState(state);
+    if (code != 0)
+        return code;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_state = state;
+    }
+    logLine("isUpgrade", QStringLiteral("installed %1, available %2%3")
+                             .arg(state.installed, state.available,
+                                 state.isRunning ? QStringLiteral(", running") : QString()));
+    return state.isRunning || state.installed == state.available ? 1 : 0;
+}
+
+int YxaUpgradeClient::start(YxaUpgradeCallback callback, void *user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_handle <= 0 || !callback) {
+        logLine("start", QStringLiteral("not initialised"));
+        return kNotInitialised;
+    }
+    if (m_isStarted) {
+        logLine("start", QStringLiteral("started already"));
+        return -6206;
+    }
+    m_isStarted = true;
+    m_reports.clear();
+    const State state = m_state;
+    m_worker = std::thread([this, callback, user, state] { run(callback, user, state); });
+    return 0;
+}
+
+void YxaUpgradeClient::run(YxaUpgradeCallback callback, void *user, State state)
+{
+    if (!state.isKnown && queryState(state) != 0) {
+        callback({ 0, YXA_UPGRADE_START_REFUSED }, user);
+        return;
+    }
+    const int total = state.faces;
+    QTemporaryDir folder;
+    const QString refusal = folder.isValid() ? fetchPackage(state, folder.path())
+                                             : QStringLiteral("no temporary folder for the package");
+    if (!refusal.isEmpty()) {
+        logLine("run", QStringLiteral("package refused: %1").arg(refusal));
+        callback({ total, YXA_UPGRADE_PACKAGE_REFUSED }, user);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.clear();
+    }
+    OstrelStartFaceUpgradeRequestMessage request;
+    request.version = state.available.toStdString();
+    request.sha256 = state.sha256.toStdString();
+    OstrelResponseMessage answer;
+    const int code = KPT_SendReqAndRecvResp(handle(), request, answer);
+    if (code != 0) {
+        logLine("run", QStringLiteral("the unit refused to start: %1").arg(code));
+        callback({ total, YXA_UPGRADE_START_REFUSED }, user);
+        return;
+    }
+    logLine("run", QStringLiteral("upgrading %1 faces to model %2").arg(total).arg(state.available));
+    forward(callback, user, total);
+}
+
+QString YxaUpgradeClient::fetchPackage(const State &state, const QString &folder)
+{
+    if (state.size > FaceModelPackage::kMaxBytes)
+        return QStringLiteral("the announced package is larger than %1 bytes").arg(FaceModelPackage::kMaxBytes);
+    if (state.package.isEmpty() || state.sha256.isEmpty())
+        return QStringLiteral("the unit names no package");
+    const QString local = QDir(folder).filePath(QStringLiteral("package.zip"));
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable done;
+        int state = 0;
+    } wait;
+    const auto onState = [](int, long, int state, long long, void *user) -> int {
+        auto *w = static_cast<Wait *>(user);
+        if (state == 4 || state == 5 || state == 6) {
+            std::lock_guard<std::mutex> lock(w->mutex);
+            w->state = state;
+            w->done.notify_all();
+        }
+        return 0;
+    };
+    long transfer = 0;
+    long long size = 0;
+    const int code = KPT_downloadFileOpen(handle(), QFile::encodeName(local).constData(),
+        state.package.toUtf8().constData(), onState, &wait, &transfer, &size);
+    if (code != 0)
+        return QStringLiteral("the download of %1 did not open: %2").arg(state.package).arg(code);
+    if (size > FaceModelPackage::kMaxBytes) {
+        KPT_downloadFileClose(transfer);
+        return QStringLiteral("the package is larger than %1 bytes").arg(FaceModelPackage::kMaxBytes);
+    }
+    bool isEnded = false;
+    {
+        std::unique_lock<std::mutex> lock(wait.mutex);
+        isEnded = wait.done.wait_for(lock, std::chrono::seconds(stallSeconds()), [&] { return wait.state != 0; });
+    }
+    KPT_downloadFileClose(transfer);
+    if (!isEnded || wait.state == 6)
+        return QStringLiteral("the download of %1 failed").arg(state.package);
+    return FaceModelPackage::check(local, state.available, state.sha256);
+}
+
+void YxaUpgradeClient::forward(YxaUpgradeCallback callback, void *user, int total)
+{
+    const auto stall = std::chrono::seconds(stallSeconds());
+    for (;;) {
+        ST_YXAUpgradeProgress progress {};
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_wake.wait_for(lock, stall, [this] { return !m_reports.empty() || m_isStopping; })) {
+                lock.unlock();
+                logLine("forward", QStringLiteral("no report for %1 s").arg(stall.count()));
+                callback({ total, YXA_UPGRADE_STALLED }, user);
+                return;
+            }
+            if (m_isStopping)
+                return;
+            progress = m_reports.front();
+            m_reports.pop_front();
+        }
+        if (progress.done < 0) {
+            logLine("forward", QStringLiteral("the unit failed"));
+            callback({ total, YXA_UPGRADE_UNIT_FAILED }, user);
+            return;
+        }
+        callback(progress, user);
+        if (progress.done >= progress.total)
+            return;
+    }
+}
+
+void YxaUpgradeClient::queue(ST_YXAUpgradeProgress progress)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.push_back(progress);
+    }
+    m_wake.notify_all();
+}
+
+// The SDK's dispatcher thread: copied into the queue, nothing more.
+int YxaUpgradeClient::onNotify(OstrelMessage *message, void *user)
+{
+    if (!message || message->getClassName() != "OstrelFaceUpgradeProgressNotifyMessage")
+        return 0;
+    const auto *notify = static_cast<const OstrelFaceUpgradeProgressNotifyMessage *>(message);
+    static_cast<YxaUpgradeClient *>(user)->queue({ notify->total, notify->done < 0 ? -1 : notify->done });
+    return 0;
+}
+
+int YxaUpgradeClient::onConnectionState(int eventType, int handle)
+{
+    YxaUpgradeClient &client = instance();
+    if (handle == client.handle() && (eventType == 4 || eventType == 5))
+        client.queue({ 0, -1 });
+    return 0;
+}

@@ -1,0 +1,30 @@
+// CorvaneUpgrade: runs the face upgrade of the analysis unit on this machine
+// and records its outcome in YXAUpgrade.ini of the current folder.
+#include "CorvaneUpgrade.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (yxa_upgrade_init("127.0.0.1") != 0) {
+        std::fprintf(stderr, "main: the upgrade library could not start\n");
+        return CorvaneUpgrade::recordOutcome(0, 0, CorvaneUpgrade::LibraryNotStarted);
+    }
+    const int isNotDue = yxa_is_upgrade();
+    if (isNotDue < 0) {
+        std::fprintf(stderr, "main: the unit's upgrade state is unknown (%d)\n", isNotDue);
+        return CorvaneUpgrade::recordOutcome(0, 0, CorvaneUpgrade::StateUnknown);
+    }
+    if (isNotDue > 0) {
+        std::fprintf(stderr, "main: no upgrade is due\n");
+        return CorvaneUpgrade::recordOutcome(0, 0, CorvaneUpgrade::Upgraded);
+    }
+    CorvaneUpgrade window;
+    window.show();
+    const int code = app.exec();
+    std::fprintf(stderr, "main: the event loop ended with %d\n", code);
+    return code;
+}

@@ -1,0 +1,340 @@
+// The upgrade tool as an operator runs it: the program in a scratch folder
+// against a demo platform of the test, its ini file and exit code read after.
+#include "CorvaneUpgrade.h"
+#include "DemoPlatform.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    int flag = -1;
+    int progress = -1;
+    QString log; // the tool's stderr
+};
+
+} // namespace
+
+class TestCorvaneUpgrade : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void percentAndLabel_data();
+    void percentAndLabel();
+    void upgradesAndThenFindsNothingDue();
+    void failedOrStalledUpgrade_data();
+    void failedOrStalledUpgrade();
+    void libraryThatCannotStart_data();
+    void libraryThatCannotStart();
+    void unknownStateIsNotUpToDate();
+    void unwritableStateFile_data();
+    void unwritableStateFile();
+    void refusedPackage_data();
+    void refusedPackage();
+
+private:
+    QJsonObject control(const QStringList &words);
+    Outcome runTool(const QString &folder, const QProcessEnvironment &extra = {});
+    QJsonArray journalOf(const QString &className) const;
+    QString endpointPath() const { return m_dir->filePath(QStringLiteral("run/yxa-upgrade.json")); }
+    QString scratch(const QString &name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<demo::DemoPlatform> m_platform;
+};
+
+void TestCorvaneUpgrade::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_platform = std::make_unique<demo::DemoPlatform>();
+    demo::PlatformOptions options;
+    options.dataDir = m_dir->filePath(QStringLiteral("platform"));
+    options.upgradeEndpoint = endpointPath();
+    QString why;
+    QVERIFY2(m_platform->start(options, &why), qPrintable(why));
+    QVERIFY(QFile::exists(endpointPath()));
+}
+
+void TestCorvaneUpgrade::cleanup()
+{
+    m_platform.reset();
+    m_dir.reset();
+}
+
+QJsonObject TestCorvaneUpgrade::control(const QStringList &words)
+{
+    return m_platform->control(words);
+}
+
+QString TestCorvaneUpgrade::scratch(const QString &name)
+{
+    const QString folder = m_dir->filePath(name);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+Outcome TestCorvaneUpgrade::runTool(const QString &folder, const QProcessEnvironment &extra)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("YXAUPGRADE_ENDPOINT"), endpointPath());
+    env.insert(extra);
+    tool.setProcessEnvironment(env);
+    tool.setWorkingDirectory(folder);
+    tool.start(QStringLiteral(CORVANE_PROGRAM_DIR "/CorvaneUpgrade"), QStringList());
+    Outcome outcome;
+    if (!tool.waitForFinished(180000) || tool.exitStatus() != QProcess::NormalExit) {
+        tool.kill();
+        tool.waitForFinished();
+        return outcome;
+    }
+    outcome.exitCode = tool.exitCode();
+    outcome.log = QString::fromLocal8Bit(tool.readAllStandardError());
+    QSettings ini(folder + QStringLiteral("/YXAUpgrade.ini"), QSettings::IniFormat);
+    outcome.flag = ini.value(QStringLiteral("update/flag"), -1).toInt();
+    outcome.progress = ini.value(QStringLiteral("update/progress"), -1).toInt();
+    return outcome;
+}
+
+QJsonArray TestCorvaneUpgrade::journalOf(const QString &className) const
+{
+    QFile file(m_dir->filePath(QStringLiteral("platform/journal.jsonl")));
+    QJsonArray lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QLatin1String("class")).toString() == className)
+            lines.append(entry);
+    }
+    return lines;
+}
+
+#define VERIFY_CLEAN_EXIT(outcome)                                                                           \
+    QVERIFY2(!(outcome).log.contains(QLatin1String("Sanitizer")), qPrintable((outcome).log))
+
+void TestCorvaneUpgrade::percentAndLabel_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("3 of 10") << 10 << 3 << 30 << "3:10";
+    QTest::newRow("10 of 10") << 10 << 10 << 100 << "10:10";
+    QTest::newRow("1 of 3, truncated") << 3 << 1 << 33 << "1:3";
+    QTest::newRow("0 of 0") << 0 << 0 << 100 << "0:0";
+    QTest::newRow("5 of 0") << 0 << 5 << 0 << "5:0";
+}
+
+void TestCorvaneUpgrade::percentAndLabel()
+{
+    QFETCH(int, total);
+    QFETCH(int, done);
+    QFETCH(int, percent);
+    QFETCH(QString, label);
+    QCOMPARE(CorvaneUpgrade::percentOf(total, done), percent);
+    QCOMPARE(CorvaneUpgrade::progressText(total, done), label);
+}
+
+// Ten faces, face by face; then the unit is up to date. The ini lands in
+// the folder the tool was started from, not beside the program.
+void TestCorvaneUpgrade::upgradesAndThenFindsNothingDue()
+{
+    const QJsonObject staged = control({ "yxa-upgrade", "--faces", "10", "--step-ms", "5" });
+    QVERIFY(staged.value(QLatin1String("ok")).toBool());
+    const QString folder = scratch(QStringLiteral("elsewhere"));
+    const Outcome first = runTool(folder);
+    QVERIFY2(first.exitCode == CorvaneUpgrade::Upgraded, qPrintable(first.log));
+    QCOMPARE(first.flag, 1);
+    QCOMPARE(first.progress, 100);
+    VERIFY_CLEAN_EXIT(first);
+    // The end is handled on the GUI thread: the loop returns before the exit.
+    const int finished = first.log.indexOf(QLatin1String("CorvaneUpgrade::finishUpgrade: flag 1, progress 100"));
+    QVERIFY2(finished >= 0, qPrintable(first.log));
+    QVERIFY2(first.log.indexOf(QLatin1String("main: the event loop ended with 0")) > finished, qPrintable(first.log));
+    QVERIFY(!QFile::exists(QStringLiteral(CORVANE_PROGRAM_DIR "/YXAUpgrade.ini")));
+
+    QCOMPARE(journalOf(QStringLiteral("OstrelGetFaceUpgradeStateRequestMessage")).size(), 1);
+    const QJsonArray downloads = journalOf(QStringLiteral("KPT_downloadFileOpen"));
+    QCOMPARE(downloads.size(), 1);
+    QCOMPARE(downloads.first()["fields"]["path"].toString(), QStringLiteral("upgrade/face-model-1.1.pkg"));
+    const QJsonArray starts = journalOf(QStringLiteral("OstrelStartFaceUpgradeRequestMessage"));
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.first()["user"].toString(), QStringLiteral("upgrade"));
+    QCOMPARE(starts.first()["fields"]["sha256"].toString(), staged.value(QLatin1String("sha256")).toString());
+    QCOMPARE(starts.first()["fields"]["version"].toString(), QStringLiteral("1.1"));
+    QFile endpoint(endpointPath());
+    QVERIFY(endpoint.open(QIODevice::ReadOnly));
+    const QByteArray token = QJsonDocument::fromJson(endpoint.readAll())["token"].toString().toUtf8();
+    QVERIFY(!token.isEmpty());
+    QFile journal(m_dir->filePath(QStringLiteral("platform/journal.jsonl")));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QVERIFY(!journal.readAll().contains(token));
+    QVERIFY(!first.log.toUtf8().contains(token));
+    QCOMPARE(control({ "yxa-upgrade" }).value(QLatin1String("installed")).toString(), QStringLiteral("1.1"));
+
+    const Outcome second = runTool(folder);
+    QCOMPARE(second.exitCode, int(CorvaneUpgrade::Upgraded));
+    QCOMPARE(second.flag, 0);
+    QCOMPARE(second.progress, 0);
+    QVERIFY2(second.log.contains(QLatin1String("main: no upgrade is due")), qPrintable(second.log));
+    QVERIFY(!second.log.contains(QLatin1String("event loop")));
+}
+
+// The window never stays forever: a failure pushed by the unit, or silence.
+void TestCorvaneUpgrade::failedOrStalledUpgrade_data()
+{
+    QTest::addColumn<QStringList>("staging");
+    QTest::addColumn<int>("progress");
+    QTest::newRow("fails at face 5") << QStringList { "--fail-at", "5" } << 40;
+    QTest::newRow("stalls at face 3") << QStringList { "--stall-at", "3" } << 20;
+}
+
+void TestCorvaneUpgrade::failedOrStalledUpgrade()
+{
+    QFETCH(QStringList, staging);
+    QFETCH(int, progress);
+    QVERIFY(control(QStringList { "yxa-upgrade", "--faces", "10", "--step-ms", "5" } + staging)
+                .value(QLatin1String("ok"))
+                .toBool());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("YXAUPGRADE_STALL_SECONDS"), QStringLiteral("2"));
+    const Outcome outcome = runTool(scratch(QStringLiteral("run")), env);
+    QVERIFY2(outcome.exitCode == CorvaneUpgrade::UpgradeFailed, qPrintable(outcome.log));
+    QCOMPARE(outcome.flag, 0);
+    QCOMPARE(outcome.progress, progress);
+    VERIFY_CLEAN_EXIT(outcome);
+    QCOMPARE(control({ "yxa-upgrade" }).value(QLatin1String("installed")).toString(), QStringLiteral("1.0"));
+}
+
+void TestCorvaneUpgrade::libraryThatCannotStart_data()
+{
+    QTest::addColumn<bool>("isMissing");
+    QTest::newRow("no endpoint file") << true;
+    QTest::newRow("endpoint file readable by others") << false;
+}
+
+void TestCorvaneUpgrade::libraryThatCannotStart()
+{
+    QFETCH(bool, isMissing);
+    if (isMissing)
+        QVERIFY(QFile::remove(endpointPath()));
+    else
+        QVERIFY(QFile::setPermissions(endpointPath(), QFile::permissions(endpointPath()) | QFile::ReadOther));
+    const Outcome outcome = runTool(scratch(QStringLiteral("run")));
+    QCOMPARE(outcome.exitCode, int(CorvaneUpgrade::LibraryNotStarted));
+    QCOMPARE(outcome.flag, 0);
+    QCOMPARE(outcome.progress, 0);
+    QVERIFY(!outcome.log.contains(QLatin1String("event loop")));
+    QVERIFY(journalOf(QStringLiteral("KPT_Login")).isEmpty());
+}
+
+void TestCorvaneUpgrade::unknownStateIsNotUpToDate()
+{
+    QVERIFY(control({ "answer", "--class", "OstrelGetFaceUpgradeStateRequestMessage", "--code", "-6206" })
+                .value(QLatin1String("ok"))
+                .toBool());
+    const Outcome outcome = runTool(scratch(QStringLiteral("run")));
+    QCOMPARE(outcome.exitCode, int(CorvaneUpgrade::StateUnknown));
+    QCOMPARE(outcome.flag, 0);
+    QCOMPARE(outcome.progress, 0);
+}
+
+// The outcome counts only once it is on disk.
+void TestCorvaneUpgrade::unwritableStateFile_data()
+{
+    QTest::addColumn<bool>("isReadOnlyFolder");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("a folder in the state file's place") << false;
+}
+
+void TestCorvaneUpgrade::unwritableStateFile()
+{
+    QFETCH(bool, isReadOnlyFolder);
+    if (isReadOnlyFolder && ::geteuid() == 0)
+        QSKIP("a read-only folder does not stop root");
+    QVERIFY(control({ "yxa-upgrade", "--faces", "3", "--step-ms", "5" }).value(QLatin1String("ok")).toBool());
+    const QString folder = scratch(QStringLiteral("locked"));
+    if (isReadOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("YXAUpgrade.ini")));
+    const Outcome outcome = runTool(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(outcome.exitCode == CorvaneUpgrade::StateNotWritten, qPrintable(outcome.log));
+    QVERIFY(outcome.log.contains(QLatin1String("CorvaneUpgrade::writeUpgradeState")));
+}
+
+// Packages made by Python's zipfile, staged as version 1.2: each is refused
+// before the unit hears of it.
+void TestCorvaneUpgrade::refusedPackage_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("staging");
+    const QString sound = QStringLiteral(
+        "import hashlib, json, sys, zipfile\n"
+        "model = bytes(range(256)) * 64\n"
+        "digest = hashlib.sha256(model).hexdigest()\n"
+        "manifest = {'version': '1.2', 'model': 'model.bin', 'size': len(model), 'sha256': digest}\n"
+        "members = {'manifest.json': None, 'model.bin': model}\n"
+        "%1\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for name, data in members.items():\n"
+        "        z.writestr(name, json.dumps(manifest) if data is None else data)\n");
+    QTest::newRow("bytes other than the announced digest") << sound.arg(QString()) << QStringList { "--corrupt-package" };
+    QTest::newRow("a member ../model.bin")
+        << sound.arg(QStringLiteral("members['../model.bin'] = members.pop('model.bin'); manifest['model'] = '../model.bin'"))
+        << QStringList();
+    QTest::newRow("no manifest") << sound.arg(QStringLiteral("members = {'model.bin': model}")) << QStringList();
+    QTest::newRow("a model file of another digest")
+        << sound.arg(QStringLiteral("manifest['sha256'] = hashlib.sha256(b'other').hexdigest()")) << QStringList();
+    QTest::newRow("another version in the manifest")
+        << sound.arg(QStringLiteral("manifest['version'] = '1.3'")) << QStringList();
+    QTest::newRow("over 64 MiB") << QString() << QStringList();
+}
+
+void TestCorvaneUpgrade::refusedPackage()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, staging);
+    const QString package = m_dir->filePath(QStringLiteral("package.zip"));
+    if (script.isEmpty()) {
+        QFile big(package);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(64) * 1024 * 1024 + 1));
+    } else {
+        QProcess python;
+        python.start(QStringLiteral("python3"), { QStringLiteral("-c"), script, package });
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    }
+    QVERIFY(control(QStringList { "yxa-upgrade", "--faces", "4", "--step-ms", "5", "--available", "1.2",
+                        "--package", package }
+            + staging)
+                .value(QLatin1String("ok"))
+                .toBool());
+    const Outcome outcome = runTool(scratch(QStringLiteral("run")));
+    QVERIFY2(outcome.exitCode == CorvaneUpgrade::UpgradeFailed, qPrintable(outcome.log));
+    QCOMPARE(outcome.flag, 0);
+    QVERIFY2(outcome.log.contains(QLatin1String("package refused")), qPrintable(outcome.log));
+    VERIFY_CLEAN_EXIT(outcome);
+    QVERIFY(journalOf(QStringLiteral("OstrelStartFaceUpgradeRequestMessage")).isEmpty());
+    QCOMPARE(control({ "yxa-upgrade" }).value(QLatin1String("installed")).toString(), QStringLiteral("1.0"));
+}
+
+QTEST_MAIN(TestCorvaneUpgrade)
+#include "tst_corvaneupgrade.moc"
