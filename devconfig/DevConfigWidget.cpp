@@ -97,6 +97,8 @@ void DevConfigWidget::showOrHideDevConfigAreaSlot(bool isShown, QString text)
     if (m_pAbnormalArea) {
         m_pAbnormalArea->show();
         m_pAbnormalLabel->setText(text);
+        // At least the usual width, wider for a longer (translated) text.
+        m_pAbnormalLabel->setFixedWidth(qMax(kAbnormalLabelWidth, m_pAbnormalLabel->sizeHint().width()));
         centreLabel();
     }
 }

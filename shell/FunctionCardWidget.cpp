@@ -28,6 +28,7 @@ FunctionCardWidget::FunctionCardWidget(QWidget *parent)
     m_labelTitle = new QLabel(this);
     m_labelTitle->setObjectName(QStringLiteral("labelTitle"));
     m_labelTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelTitle->setWordWrap(true); // long titles ("Device configuration") take two lines
     m_labelRemark = new QLabel(this);
     m_labelRemark->setObjectName(QStringLiteral("labelRemark"));
     m_labelRemark->setWordWrap(true);
