@@ -43,6 +43,8 @@ public:
     void stop();
 
     const PlatformTopology &topology() const { return m_topology; }
+    // The platform's own file store (uploads under it by remote name).
+    QString filesDir() const;
     // Runs one control command; the reply carries "ok" and, on failure,
     // "error".
     QJsonObject control(const QStringList &words);

@@ -367,8 +367,10 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
         q.addBindValue(d.value(QLatin1String("yxaId")).toInt());
         if (!exec(q, errorText))
             return false;
+        // "channels": 0 seeds a recorder without channels.
+        const int seededChannels = d.value(QLatin1String("channels")).toInt(-1);
         const int channelCount
-            = isSingleChannelKind(typeId) ? 1 : qMax(1, d.value(QLatin1String("channels")).toInt());
+            = isSingleChannelKind(typeId) ? 1 : (seededChannels == 0 ? 0 : qMax(1, seededChannels));
         for (int n = 1; n <= channelCount; ++n) {
             ChannelRow c;
             c.deviceId = deviceId;

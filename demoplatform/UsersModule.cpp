@@ -11,6 +11,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace demo {
@@ -101,8 +102,9 @@ QVector<HandlerEntry> UsersModule::handlers()
         memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
         memberHandler(this, "OstrelAddRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
             &UsersModule::addRole),
-        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
-            &UsersModule::modifyRole),
+        // A user without role management may still give his own role the
+        // channels of devices it holds (checked by modifyRole).
+        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::anyUser(), &UsersModule::modifyRole),
         memberHandler(this, "OstrelDelRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
             &UsersModule::deleteRoles),
         memberHandler(
@@ -530,10 +532,44 @@ int UsersModule::modifyRole(
     const int roleId = request.getRole().get_id();
     if (!roleExists(roleId))
         return kRoleUnknown;
+    if (!mayManageUsers(context) && !isOwnRoleGrowth(context, request))
+        return kNoPrivilege;
     int code = checkRole(request, roleId);
     if (code == 0)
         code = mayGrant(context, request);
     return code != 0 ? code : saveRole(roleId, request);
+}
+
+// The one role change open to a user without role management: his own
+// role, same name, menus and person groups, every channel it held still
+// there, and new channels only of devices the role holds (a device the user
+// has just added).
+bool UsersModule::isOwnRoleGrowth(const RequestContext &context, const OstrelRoleRequestMessage &request) const
+{
+    UserRow self;
+    const int roleId = request.getRole().get_id();
+    if (!store().user(context.userId, self) || self.roleId != roleId)
+        return false;
+    auto idsOf = [this, roleId](const char *sql) {
+        QSet<int> ids;
+        QSqlQuery q = store().query(QString::fromLatin1(sql));
+        if (execBound(q, { roleId })) {
+            while (q.next())
+                ids.insert(q.value(0).toInt());
+        }
+        return ids;
+    };
+    auto setOf = [](const std::vector<int32_t> &list) { return QSet<int>(list.begin(), list.end()); };
+    if (idsOf("SELECT menu_id FROM role_menus WHERE role_id = ?") != setOf(request.getMenuPrivilegeID())
+        || idsOf("SELECT person_group_id FROM users_role_person_groups WHERE role_id = ?")
+            != setOf(request.getPersonGroup())
+        || request.getRole().get_role_name() != roleRecord(roleId).get_role_name())
+        return false;
+    const QSet<int> sent = setOf(request.getChannelID());
+    if (!sent.contains(idsOf("SELECT DISTINCT channel_id FROM role_channels WHERE role_id = ?")))
+        return false;
+    return idsOf("SELECT c.id FROM channels c JOIN role_devices r ON r.device_id = c.device_id WHERE r.role_id = ?")
+        .contains(sent);
 }
 
 int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)

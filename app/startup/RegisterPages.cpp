@@ -1,6 +1,9 @@
 #include "RegisterPages.h"
 
+#include "RegisterDevicePages.h"
+
 void registerPages()
 {
     // One line per subsystem, bottom of the stack first.
+    registerDevicePages();
 }
