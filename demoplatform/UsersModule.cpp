@@ -532,18 +532,36 @@ int UsersModule::modifyRole(
     const int roleId = request.getRole().get_id();
     if (!roleExists(roleId))
         return kRoleUnknown;
-    if (!mayManageUsers(context) && !isOwnRoleGrowth(context, request))
+    if (mayManageUsers(context)) {
+        int code = checkRole(request, roleId);
+        if (code == 0)
+            code = mayGrant(context, request);
+        return code != 0 ? code : saveRole(roleId, request);
+    }
+    if (!isOwnRoleGrowth(context, request))
         return kNoPrivilege;
-    int code = checkRole(request, roleId);
-    if (code == 0)
-        code = mayGrant(context, request);
-    return code != 0 ? code : saveRole(roleId, request);
+    // The role keeps its person groups whatever the request lists: only the
+    // channels grow.
+    OstrelModifyRoleRequestMessage grown;
+    grown.setRole(request.getRole());
+    for (int32_t menuId : request.getMenuPrivilegeID())
+        grown.addMenuPrivilegeID(menuId);
+    for (int32_t channelId : request.getChannelID())
+        grown.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
+    QSqlQuery groups
+        = store().query(QStringLiteral("SELECT person_group_id FROM users_role_person_groups WHERE role_id = ?"));
+    if (execBound(groups, { roleId })) {
+        while (groups.next())
+            grown.addPersonGroup(groups.value(0).toInt());
+    }
+    const int code = mayGrant(context, grown);
+    return code != 0 ? code : saveRole(roleId, grown);
 }
 
 // The one role change open to a user without role management: his own
-// role, same name, menus and person groups, every channel it held still
-// there, and new channels only of devices the role holds (a device the user
-// has just added).
+// role, same name and menus, every channel it held still there, and new
+// channels only of devices the role holds (a device the user has just
+// added). The person groups the request lists are not taken.
 bool UsersModule::isOwnRoleGrowth(const RequestContext &context, const OstrelRoleRequestMessage &request) const
 {
     UserRow self;
@@ -561,8 +579,6 @@ bool UsersModule::isOwnRoleGrowth(const RequestContext &context, const OstrelRol
     };
     auto setOf = [](const std::vector<int32_t> &list) { return QSet<int>(list.begin(), list.end()); };
     if (idsOf("SELECT menu_id FROM role_menus WHERE role_id = ?") != setOf(request.getMenuPrivilegeID())
-        || idsOf("SELECT person_group_id FROM users_role_person_groups WHERE role_id = ?")
-            != setOf(request.getPersonGroup())
         || request.getRole().get_role_name() != roleRecord(roleId).get_role_name())
         return false;
     const QSet<int> sent = setOf(request.getChannelID());
