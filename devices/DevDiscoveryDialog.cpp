@@ -208,9 +208,11 @@ void DevDiscoveryDialog::initTranslation()
     slotDevTypeChanged(0);
 }
 
+// Runs 500 ms after a show, maybe while a search already runs: the table is
+// rebuilt from what was found, which the duplicate test no longer lets in.
 void DevDiscoveryDialog::doAfterWidgetShow()
 {
-    clearResult();
+    slotDevTypeChanged(0);
 }
 
 void DevDiscoveryDialog::setTickIntervalForTest(int ms)
