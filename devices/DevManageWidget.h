@@ -64,6 +64,8 @@ public:
     static void appendImportResultRow(const OstrelDevice &device, QList<QVariantList> &rows,
         bool isAdded, const QString &result);
     static void buildExportRows(const std::vector<OstrelDevice> &devices, QList<QVariantList> &rows);
+    // The import result offered for an imported workbook: always .xlsx.
+    static QString importResultPath(const QString &importedPath);
 
     ZqTableView *table() const { return m_table; }
     ZqPageToolView *pageTool() const { return m_pageTool; }

@@ -123,6 +123,14 @@ void DevManageWidget::buildExportRows(const std::vector<OstrelDevice> &list, QLi
     }
 }
 
+// The result is an .xlsx workbook whatever the imported file was, so its
+// name says so: the program's own reader goes by the suffix.
+QString DevManageWidget::importResultPath(const QString &importedPath)
+{
+    return QStringLiteral("%1/Import_Result_%2.xlsx")
+        .arg(DeviceFileChooser::saveFolder(), QFileInfo(importedPath).completeBaseName());
+}
+
 void DevManageWidget::slotImportFileSelected(const QString &filePath)
 {
     qDebug() << "DevManageWidget::slotImportFileSelected() filePath:" << filePath;
@@ -192,11 +200,8 @@ void DevManageWidget::slotImportFileSelected(const QString &filePath)
         resultRows.append(DeviceSheet::importResultHeader());
     resultRows.append(failedRows);
 
-    // The result is an .xlsx workbook whatever the imported file was.
-    const QString defaultPath = QStringLiteral("%1/Import_Result_%2.xlsx")
-                                    .arg(DeviceFileChooser::saveFolder(), QFileInfo(filePath).completeBaseName());
-    const QString resultPath
-        = DeviceFileChooser::saveFile(this, tr("TK_SaveImportResult"), defaultPath, QStringLiteral("*.xlsx"));
+    const QString resultPath = DeviceFileChooser::saveFile(
+        this, tr("TK_SaveImportResult"), importResultPath(filePath), QStringLiteral("*.xlsx"));
     if (!resultPath.isEmpty()) {
         QFile file(resultPath);
         if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
