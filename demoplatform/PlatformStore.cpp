@@ -440,7 +440,15 @@ bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *erro
     channels.addBindValue(roleId);
     channels.addBindValue(firstChannels);
     channels.addBindValue(firstChannels);
-    return exec(channels, errorText) && grantDevices(roleId, errorText);
+    if (!exec(channels, errorText) || !grantDevices(roleId, errorText))
+        return false;
+    if (!isAll)
+        return true;
+    // Every device, also one without channels.
+    QSqlQuery all = query(
+        QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT ?, id FROM devices"));
+    all.addBindValue(roleId);
+    return exec(all, errorText);
 }
 
 bool PlatformStore::grantDevices(int roleId, QString *errorText)
