@@ -8,7 +8,8 @@ bool isFlag(const QString &name)
 {
     static const QStringList flags
         = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
-              QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer") };
+              QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer"),
+              QStringLiteral("busy") };
     return flags.contains(name);
 }
 

@@ -133,7 +133,7 @@ int DeviceUpgradeModule::start(
 {
     const auto &start = static_cast<const OstrelStartDeviceUpdateRequestMessage &>(request);
     const QStringList uids = uidsOf(start.getDeviceUIDList());
-    if (uids.isEmpty() || start.getUpdateFilePath().empty())
+    if (uids.isEmpty())
         return kDeviceRefusedCode;
     const QString package = RemotePath::resolve(
         engine().filesDir(), QString::fromStdString(start.getUpdateFilePath()));
