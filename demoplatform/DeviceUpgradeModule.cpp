@@ -356,19 +356,23 @@ int DeviceUpgradeModule::addDevice(
     extras.addBindValue(record.get_mdu_id());
     extras.exec();
     const QString uid = device.uid;
-    const QString user = device.authUser;
-    const QString password = device.authPassword;
-    QTimer::singleShot(m_onlineDelayMs, &engine(),
-        [this, uid, ip, port = device.port, user, password]() { login(uid, ip, port, user, password); });
+    QTimer::singleShot(m_onlineDelayMs, &engine(), [this, uid]() { login(uid); });
     return 0;
 }
 
 // The platform's first login to a new device: online when the simulated LAN
 // holds it with those credentials, wrong password when only the password
 // differs, else offline; pushed to every session with the device's channels.
-void DeviceUpgradeModule::login(
-    const QString &uid, const QString &ip, int port, const QString &user, const QString &password)
+void DeviceUpgradeModule::login(const QString &uid)
 {
+    DeviceRow device;
+    if (!store().deviceByUid(uid, device))
+        return;
+    // What is stored when the login happens: a change meanwhile counts.
+    const QString ip = device.ip;
+    const int port = device.port;
+    const QString user = device.authUser;
+    const QString password = device.authPassword;
     int state = kOffline;
     for (const QJsonValue &entry : store().document(QStringLiteral("lan")).toArray()) {
         QJsonObject lan = entry.toObject();
@@ -379,9 +383,6 @@ void DeviceUpgradeModule::login(
         const int result = LanSearchService::connectResult(lan, user, password);
         state = result == 0 ? kOnline : (result == -6006 ? kWrongPassword : kOffline);
     }
-    DeviceRow device;
-    if (!store().deviceByUid(uid, device))
-        return;
     QVector<OnlineChange> changes = store().setOnline(uid, state);
     QSqlQuery channels = store().query(QStringLiteral("SELECT uid FROM channels WHERE device_id = ?"));
     channels.addBindValue(device.id);

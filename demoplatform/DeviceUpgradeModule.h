@@ -60,7 +60,7 @@ private:
     void tick();
     void report(const QString &uid, int userId, int progress, int state);
     QJsonObject withExtras(const DeviceRow &device) const;
-    void login(const QString &uid, const QString &ip, int port, const QString &user, const QString &password);
+    void login(const QString &uid);
 
     QHash<QString, Running> m_running; // by device uid
     QHash<QString, int> m_stagedFailures; // device uid -> failure state

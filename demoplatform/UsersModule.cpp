@@ -530,18 +530,24 @@ int UsersModule::modifyRole(
 {
     const auto &request = static_cast<const OstrelModifyRoleRequestMessage &>(message);
     const int roleId = request.getRole().get_id();
+    if (!mayManageUsers(context))
+        return growOwnRole(context, request);
     if (!roleExists(roleId))
         return kRoleUnknown;
-    if (mayManageUsers(context)) {
-        int code = checkRole(request, roleId);
-        if (code == 0)
-            code = mayGrant(context, request);
-        return code != 0 ? code : saveRole(roleId, request);
-    }
+    int code = checkRole(request, roleId);
+    if (code == 0)
+        code = mayGrant(context, request);
+    return code != 0 ? code : saveRole(roleId, request);
+}
+
+// A user without role management gives his own role the channels of a
+// device it holds; the role keeps its person groups whatever the request
+// lists. Anything else is refused.
+int UsersModule::growOwnRole(const RequestContext &context, const OstrelModifyRoleRequestMessage &request)
+{
     if (!isOwnRoleGrowth(context, request))
         return kNoPrivilege;
-    // The role keeps its person groups whatever the request lists: only the
-    // channels grow.
+    const int roleId = request.getRole().get_id();
     OstrelModifyRoleRequestMessage grown;
     grown.setRole(request.getRole());
     for (int32_t menuId : request.getMenuPrivilegeID())
@@ -582,7 +588,10 @@ bool UsersModule::isOwnRoleGrowth(const RequestContext &context, const OstrelRol
         || request.getRole().get_role_name() != roleRecord(roleId).get_role_name())
         return false;
     const QSet<int> sent = setOf(request.getChannelID());
-    if (!sent.contains(idsOf("SELECT DISTINCT channel_id FROM role_channels WHERE role_id = ?")))
+    const QSet<int> held = idsOf("SELECT DISTINCT channel_id FROM role_channels WHERE role_id = ?");
+    // The platform already gave the adder's role the new device; the
+    // client's update names its channels again.
+    if (sent.isEmpty() || !sent.contains(held))
         return false;
     return idsOf("SELECT c.id FROM channels c JOIN role_devices r ON r.device_id = c.device_id WHERE r.role_id = ?")
         .contains(sent);

@@ -364,7 +364,7 @@ QString DevManageWidget::deleteLogText(int deviceId) const
 {
     for (const OstrelDevice &device : m_pageDevices) {
         if (device.get_id() == deviceId)
-            return tr("Name:") + QString::fromStdString(device.get_device_name()) + tr(" ") + tr("Uid:")
+            return tr("Name:") + QString::fromStdString(device.get_device_name()) + QStringLiteral(" ") + tr("Uid:")
                 + QString::fromStdString(device.get_device_uid());
     }
     return QString();

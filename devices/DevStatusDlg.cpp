@@ -151,9 +151,9 @@ void DevStatusDlg::initTranslation()
 
 QList<ZqTableColumn> DevStatusDlg::organizeHeaders()
 {
-    return { { tr("TK_Id"), 0, SortInt }, { tr("TK_DevName"), 0.15, SortText }, { tr("IP"), 0.10, SortIPv4 },
+    return { { tr("TK_Id"), 0, SortInt }, { tr("TK_DevName"), 0.15, SortText }, { QStringLiteral("IP"), 0.10, SortIPv4 },
         { tr("TK_DevType"), 0.15, SortText }, { tr("TK_OnlineState"), 0.10, SortText },
-        { tr("TK_ChannelNumber"), 0.10, SortInt }, { tr("MAC"), 0.13, SortText },
+        { tr("TK_ChannelNumber"), 0.10, SortInt }, { QStringLiteral("MAC"), 0.13, SortText },
         { tr("TK_RecordStatus"), 0.13, SortText }, { tr("TK_LastRecordTime"), 0.14, SortText } };
 }
 
@@ -411,10 +411,10 @@ void DevStatusDlg::on_pushButtonExport_clicked()
     m_exportTotal = m_pageTool->getTotalCount();
     m_progress->startProgress(0, m_exportTotal);
     m_progress->updateProgress(m_exportTotal, 0, 0);
-    m_exportRows.append({ tr("TK_DevName"), tr("IP"),
+    m_exportRows.append({ tr("TK_DevName"), QStringLiteral("IP"),
         tr("TK_DevType(1:IPC 2:DVR 3:DVS 4:TK_Qiuji 5:NVR 6:Onvif 7:JieMaQi 8:TK_Yuyan 10:NVR2 13:Thermal "
            "14:TK_Temp 15:TK_FaceSnap)"),
-        tr("TK_DevState"), tr("TK_ChannelNumber"), tr("MAC"), tr("TK_RecordStatus"),
+        tr("TK_DevState"), tr("TK_ChannelNumber"), QStringLiteral("MAC"), tr("TK_RecordStatus"),
         tr("TK_LastRecordTime") + QStringLiteral("(%1)").arg(tr("TK_MaxQueryDays")) });
     qDebug() << "DevStatusDlg::on_pushButtonExport_clicked() start exportUserChannelReq";
     ++m_exportSerial;

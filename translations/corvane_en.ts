@@ -35,6 +35,855 @@
     </message>
 </context>
 <context>
+    <name>DevAddDialog</name>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_DevType</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>TK_Protocol</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>TK_Ip</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>TK_Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>TK_DevId</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>TK_UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>TK_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>TK_Orga</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>TK_Domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>TK_YXA</source>
+        <translation>Analysis server</translation>
+    </message>
+    <message>
+        <source>TK_MDU</source>
+        <translation>Media server</translation>
+    </message>
+    <message>
+        <source>TK_NRU</source>
+        <translation>Recording server</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>TK_Save&amp;New</source>
+        <translation>Save &amp;&amp; New</translation>
+    </message>
+    <message>
+        <source>TK_Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>TK_Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>TK_AddDevice</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>TK_ModifyDevice</source>
+        <translation>Modify Device</translation>
+    </message>
+    <message>
+        <source>TK_NoYxa</source>
+        <translation>No analysis server</translation>
+    </message>
+    <message>
+        <source>TK_NotConfig</source>
+        <translation>Not configured</translation>
+    </message>
+    <message>
+        <source>TK_NotSupport</source>
+        <translation>Not supported</translation>
+    </message>
+    <message>
+        <source>TK_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>TK_NotUseYxa</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>TK_DevNameEmpty</source>
+        <translation>Enter the device name</translation>
+    </message>
+    <message>
+        <source>TK_DevPortEmpty</source>
+        <translation>Enter the port</translation>
+    </message>
+    <message>
+        <source>TK_DevPortInvalidate</source>
+        <translation>Port must be 1 to 65535</translation>
+    </message>
+    <message>
+        <source>TK_DevIpEmpty</source>
+        <translation>Enter the address</translation>
+    </message>
+    <message>
+        <source>TK_DevUsernameEmpty</source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <source>TK_DevPasswordEmpty</source>
+        <translation>The password cannot be empty</translation>
+    </message>
+    <message>
+        <source>TK_P2PDevIdEmpty</source>
+        <translation>Enter the device ID</translation>
+    </message>
+    <message>
+        <source>TK_CurDevType</source>
+        <translation>Chosen type</translation>
+    </message>
+    <message>
+        <source>TK_ReallDevType</source>
+        <translation>Detected type</translation>
+    </message>
+    <message>
+        <source>TK_AddErrorDevTypeConfim</source>
+        <translation>Add the device with the detected type?</translation>
+    </message>
+    <message>
+        <source>TK_AddDeviceTip</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>TK_ConnectSuccess</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open a File</translation>
+    </message>
+    <message>
+        <source>TK_ImgLoadFailed</source>
+        <translation>Cannot load the picture</translation>
+    </message>
+    <message>
+        <source>TK_ReadQrcodeFailed</source>
+        <translation>No code found in the picture</translation>
+    </message>
+</context>
+<context>
+    <name>DevAddReportDialog</name>
+    <message>
+        <source>TK_Index</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNumber</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>TK_AddRs</source>
+        <translation>Add Result</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_AddReport</source>
+        <translation>Add Report</translation>
+    </message>
+    <message>
+        <source>TK_ReTry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>Added successfully</translation>
+    </message>
+    <message>
+        <source>TK_SelectDeviceFirst</source>
+        <translation>Check a device first</translation>
+    </message>
+</context>
+<context>
+    <name>DevDiscoveryDialog</name>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_DevType</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>TK_DevMode</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNumber</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>TK_ConnectRs</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>TK_AllDevType</source>
+        <translation>All device types</translation>
+    </message>
+    <message>
+        <source>TK_AllResult</source>
+        <translation>All results</translation>
+    </message>
+    <message>
+        <source>TK_ConnectSuccess</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>OSTREL_ERROR_CMU_DEVICE_CONNECT_TIMEOUT</source>
+        <translation>Connecting to the device timed out</translation>
+    </message>
+    <message>
+        <source>OSTREL_ERROR_CMU_DEVICE_LOGIN_PW_ERROR</source>
+        <translation>Wrong device password</translation>
+    </message>
+    <message>
+        <source>OSTREL_ERROR_CMU_DEVICE_LOGIN_USER_ERROR</source>
+        <translation>Wrong device user name</translation>
+    </message>
+    <message>
+        <source>OSTREL_ERROR_CMU_DEVICE_HAD_IN_QUOR</source>
+        <translation>The device is already on the platform</translation>
+    </message>
+    <message>
+        <source>TK_AutoSearch</source>
+        <translation>Discover</translation>
+    </message>
+    <message>
+        <source>TK_Username</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>TK_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>TK_Available</source>
+        <translation>Available:</translation>
+    </message>
+    <message>
+        <source>TK_Selected</source>
+        <translation>Selected:</translation>
+    </message>
+    <message>
+        <source>TK_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_StopSearch</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>TK_StartSearch</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>TK_UserNameEmpty</source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <source>TK_PasswordEmpty</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>TK_IpStartEmpty</source>
+        <translation>Enter the first address</translation>
+    </message>
+    <message>
+        <source>TK_IpEndEmpty</source>
+        <translation>Enter the last address</translation>
+    </message>
+    <message>
+        <source>TK_IpStartInvalidate</source>
+        <translation>Invalid first address</translation>
+    </message>
+    <message>
+        <source>TK_IpEndInvalidate</source>
+        <translation>Invalid last address</translation>
+    </message>
+    <message>
+        <source>TK_IpEndLessThanStart</source>
+        <translation>The last address is below the first</translation>
+    </message>
+    <message>
+        <source>TK_SearchFinished</source>
+        <translation>Search finished</translation>
+    </message>
+    <message>
+        <source>TK_SelectDeviceFirst</source>
+        <translation>Check a device first</translation>
+    </message>
+</context>
+<context>
+    <name>DevExportDialog</name>
+    <message>
+        <source>TK_ExportDev</source>
+        <translation>Export Devices</translation>
+    </message>
+    <message>
+        <source>TK_ExportTemplet</source>
+        <translation>Export Template</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_SaveExportResult</source>
+        <translation>Save Export</translation>
+    </message>
+    <message>
+        <source>TK_ExportTempletFaile</source>
+        <translation>Cannot write the file</translation>
+    </message>
+</context>
+<context>
+    <name>DevImportDialog</name>
+    <message>
+        <source>TK_ImportDev</source>
+        <translation>Import Devices</translation>
+    </message>
+    <message>
+        <source>TK_FilePath</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_FilePathEmpty</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open a File</translation>
+    </message>
+</context>
+<context>
+    <name>DevManageWidget</name>
+    <message>
+        <source>TK_DevManager</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>TK_ExportFailed</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>TK_Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>TK_AutoSearch</source>
+        <translation>Discover</translation>
+    </message>
+    <message>
+        <source>TK_ManualAdd</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>TK_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>TK_DevState</source>
+        <translation>Device Status</translation>
+    </message>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_DevType</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>TK_DevMode</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>TK_OnlineState</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>TK_GroupName</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNumber</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>TK_Protocol</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>TK_RelateServer</source>
+        <translation>Servers</translation>
+    </message>
+    <message>
+        <source>TK_Operator</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>TK_NoYxa</source>
+        <translation>No analysis server</translation>
+    </message>
+    <message>
+        <source>TK_NotConfig</source>
+        <translation>Not configured</translation>
+    </message>
+    <message>
+        <source>TK_NotSupport</source>
+        <translation>Not supported</translation>
+    </message>
+    <message>
+        <source>TK_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>TK_GetDevicesFailed </source>
+        <translation>Loading devices failed </translation>
+    </message>
+    <message>
+        <source>TK_DevEditFailed</source>
+        <translation>The device is no longer on this page</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteConfim</source>
+        <translation>Delete this device?</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>Uid:</source>
+        <translation>UID:</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>Deleted successfully</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteFailed</source>
+        <translation>Delete failed</translation>
+    </message>
+    <message>
+        <source>TK_SeleteDeviceToDelete</source>
+        <translation>Check the devices to delete</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteConfirm</source>
+        <translation>Delete the checked devices?</translation>
+    </message>
+    <message>
+        <source>TK_UpdateSuccess</source>
+        <translation>Updated successfully</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>Added successfully</translation>
+    </message>
+    <message>
+        <source>TK_FilterFinished</source>
+        <translation>Filter applied</translation>
+    </message>
+    <message>
+        <source>TK_ImportSucess</source>
+        <translation>Imported successfully</translation>
+    </message>
+    <message>
+        <source>TK_ExportSuccess</source>
+        <translation>Exported successfully</translation>
+    </message>
+    <message>
+        <source>TK_SeleteFileNotFound</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>TK_SeleteFileOpenFaile</source>
+        <translation>Cannot read the file</translation>
+    </message>
+    <message>
+        <source>TK_SeleteFileNoDevToAdd</source>
+        <translation>The file holds no device to add</translation>
+    </message>
+    <message>
+        <source>TK_Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>TK_SaveImportResult</source>
+        <translation>Save Import Result</translation>
+    </message>
+    <message>
+        <source>TK_ImportWriteRsFaile</source>
+        <translation>Cannot write the import result</translation>
+    </message>
+    <message>
+        <source>TK_ImportCompleted</source>
+        <translation>Import finished, added</translation>
+    </message>
+</context>
+<context>
+    <name>DevProgressDialog</name>
+    <message>
+        <source>TK_Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>TK_Fail:</source>
+        <translation>Failed:</translation>
+    </message>
+    <message>
+        <source>TK_Sucess:</source>
+        <translation>Succeeded:</translation>
+    </message>
+</context>
+<context>
+    <name>DevStatusDlg</name>
+    <message>
+        <source>TK_DevState</source>
+        <translation>Device Status</translation>
+    </message>
+    <message>
+        <source>TK_Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>TK_Id</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_DevType</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>TK_OnlineState</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNumber</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>TK_RecordStatus</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>TK_LastRecordTime</source>
+        <translation>Latest Record</translation>
+    </message>
+    <message>
+        <source>TK_Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>TK_RecordStop</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>TK_SearchFinished</source>
+        <translation>Search finished</translation>
+    </message>
+    <message>
+        <source>TK_SaveExportResult</source>
+        <translation>Save Export</translation>
+    </message>
+    <message>
+        <source>excel (*.xlsx)</source>
+        <translation>Excel (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>TK_ExportTempletFaile</source>
+        <translation>Cannot write the file</translation>
+    </message>
+    <message>
+        <source>TK_DevType(1:IPC 2:DVR 3:DVS 4:TK_Qiuji 5:NVR 6:Onvif 7:JieMaQi 8:TK_Yuyan 10:NVR2 13:Thermal 14:TK_Temp 15:TK_FaceSnap)</source>
+        <translation>Device type (1:IPC 2:DVR 3:DVS 4:Dome 5:NVR 6:Onvif 7:Decoder 8:Fisheye 10:NVR2 13:Thermal 14:Temperature 15:Face snapshot)</translation>
+    </message>
+    <message>
+        <source>TK_MaxQueryDays</source>
+        <translation>last 62 days</translation>
+    </message>
+    <message>
+        <source>TK_NoRecord</source>
+        <translation>No record</translation>
+    </message>
+    <message>
+        <source>TK_ExportSuccess</source>
+        <translation>Exported successfully</translation>
+    </message>
+    <message>
+        <source>TK_ExportFailed</source>
+        <translation>Export failed</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFilterDlg</name>
+    <message>
+        <source>TK_DevType</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>TK_OnlineState</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>TK_Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_ALL</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>OSTREL_ERROR_CMU_DEVICE_LOGIN_PW_ERROR</source>
+        <translation>Wrong device password</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Outlined text</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceTexts</name>
+    <message>
+        <source>TK_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>TK_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TK_NoChannel</source>
+        <translation>No channel</translation>
+    </message>
+    <message>
+        <source>OSTREL_ERROR_CMU_DEVICE_LOGIN_PW_ERROR</source>
+        <translation>Wrong device password</translation>
+    </message>
+    <message>
+        <source>TK_Playing</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>TK_Connecting</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>TK_ChannelNoDevice</source>
+        <translation>Channel without device</translation>
+    </message>
+    <message>
+        <source>TK_UnLogin</source>
+        <translation>Not logged in</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceUpgradeDlg</name>
+    <message>
+        <source>TK_UpgradeSuccess</source>
+        <translation>Upgrade finished</translation>
+    </message>
+    <message>
+        <source>TK_NetworkError</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>TK_DownUpgradePkgError</source>
+        <translation>Downloading the package failed</translation>
+    </message>
+    <message>
+        <source>TK_UpgradePkgError</source>
+        <translation>Invalid package</translation>
+    </message>
+    <message>
+        <source>TK_AuthorizationFailure</source>
+        <translation>Authorization failed</translation>
+    </message>
+    <message>
+        <source>TK_UpgradeProcessFailed</source>
+        <translation>Upgrade failed</translation>
+    </message>
+    <message>
+        <source>TK_CmuCapabilityInsufficient</source>
+        <translation>Platform capacity insufficient</translation>
+    </message>
+    <message>
+        <source>TK_ProtocolError</source>
+        <translation>Protocol error</translation>
+    </message>
+    <message>
+        <source>TK_UpgradeTimeout</source>
+        <translation>Upgrade timed out</translation>
+    </message>
+    <message>
+        <source>TK_OtherUpgrading</source>
+        <translation>Another upgrade is running</translation>
+    </message>
+    <message>
+        <source>TK_SelectUpgradeFile</source>
+        <translation>Choose the package</translation>
+    </message>
+    <message>
+        <source>TK_DeviceUpgrade</source>
+        <translation>Device Upgrade</translation>
+    </message>
+    <message>
+        <source>TK_UpgradePackage</source>
+        <translation>Package</translation>
+    </message>
+    <message>
+        <source>TK_UploadProgress</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>TK_UpgradeProgress</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>TK_UpgradeNeedTimeNotClose</source>
+        <translation>The upgrade takes a while; keep this window open</translation>
+    </message>
+    <message>
+        <source>TK_FileSaveSetting</source>
+        <translation>Save folders</translation>
+    </message>
+    <message>
+        <source>TK_IsUpgrading</source>
+        <translation>Upgrading</translation>
+    </message>
+    <message>
+        <source>TK_BackupFailed</source>
+        <translation>Upload failed</translation>
+    </message>
+    <message>
+        <source>TK_DownError</source>
+        <translation>transfer error</translation>
+    </message>
+    <message>
+        <source>TK_UpgradePackageNotExist</source>
+        <translation>The package is missing</translation>
+    </message>
+    <message>
+        <source>TK_ParamError</source>
+        <translation>Parameter error</translation>
+    </message>
+    <message>
+        <source>TK_UpgradeCancelled</source>
+        <translation>Upgrade stopped</translation>
+    </message>
+    <message>
+        <source>TK_UpgradeCancellationFailed</source>
+        <translation>Stopping the upgrade failed</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -2573,6 +3422,49 @@
     <message>
         <source>TK_ModifyPwdSuccess</source>
         <translation>The password has been changed</translation>
+    </message>
+</context>
+<context>
+    <name>ServerRelateDialog</name>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_Title</source>
+        <translation>Servers</translation>
+    </message>
+    <message>
+        <source>TK_Domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>TK_YXA</source>
+        <translation>Analysis server</translation>
+    </message>
+    <message>
+        <source>TK_MDU</source>
+        <translation>Media server</translation>
+    </message>
+    <message>
+        <source>TK_NRU</source>
+        <translation>Recording server</translation>
+    </message>
+    <message>
+        <source>TK_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>TK_NoYxa</source>
+        <translation>No analysis server</translation>
+    </message>
+    <message>
+        <source>TK_NotSupport</source>
+        <translation>Not supported</translation>
     </message>
 </context>
 <context>

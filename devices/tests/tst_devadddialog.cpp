@@ -268,14 +268,14 @@ void TestDevAddDialog::strategiesFollowOnlyAStoredModify()
 
 void TestDevAddDialog::restrictedUserAddsToHisRole()
 {
-    QVERIFY(m_platform->login("installer", "installer123"));
+    QVERIFY(m_platform->login("fieldtech", "fieldtech123"));
     DevAddDialog dialog;
     dialog.openDialog(OstrelOperatorAdd, nullptr);
     fill(dialog, "Installer camera", "10.30.0.7", "admin", "pass1");
     QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
     child<QPushButton>(&dialog, "pushButtonAdd")->click();
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(countJournal(*m_platform, "OstrelModifyRoleRequestMessage", "\"user\":\"installer\""), 1);
+    QCOMPARE(countJournal(*m_platform, "OstrelModifyRoleRequestMessage", "\"user\":\"fieldtech\""), 1);
     const QJsonArray roles = m_platform->journalOf("OstrelModifyRoleRequestMessage");
     QVERIFY(!roles.isEmpty());
     QCOMPARE(CuKPTClientDeviceManager::getInstance()->getLastResult(), 0);

@@ -326,7 +326,7 @@ void TestDevDiscovery::refusedDeviceGoesToTheReport()
 void TestDevDiscovery::reportRetriesTheCheckedRows()
 {
     startPlatform();
-    QVERIFY(m_platform->login("installer", "installer123"));
+    QVERIFY(m_platform->login("fieldtech", "fieldtech123"));
     std::vector<OstrelDevice> failed
         = { lanDevice("192.168.1.3", 2), lanDevice("192.168.1.18", 1), lanDevice("192.168.1.21", 2) };
     DevAddReportDialog report;
@@ -356,7 +356,7 @@ void TestDevDiscovery::reportRetriesTheCheckedRows()
     QVERIFY(!table->tableWidget()->item(0, 0)->data(Qt::CheckStateRole).isValid());
     QVERIFY(table->tableWidget()->item(1, 0)->data(Qt::CheckStateRole).isValid());
     // The retried devices reach the restricted user's own role.
-    QCOMPARE(countJournal(*m_platform, "OstrelModifyRoleRequestMessage", "\"user\":\"installer\""), 2);
+    QCOMPARE(countJournal(*m_platform, "OstrelModifyRoleRequestMessage", "\"user\":\"fieldtech\""), 2);
 }
 
 QTEST_MAIN(TestDevDiscovery)

@@ -159,7 +159,7 @@ void TestDevManageWidget::configButtonNeedsPrivilegeAndPage()
     QCOMPARE(labelOf(page, rowOfName(page, "Odd device"), State), QString());
 
     // A restricted user without function 16 never gets Config.
-    QVERIFY(m_platform->login("installer", "installer123"));
+    QVERIFY(m_platform->login("fieldtech", "fieldtech123"));
     QCOMPARE(DevManageWidget::operatorTypes(), int(OperatorEdit | OperatorDelete));
 }
 
@@ -167,7 +167,7 @@ void TestDevManageWidget::restrictedUserGetsOnlyHisCards()
 {
     registerDevicePages();
     QVERIFY(FunctionPageRegistry::hasPage(DevManager));
-    QVERIFY(m_platform->login("installer", "installer123"));
+    QVERIFY(m_platform->login("fieldtech", "fieldtech123"));
     KptClient *client = KptClient::getInstance();
     for (int id = 1; id <= 25; ++id)
         QCOMPARE(client->hasMenuPrivilege(id), id == Preview || id == DevManager);
