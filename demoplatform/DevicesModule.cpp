@@ -149,7 +149,9 @@ void DevicesModule::addRecordStates(OstrelGetUserChannelResponseMessage &respons
             const QString uid = QString::fromStdString(channel.get_channel_uid());
             const QVector<RecordSegment> found = segments.segments(uid, now.addDays(-kRecordLookBackDays), now);
             channel.set_channel_ip(addresses.value(entry.first).toStdString());
-            channel.set_channel_recordState(!found.isEmpty() && found.last().contains(now) ? 1 : 0);
+            // A segment still being written ends at now.
+            const bool isRecording = !found.isEmpty() && found.last().begin <= now && found.last().end >= now;
+            channel.set_channel_recordState(isRecording ? 1 : 0);
             channel.set_channel_latestRecordTime(
                 found.isEmpty() ? std::string() : recordtime::toText(qMin(found.last().end, now)).toStdString());
         }

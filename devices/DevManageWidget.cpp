@@ -466,7 +466,14 @@ void DevManageWidget::on_pushButtonSearch_clicked()
 {
     const QPoint below = m_pushButtonSearch->pos() + QPoint(0, m_pushButtonSearch->height() + 1);
     m_filterDialog->move(mapToGlobal(below));
-    m_filterDialog->setVisible(!m_filterDialog->isVisible());
+    if (m_filterDialog->isVisible()) {
+        m_filterDialog->hide();
+        return;
+    }
+    // Raised: a window-modal panel left under its window would block it.
+    m_filterDialog->show();
+    m_filterDialog->raise();
+    m_filterDialog->activateWindow();
 }
 
 void DevManageWidget::slotStartFilterSearch(DeviceFilterParam param)
