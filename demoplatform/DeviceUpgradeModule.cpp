@@ -5,10 +5,14 @@
 #include "LanSearchService.h"
 #include "MenuIds.h"
 #include "PageWindow.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "RemotePath.h"
+#include "RequestRouter.h"
 
 #include "OstrelMessages.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSqlQuery>
 #include <QTimer>
@@ -29,6 +33,13 @@ constexpr int kUidExists = -3113;
 constexpr int kAddressExists = -3114;
 constexpr int kWrongType = -6024;
 constexpr int kNoRight = -6047;
+// Start and stop refusals.
+constexpr int kPackageMissing = -6020;
+constexpr int kNothingRunning = -1;
+// The state a new device reports once the platform has tried to log in.
+constexpr int kOffline = 0;
+constexpr int kOnline = 1;
+constexpr int kWrongPassword = 4;
 
 struct Step {
     int progress;
@@ -95,7 +106,9 @@ bool DeviceUpgradeModule::createTables(QString *errorText)
 {
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS upgrade_progress(device_uid TEXT PRIMARY KEY, "
-                         "progress INTEGER NOT NULL, state INTEGER NOT NULL)") },
+                         "progress INTEGER NOT NULL, state INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS device_extras(device_id INTEGER PRIMARY KEY, "
+                           "mac TEXT NOT NULL, model TEXT NOT NULL, mdu_id INTEGER NOT NULL)") },
         errorText);
 }
 
@@ -120,14 +133,20 @@ int DeviceUpgradeModule::start(
 {
     const auto &start = static_cast<const OstrelStartDeviceUpdateRequestMessage &>(request);
     const QStringList uids = uidsOf(start.getDeviceUIDList());
-    if (uids.isEmpty() || start.getUpdateFilePath().empty())
+    if (uids.isEmpty())
         return kDeviceRefusedCode;
+    const QString package = RemotePath::resolve(
+        engine().filesDir(), QString::fromStdString(start.getUpdateFilePath()));
+    if (package.isEmpty() || !QFileInfo(package).isFile())
+        return kPackageMissing;
     auto &results = static_cast<OstrelStartDeviceUpdateResponseMessage &>(answer).results;
     for (const QString &uid : uids) {
         DeviceRow device;
         int result = 0;
         if (!store().deviceByUid(uid, device))
             result = kUnknownDeviceCode;
+        else if (m_stagedStartResults.contains(uid))
+            result = m_stagedStartResults.take(uid);
         else if (m_running.contains(uid))
             result = -kOtherUpgrading;
         else
@@ -168,6 +187,11 @@ int DeviceUpgradeModule::stop(const OstrelMessage &request)
     const QStringList uids = uidsOf(stop.getDeviceUIDList());
     if (uids.isEmpty())
         return kDeviceRefusedCode;
+    bool isAnyRunning = false;
+    for (const QString &uid : uids)
+        isAnyRunning = isAnyRunning || m_running.contains(uid);
+    if (!isAnyRunning)
+        return kNothingRunning;
     for (const QString &uid : uids) {
         m_running.remove(uid);
         m_stagedFailures.remove(uid);
@@ -196,13 +220,13 @@ int DeviceUpgradeModule::getDevices(
         page = isFiltered(get) ? filteredPage(store(), get, userId)
                                : store().userDevicePage(userId, qMax(1, get.page_num), get.page_size);
         for (const DeviceRow &device : page.devices)
-            devices.append(deviceRecordJson(device));
+            devices.append(withExtras(device));
     }
     for (const QString &uid : uids) {
         DeviceRow device;
         if (!store().deviceByUid(uid, device))
             continue;
-        devices.append(deviceRecordJson(device));
+        devices.append(withExtras(device));
         QSqlQuery q = store().query(
             QStringLiteral("SELECT progress, state FROM upgrade_progress WHERE device_uid = ?"));
         q.addBindValue(uid);
@@ -224,6 +248,28 @@ int DeviceUpgradeModule::getDevices(
         paging.offline_count = page.offlineCount;
     }
     return 0;
+}
+
+// The stored record with what this module keeps beside it: MAC, model,
+// media server, the channel count and whether an upgrade runs.
+QJsonObject DeviceUpgradeModule::withExtras(const DeviceRow &device) const
+{
+    QJsonObject record = deviceRecordJson(device);
+    QSqlQuery extras = store().query(QStringLiteral(
+        "SELECT e.mac, e.model, e.mdu_id FROM device_extras e WHERE e.device_id = ?"));
+    extras.addBindValue(device.id);
+    if (extras.exec() && extras.next()) {
+        record.insert(QStringLiteral("device_mac"), extras.value(0).toString());
+        record.insert(QStringLiteral("device_model"), extras.value(1).toString());
+        record.insert(QStringLiteral("mdu_id"), extras.value(2).toInt());
+    }
+    QSqlQuery channels = store().query(QStringLiteral("SELECT COUNT(*) FROM channels WHERE device_id = ?"));
+    channels.addBindValue(device.id);
+    if (channels.exec() && channels.next())
+        record.insert(QStringLiteral("input_number"), channels.value(0).toInt());
+    const bool isUpdating = m_running.contains(device.uid) || m_busy.contains(device.uid);
+    record.insert(QStringLiteral("updating"), isUpdating ? 1 : 0);
+    return record;
 }
 
 int DeviceUpgradeModule::testConnect(const OstrelMessage &request, OstrelResponseMessage &answer) const
@@ -281,12 +327,12 @@ int DeviceUpgradeModule::addDevice(
             continue;
         const int realType = lan.value(QLatin1String("typeId")).toInt();
         result.setDevType(record.get_device_ip(), realType);
-        if (realType != device.typeId)
+        if (record.get_checkDevType() && realType != device.typeId)
             refusal = kWrongType;
         channelCount = lan.value(QLatin1String("channels")).toInt();
-        device.state
-            = LanSearchService::connectResult(lan, device.authUser, device.authPassword) == 0 ? 1 : 0;
     }
+    // A new device waits for the platform's first login to it.
+    device.state = 3;
     if (refusal != 0) {
         result.setID(record.get_device_ip(), refusal);
         return 0;
@@ -302,7 +348,52 @@ int DeviceUpgradeModule::addDevice(
         records.push_back(channelRecord(c, device.orgId));
     result.setID(record.get_device_ip(), device.id);
     result.device_channel_privilege.AddChannel(device.id, records);
+    QSqlQuery extras = store().query(
+        QStringLiteral("INSERT OR REPLACE INTO device_extras(device_id, mac, model, mdu_id) VALUES(?, ?, ?, ?)"));
+    extras.addBindValue(device.id);
+    extras.addBindValue(QString::fromStdString(record.get_device_mac()));
+    extras.addBindValue(QString::fromStdString(record.get_device_model()));
+    extras.addBindValue(record.get_mdu_id());
+    extras.exec();
+    const QString uid = device.uid;
+    QTimer::singleShot(m_onlineDelayMs, &engine(), [this, uid]() { login(uid); });
     return 0;
+}
+
+// The platform's first login to a new device: online when the simulated LAN
+// holds it with those credentials, wrong password when only the password
+// differs, else offline; pushed to every session with the device's channels.
+void DeviceUpgradeModule::login(const QString &uid)
+{
+    DeviceRow device;
+    if (!store().deviceByUid(uid, device))
+        return;
+    // What is stored when the login happens: a change meanwhile counts.
+    const QString ip = device.ip;
+    const int port = device.port;
+    const QString user = device.authUser;
+    const QString password = device.authPassword;
+    int state = kOffline;
+    for (const QJsonValue &entry : store().document(QStringLiteral("lan")).toArray()) {
+        QJsonObject lan = entry.toObject();
+        if (lan.value(QLatin1String("ip")).toString() != ip || lan.value(QLatin1String("port")).toInt() != port)
+            continue;
+        // The device is on the platform now; that is no refusal here.
+        lan.remove(QStringLiteral("onPlatform"));
+        const int result = LanSearchService::connectResult(lan, user, password);
+        state = result == 0 ? kOnline : (result == -6006 ? kWrongPassword : kOffline);
+    }
+    QVector<OnlineChange> changes = store().setOnline(uid, state);
+    QSqlQuery channels = store().query(QStringLiteral("SELECT uid FROM channels WHERE device_id = ?"));
+    channels.addBindValue(device.id);
+    QStringList channelUids;
+    if (channels.exec()) {
+        while (channels.next())
+            channelUids.append(channels.value(0).toString());
+    }
+    for (const QString &channelUid : channelUids)
+        changes += store().setOnline(channelUid, state);
+    engine().pushNotify(engine().pickSessions(QString(), QString(), false), engine().router().onlineNotify(changes));
 }
 
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
@@ -344,9 +435,30 @@ QVector<ControlEntry> DeviceUpgradeModule::controls()
                       return QJsonObject { { QStringLiteral("ok"), false },
                           { QStringLiteral("error"),
                               QStringLiteral("upgrade-fail needs --uid of a device (and --state N)") } };
+                  if (args.has(QStringLiteral("busy"))) {
+                      m_busy.insert(uid);
+                      return QJsonObject { { QStringLiteral("ok"), true } };
+                  }
+                  if (args.has(QStringLiteral("start-result"))) {
+                      const int result = int(args.number(QStringLiteral("start-result"), 0, &ok));
+                      if (!ok)
+                          return QJsonObject { { QStringLiteral("ok"), false },
+                              { QStringLiteral("error"), QStringLiteral("--start-result needs a number") } };
+                      m_stagedStartResults.insert(uid, result);
+                      return QJsonObject { { QStringLiteral("ok"), true } };
+                  }
                   m_stagedFailures.insert(uid, state);
                   return QJsonObject { { QStringLiteral("ok"), true } };
-              } } };
+              } },
+        { QStringLiteral("device-online-delay"), [this](const ControlArgs &args) {
+             bool ok = false;
+             const int ms = int(args.number(QStringLiteral("ms"), 0, &ok));
+             if (!ok || ms < 0)
+                 return QJsonObject { { QStringLiteral("ok"), false },
+                     { QStringLiteral("error"), QStringLiteral("device-online-delay needs --ms N") } };
+             m_onlineDelayMs = ms;
+             return QJsonObject { { QStringLiteral("ok"), true } };
+         } } };
 }
 
 } // namespace demo

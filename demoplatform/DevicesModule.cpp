@@ -5,6 +5,9 @@
 #include "ModuleHelpers.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "RecordQueries.h"
+#include "RecordSegmentStore.h"
+#include "RequestRouter.h"
 
 #include <OstrelMessages.h>
 
@@ -15,6 +18,8 @@ namespace demo {
 namespace {
 
 constexpr int kAddressExists = -3114;
+// How far back the latest record of a channel is looked for.
+constexpr int kRecordLookBackDays = 62;
 
 struct Place {
     int mapId = 0;
@@ -104,6 +109,8 @@ int DevicesModule::getUserChannel(
     const int code = engine().router().answerBuiltIn(request, answer, context);
     if (code != 0)
         return code;
+    if (static_cast<const OstrelGetUserChannelRequestMessage &>(request).flag == 1)
+        addRecordStates(static_cast<OstrelGetUserChannelResponseMessage &>(answer));
     // Few channels are placed: read them all once rather than per channel.
     QHash<int, Place> places;
     QSqlQuery q = store().query(
@@ -128,6 +135,29 @@ int DevicesModule::getUserChannel(
         }
     }
     return 0;
+}
+
+// Flag 1 asks for each channel's address, whether a record segment covers
+// now, and the end of its latest segment.
+void DevicesModule::addRecordStates(OstrelGetUserChannelResponseMessage &response)
+{
+    RecordSegmentStore &segments = engine().router().records().segments();
+    const QDateTime now = recordtime::wallClockNow();
+    QHash<int, QString> addresses;
+    for (const OstrelDevice &device : response.device_channel_privilege.devices)
+        addresses.insert(device.get_id(), QString::fromStdString(device.get_device_ip()));
+    for (auto &entry : response.device_channel_privilege.channels) {
+        for (OstrelChannel &channel : entry.second) {
+            const QString uid = QString::fromStdString(channel.get_channel_uid());
+            const QVector<RecordSegment> found = segments.segments(uid, now.addDays(-kRecordLookBackDays), now);
+            channel.set_channel_ip(addresses.value(entry.first).toStdString());
+            // A segment still being written ends at now.
+            const bool isRecording = !found.isEmpty() && found.last().begin <= now && found.last().end >= now;
+            channel.set_channel_recordState(isRecording ? 1 : 0);
+            channel.set_channel_latestRecordTime(
+                found.isEmpty() ? std::string() : recordtime::toText(qMin(found.last().end, now)).toStdString());
+        }
+    }
 }
 
 QVector<HandlerEntry> DevicesModule::handlers()

@@ -2,6 +2,8 @@
 
 #include "PlatformModule.h"
 
+class OstrelGetUserChannelResponseMessage;
+
 namespace demo {
 
 // Device changes after the add: changing and deleting devices, and placing
@@ -10,7 +12,9 @@ namespace demo {
 // device's channels, their map places and every role's privileges on them,
 // all or nothing. A change keeps the stored device password when none is
 // sent (answers never carry it). Map places live in this module's own table
-// and join the channel records of the user-channel answers.
+// and join the channel records of the user-channel answers; with flag 1 the
+// channels also carry their address, record state (1 while a record segment
+// covers now) and the end of their latest segment.
 class DevicesModule : public PlatformModule
 {
 public:
@@ -29,6 +33,7 @@ private:
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int getUserChannel(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    void addRecordStates(OstrelGetUserChannelResponseMessage &response);
 };
 
 } // namespace demo

@@ -98,7 +98,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     m_files = new FileService(
         [this](const QString &server) {
             if (server == QLatin1String("platform"))
-                return m_options.dataDir + QStringLiteral("/files");
+                return filesDir();
             if (m_topology.analysisPorts.contains(server))
                 return m_options.dataDir + QStringLiteral("/yxa/%1/files").arg(server);
             return QString();
@@ -616,6 +616,11 @@ void PlatformEngine::onSearch(PlatformSession *session, const WireEnvelope &enve
         return;
     m_lanSearch->start(session, envelope.id, m_store->document(QStringLiteral("lan")).toArray(), user,
         password, first, last);
+}
+
+QString PlatformEngine::filesDir() const
+{
+    return m_options.dataDir + QStringLiteral("/files");
 }
 
 } // namespace demo

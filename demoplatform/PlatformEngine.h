@@ -45,6 +45,8 @@ public:
 
     const PlatformTopology &topology() const { return m_topology; }
     const PlatformOptions &options() const { return m_options; }
+    // The platform's own file store (uploads under it by remote name).
+    QString filesDir() const;
     // Runs one control command; the reply carries "ok" and, on failure,
     // "error".
     QJsonObject control(const QStringList &words);

@@ -368,8 +368,10 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
         q.addBindValue(d.value(QLatin1String("yxaId")).toInt());
         if (!exec(q, errorText))
             return false;
+        // "channels": 0 seeds a recorder without channels.
+        const int seededChannels = d.value(QLatin1String("channels")).toInt(-1);
         const int channelCount
-            = isSingleChannelKind(typeId) ? 1 : qMax(1, d.value(QLatin1String("channels")).toInt());
+            = isSingleChannelKind(typeId) ? 1 : (seededChannels == 0 ? 0 : qMax(1, seededChannels));
         // "channelTypes": channel number -> channel type id (1 when absent).
         const QJsonObject channelTypes = d.value(QLatin1String("channelTypes")).toObject();
         for (int n = 1; n <= channelCount; ++n) {
@@ -441,7 +443,15 @@ bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *erro
     channels.addBindValue(roleId);
     channels.addBindValue(firstChannels);
     channels.addBindValue(firstChannels);
-    return exec(channels, errorText) && grantDevices(roleId, errorText);
+    if (!exec(channels, errorText) || !grantDevices(roleId, errorText))
+        return false;
+    if (!isAll)
+        return true;
+    // Every device, also one without channels.
+    QSqlQuery all = query(
+        QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT ?, id FROM devices"));
+    all.addBindValue(roleId);
+    return exec(all, errorText);
 }
 
 bool PlatformStore::grantDevices(int roleId, QString *errorText)

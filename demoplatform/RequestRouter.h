@@ -186,6 +186,9 @@ public:
     // One found LAN device (the fixture's JSON plus "result").
     QCborValue searchDevice(const QJsonObject &device) const;
 
+// The record segments of every channel (the record queries' store).
+    RecordQueries &records() { return *m_records; }
+
 private:
     struct Handler;
     static const std::vector<Handler> &builtInHandlers();

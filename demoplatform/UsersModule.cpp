@@ -11,6 +11,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace demo {
@@ -101,8 +102,9 @@ QVector<HandlerEntry> UsersModule::handlers()
         memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
         memberHandler(this, "OstrelAddRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
             &UsersModule::addRole),
-        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
-            &UsersModule::modifyRole),
+        // A user without role management may still give his own role the
+        // channels of devices it holds (checked by modifyRole).
+        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::anyUser(), &UsersModule::modifyRole),
         memberHandler(this, "OstrelDelRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
             &UsersModule::deleteRoles),
         memberHandler(
@@ -528,12 +530,71 @@ int UsersModule::modifyRole(
 {
     const auto &request = static_cast<const OstrelModifyRoleRequestMessage &>(message);
     const int roleId = request.getRole().get_id();
+    if (!mayManageUsers(context))
+        return growOwnRole(context, request);
     if (!roleExists(roleId))
         return kRoleUnknown;
     int code = checkRole(request, roleId);
     if (code == 0)
         code = mayGrant(context, request);
     return code != 0 ? code : saveRole(roleId, request);
+}
+
+// A user without role management gives his own role the channels of a
+// device it holds; the role keeps its person groups whatever the request
+// lists. Anything else is refused.
+int UsersModule::growOwnRole(const RequestContext &context, const OstrelModifyRoleRequestMessage &request)
+{
+    if (!isOwnRoleGrowth(context, request))
+        return kNoPrivilege;
+    const int roleId = request.getRole().get_id();
+    OstrelModifyRoleRequestMessage grown;
+    grown.setRole(request.getRole());
+    for (int32_t menuId : request.getMenuPrivilegeID())
+        grown.addMenuPrivilegeID(menuId);
+    for (int32_t channelId : request.getChannelID())
+        grown.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
+    QSqlQuery groups
+        = store().query(QStringLiteral("SELECT person_group_id FROM users_role_person_groups WHERE role_id = ?"));
+    if (execBound(groups, { roleId })) {
+        while (groups.next())
+            grown.addPersonGroup(groups.value(0).toInt());
+    }
+    const int code = mayGrant(context, grown);
+    return code != 0 ? code : saveRole(roleId, grown);
+}
+
+// The one role change open to a user without role management: his own
+// role, same name and menus, every channel it held still there, and new
+// channels only of devices the role holds (a device the user has just
+// added). The person groups the request lists are not taken.
+bool UsersModule::isOwnRoleGrowth(const RequestContext &context, const OstrelRoleRequestMessage &request) const
+{
+    UserRow self;
+    const int roleId = request.getRole().get_id();
+    if (!store().user(context.userId, self) || self.roleId != roleId)
+        return false;
+    auto idsOf = [this, roleId](const char *sql) {
+        QSet<int> ids;
+        QSqlQuery q = store().query(QString::fromLatin1(sql));
+        if (execBound(q, { roleId })) {
+            while (q.next())
+                ids.insert(q.value(0).toInt());
+        }
+        return ids;
+    };
+    auto setOf = [](const std::vector<int32_t> &list) { return QSet<int>(list.begin(), list.end()); };
+    if (idsOf("SELECT menu_id FROM role_menus WHERE role_id = ?") != setOf(request.getMenuPrivilegeID())
+        || request.getRole().get_role_name() != roleRecord(roleId).get_role_name())
+        return false;
+    const QSet<int> sent = setOf(request.getChannelID());
+    const QSet<int> held = idsOf("SELECT DISTINCT channel_id FROM role_channels WHERE role_id = ?");
+    // The platform already gave the adder's role the new device; the
+    // client's update names its channels again.
+    if (sent.isEmpty() || !sent.contains(held))
+        return false;
+    return idsOf("SELECT c.id FROM channels c JOIN role_devices r ON r.device_id = c.device_id WHERE r.role_id = ?")
+        .contains(sent);
 }
 
 int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)

@@ -4,6 +4,7 @@
 
 class OstrelRole;
 class QSqlQuery;
+class OstrelModifyRoleRequestMessage;
 class OstrelRoleRequestMessage;
 class OstrelUser;
 class OstrelUserRequestMessage;
@@ -46,6 +47,8 @@ private:
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
 
     bool mayManageUsers(const RequestContext &context) const;
+    bool isOwnRoleGrowth(const RequestContext &context, const OstrelRoleRequestMessage &request) const;
+    int growOwnRole(const RequestContext &context, const OstrelModifyRoleRequestMessage &request);
     // 0 when the session's user may hand out what a role request grants
     // (menus and channel privileges he holds himself), or what a role holds;
     // the administrators excepted. Else -6047.

@@ -1,6 +1,8 @@
 #include "RegisterDevConfig.h"
 
+#include "DevConfigFrameRegistry.h"
 #include "DevConfigWidget.h"
+#include "DeviceUpgradeDlg.h"
 #include "FunctionPageRegistry.h"
 
 #include "Node.h"
@@ -9,4 +11,9 @@ void registerDevConfigPages()
 {
     registerNodeMetaTypes();
     FunctionPageRegistry::registerPage(DeviceConfiguration, [] { return new DevConfigWidget; });
+    // The information page's Upgrade button opens device management's dialog.
+    DevConfigFrameRegistry::registerUpgradeDialog({ [] { return new DeviceUpgradeDlg(nullptr); },
+        [](QWidget *dialog, const OstrelDevice &device) {
+            static_cast<DeviceUpgradeDlg *>(dialog)->setDevice(device);
+        } });
 }

@@ -6,6 +6,7 @@
 #include "RegisterVideoWindowKinds.h"
 #include "LiveViewPages.h"
 #include "AdminPages.h"
+#include "RegisterDevicePages.h"
 
 void registerPages()
 {
@@ -16,4 +17,5 @@ void registerPages()
     registerDevConfigPages();
     registerLiveViewPages();
     registerAdminPages();
+    registerDevicePages();
 }

@@ -191,7 +191,13 @@ bool CuKPTClientDeviceManager::getUserChannelAsync(
     OstrelGetUserChannelRequestMessage request, KPT_AsyncMessageCallBack callback, void *context)
 {
     long requestId = 0;
-    KPT_AsyncMessageReq(loginHandle(), request, callback, &requestId, context, kUserChannelTimeoutSeconds);
+    const int code
+        = KPT_AsyncMessageReq(loginHandle(), request, callback, &requestId, context, kUserChannelTimeoutSeconds);
+    if (code != 0) {
+        setLastResult(code);
+        qWarning() << "CuKPTClientDeviceManager::getUserChannelAsync failed! " << getLastErrorString();
+        return false;
+    }
     return true;
 }
 

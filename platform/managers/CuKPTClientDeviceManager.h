@@ -51,7 +51,8 @@ public:
         OstrelGetUserChannelRequestMessage request, OstrelGetUserChannelResponseMessage *response);
     // Returns at once; the SDK calls callback with the answer (which the
     // callee then owns) on its own thread, or with a null answer after
-    // kUserChannelTimeoutSeconds. A refused send is not reported.
+    // kUserChannelTimeoutSeconds. A refused send returns false with the
+    // SDK's code as the last result; the callback is then never called.
     bool getUserChannelAsync(
         OstrelGetUserChannelRequestMessage request, KPT_AsyncMessageCallBack callback, void *context);
 

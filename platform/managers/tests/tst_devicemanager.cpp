@@ -602,6 +602,8 @@ void TestDeviceManager::userChannelsSyncAndAsync()
 void TestDeviceManager::deviceChangesReachThePlatform()
 {
     CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    // The platform's first login to the device follows the changes below.
+    QVERIFY(m_platform->control({ "device-online-delay", "--ms", "500" }));
     OstrelDevice device = lanDevice("LAN0006", "192.168.1.18", 1);
     QVERIFY(manager->addDevice(device));
     const int roleBefore = int(roleChannelIds(1).size());
@@ -613,8 +615,12 @@ void TestDeviceManager::deviceChangesReachThePlatform()
     QVERIFY(manager->listDevices(1, 20, -1, -1, "Gate camera", named));
     QCOMPARE(named.size(), size_t(1));
     QCOMPARE(named.front().get_id(), device.get_id());
-    // The stored device password stayed: the device still answers.
-    QCOMPARE(named.front().get_device_state(), 1);
+    // The stored device password stayed: the device answers the login.
+    QVERIFY(PlatformHarness::waitFor([&] {
+        named.clear();
+        return manager->listDevices(1, 20, -1, -1, "Gate camera", named) && named.size() == 1
+            && named.front().get_device_state() == 1;
+    }));
 
     std::vector<OstrelChannel> channels;
     KptClient::getInstance()->getChannelsOfDevice(device.get_id(), channels);

@@ -7,6 +7,8 @@
 #include <OstrelMessages.h>
 #include <ZizariSdk.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -320,6 +322,12 @@ void TestDeviceParams::upgradeReportsProgress()
     OstrelStartDeviceUpdateRequestMessage start;
     start.setDeviceUIDList({ device });
     start.setUpdateFilePath("DeviceUpgrade\\fw.bin");
+    // The package as an upload leaves it; a start without it is refused.
+    QVERIFY(QDir().mkpath(m_platform->dataDir() + "/files/DeviceUpgrade"));
+    QFile package(m_platform->dataDir() + "/files/DeviceUpgrade/fw.bin");
+    QVERIFY(package.open(QIODevice::WriteOnly));
+    package.write("firmware");
+    package.close();
     OstrelStartDeviceUpdateResponseMessage started;
     QVERIFY(m_manager->startDeviceUpgrade(start, started));
     QCOMPARE(started.results.at(uid.toStdString()), 0);

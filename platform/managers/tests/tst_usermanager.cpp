@@ -133,7 +133,8 @@ void TestUserManager::listings_data()
     QTest::addColumn<int>("pageCount");
     QTest::newRow("organization 2") << 0 << 2 << std::vector<int> { 2, 4 } << 1;
     QTest::newRow("role 2") << 1 << 2 << std::vector<int> { 2, 4 } << 1;
-    QTest::newRow("page 2 of size 2") << 2 << 2 << std::vector<int> { 3, 4 } << 2;
+    // admin, operator, guest, locked and the fixture's field technician.
+    QTest::newRow("page 2 of size 2") << 2 << 2 << std::vector<int> { 3, 4 } << 3;
 }
 
 void TestUserManager::listings()
@@ -152,7 +153,7 @@ void TestUserManager::listings()
     QCOMPARE(manager->m_objPageInfo.pageCount, pageCount);
     if (kind == 2) {
         QCOMPARE(manager->m_objPageInfo.pageNum, 2);
-        QCOMPARE(manager->m_objPageInfo.totalCount, 4);
+        QCOMPARE(manager->m_objPageInfo.totalCount, 5);
     }
 }
 
@@ -166,7 +167,7 @@ void TestUserManager::answersCarryNoPassword()
 
     std::vector<OstrelUser> users;
     QVERIFY(manager->listUsers(1, 100, users));
-    QCOMPARE(int(users.size()), 5);
+    QCOMPARE(int(users.size()), 6);
     for (const OstrelUser &user : users)
         QVERIFY(user.get_user_password().empty());
     OstrelGetUserResponseMessage user;

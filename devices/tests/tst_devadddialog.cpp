@@ -1,0 +1,337 @@
+// The add and modify dialog on the demo platform: field checks, the P2P
+// protocol, the type question of -6024, modify keeping type codes, strategies
+// only after a stored change, restricted users, and device ids read from QR
+// and Code 128 pictures.
+#define ZX_USE_UTF8
+#include "CuKPTClientDeviceManager.h"
+#include "DevAddDialog.h"
+#include "DevManageWidget.h"
+#include "DevicesHarness.h"
+#include "KptClient.h"
+#include "ZqMessageDialog.h"
+#include "ZqTableView.h"
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace DevicesHarness;
+
+namespace {
+
+template <typename W> W *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<W *>(QString::fromLatin1(name));
+}
+
+void fill(DevAddDialog &dialog, const QString &name, const QString &ip, const QString &user,
+    const QString &password)
+{
+    child<QLineEdit>(&dialog, "lineEditDevName")->setText(name);
+    child<QLineEdit>(&dialog, "lineEditDevIp")->setText(ip);
+    child<QLineEdit>(&dialog, "lineEditDevUsername")->setText(user);
+    child<QLineEdit>(&dialog, "lineEditDevPassword")->setText(password);
+}
+
+void chooseType(DevAddDialog &dialog, const QString &typeName)
+{
+    auto *types = child<QComboBox>(&dialog, "comboBoxDevType");
+    types->setCurrentIndex(types->findText(typeName));
+}
+
+QImage codePicture(ZXing::BarcodeFormat format, const std::string &text)
+{
+    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(format)
+                                        .setEncoding(ZXing::CharacterSet::UTF8)
+                                        .setMargin(10)
+                                        .encode(text, format == ZXing::BarcodeFormat::QRCode ? 240 : 400,
+                                            format == ZXing::BarcodeFormat::QRCode ? 240 : 120);
+    QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < matrix.height(); ++y) {
+        for (int x = 0; x < matrix.width(); ++x)
+            image.setPixel(x, y, matrix.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    return image;
+}
+
+int rowOfName(DevManageWidget &page, const QString &name)
+{
+    for (int r = 0; r < page.table()->rowCount(); ++r) {
+        if (page.table()->getItemText(r, 1) == name)
+            return r;
+    }
+    return -1;
+}
+
+QString stateOf(DevManageWidget &page, const QString &name)
+{
+    const int row = rowOfName(page, name);
+    auto *label = row < 0 ? nullptr : qobject_cast<QLabel *>(page.table()->tableWidget()->cellWidget(row, 5));
+    return label ? label->text() : QString();
+}
+
+OstrelDevice cachedDevice(const QString &name)
+{
+    for (const OstrelDevice &device : KptClient::getInstance()->getCurUserDevices()) {
+        if (QString::fromStdString(device.get_device_name()) == name)
+            return device;
+    }
+    return OstrelDevice();
+}
+
+} // namespace
+
+class TestDevAddDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void emptyFieldsSendNothing_data();
+    void emptyFieldsSendNothing();
+    void p2pProtocolSendsTheIdAsAddress();
+    void wrongTypeAsksWhichToKeep_data();
+    void wrongTypeAsksWhichToKeep();
+    void modifyKeepsTheTypeCode();
+    void strategiesFollowOnlyAStoredModify_data();
+    void strategiesFollowOnlyAStoredModify();
+    void restrictedUserAddsToHisRole();
+    void userWithoutDeviceManagementIsRefused();
+    void codePicturesFillTheDeviceId_data();
+    void codePicturesFillTheDeviceId();
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+    QTemporaryDir m_dir;
+};
+
+void TestDevAddDialog::init()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->isRunning());
+    QVERIFY(m_platform->control({ "device-online-delay", "--ms", "50" }));
+    QVERIFY(m_platform->login());
+    resetToast();
+}
+
+void TestDevAddDialog::cleanup()
+{
+    m_platform.reset();
+}
+
+void TestDevAddDialog::emptyFieldsSendNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("name") << "lineEditDevName" << "" << "TK_DevNameEmpty";
+    QTest::newRow("address") << "lineEditDevIp" << "" << "TK_DevIpEmpty";
+    QTest::newRow("user") << "lineEditDevUsername" << "" << "TK_DevUsernameEmpty";
+    QTest::newRow("password") << "lineEditDevPassword" << "" << "TK_DevPasswordEmpty";
+    QTest::newRow("port beyond 65535") << "lineEditDevPort" << "99999" << "TK_DevPortInvalidate";
+    QTest::newRow("port with a leading zero") << "lineEditDevPort" << "012" << "TK_DevPortInvalidate";
+}
+
+void TestDevAddDialog::emptyFieldsSendNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, placeholder);
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorAdd, nullptr);
+    fill(dialog, "New camera", "10.30.0.1", "admin", "pass1");
+    auto *edit = dialog.findChild<QLineEdit *>(field);
+    edit->setText(text);
+    child<QPushButton>(&dialog, "pushButtonAdd")->click();
+    QCOMPARE(edit->placeholderText(), placeholder);
+    QCOMPARE(m_platform->journalOf("OstrelAddDeviceRequestMessage").size(), 0);
+}
+
+void TestDevAddDialog::p2pProtocolSendsTheIdAsAddress()
+{
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorAdd, nullptr);
+    auto *protocols = child<QComboBox>(&dialog, "comboBoxProtocol");
+    protocols->setCurrentIndex(protocols->findText("TK_ProtocolOnvif"));
+    QVERIFY(child<QLineEdit>(&dialog, "lineEditDevIp")->isHidden());
+    QVERIFY(!child<QLineEdit>(&dialog, "lineEditP2PDevId")->isHidden());
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEditDevIp")->text(), QString("127.0.0.1"));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEditDevPort")->text(), QString("30001"));
+    fill(dialog, "P2P camera", "127.0.0.1", "admin", "pass1");
+    child<QLineEdit>(&dialog, "lineEditP2PDevId")->setText("P2PID0042");
+    QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+    child<QPushButton>(&dialog, "pushButtonAdd")->click();
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(countJournal(*m_platform, "OstrelAddDeviceRequestMessage", "\"device_ip\":\"P2PID0042\""), 1);
+}
+
+void TestDevAddDialog::wrongTypeAsksWhichToKeep_data()
+{
+    QTest::addColumn<bool>("isKeepingReported");
+    QTest::addColumn<int>("storedType");
+    QTest::newRow("yes: the reported type") << true << 2;
+    QTest::newRow("no: the chosen type") << false << 5;
+}
+
+void TestDevAddDialog::wrongTypeAsksWhichToKeep()
+{
+    QFETCH(bool, isKeepingReported);
+    QFETCH(int, storedType);
+    DevManageWidget page;
+    DevManageWidget::Intervals intervals;
+    intervals.toastMs = 10;
+    intervals.firstRefreshMs = 300;
+    intervals.secondRefreshMs = 3000;
+    page.setIntervalsForTest(intervals);
+    DevAddDialog &dialog = *page.addDialog();
+    page.on_pushButtonManu_clicked();
+    chooseType(dialog, "TK_DeviceType5");
+    fill(dialog, "LAN recorder", "192.168.1.3", "admin", "lan123");
+    child<QLineEdit>(&dialog, "lineEditDevPort")->setText("8000");
+    child<QPushButton>(&dialog, "pushButtonAdd")->click();
+
+    ZqMessageDialog *question = dialog.questionDialog();
+    QVERIFY(question->isVisible());
+    const QString message = child<QLabel>(question, "labelMessage")->text();
+    QVERIFY2(message.contains("TK_DeviceType5") && message.contains("TK_DeviceType2"), qPrintable(message));
+    if (isKeepingReported)
+        emit question->signalConfirmed();
+    else
+        emit question->signalCanceled();
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(toastText(), QString("TK_AddSuccess"));
+    const QJsonArray adds = m_platform->journalOf("OstrelAddDeviceRequestMessage");
+    QCOMPARE(adds.size(), 2);
+    const QString resent = QJsonDocument(adds.last().toObject()).toJson(QJsonDocument::Compact);
+    QVERIFY2(resent.contains("\"checkDevType\":false"), qPrintable(resent));
+    QVERIFY2(resent.contains(QString("\"device_type_id\":%1").arg(storedType)), qPrintable(resent));
+    QCOMPARE(cachedDevice("LAN recorder").get_device_type_id(), storedType);
+    // The platform logs in to it; the first soft refresh shows it online.
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf(page, "LAN recorder").contains("TK_Online"), 20000);
+}
+
+void TestDevAddDialog::modifyKeepsTheTypeCode()
+{
+    const OstrelDevice fisheye = cachedDevice("Fisheye camera 8");
+    QCOMPARE(fisheye.get_device_type_id(), 9);
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorChange, &fisheye);
+    child<QLineEdit>(&dialog, "lineEditDevName")->setText("Fisheye camera renamed");
+    child<QLineEdit>(&dialog, "lineEditDevPassword")->setText("devPass8");
+    QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+    child<QPushButton>(&dialog, "pushButtonUpdate")->click();
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(countJournal(*m_platform, "OstrelModifyDeviceRequestMessage", "\"device_type_id\":9"), 1);
+}
+
+void TestDevAddDialog::strategiesFollowOnlyAStoredModify_data()
+{
+    QTest::addColumn<bool>("isRefused");
+    QTest::newRow("stored") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TestDevAddDialog::strategiesFollowOnlyAStoredModify()
+{
+    QFETCH(bool, isRefused);
+    const OstrelDevice face = cachedDevice("Face device 16 14");
+    QCOMPARE(face.get_device_type_id(), 16);
+    if (isRefused)
+        QVERIFY(m_platform->control({ "answer", "--class", "OstrelModifyDeviceRequestMessage", "--code", "-6047" }));
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorChange, &face);
+    child<QLineEdit>(&dialog, "lineEditDevPassword")->setText("devPass14");
+    auto *yxa = child<QComboBox>(&dialog, "comboBoxYXA");
+    QVERIFY(yxa->isEnabled());
+    yxa->setCurrentIndex(yxa->findText("Analysis 2"));
+    QVERIFY(yxa->currentData().toInt() != face.get_yxa_id());
+    child<QPushButton>(&dialog, "pushButtonUpdate")->click();
+    QCOMPARE(m_platform->journalOf("OstrelModifyDeviceRequestMessage").size(), 1);
+    QTest::qWait(200);
+    const int strategies = m_platform->journalOf("OstrelAddFaceCompareParamRequestMessage").size();
+    QVERIFY2(isRefused ? strategies == 0 : strategies > 0, qPrintable(QString::number(strategies)));
+}
+
+void TestDevAddDialog::restrictedUserAddsToHisRole()
+{
+    QVERIFY(m_platform->login("fieldtech", "fieldtech123"));
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorAdd, nullptr);
+    fill(dialog, "Installer camera", "10.30.0.7", "admin", "pass1");
+    QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+    child<QPushButton>(&dialog, "pushButtonAdd")->click();
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(countJournal(*m_platform, "OstrelModifyRoleRequestMessage", "\"user\":\"fieldtech\""), 1);
+    const QJsonArray roles = m_platform->journalOf("OstrelModifyRoleRequestMessage");
+    QVERIFY(!roles.isEmpty());
+    QCOMPARE(CuKPTClientDeviceManager::getInstance()->getLastResult(), 0);
+    QVERIFY(!cachedDevice("Installer camera").get_device_name().empty());
+}
+
+void TestDevAddDialog::userWithoutDeviceManagementIsRefused()
+{
+    QVERIFY(m_platform->login("operator", "operator123"));
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorAdd, nullptr);
+    fill(dialog, "Operator camera", "10.30.0.8", "admin", "pass1");
+    QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+    child<QPushButton>(&dialog, "pushButtonAdd")->click();
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(CuKPTClientDeviceManager::getInstance()->getLastResult(), -6047);
+    QCOMPARE(toastKind(), 3);
+}
+
+void TestDevAddDialog::codePicturesFillTheDeviceId_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("placeholder");
+    const QString dir = m_dir.path() + "/";
+    codePicture(ZXing::BarcodeFormat::QRCode, "ABC123").save(dir + "qr.png");
+    codePicture(ZXing::BarcodeFormat::Code128, "SN-0042").save(dir + "bar.png");
+    codePicture(ZXing::BarcodeFormat::QRCode, "设备-001").save(dir + "cjk.png");
+    QImage blank(200, 200, QImage::Format_Grayscale8);
+    blank.fill(Qt::white);
+    blank.save(dir + "blank.png");
+    QFile text(dir + "x.png");
+    text.open(QIODevice::WriteOnly);
+    text.write("no picture here\n");
+    text.close();
+    QTest::newRow("QR code") << "qr.png" << "ABC123" << "";
+    QTest::newRow("Code 128") << "bar.png" << "SN-0042" << "";
+    QTest::newRow("QR code, Chinese") << "cjk.png" << QString::fromUtf8("设备-001") << "";
+    QTest::newRow("no code") << "blank.png" << "" << "TK_ReadQrcodeFailed";
+    QTest::newRow("no picture") << "x.png" << "" << "TK_ImgLoadFailed";
+}
+
+void TestDevAddDialog::codePicturesFillTheDeviceId()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, text);
+    QFETCH(QString, placeholder);
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorAdd, nullptr);
+    auto *id = child<QLineEdit>(&dialog, "lineEditP2PDevId");
+    id->setText("old");
+    answerFileDialogs({ m_dir.path() + "/" + fileName });
+    dialog.qrcodeAction()->trigger();
+    QCOMPARE(id->text(), text);
+    QCOMPARE(id->placeholderText(), placeholder);
+}
+
+QTEST_MAIN(TestDevAddDialog)
+#include "tst_devadddialog.moc"
