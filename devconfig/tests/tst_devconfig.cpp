@@ -142,19 +142,20 @@ private:
             ++id;
         }
         fixture["devices"] = devices;
+        // Ids above the fixture's own roles and users.
         QJsonArray roles = fixture.value("roles").toArray();
-        roles.append(QJsonObject { { "id", 10 }, { "name", "Config only" }, { "menus", QJsonArray { 16 } },
+        roles.append(QJsonObject { { "id", 40 }, { "name", "Config only" }, { "menus", QJsonArray { 16 } },
             { "channels", QJsonObject { { "privileges", QJsonArray() }, { "deviceIds", QJsonArray() } } } });
-        roles.append(QJsonObject { { "id", 11 }, { "name", "Config one" }, { "menus", QJsonArray { 1, 16 } },
+        roles.append(QJsonObject { { "id", 41 }, { "name", "Config one" }, { "menus", QJsonArray { 1, 16 } },
             { "channels",
                 QJsonArray { QJsonObject { { "privileges", QJsonArray { 1 } },
                     { "deviceIds", QJsonArray { 2 } }, { "firstChannels", 2 } } } } });
         fixture["roles"] = roles;
         QJsonArray users = fixture.value("users").toArray();
-        users.append(QJsonObject { { "id", 10 }, { "name", "confignone" }, { "password", "config123" },
-            { "roleId", 10 }, { "locked", false } });
-        users.append(QJsonObject { { "id", 11 }, { "name", "configone" }, { "password", "config123" },
-            { "roleId", 11 }, { "locked", false } });
+        users.append(QJsonObject { { "id", 40 }, { "name", "confignone" }, { "password", "config123" },
+            { "roleId", 40 }, { "locked", false } });
+        users.append(QJsonObject { { "id", 41 }, { "name", "configone" }, { "password", "config123" },
+            { "roleId", 41 }, { "locked", false } });
         fixture["users"] = users;
         const QString path = m_dir.filePath(QStringLiteral("seed.json"));
         QFile out(path);
