@@ -21,7 +21,8 @@ TimeWidget::TimeWidget(QWidget *parent)
     m_gauge = new CustomSystemWidget(this);
     m_gauge->setFixedSize(38, 28);
     m_userWidget = new CustomUserWidget(this);
-    m_userWidget->setFixedSize(88, 28);
+    // 88 wide, or what a longer user name needs.
+    m_userWidget->setFixedSize(qMax(88, m_userWidget->sizeHint().width()), 28);
     connect(
         m_gauge, &CustomSystemWidget::signalEnterSystemWidget, this, &TimeWidget::signalEnterSystemWidget);
     connect(
