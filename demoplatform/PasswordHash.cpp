@@ -53,12 +53,17 @@ QByteArray PasswordHash::derive(const QByteArray &password, const QByteArray &sa
     const unsigned char blockIndex[4] = { 0, 0, 0, 1 };
     unsigned char u[SHA256_DIGEST_LENGTH];
     hmac(reinterpret_cast<const unsigned char *>(salt.constData()), size_t(salt.size()), blockIndex, 4, u);
-    QByteArray out(reinterpret_cast<const char *>(u), kHashBytes);
+    // The sum stays in a plain array: indexing a QByteArray in the loop
+    // cost most of a login in the test build.
+    unsigned char sum[kHashBytes];
+    memcpy(sum, u, kHashBytes);
     for (int n = 1; n < iterations; ++n) {
         hmac(u, sizeof u, nullptr, 0, u);
         for (int i = 0; i < kHashBytes; ++i)
-            out[i] = char(out[i] ^ u[i]);
+            sum[i] ^= u[i];
     }
+    const QByteArray out(reinterpret_cast<const char *>(sum), kHashBytes);
+    OPENSSL_cleanse(sum, sizeof sum);
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(ipad, sizeof ipad);
     OPENSSL_cleanse(opad, sizeof opad);
