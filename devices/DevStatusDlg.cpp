@@ -254,13 +254,24 @@ void DevStatusDlg::deliver(Token *token, int result, OstrelResponseMessage *resp
         delete response;
         return;
     }
+    // Owned by the queued call, so an answer whose call never runs (the
+    // program quits first) is freed with it.
+    struct Parcel {
+        std::unique_ptr<Token> token;
+        std::unique_ptr<OstrelResponseMessage> response;
+    };
+    auto parcel = std::make_shared<Parcel>(
+        Parcel { std::unique_ptr<Token>(token), std::unique_ptr<OstrelResponseMessage>(response) });
     QMetaObject::invokeMethod(
         application,
-        [token, result, response]() {
-            std::unique_ptr<Token> owned(token);
-            auto *answer = dynamic_cast<OstrelGetUserChannelResponseMessage *>(response);
+        [parcel, result]() {
+            std::unique_ptr<Token> owned = std::move(parcel->token);
+            Token *token = owned.get();
+            auto *answer = dynamic_cast<OstrelGetUserChannelResponseMessage *>(parcel->response.get());
             if (!answer)
-                delete response;
+                parcel->response.reset();
+            else
+                parcel->response.release();
             DevStatusDlg *dialog = liveDialogs().value(token->dialogNumber);
             const bool isCurrent = dialog
                 && token->serial == (token->purpose == PagePurpose ? dialog->m_pageSerial : dialog->m_exportSerial);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <memory>
+
 AsyncAnswerRelay *AsyncAnswerRelay::instance()
 {
     static AsyncAnswerRelay *relay = [] {
@@ -19,11 +21,19 @@ AsyncAnswerRelay *AsyncAnswerRelay::instance()
 void AsyncAnswerRelay::deliver(
     ReceiverGuard *guard, long requestId, int result, OstrelResponseMessage *response)
 {
+    // Owned by the queued call, so an answer whose call never runs (the
+    // program quits first) is freed with it.
+    struct Parcel {
+        std::unique_ptr<ReceiverGuard> guard;
+        std::unique_ptr<OstrelResponseMessage> response;
+    };
+    auto parcel = std::make_shared<Parcel>(Parcel { std::unique_ptr<ReceiverGuard>(guard),
+        std::unique_ptr<OstrelResponseMessage>(response) });
     AsyncAnswerRelay *relay = instance();
     QMetaObject::invokeMethod(
         relay,
-        [relay, guard, requestId, result, response]() {
-            relay->deliverOnGuiThread(guard, requestId, result, response);
+        [relay, parcel, requestId, result]() {
+            relay->deliverOnGuiThread(parcel->guard.release(), requestId, result, parcel->response.release());
         },
         Qt::QueuedConnection);
 }
