@@ -43,15 +43,17 @@ RuleDrawingTrial::RuleDrawingTrial(QWidget *parent)
 
     m_pVideoArea = new QWidget(this);
     m_pVideoArea->setMinimumSize(320, 180);
-    m_pVideoArea->installEventFilter(this);
     m_pFactory = new VideoSubWinFactory(m_pVideoArea);
     m_pFactory->createSubWins(1, 1, 1);
     m_pWindow = m_pFactory->getSubWin(1);
+    m_pVideoArea->installEventFilter(this);
 
-    // The picture is the window's play rectangle: the overlay lies in it,
-    // as the configuration windows lay it in their video area.
+    // The picture is the window's play rectangle. The window switches the
+    // play rectangle's updates off while video plays, and with them those
+    // of every child, so the overlay is the play rectangle's sibling, placed
+    // over it and raised.
     QWidget *picture = m_pWindow->getPlayRectWidget();
-    m_pOverlay = new DrawTransParentRect(picture);
+    m_pOverlay = new DrawTransParentRect(m_pWindow);
     picture->installEventFilter(this);
     connect(m_pOverlay, &BaseTransParentRect::selectLine, this, [this](int id) {
         if (id > 0)
@@ -184,6 +186,12 @@ void RuleDrawingTrial::placeOverlay()
     QWidget *picture = m_pWindow->getPlayRectWidget();
     m_pOverlay->setGeometry(QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size()));
     m_pOverlay->show();
+    const QRect placed = m_pOverlay->geometry();
+    log(QStringLiteral("overlay placed at %1,%2 %3x%4")
+            .arg(placed.x())
+            .arg(placed.y())
+            .arg(placed.width())
+            .arg(placed.height()));
 }
 
 void RuleDrawingTrial::loadSamples()
