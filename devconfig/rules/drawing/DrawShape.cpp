@@ -164,7 +164,7 @@ int DrawShape::side() const
         return m_points.first().x > kSideThreshold ? SideLeft : SideRight;
     if (m_points.size() == 2) {
         return m_points.first().x > kSideThreshold && m_points.last().x > kSideThreshold ? SideLeft
-                                                                                          : SideRight;
+                                                                                         : SideRight;
     }
     return SideNone;
 }

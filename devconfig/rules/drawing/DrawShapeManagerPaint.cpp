@@ -83,7 +83,8 @@ DrawPoint connectorTip(const DrawShape &line)
     else
         v = unitPerpendicular(along) * kTipDistance;
     DrawPoint tip;
-    if (!chooseSide(line, offset(mid, float(v.x()), float(v.y())), offset(mid, float(-v.x()), float(-v.y())), tip))
+    if (!chooseSide(
+            line, offset(mid, float(v.x()), float(v.y())), offset(mid, float(-v.x()), float(-v.y())), tip))
         return mid;
     return tip;
 }

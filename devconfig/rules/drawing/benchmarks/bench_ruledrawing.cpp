@@ -27,14 +27,16 @@ QPolygonF ring(QPointF centre, double radiusX, double radiusY, int points)
     for (int i = 0; i < points; ++i) {
         const double angle = 2.0 * M_PI * i / points;
         const double scale = i % 2 ? 0.8 : 1.0;
-        polygon.append(centre + QPointF(std::cos(angle) * radiusX * scale, std::sin(angle) * radiusY * scale));
+        polygon.append(
+            centre + QPointF(std::cos(angle) * radiusX * scale, std::sin(angle) * radiusY * scale));
     }
     return polygon;
 }
 
 void send(QWidget *to, QEvent::Type type, QPointF at)
 {
-    QMouseEvent event(type, at, to->mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+    QMouseEvent event(type, at, to->mapToGlobal(at.toPoint()),
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(to, &event);
 }
@@ -76,8 +78,8 @@ void BenchRuleDrawing::initTestCase()
     m_overlay->setGeometry(QRect(m_host->mapToGlobal(QPoint(0, 0)), QSize(kWidth, kHeight)));
     m_overlay->show();
     m_overlay->setDrawMode(DrawShapeManager::PolygonMode);
-    m_overlay->setPolygons({ ring({ 20, 22 }, 15, 17, 32), ring({ 80, 22 }, 15, 17, 32), ring({ 20, 78 }, 15, 17, 32),
-        ring({ 80, 78 }, 15, 17, 32) });
+    m_overlay->setPolygons({ ring({ 20, 22 }, 15, 17, 32), ring({ 80, 22 }, 15, 17, 32),
+        ring({ 20, 78 }, 15, 17, 32), ring({ 80, 78 }, 15, 17, 32) });
     QCOMPARE(m_overlay->manager().shapes().size(), 4);
     // The open polygon: 31 vertices clicked on a ring in the middle.
     const QPolygonF open = ring({ 50, 50 }, 12, 20, 31);
@@ -94,7 +96,8 @@ void BenchRuleDrawing::initTestCase()
 void BenchRuleDrawing::mouseMove()
 {
     int step = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         send(m_overlay, QEvent::MouseMove, m_cursor + QPointF(step % 40, step % 30));
         ++step;
     }
@@ -104,7 +107,8 @@ void BenchRuleDrawing::wouldBeVertex()
 {
     DrawShapeManager &manager = m_overlay->manager();
     bool refused = false;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         DrawShape candidate = manager.current();
         candidate.addPoint(DrawPoint(1000, float(m_cursor.x()), float(m_cursor.y())));
         const QVector<DrawShape> listed = manager.shapes();
@@ -118,14 +122,16 @@ void BenchRuleDrawing::wouldBeVertex()
 
 void BenchRuleDrawing::shapeRebuild()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         m_overlay->rebuildShape();
     }
 }
 
 void BenchRuleDrawing::paint()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         m_overlay->repaint();
     }
 }

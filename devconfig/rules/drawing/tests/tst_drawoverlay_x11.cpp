@@ -52,7 +52,8 @@ protected:
 QRgb pixelAt(const QWidget *widget, const QPoint &at)
 {
     const QPoint global = widget->mapToGlobal(at);
-    const QImage grab = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
+    const QImage grab
+        = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
     return grab.pixel(0, 0) & 0xffffff;
 }
 } // namespace

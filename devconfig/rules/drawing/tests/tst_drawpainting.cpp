@@ -97,13 +97,14 @@ void TestDrawPainting::arrowTips_data()
     QTest::addColumn<bool>("bothWays");
     QTest::addColumn<Points>("tips");
     QTest::newRow("horizontal 201: up") << QLineF(100, 100, 200, 100) << 0 << false << Points { { 150, 70 } };
-    QTest::newRow("horizontal 202: down") << QLineF(100, 100, 200, 100) << 1 << false << Points { { 150, 130 } };
+    QTest::newRow("horizontal 202: down")
+        << QLineF(100, 100, 200, 100) << 1 << false << Points { { 150, 130 } };
     QTest::newRow("horizontal 203: both")
         << QLineF(100, 100, 200, 100) << 0 << true << Points { { 150, 130 }, { 150, 70 } };
-    QTest::newRow("vertical 201: right of the screen") << QLineF(100, 100, 100, 200) << 0 << false
-                                                       << Points { { 130, 150 } };
-    QTest::newRow("reversed horizontal 201: down") << QLineF(200, 100, 100, 100) << 0 << false
-                                                   << Points { { 150, 130 } };
+    QTest::newRow("vertical 201: right of the screen")
+        << QLineF(100, 100, 100, 200) << 0 << false << Points { { 130, 150 } };
+    QTest::newRow("reversed horizontal 201: down")
+        << QLineF(200, 100, 100, 100) << 0 << false << Points { { 150, 130 } };
 }
 
 void TestDrawPainting::arrowTips()
@@ -136,7 +137,9 @@ void TestDrawPainting::selectedLineIsRedThenGreenAgain()
     DrawShapeManager manager;
     manager.setDrawMode(DrawShapeManager::DirectionLineMode);
     // The last line loaded is selected.
-    QCOMPARE(manager.setLines({ lineInfo(QLineF(10, 10, 300, 10)), lineInfo(QLineF(10, 200, 300, 250)) }, 100, 100), 2);
+    QCOMPARE(manager.setLines(
+                 { lineInfo(QLineF(10, 10, 300, 10)), lineInfo(QLineF(10, 200, 300, 250)) }, 100, 100),
+        2);
     RecordingPaintDevice device;
     paint(manager, device);
     const QVector<RecordedStroke> &strokes = device.strokes();
@@ -203,7 +206,8 @@ void TestDrawPainting::connector_data()
     QTest::addColumn<QLineF>("first");
     QTest::addColumn<int>("direction");
     QTest::addColumn<QPointF>("start");
-    QTest::newRow("vertical, 201: left, on the screen's right") << QLineF(100, 50, 100, 250) << 201 << QPointF(130, 150);
+    QTest::newRow("vertical, 201: left, on the screen's right")
+        << QLineF(100, 50, 100, 250) << 201 << QPointF(130, 150);
     QTest::newRow("vertical, 202") << QLineF(100, 50, 100, 250) << 202 << QPointF(70, 150);
     QTest::newRow("vertical, 203 as 201") << QLineF(100, 50, 100, 250) << 203 << QPointF(130, 150);
     QTest::newRow("near-horizontal, 201: up") << QLineF(100, 50, 300, 55) << 201 << QPointF(200, 22.5);
@@ -231,7 +235,9 @@ void TestDrawPainting::connector()
     QCOMPARE(connectors.first().style, Qt::DashDotDotLine);
     QCOMPARE(connectors.first().width, 2.0);
     QVERIFY2(samePoint(connectors.first().line.p1(), start),
-        qPrintable(QStringLiteral("%1,%2").arg(connectors.first().line.p1().x()).arg(connectors.first().line.p1().y())));
+        qPrintable(QStringLiteral("%1,%2")
+                       .arg(connectors.first().line.p1().x())
+                       .arg(connectors.first().line.p1().y())));
     QVERIFY(samePoint(connectors.first().line.p2(), first.translated(-60, 0).center()));
     // Strokes after the connector are green again.
     QCOMPARE(drawPainter.lineBrush().color().rgb() & 0xffffff, kGreen);

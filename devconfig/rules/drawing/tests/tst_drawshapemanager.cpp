@@ -12,13 +12,31 @@ struct Step {
 };
 using Steps = QVector<Step>;
 
-Step press(double x, double y) { return { Step::Press, QPointF(x, y) }; }
-Step move(double x, double y) { return { Step::Move, QPointF(x, y) }; }
-Step release(double x, double y) { return { Step::Release, QPointF(x, y) }; }
-Step rightClick() { return { Step::RightPress, QPointF(1, 1) }; }
-Step rightUp() { return { Step::RightRelease, QPointF(1, 1) }; }
+Step press(double x, double y)
+{
+    return { Step::Press, QPointF(x, y) };
+}
+Step move(double x, double y)
+{
+    return { Step::Move, QPointF(x, y) };
+}
+Step release(double x, double y)
+{
+    return { Step::Release, QPointF(x, y) };
+}
+Step rightClick()
+{
+    return { Step::RightPress, QPointF(1, 1) };
+}
+Step rightUp()
+{
+    return { Step::RightRelease, QPointF(1, 1) };
+}
 // A left click: press, release.
-Steps click(double x, double y) { return { press(x, y), release(x, y) }; }
+Steps click(double x, double y)
+{
+    return { press(x, y), release(x, y) };
+}
 // A drag with one move on the way.
 Steps drag(double x1, double y1, double x2, double y2)
 {
@@ -125,12 +143,14 @@ void TestDrawShapeManager::drawing_data()
     QTest::addColumn<Figures>("expected");
     QTest::newRow("105: press and release on one spot") << 105 << click(100, 100) << Figures {};
     QTest::newRow("105: a 19 px drag") << 105 << drag(100, 100, 119, 100) << Figures {};
-    QTest::newRow("105: a drag") << 105 << drag(100, 100, 300, 120) << Figures { { { 100, 100 }, { 300, 120 } } };
+    QTest::newRow("105: a drag") << 105 << drag(100, 100, 300, 120)
+                                 << Figures { { { 100, 100 }, { 300, 120 } } };
     QTest::newRow("106: double line to the left")
         << 106 << drag(100, 50, 110, 250)
         << Figures { { { 100, 50 }, { 110, 250 } }, { { 40, 50 }, { 50, 250 } } };
     QTest::newRow("106: starting at x 30, to the right")
-        << 106 << drag(30, 50, 110, 250) << Figures { { { 30, 50 }, { 110, 250 } }, { { 90, 50 }, { 170, 250 } } };
+        << 106 << drag(30, 50, 110, 250)
+        << Figures { { { 30, 50 }, { 110, 250 } }, { { 90, 50 }, { 170, 250 } } };
     QTest::newRow("106: near-horizontal refused") << 106 << drag(100, 50, 300, 55) << Figures {};
     QTest::newRow("104: triangle") << 104 << kTriangle
                                    << Figures { { { 100, 100 }, { 200, 100 }, { 150, 200 } } };
@@ -143,12 +163,15 @@ void TestDrawShapeManager::drawing_data()
         << 104 << click(0, 0) + click(100, 100) + click(100, 0) + click(0, 100) + Steps { rightClick() }
         << Figures { { { 0, 0 }, { 100, 100 }, { 100, 0 } } };
     QTest::newRow("104: a click inside a polygon is ignored")
-        << 104 << kTriangle + click(150, 130) + click(300, 140) + click(360, 150) + click(320, 220) + Steps { rightClick() }
-        << Figures { { { 100, 100 }, { 200, 100 }, { 150, 200 } }, { { 300, 140 }, { 360, 150 }, { 320, 220 } } };
+        << 104
+        << kTriangle + click(150, 130) + click(300, 140) + click(360, 150) + click(320, 220)
+            + Steps { rightClick() }
+        << Figures { { { 100, 100 }, { 200, 100 }, { 150, 200 } },
+               { { 300, 140 }, { 360, 150 }, { 320, 220 } } };
     QTest::newRow("104: a right click with two points does nothing")
         << 104 << click(100, 100) + click(200, 100) + Steps { rightClick() } << Figures {};
-    QTest::newRow("103: rectangle")
-        << 103 << drag(10, 10, 200, 150) << Figures { { { 10, 10 }, { 200, 10 }, { 200, 150 }, { 10, 150 } } };
+    QTest::newRow("103: rectangle") << 103 << drag(10, 10, 200, 150)
+                                    << Figures { { { 10, 10 }, { 200, 10 }, { 200, 150 }, { 10, 150 } } };
     QTest::newRow("103: a 15 px drag across") << 103 << drag(10, 10, 25, 150) << Figures {};
     QTest::newRow("103: a 15 px drag down") << 103 << drag(10, 10, 200, 25) << Figures {};
     QTest::newRow("103: a second rectangle replaces the first")
@@ -156,7 +179,8 @@ void TestDrawShapeManager::drawing_data()
         << Figures { { { 50, 60 }, { 300, 60 }, { 300, 250 }, { 50, 250 } } };
     QTest::newRow("112: clicks add nothing") << 112 << click(10, 10) + drag(10, 10, 200, 150) << Figures {};
     QTest::newRow("113 acts as 112") << 113 << click(10, 10) + drag(10, 10, 200, 150) << Figures {};
-    QTest::newRow("101: one point, replaced") << 101 << click(10, 10) + click(80, 90) << Figures { { { 80, 90 } } };
+    QTest::newRow("101: one point, replaced")
+        << 101 << click(10, 10) + click(80, 90) << Figures { { { 80, 90 } } };
     QTest::newRow("102: one line, replaced")
         << 102 << drag(10, 10, 200, 150) + drag(20, 30, 40, 250) << Figures { { { 20, 30 }, { 40, 250 } } };
 }
@@ -421,8 +445,9 @@ void TestDrawShapeManager::nonFiniteFiguresTakeNoId()
     QScopedPointer<DrawShapeManager> manager(managerIn(104));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    manager->setPolygons({ QPolygonF({ { 5, 5 }, { nan, 5 }, { 5, 20 } }), QPolygonF({ { 5, 5 }, { 20, 5 }, { 5, inf } }),
-                             QPolygonF({ { 50, 50 }, { 60, 50 }, { 50, 60 } }) },
+    manager->setPolygons(
+        { QPolygonF({ { 5, 5 }, { nan, 5 }, { 5, 20 } }), QPolygonF({ { 5, 5 }, { 20, 5 }, { 5, inf } }),
+            QPolygonF({ { 50, 50 }, { 60, 50 }, { 50, 60 } }) },
         400, 300);
     DrawLineInfo bad;
     bad.start = QPointF(inf, 1);

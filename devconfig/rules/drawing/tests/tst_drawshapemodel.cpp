@@ -157,11 +157,13 @@ void TestDrawShapeModel::hits_data()
     QTest::addColumn<QLineF>("segment");
     QTest::addColumn<bool>("nearVertex"); // pointNear radius 5 from the segment's first point
     QTest::addColumn<bool>("inBox");
-    QTest::newRow("exactly 5 px from a vertex") << QPointF(105, 0) << QLineF(100, 0, 100, 200) << false << false;
+    QTest::newRow("exactly 5 px from a vertex")
+        << QPointF(105, 0) << QLineF(100, 0, 100, 200) << false << false;
     QTest::newRow("4.9 px from a vertex") << QPointF(104.9, 0) << QLineF(100, 0, 100, 200) << true << false;
     QTest::newRow("vertical box, half a pixel off, far below")
         << QPointF(100.5, 500) << QLineF(100, 0, 100, 200) << false << true;
-    QTest::newRow("vertical box, 1.5 px off") << QPointF(101.5, 50) << QLineF(100, 0, 100, 200) << false << false;
+    QTest::newRow("vertical box, 1.5 px off")
+        << QPointF(101.5, 50) << QLineF(100, 0, 100, 200) << false << false;
     QTest::newRow("horizontal box, far to the right")
         << QPointF(900, 10.5) << QLineF(0, 10, 100, 10) << false << true;
     QTest::newRow("inside a slanted box") << QPointF(50, 50) << QLineF(0, 0, 100, 80) << false << true;
@@ -191,12 +193,13 @@ void TestDrawShapeModel::simplicity_data()
     QTest::newRow("square") << square << QVector<QPointF> { { 300, 300 }, { 400, 300 } } << true << false;
     QTest::newRow("bow tie") << bowTie << QVector<QPointF> { { 300, 300 }, { 400, 300 } } << false << false;
     QTest::newRow("segments meeting at an end point")
-        << QVector<QPointF> { { 0, 0 }, { 100, 0 } } << QVector<QPointF> { { 100, 0 }, { 200, 50 } } << true << true;
-    QTest::newRow("proper crossing")
-        << QVector<QPointF> { { 0, 0 }, { 100, 100 } } << QVector<QPointF> { { 0, 100 }, { 100, 0 } } << true << true;
-    QTest::newRow("collinear with a flat segment, far beyond its end")
-        << QVector<QPointF> { { 300, 100 }, { 350, 100 } } << QVector<QPointF> { { 100, 100 }, { 200, 100 } } << true
+        << QVector<QPointF> { { 0, 0 }, { 100, 0 } } << QVector<QPointF> { { 100, 0 }, { 200, 50 } } << true
         << true;
+    QTest::newRow("proper crossing") << QVector<QPointF> { { 0, 0 }, { 100, 100 } }
+                                     << QVector<QPointF> { { 0, 100 }, { 100, 0 } } << true << true;
+    QTest::newRow("collinear with a flat segment, far beyond its end")
+        << QVector<QPointF> { { 300, 100 }, { 350, 100 } } << QVector<QPointF> { { 100, 100 }, { 200, 100 } }
+        << true << true;
     QTest::newRow("one-point figure counts as crossed")
         << square << QVector<QPointF> { { 500, 500 } } << true << true;
 }
@@ -252,7 +255,8 @@ void TestDrawShapeModel::lineConversions()
     QFETCH(QLineF, pixels);
     DrawShape shape;
     int next = 1;
-    QCOMPARE(DrawShapeConversion::fromLineInfo(item, DrawShapeConversion::SingleLine, shape, next, 400, 300), loads);
+    QCOMPARE(DrawShapeConversion::fromLineInfo(item, DrawShapeConversion::SingleLine, shape, next, 400, 300),
+        loads);
     if (!loads) {
         QCOMPARE(shape.pointCount(), 0);
         QCOMPARE(next, 1);

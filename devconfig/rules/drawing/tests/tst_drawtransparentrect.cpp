@@ -34,10 +34,10 @@ protected:
 void send(QWidget *to, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-        : type == QEvent::MouseMove                                   ? Qt::MouseButtons(button)
-                                                                      : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, to->mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : button,
-        held, Qt::NoModifier);
+        : type == QEvent::MouseMove                                  ? Qt::MouseButtons(button)
+                                                                     : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, to->mapToGlobal(at.toPoint()),
+        type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(to, &event);
 }
 
@@ -222,7 +222,8 @@ void TestDrawTransParentRect::setPolygonsWaitsForRepaint()
     counter.paints = 0;
     const QRegion before = scene.overlay->mask();
     scene.overlay->setPolygons({ QPolygonF({ { 25, 25 }, { 50, 25 }, { 50, 50 } }) });
-    scene.overlay->setDoubleLines({ DrawDoubleLineInfo { { { 10, 10 }, { 10, 90 } }, { { 30, 10 }, { 30, 90 } } } });
+    scene.overlay->setDoubleLines(
+        { DrawDoubleLineInfo { { { 10, 10 }, { 10, 90 } }, { { 30, 10 }, { 30, 90 } } } });
     QTest::qWait(50);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);
@@ -237,10 +238,12 @@ void TestDrawTransParentRect::setGeometryPlacesAndRescales()
 {
     Scene scene;
     scene.overlay->setLines({ DrawLineInfo { { 10, 20 }, { 90, 80 }, 1, false } });
-    QCOMPARE(pointsOf(scene.overlay->manager().shapes().first()), QVector<QPointF>({ { 40, 60 }, { 360, 240 } }));
+    QCOMPARE(
+        pointsOf(scene.overlay->manager().shapes().first()), QVector<QPointF>({ { 40, 60 }, { 360, 240 } }));
     scene.overlay->setGeometry(QRect(scene.host.mapToGlobal(QPoint(50, 40)), QSize(200, 150)));
     QCOMPARE(scene.overlay->geometry(), QRect(50, 40, 200, 150));
-    QCOMPARE(pointsOf(scene.overlay->manager().shapes().first()), QVector<QPointF>({ { 20, 30 }, { 180, 120 } }));
+    QCOMPARE(
+        pointsOf(scene.overlay->manager().shapes().first()), QVector<QPointF>({ { 20, 30 }, { 180, 120 } }));
     QVector<DrawLineInfo> lines;
     scene.overlay->getLines(lines);
     QCOMPARE(lines.size(), 1);
@@ -249,7 +252,8 @@ void TestDrawTransParentRect::setGeometryPlacesAndRescales()
     QCOMPARE(lines.first().direction, 1);
     // A layout's resize rescales the figures too.
     scene.overlay->resize(400, 300);
-    QCOMPARE(pointsOf(scene.overlay->manager().shapes().first()), QVector<QPointF>({ { 40, 60 }, { 360, 240 } }));
+    QCOMPARE(
+        pointsOf(scene.overlay->manager().shapes().first()), QVector<QPointF>({ { 40, 60 }, { 360, 240 } }));
 }
 
 void TestDrawTransParentRect::shapeFollowsThePainting()
@@ -314,7 +318,8 @@ void TestDrawTransParentRect::forwardsWidgetsBelow()
     const QVector<QPointF> triangle = pointsOf(scene.overlay->manager().shapes().first());
     QCOMPARE(triangle.at(1), reaches ? QPointF(230, 95) : QPointF(200, 75));
     // A right click over the picture belongs to the overlay: no menu below.
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, vertex.toPoint(), scene.below->mapToGlobal(vertex.toPoint()));
+    QContextMenuEvent menu(
+        QContextMenuEvent::Mouse, vertex.toPoint(), scene.below->mapToGlobal(vertex.toPoint()));
     QCoreApplication::sendEvent(scene.below, &menu);
     QCOMPARE(menu.isAccepted(), reaches);
 }

@@ -78,10 +78,10 @@ QWidget *RuleDrawingTrial::buildControls()
     auto *form = new QFormLayout;
 
     m_pMode = new QComboBox(panel);
-    const QList<QPair<int, QString>> modes { { 101, QStringLiteral("101 point") }, { 102, QStringLiteral("102 line") },
-        { 103, QStringLiteral("103 rectangle") }, { 104, QStringLiteral("104 polygons") },
-        { 105, QStringLiteral("105 direction lines") }, { 106, QStringLiteral("106 double line") },
-        { 112, QStringLiteral("112 no new figures") } };
+    const QList<QPair<int, QString>> modes { { 101, QStringLiteral("101 point") },
+        { 102, QStringLiteral("102 line") }, { 103, QStringLiteral("103 rectangle") },
+        { 104, QStringLiteral("104 polygons") }, { 105, QStringLiteral("105 direction lines") },
+        { 106, QStringLiteral("106 double line") }, { 112, QStringLiteral("112 no new figures") } };
     for (const auto &mode : modes)
         m_pMode->addItem(mode.second, mode.first);
     m_pMode->setCurrentIndex(m_pMode->findData(112));
@@ -201,8 +201,8 @@ void RuleDrawingTrial::loadSamples()
         m_pOverlay->setLines({ DrawLineInfo { { 20, 30 }, { 70, 25 }, 0, false },
             DrawLineInfo { { 30, 70 }, { 80, 80 }, 1, false } });
     } else if (mode == 106) {
-        m_pOverlay->setDoubleLines(
-            { DrawDoubleLineInfo { { { 60, 20 }, { 62, 80 }, 0, false }, { { 45, 20 }, { 47, 80 }, 0, false } } });
+        m_pOverlay->setDoubleLines({ DrawDoubleLineInfo {
+            { { 60, 20 }, { 62, 80 }, 0, false }, { { 45, 20 }, { 47, 80 }, 0, false } } });
     } else {
         m_pOverlay->setPolygons({ QPolygonF({ { 10, 10 }, { 40, 12 }, { 35, 45 }, { 12, 40 } }),
             QPolygonF({ { 55, 50 }, { 90, 55 }, { 80, 90 }, { 60, 85 }, { 52, 70 } }) });
