@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 // A shape with no pixel inside the window. An empty region would clear
@@ -18,7 +19,23 @@ BaseTransParentRect::BaseTransParentRect(QWidget *parent)
     : BaseWidget(parent, Qt::WindowFlags())
 {
     setAttribute(Qt::WA_NativeWindow);
-    setMask(QRegion(kNothingShown));
+    m_shape = QRegion(kNothingShown);
+}
+
+bool BaseTransParentRect::event(QEvent *event)
+{
+    const bool handled = BaseWidget::event(event);
+    // The native window exists from the first show on, and is made anew
+    // when the overlay changes its parent window.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+        applyShape();
+    return handled;
+}
+
+void BaseTransParentRect::applyShape()
+{
+    if (QWindow *window = windowHandle())
+        window->setMask(m_shape);
 }
 
 void BaseTransParentRect::setGeometry(QRect screenRect)
@@ -57,13 +74,16 @@ void BaseTransParentRect::refreshShape()
     QRegion shape = paintedRegion().intersected(rect());
     if (shape.isEmpty())
         shape = QRegion(kNothingShown);
-    setMask(shape);
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    applyShape();
 }
 
 void BaseTransParentRect::repaintOverlay()
 {
     refreshShape();
-    update();
+    update(changedArea());
 }
 
 bool BaseTransParentRect::eventFilter(QObject *watched, QEvent *event)

@@ -19,8 +19,12 @@ class QMouseEvent;
 // The video is written straight into the native play window by the player,
 // and X11 without a compositing manager draws a translucent window opaque,
 // so the overlay is a native child window of its host, raised above its
-// siblings and shaped (setMask) to exactly what it paints: a subclass
-// returns that from paintedRegion(), and refreshShape() applies it. Mouse
+// siblings and shaped to exactly what it paints: a subclass returns that
+// from paintedRegion(), and refreshShape() applies it. The shape is set on
+// the native window (QWindow::setMask), not as the widget's mask: Qt would
+// clip every paint and every flush to a region of thousands of rectangles
+// (a slanted stroke has one per row), and the X server clips to the window
+// shape anyway. Mouse
 // input outside the shape falls through to the widgets below, so the
 // overlay watches the host and the host's widgets under its rectangle
 // (installed at every placement, with mouse tracking on) and handles their
@@ -59,6 +63,9 @@ public:
     // watched. The host chooses the parent; any works.
     virtual void setGeometry(QRect screenRect);
 
+    // The window's shape as last applied, in the overlay's coordinates.
+    QRegion windowShape() const { return m_shape; }
+
 signals:
     // A rule line was hit, drawn, loaded or newly selected; -1 after a left
     // press that hit none.
@@ -67,18 +74,25 @@ signals:
 protected:
     // What the overlay paints now, in its own coordinates; nothing here.
     virtual QRegion paintedRegion() { return QRegion(); }
+    // What the last paintedRegion() found changed since the one before, to
+    // be repainted; the whole overlay here.
+    virtual QRect changedArea() const { return rect(); }
     // Shapes the window to paintedRegion(), clipped to the overlay.
     void refreshShape();
-    // refreshShape() and a repaint: every change of what is painted.
+    // refreshShape() and a repaint of the changed area: every change of
+    // what is painted.
     void repaintOverlay();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void applyShape();
     void watchWidgetsBelow();
     bool forwardMouseEvent(QWidget *source, QMouseEvent *event);
 
     // A press on a widget below started inside the overlay: its release
     // belongs to the overlay too, wherever it happens.
     bool m_bForwardedPress = false;
+    QRegion m_shape;
 };

@@ -6,6 +6,7 @@
 #include "DrawShapeList.h"
 
 #include <QPolygonF>
+#include <QRectF>
 #include <QVector>
 
 class DrawPainter;
@@ -74,7 +75,12 @@ public:
     // The overlay's painter holder, lent for one paint event; paint draws
     // nothing without one.
     void setPainter(DrawPainter *painter) { m_pPainter = painter; }
-    void paint();
+    // The parts of a paint; the overlay paints them apart to rebuild its
+    // shape for the working figure alone while the finished figures stay.
+    enum PaintPart { FinishedFigures = 1, WorkingFigure = 2, Connectors = 4, AllParts = 7 };
+    void paint(int parts = AllParts);
+    // Where painting the working figure can reach; empty without points.
+    QRectF workingBounds() const;
 
     // What the overlay and the tests read.
     QVector<DrawShape> shapes();
@@ -84,9 +90,10 @@ public:
     float referenceWidth() const { return m_fReferenceWidth; }
     float referenceHeight() const { return m_fReferenceHeight; }
 
-private:
     // The mode the rules follow: unknown values act as NoNewFigures.
     int effectiveMode() const;
+
+private:
     void resetEditor();
     void endDrag();
     // A dragged vertex that leaves the figure crossing springs back.

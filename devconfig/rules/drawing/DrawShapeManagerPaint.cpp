@@ -6,6 +6,8 @@
 #include "DrawGeometry.h"
 #include "DrawPainter.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace {
@@ -13,6 +15,7 @@ constexpr qreal kVertexRadius = 5.0;
 constexpr float kTipDistance = 30.0f;
 constexpr float kArrowBack = 20.0f;
 constexpr float kArrowSpread = 5.0f;
+constexpr float kReach = kTipDistance + 8.0f;
 constexpr int kSolid = 0;
 constexpr int kDashDotDot = 4;
 constexpr quint32 kSelectedColour = 0xff0000;
@@ -87,6 +90,24 @@ DrawPoint connectorTip(const DrawShape &line)
             line, offset(mid, float(v.x()), float(v.y())), offset(mid, float(-v.x()), float(-v.y())), tip))
         return mid;
     return tip;
+}
+// Where painting a finished figure can reach: its points, and around them
+// vertex discs, crosses and arrows (30 px from the line and a stroke's width).
+QRectF reachOf(const DrawShape &figure)
+{
+    if (!figure.hasPoints())
+        return QRectF();
+    float left = figure.points().first().x;
+    float right = left;
+    float top = figure.points().first().y;
+    float bottom = top;
+    for (const DrawPoint &point : figure.points()) {
+        left = qMin(left, point.x);
+        right = qMax(right, point.x);
+        top = qMin(top, point.y);
+        bottom = qMax(bottom, point.y);
+    }
+    return QRectF(QPointF(left - kReach, top - kReach), QPointF(right + kReach, bottom + kReach));
 }
 } // namespace
 
@@ -212,14 +233,21 @@ void DrawShapeManager::drawConnectors()
     }
 }
 
-void DrawShapeManager::paint()
+void DrawShapeManager::paint(int parts)
 {
     if (!m_pPainter || !m_pPainter->painter())
         return;
     const int mode = effectiveMode();
     m_snapshot.clear();
     m_shapes.snapshot(m_snapshot);
+    // A paint of part of the overlay skips the figures it cannot reach.
+    QPainter *painter = m_pPainter->painter();
+    const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
     for (const DrawShape &figure : qAsConst(m_snapshot)) {
+        if (!(parts & FinishedFigures))
+            break;
+        if (!clip.isNull() && !reachOf(figure).intersects(clip))
+            continue;
         switch (mode) {
         case PointMode:
             if (figure.hasPoints())
@@ -247,12 +275,13 @@ void DrawShapeManager::paint()
         }
     }
 
-    if (m_current.hasPoints()) {
-        if ((mode == DirectionLineMode || mode == DoubleLineMode) && m_bDragging) {
+    if (m_current.hasPoints() && (mode == DirectionLineMode || mode == DoubleLineMode) && m_bDragging) {
+        if (parts & WorkingFigure)
             drawDirectionLine(m_current);
-            if (mode == DoubleLineMode)
-                m_snapshot.append(m_current);
-        } else if (mode == DoubleLineMode) {
+        if (mode == DoubleLineMode)
+            m_snapshot.append(m_current);
+    } else if (m_current.hasPoints() && (parts & WorkingFigure)) {
+        if (mode == DoubleLineMode) {
             drawShape(m_current);
             DrawShape copy = m_current;
             copy.shiftPoints(copy.side(), kDoubleLineOffset);
@@ -267,6 +296,33 @@ void DrawShapeManager::paint()
         }
     }
 
-    if (mode == DoubleLineMode)
+    if (mode == DoubleLineMode && (parts & Connectors))
         drawConnectors();
+}
+
+QRectF DrawShapeManager::workingBounds() const
+{
+    if (!m_current.hasPoints())
+        return QRectF();
+    float left = m_current.points().first().x;
+    float right = left;
+    float top = m_current.points().first().y;
+    float bottom = top;
+    const auto include = [&](const DrawPoint &point) {
+        left = qMin(left, point.x);
+        right = qMax(right, point.x);
+        top = qMin(top, point.y);
+        bottom = qMax(bottom, point.y);
+    };
+    for (const DrawPoint &point : m_current.points())
+        include(point);
+    // An open figure's rubber lines run to the cursor, set or not.
+    if (!m_current.isClosed())
+        include(m_current.cursor());
+    if (effectiveMode() == DoubleLineMode) {
+        // The preview of the parallel copy.
+        left -= kDoubleLineOffset;
+        right += kDoubleLineOffset;
+    }
+    return QRectF(QPointF(left - kReach, top - kReach), QPointF(right + kReach, bottom + kReach));
 }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRubberBand>
 
+#include <cstring>
+
 namespace {
 constexpr int kFormWidth = 400;
 constexpr int kFormHeight = 300;
@@ -132,27 +134,89 @@ void DrawTransParentRect::resizeEvent(QResizeEvent *event)
     refreshShape();
 }
 
+QRegion DrawTransParentRect::coverageOf(int parts, const QRect &area)
+{
+    const QRect within = area.intersected(m_coverage.rect());
+    if (within.isEmpty())
+        return QRegion();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        std::memset(m_coverage.scanLine(y) + within.left(), 0, size_t(within.width()));
+    {
+        QPainter painter(&m_coverage);
+        painter.setClipRect(within);
+        m_shapePainter.setPainter(&painter);
+        m_manager.setPainter(&m_shapePainter);
+        m_manager.paint(parts);
+        m_manager.setPainter(nullptr);
+        m_shapePainter.setPainter(nullptr);
+    }
+    return CoverageRegion::fromImage(m_coverage, within);
+}
+
+quint64 DrawTransParentRect::finishedFiguresKey()
+{
+    // FNV-1a over everything the finished figures are painted from.
+    quint64 key = 14695981039346656037ull;
+    const auto mix = [&key](quint64 value) {
+        key ^= value;
+        key *= 1099511628211ull;
+    };
+    mix(quint64(m_manager.effectiveMode()));
+    mix(quint64(width()) << 32 | quint64(height()));
+    for (const DrawShape &figure : m_manager.shapes()) {
+        mix(quint64(figure.id()) << 32 | quint32(figure.state()));
+        mix(quint64(figure.direction()) << 32 | (figure.isClosed() ? 1u : 0u));
+        for (const DrawPoint &point : figure.points()) {
+            quint32 x;
+            quint32 y;
+            std::memcpy(&x, &point.x, sizeof x);
+            std::memcpy(&y, &point.y, sizeof y);
+            mix(quint64(x) << 32 | y);
+        }
+        mix(0xfeedull);
+    }
+    return key;
+}
+
 QRegion DrawTransParentRect::paintedRegion()
 {
     if (width() <= 0 || height() <= 0)
         return QRegion();
-    if (m_coverage.size() != size())
+    if (m_coverage.size() != size()) {
         m_coverage = QImage(size(), QImage::Format_Alpha8);
-    m_coverage.fill(0);
-    {
-        QPainter painter(&m_coverage);
-        m_shapePainter.setPainter(&painter);
-        m_manager.setPainter(&m_shapePainter);
-        m_manager.paint();
-        m_manager.setPainter(nullptr);
-        m_shapePainter.setPainter(nullptr);
+        m_nFinishedKey = 0;
     }
-    QRegion region = CoverageRegion::fromImage(m_coverage, m_coverage.rect());
+    const QRect oldWorking = m_workingArea;
+    const QRect oldBand = m_bandArea;
+    QRegion region;
+    if (m_manager.effectiveMode() == DrawShapeManager::DoubleLineMode) {
+        // The connectors tie the working figure to the finished ones.
+        region = coverageOf(DrawShapeManager::AllParts, m_coverage.rect());
+        m_nFinishedKey = 0;
+        m_workingArea = QRect();
+        m_changed = rect();
+    } else {
+        const quint64 key = finishedFiguresKey();
+        m_changed = QRect();
+        if (key != m_nFinishedKey || key == 0) {
+            m_finishedRegion = coverageOf(DrawShapeManager::FinishedFigures, m_coverage.rect());
+            m_nFinishedKey = key;
+            m_changed = rect();
+        }
+        m_workingArea = m_manager.workingBounds().toAlignedRect().intersected(m_coverage.rect());
+        region = m_finishedRegion;
+        if (!m_workingArea.isEmpty())
+            region += coverageOf(DrawShapeManager::WorkingFigure, m_workingArea);
+        m_changed |= oldWorking | m_workingArea;
+    }
+    m_bandArea = QRect();
     if (m_pRubberBand && m_pRubberBand->isVisible()) {
         const QRect band = m_pRubberBand->geometry();
-        const QRegion outer(band.adjusted(-1, -1, 1, 1));
-        region += outer.subtracted(QRegion(band.adjusted(kBandFrame, kBandFrame, -kBandFrame, -kBandFrame)));
+        m_bandArea = band.adjusted(-1, -1, 1, 1);
+        region += QRegion(m_bandArea)
+                      .subtracted(QRegion(band.adjusted(kBandFrame, kBandFrame, -kBandFrame, -kBandFrame)));
     }
+    m_changed |= oldBand | m_bandArea;
     return region;
 }
 
@@ -217,6 +281,8 @@ void DrawTransParentRect::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Made explicit, so the editor can leave out figures outside it.
+        painter.setClipRect(event->rect());
         m_drawPainter.setPainter(&painter);
         m_manager.setPainter(&m_drawPainter);
         m_manager.paint();

@@ -52,6 +52,7 @@ public:
 
 protected:
     QRegion paintedRegion() override;
+    QRect changedArea() const override { return m_changed; }
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -70,7 +71,20 @@ private:
     DrawPainter m_drawPainter;
     DrawShapeManager m_manager;
     int m_nMode = DrawShapeManager::PolygonMode;
+    // Paints the given parts grown into the coverage image within area
+    // (cleared first) and returns what they cover there.
+    QRegion coverageOf(int parts, const QRect &area);
+    // What decides the finished figures' painting: mode, size and figures.
+    quint64 finishedFiguresKey();
+
     // The grown painting that shapes the window, reused between rebuilds.
+    // The finished figures' part of the shape is kept until they change; a
+    // mouse move rebuilds only the working figure's part.
     DrawPainter m_shapePainter;
     QImage m_coverage;
+    quint64 m_nFinishedKey = 0;
+    QRegion m_finishedRegion;
+    QRect m_workingArea;
+    QRect m_bandArea;
+    QRect m_changed;
 };

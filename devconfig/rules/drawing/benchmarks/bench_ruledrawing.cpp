@@ -1,18 +1,22 @@
 // bench_ruledrawing: the rule-drawing overlay's work per event on a
 // 1920 x 1080 overlay in mode 104 with four finished 32-point polygons and
-// an open 31-point polygon, on the offscreen platform (run it with
-// QT_QPA_PLATFORM=offscreen, from a Release build).
+// an open 31-point polygon. Run it from a Release build on an X display
+// (Xvfb will do): the shape is a real X window shape there.
 //
 //   mouseMove      one mouse move over the overlay: the cursor follows,
 //                  the window's shape is rebuilt, a repaint is asked for
 //   wouldBeVertex  the simplicity and crossing tests a click there would run
 //   shapeRebuild   the shape alone (paint into coverage, region, mask)
-//   paint          one paint of the overlay with its shape
+//   paint          one paint of the whole overlay
+//   moveAndPaint   a mouse move and the paint of the area it changed
+//   drawingOnly    the paint event's drawing alone, into an image
 
 #include "DrawGeometry.h"
+#include "DrawPainter.h"
 #include "DrawTransParentRect.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QtMath>
 #include <QtTest>
 
@@ -20,13 +24,14 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// A 32-point star-shaped (simple) ring around a centre, in percent.
-QPolygonF ring(QPointF centre, double radiusX, double radiusY, int points)
+// A ring of points around a centre, in percent; a starred one alternates
+// between two radii (still simple).
+QPolygonF ring(QPointF centre, double radiusX, double radiusY, int points, bool starred = true)
 {
     QPolygonF polygon;
     for (int i = 0; i < points; ++i) {
         const double angle = 2.0 * M_PI * i / points;
-        const double scale = i % 2 ? 0.8 : 1.0;
+        const double scale = starred && i % 2 ? 0.8 : 1.0;
         polygon.append(
             centre + QPointF(std::cos(angle) * radiusX * scale, std::sin(angle) * radiusY * scale));
     }
@@ -47,6 +52,7 @@ class Overlay : public DrawTransParentRect
 public:
     using DrawTransParentRect::DrawTransParentRect;
     void rebuildShape() { refreshShape(); }
+    QRect lastChange() const { return changedArea(); }
 };
 } // namespace
 
@@ -60,6 +66,9 @@ private slots:
     void wouldBeVertex();
     void shapeRebuild();
     void paint();
+    void moveAndPaint();
+    void drawingOnly();
+    void paintOfAnUpdate();
     void cleanupTestCase();
 
 private:
@@ -81,8 +90,9 @@ void BenchRuleDrawing::initTestCase()
     m_overlay->setPolygons({ ring({ 20, 22 }, 15, 17, 32), ring({ 80, 22 }, 15, 17, 32),
         ring({ 20, 78 }, 15, 17, 32), ring({ 80, 78 }, 15, 17, 32) });
     QCOMPARE(m_overlay->manager().shapes().size(), 4);
-    // The open polygon: 31 vertices clicked on a ring in the middle.
-    const QPolygonF open = ring({ 50, 50 }, 12, 20, 31);
+    // The open polygon: 31 vertices clicked on an ellipse in the middle (a
+    // convex outline, so its closing edge never crosses it).
+    const QPolygonF open = ring({ 50, 50 }, 12, 20, 31, false);
     for (const QPointF &vertex : open) {
         const QPointF at(vertex.x() * kWidth / 100, vertex.y() * kHeight / 100);
         send(m_overlay, QEvent::MouseButtonPress, at);
@@ -130,10 +140,64 @@ void BenchRuleDrawing::shapeRebuild()
 
 void BenchRuleDrawing::paint()
 {
+    // What a move's update() leads to: the overlay's rectangle composed and
+    // flushed to its window, which the X server clips to the shape.
     QBENCHMARK
     {
         m_overlay->repaint();
     }
+}
+
+void BenchRuleDrawing::moveAndPaint()
+{
+    // A move and the paint its update leads to (the working figure's area).
+    int step = 0;
+    QBENCHMARK
+    {
+        send(m_overlay, QEvent::MouseMove, m_cursor + QPointF(step % 40, step % 30));
+        m_overlay->repaint(m_overlay->lastChange());
+        ++step;
+    }
+}
+
+void BenchRuleDrawing::drawingOnly()
+{
+    // The paint event's own drawing, into an image, without Qt's
+    // composition and flush.
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    DrawPainter drawPainter;
+    DrawShapeManager &manager = m_overlay->manager();
+    QBENCHMARK
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawPainter.setPainter(&painter);
+        manager.setPainter(&drawPainter);
+        manager.paint();
+        manager.setPainter(nullptr);
+    }
+}
+
+void BenchRuleDrawing::paintOfAnUpdate()
+{
+    // The region Qt hands to the paint event after a move's update().
+    struct Probe : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted = static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } probe;
+    m_overlay->installEventFilter(&probe);
+    send(m_overlay, QEvent::MouseMove, m_cursor);
+    QTRY_VERIFY(!probe.painted.isEmpty());
+    m_overlay->removeEventFilter(&probe);
+    qInfo("painted after an update: %d rectangles, bounds %dx%d, shape bounds %dx%d",
+        probe.painted.rectCount(), probe.painted.boundingRect().width(),
+        probe.painted.boundingRect().height(), m_overlay->windowShape().boundingRect().width(),
+        m_overlay->windowShape().boundingRect().height());
 }
 
 void BenchRuleDrawing::cleanupTestCase()

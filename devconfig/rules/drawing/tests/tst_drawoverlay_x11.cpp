@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -90,6 +91,10 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     overlay->setPolygons({ QPolygonF({ { 25, 25 }, { 75, 25 }, { 75, 75 }, { 25, 75 } }) });
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTest::qWait(200);
+    // Shown but not yet placed or painted: no pixel of it hides the video.
+    video->fill();
+    QTRY_COMPARE(pixelAt(video, QPoint(10, 10)), kVideo);
     overlay->setGeometry(QRect(video->mapToGlobal(QPoint(0, 0)), video->size()));
     overlay->show();
     QTest::qWait(300);
@@ -97,7 +102,7 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     const QPoint centre(200, 150);
     const QPoint outside(30, 280);
     const QPoint edge(200, 75);
-    QVERIFY(overlay->mask().contains(edge));
+    QVERIFY(overlay->windowShape().contains(edge));
     video->fill();
     QTRY_COMPARE(pixelAt(overlay, centre), kVideo);
     QCOMPARE(pixelAt(overlay, outside), kVideo);
@@ -106,7 +111,7 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
 
     // Without the shape the overlay's own background hides the video: the
     // check above would catch a window that is not shaped.
-    overlay->clearMask();
+    overlay->windowHandle()->setMask(QRegion());
     QTest::qWait(300);
     video->fill();
     QTRY_VERIFY(pixelAt(overlay, centre) != kVideo);

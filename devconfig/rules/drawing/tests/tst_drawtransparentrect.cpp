@@ -100,9 +100,11 @@ void TestDrawTransParentRect::construction()
     QVERIFY(!overlay.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(overlay.windowType(), Qt::Widget);
     QVERIFY(!(overlay.windowFlags() & Qt::FramelessWindowHint));
-    // Nothing painted: no pixel of the window is shown.
-    QVERIFY(!overlay.mask().isEmpty());
-    QVERIFY(!overlay.mask().intersects(overlay.rect()));
+    // Nothing painted: no pixel of the window is shown, and the widget
+    // itself keeps no mask (painting is not clipped to the shape).
+    QVERIFY(overlay.mask().isEmpty());
+    QVERIFY(!overlay.windowShape().isEmpty());
+    QVERIFY(!overlay.windowShape().intersects(overlay.rect()));
 }
 
 void TestDrawTransParentRect::insideIncludesTheBorder_data()
@@ -174,16 +176,16 @@ void TestDrawTransParentRect::rubberBand()
     send(scene.overlay, QEvent::MouseMove, QPointF(120, 90));
     QCOMPARE(band->geometry(), QRect(QPoint(10, 10), QPoint(120, 90)));
     // The band's outline is part of the window's shape while it shows.
-    QVERIFY(scene.overlay->mask().contains(QPoint(60, 10)));
-    QVERIFY(!scene.overlay->mask().contains(QPoint(60, 50)));
+    QVERIFY(scene.overlay->windowShape().contains(QPoint(60, 10)));
+    QVERIFY(!scene.overlay->windowShape().contains(QPoint(60, 50)));
     send(scene.overlay, QEvent::MouseMove, QPointF(200, 150));
     QCOMPARE(band->geometry(), QRect(QPoint(10, 10), QPoint(200, 150)));
     send(scene.overlay, QEvent::MouseButtonRelease, QPointF(200, 150));
     QVERIFY(!band->isVisible());
     QCOMPARE(pointsOf(scene.overlay->manager().current()),
         QVector<QPointF>({ { 10, 10 }, { 200, 10 }, { 200, 150 }, { 10, 150 } }));
-    QVERIFY(scene.overlay->mask().contains(QPoint(100, 10)));
-    QVERIFY(!scene.overlay->mask().contains(QPoint(100, 80)));
+    QVERIFY(scene.overlay->windowShape().contains(QPoint(100, 10)));
+    QVERIFY(!scene.overlay->windowShape().contains(QPoint(100, 80)));
     // Dragging from the other corner: the band is normalized.
     send(scene.overlay, QEvent::MouseButtonPress, QPointF(300, 250));
     send(scene.overlay, QEvent::MouseMove, QPointF(250, 200));
@@ -220,18 +222,18 @@ void TestDrawTransParentRect::setPolygonsWaitsForRepaint()
     scene.overlay->installEventFilter(&counter);
     QCoreApplication::processEvents();
     counter.paints = 0;
-    const QRegion before = scene.overlay->mask();
+    const QRegion before = scene.overlay->windowShape();
     scene.overlay->setPolygons({ QPolygonF({ { 25, 25 }, { 50, 25 }, { 50, 50 } }) });
     scene.overlay->setDoubleLines(
         { DrawDoubleLineInfo { { { 10, 10 }, { 10, 90 } }, { { 30, 10 }, { 30, 90 } } } });
     QTest::qWait(50);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);
-    QCOMPARE(scene.overlay->mask(), before);
+    QCOMPARE(scene.overlay->windowShape(), before);
     // The next repaint (here a move) shows them.
     send(scene.overlay, QEvent::MouseMove, QPointF(300, 280));
     QTRY_VERIFY(counter.paints > 0);
-    QVERIFY(scene.overlay->mask().contains(QPoint(150, 75)));
+    QVERIFY(scene.overlay->windowShape().contains(QPoint(150, 75)));
 }
 
 void TestDrawTransParentRect::setGeometryPlacesAndRescales()
@@ -260,19 +262,29 @@ void TestDrawTransParentRect::shapeFollowsThePainting()
 {
     Scene scene;
     scene.overlay->setDrawMode(DrawShapeManager::PolygonMode);
+    // A finished square on the right: (340, 30) to (390, 90).
+    scene.overlay->setPolygons({ QPolygonF({ { 85, 10 }, { 97.5, 10 }, { 97.5, 30 }, { 85, 30 } }) });
     for (const QPointF &at : { QPointF(100, 100), QPointF(300, 100), QPointF(200, 250) }) {
         send(scene.overlay, QEvent::MouseButtonPress, at);
         send(scene.overlay, QEvent::MouseButtonRelease, at);
     }
     send(scene.overlay, QEvent::MouseMove, QPointF(100, 280));
-    const QRegion drawing = scene.overlay->mask();
+    const QRegion drawing = scene.overlay->windowShape();
     // The rubber outline through the mouse, the discs, not the inside.
     QVERIFY(drawing.contains(QPoint(150, 265)));
     QVERIFY(drawing.contains(QPoint(104, 100)));
     QVERIFY(!drawing.contains(QPoint(200, 150)));
+    QVERIFY(drawing.contains(QPoint(365, 30)));
+    // Moving on rebuilds the working figure's part; the square stays.
+    send(scene.overlay, QEvent::MouseMove, QPointF(350, 280));
+    const QRegion moved = scene.overlay->windowShape();
+    QVERIFY(!moved.contains(QPoint(150, 265)));
+    QVERIFY(moved.contains(QPoint(275, 265)));
+    QVERIFY(moved.contains(QPoint(365, 30)));
+    QVERIFY(moved.contains(QPoint(104, 100)));
     send(scene.overlay, QEvent::MouseButtonPress, QPointF(5, 5), Qt::RightButton);
     send(scene.overlay, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::RightButton);
-    const QRegion closed = scene.overlay->mask();
+    const QRegion closed = scene.overlay->windowShape();
     QVERIFY(!closed.contains(QPoint(150, 265)));
     QVERIFY(closed.contains(QPoint(150, 175)));
     // Every stroke is 2 px wider in the shape than painted: 4 px in all for
@@ -283,7 +295,7 @@ void TestDrawTransParentRect::shapeFollowsThePainting()
     QVERIFY(!closed.contains(QPoint(200, 104)));
     // Cleared: nothing of the window is shown.
     scene.overlay->clearArea(true);
-    QVERIFY(!scene.overlay->mask().intersects(scene.overlay->rect()));
+    QVERIFY(!scene.overlay->windowShape().intersects(scene.overlay->rect()));
 }
 
 void TestDrawTransParentRect::forwardsWidgetsBelow_data()
