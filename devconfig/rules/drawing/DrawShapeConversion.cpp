@@ -78,9 +78,13 @@ bool fromLineInfo(
     if (std::fabs(item.start.x()) <= kZero && std::fabs(item.start.y()) <= kZero
         && std::fabs(item.end.x()) <= kZero && std::fabs(item.end.y()) <= kZero)
         return false;
-    for (const QPointF &end : { item.start, item.end }) {
-        DrawPoint point;
-        toPixels(end, width, height, point.x, point.y);
+    DrawPoint ends[2];
+    for (int i = 0; i < 2; ++i) {
+        toPixels(i == 0 ? item.start : item.end, width, height, ends[i].x, ends[i].y);
+        if (!std::isfinite(ends[i].x) || !std::isfinite(ends[i].y))
+            return false;
+    }
+    for (DrawPoint &point : ends) {
         point.index = nextPointIndex++;
         shape.addPoint(point);
     }
@@ -116,9 +120,13 @@ bool fromPolygon(const QPolygonF &polygon, DrawShape &shape, int &nextPointIndex
     for (const QPointF &vertex : polygon) {
         DrawPoint point;
         toPixels(vertex, width, height, point.x, point.y);
-        point.index = nextPointIndex++;
+        // Too large for a float pixel: as good as infinite.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            return false;
         points.append(point);
     }
+    for (DrawPoint &point : points)
+        point.index = nextPointIndex++;
     shape.setPoints(points);
     return true;
 }

@@ -10,9 +10,10 @@ class DrawShape;
 // Figures to and from the percent records the pages exchange. width and
 // height are the overlay's size in pixels at the time of the call. Loading
 // takes point indices from the editor's counter, which it advances. A
-// loaded coordinate that is not finite refuses the whole figure: it would
-// make every crossing test answer "no crossing" and the overlay's shape
-// unbounded.
+// loaded coordinate that is not finite, or whose pixel value is too large
+// for a float, refuses the whole figure: it would make every crossing test
+// answer "no crossing" and the overlay's shape unbounded. Other values
+// outside 0 to 100 load as given.
 namespace DrawShapeConversion {
 
 // Which record a line goes to or comes from: a single rule line, or the

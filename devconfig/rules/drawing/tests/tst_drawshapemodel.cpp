@@ -242,6 +242,10 @@ void TestDrawShapeModel::lineConversions_data()
     infinite.start = QPointF(10, 10);
     infinite.end = QPointF(50, -inf);
     QTest::newRow("infinity") << infinite << false << QLineF();
+    DrawLineInfo huge;
+    huge.start = QPointF(1e39, 10);
+    huge.end = QPointF(50, 50);
+    QTest::newRow("finite, too large for a float pixel") << huge << false << QLineF();
     DrawLineInfo outside;
     outside.start = QPointF(-10, 10);
     outside.end = QPointF(150, 50);
@@ -310,6 +314,9 @@ void TestDrawShapeModel::polygonConversions()
     broken[0].setY(std::numeric_limits<double>::quiet_NaN());
     DrawShape refused;
     QVERIFY(!DrawShapeConversion::fromPolygon(broken, refused, next, 400, 300));
+    broken[0].setY(-1e40);
+    QVERIFY(!DrawShapeConversion::fromPolygon(broken, refused, next, 400, 300));
+    QCOMPARE(next, 10 + pixels.size());
     QVERIFY(!DrawShapeConversion::fromPolygon(QPolygonF(), refused, next, 400, 300));
     QCOMPARE(refused.pointCount(), 0);
 }
