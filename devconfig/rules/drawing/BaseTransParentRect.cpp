@@ -1,6 +1,7 @@
 #include "BaseTransParentRect.h"
 
 #include <QContextMenuEvent>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -83,6 +84,13 @@ void BaseTransParentRect::refreshShape()
 void BaseTransParentRect::repaintOverlay()
 {
     refreshShape();
+    if (!updatesEnabled() && !m_bWarnedNoUpdates) {
+        // A live window switches its play rectangle's updates off while
+        // video plays, and with them those of every child.
+        qWarning() << "BaseTransParentRect::repaintOverlay: updates are off in" << parentWidget()
+                   << "- the overlay cannot repaint; give it a parent that keeps them";
+        m_bWarnedNoUpdates = true;
+    }
     update(changedArea());
 }
 

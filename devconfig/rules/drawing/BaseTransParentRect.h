@@ -94,5 +94,6 @@ private:
     // A press on a widget below started inside the overlay: its release
     // belongs to the overlay too, wherever it happens.
     bool m_bForwardedPress = false;
+    bool m_bWarnedNoUpdates = false;
     QRegion m_shape;
 };

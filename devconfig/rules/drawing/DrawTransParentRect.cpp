@@ -217,6 +217,12 @@ QRegion DrawTransParentRect::paintedRegion()
                       .subtracted(QRegion(band.adjusted(kBandFrame, kBandFrame, -kBandFrame, -kBandFrame)));
     }
     m_changed |= oldBand | m_bandArea;
+    // Nothing outside the shape before and after shows: a full change
+    // repaints only what the two shapes span.
+    const QRect bounds = region.boundingRect();
+    if (m_changed == rect())
+        m_changed = (m_shapeBounds | bounds) & rect();
+    m_shapeBounds = bounds;
     return region;
 }
 

@@ -87,4 +87,5 @@ private:
     QRect m_workingArea;
     QRect m_bandArea;
     QRect m_changed;
+    QRect m_shapeBounds;
 };
