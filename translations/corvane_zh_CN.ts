@@ -1158,6 +1158,13 @@
     </message>
 </context>
 <context>
+    <name>DrawTransParentRect</name>
+    <message>
+        <source>Form</source>
+        <translation>规则绘制</translation>
+    </message>
+</context>
+<context>
     <name>FaceCompareInfoDlg</name>
     <message>
         <source>TK_Similarity</source>
