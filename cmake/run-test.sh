@@ -6,6 +6,12 @@ mkdir -p "$root/home" "$root/config" "$root/runtime"
 chmod 700 "$root" "$root/home" "$root/config" "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root"
+# A test program asked to restart (a lost platform session) must neither
+# start a copy of itself nor end quietly in the middle of its functions: it
+# writes this record instead and ends, and the run fails below. Tests of the
+# restart give their probes a record of their own.
+restart_record="$root/restart-record"
+export CORVANE_RESTART_RECORD="$restart_record"
 # A program whose configuration folder cannot be made (a full disk) falls
 # back to its own folder; a config.ini left there would seed every later
 # test program of this build. Take it away and fail the run that left it.
@@ -17,6 +23,10 @@ if [ "$had_beside" = 0 ] && [ -e "$beside" ]; then
     echo "run-test.sh: $1 left $beside behind (its configuration folder could not be made); removed" >&2
     rm -f "$beside" "$(dirname "$1")/CU.ini"
     [ "$status" = 0 ] && status=1
+fi
+if [ -e "$restart_record" ]; then
+    echo "run-test.sh: $1 asked the program to restart (a lost platform session?) and ended early" >&2
+    status=1
 fi
 rm -rf "$root"
 exit $status

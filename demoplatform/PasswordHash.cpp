@@ -9,6 +9,10 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <QHash>
+#include <QMutex>
+#include <QPair>
+
 #include <cstring>
 
 namespace demo {
@@ -80,6 +84,21 @@ PasswordHash PasswordHash::make(const QByteArray &password, int iterations)
     result.salt = salt;
     result.hash = derive(password, salt, iterations);
     return result;
+}
+
+PasswordHash PasswordHash::makeForSeed(const QString &account, const QByteArray &password)
+{
+    static QMutex mutex;
+    static QHash<QPair<QString, QByteArray>, PasswordHash> derived;
+    const QMutexLocker locker(&mutex);
+    const QPair<QString, QByteArray> key(account, password);
+    auto it = derived.constFind(key);
+    if (it != derived.constEnd())
+        return it.value();
+    const PasswordHash hash = make(password);
+    if (!hash.hash.isEmpty())
+        derived.insert(key, hash);
+    return hash;
 }
 
 bool PasswordHash::matches(const QByteArray &password) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace demo {
 
@@ -19,6 +20,12 @@ struct PasswordHash {
     // A fresh salt and the hash of password under it. An empty result (no
     // salt) means the random source failed.
     static PasswordHash make(const QByteArray &password, int iterations = kDefaultIterations);
+
+    // The same for a password seeded from the fixture, derived once per
+    // process and account: a test program starts many platforms from one
+    // fixture, and deriving every account again at each start was most of
+    // its time. Each account keeps a salt of its own.
+    static PasswordHash makeForSeed(const QString &account, const QByteArray &password);
 
     // Whether password hashes to this stored hash (constant-time compare).
     bool matches(const QByteArray &password) const;

@@ -211,8 +211,10 @@ bool PlatformStore::hashServerPasswords(QString *errorText)
             QJsonObject entry = ref.toObject();
             if (!entry.contains(QLatin1String("password")))
                 continue;
-            const PasswordHash hash
-                = PasswordHash::make(entry.take(QLatin1String("password")).toString().toUtf8());
+            const PasswordHash hash = PasswordHash::makeForSeed(
+                QLatin1String(name) + QLatin1Char(':') + entry.value(QLatin1String("uid")).toString()
+                    + QLatin1Char(':') + entry.value(QLatin1String("userName")).toString(),
+                entry.take(QLatin1String("password")).toString().toUtf8());
             if (hash.salt.isEmpty()) {
                 if (errorText)
                     *errorText = QStringLiteral("cannot hash a server password");
@@ -485,7 +487,8 @@ bool PlatformStore::seedUsers(const QJsonObject &fixture, QString *errorText)
     }
     for (const QJsonValue &v : fixture.value(QLatin1String("users")).toArray()) {
         const QJsonObject u = v.toObject();
-        const PasswordHash hash = PasswordHash::make(u.value(QLatin1String("password")).toString().toUtf8());
+        const PasswordHash hash = PasswordHash::makeForSeed(QLatin1String("user:") + u.value(QLatin1String("name")).toString(),
+            u.value(QLatin1String("password")).toString().toUtf8());
         if (hash.hash.isEmpty()) {
             if (errorText)
                 *errorText = QStringLiteral("cannot hash a password");

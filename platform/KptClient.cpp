@@ -203,7 +203,7 @@ bool KptClient::login(const QString &serverIp, int port, const QString &userName
 
 bool KptClient::failLogin()
 {
-    KPT_Logout(m_objUserName.toUtf8().constData(), m_nLoginHandle);
+    logout();
     return false;
 }
 
@@ -285,7 +285,10 @@ void KptClient::buildChannelMap()
 
 bool KptClient::logout()
 {
-    KPT_Logout(m_objUserName.toUtf8().constData(), m_nLoginHandle);
+    // The session is no longer the login's before it closes, so its end is
+    // never taken for a lost connection (which restarts the program).
+    const int handle = m_nLoginHandle.exchange(0);
+    KPT_Logout(m_objUserName.toUtf8().constData(), handle);
     return true;
 }
 

@@ -46,6 +46,9 @@ ProgramSandbox::ProgramSandbox(const QString &programDir)
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     m_environment = QProcessEnvironment::systemEnvironment();
+    // The test runner's restart record guards the test program itself; a
+    // program started here restarts for real unless its test gives it one.
+    m_environment.remove(QStringLiteral("CORVANE_RESTART_RECORD"));
     m_environment.insert(QStringLiteral("HOME"), m_root.path() + QStringLiteral("/home"));
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/runtime"));

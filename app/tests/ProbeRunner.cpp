@@ -12,6 +12,9 @@ ProbeRunner::ProbeRunner()
         QDir(m_root.path()).mkpath(QLatin1String(folder));
     QFile::copy(QStringLiteral(APP_PROBE_PATH), programPath());
     m_environment = QProcessEnvironment::systemEnvironment();
+    // The test runner's restart record guards the test program itself; a
+    // program started here restarts for real unless its test gives it one.
+    m_environment.remove(QStringLiteral("CORVANE_RESTART_RECORD"));
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.path() + QStringLiteral("/config"));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(m_environment);

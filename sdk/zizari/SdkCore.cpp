@@ -189,6 +189,9 @@ void SdkCore::logout(int handle)
         session = it->second;
         m_sessions.erase(it);
     }
+    // Quiet before the logout leaves: the platform may close the connection
+    // as soon as it reads it, before closeQuietly below has run.
+    session->markQuiet();
     QCborMap msg;
     msg.insert(QStringLiteral("logout"), true);
     session->send(WireEnvelope(WireEnvelope::Kind::Login, m_nextId++, 0, msg));

@@ -111,6 +111,12 @@ void SdkSession::attach(SdkConnection *connection)
     m_connection = connection;
 }
 
+void SdkSession::markQuiet()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_isQuiet = true;
+}
+
 void SdkSession::closeQuietly()
 {
     {

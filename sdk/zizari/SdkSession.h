@@ -59,6 +59,9 @@ public:
     int send(const WireEnvelope &envelope);
     // Ends the session without a report: pending calls get -4011.
     void closeQuietly();
+    // From now on the session's end is no loss to report (a logout whose
+    // answer may be the platform closing the connection).
+    void markQuiet();
 
     // LAN search: replaces a running search; batches of this search run on
     // the search thread. Returns the search id.
