@@ -114,8 +114,19 @@ void StreamInfoTextWidget::placeTexts()
     updateMask();
 }
 
+// The shape is made once the event loop turns, once for all the changes
+// of a refresh (geometry, codec, bit rate).
 void StreamInfoTextWidget::updateMask()
 {
+    if (m_isMaskQueued)
+        return;
+    m_isMaskQueued = true;
+    QMetaObject::invokeMethod(this, &StreamInfoTextWidget::applyMask, Qt::QueuedConnection);
+}
+
+void StreamInfoTextWidget::applyMask()
+{
+    m_isMaskQueued = false;
     Placement placement;
     if (!placementOf(m_nLayoutMode, placement))
         return;

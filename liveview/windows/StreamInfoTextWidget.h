@@ -31,6 +31,7 @@ protected:
 private:
     void placeTexts();
     void updateMask();
+    void applyMask();
 
     // What the shape was made from; the same again leaves it as it is.
     struct MaskInputs {
@@ -55,4 +56,5 @@ private:
     QString m_strBitRate;
     int m_nLayoutMode = 0;
     MaskInputs m_maskInputs;
+    bool m_isMaskQueued = false;
 };

@@ -264,10 +264,13 @@ void TestLiveViewVideoSubWin::streamInformation()
     QCOMPARE(info->getCodecText(), QStringLiteral("H264(1280*720*25fps)"));
     QCOMPARE(info->getBitRateText(), QStringLiteral("    %1 Kbps").arg(win->getBitRate()));
     QVERIFY(info->isBitRateVisible());
-    // The overlay is shaped to its texts, and its shape follows them.
+    // The overlay is shaped to its texts once the event loop turns, and its
+    // shape follows them.
+    QCoreApplication::processEvents();
     const QRegion h264Shape = info->mask();
     QVERIFY(!h264Shape.isEmpty());
     win->refreshStreamInfo(1);
+    QCoreApplication::processEvents();
     QCOMPARE(info->mask(), h264Shape);
     // H.265 channel. (A stop switches the information off.)
     bind(1, QStringLiteral("DEV00004_001"), 3);
@@ -275,12 +278,14 @@ void TestLiveViewVideoSubWin::streamInformation()
     win->slot_streamInfo();
     win->refreshStreamInfo(1);
     QVERIFY2(info->getCodecText().startsWith(QLatin1String("H265(")), qPrintable(info->getCodecText()));
+    QCoreApplication::processEvents();
     QVERIFY(info->mask() != h264Shape);
     // Narrow windows show no bit rate; a hidden or stopped window no overlay.
     const QRegion wideShape = info->mask();
     win->resize(250, 200);
     win->refreshStreamInfo(1);
     QVERIFY(!info->isBitRateVisible());
+    QCoreApplication::processEvents();
     QVERIFY(info->mask() != wideShape);
     win->hide();
     QVERIFY(!info->isVisible());
