@@ -149,13 +149,14 @@ void DevicesModule::addRecordStates(OstrelGetUserChannelResponseMessage &respons
     for (auto &entry : response.device_channel_privilege.channels) {
         for (OstrelChannel &channel : entry.second) {
             const QString uid = QString::fromStdString(channel.get_channel_uid());
-            const QVector<RecordSegment> found = segments.segments(uid, now.addDays(-kRecordLookBackDays), now);
+            RecordSegment last;
+            const bool isFound = segments.latestSegment(uid, now.addDays(-kRecordLookBackDays), now, last);
             channel.set_channel_ip(addresses.value(entry.first).toStdString());
             // A segment still being written ends at now.
-            const bool isRecording = !found.isEmpty() && found.last().begin <= now && found.last().end >= now;
+            const bool isRecording = isFound && last.begin <= now && last.end >= now;
             channel.set_channel_recordState(isRecording ? 1 : 0);
             channel.set_channel_latestRecordTime(
-                found.isEmpty() ? std::string() : recordtime::toText(qMin(found.last().end, now)).toStdString());
+                isFound ? recordtime::toText(qMin(last.end, now)).toStdString() : std::string());
         }
     }
 }

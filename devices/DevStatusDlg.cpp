@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -400,6 +401,7 @@ void DevStatusDlg::on_pushButtonExport_clicked()
     m_exportPath.clear();
     m_pageTotalSize = 0;
     m_exportRows.clear();
+    m_exportAnswers.clear();
     m_isExportAbandoned = false;
     m_exportedDevices = 0;
     const QString defaultPath = QStringLiteral("%1/DeviceStateExport_%2.xlsx")
@@ -439,28 +441,65 @@ void DevStatusDlg::abandonExport(const QString &text)
     m_pushButtonExport->setEnabled(true);
     m_pageTool->setPageEnabled(true);
     m_isExportAbandoned = true;
+    m_exportAnswers.clear();
     m_progress->hide();
 }
 
-void DevStatusDlg::appendExportRows(const OstrelGetUserChannelResponseMessage &response)
+// The rows of the kept answers, in the order they came. Runs on the
+// writer's thread: every text that needs the client's caches or a
+// translation comes in texts.
+void DevStatusDlg::appendExportRows(
+    const OstrelGetUserChannelResponseMessage &response, const ExportTexts &texts, QList<QVariantList> &rows)
 {
+    const QString none = QString::fromLatin1(kNone);
     for (const OstrelDevice &device : response.device_channel_privilege.devices) {
         const std::vector<OstrelChannel> &channels = channelsOf(response, device.get_id());
-        m_exportRows.append({ QString::fromStdString(device.get_device_name()),
-            QString::fromStdString(device.get_device_ip()), DeviceTexts::typeName(device.get_device_type_id()),
-            getStateText(device.get_device_state()), QString::number(channels.size()),
-            QString::fromStdString(device.get_device_mac()), QString::fromLatin1(kNone), QString::fromLatin1(kNone) });
+        rows.append({ QString::fromStdString(device.get_device_name()), QString::fromStdString(device.get_device_ip()),
+            texts.types.value(device.get_device_type_id()), texts.states.value(device.get_device_state()),
+            QString::number(channels.size()), QString::fromStdString(device.get_device_mac()), none, none });
         if (!isExpandable(device, channels.size()))
             continue;
         for (const OstrelChannel &channel : channels) {
             const QString latest = QString::fromStdString(channel.get_channel_latestRecordTime());
-            m_exportRows.append({ QString::fromStdString(channel.get_channel_name()),
-                QString::fromStdString(channel.get_channel_ip()), DeviceTexts::typeName(channel.get_channel_type_id()),
-                getStateText(channel.get_channel_state()), QString::fromLatin1(kNone), QString::fromLatin1(kNone),
-                getRecordStateText(channel.get_channel_recordState(), false),
-                latest.isEmpty() ? tr("TK_NoRecord") : latest });
+            rows.append({ QString::fromStdString(channel.get_channel_name()),
+                QString::fromStdString(channel.get_channel_ip()), texts.types.value(channel.get_channel_type_id()),
+                texts.states.value(channel.get_channel_state()), none, none,
+                texts.recordStates.value(channel.get_channel_recordState()),
+                latest.isEmpty() ? texts.noRecord : latest });
         }
     }
+}
+
+// GUI thread: the texts of every type, state and record state the kept
+// answers name.
+DevStatusDlg::ExportTexts DevStatusDlg::exportTexts() const
+{
+    ExportTexts texts;
+    const auto addType = [&texts](int code) {
+        if (!texts.types.contains(code))
+            texts.types.insert(code, DeviceTexts::typeName(code));
+    };
+    const auto addState = [&texts](int state) {
+        if (!texts.states.contains(state))
+            texts.states.insert(state, getStateText(state));
+    };
+    for (const auto &answer : m_exportAnswers) {
+        for (const OstrelDevice &device : answer->device_channel_privilege.devices) {
+            addType(device.get_device_type_id());
+            addState(device.get_device_state());
+        }
+        for (const auto &entry : answer->device_channel_privilege.channels) {
+            for (const OstrelChannel &channel : entry.second) {
+                addType(channel.get_channel_type_id());
+                addState(channel.get_channel_state());
+                if (!texts.recordStates.contains(channel.get_channel_recordState()))
+                    texts.recordStates.insert(channel.get_channel_recordState(),
+                        getRecordStateText(channel.get_channel_recordState(), false));
+            }
+        }
+    }
+    texts.noRecord = tr("TK_NoRecord");
+    return texts;
 }
 
 void DevStatusDlg::exportUserChannelDatas(int result, OstrelGetUserChannelResponseMessage *response)
@@ -479,7 +518,6 @@ void DevStatusDlg::exportUserChannelDatas(int result, OstrelGetUserChannelRespon
         m_pageTotalSize = total;
         m_exportTotal = total;
         m_progress->startProgress(0, total);
-        appendExportRows(*response);
         const int pageCount = (total + kExportPageSize - 1) / kExportPageSize;
         for (int page = 2; page <= pageCount; ++page) {
             if (!sendRequest(page, kExportPageSize, ExportPurpose)) {
@@ -487,11 +525,11 @@ void DevStatusDlg::exportUserChannelDatas(int result, OstrelGetUserChannelRespon
                 return;
             }
         }
-    } else {
-        appendExportRows(*response);
     }
     m_exportedDevices = qMin(m_exportedDevices + int(response->device_channel_privilege.devices.size()), total);
     m_progress->updateProgress(total, 0, m_exportedDevices);
+    // Kept as it came; its rows are made where the workbook is written.
+    m_exportAnswers.push_back(std::shared_ptr<OstrelGetUserChannelResponseMessage>(owned.release()));
     m_pageTotalSize -= kExportPageSize;
     if (m_pageTotalSize > 0)
         return;
@@ -502,10 +540,47 @@ void DevStatusDlg::finishExport()
 {
     // No later answer of this export may write again.
     m_isExportAbandoned = true;
+    // Tens of thousands of rows take a second or more to write: a thread of
+    // its own writes them, with the controls kept disabled meanwhile. The
+    // outcome reaches the dialog only while it lives and this export is
+    // still its latest.
+    const quint64 number = m_number;
+    const quint64 serial = m_exportSerial;
+    const QString path = m_exportPath;
+    QList<QVariantList> rows;
+    rows.swap(m_exportRows);
+    ExportTexts texts = exportTexts();
+    std::vector<std::shared_ptr<OstrelGetUserChannelResponseMessage>> answers;
+    answers.swap(m_exportAnswers);
+    QThread *writer = QThread::create([number, serial, path, rows = std::move(rows), answers = std::move(answers),
+                                          texts = std::move(texts)]() mutable {
+        for (const auto &answer : answers)
+            appendExportRows(*answer, texts, rows);
+        answers.clear();
+        const bool isWritten = ExcelHelper::getInstance()->setExcel(path, rows);
+        rows = QList<QVariantList>(); // freed here, not where the thread object is deleted
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [number, serial, isWritten]() {
+                DevStatusDlg *dialog = liveDialogs().value(number);
+                if (dialog && dialog->m_exportSerial == serial)
+                    dialog->exportWritten(isWritten);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    writer->start();
+}
+
+void DevStatusDlg::exportWritten(bool isWritten)
+{
     m_progress->hide();
     m_pushButtonExport->setEnabled(true);
     m_pageTool->setPageEnabled(true);
-    if (ExcelHelper::getInstance()->setExcel(m_exportPath, m_exportRows))
+    if (isWritten)
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportSuccess"), this, ZqMessageBoxFlowDownWidget::Success, 0);
     else
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed"), this, ZqMessageBoxFlowDownWidget::Warning, 0);

@@ -5,10 +5,14 @@
 
 #include <OstrelMessages.h>
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 class DevProgressDialog;
 class QPushButton;
@@ -36,7 +40,9 @@ Q_DECLARE_METATYPE(ThinyTableData)
 // user data is a heap token naming this dialog by its number in a registry
 // of live dialogs, the purpose and a serial; the callback only hands token,
 // result and answer to the GUI thread, where a dead dialog or a stale serial
-// gets the answer deleted. Everything else runs on the GUI thread.
+// gets the answer deleted. The finished export's workbook is written on a
+// thread of its own, whose outcome reaches the dialog the same way (number
+// and serial). Everything else runs on the GUI thread.
 class DevStatusDlg : public ZqDialog
 {
     Q_OBJECT
@@ -87,8 +93,20 @@ private:
     void setWaiting(bool isWaiting);
     static QList<ZqTableColumn> organizeHeaders();
     QList<QList<ThinyTableData>> buildRows(const OstrelGetUserChannelResponseMessage &response) const;
-    void appendExportRows(const OstrelGetUserChannelResponseMessage &response);
+    // What the rows of an export need from the client and the translator,
+    // taken on the GUI thread for the thread that writes the workbook.
+    struct ExportTexts {
+        QHash<int, QString> types;
+        QHash<int, QString> states;
+        QHash<int, QString> recordStates;
+        QString noRecord;
+    };
+    ExportTexts exportTexts() const;
+    static void appendExportRows(
+        const OstrelGetUserChannelResponseMessage &response, const ExportTexts &texts, QList<QVariantList> &rows);
     void finishExport();
+    // GUI thread, once the export's workbook is written or has failed.
+    void exportWritten(bool isWritten);
     void abandonExport(const QString &text);
     void initHeaders(const QList<ZqTableColumn> &columns, int mode);
     void clearTable();
@@ -110,6 +128,8 @@ private:
     ZqLoaddingWidget *m_loading = nullptr;
     int m_pageTotalSize = 0;
     QList<QVariantList> m_exportRows;
+    // The export's answers as they came, until its workbook is written.
+    std::vector<std::shared_ptr<OstrelGetUserChannelResponseMessage>> m_exportAnswers;
     QString m_exportPath;
     bool m_isExportAbandoned = false;
     int m_exportedDevices = 0;

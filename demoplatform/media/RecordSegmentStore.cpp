@@ -68,6 +68,26 @@ QVector<RecordSegment> RecordSegmentStore::segments(const QString &channelUid, c
     return found;
 }
 
+bool RecordSegmentStore::latestSegment(
+    const QString &channelUid, const QDateTime &begin, const QDateTime &end, RecordSegment &latest) const
+{
+    const RecordPlan plan = planOf(channelUid);
+    if (plan.kind == RecordPlan::Kind::Never || !begin.isValid() || !end.isValid() || end < begin)
+        return false;
+    const QDateTime now = m_now();
+    const QDate first = begin.date().addDays(-1);
+    for (QDate day = qMin(end.date(), now.date()); day >= first; day = day.addDays(-1)) {
+        const QVector<RecordSegment> onDay = RecordSegmentGenerator::segmentsOn(channelUid, plan, day, now);
+        for (auto it = onDay.crbegin(); it != onDay.crend(); ++it) {
+            if (it->end > begin && it->begin <= end) {
+                latest = *it;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QStringList RecordSegmentStore::recordDays(
     const QString &channelUid, int year, int month, const QVector<int> &recordTypes) const
 {

@@ -36,6 +36,10 @@ public:
     // holding 0: every kind.
     QVector<RecordSegment> segments(const QString &channelUid, const QDateTime &begin, const QDateTime &end,
         const QVector<int> &recordTypes = {}) const;
+    // The last of segments(channelUid, begin, end) of every kind, found by
+    // walking the days back from end; false when there is none.
+    bool latestSegment(
+        const QString &channelUid, const QDateTime &begin, const QDateTime &end, RecordSegment &latest) const;
     // The days "yyyy-MM-dd" of a month that hold a matching segment.
     QStringList recordDays(
         const QString &channelUid, int year, int month, const QVector<int> &recordTypes = {}) const;

@@ -114,11 +114,29 @@ void StreamInfoTextWidget::placeTexts()
     updateMask();
 }
 
+// The shape is made once the event loop turns, once for all the changes
+// of a refresh (geometry, codec, bit rate).
 void StreamInfoTextWidget::updateMask()
 {
+    if (m_isMaskQueued)
+        return;
+    m_isMaskQueued = true;
+    QMetaObject::invokeMethod(this, &StreamInfoTextWidget::applyMask, Qt::QueuedConnection);
+}
+
+void StreamInfoTextWidget::applyMask()
+{
+    m_isMaskQueued = false;
     Placement placement;
     if (!placementOf(m_nLayoutMode, placement))
         return;
+    // Drawing the outlined letters costs about a millisecond; the window
+    // refreshes its texts every second, mostly unchanged.
+    const MaskInputs inputs { m_strCodec, m_strBitRate, m_pKbs->isHidden(), m_nLayoutMode, size(),
+        m_pStreamInfo->geometry(), m_pKbs->geometry() };
+    if (inputs == m_maskInputs)
+        return;
+    m_maskInputs = inputs;
     QPainterPath path;
     if (!m_strCodec.isEmpty()) {
         addText(path, m_strCodec, m_pStreamInfo->pos() + QPoint(5, m_pStreamInfo->height() / 2 + 10),

@@ -31,10 +31,30 @@ protected:
 private:
     void placeTexts();
     void updateMask();
+    void applyMask();
+
+    // What the shape was made from; the same again leaves it as it is.
+    struct MaskInputs {
+        QString codec;
+        QString bitRate;
+        bool isBitRateHidden = false;
+        int layoutMode = -1;
+        QSize size;
+        QRect codecArea;
+        QRect bitRateArea;
+        bool operator==(const MaskInputs &other) const
+        {
+            return codec == other.codec && bitRate == other.bitRate && isBitRateHidden == other.isBitRateHidden
+                && layoutMode == other.layoutMode && size == other.size && codecArea == other.codecArea
+                && bitRateArea == other.bitRateArea;
+        }
+    };
 
     CustomFontStyles *m_pStreamInfo;
     CustomFontStyles *m_pKbs;
     QString m_strCodec;
     QString m_strBitRate;
     int m_nLayoutMode = 0;
+    MaskInputs m_maskInputs;
+    bool m_isMaskQueued = false;
 };

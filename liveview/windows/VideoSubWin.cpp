@@ -236,9 +236,26 @@ void VideoSubWin::setChannelId(const int &channelId)
     setTitleText(QString::fromStdString(channel->get_channel_name()));
     m_nChannelState = channel->get_channel_state();
     m_bAudioAbility = false;
-    if (isLocalMode())
+    // An answer to the previous channel's question must not count for this
+    // one.
+    m_nAbilityRequestId = 0;
+    if (isLocalMode() || m_bAbilityRequestQueued)
         return;
-    OstrelDevice *device = client->getDevicesById(channel->get_device_id());
+    // The question goes out once the event loop turns: a request of many
+    // windows hands its command vector to the players first, and a window
+    // bound twice in one turn asks once, for its last channel.
+    m_bAbilityRequestQueued = true;
+    QMetaObject::invokeMethod(this, &VideoSubWin::requestAudioAbility, Qt::QueuedConnection);
+}
+
+void VideoSubWin::requestAudioAbility()
+{
+    m_bAbilityRequestQueued = false;
+    if (m_nChannelId <= 0 || isLocalMode())
+        return;
+    KptClient *client = KptClient::getInstance();
+    OstrelChannel *channel = client->getChannelById(m_nChannelId);
+    OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
     if (!device)
         return;
     OstrelGetAudioEncodeAbilityRequestMessage request;

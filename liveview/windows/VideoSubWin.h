@@ -283,6 +283,8 @@ protected:
     void setAlarmFrameColor(const QColor &color);
     // Whether the title strip covers the point (window coordinates).
     bool titleStripContains(const QPoint &pos) const;
+    // Asks the platform whether the bound channel sends audio.
+    void requestAudioAbility();
 
     bool m_bLocalMode = false;
     bool m_bZoomAllowed = true;
@@ -327,6 +329,7 @@ protected:
     int m_nFishEyeDisplay = 0;
     int m_nPlayerType = 1;
     long m_nAbilityRequestId = 0;
+    bool m_bAbilityRequestQueued = false;
     bool m_bAudioAbility = false;
     FormPlayRect *m_pPlayRect = nullptr;
     QColor m_alarmFrameColor;

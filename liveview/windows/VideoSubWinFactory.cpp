@@ -553,7 +553,11 @@ void VideoSubWinFactory::writeUserLog(int option, int channelId) const
 
 int VideoSubWinFactory::chooseStreamId(const int &winId, const int &channelId, int &mainCount)
 {
-    const int d = AppConfigHelper::getInstance()->getLoginConfig().DefaultStream;
+    return chooseStreamId(winId, channelId, mainCount, AppConfigHelper::getInstance()->getLoginConfig().DefaultStream);
+}
+
+int VideoSubWinFactory::chooseStreamId(int winId, int channelId, int &mainCount, int d)
+{
     if (d == 1) {
         ++mainCount;
         return 1;
@@ -579,13 +583,15 @@ void VideoSubWinFactory::play(const PlayCtrlParam &request)
     KptClient *client = KptClient::getInstance();
     const bool isOpenGL = AppConfigHelper::getInstance()->isOpenGLUseable();
     const bool stretch = AppConfigHelper::getInstance()->getLiveStreamConfig().FullScreenProportion;
+    // Read once per request: the settings are parsed on every read.
+    const int defaultStream = param.nStreamId > 0 ? 0 : AppConfigHelper::getInstance()->getLoginConfig().DefaultStream;
     QVector<PlayerCommand> commands;
     bool urlFailed = false;
     for (auto it = param.mapWinChannel.constBegin(); it != param.mapWinChannel.constEnd(); ++it) {
         const int winId = it.key();
         const int channelId = it.value();
         const int streamId
-            = param.nStreamId > 0 ? param.nStreamId : chooseStreamId(winId, channelId, mainCount);
+            = param.nStreamId > 0 ? param.nStreamId : chooseStreamId(winId, channelId, mainCount, defaultStream);
         if (streamId <= 0) {
             qDebug() << "------------StreamId is less than 0!";
             continue;

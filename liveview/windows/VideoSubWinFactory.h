@@ -81,6 +81,8 @@ public:
     // --- Playing and stopping ---
     void play(const PlayCtrlParam &request);
     int chooseStreamId(const int &winId, const int &channelId, int &mainCount);
+    // The same with the DefaultStream setting already read.
+    int chooseStreamId(int winId, int channelId, int &mainCount, int defaultStream);
     void stopVideo(const PlayCtrlParam &request);
     void playInFreeWindows(const QVector<int> &channels, bool writeLog, bool trackLayout, int streamId);
     void playLayout(const QVector<QPair<int, int>> &pairs, bool trackLayout);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -146,10 +147,15 @@ void streams(const QString &url, QWidget &show)
         QObject::connect(
             &gap, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, turn.restart()); });
         gap.start(5);
+        // The program's own event loop for 10 s: a polling wait here would
+        // wake the GUI thread a thousand times a second and count that as
+        // the engine's CPU.
         const double cpuStart = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        waitFor([&] { return wall.elapsed() >= 10000; }, 20000);
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
         const double cpu = cpuSeconds() - cpuStart;
         gap.stop();
         std::printf("streams %2d: %s, %.2f %% of a core per stream, -13: %d, longest GUI gap %lld ms\n",

@@ -30,6 +30,11 @@ void ZqDialog::showInCenter()
     move(reference.x() + (reference.width() - width()) / 2,
         reference.y() + (reference.height() - height()) / 2);
     show();
+    // A dialog whose native window already exists (made before its first
+    // show, or kept from an earlier one) is mapped where it stands in the
+    // stacking order: without a window manager it could open behind the
+    // main window.
+    raise();
 }
 
 void ZqDialog::closeDialog()

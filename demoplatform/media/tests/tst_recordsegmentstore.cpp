@@ -34,6 +34,9 @@ private slots:
     void recordDaysMatchTheSegments();
     void pagesAddUpToTheTotal();
     void recordTypesFilter();
+    void generatedSegmentsKeepTheirTimes();
+    void latestSegmentIsTheLastOfTheWindow_data();
+    void latestSegmentIsTheLastOfTheWindow();
 };
 
 void TestRecordSegmentStore::timeTextsAreReadAsUtc()
@@ -155,6 +158,56 @@ void TestRecordSegmentStore::recordTypesFilter()
     for (const RecordSegment &segment : alarms)
         QCOMPARE(segment.recordType, 2);
     QCOMPARE(store.segments("cam-recording", begin, end, { 0 }), store.segments("cam-recording", begin, end));
+}
+
+
+// The generated times are part of what tests and fixtures expect: a change
+// of the generator must not move them.
+void TestRecordSegmentStore::generatedSegmentsKeepTheirTimes()
+{
+    const RecordSegmentStore store = fixtureStore();
+    const QVector<RecordSegment> day
+        = store.segments("cam-recording", at("2026-11-02 00:00:00"), at("2026-11-02 23:59:59"));
+    QStringList texts;
+    for (const RecordSegment &segment : day.mid(0, 3))
+        texts.append(QString("%1 %2 %3").arg(recordtime::toText(segment.begin), recordtime::toText(segment.end))
+                         .arg(segment.recordType));
+    QCOMPARE(day.size(), 18);
+    QCOMPARE(texts,
+        (QStringList { "2026-11-02 00:01:51 2026-11-02 00:58:54 1", "2026-11-02 01:04:09 2026-11-02 01:54:38 2",
+            "2026-11-02 03:04:49 2026-11-02 03:50:54 4" }));
+}
+
+void TestRecordSegmentStore::latestSegmentIsTheLastOfTheWindow_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<QDateTime>("end");
+    QTest::newRow("recording, up to now") << "cam-recording" << kNow.addDays(-62) << kNow;
+    QTest::newRow("recording, older window") << "cam-recording" << at("2026-11-01 00:00:00")
+                                             << at("2026-11-20 12:00:00");
+    QTest::newRow("recording, inside one segment")
+        << "cam-recording" << at("2026-12-13 08:10:00") << at("2026-12-13 08:20:00");
+    QTest::newRow("previous month only") << "cam-last-month" << kNow.addDays(-62) << kNow;
+    QTest::newRow("never") << "cam-never" << kNow.addDays(-62) << kNow;
+    QTest::newRow("before any record") << "cam-recording" << at("2020-01-01 00:00:00") << at("2020-02-01 00:00:00");
+    QTest::newRow("end before begin") << "cam-recording" << kNow << kNow.addDays(-1);
+}
+
+void TestRecordSegmentStore::latestSegmentIsTheLastOfTheWindow()
+{
+    QFETCH(QString, channel);
+    QFETCH(QDateTime, begin);
+    QFETCH(QDateTime, end);
+    const RecordSegmentStore store = fixtureStore();
+    const QVector<RecordSegment> all = store.segments(channel, begin, end);
+    RecordSegment latest;
+    QCOMPARE(store.latestSegment(channel, begin, end, latest), !all.isEmpty());
+    if (all.isEmpty())
+        return;
+    QCOMPARE(latest.begin, all.last().begin);
+    QCOMPARE(latest.end, all.last().end);
+    QCOMPARE(latest.recordType, all.last().recordType);
 }
 
 QTEST_GUILESS_MAIN(TestRecordSegmentStore)

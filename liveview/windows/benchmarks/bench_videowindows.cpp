@@ -20,7 +20,17 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 // Counts the vectors; every command succeeds.
 class NullSink : public PlayerCommandSink
@@ -44,8 +54,17 @@ public:
 
 } // namespace
 
+// As the program's log at its default level: debug and information lines
+// are formatted by their callers, then dropped.
+static void dropAllButErrors(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(dropAllButErrors);
     qputenv("PEMQPLAYER_HEADLESS", "1");
     QApplication app(argc, argv);
     QTextStream out(stdout);
@@ -70,17 +89,43 @@ int main(int argc, char *argv[])
         factory.calcLayout(8, grid.rect(), rects);
         factory.setSubWinGeometry(rects);
         grid.show();
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < 64; ++i)
-            client->getPlayUrl(channel, 3, QString(), QString(), QString(), 0);
-        const qint64 singles = timer.nsecsElapsed();
-        timer.restart();
-        factory.slot_startPlay(QVector<int>(64, channel), false);
-        const qint64 request = timer.nsecsElapsed();
-        out << "64 getPlayUrl: " << singles / 1000000.0
-            << " ms; slot_startPlay of 64: " << request / 1000000.0 << " ms ("
-            << double(request) / double(singles) << " times), " << sink.plays << " play commands" << Qt::endl;
+        QCoreApplication::processEvents();
+        // A warm-up round of each, then rounds of 64 single exchanges and a
+        // request of 64 windows; the windows are stopped between rounds,
+        // outside the clock.
+        const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 7;
+        std::vector<double> singles;
+        std::vector<double> requests;
+        for (int round = 0; round <= kRounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < 64; ++i)
+                client->getPlayUrl(channel, 3, QString(), QString(), QString(), 0);
+            const double single = timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            factory.slot_startPlay(QVector<int>(64, channel), false);
+            const double request = timer.nsecsElapsed() / 1e6;
+            QCoreApplication::processEvents();
+            factory.slot_stopAllPlayerVideo(LivePlayer, true, false);
+            // Lets the answers the windows asked for come in before the
+            // next round.
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 300)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (round == 0)
+                continue;
+            singles.push_back(single);
+            requests.push_back(request);
+        }
+        std::vector<double> ratios;
+        for (size_t i = 0; i < singles.size(); ++i)
+            ratios.push_back(requests[i] / singles[i]);
+        out << "64 getPlayUrl: median " << median(singles) << " ms; slot_startPlay of 64: median "
+            << median(requests) << " ms; " << median(requests) / median(singles) << " times (rounds "
+            << *std::min_element(ratios.begin(), ratios.end()) << " to "
+            << *std::max_element(ratios.begin(), ratios.end()) << "; goal <= 1.3), " << sink.plays
+            << " commands" << Qt::endl;
         return 0;
     }
 
@@ -99,6 +144,7 @@ int main(int argc, char *argv[])
     }
     // The windows' own 1 s timers, as the menu entry starts them, timed here.
     qint64 inRequests = 0;
+    std::vector<double> ticks;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         QElapsedTimer timer;
@@ -109,7 +155,9 @@ int main(int argc, char *argv[])
                 win->setShowStreamInfo(true);
             win->refreshStreamInfo(3);
         }
-        inRequests += timer.nsecsElapsed();
+        const qint64 spent = timer.nsecsElapsed();
+        inRequests += spent;
+        ticks.push_back(spent / 1e6);
     });
     tick.start(1000);
     qint64 longestGap = 0;
@@ -123,7 +171,9 @@ int main(int argc, char *argv[])
     QTimer::singleShot(10000, &app, &QCoreApplication::quit);
     app.exec();
     out << "16 windows, 10 s: " << 100.0 * double(inRequests) / double(wall.nsecsElapsed())
-        << " % of wall time in encode-parameter requests; longest event-loop gap " << longestGap << " ms"
-        << Qt::endl;
+        << " % of wall time in encode-parameter requests; longest event-loop gap " << longestGap << " ms (goal <= 100); the ticks of 16 windows took";
+    for (double tick : ticks)
+        out << ' ' << tick;
+    out << " ms" << Qt::endl;
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -44,6 +46,7 @@ private slots:
     void talkAndSound();
     void streamInformation();
     void streamMenuAndTalkAbility();
+    void abilityIsAskedForTheLastBinding();
     void openModes_data();
     void openModes();
     void alarmFlashAndMaximize();
@@ -261,16 +264,29 @@ void TestLiveViewVideoSubWin::streamInformation()
     QCOMPARE(info->getCodecText(), QStringLiteral("H264(1280*720*25fps)"));
     QCOMPARE(info->getBitRateText(), QStringLiteral("    %1 Kbps").arg(win->getBitRate()));
     QVERIFY(info->isBitRateVisible());
+    // The overlay is shaped to its texts once the event loop turns, and its
+    // shape follows them.
+    QCoreApplication::processEvents();
+    const QRegion h264Shape = info->mask();
+    QVERIFY(!h264Shape.isEmpty());
+    win->refreshStreamInfo(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(info->mask(), h264Shape);
     // H.265 channel. (A stop switches the information off.)
     bind(1, QStringLiteral("DEV00004_001"), 3);
     QVERIFY(!win->isShowStreamInfo());
     win->slot_streamInfo();
     win->refreshStreamInfo(1);
     QVERIFY2(info->getCodecText().startsWith(QLatin1String("H265(")), qPrintable(info->getCodecText()));
+    QCoreApplication::processEvents();
+    QVERIFY(info->mask() != h264Shape);
     // Narrow windows show no bit rate; a hidden or stopped window no overlay.
+    const QRegion wideShape = info->mask();
     win->resize(250, 200);
     win->refreshStreamInfo(1);
     QVERIFY(!info->isBitRateVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(info->mask() != wideShape);
     win->hide();
     QVERIFY(!info->isVisible());
     win->show();
@@ -279,6 +295,30 @@ void TestLiveViewVideoSubWin::streamInformation()
     win->setPlayState(1);
     win->refreshStreamInfo(1);
     QVERIFY(!info->isVisible());
+}
+
+// The ability question goes out once the event loop turns, for the channel
+// the window then shows: a window bound twice in one turn asks once.
+void TestLiveViewVideoSubWin::abilityIsAskedForTheLastBinding()
+{
+    m_grid->build(0, 1);
+    QVERIFY(m_grid->waitForInit(1));
+    const auto asked = [this](const QString &uid) {
+        int count = 0;
+        for (const QJsonValue &entry :
+            m_grid->platform().journalOf(QStringLiteral("OstrelGetAudioEncodeAbilityRequestMessage"))) {
+            count += QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact).contains(uid.toUtf8());
+        }
+        return count;
+    };
+    const int refusingAsked = asked(QStringLiteral("DEV00005_006"));
+    const int talkingAsked = asked(QStringLiteral("DEV00005_001"));
+    bind(1, QStringLiteral("DEV00005_006"), 3);
+    bind(1, QStringLiteral("DEV00005_001"), 3);
+    QVERIFY(!live(1)->getAudioEncodeAbility());
+    QTRY_VERIFY_WITH_TIMEOUT(live(1)->getAudioEncodeAbility(), 20000);
+    QCOMPARE(asked(QStringLiteral("DEV00005_001")), talkingAsked + 1);
+    QCOMPARE(asked(QStringLiteral("DEV00005_006")), refusingAsked);
 }
 
 void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()
