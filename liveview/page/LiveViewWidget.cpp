@@ -68,6 +68,7 @@ LiveViewWidget::LiveViewWidget(QWidget *parent)
     connect(frame, &FormVideoPlayer::openTemperatureCurve, this, &LiveViewWidget::openTemperatureCurve);
     connect(this, &LiveViewWidget::closeTemperatureCurve, frame, &FormVideoPlayer::closeTemperatureCurve);
     frame->setPlayerType(kLivePlayerType);
+    connect(m_toolBox, &ZqToolBox::currentChanged, this, &LiveViewWidget::on_toolBox_currentChanged);
 }
 
 Layoutwidget *LiveViewWidget::layoutList() const
@@ -133,8 +134,17 @@ void LiveViewWidget::setPreviewConfigParam(const PreviewConfigParam &param)
     m_param = param;
     if (param.layoutId.isEmpty())
         return;
-    if (Layoutwidget *list = layoutList())
-        list->setCurrentLayoutId(param.layoutId.toInt());
+    // The tool box shows its first item for a moment while it sets up, and
+    // the layout list plays its current layout after its first show. With
+    // RestoreLayout off the saved layout must wait until the operator opens
+    // the list, so the list learns the id only then.
+    const int layoutId = param.layoutId.toInt();
+    if (AppConfigHelper::getInstance()->getLoginConfig().RestoreLayout || layoutId <= 0) {
+        if (Layoutwidget *list = layoutList())
+            list->setCurrentLayoutId(layoutId);
+    } else {
+        m_pendingLayoutId = layoutId;
+    }
     m_frame->setLayoutMode(param.layoutMode.toInt());
 }
 
@@ -171,8 +181,21 @@ void LiveViewWidget::initForm()
 
 int LiveViewWidget::getCurrentLayoutId()
 {
+    if (m_pendingLayoutId > 0)
+        return m_pendingLayoutId;
     Layoutwidget *list = layoutList();
     return list ? list->getCurrentLayoutId() : -1;
+}
+
+void LiveViewWidget::on_toolBox_currentChanged(int)
+{
+    Layoutwidget *list = layoutList();
+    if (!m_isInitDone || m_pendingLayoutId <= 0 || !list || m_toolBox->currentWidget() != list)
+        return;
+    list->setCurrentLayoutId(m_pendingLayoutId);
+    m_pendingLayoutId = 0;
+    // Lists again and plays the layout now current.
+    list->doAfterWidgetShow();
 }
 
 QVector<QPair<int, int>> LiveViewWidget::getLayoutChannels()

@@ -33,6 +33,8 @@ public:
     OperatorWidget *operatorPanel() const;
     QWidget *temperatureCurve() const { return m_temperatureCurve; }
     PreviewConfigParam previewConfigParam() const { return m_param; }
+    // initForm ran (half a second after the first show).
+    bool isInitialised() const { return m_isInitDone; }
 
     // Called by the tab frame on every live-view page when its navigation
     // window moves; emits moveNavigatiomWidget().
@@ -66,7 +68,9 @@ public slots:
     void slot_doubleClickedPlay(int p_nChannelId);
     void slot_changeStream(int p_nStreamId, int p_nChannelId);
     void openTemperatureCurve(int channelId);
-    void on_toolBox_currentChanged(int) { }
+    // Hands a saved layout waiting for the layout item to the list when
+    // the operator opens that item.
+    void on_toolBox_currentChanged(int index);
 
 private:
     // The page's window is the active one and the page is shown.
@@ -77,4 +81,5 @@ private:
     PreviewConfigParam m_param;
     QPointer<QWidget> m_temperatureCurve;
     bool m_isInitDone = false;
+    int m_pendingLayoutId = 0; // a saved layout not yet handed to the list
 };

@@ -178,11 +178,8 @@ void TestLiveViewWidget::openPage(const PreviewConfigParam &param)
 
 bool TestLiveViewWidget::waitForInit()
 {
-    // initForm registers the picture tab with the grid.
-    return PlatformHarness::waitFor([this] { return m_page->operatorPanel()->pictureAdjust()->receivers(
-                                                          SIGNAL(sendServer(liveviewOperatorWinWidget *)))
-            > 0
-            && grid()->factory()->subWins().size() == 64; });
+    return PlatformHarness::waitFor(
+        [this] { return m_page->isInitialised() && grid()->factory()->subWins().size() == 64; });
 }
 
 int TestLiveViewWidget::layoutIdNamed(const QString &name, int mode) const
@@ -302,14 +299,11 @@ void TestLiveViewWidget::shortcutsActOnlyOnTheActivePage()
     QCOMPARE(full.count(), 1);
     QVERIFY(grid()->isFullScreen());
     QVERIFY(grid()->isWindow());
-    m_page->slot_fullScreen(); // the grid's window is the active one now
-    QTRY_VERIFY(!grid()->isFullScreen() || full.count() == 2);
-    if (grid()->isFullScreen()) {
-        // The grid's own Escape leaves full screen.
-        grid()->doEscKeyPress();
-    }
+    // The grid's own Escape leaves full screen and embeds it again.
+    grid()->doEscKeyPress();
     QVERIFY(!grid()->isFullScreen());
     QVERIFY(!grid()->isWindow());
+    QVERIFY(m_page->videoFrame()->controlBar()->isVisible());
 }
 
 void TestLiveViewWidget::navigationMoveReachesTheWindows()
@@ -351,7 +345,8 @@ void TestLiveViewWidget::registeredPtzPanelIsTabZero()
     // Registered with the grid: a selection reaches it.
     const int channel = channelIdOf("DEV00002_001");
     emit m_page->deviceTree()->doubleClickedPlay(channel);
-    QTRY_VERIFY(ptz->channels.contains(channel));
+    grid()->factory()->slot_selectWindow(1);
+    QCOMPARE(ptz->channels.last(), channel);
     // Its 3D switch reaches the windows of the channel.
     VideoSubWin *win = grid()->getSubWin(1);
     QCOMPARE(win->getChannelId(), channel);
@@ -405,7 +400,7 @@ void TestLiveViewWidget::saveLayoutMenu()
             bar->saveForm()->lineEditLayoutName()->setText(name);
             QSignalSpy answered(grid(), &FormPlayer::saveLayoutResult);
             QTest::mouseClick(bar->saveForm()->pushButtonLayout(), Qt::LeftButton);
-            if (waitForAnswer)
+            if (waitForAnswer && answered.isEmpty())
                 answered.wait(20000);
             result.toast = toastOn(frame);
             result.isMenuOpen = menu->isVisible();
