@@ -47,7 +47,6 @@ FormCtrlPlay::FormCtrlPlay(QWidget *parent)
     bar->setSpacing(6);
     bar->setContentsMargins(bar->contentsMargins().left(), 0, bar->contentsMargins().right(), 0);
     m_loop = addButton(bar, "pushButton_loop");
-    m_loop->setFixedSize(QSize());
     m_loop->setMinimumSize(24, 24);
     m_loop->setMaximumSize(32, 32);
     m_save = addButton(bar, "pushButton_saveLayout");
