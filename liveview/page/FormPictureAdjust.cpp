@@ -127,7 +127,9 @@ void FormPictureAdjust::setCurrentWindow(const int &p_nChannelId, const int &p_n
     }
     validChannel = true;
     if (p_nChannelId == channelId && p_nPlayStatus == playStatus) {
-        refreshOnShow = false;
+        // Nothing new; a read still pending for the next show stays pending.
+        if (isVisible())
+            refreshOnShow = false;
         return;
     }
     channelId = p_nChannelId;

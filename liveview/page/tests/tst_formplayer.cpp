@@ -1,3 +1,4 @@
+#include "AppConfigHelper.h"
 #include "FormPlayer.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -87,6 +88,8 @@ private slots:
     void doubleClickMaximisesAndRestores();
     void layoutChannelsOmitHiddenWindows();
     void escapeLeavesOnlyFullScreen();
+    void shortcutsOfTheActiveGrid_data();
+    void shortcutsOfTheActiveGrid();
     void newPlayRectangleIsReplayed();
     void alarmFlashesShownChannelOnly();
     void warningsAreWarningToasts();
@@ -256,6 +259,43 @@ void TestFormPlayer::escapeLeavesOnlyFullScreen()
     QVERIFY(m_player->isFullScreen());
     m_player->doEscKeyPress();
     QCOMPARE(full.count(), 1);
+}
+
+void TestFormPlayer::shortcutsOfTheActiveGrid_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("full screen") << int(Qt::Key_F2) << 0 << QByteArray(SIGNAL(fullScreen()));
+    QTest::newRow("capture") << int(Qt::Key_F9) << 0 << QByteArray(SIGNAL(snapshoot()));
+    QTest::newRow("record") << int(Qt::Key_R) << int(Qt::ControlModifier) << QByteArray(SIGNAL(ctrlRecord()));
+    QTest::newRow("lock screen") << int(Qt::Key_F10) << 0 << QByteArray(SIGNAL(lockscreen()));
+}
+
+void TestFormPlayer::shortcutsOfTheActiveGrid()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QByteArray, signal);
+    AppConfigShortcut shortcuts = AppConfigHelper::getInstance()->getShortcutConfig();
+    shortcuts.PreviewFullScreen = "F2";
+    shortcuts.Capture = "F9";
+    shortcuts.Recording = "Ctrl+R";
+    shortcuts.LockScreen = "F10";
+    AppConfigHelper::getInstance()->setShortcutConfig(shortcuts);
+    showGrid();
+    QSignalSpy spy(m_player, signal.constData());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(m_player, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(spy.count(), 0); // another window is active
+    other.hide();
+    QApplication::setActiveWindow(m_host.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    QTest::keyClick(m_player, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(spy.count(), 1);
 }
 
 void TestFormPlayer::newPlayRectangleIsReplayed()
