@@ -3,7 +3,6 @@
 #include "AppGlobalCache.h"
 #include "FormPlayRect.h"
 #include "KptClient.h"
-#include "KptClientAlarmManager.h"
 #include "LayoutTour.h"
 #include "LiveVideoScanThread.h"
 #include "LiveViewToolRegistry.h"
@@ -214,8 +213,11 @@ void FormPlayer::connectFactory()
     connect(f, &VideoSubWinFactory::startFourEye, this, &FormPlayer::slot_startFourEye);
     connect(f, &VideoSubWinFactory::startFishEye, this, &FormPlayer::slot_startFishEye);
 
-    m_alarmConnection = connect(KptClientAlarmManager::getInstance(),
-        &KptClientAlarmManager::signalAlarmNotifyReceived, this, &FormPlayer::slot_alarmNotifyReceived);
+    // The client's own notification: one per pushed alarm. The alarm
+    // manager's signal also re-announces the oldest open alarm whenever the
+    // operator processes some, which must not flash its window again.
+    m_alarmConnection = connect(KptClient::getInstance(), &KptClient::signalAlarmNotifyReceived, this,
+        [this](OstrelAlarmInfo alarm) { flashAlarmedChannel(alarm.get_uid()); });
 
     // The tour: its steps arrive queued from its thread.
     connect(m_tour, &LayoutTour::setLayout, this, &FormPlayer::slot_setLayout);
@@ -645,9 +647,14 @@ void FormPlayer::slot_stopAllPlayer()
 
 void FormPlayer::slot_alarmNotifyReceived(OstrelAlarmMessage alarmMessage, int)
 {
+    flashAlarmedChannel(alarmMessage.get_uid());
+}
+
+void FormPlayer::flashAlarmedChannel(const std::string &uid)
+{
     if (!isVisible())
         return;
-    const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(alarmMessage.get_uid());
+    const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid);
     if (channel)
         emit alarmNotify(channel->get_id());
 }

@@ -178,6 +178,8 @@ public slots:
     void slot_browseRecord(unsigned long p_ulTime);
     void slot_moveNavigatiomWidget();
     void slot_stopAllPlayer();
+    // An alarm of the channel with the message's UID; the grid itself
+    // listens to the client's alarm notifications.
     void slot_alarmNotifyReceived(OstrelAlarmMessage alarmMessage, int count);
     void slot_3dPtzEnable(int channelId, bool bFlag);
     // A warning (no free window, talk failed, decode mode changing).
@@ -201,6 +203,8 @@ private:
     void bindTool(QWidget *tool, bool isFourEye, bool show);
     void placeTool(QWidget *tool, bool isFourEye);
     void layOut(int mode, int onlyWinId);
+    // Only while shown: the factory flashes the windows of a cached channel.
+    void flashAlarmedChannel(const std::string &uid);
     void restoreMaximised();
 
     VideoSubWinFactory *m_factory = nullptr;

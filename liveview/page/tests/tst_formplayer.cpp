@@ -338,6 +338,12 @@ void TestFormPlayer::alarmFlashesShownChannelOnly()
     QSignalSpy any(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived);
     QVERIFY(any.wait(20000));
     QCOMPARE(alarms.count(), 0);
+    // The alarm manager's re-announcement of an open alarm (after the
+    // operator processed others) is no new alarm.
+    OstrelAlarmMessage open;
+    open.set_uid(kCamera);
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(open, 1);
+    QCOMPARE(alarms.count(), 0);
     // A hidden grid does nothing.
     m_host->hide();
     QVERIFY(m_platform->control({ "push-alarm", "--uid", kCamera }));
