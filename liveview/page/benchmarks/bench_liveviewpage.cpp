@@ -4,10 +4,12 @@
 //   bench_liveviewpage doubleclick   100 double clicks of a channel (the
 //                                    tree's signal) until window 1 plays:
 //                                    median and 95th percentile
-//   bench_liveviewpage grid          16, then 64 windows playing stream 2
+//   bench_liveviewpage grid          the idle 64 grid, then 16 and 64
+//                                    windows playing stream 2
 //                                    for 20 s each: process CPU per stream,
 //                                    windows in error (-13 and others) and
 //                                    the longest gap between event-loop turns
+//                                    and how many exceed 100 ms
 
 #include "AppConfigHelper.h"
 #include "DeviceWidget.h"
@@ -51,15 +53,20 @@ public:
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_clock.isValid())
-                m_longestMs = std::max(m_longestMs, m_clock.restart());
-            else
+            if (m_clock.isValid()) {
+                const qint64 gap = m_clock.restart();
+                m_longestMs = std::max(m_longestMs, gap);
+                m_longGaps += gap > 100 ? 1 : 0;
+            } else {
                 m_clock.start();
+            }
         });
     }
+    int longGaps() const { return m_longGaps; }
     void start()
     {
         m_longestMs = 0;
+        m_longGaps = 0;
         m_clock.invalidate();
         m_timer.start();
     }
@@ -73,6 +80,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longestMs = 0;
+    int m_longGaps = 0;
 };
 
 void runFor(int ms)
@@ -147,9 +155,10 @@ int main(int argc, char *argv[])
             << times.last() << " ms" << Qt::endl;
     } else {
         GapMeter gaps;
-        for (const int count : { 16, 64 }) {
+        for (const int count : { 0, 16, 64 }) {
             factory->slot_stopAllPlayerVideo(LivePlayer, true, false);
             grid->slot_setLayout(count == 16 ? 6 : 8);
+            // 0: the 64 grid with nothing playing, the machine's own gaps.
             runFor(2000);
             factory->slot_startPlay(channels.mid(0, count), false);
             // Until every window plays or failed, then a settled start.
@@ -183,7 +192,8 @@ int main(int argc, char *argv[])
             out << count << " windows, stream 2: " << playing << " playing, " << failed << " in error (" << minus13
                 << " with -13); CPU " << QString::number(cpu / (wall.elapsed() / 1000.0) * 100.0, 'f', 1)
                 << " % of a core, " << QString::number(cpu / (wall.elapsed() / 1000.0) * 100.0 / qMax(1, playing), 'f', 2)
-                << " % per playing stream; longest event-loop gap " << longestGap << " ms" << Qt::endl;
+                << " % per playing stream; longest event-loop gap " << longestGap << " ms, " << gaps.longGaps()
+                << " gaps above 100 ms" << Qt::endl;
         }
     }
     page->doBeforeWidgetClose();
