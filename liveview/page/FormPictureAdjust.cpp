@@ -119,7 +119,8 @@ void FormPictureAdjust::initForm()
     emit sendServer(this);
 }
 
-void FormPictureAdjust::setCurrentWindow(const int &p_nChannelId, const int &p_nPlayStatus, const bool &p_bInTour)
+void FormPictureAdjust::setCurrentWindow(
+    const int &p_nChannelId, const int &p_nPlayStatus, const bool &p_bInTour)
 {
     if (p_nChannelId <= 0 || !isAdjustableStatus(p_nPlayStatus) || p_bInTour) {
         validChannel = false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "liveviewOperatorWinWidget.h"
 #include "ZqPictureParamManager.h"
+#include "liveviewOperatorWinWidget.h"
 
 class QGridLayout;
 class QLabel;
@@ -41,7 +41,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-
 
 private:
     struct Row {

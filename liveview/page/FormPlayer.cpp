@@ -171,7 +171,8 @@ void FormPlayer::connectFactory()
     connect(this, &FormPlayer::changeStream, f, &VideoSubWinFactory::slot_changeStreamPlay);
     connect(this, &FormPlayer::startPlay, f, &VideoSubWinFactory::slot_startPlay);
     connect(this, &FormPlayer::stopPlay, f, &VideoSubWinFactory::slot_stopPlay);
-    connect(this, &FormPlayer::doubleClickedPlay, f, qOverload<int, bool>(&VideoSubWinFactory::slot_doubleClickedPlay));
+    connect(this, &FormPlayer::doubleClickedPlay, f,
+        qOverload<int, bool>(&VideoSubWinFactory::slot_doubleClickedPlay));
     connect(this, &FormPlayer::sendSelectedLayout, f, &VideoSubWinFactory::slot_sendSelectedLayout);
     connect(this, &FormPlayer::deleteChannel, f, &VideoSubWinFactory::slot_stopChannelId);
     connect(this, &FormPlayer::alarmNotify, f, &VideoSubWinFactory::slot_alarmNotify);
@@ -278,7 +279,8 @@ void FormPlayer::bindTool(QWidget *tool, bool isFourEye, bool show)
         return;
     const int winId = m_factory->getSelectedWinId();
     if (winId <= 0) {
-        qDebug() << (isFourEye ? "-----------slot_startFourEye, winID = " : "-----------slot_startFishEye, winID = ")
+        qDebug() << (isFourEye ? "-----------slot_startFourEye, winID = "
+                               : "-----------slot_startFishEye, winID = ")
                  << winId;
         return;
     }
@@ -295,8 +297,8 @@ void FormPlayer::bindTool(QWidget *tool, bool isFourEye, bool show)
         QMetaObject::invokeMethod(tool, "setAutoCruiseChecked", Q_ARG(bool, win->isAutoCruise()));
     } else {
         connectByText(tool, SIGNAL(sendFishEyeMountMode(int)), win, SLOT(slot_changeFishEyeMountMode(int)));
-        connectByText(
-            tool, SIGNAL(sendFishEyeDisplayMode(int, int)), win, SLOT(slot_changeFishEyeDisplayMode(int, int)));
+        connectByText(tool, SIGNAL(sendFishEyeDisplayMode(int, int)), win,
+            SLOT(slot_changeFishEyeDisplayMode(int, int)));
         callWithWindow(tool, "setVideoWindow", win);
         QMetaObject::invokeMethod(tool, "setMountType", Q_ARG(int, win->getFishEyeMountMode()));
         QMetaObject::invokeMethod(tool, "setDisplayMode", Q_ARG(int, int(win->getFishEyeDisplayMode())));
@@ -625,7 +627,8 @@ void FormPlayer::slot_receiveServer(liveviewOperatorWinWidget *p_pObjServer)
 void FormPlayer::slot_isConnectServerFailed(bool p_bIsFailed)
 {
     if (p_bIsFailed)
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ConnectServerFail"), this, ZqMessageBoxFlowDownWidget::Error);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_ConnectServerFail"), this, ZqMessageBoxFlowDownWidget::Error);
     else
         ZqMessageBoxFlowDownWidget::detachMessage();
 }

@@ -163,7 +163,8 @@ public slots:
     void slot_setFullScreen(bool p_bFullScreen);
     void slot_handleDoubleClickWinEvent(int p_nWinId);
     void slot_handleWndMax(int p_nWinID, bool p_bHasWinBig);
-    void slot_sendSelectedLayout(QVector<LayoutinfoStruct> p_vecChannel, int p_nLayoutMode, int p_nPollingTime);
+    void slot_sendSelectedLayout(
+        QVector<LayoutinfoStruct> p_vecChannel, int p_nLayoutMode, int p_nPollingTime);
     void slot_clearLayoutData();
     void slot_receiveServer(liveviewOperatorWinWidget *p_pObjServer);
     void slot_stopScanThread(int p_nWinId, int p_nChannelId);

@@ -160,13 +160,15 @@ void FormVideoPlayer::slot_showLayoutError(int p_nError)
         ZqMessageBoxFlowDownWidget::showMessage(
             tr("TK_SaveLayoutSuccess"), this, ZqMessageBoxFlowDownWidget::Success);
     else
-        ZqMessageBoxFlowDownWidget::showMessage(KPTErrorCodeTranslator::getInstance()->translateErrorCode(p_nError),
-            this, ZqMessageBoxFlowDownWidget::Error);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            KPTErrorCodeTranslator::getInstance()->translateErrorCode(p_nError), this,
+            ZqMessageBoxFlowDownWidget::Error);
 }
 
 void FormVideoPlayer::slot_layoutNameIsNull()
 {
-    ZqMessageBoxFlowDownWidget::showMessage(tr("TK_LayoutNameIsNull"), this, ZqMessageBoxFlowDownWidget::Warning);
+    ZqMessageBoxFlowDownWidget::showMessage(
+        tr("TK_LayoutNameIsNull"), this, ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void FormVideoPlayer::slot_fullScreen()

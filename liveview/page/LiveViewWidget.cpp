@@ -221,7 +221,8 @@ void LiveViewWidget::openTemperatureCurve(int channelId)
 {
     qDebug() << "LiveViewWidget::openTemperatureCurve " << channelId;
     if (!m_temperatureCurve) {
-        m_temperatureCurve = LiveViewToolRegistry::createTool(LiveViewToolRegistry::TemperatureCurveTool, this);
+        m_temperatureCurve
+            = LiveViewToolRegistry::createTool(LiveViewToolRegistry::TemperatureCurveTool, this);
         if (!m_temperatureCurve)
             return; // the thermal subsystem is not part of this program
     }

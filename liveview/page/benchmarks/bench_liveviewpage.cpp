@@ -141,7 +141,8 @@ int main(int argc, char *argv[])
             QElapsedTimer clock;
             clock.start();
             emit page->deviceTree()->doubleClickedPlay(channels.at(i % channels.size()));
-            if (!PlatformHarness::waitFor([&] { return win->getPlayState() == MEDIAPLAY_STATUS_NORMAL; }, 10000)) {
+            if (!PlatformHarness::waitFor(
+                    [&] { return win->getPlayState() == MEDIAPLAY_STATUS_NORMAL; }, 10000)) {
                 out << "try " << i << ": status " << win->getPlayState() << Qt::endl;
                 continue;
             }
@@ -151,8 +152,8 @@ int main(int argc, char *argv[])
         if (times.isEmpty())
             return 1;
         out << "double click to status 3, " << times.size() << " tries: median " << times.at(times.size() / 2)
-            << " ms, 95th percentile " << times.at(qMin(times.size() - 1, times.size() * 95 / 100)) << " ms, max "
-            << times.last() << " ms" << Qt::endl;
+            << " ms, 95th percentile " << times.at(qMin(times.size() - 1, times.size() * 95 / 100))
+            << " ms, max " << times.last() << " ms" << Qt::endl;
     } else {
         GapMeter gaps;
         for (const int count : { 0, 16, 64 }) {
@@ -189,11 +190,12 @@ int main(int argc, char *argv[])
                 failed += win->isErrorShown() ? 1 : 0;
                 minus13 += win->getErrorText().contains(QLatin1String("-13")) ? 1 : 0;
             }
-            out << count << " windows, stream 2: " << playing << " playing, " << failed << " in error (" << minus13
-                << " with -13); CPU " << QString::number(cpu / (wall.elapsed() / 1000.0) * 100.0, 'f', 1)
-                << " % of a core, " << QString::number(cpu / (wall.elapsed() / 1000.0) * 100.0 / qMax(1, playing), 'f', 2)
-                << " % per playing stream; longest event-loop gap " << longestGap << " ms, " << gaps.longGaps()
-                << " gaps above 100 ms" << Qt::endl;
+            out << count << " windows, stream 2: " << playing << " playing, " << failed << " in error ("
+                << minus13 << " with -13); CPU "
+                << QString::number(cpu / (wall.elapsed() / 1000.0) * 100.0, 'f', 1) << " % of a core, "
+                << QString::number(cpu / (wall.elapsed() / 1000.0) * 100.0 / qMax(1, playing), 'f', 2)
+                << " % per playing stream; longest event-loop gap " << longestGap << " ms, "
+                << gaps.longGaps() << " gaps above 100 ms" << Qt::endl;
         }
     }
     page->doBeforeWidgetClose();

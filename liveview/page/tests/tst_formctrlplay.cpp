@@ -54,11 +54,12 @@ void TestFormCtrlPlay::buttonSelectsItsMode_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("readyWindows");
     QTest::addColumn<bool>("staysEnabled");
-    const QPair<const char *, int> rows[] = { { "one", 0 }, { "four", 1 }, { "six", 2 }, { "eight", 4 },
-        { "nine", 5 }, { "sixteen", 6 }, { "twentyfive", 10 }, { "thirtytwo", 7 }, { "thirtysix", 11 },
-        { "sixtyfour", 8 } };
+    const QPair<const char *, int> rows[]
+        = { { "one", 0 }, { "four", 1 }, { "six", 2 }, { "eight", 4 }, { "nine", 5 }, { "sixteen", 6 },
+              { "twentyfive", 10 }, { "thirtytwo", 7 }, { "thirtysix", 11 }, { "sixtyfour", 8 } };
     for (const auto &row : rows)
-        QTest::addRow("%s", row.first) << QString("pushButton_%1Layout").arg(row.first) << row.second << 64 << true;
+        QTest::addRow("%s", row.first)
+            << QString("pushButton_%1Layout").arg(row.first) << row.second << 64 << true;
     QTest::newRow("sixty-four, 16 ready") << "pushButton_sixtyfourLayout" << 8 << 16 << false;
     QTest::newRow("nine, 4 ready") << "pushButton_nineLayout" << 5 << 4 << false;
 }

@@ -356,9 +356,11 @@ void TestFormPlayer::warningsAreWarningToasts()
     showGrid();
     m_player->slot_setLayout(1);
     playChannel(5); // four windows for five channels
-    QCOMPARE(toastOn(m_player), qMakePair(QString("TK_NoFreeWindow"), int(ZqMessageBoxFlowDownWidget::Warning)));
+    QCOMPARE(
+        toastOn(m_player), qMakePair(QString("TK_NoFreeWindow"), int(ZqMessageBoxFlowDownWidget::Warning)));
     m_player->slot_isConnectServerFailed(true);
-    QCOMPARE(toastOn(m_player), qMakePair(QString("TK_ConnectServerFail"), int(ZqMessageBoxFlowDownWidget::Error)));
+    QCOMPARE(toastOn(m_player),
+        qMakePair(QString("TK_ConnectServerFail"), int(ZqMessageBoxFlowDownWidget::Error)));
     m_player->slot_isConnectServerFailed(false);
     QCOMPARE(toastOn(m_player).second, 0);
 }

@@ -119,7 +119,8 @@ void TestLiveViewPlayAll::playAllFillsTheSixtyFourGrid()
     const QModelIndex root = tree->treeView()->itemModel()->indexFromKey(rootKey);
     QVERIFY(root.isValid());
     const QRect rect = tree->treeView()->visualRect(root);
-    const QPoint global = tree->treeView()->viewport()->mapToGlobal(QPoint(rect.left() + 10, rect.center().y()));
+    const QPoint global
+        = tree->treeView()->viewport()->mapToGlobal(QPoint(rect.left() + 10, rect.center().y()));
     ChoosingDeviceWidget::choice = "TK_PlayAll";
     QContextMenuEvent event(QContextMenuEvent::Mouse, tree->mapFromGlobal(global), global);
     QCoreApplication::sendEvent(tree, &event);

@@ -158,13 +158,17 @@ void TestLiveViewRoad::doubleClickedChannelPlaysAndKeepsMoving()
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY2(asked.count() == 1,
-        qPrintable(QStringLiteral("row %1,%2 %3x%4 in %5x%6").arg(rect.x()).arg(rect.y()).arg(rect.width())
-                       .arg(rect.height()).arg(tree->treeView()->viewport()->width())
+        qPrintable(QStringLiteral("row %1,%2 %3x%4 in %5x%6")
+                       .arg(rect.x())
+                       .arg(rect.y())
+                       .arg(rect.width())
+                       .arg(rect.height())
+                       .arg(tree->treeView()->viewport()->width())
                        .arg(tree->treeView()->viewport()->height())));
     QString why;
     QVERIFY2(windowOneMoves(idle, &why), qPrintable(why));
-    QVERIFY(win->getTitleText().contains(QString::fromStdString(
-        KptClient::getInstance()->getChannelByUid(kCamera)->get_channel_name())));
+    QVERIFY(win->getTitleText().contains(
+        QString::fromStdString(KptClient::getInstance()->getChannelByUid(kCamera)->get_channel_name())));
 
     for (int mode : { 0, 1, 5, 6, 10, 11, 8 }) {
         grid->slot_setLayout(mode);

@@ -50,7 +50,10 @@ public:
     QVector<int> channels;
     void initForm() override { emit sendServer(this); }
     void initTranslation() override { }
-    void setCurrentWindow(const int &channel, const int &, const bool &) override { channels.append(channel); }
+    void setCurrentWindow(const int &channel, const int &, const bool &) override
+    {
+        channels.append(channel);
+    }
     void start3DPositioning(const int &, const int &, QVector<int>) override { }
 
 signals:
@@ -410,14 +413,16 @@ void TestLiveViewWidget::saveLayoutMenu()
         return result;
     };
     const Try empty = attempt(QString(), false);
-    QCOMPARE(empty.toast, qMakePair(QString("TK_LayoutNameIsNull"), int(ZqMessageBoxFlowDownWidget::Warning)));
+    QCOMPARE(
+        empty.toast, qMakePair(QString("TK_LayoutNameIsNull"), int(ZqMessageBoxFlowDownWidget::Warning)));
     const Try inUse = attempt("Gate", true);
     QCOMPARE(inUse.toast,
         qMakePair(KPTErrorCodeTranslator::getInstance()->translateErrorCode(-3230),
             int(ZqMessageBoxFlowDownWidget::Error)));
     QVERIFY(inUse.isMenuOpen);
     const Try good = attempt("Lobby grid", true);
-    QCOMPARE(good.toast, qMakePair(QString("TK_SaveLayoutSuccess"), int(ZqMessageBoxFlowDownWidget::Success)));
+    QCOMPARE(
+        good.toast, qMakePair(QString("TK_SaveLayoutSuccess"), int(ZqMessageBoxFlowDownWidget::Success)));
     QVERIFY(!good.isMenuOpen);
     // The new layout is listed and selected in the Layout item.
     QVERIFY(PlatformHarness::waitFor([this] {
