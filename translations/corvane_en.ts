@@ -1251,6 +1251,77 @@
     </message>
 </context>
 <context>
+    <name>FormCtrlPlay</name>
+    <message>
+        <source>TK_OneLayout</source>
+        <translation>1 window</translation>
+    </message>
+    <message>
+        <source>TK_FourLayout</source>
+        <translation>4 windows</translation>
+    </message>
+    <message>
+        <source>TK_SixLayout</source>
+        <translation>6 windows</translation>
+    </message>
+    <message>
+        <source>TK_NineLayout</source>
+        <translation>9 windows</translation>
+    </message>
+    <message>
+        <source>TK_EightLayout</source>
+        <translation>8 windows</translation>
+    </message>
+    <message>
+        <source>TK_SixteenLayout</source>
+        <translation>16 windows</translation>
+    </message>
+    <message>
+        <source>TK_Twentyfive</source>
+        <translation>25 windows</translation>
+    </message>
+    <message>
+        <source>TK_ThirtytwoLayout</source>
+        <translation>32 windows</translation>
+    </message>
+    <message>
+        <source>TK_ThirtysixLayout</source>
+        <translation>36 windows</translation>
+    </message>
+    <message>
+        <source>TK_SixtyfourLayout</source>
+        <translation>64 windows</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>TK_Collapse</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>TK_Expand</source>
+        <translation>More layouts</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>TK_StopLoop</source>
+        <translation>Pause tour</translation>
+    </message>
+    <message>
+        <source>TK_StartLoop</source>
+        <translation>Resume tour</translation>
+    </message>
+    <message>
+        <source>TK_ExitFullScreen</source>
+        <translation>Exit full screen</translation>
+    </message>
+</context>
+<context>
     <name>FormDevConfigWidget</name>
     <message>
         <source>TK_DeviceInfo</source>
@@ -1309,6 +1380,17 @@
     </message>
 </context>
 <context>
+    <name>FormPlayer</name>
+    <message>
+        <source>TK_ConnectServerFail</source>
+        <translation>Cannot connect to the server</translation>
+    </message>
+    <message>
+        <source>TK_CupTooHigh</source>
+        <translation>CPU usage is too high</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -1321,6 +1403,17 @@
     <message>
         <source>TK_AlarmMessageConfirm</source>
         <translation>Alarm received, please confirm</translation>
+    </message>
+</context>
+<context>
+    <name>FormVideoPlayer</name>
+    <message>
+        <source>TK_SaveLayoutSuccess</source>
+        <translation>Layout saved</translation>
+    </message>
+    <message>
+        <source>TK_LayoutNameIsNull</source>
+        <translation>Enter a layout name</translation>
     </message>
 </context>
 <context>
@@ -1576,6 +1669,17 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>The help document was not found</translation>
+    </message>
+</context>
+<context>
+    <name>OperatorWidget</name>
+    <message>
+        <source>PTZ</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>TK_Image</source>
+        <translation>Picture</translation>
     </message>
 </context>
 <context>

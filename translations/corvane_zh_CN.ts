@@ -1251,6 +1251,77 @@
     </message>
 </context>
 <context>
+    <name>FormCtrlPlay</name>
+    <message>
+        <source>TK_OneLayout</source>
+        <translation>1画面</translation>
+    </message>
+    <message>
+        <source>TK_FourLayout</source>
+        <translation>4画面</translation>
+    </message>
+    <message>
+        <source>TK_SixLayout</source>
+        <translation>6画面</translation>
+    </message>
+    <message>
+        <source>TK_NineLayout</source>
+        <translation>9画面</translation>
+    </message>
+    <message>
+        <source>TK_EightLayout</source>
+        <translation>8画面</translation>
+    </message>
+    <message>
+        <source>TK_SixteenLayout</source>
+        <translation>16画面</translation>
+    </message>
+    <message>
+        <source>TK_Twentyfive</source>
+        <translation>25画面</translation>
+    </message>
+    <message>
+        <source>TK_ThirtytwoLayout</source>
+        <translation>32画面</translation>
+    </message>
+    <message>
+        <source>TK_ThirtysixLayout</source>
+        <translation>36画面</translation>
+    </message>
+    <message>
+        <source>TK_SixtyfourLayout</source>
+        <translation>64画面</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>TK_Collapse</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>TK_Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>TK_StopLoop</source>
+        <translation>暂停轮巡</translation>
+    </message>
+    <message>
+        <source>TK_StartLoop</source>
+        <translation>开始轮巡</translation>
+    </message>
+    <message>
+        <source>TK_ExitFullScreen</source>
+        <translation>退出全屏</translation>
+    </message>
+</context>
+<context>
     <name>FormDevConfigWidget</name>
     <message>
         <source>TK_DeviceInfo</source>
@@ -1309,6 +1380,17 @@
     </message>
 </context>
 <context>
+    <name>FormPlayer</name>
+    <message>
+        <source>TK_ConnectServerFail</source>
+        <translation>连接服务器失败</translation>
+    </message>
+    <message>
+        <source>TK_CupTooHigh</source>
+        <translation>CPU占用过高</translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -1321,6 +1403,17 @@
     <message>
         <source>TK_AlarmMessageConfirm</source>
         <translation>检测到报警信息,请及时确认</translation>
+    </message>
+</context>
+<context>
+    <name>FormVideoPlayer</name>
+    <message>
+        <source>TK_SaveLayoutSuccess</source>
+        <translation>保存布局成功</translation>
+    </message>
+    <message>
+        <source>TK_LayoutNameIsNull</source>
+        <translation>布局名称不能为空</translation>
     </message>
 </context>
 <context>
@@ -1576,6 +1669,17 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>未找到帮助文档</translation>
+    </message>
+</context>
+<context>
+    <name>OperatorWidget</name>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>TK_Image</source>
+        <translation>图像</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A leaf that stands for one channel: a channel under a device, or a camera
@@ -30,6 +32,15 @@ constexpr int kNodeDataRole = Qt::UserRole + 1;
 OstrelChannel *channelOf(const Node &node)
 {
     return static_cast<OstrelChannel *>(node.object);
+}
+
+// The logged-in user holds the function (its card is offered to him).
+bool userHoldsFunction(int functionId)
+{
+    std::vector<OstrelMenuPrivilege> held;
+    KptClient::getInstance()->getCurUserMenuPrivilege(held);
+    return std::any_of(held.begin(), held.end(),
+        [functionId](const OstrelMenuPrivilege &privilege) { return privilege.get_id() == functionId; });
 }
 
 } // namespace
@@ -195,7 +206,8 @@ void DeviceWidget::contextMenuEvent(QContextMenuEvent *event)
         || !m_treeView->getNodeAt(m_treeView->viewport()->mapFromGlobal(event->globalPos()), node))
         return;
     QMenu menu(this);
-    if (node.type != 0 && FunctionPageRegistry::hasPage(DeviceConfiguration))
+    if (node.type != 0 && FunctionPageRegistry::hasPage(DeviceConfiguration)
+        && userHoldsFunction(DeviceConfiguration))
         menu.addAction(m_actionDevConfig);
     if (isSingleChannelNode(node)) {
         const OstrelChannel *channel = channelOf(node);

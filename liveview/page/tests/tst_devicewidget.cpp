@@ -70,6 +70,7 @@ private slots:
     void filteredTreeIgnoresOtherDevices();
     void faceComparisonFilterKeepsComparedDevices();
     void toolBoxDevicePageTogglesItsSearch();
+    void deviceConfigurationNeedsItsFunction();
 
 private:
     // Right-clicks the node's row; false when it is not shown.
@@ -377,6 +378,23 @@ void TestDeviceWidget::toolBoxDevicePageTogglesItsSearch()
     QVERIFY(QMetaObject::invokeMethod(page, "setSearchVisible", Q_ARG(bool, false)));
     QVERIFY(!search->isVisible());
     ToolBoxPageRegistry::registerPage(ToolBoxPageRegistry::DevicePage, nullptr);
+}
+
+void TestDeviceWidget::deviceConfigurationNeedsItsFunction()
+{
+    // The operator holds functions 1, 2 and 8 only: the tree offers no page
+    // he may not open.
+    FunctionPageRegistry::registerPage(DeviceConfiguration, [] { return new BaseWidget; });
+    QVERIFY(m_platform->login("operator", "operator123"));
+    cleanup();
+    init();
+    FunctionPageRegistry::registerPage(DeviceConfiguration, [] { return new BaseWidget; });
+    const QString key = firstKeyWhere([](const Node &n) { return n.type != 0; });
+    QVERIFY(!key.isEmpty());
+    QVERIFY(rightClick(key));
+    QVERIFY(!m_tree->menuTexts.isEmpty());
+    QVERIFY(!m_tree->menuTexts.contains("TK_Device_Config"));
+    QVERIFY(m_platform->login());
 }
 
 QTEST_MAIN(TestDeviceWidget)

@@ -145,6 +145,14 @@ void TestFormPictureAdjust::selectionWhileHiddenReadsOnceShown()
     m_tab->hide();
     m_tab->show();
     QCOMPARE(gets(), before + 1);
+    // The same window reported twice while hidden (its play state, then a
+    // click on it) still reads once at the next show.
+    m_tab->hide();
+    m_tab->setCurrentWindow(channelIdOf("DEV00001_001"), kPlaying, false);
+    m_tab->setCurrentWindow(channelIdOf("DEV00001_001"), kPlaying, false);
+    QCOMPARE(gets(), before + 1);
+    m_tab->show();
+    QCOMPARE(gets(), before + 2);
 }
 
 void TestFormPictureAdjust::restoreSetsTheMiddleOfEachRange_data()
