@@ -447,7 +447,6 @@ void PTZControlWidget::showFunction(int function)
 
 void PTZControlWidget::slot_functionIndexChanged(int index)
 {
-    const QSignalBlocker blocker(m_pComboSub);
     m_pComboSub->clear();
     const QVariant data = m_pComboFunction->itemData(index);
     m_nFunction = data.isValid() ? data.toInt() : index;
@@ -462,6 +461,7 @@ void PTZControlWidget::slot_functionIndexChanged(int index)
         m_pEdited->setEnabled(allowed && !m_presets.isEmpty());
         m_pDel->hide();
         m_pStopCruise->show();
+        const QSignalBlocker blocker(m_pComboSub);
         OstrelTourList rebuilt;
         for (int n = m_ability.firstTour; n <= m_ability.lastTour; ++n) {
             QString text = QString::number(n + 1);
@@ -479,6 +479,8 @@ void PTZControlWidget::slot_functionIndexChanged(int index)
         }
         if (m_nSubIndex >= 0 && m_nSubIndex < m_pComboSub->count())
             m_pComboSub->setCurrentIndex(m_nSubIndex);
+        else
+            m_nSubIndex = m_pComboSub->currentIndex();
         m_tours = rebuilt;
     } else {
         qDebug() << "Select the index of PTZ combobox is invalid, index is " << index;
