@@ -237,6 +237,45 @@
     </message>
 </context>
 <context>
+    <name>CuriseActionListWidget</name>
+    <message>
+        <source>TK_UpMove</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>TK_DownMove</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>TK_AddItem</source>
+        <translation>Add a point</translation>
+    </message>
+    <message>
+        <source>SubtractItem</source>
+        <translation>Remove the point</translation>
+    </message>
+    <message>
+        <source>TK_PresetPosition</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>TK_Time</source>
+        <translation>Dwell (s)</translation>
+    </message>
+    <message>
+        <source>TK_SeletePersonfaceToDelete</source>
+        <translation>Select a row to delete</translation>
+    </message>
+    <message>
+        <source>TK_SetCruiseInfo</source>
+        <translation>Add at least one point to the cruise</translation>
+    </message>
+    <message>
+        <source>TK_Curise</source>
+        <translation>Cruise </translation>
+    </message>
+</context>
+<context>
     <name>CustomFontStyles</name>
     <message>
         <source>Form</source>
@@ -1244,6 +1283,73 @@
     </message>
 </context>
 <context>
+    <name>FisheyeToolWidget</name>
+    <message>
+        <source>TK_OriginalMode</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>TK_Original_3PTZMode</source>
+        <translation>Original + 3 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_Original_8PTZMode</source>
+        <translation>Original + 8 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_180ShowMode</source>
+        <translation>180° view</translation>
+    </message>
+    <message>
+        <source>TK_360ShowMode</source>
+        <translation>360° view</translation>
+    </message>
+    <message>
+        <source>TK_360_1PTZShowMode</source>
+        <translation>360° + 1 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_360_3PTZShowMode</source>
+        <translation>360° + 3 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_360_6PTZShowMode</source>
+        <translation>360° + 6 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_360_8PTZShowMode</source>
+        <translation>360° + 8 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_2PTZMode</source>
+        <translation>2 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_4PTZMode</source>
+        <translation>4 PTZ</translation>
+    </message>
+    <message>
+        <source>TK_CeilingMount</source>
+        <translation>Ceiling mount</translation>
+    </message>
+    <message>
+        <source>TK_WallMount</source>
+        <translation>Wall mount</translation>
+    </message>
+    <message>
+        <source>TK_DesktopMount</source>
+        <translation>Desktop mount</translation>
+    </message>
+    <message>
+        <source>TK_FishEyeTool</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>FormDevConfigWidget</name>
     <message>
         <source>TK_DeviceInfo</source>
@@ -1321,6 +1427,89 @@
     <message>
         <source>TK_Alarm</source>
         <translation>Live alarms</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardWidget</name>
+    <message>
+        <source>TK_One</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>TK_Two</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>TK_Three</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>TK_Four</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>TK_Five</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>TK_Six</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>TK_Seven</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>TK_Eight</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>TK_Nine</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>TK_Ten</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>TK_Eleven</source>
+        <translation>11</translation>
+    </message>
+    <message>
+        <source>TK_Twelve</source>
+        <translation>12</translation>
+    </message>
+    <message>
+        <source>TK_Thirteen</source>
+        <translation>13</translation>
+    </message>
+    <message>
+        <source>TK_Fourteen</source>
+        <translation>14</translation>
+    </message>
+    <message>
+        <source>TK_Fifteen</source>
+        <translation>15</translation>
+    </message>
+    <message>
+        <source>TK_Sixteen</source>
+        <translation>16</translation>
+    </message>
+    <message>
+        <source>TK_Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>TK_Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>TK_Right</source>
+        <translation>Right</translation>
     </message>
 </context>
 <context>
@@ -1569,6 +1758,218 @@
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>The help document was not found</translation>
+    </message>
+</context>
+<context>
+    <name>PTZActionListWidget</name>
+    <message>
+        <source>TK_Return</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>TK_Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>PTZControlWidget</name>
+    <message>
+        <source>TK_Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>TK_Amplifier</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>TK_Shrink</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>TK_RingPlus</source>
+        <translation>Iris open</translation>
+    </message>
+    <message>
+        <source>TK_RingReduce</source>
+        <translation>Iris close</translation>
+    </message>
+    <message>
+        <source>TK_Perifocus</source>
+        <translation>Focus near</translation>
+    </message>
+    <message>
+        <source>TK_Afocal</source>
+        <translation>Focus far</translation>
+    </message>
+    <message>
+        <source>TK_Focus</source>
+        <translation>Auto focus</translation>
+    </message>
+    <message>
+        <source>TK_North</source>
+        <translation>Turn north</translation>
+    </message>
+    <message>
+        <source>TK_Brush</source>
+        <translation>Wiper</translation>
+    </message>
+    <message>
+        <source>TK_Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>TK_Keyboard</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>TK_Reply</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>TK_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>TK_Edited</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_CtrlDirectionFail</source>
+        <translation>The camera cannot be steered</translation>
+    </message>
+    <message>
+        <source>TK_Cruise</source>
+        <translation>Cruise</translation>
+    </message>
+    <message>
+        <source>TK_CuriseExists</source>
+        <translation>The cruise is unchanged</translation>
+    </message>
+    <message>
+        <source>TK_Curise</source>
+        <translation>Cruise </translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>The request timed out</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>TK_AddPTZFail</source>
+        <translation>The preset could not be added</translation>
+    </message>
+    <message>
+        <source>TK_getPTZFail</source>
+        <translation>The presets could not be read</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>TK_delPTZFail</source>
+        <translation>The preset could not be deleted</translation>
+    </message>
+    <message>
+        <source>TK_getCruiseFail</source>
+        <translation>The cruises could not be read</translation>
+    </message>
+    <message>
+        <source>TK_OrgaDeleteFailed</source>
+        <translation>Delete failed</translation>
+    </message>
+    <message>
+        <source>TK_DevAddFailed</source>
+        <translation>Add failed</translation>
+    </message>
+</context>
+<context>
+    <name>PTZPopupWidget</name>
+    <message>
+        <source>TK_PTZControll</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>TK_Amplifier</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>TK_Shrink</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>TK_Perifocus</source>
+        <translation>Focus near</translation>
+    </message>
+    <message>
+        <source>TK_Afocal</source>
+        <translation>Focus far</translation>
+    </message>
+    <message>
+        <source>TK_North</source>
+        <translation>Turn north</translation>
+    </message>
+    <message>
+        <source>TK_Focus</source>
+        <translation>Auto focus</translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>The request timed out</translation>
+    </message>
+    <message>
+        <source>TK_CtrlDirectionFail</source>
+        <translation>The camera cannot be steered</translation>
+    </message>
+</context>
+<context>
+    <name>PanoramaToolWidget</name>
+    <message>
+        <source>TK_OriginalMode</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>TK_MirrorMode</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>TK_SphereMode</source>
+        <translation>Sphere</translation>
+    </message>
+    <message>
+        <source>TK_FisheyeMode</source>
+        <translation>Fisheye</translation>
+    </message>
+    <message>
+        <source>TK_LittlePlanetMode</source>
+        <translation>Little planet</translation>
+    </message>
+    <message>
+        <source>TK_PanoramaTool</source>
+        <translation>Panorama</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>TK_StopCruise</source>
+        <translation>Stop cruise</translation>
+    </message>
+    <message>
+        <source>TK_AutoCruise</source>
+        <translation>Auto cruise</translation>
     </message>
 </context>
 <context>
