@@ -76,6 +76,7 @@ private slots:
     void position3DFollowsTheWindow();
     void restrictedOperatorSendsNothing();
     void lateAnswerOfEarlierChannelIsDropped();
+    void newChannelStartsDisabled();
     void timeoutKeepsControlsDisabled();
     void failedAbilityShowsItsOwnCode();
 
@@ -368,6 +369,20 @@ void TestPtzPanel::lateAnswerOfEarlierChannelIsDropped()
     QCOMPARE(m_host->child<QSlider>("horizontalSlider")->minimum(), 6);
     QCOMPARE(m_host->child<QSlider>("horizontalSlider")->maximum(), 100);
     QVERIFY(itemsOf(m_host->child<QComboBox>("comboBoxSubFunction")).contains("Door"));
+}
+
+// Another camera is not steered with the previous one's ability, presets
+// or cruises while its own ability is on its way.
+void TestPtzPanel::newChannelStartsDisabled()
+{
+    QVERIFY(m_host->select(kDomeA));
+    QVERIFY(enabledControls(*m_host).contains("pushButtonLight"));
+    m_host->panel()->setCurrentWindow(PtzPanelHost::channelIdOf(kDomeB), 3, false);
+    QCOMPARE(enabledControls(*m_host), QStringList());
+    QCOMPARE(m_host->child<QComboBox>("comboBoxSubFunction")->count(), 0);
+    QVERIFY(m_host->settle());
+    QVERIFY(enabledControls(*m_host).contains("pushButtonAmplifier"));
+    QVERIFY(!enabledControls(*m_host).contains("pushButtonLight"));
 }
 
 void TestPtzPanel::timeoutKeepsControlsDisabled()
