@@ -20,10 +20,30 @@ namespace {
 // The action codes a camera knows: motions (with their stop code + 1), then
 // one-shot codes. Anything else in 0..60 is refused like codes outside.
 enum : int {
-    kIrisOpen = 0, kIrisClose = 2, kFocusNear = 4, kFocusFar = 6, kZoomIn = 9, kZoomOut = 11,
-    kUp = 14, kDown = 16, kLeft = 18, kRight = 20, kUpLeft = 22, kUpRight = 24, kDownLeft = 26,
-    kDownRight = 28, kGoToPreset = 33, kStartTour = 44, kStopTour = 45, kLightOn = 53, kLightOff = 54,
-    kWiperOn = 55, kWiperOff = 56, kAutoFocus = 57, kPosition3D = 59, kNorth = 60
+    kIrisOpen = 0,
+    kIrisClose = 2,
+    kFocusNear = 4,
+    kFocusFar = 6,
+    kZoomIn = 9,
+    kZoomOut = 11,
+    kUp = 14,
+    kDown = 16,
+    kLeft = 18,
+    kRight = 20,
+    kUpLeft = 22,
+    kUpRight = 24,
+    kDownLeft = 26,
+    kDownRight = 28,
+    kGoToPreset = 33,
+    kStartTour = 44,
+    kStopTour = 45,
+    kLightOn = 53,
+    kLightOff = 54,
+    kWiperOn = 55,
+    kWiperOff = 56,
+    kAutoFocus = 57,
+    kPosition3D = 59,
+    kNorth = 60
 };
 
 // A motion: its code and what it does per second at the highest speed
@@ -35,13 +55,24 @@ struct MotionRule {
     double zoom;
 };
 const MotionRule kMotions[] = {
-    { kUp, 0, 45, 0 }, { kDown, 0, -45, 0 }, { kLeft, -90, 0, 0 }, { kRight, 90, 0, 0 },
-    { kUpLeft, -90, 45, 0 }, { kUpRight, 90, 45, 0 }, { kDownLeft, -90, -45, 0 }, { kDownRight, 90, -45, 0 },
-    { kZoomIn, 0, 0, 3 }, { kZoomOut, 0, 0, -3 }, { kIrisOpen, 0, 0, 0 }, { kIrisClose, 0, 0, 0 },
-    { kFocusNear, 0, 0, 0 }, { kFocusFar, 0, 0, 0 }, { kAutoFocus, 0, 0, 0 },
+    { kUp, 0, 45, 0 },
+    { kDown, 0, -45, 0 },
+    { kLeft, -90, 0, 0 },
+    { kRight, 90, 0, 0 },
+    { kUpLeft, -90, 45, 0 },
+    { kUpRight, 90, 45, 0 },
+    { kDownLeft, -90, -45, 0 },
+    { kDownRight, 90, -45, 0 },
+    { kZoomIn, 0, 0, 3 },
+    { kZoomOut, 0, 0, -3 },
+    { kIrisOpen, 0, 0, 0 },
+    { kIrisClose, 0, 0, 0 },
+    { kFocusNear, 0, 0, 0 },
+    { kFocusFar, 0, 0, 0 },
+    { kAutoFocus, 0, 0, 0 },
 };
-const int kOneShots[] = { kGoToPreset, kStartTour, kStopTour, kLightOn, kLightOff, kWiperOn, kWiperOff,
-    kPosition3D, kNorth };
+const int kOneShots[]
+    = { kGoToPreset, kStartTour, kStopTour, kLightOn, kLightOff, kWiperOn, kWiperOff, kPosition3D, kNorth };
 
 const MotionRule *motionRule(int code)
 {
@@ -90,8 +121,9 @@ bool PtzModule::createTables(QString *errorText)
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS ptz_capabilities(device_type INTEGER PRIMARY KEY, "
                          "body TEXT NOT NULL)"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS ptz_channel_capabilities(channel_uid TEXT PRIMARY KEY, "
-                           "body TEXT NOT NULL)"),
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS ptz_channel_capabilities(channel_uid TEXT PRIMARY KEY, "
+                "body TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS ptz_presets(channel_uid TEXT NOT NULL, "
                            "preset_index INTEGER NOT NULL, preset_id INTEGER NOT NULL, name TEXT NOT "
                            "NULL, PRIMARY KEY(channel_uid, preset_index))"),
@@ -122,7 +154,8 @@ bool PtzModule::seed(const QJsonObject &fixture, QString *errorText)
             isSeeded = isSeeded && q.exec();
         }
     };
-    insertBlocks("capabilities", QStringLiteral("INSERT OR REPLACE INTO ptz_capabilities VALUES(?, ?)"), true);
+    insertBlocks(
+        "capabilities", QStringLiteral("INSERT OR REPLACE INTO ptz_capabilities VALUES(?, ?)"), true);
     insertBlocks("channelCapabilities",
         QStringLiteral("INSERT OR REPLACE INTO ptz_channel_capabilities VALUES(?, ?)"), false);
     const QJsonObject presets = own.value(QLatin1String("presets")).toObject();
@@ -137,8 +170,8 @@ bool PtzModule::seed(const QJsonObject &fixture, QString *errorText)
             q.addBindValue(index);
             q.addBindValue(p.value(QLatin1String("name")).toString());
             isSeeded = isSeeded && q.exec();
-            QSqlQuery place
-                = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_preset_places VALUES(?, ?, ?, ?, ?)"));
+            QSqlQuery place = store().query(
+                QStringLiteral("INSERT OR REPLACE INTO ptz_preset_places VALUES(?, ?, ?, ?, ?)"));
             place.addBindValue(it.key());
             place.addBindValue(index);
             place.addBindValue(p.value(QLatin1String("pan")).toDouble());
@@ -151,7 +184,8 @@ bool PtzModule::seed(const QJsonObject &fixture, QString *errorText)
     for (auto it = tours.begin(); it != tours.end(); ++it) {
         for (const QJsonValue &v : it.value().toArray()) {
             const QJsonObject t = v.toObject();
-            QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_tours VALUES(?, ?, ?, ?)"));
+            QSqlQuery q
+                = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_tours VALUES(?, ?, ?, ?)"));
             q.addBindValue(it.key());
             q.addBindValue(number(t, "tourIndex"));
             q.addBindValue(t.value(QLatin1String("name")).toString());
@@ -172,7 +206,8 @@ int PtzModule::capabilityOf(const OstrelMessage &request, QString &channelUid, Q
     if (!DeviceTarget::resolve(store(), channelUid, 0, target))
         return kUnknownDeviceCode;
     capability = QJsonObject();
-    QSqlQuery own = store().query(QStringLiteral("SELECT body FROM ptz_channel_capabilities WHERE channel_uid = ?"));
+    QSqlQuery own
+        = store().query(QStringLiteral("SELECT body FROM ptz_channel_capabilities WHERE channel_uid = ?"));
     own.addBindValue(channelUid);
     if (own.exec() && own.next()) {
         capability = QJsonDocument::fromJson(own.value(0).toString().toUtf8()).object();
@@ -225,7 +260,8 @@ bool PtzModule::placeOf(const QString &channelUid, int presetNumber, PtzMotion::
 
 int PtzModule::startTour(const QString &channelUid, int tourNumber, qint64 now, PtzMotion &motion) const
 {
-    QSqlQuery q = store().query(QStringLiteral("SELECT points FROM ptz_tours WHERE channel_uid = ? AND tour_index = ?"));
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT points FROM ptz_tours WHERE channel_uid = ? AND tour_index = ?"));
     q.addBindValue(channelUid);
     q.addBindValue(tourNumber);
     if (!q.exec() || !q.next())
@@ -379,7 +415,8 @@ int PtzModule::addPreset(const OstrelMessage &request)
     q.addBindValue(QString::fromStdString(add.getPresetName()));
     // The preset keeps where the camera points now.
     const PtzMotion::Place place = motionOf(channelUid).placeAt(nowMs());
-    QSqlQuery at = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_preset_places VALUES(?, ?, ?, ?, ?)"));
+    QSqlQuery at
+        = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_preset_places VALUES(?, ?, ?, ?, ?)"));
     at.addBindValue(channelUid);
     at.addBindValue(add.preset_index);
     at.addBindValue(place.pan);
@@ -401,8 +438,8 @@ int PtzModule::deletePreset(const OstrelMessage &request)
     q.addBindValue(index);
     if (!q.exec() || q.numRowsAffected() == 0)
         return kDeviceRefusedCode;
-    QSqlQuery place
-        = store().query(QStringLiteral("DELETE FROM ptz_preset_places WHERE channel_uid = ? AND preset_index = ?"));
+    QSqlQuery place = store().query(
+        QStringLiteral("DELETE FROM ptz_preset_places WHERE channel_uid = ? AND preset_index = ?"));
     place.addBindValue(channelUid);
     place.addBindValue(index);
     return place.exec() ? 0 : kDeviceRefusedCode;
@@ -437,7 +474,8 @@ int PtzModule::addTour(const OstrelMessage &request)
     const QJsonObject fields = messageFields(request);
     const int index = fields.value(QLatin1String("tour_index")).toInt();
     if (number(capability, "tour_supported") != 1 || index < number(capability, "tour_min")
-        || index > qMax(number(capability, "tour_max"), number(capability, "tour_min") + number(capability, "tour_count") - 1))
+        || index > qMax(number(capability, "tour_max"),
+               number(capability, "tour_min") + number(capability, "tour_count") - 1))
         return kDeviceRefusedCode;
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO ptz_tours VALUES(?, ?, ?, ?)"));
     q.addBindValue(channelUid);
@@ -479,19 +517,22 @@ QJsonObject PtzModule::describe(const QString &channelUid)
     if (p.exec()) {
         while (p.next())
             presets.append(QJsonObject { { QStringLiteral("number"), p.value(0).toInt() },
-                { QStringLiteral("id"), p.value(1).toInt() }, { QStringLiteral("name"), p.value(2).toString() },
-                { QStringLiteral("pan"), p.value(3).toDouble() }, { QStringLiteral("tilt"), p.value(4).toDouble() },
+                { QStringLiteral("id"), p.value(1).toInt() },
+                { QStringLiteral("name"), p.value(2).toString() },
+                { QStringLiteral("pan"), p.value(3).toDouble() },
+                { QStringLiteral("tilt"), p.value(4).toDouble() },
                 { QStringLiteral("zoom"), p.value(5).toDouble() } });
     }
     QJsonArray tours;
-    QSqlQuery t = store().query(
-        QStringLiteral("SELECT tour_index, name, points FROM ptz_tours WHERE channel_uid = ? ORDER BY tour_index"));
+    QSqlQuery t = store().query(QStringLiteral(
+        "SELECT tour_index, name, points FROM ptz_tours WHERE channel_uid = ? ORDER BY tour_index"));
     t.addBindValue(channelUid);
     if (t.exec()) {
         while (t.next())
             tours.append(QJsonObject { { QStringLiteral("number"), t.value(0).toInt() },
                 { QStringLiteral("name"), t.value(1).toString() },
-                { QStringLiteral("points"), QJsonDocument::fromJson(t.value(2).toString().toUtf8()).array() } });
+                { QStringLiteral("points"),
+                    QJsonDocument::fromJson(t.value(2).toString().toUtf8()).array() } });
     }
     return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("channel"), channelUid },
         { QStringLiteral("pan"), place.pan }, { QStringLiteral("tilt"), place.tilt },

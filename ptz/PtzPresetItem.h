@@ -20,7 +20,8 @@ struct PtzPresetItem {
 
     bool operator==(const PtzPresetItem &other) const
     {
-        return presetId == other.presetId && presetNumber == other.presetNumber && presetName == other.presetName;
+        return presetId == other.presetId && presetNumber == other.presetNumber
+            && presetName == other.presetName;
     }
 };
 

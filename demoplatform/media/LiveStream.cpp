@@ -94,11 +94,11 @@ void LiveStream::run()
         const qint64 second = now.toSecsSinceEpoch();
         frameInSecond = second == lastSecond ? frameInSecond + 1 : 0;
         lastSecond = second;
-        const StreamEncoder::Packet packet
-            = encoder->encode(renderer.render(now, frameInSecond, m_profile.frameRate,
-                                 m_captionKey.isEmpty() ? QString()
-                                                        : PtzCaptions::textOf(m_captionKey, now.toMSecsSinceEpoch())),
-                isKeyForced);
+        const StreamEncoder::Packet packet = encoder->encode(
+            renderer.render(now, frameInSecond, m_profile.frameRate,
+                m_captionKey.isEmpty() ? QString()
+                                       : PtzCaptions::textOf(m_captionKey, now.toMSecsSinceEpoch())),
+            isKeyForced);
         if (packet.data.isEmpty())
             continue;
 

@@ -39,7 +39,8 @@ QByteArray seed()
             r.insert("menus", menus);
             // and PTZ of DEV00004, which the shipped operators only watch
             QJsonArray grants = r.value("channels").toArray();
-            grants.append(QJsonObject { { "privileges", QJsonArray { 3 } }, { "deviceIds", QJsonArray { 4 } } });
+            grants.append(
+                QJsonObject { { "privileges", QJsonArray { 3 } }, { "deviceIds", QJsonArray { 4 } } });
             r.insert("channels", grants);
         }
         role = r;

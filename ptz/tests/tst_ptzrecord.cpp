@@ -46,15 +46,19 @@ void TestPtzRecord::toursCompare_data()
     QTest::addColumn<bool>("isSame");
     const OstrelTour base = tour(2, "Patrol", { point(1, "Door", 5, 0), point(3, "Gate", 7, 0) });
     QTest::newRow("identical") << base << true;
-    QTest::newRow("fourth value differs") << tour(2, "Patrol", { point(1, "Door", 5, 9), point(3, "Gate", 7, -99999) })
-                                          << true;
-    QTest::newRow("dwell differs") << tour(2, "Patrol", { point(1, "Door", 6, 0), point(3, "Gate", 7, 0) }) << false;
-    QTest::newRow("preset differs") << tour(2, "Patrol", { point(2, "Door", 5, 0), point(3, "Gate", 7, 0) }) << false;
-    QTest::newRow("preset name differs") << tour(2, "Patrol", { point(1, "Dock", 5, 0), point(3, "Gate", 7, 0) })
-                                         << false;
+    QTest::newRow("fourth value differs")
+        << tour(2, "Patrol", { point(1, "Door", 5, 9), point(3, "Gate", 7, -99999) }) << true;
+    QTest::newRow("dwell differs") << tour(2, "Patrol", { point(1, "Door", 6, 0), point(3, "Gate", 7, 0) })
+                                   << false;
+    QTest::newRow("preset differs") << tour(2, "Patrol", { point(2, "Door", 5, 0), point(3, "Gate", 7, 0) })
+                                    << false;
+    QTest::newRow("preset name differs")
+        << tour(2, "Patrol", { point(1, "Dock", 5, 0), point(3, "Gate", 7, 0) }) << false;
     QTest::newRow("point missing") << tour(2, "Patrol", { point(1, "Door", 5, 0) }) << false;
-    QTest::newRow("number differs") << tour(3, "Patrol", { point(1, "Door", 5, 0), point(3, "Gate", 7, 0) }) << false;
-    QTest::newRow("name differs") << tour(2, "Round", { point(1, "Door", 5, 0), point(3, "Gate", 7, 0) }) << false;
+    QTest::newRow("number differs") << tour(3, "Patrol", { point(1, "Door", 5, 0), point(3, "Gate", 7, 0) })
+                                    << false;
+    QTest::newRow("name differs") << tour(2, "Round", { point(1, "Door", 5, 0), point(3, "Gate", 7, 0) })
+                                  << false;
 }
 
 void TestPtzRecord::toursCompare()

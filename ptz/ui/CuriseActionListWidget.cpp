@@ -65,7 +65,8 @@ CuriseActionListWidget::CuriseActionListWidget(QWidget *parent)
     connect(m_pButtonDown, &QPushButton::clicked, this, &CuriseActionListWidget::slot_downPos);
     connect(m_pButtonAdd, &QPushButton::clicked, this, &CuriseActionListWidget::slot_addItem);
     connect(m_pButtonSub, &QPushButton::clicked, this, &CuriseActionListWidget::slot_subtractItem);
-    connect(m_pLineEditCruise, &QLineEdit::editingFinished, this, &CuriseActionListWidget::slot_lineEditCruiseChanged);
+    connect(m_pLineEditCruise, &QLineEdit::editingFinished, this,
+        &CuriseActionListWidget::slot_lineEditCruiseChanged);
 }
 
 void CuriseActionListWidget::initForm()
@@ -108,10 +109,11 @@ void CuriseActionListWidget::initTranslation()
 void CuriseActionListWidget::connectTable(bool isConnected)
 {
     if (isConnected)
-        connect(m_pTable, &QTableWidget::currentItemChanged, this, &CuriseActionListWidget::slot_currentItemChanged,
-            Qt::UniqueConnection);
+        connect(m_pTable, &QTableWidget::currentItemChanged, this,
+            &CuriseActionListWidget::slot_currentItemChanged, Qt::UniqueConnection);
     else
-        disconnect(m_pTable, &QTableWidget::currentItemChanged, this, &CuriseActionListWidget::slot_currentItemChanged);
+        disconnect(m_pTable, &QTableWidget::currentItemChanged, this,
+            &CuriseActionListWidget::slot_currentItemChanged);
 }
 
 OstrelTour *CuriseActionListWidget::selectedTour()
@@ -139,8 +141,8 @@ void CuriseActionListWidget::fillCruiseBox(int selected)
     const QSignalBlocker blocker(m_pComboCruise);
     m_pComboCruise->clear();
     for (int p = 0; p < m_tours.size(); ++p) {
-        m_pComboCruise->addItem(
-            QIcon(), QStringLiteral("%1 %2").arg(p + 1).arg(QString::fromStdString(m_tours[p].getTourName())));
+        m_pComboCruise->addItem(QIcon(),
+            QStringLiteral("%1 %2").arg(p + 1).arg(QString::fromStdString(m_tours[p].getTourName())));
         if (p == selected && !m_tours[p].getTourPointList().empty())
             m_nShownRows = int(m_tours[p].getTourPointList().size());
     }
@@ -327,7 +329,8 @@ void CuriseActionListWidget::slot_addItem()
         removeRowEditors();
         m_nShownRows = n;
         m_pTable->insertRow(n);
-        m_pTable->setItem(n, 0, new QTableWidgetItem(m_presets.isEmpty() ? QString() : m_presets.first().presetName));
+        m_pTable->setItem(
+            n, 0, new QTableWidgetItem(m_presets.isEmpty() ? QString() : m_presets.first().presetName));
         m_pTable->setItem(n, 1, new QTableWidgetItem(QString::number(kDefaultStay)));
         m_pTable->scrollToBottom();
         setTableHeight(n + 1, false);
@@ -350,8 +353,8 @@ void CuriseActionListWidget::slot_subtractItem()
 {
     const int r = m_pTable->currentRow();
     if (r < 0) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeletePersonfaceToDelete"), this,
-            ZqMessageBoxFlowDownWidget::Success, 0);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_SeletePersonfaceToDelete"), this, ZqMessageBoxFlowDownWidget::Success, 0);
         return;
     }
     removeRowEditors();
@@ -494,7 +497,8 @@ QVariant CuriseActionListWidget::getActionData(int *number)
     if (copy.getTourPointList().empty()) {
         if (number)
             *number = -1;
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SetCruiseInfo"), this, ZqMessageBoxFlowDownWidget::Success, 0);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_SetCruiseInfo"), this, ZqMessageBoxFlowDownWidget::Success, 0);
         return QVariant();
     }
     if (copy.getTourName().empty()) {

@@ -23,16 +23,20 @@ const struct {
     bool isShownOnWall;
 } kDisplays[] = {
     { "pushButtonOriginalShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_OriginalMode"), 0, 0, 1, 0, true },
-    { "pushButtonOriginal_3PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_Original_3PTZMode"), 1, 0, 1, 1,
-        false },
-    { "pushButtonOriginal_8PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_Original_8PTZMode"), 2, 0, 1, 2,
-        false },
+    { "pushButtonOriginal_3PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_Original_3PTZMode"), 1, 0, 1,
+        1, false },
+    { "pushButtonOriginal_8PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_Original_8PTZMode"), 2, 0, 1,
+        2, false },
     { "pushButton180_Show", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_180ShowMode"), 3, 3, 0, 0, true },
     { "pushButton360_Show", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360ShowMode"), 4, 4, 0, 1, false },
-    { "pushButton360_1PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_1PTZShowMode"), 5, 5, 0, 2, false },
-    { "pushButton360_3PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_3PTZShowMode"), 6, 6, 0, 3, false },
-    { "pushButton360_6PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_6PTZShowMode"), 7, 7, 0, 4, false },
-    { "pushButton360_8PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_8PTZShowMode"), 8, 8, 0, 5, false },
+    { "pushButton360_1PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_1PTZShowMode"), 5, 5, 0, 2,
+        false },
+    { "pushButton360_3PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_3PTZShowMode"), 6, 6, 0, 3,
+        false },
+    { "pushButton360_6PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_6PTZShowMode"), 7, 7, 0, 4,
+        false },
+    { "pushButton360_8PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_360_8PTZShowMode"), 8, 8, 0, 5,
+        false },
     { "pushButton2PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_2PTZMode"), 9, 9, 1, 4, false },
     { "pushButton4PTZShow", QT_TRANSLATE_NOOP("FisheyeToolWidget", "TK_4PTZMode"), 10, 6, 1, 3, false },
 };
@@ -119,7 +123,8 @@ void FisheyeToolWidget::initForm()
     connect(m_pClose, &QPushButton::clicked, this, &FisheyeToolWidget::on_pushButtonClose_clicked,
         Qt::UniqueConnection);
     for (QPushButton *mount : m_pMounts)
-        connect(mount, &QPushButton::clicked, this, &FisheyeToolWidget::slot_changeFisheyeMount, Qt::UniqueConnection);
+        connect(mount, &QPushButton::clicked, this, &FisheyeToolWidget::slot_changeFisheyeMount,
+            Qt::UniqueConnection);
     for (QPushButton *display : qAsConst(m_displayButtons))
         connect(display, &QPushButton::clicked, this, &FisheyeToolWidget::slot_changeFisheyeMode,
             Qt::UniqueConnection);

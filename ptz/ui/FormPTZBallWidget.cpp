@@ -61,7 +61,8 @@ void FormPTZBallWidget::setItemPicture(int index, PictureState state)
         suffix = QStringLiteral("_pressed");
     else if (!m_isEnabled)
         suffix = QStringLiteral("_disabled");
-    m_items[index].picture = QPixmap(QLatin1String(kPictureDir) + stemOf(index) + suffix + QStringLiteral(".png"));
+    m_items[index].picture
+        = QPixmap(QLatin1String(kPictureDir) + stemOf(index) + suffix + QStringLiteral(".png"));
 }
 
 void FormPTZBallWidget::paintEvent(QPaintEvent *)
@@ -73,8 +74,8 @@ void FormPTZBallWidget::paintEvent(QPaintEvent *)
     if (m_nDiameter <= 0)
         return;
     const QPixmap background(QLatin1String(kPictureDir) + QStringLiteral("bg_ptz.png"));
-    painter.drawPixmap((width() - m_nDiameter) / 2, (height() - m_nDiameter) / 2, m_nDiameter, m_nDiameter,
-        background);
+    painter.drawPixmap(
+        (width() - m_nDiameter) / 2, (height() - m_nDiameter) / 2, m_nDiameter, m_nDiameter, background);
     m_transform.reset();
     m_transform.translate(width() / 2, height() / 2);
     painter.setTransform(m_transform);
@@ -99,7 +100,8 @@ int FormPTZBallWidget::sectorAt(const QPoint &pos) const
 {
     const int cx = width() / 2;
     const int cy = height() / 2;
-    return PtzPadGeometry::sectorOf(pos.x() - cx, pos.y() - cy, m_nDiameter, m_items[0].rect.translated(-cx, -cy));
+    return PtzPadGeometry::sectorOf(
+        pos.x() - cx, pos.y() - cy, m_nDiameter, m_items[0].rect.translated(-cx, -cy));
 }
 
 void FormPTZBallWidget::mouseMoveEvent(QMouseEvent *event)

@@ -8,9 +8,9 @@
 
 namespace {
 const char *const kKeyNames[] = { "onePushButton", "twoPushButton", "threePushButton", "fourPushButton",
-    "fivePushButton", "sixPushButton", "sevenPushButton", "eightPushButton", "ninePushButton", "tenPushButton",
-    "elevenPushButton", "twelvePushButton", "thirteenPushButton", "fourteenPushButton", "fifteenPushButton",
-    "sixteenPushButton" };
+    "fivePushButton", "sixPushButton", "sevenPushButton", "eightPushButton", "ninePushButton",
+    "tenPushButton", "elevenPushButton", "twelvePushButton", "thirteenPushButton", "fourteenPushButton",
+    "fifteenPushButton", "sixteenPushButton" };
 const char *const kKeyTexts[] = { QT_TRANSLATE_NOOP("KeyboardWidget", "TK_One"),
     QT_TRANSLATE_NOOP("KeyboardWidget", "TK_Two"), QT_TRANSLATE_NOOP("KeyboardWidget", "TK_Three"),
     QT_TRANSLATE_NOOP("KeyboardWidget", "TK_Four"), QT_TRANSLATE_NOOP("KeyboardWidget", "TK_Five"),

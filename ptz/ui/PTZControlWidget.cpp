@@ -170,8 +170,9 @@ void PTZControlWidget::initForm()
     const struct {
         QPushButton *button;
         void (PTZControlWidget::*slot)();
-    } presses[] = { { m_pAmplifier, &PTZControlWidget::slot_amplifier }, { m_pShrink, &PTZControlWidget::slot_shrink },
-        { m_pRingPlus, &PTZControlWidget::slot_ringPlus }, { m_pRingReduce, &PTZControlWidget::slot_ringReduce },
+    } presses[] = { { m_pAmplifier, &PTZControlWidget::slot_amplifier },
+        { m_pShrink, &PTZControlWidget::slot_shrink }, { m_pRingPlus, &PTZControlWidget::slot_ringPlus },
+        { m_pRingReduce, &PTZControlWidget::slot_ringReduce },
         { m_pPerifocus, &PTZControlWidget::slot_perifocus }, { m_pAfocal, &PTZControlWidget::slot_afocal },
         { m_pFocus, &PTZControlWidget::slot_focus }, { m_pNorth, &PTZControlWidget::slot_north } };
     for (const auto &press : presses) {
@@ -309,8 +310,8 @@ void PTZControlWidget::applyEnabledState()
     }
     m_pBall->setControlEnabled(allowed);
     for (QWidget *w : std::initializer_list<QWidget *> { m_pAmplifier, m_pShrink, m_pRingPlus, m_pRingReduce,
-             m_pPerifocus, m_pAfocal, m_pFocus, m_pNorth, m_pSlider, m_pLineEdit, m_pKeyboard, m_pComboFunction,
-             m_pComboSub, m_pReply, m_pEdited, m_pDel, m_pStopCruise, m_pEditorFrame })
+             m_pPerifocus, m_pAfocal, m_pFocus, m_pNorth, m_pSlider, m_pLineEdit, m_pKeyboard,
+             m_pComboFunction, m_pComboSub, m_pReply, m_pEdited, m_pDel, m_pStopCruise, m_pEditorFrame })
         w->setEnabled(allowed);
     m_pBrush->setEnabled(allowed && m_ability.wiperSupported == 1);
     m_pLight->setEnabled(allowed && m_ability.lightSupported == 1);
@@ -358,13 +359,34 @@ void PTZControlWidget::slot_controlDirection(const int &code)
     toast(tr("TK_CtrlDirectionFail"), ZqMessageBoxFlowDownWidget::Error);
 }
 
-void PTZControlWidget::slot_amplifier() { startMotion(PtzAction::ZoomIn); }
-void PTZControlWidget::slot_shrink() { startMotion(PtzAction::ZoomOut); }
-void PTZControlWidget::slot_ringPlus() { startMotion(PtzAction::IrisOpen); }
-void PTZControlWidget::slot_ringReduce() { startMotion(PtzAction::IrisClose); }
-void PTZControlWidget::slot_perifocus() { startMotion(PtzAction::FocusNear); }
-void PTZControlWidget::slot_afocal() { startMotion(PtzAction::FocusFar); }
-void PTZControlWidget::slot_focus() { startMotion(PtzAction::AutoFocus); }
+void PTZControlWidget::slot_amplifier()
+{
+    startMotion(PtzAction::ZoomIn);
+}
+void PTZControlWidget::slot_shrink()
+{
+    startMotion(PtzAction::ZoomOut);
+}
+void PTZControlWidget::slot_ringPlus()
+{
+    startMotion(PtzAction::IrisOpen);
+}
+void PTZControlWidget::slot_ringReduce()
+{
+    startMotion(PtzAction::IrisClose);
+}
+void PTZControlWidget::slot_perifocus()
+{
+    startMotion(PtzAction::FocusNear);
+}
+void PTZControlWidget::slot_afocal()
+{
+    startMotion(PtzAction::FocusFar);
+}
+void PTZControlWidget::slot_focus()
+{
+    startMotion(PtzAction::AutoFocus);
+}
 
 void PTZControlWidget::slot_north()
 {
@@ -683,7 +705,8 @@ void PTZControlWidget::handleAbility(int result, const OstrelPTZAbilityResponseM
 {
     if (result != 0) {
         qDebug() << "OstrelPTZAbilityResponseMessage::event fail, ResultCode = " << result;
-        toast(KPTErrorCodeTranslator::getInstance()->translateErrorCode(result), ZqMessageBoxFlowDownWidget::Error);
+        toast(KPTErrorCodeTranslator::getInstance()->translateErrorCode(result),
+            ZqMessageBoxFlowDownWidget::Error);
         m_isDisableAll = true;
         applyEnabledState();
         return;
@@ -734,8 +757,8 @@ bool PTZControlWidget::event(QEvent *event)
     const bool isState = className == "OstrelPTZAbilityResponseMessage"
         || className == "OstrelGetPTZPresetResponseMessage" || className == "OstrelGetPTZTourResponseMessage";
     if (isState && !isCurrent) {
-        qDebug() << "PTZControlWidget::event answer of an earlier channel dropped:" << QString::fromStdString(className)
-                 << requestChannel;
+        qDebug() << "PTZControlWidget::event answer of an earlier channel dropped:"
+                 << QString::fromStdString(className) << requestChannel;
         return true;
     }
     auto *manager = KPTClientDeviceParamManager::getInstance();
@@ -760,7 +783,8 @@ bool PTZControlWidget::event(QEvent *event)
     } else if (className == "OstrelGetPTZPresetResponseMessage") {
         if (result == 0) {
             m_presets.clear();
-            for (const ST_PTZPreset &p : static_cast<OstrelGetPTZPresetResponseMessage *>(answer->m_pRespMsg)->presets)
+            for (const ST_PTZPreset &p :
+                static_cast<OstrelGetPTZPresetResponseMessage *>(answer->m_pRespMsg)->presets)
                 m_presets.append(
                     PtzPresetItem::make(p.preset_id, p.preset_index, QString::fromStdString(p.preset_name)));
             showFunction(kPresets);
@@ -789,7 +813,8 @@ bool PTZControlWidget::event(QEvent *event)
     } else if (className == "OstrelGetPTZTourResponseMessage") {
         if (result == 0) {
             m_tours.clear();
-            for (const OstrelTour &t : static_cast<OstrelGetPTZTourResponseMessage *>(answer->m_pRespMsg)->tours)
+            for (const OstrelTour &t :
+                static_cast<OstrelGetPTZTourResponseMessage *>(answer->m_pRespMsg)->tours)
                 m_tours.append(t);
             if (m_nFunction == kCruises)
                 showFunction(kCruises);

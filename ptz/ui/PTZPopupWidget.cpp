@@ -101,21 +101,26 @@ void PTZPopupWidget::initForm()
 {
     initTranslation();
     m_record.setReceiver(this);
-    connect(m_pClose, &QPushButton::clicked, this, &PTZPopupWidget::on_pushButtonClose_clicked, Qt::UniqueConnection);
+    connect(m_pClose, &QPushButton::clicked, this, &PTZPopupWidget::on_pushButtonClose_clicked,
+        Qt::UniqueConnection);
     connect(m_pBall, &FormPTZBallWidget::controlDirection, this, &PTZPopupWidget::slot_controlDirection,
         Qt::UniqueConnection);
     const struct {
         QPushButton *button;
         void (PTZPopupWidget::*slot)();
-    } presses[] = { { m_pAmplifier, &PTZPopupWidget::slot_amplifier }, { m_pShrink, &PTZPopupWidget::slot_shrink },
-        { m_pPerifocus, &PTZPopupWidget::slot_perifocus }, { m_pAfocal, &PTZPopupWidget::slot_afocal },
-        { m_pFocus, &PTZPopupWidget::slot_focus }, { m_pNorth, &PTZPopupWidget::slot_north } };
+    } presses[]
+        = { { m_pAmplifier, &PTZPopupWidget::slot_amplifier }, { m_pShrink, &PTZPopupWidget::slot_shrink },
+              { m_pPerifocus, &PTZPopupWidget::slot_perifocus }, { m_pAfocal, &PTZPopupWidget::slot_afocal },
+              { m_pFocus, &PTZPopupWidget::slot_focus }, { m_pNorth, &PTZPopupWidget::slot_north } };
     for (const auto &press : presses) {
         connect(press.button, &QPushButton::pressed, this, press.slot, Qt::UniqueConnection);
-        connect(press.button, &QPushButton::released, this, &PTZPopupWidget::slot_allEndCommand, Qt::UniqueConnection);
+        connect(press.button, &QPushButton::released, this, &PTZPopupWidget::slot_allEndCommand,
+            Qt::UniqueConnection);
     }
-    connect(m_pSlider, &QSlider::valueChanged, this, &PTZPopupWidget::slot_changeSlider, Qt::UniqueConnection);
-    connect(m_pLineEdit, &QLineEdit::editingFinished, this, &PTZPopupWidget::slot_changeLineEdit, Qt::UniqueConnection);
+    connect(
+        m_pSlider, &QSlider::valueChanged, this, &PTZPopupWidget::slot_changeSlider, Qt::UniqueConnection);
+    connect(m_pLineEdit, &QLineEdit::editingFinished, this, &PTZPopupWidget::slot_changeLineEdit,
+        Qt::UniqueConnection);
     // Nothing is steered before the camera and the user's right are known.
     setControlsEnabled(false);
 }
@@ -192,11 +197,26 @@ void PTZPopupWidget::slot_controlDirection(const int &code)
     send(code);
 }
 
-void PTZPopupWidget::slot_amplifier() { startMotion(PtzAction::ZoomIn); }
-void PTZPopupWidget::slot_shrink() { startMotion(PtzAction::ZoomOut); }
-void PTZPopupWidget::slot_perifocus() { startMotion(PtzAction::FocusNear); }
-void PTZPopupWidget::slot_afocal() { startMotion(PtzAction::FocusFar); }
-void PTZPopupWidget::slot_focus() { startMotion(PtzAction::AutoFocus); }
+void PTZPopupWidget::slot_amplifier()
+{
+    startMotion(PtzAction::ZoomIn);
+}
+void PTZPopupWidget::slot_shrink()
+{
+    startMotion(PtzAction::ZoomOut);
+}
+void PTZPopupWidget::slot_perifocus()
+{
+    startMotion(PtzAction::FocusNear);
+}
+void PTZPopupWidget::slot_afocal()
+{
+    startMotion(PtzAction::FocusFar);
+}
+void PTZPopupWidget::slot_focus()
+{
+    startMotion(PtzAction::AutoFocus);
+}
 
 void PTZPopupWidget::slot_north()
 {
@@ -237,8 +257,9 @@ void PTZPopupWidget::handleAbility(int result, const OstrelPTZAbilityResponseMes
 {
     if (result != 0 || !answer) {
         qDebug() << "OstrelPTZAbilityResponseMessage::event fail, ResultCode = " << result;
-        ZqMessageBoxFlowDownWidget::showMessage(KPTErrorCodeTranslator::getInstance()->translateErrorCode(result),
-            this, ZqMessageBoxFlowDownWidget::Error, 0);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            KPTErrorCodeTranslator::getInstance()->translateErrorCode(result), this,
+            ZqMessageBoxFlowDownWidget::Error, 0);
         m_isAbilityKnown = false;
         setControlsEnabled(false);
         return;
@@ -270,7 +291,8 @@ bool PTZPopupWidget::event(QEvent *event)
     const int requestChannel = m_channelOfRequest.take(answer->m_nReqHandle);
     if (!answer->m_pRespMsg) {
         qDebug() << "PTZControlWidget::event respMsg is NULL";
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SDKTimeout"), this, ZqMessageBoxFlowDownWidget::Error, 0);
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_SDKTimeout"), this, ZqMessageBoxFlowDownWidget::Error, 0);
         return true;
     }
     const std::string className = answer->m_pRespMsg->getClassName();

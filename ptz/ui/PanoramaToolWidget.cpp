@@ -81,7 +81,8 @@ void PanoramaToolWidget::initForm()
             connect(m_pModes[mode], &QPushButton::pressed, this, &PanoramaToolWidget::slot_changeFourEyeMode,
                 Qt::UniqueConnection);
     }
-    connect(m_pCruise, &QPushButton::pressed, this, &PanoramaToolWidget::slot_openAutoCurise, Qt::UniqueConnection);
+    connect(m_pCruise, &QPushButton::pressed, this, &PanoramaToolWidget::slot_openAutoCurise,
+        Qt::UniqueConnection);
 }
 
 void PanoramaToolWidget::initTranslation()

@@ -31,8 +31,8 @@ int sectorOf(int x, int y, int diameter, const QRect &centreRect)
 int codeOfSector(int sector)
 {
     using namespace PtzAction;
-    static const int codes[] = { MoveUpRight, MoveDown, MoveDownLeft, MoveLeft, MoveUpLeft, MoveUp, MoveUpRight,
-        MoveRight, MoveDownRight };
+    static const int codes[] = { MoveUpRight, MoveDown, MoveDownLeft, MoveLeft, MoveUpLeft, MoveUp,
+        MoveUpRight, MoveRight, MoveDownRight };
     return sector >= 0 && sector <= 8 ? codes[sector] : -1;
 }
 

@@ -248,11 +248,11 @@ void TestPtzRequests::cameraWithoutPtzIsRefused()
 void TestPtzRequests::operationsReturnTheAnswerId()
 {
     using Operation = long (KPTClientDeviceParamManager::*)(const ZqPTZCtrlManager *);
-    const Operation operations[] = { &KPTClientDeviceParamManager::ctrlPTZ,
-        &KPTClientDeviceParamManager::getPTZCapability, &KPTClientDeviceParamManager::getPTZPreset,
-        &KPTClientDeviceParamManager::getPTZTour, &KPTClientDeviceParamManager::addPTZPreset,
-        &KPTClientDeviceParamManager::delPTZPreset, &KPTClientDeviceParamManager::addPTZTour,
-        &KPTClientDeviceParamManager::delPTZTour };
+    const Operation operations[]
+        = { &KPTClientDeviceParamManager::ctrlPTZ, &KPTClientDeviceParamManager::getPTZCapability,
+              &KPTClientDeviceParamManager::getPTZPreset, &KPTClientDeviceParamManager::getPTZTour,
+              &KPTClientDeviceParamManager::addPTZPreset, &KPTClientDeviceParamManager::delPTZPreset,
+              &KPTClientDeviceParamManager::addPTZTour, &KPTClientDeviceParamManager::delPTZTour };
     m_record->setAction(45);
     m_record->setPresetIndex(7);
     m_record->setPresetParam(1);

@@ -51,8 +51,9 @@ int PtzPanelHost::journaledRequests() const
 {
     int count = 0;
     for (const char *className : { "OstrelPTZCtrlRequestMessage", "OstrelPTZAbilityRequestMessage",
-             "OstrelGetPTZPresetRequestMessage", "OstrelGetPTZTourRequestMessage", "OstrelAddPTZPresetRequestMessage",
-             "OstrelDelPTZPresetRequestMessage", "OstrelAddPTZTourRequestMessage", "OstrelDelPTZTourRequestMessage" })
+             "OstrelGetPTZPresetRequestMessage", "OstrelGetPTZTourRequestMessage",
+             "OstrelAddPTZPresetRequestMessage", "OstrelDelPTZPresetRequestMessage",
+             "OstrelAddPTZTourRequestMessage", "OstrelDelPTZTourRequestMessage" })
         count += sentCount(className);
     return count - m_requestsBefore;
 }
@@ -99,7 +100,11 @@ QList<int> PtzPanelHost::actionsSent() const
 {
     QList<int> actions;
     for (const QJsonValue &line : m_platform.journalOf(QStringLiteral("OstrelPTZCtrlRequestMessage")))
-        actions << line.toObject().value(QLatin1String("fields")).toObject().value(QLatin1String("action")).toInt();
+        actions << line.toObject()
+                       .value(QLatin1String("fields"))
+                       .toObject()
+                       .value(QLatin1String("action"))
+                       .toInt();
     return actions;
 }
 

@@ -23,7 +23,10 @@ public:
     explicit PtzPanelHost(PlatformHarness &platform);
 
     liveviewOperatorWinWidget *panel() const { return m_panel; }
-    template <typename T> T *child(const char *name) const { return m_panel->findChild<T *>(QLatin1String(name)); }
+    template <typename T> T *child(const char *name) const
+    {
+        return m_panel->findChild<T *>(QLatin1String(name));
+    }
 
     // Selects a window playing the channel (status 3) and waits for the
     // panel's ability request to be answered.

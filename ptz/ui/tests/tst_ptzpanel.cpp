@@ -25,10 +25,11 @@ const char *const kCameraC = "DEV00002_002";
 const char *const kFixed = "DEV00001_001";
 
 // The controls the ability and the right decide on.
-const char *const kControls[] = { "ptzBallWidget", "pushButtonAmplifier", "pushButtonShrink", "pushButtonRingPlus",
-    "pushButtonRingReduce", "pushButtonPerifocus", "pushButtonAfocal", "pushButtonFocus", "pushButtonNorth",
-    "pushButtonBrush", "pushButtonLight", "horizontalSlider", "lineEdit", "comboBoxFunction", "comboBoxSubFunction",
-    "pushButtonReply", "pushButtonEdited", "pushButtonDel", "pushButtonStopCruise" };
+const char *const kControls[] = { "ptzBallWidget", "pushButtonAmplifier", "pushButtonShrink",
+    "pushButtonRingPlus", "pushButtonRingReduce", "pushButtonPerifocus", "pushButtonAfocal",
+    "pushButtonFocus", "pushButtonNorth", "pushButtonBrush", "pushButtonLight", "horizontalSlider",
+    "lineEdit", "comboBoxFunction", "comboBoxSubFunction", "pushButtonReply", "pushButtonEdited",
+    "pushButtonDel", "pushButtonStopCruise" };
 
 QStringList enabledControls(const PtzPanelHost &host)
 {
@@ -186,7 +187,8 @@ void TestPtzPanel::padMovesTheCamera()
     QTest::mouseRelease(pad, Qt::LeftButton, Qt::NoModifier, right);
     QVERIFY(m_host->settle());
     const QJsonObject state = m_host->ptzState(kDomeA);
-    QVERIFY2(state.value("pan").toDouble() > panBefore, qPrintable(QString::number(state.value("pan").toDouble())));
+    QVERIFY2(state.value("pan").toDouble() > panBefore,
+        qPrintable(QString::number(state.value("pan").toDouble())));
     QCOMPARE(state.value("motion").toInt(), -1);
     QVERIFY(state.value("caption").toString().startsWith("PTZ P "));
 }
@@ -259,7 +261,8 @@ void TestPtzPanel::deleteTakesTheSelectedPreset()
 void TestPtzPanel::failedDeleteFetchesAgain()
 {
     QVERIFY(m_host->select(kDomeA));
-    QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelPTZPresetRequestMessage", "--code", "-7009" }));
+    QVERIFY(
+        m_platform->control({ "answer", "--class", "OstrelDelPTZPresetRequestMessage", "--code", "-7009" }));
     auto *sub = m_host->child<QComboBox>("comboBoxSubFunction");
     sub->setCurrentIndex(sub->findText("Door"));
     const int reads = m_host->sentCount("OstrelGetPTZPresetRequestMessage");
@@ -296,13 +299,15 @@ void TestPtzPanel::cruiseSavedOnlyWhenChanged()
     const QJsonArray journal = m_platform->journalOf("OstrelAddPTZTourRequestMessage");
     QCOMPARE(m_host->lastSent("OstrelAddPTZTourRequestMessage").value("tour_index").toInt(), 0);
     const QJsonArray stored = m_host->ptzState(kDomeA).value("tours").toArray();
-    QCOMPARE(stored.first().toObject().value("points").toArray().at(1).toObject().value("presetStay").toInt(), 9);
+    QCOMPARE(
+        stored.first().toObject().value("points").toArray().at(1).toObject().value("presetStay").toInt(), 9);
 }
 
 void TestPtzPanel::cruiseStartsByItsNumber()
 {
     QVERIFY(m_host->select(kDomeB));
-    m_host->child<QComboBox>("comboBoxFunction")->setCurrentIndex(m_host->child<QComboBox>("comboBoxFunction")->findText("TK_Cruise"));
+    m_host->child<QComboBox>("comboBoxFunction")
+        ->setCurrentIndex(m_host->child<QComboBox>("comboBoxFunction")->findText("TK_Cruise"));
     auto *sub = m_host->child<QComboBox>("comboBoxSubFunction");
     QCOMPARE(sub->itemText(1), QString("3 Round"));
     const int before = m_host->actionsSent().size();
@@ -330,7 +335,8 @@ void TestPtzPanel::position3DFollowsTheWindow()
     QVERIFY(m_host->settle());
     QCOMPARE(m_host->actionsSent().mid(before), (QList<int> { 59, 9, 10 }));
     const QJsonObject zoom = m_host->lastSent("OstrelPTZCtrlRequestMessage");
-    QCOMPARE((QList<int> { zoom.value("param1").toInt(), zoom.value("param2").toInt(), zoom.value("param3").toInt() }),
+    QCOMPARE((QList<int> {
+                 zoom.value("param1").toInt(), zoom.value("param2").toInt(), zoom.value("param3").toInt() }),
         (QList<int> { 10, -20, 5 }));
 }
 
@@ -391,7 +397,8 @@ void TestPtzPanel::timeoutKeepsControlsDisabled()
     const QList<int> before = m_host->actionsSent();
     m_host->panel()->setCurrentWindow(PtzPanelHost::channelIdOf(kDomeA), 3, false);
     QVERIFY(PlatformHarness::waitFor(
-        [&] { return PtzPanelHost::toastOn(m_host->panel()) == qMakePair(QString("TK_SDKTimeout"), 3); }, 40000));
+        [&] { return PtzPanelHost::toastOn(m_host->panel()) == qMakePair(QString("TK_SDKTimeout"), 3); },
+        40000));
     QVERIFY(enabledControls(*m_host).isEmpty());
     QVERIFY(m_host->panel()->validChannel);
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonAmplifier"), Qt::LeftButton);
@@ -402,7 +409,8 @@ void TestPtzPanel::timeoutKeepsControlsDisabled()
 
 void TestPtzPanel::failedAbilityShowsItsOwnCode()
 {
-    QVERIFY(m_platform->control({ "answer", "--class", "OstrelPTZAbilityRequestMessage", "--code", "-7009" }));
+    QVERIFY(
+        m_platform->control({ "answer", "--class", "OstrelPTZAbilityRequestMessage", "--code", "-7009" }));
     KPTClientDeviceParamManager::getInstance()->setLastResult(0);
     m_host->panel()->setCurrentWindow(PtzPanelHost::channelIdOf(kDomeA), 3, false);
     QVERIFY(m_host->settle());

@@ -169,8 +169,8 @@ void TestPtzPopup::dragStaysWithinHostParent()
     send(QEvent::MouseButtonPress, start, Qt::LeftButton);
     send(QEvent::MouseMove, start + QPoint(5000, 5000), Qt::LeftButton);
     // The host's parent is 800 x 600; the area starts at the host.
-    QCOMPARE(m_popup->pos(),
-        QPoint(origin.x() + 800 - m_popup->width(), origin.y() + 600 - m_popup->height()));
+    QCOMPARE(
+        m_popup->pos(), QPoint(origin.x() + 800 - m_popup->width(), origin.y() + 600 - m_popup->height()));
     send(QEvent::MouseMove, start - QPoint(5000, 5000), Qt::LeftButton);
     QCOMPARE(m_popup->pos(), origin);
     send(QEvent::MouseButtonRelease, start, Qt::NoButton);

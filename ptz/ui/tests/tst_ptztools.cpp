@@ -1,9 +1,9 @@
 #include "VideoWindowTestGrid.h"
 
 #include <LiveViewToolRegistry.h>
+#include <PemqPlayerSDK.h>
 #include <Player.h>
 #include <PlayerManager.h>
-#include <PemqPlayerSDK.h>
 #include <RegisterPtzTools.h>
 #include <VideoSubWin.h>
 #include <liveviewOperatorWinWidget.h>
@@ -78,9 +78,11 @@ std::unique_ptr<QWidget> TestPtzTools::bindTool(int toolId, VideoSubWin *win, bo
     std::unique_ptr<QWidget> tool(LiveViewToolRegistry::createTool(toolId, &m_grid->parent()));
     if (isFourEye) {
         QObject::connect(tool.get(), SIGNAL(sendFourEyeMode(int)), win, SLOT(slot_changeFourEyeMode(int)));
-        QObject::connect(tool.get(), SIGNAL(sendFourEyeAutoCurise(bool)), win, SLOT(slot_sendAutoCurise(bool)));
+        QObject::connect(
+            tool.get(), SIGNAL(sendFourEyeAutoCurise(bool)), win, SLOT(slot_sendAutoCurise(bool)));
     } else {
-        QObject::connect(tool.get(), SIGNAL(sendFishEyeMountMode(int)), win, SLOT(slot_changeFishEyeMountMode(int)));
+        QObject::connect(
+            tool.get(), SIGNAL(sendFishEyeMountMode(int)), win, SLOT(slot_changeFishEyeMountMode(int)));
         QObject::connect(tool.get(), SIGNAL(sendFishEyeDisplayMode(int, int)), win,
             SLOT(slot_changeFishEyeDisplayMode(int, int)));
     }
@@ -137,18 +139,21 @@ void TestPtzTools::dragIn3DMovesThatCamera()
     m_grid->factory().selectWindow(1, true);
     PlatformHarness &platform = m_grid->platform();
     // The ability answer enables the panel and asks for the cruises.
-    QVERIFY(PlatformHarness::waitFor([&] { return platform.journalOf("OstrelGetPTZTourRequestMessage").size() > 0; }));
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return platform.journalOf("OstrelGetPTZTourRequestMessage").size() > 0; }));
     QTRY_VERIFY(tool->findChild<QWidget *>("pushButtonNorth")->isEnabled());
     const QString uid = QStringLiteral("DEV00004_001");
     const double panBefore = platform.platform().control({ "ptz", "--channel", uid }).value("pan").toDouble();
     const int sent = platform.journalOf("OstrelPTZCtrlRequestMessage").size();
     m_grid->factory().slot_start3D(1, { 60, 0, 4 });
-    QVERIFY(PlatformHarness::waitFor([&] { return platform.journalOf("OstrelPTZCtrlRequestMessage").size() > sent; }));
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return platform.journalOf("OstrelPTZCtrlRequestMessage").size() > sent; }));
     const QJsonObject line
         = platform.journalOf("OstrelPTZCtrlRequestMessage").last().toObject().value("fields").toObject();
     QCOMPARE(line.value("action").toInt(), 59);
     QCOMPARE(line.value("param1").toInt(), 60);
-    QTRY_VERIFY(platform.platform().control({ "ptz", "--channel", uid }).value("pan").toDouble() != panBefore);
+    QTRY_VERIFY(
+        platform.platform().control({ "ptz", "--channel", uid }).value("pan").toDouble() != panBefore);
     QTRY_COMPARE(platform.platform().control({ "ptz", "--channel", uid }).value("zoom").toDouble(), 2.0);
 }
 

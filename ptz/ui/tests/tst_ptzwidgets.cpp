@@ -148,7 +148,8 @@ void TestPtzWidgets::padPressAndRelease_data()
     QTest::newRow("down-left") << c + QPoint(-10, 10) << c + QPoint(-10, 10) << QList<int> { 26, 27 };
     QTest::newRow("down-right") << c + QPoint(10, 10) << c + QPoint(10, 10) << QList<int> { 28, 29 };
     QTest::newRow("right") << c + QPoint(60, 0) << c + QPoint(60, 0) << QList<int> { 20, 21 };
-    QTest::newRow("released outside the disc") << c + QPoint(0, -60) << QPoint(202, 202) << QList<int> { 14, 15 };
+    QTest::newRow("released outside the disc")
+        << c + QPoint(0, -60) << QPoint(202, 202) << QList<int> { 14, 15 };
     QTest::newRow("pressed outside") << QPoint(2, 2) << QPoint(2, 2) << QList<int>();
 }
 
@@ -212,7 +213,8 @@ void TestPtzWidgets::dragStaysInsideHost()
 {
     QFETCH(QPoint, wanted);
     QFETCH(QPoint, placed);
-    QCOMPARE(PtzPadGeometry::clampedDragPosition(wanted, QPoint(100, 50), QSize(800, 600), QSize(238, 300)), placed);
+    QCOMPARE(PtzPadGeometry::clampedDragPosition(wanted, QPoint(100, 50), QSize(800, 600), QSize(238, 300)),
+        placed);
 }
 
 void TestPtzWidgets::presetEditorLists_data()
@@ -221,8 +223,10 @@ void TestPtzWidgets::presetEditorLists_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("name");
-    QTest::newRow("key 1") << 1 << QStringList { "1 Door", "2", "3 Gate", "4", "5" } << "3 Gate" << "Gate";
-    QTest::newRow("key = size") << 2 << QStringList { "1", "2", "3", "4", "5" } << "1" << "";
+    QTest::newRow("key 1") << 1 << QStringList { "1 Door", "2", "3 Gate", "4", "5" } << "3 Gate"
+                           << "Gate";
+    QTest::newRow("key = size") << 2 << QStringList { "1", "2", "3", "4", "5" } << "1"
+                                << "";
 }
 
 void TestPtzWidgets::presetEditorLists()
@@ -245,8 +249,9 @@ void TestPtzWidgets::presetEditorSavesChosenNumber()
 {
     PresetActionListWidget editor;
     editor.setMaxCount(5);
-    editor.setActionData(1, QVariant::fromValue(PtzPresetList { PtzPresetItem::make(1, 1, "Door"),
-                                PtzPresetItem::make(3, 3, "Gate") }));
+    editor.setActionData(1,
+        QVariant::fromValue(
+            PtzPresetList { PtzPresetItem::make(1, 1, "Door"), PtzPresetItem::make(3, 3, "Gate") }));
     auto *combo = editor.findChild<QComboBox *>("comboBoxPreset");
     combo->setCurrentIndex(1); // "2": no preset yet
     editor.findChild<QLineEdit *>("lineEditPresetName")->setText("Lobby side");
@@ -295,10 +300,11 @@ void TestPtzWidgets::cruiseEditorLoadsAndFillsEmptyCruise()
     CuriseActionListWidget editor;
     editor.initForm();
     editor.setActionData(-100,
-        QVariant::fromValue(PtzPresetList { PtzPresetItem::make(1, 1, "Door"), PtzPresetItem::make(3, 3, "Gate") }));
-    editor.setActionData(
-        0, QVariant::fromValue(OstrelTourList { tour(0, "A", { point(1, "Door", 5, 0), point(3, "Gate", 9, 0) }),
-               tour(1, "B", {}) }));
+        QVariant::fromValue(
+            PtzPresetList { PtzPresetItem::make(1, 1, "Door"), PtzPresetItem::make(3, 3, "Gate") }));
+    editor.setActionData(0,
+        QVariant::fromValue(OstrelTourList {
+            tour(0, "A", { point(1, "Door", 5, 0), point(3, "Gate", 9, 0) }), tour(1, "B", {}) }));
     auto *combo = editor.findChild<QComboBox *>("comboBoxCruise");
     auto *table = editor.findChild<QTableWidget *>("tableWidgetPresetList");
     QCOMPARE(itemsOf(combo), (QStringList { "1 A", "2 B" }));
@@ -341,7 +347,8 @@ void TestPtzWidgets::cruiseEditorNamesAndDwell()
     editor.initForm();
     editor.setActionData(-100, QVariant::fromValue(PtzPresetList { PtzPresetItem::make(1, 1, "Door") }));
     editor.setActionData(2,
-        QVariant::fromValue(OstrelTourList { tour(0, "A", {}), tour(1, "B", {}), tour(2, "", { point(1, "Door", 5, 0) }) }));
+        QVariant::fromValue(
+            OstrelTourList { tour(0, "A", {}), tour(1, "B", {}), tour(2, "", { point(1, "Door", 5, 0) }) }));
     auto *table = editor.findChild<QTableWidget *>("tableWidgetPresetList");
     table->setCurrentCell(0, 0);
     auto *dwell = table->findChild<QLineEdit *>("rowStayEdit");
@@ -362,9 +369,11 @@ void TestPtzWidgets::cruiseEditorLimitsAndMoves()
     editor.initForm();
     editor.setMaxCount(3);
     editor.setActionData(-100,
-        QVariant::fromValue(PtzPresetList { PtzPresetItem::make(1, 1, "Door"), PtzPresetItem::make(3, 3, "Gate") }));
-    editor.setActionData(
-        0, QVariant::fromValue(OstrelTourList { tour(0, "A", { point(1, "Door", 5, 11), point(3, "Gate", 9, 22) }) }));
+        QVariant::fromValue(
+            PtzPresetList { PtzPresetItem::make(1, 1, "Door"), PtzPresetItem::make(3, 3, "Gate") }));
+    editor.setActionData(0,
+        QVariant::fromValue(
+            OstrelTourList { tour(0, "A", { point(1, "Door", 5, 11), point(3, "Gate", 9, 22) }) }));
     auto *table = editor.findChild<QTableWidget *>("tableWidgetPresetList");
     auto *add = editor.findChild<QPushButton *>("PtzButtonAddItem");
     auto *up = editor.findChild<QPushButton *>("PtzButtonUpMoveItem");
@@ -411,7 +420,8 @@ void TestPtzWidgets::cruiseEditorWithoutCruiseChangesNothing()
 
 void TestPtzWidgets::fisheyeMounts()
 {
-    std::unique_ptr<QWidget> tool(LiveViewToolRegistry::createTool(LiveViewToolRegistry::FishEyeTool, nullptr));
+    std::unique_ptr<QWidget> tool(
+        LiveViewToolRegistry::createTool(LiveViewToolRegistry::FishEyeTool, nullptr));
     QVERIFY(tool);
     QSignalSpy mounts(tool.get(), SIGNAL(sendFishEyeMountMode(int)));
     QSignalSpy modes(tool.get(), SIGNAL(sendFishEyeDisplayMode(int, int)));
@@ -433,8 +443,8 @@ void TestPtzWidgets::fisheyeMounts()
     const struct {
         const char *button;
         int mode;
-    } wall[] = { { "pushButton4PTZShow", 6 }, { "pushButtonOriginal_3PTZShow", 0 }, { "pushButtonOriginal_8PTZShow", 0 },
-        { "pushButton180_Show", 3 } };
+    } wall[] = { { "pushButton4PTZShow", 6 }, { "pushButtonOriginal_3PTZShow", 0 },
+        { "pushButtonOriginal_8PTZShow", 0 }, { "pushButton180_Show", 3 } };
     for (const auto &w : wall) {
         tool->findChild<QPushButton *>(w.button)->click();
         const QList<QVariant> args = modes.takeFirst();
@@ -451,15 +461,17 @@ void TestPtzWidgets::fisheyeMounts()
 
 void TestPtzWidgets::panoramaModesAndCruise()
 {
-    std::unique_ptr<QWidget> tool(LiveViewToolRegistry::createTool(LiveViewToolRegistry::FourEyeTool, nullptr));
+    std::unique_ptr<QWidget> tool(
+        LiveViewToolRegistry::createTool(LiveViewToolRegistry::FourEyeTool, nullptr));
     QSignalSpy modes(tool.get(), SIGNAL(sendFourEyeMode(int)));
     QSignalSpy cruise(tool.get(), SIGNAL(sendFourEyeAutoCurise(bool)));
     const struct {
         const char *button;
         int mode;
         bool isOnRelease;
-    } table[] = { { "pushButton_spread", 0, false }, { "pushButton_perspective", 1, true }, { "pushButton_ball", 2, false },
-        { "pushButton_fish", 3, false }, { "pushButton_planetoid", 4, true } };
+    } table[] = { { "pushButton_spread", 0, false }, { "pushButton_perspective", 1, true },
+        { "pushButton_ball", 2, false }, { "pushButton_fish", 3, false },
+        { "pushButton_planetoid", 4, true } };
     for (const auto &row : table) {
         auto *button = tool->findChild<QPushButton *>(row.button);
         QTest::mousePress(button, Qt::LeftButton);
@@ -485,7 +497,8 @@ void TestPtzWidgets::panoramaModesAndCruise()
 
 void TestPtzWidgets::toolsCloseForTheirWindow()
 {
-    std::unique_ptr<QWidget> tool(LiveViewToolRegistry::createTool(LiveViewToolRegistry::FourEyeTool, nullptr));
+    std::unique_ptr<QWidget> tool(
+        LiveViewToolRegistry::createTool(LiveViewToolRegistry::FourEyeTool, nullptr));
     QWidget window;
     QVERIFY(QMetaObject::invokeMethod(tool.get(), "setVideoWindow", Q_ARG(QWidget *, &window)));
     QWidget *bound = nullptr;

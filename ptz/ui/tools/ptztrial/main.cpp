@@ -98,7 +98,8 @@ int main(int argc, char *argv[])
     layout->addWidget(panel);
     page.show();
     auto *factory = new VideoSubWinFactory(grid);
-    QObject::connect(panel, &liveviewOperatorWinWidget::sendServer, factory, &VideoSubWinFactory::addOperatorPanel);
+    QObject::connect(
+        panel, &liveviewOperatorWinWidget::sendServer, factory, &VideoSubWinFactory::addOperatorPanel);
     panel->initForm();
     factory->createSubWins(1, 1, 4);
     QMap<int, QRect> rects;
@@ -136,8 +137,10 @@ int main(int argc, char *argv[])
     const auto padRight = [&] { return QPoint(pad->width() / 2 + pad->height() / 3, pad->height() / 2); };
     steps.append({ 2000, [&] { press(pad, padRight(), QEvent::MouseButtonPress); } });
     steps.append({ 500, [&] { press(pad, padRight(), QEvent::MouseButtonRelease); } });
-    steps.append({ 1500, [&] { press(button(panel, "pushButtonAmplifier"), QPoint(5, 5), QEvent::MouseButtonPress); } });
-    steps.append({ 1500, [&] { press(button(panel, "pushButtonAmplifier"), QPoint(5, 5), QEvent::MouseButtonRelease); } });
+    steps.append({ 1500,
+        [&] { press(button(panel, "pushButtonAmplifier"), QPoint(5, 5), QEvent::MouseButtonPress); } });
+    steps.append({ 1500,
+        [&] { press(button(panel, "pushButtonAmplifier"), QPoint(5, 5), QEvent::MouseButtonRelease); } });
     steps.append({ 0, [&] { state(); } });
     steps.append({ 1500, [&] { button(panel, "pushButtonNorth")->click(); } });
     steps.append({ 1500, [&] {
@@ -167,15 +170,18 @@ int main(int argc, char *argv[])
     steps.append({ 2000, [&] {
                       // The player area's binding of the tools, by signature text and by name.
                       VideoSubWin *four = factory->getSubWin(3);
-                      QObject::connect(panorama, SIGNAL(sendFourEyeMode(int)), four, SLOT(slot_changeFourEyeMode(int)));
-                      QObject::connect(panorama, SIGNAL(sendFourEyeAutoCurise(bool)), four, SLOT(slot_sendAutoCurise(bool)));
+                      QObject::connect(
+                          panorama, SIGNAL(sendFourEyeMode(int)), four, SLOT(slot_changeFourEyeMode(int)));
+                      QObject::connect(panorama, SIGNAL(sendFourEyeAutoCurise(bool)), four,
+                          SLOT(slot_sendAutoCurise(bool)));
                       QMetaObject::invokeMethod(panorama, "setVideoWindow", Q_ARG(QWidget *, four));
                       QMetaObject::invokeMethod(panorama, "setFourEyeMode", Q_ARG(int, 0));
                       panorama->show();
                       const QPoint origin = grid->mapToGlobal(QPoint(0, 0));
                       panorama->move(origin.x() + grid->width() - panorama->width() - 20, origin.y() + 40);
                       VideoSubWin *fish = factory->getSubWin(4);
-                      QObject::connect(fisheye, SIGNAL(sendFishEyeMountMode(int)), fish, SLOT(slot_changeFishEyeMountMode(int)));
+                      QObject::connect(fisheye, SIGNAL(sendFishEyeMountMode(int)), fish,
+                          SLOT(slot_changeFishEyeMountMode(int)));
                       QObject::connect(fisheye, SIGNAL(sendFishEyeDisplayMode(int, int)), fish,
                           SLOT(slot_changeFishEyeDisplayMode(int, int)));
                       QMetaObject::invokeMethod(fisheye, "setVideoWindow", Q_ARG(QWidget *, fish));
@@ -216,7 +222,8 @@ int main(int argc, char *argv[])
         steps[i].second();
         QTimer::singleShot(steps[i].first, &page, [&, i] {
             if (!shotDir.isEmpty() && steps[i].first >= 1500) {
-                const QString file = QDir(shotDir).filePath(QStringLiteral("ptz-%1.png").arg(++shot, 2, 10, QLatin1Char('0')));
+                const QString file = QDir(shotDir).filePath(
+                    QStringLiteral("ptz-%1.png").arg(++shot, 2, 10, QLatin1Char('0')));
                 QGuiApplication::primaryScreen()->grabWindow(0).save(file);
                 out << "saved " << file << Qt::endl;
             }
