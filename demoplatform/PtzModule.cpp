@@ -118,6 +118,22 @@ constexpr double kFieldHigh = 34.0;
 
 bool PtzModule::createTables(QString *errorText)
 {
+    // A data folder of an earlier platform has the PTZ tables without the
+    // per-channel abilities and preset positions: it is seeded again, with
+    // the cameras' presets and cruises of the fixture.
+    QSqlQuery older = store().query(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name = 'ptz_capabilities'), "
+                       "(SELECT COUNT(*) FROM sqlite_master WHERE name = 'ptz_channel_capabilities')"));
+    const bool isOlder
+        = older.exec() && older.next() && older.value(0).toInt() == 1 && older.value(1).toInt() == 0;
+    older.finish();
+    if (isOlder) {
+        if (!execAll({ QStringLiteral("DELETE FROM ptz_capabilities"),
+                         QStringLiteral("DELETE FROM ptz_presets"), QStringLiteral("DELETE FROM ptz_tours") },
+                errorText)
+            || !store().setMeta(QStringLiteral("module.%1.seeded").arg(name()), QStringLiteral("")))
+            return false;
+    }
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS ptz_capabilities(device_type INTEGER PRIMARY KEY, "
                          "body TEXT NOT NULL)"),
@@ -205,19 +221,35 @@ int PtzModule::capabilityOf(const OstrelMessage &request, QString &channelUid, Q
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), channelUid, 0, target))
         return kUnknownDeviceCode;
-    capability = QJsonObject();
+    capability = capabilityFor(channelUid, target.device.typeId);
+    return 0;
+}
+
+QJsonObject PtzModule::capabilityFor(const QString &channelUid, int deviceTypeId) const
+{
     QSqlQuery own
         = store().query(QStringLiteral("SELECT body FROM ptz_channel_capabilities WHERE channel_uid = ?"));
     own.addBindValue(channelUid);
-    if (own.exec() && own.next()) {
-        capability = QJsonDocument::fromJson(own.value(0).toString().toUtf8()).object();
-        return 0;
-    }
+    if (own.exec() && own.next())
+        return QJsonDocument::fromJson(own.value(0).toString().toUtf8()).object();
     QSqlQuery q = store().query(QStringLiteral("SELECT body FROM ptz_capabilities WHERE device_type = ?"));
-    q.addBindValue(target.device.typeId);
+    q.addBindValue(deviceTypeId);
     if (q.exec() && q.next())
-        capability = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
-    return 0;
+        return QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+    return QJsonObject();
+}
+
+void PtzModule::publishAll()
+{
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT c.uid, d.type_id FROM channels c JOIN devices d ON d.id = c.device_id"));
+    if (!q.exec())
+        return;
+    while (q.next()) {
+        const QString uid = q.value(0).toString();
+        if (number(capabilityFor(uid, q.value(1).toInt()), "ptz_supported") != 0)
+            publish(uid);
+    }
 }
 
 int PtzModule::movableOf(const OstrelMessage &request, QString &channelUid, QJsonObject &capability) const
@@ -557,6 +589,9 @@ QVector<ControlEntry> PtzModule::controls()
 
 QVector<HandlerEntry> PtzModule::handlers()
 {
+    // The tables are seeded by now: every PTZ camera's picture shows where
+    // it points from the start.
+    publishAll();
     using Answered = int (PtzModule::*)(const OstrelMessage &, OstrelResponseMessage &);
     using Done = int (PtzModule::*)(const OstrelMessage &);
     // Every request, the ability too, needs the PTZ right on the channel.

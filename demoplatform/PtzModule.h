@@ -34,6 +34,11 @@ private:
     // over its device type's); -3106 for an unknown channel. A channel
     // without PTZ gets an empty block and 0.
     int capabilityOf(const OstrelMessage &request, QString &channelUid, QJsonObject &capability) const;
+    // The ability of a channel: its own block, else its device type's, else
+    // an empty block (no PTZ).
+    QJsonObject capabilityFor(const QString &channelUid, int deviceTypeId) const;
+    // Shows the position line in the pictures of every PTZ channel.
+    void publishAll();
     // As capabilityOf, and -8005 for a channel without PTZ.
     int movableOf(const OstrelMessage &request, QString &channelUid, QJsonObject &capability) const;
 
