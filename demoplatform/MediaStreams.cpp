@@ -204,7 +204,8 @@ int MediaStreams::openLive(
     const QString key = channelUid + QLatin1Char('/') + QString::number(streamId);
     auto &live = m_live[key];
     if (!live)
-        live = std::make_unique<LiveStream>(channel.name, streamId, m_options.profile(channelUid, streamId));
+        live = std::make_unique<LiveStream>(
+            channel.name, streamId, m_options.profile(channelUid, streamId), channelUid);
     const StreamProfile &profile = live->profile();
     stated->insert(QStringLiteral("frame_rate"), profile.frameRate);
     stated->insert(QStringLiteral("width"), profile.size.width());

@@ -1,5 +1,6 @@
 #include "LiveStream.h"
 
+#include "PtzMotion.h"
 #include "StreamEncoder.h"
 #include "StreamPictureRenderer.h"
 
@@ -8,8 +9,10 @@
 #include <chrono>
 #include <vector>
 
-LiveStream::LiveStream(const QString &channelName, int streamId, const StreamProfile &profile)
+LiveStream::LiveStream(
+    const QString &channelName, int streamId, const StreamProfile &profile, const QString &captionKey)
     : m_channelName(channelName)
+    , m_captionKey(captionKey)
     , m_streamId(streamId)
     , m_profile(profile)
     , m_stamper(profile)
@@ -91,8 +94,11 @@ void LiveStream::run()
         const qint64 second = now.toSecsSinceEpoch();
         frameInSecond = second == lastSecond ? frameInSecond + 1 : 0;
         lastSecond = second;
-        const StreamEncoder::Packet packet
-            = encoder->encode(renderer.render(now, frameInSecond, m_profile.frameRate), isKeyForced);
+        const StreamEncoder::Packet packet = encoder->encode(
+            renderer.render(now, frameInSecond, m_profile.frameRate,
+                m_captionKey.isEmpty() ? QString()
+                                       : PtzCaptions::textOf(m_captionKey, now.toMSecsSinceEpoch())),
+            isKeyForced);
         if (packet.data.isEmpty())
             continue;
 

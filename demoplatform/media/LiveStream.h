@@ -22,7 +22,10 @@ class LiveStream
 public:
     using Viewer = std::function<void(const MediaFrame &)>;
 
-    LiveStream(const QString &channelName, int streamId, const StreamProfile &profile);
+    // captionKey: the channel uid whose PTZ caption (PtzCaptions) the
+    // pictures show, empty for none.
+    LiveStream(const QString &channelName, int streamId, const StreamProfile &profile,
+        const QString &captionKey = QString());
     ~LiveStream();
     LiveStream(const LiveStream &) = delete;
     LiveStream &operator=(const LiveStream &) = delete;
@@ -39,6 +42,7 @@ private:
     void run();
 
     const QString m_channelName;
+    const QString m_captionKey;
     const int m_streamId;
     const StreamProfile m_profile;
 

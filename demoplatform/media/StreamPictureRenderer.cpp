@@ -19,7 +19,8 @@ StreamPictureRenderer::StreamPictureRenderer(const QSize &size, const QString &c
 {
 }
 
-QImage StreamPictureRenderer::render(const QDateTime &shownTime, int frameInSecond, int framesPerSecond) const
+QImage StreamPictureRenderer::render(
+    const QDateTime &shownTime, int frameInSecond, int framesPerSecond, const QString &caption) const
 {
     QImage picture(m_size, QImage::Format_RGB32);
     picture.fill(m_background);
@@ -44,6 +45,8 @@ QImage StreamPictureRenderer::render(const QDateTime &shownTime, int frameInSeco
     painter.setFont(font);
     painter.drawText(QRect(0, height * 8 / 12, width, height / 8), Qt::AlignCenter,
         QString("stream %1  frame %2").arg(m_streamId).arg(frameInSecond));
+    if (!caption.isEmpty())
+        painter.drawText(QRect(0, height * 19 / 24, width, height / 10), Qt::AlignCenter, caption);
 
     // The marker shows motion inside a second, so a running picture is seen
     // to run even between changes of the time text.

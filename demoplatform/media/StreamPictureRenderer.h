@@ -17,7 +17,10 @@ public:
     StreamPictureRenderer(const QSize &size, const QString &channelName, int streamId);
 
     // shownTime: the wall-clock fields to print, whatever zone it is marked with.
-    QImage render(const QDateTime &shownTime, int frameInSecond, int framesPerSecond) const;
+    // caption: an extra line under the time (a PTZ camera's position), or
+    // empty.
+    QImage render(const QDateTime &shownTime, int frameInSecond, int framesPerSecond,
+        const QString &caption = QString()) const;
 
 private:
     const QSize m_size;

@@ -23,7 +23,7 @@ using namespace demo;
 namespace {
 
 // The fixture, with device configuration added to the operators' functions
-// (so that holdings alone decide their writes) and a keeper who manages
+// and PTZ to their holdings (so that holdings alone decide their writes) and a keeper who manages
 // users and roles and holds live view of one channel.
 QByteArray seed()
 {
@@ -37,6 +37,11 @@ QByteArray seed()
             QJsonArray menus = r.value("menus").toArray();
             menus.append(16);
             r.insert("menus", menus);
+            // and PTZ of DEV00004, which the shipped operators only watch
+            QJsonArray grants = r.value("channels").toArray();
+            grants.append(
+                QJsonObject { { "privileges", QJsonArray { 3 } }, { "deviceIds", QJsonArray { 4 } } });
+            r.insert("channels", grants);
         }
         role = r;
     }

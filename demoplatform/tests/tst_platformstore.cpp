@@ -180,10 +180,11 @@ void TestPlatformStore::restrictedRoleSeesSomeChannelsOnly()
     QVERIFY(page.totalCount > 0);
     QVERIFY(page.totalCount < m_store->userDevicePage(1, 1, 100).totalCount);
     // Live view on the first four channels of DEV00001, 2, 4 and 6; record
-    // and PTZ besides on those of DEV00002 and DEV00004.
+    // besides on those of DEV00002 and DEV00004, PTZ on those of DEV00002.
     for (const DeviceRow &device : page.devices) {
-        const QVector<int> expected
-            = device.id == 2 || device.id == 4 ? QVector<int> { 1, 2, 3 } : QVector<int> { 1 };
+        const QVector<int> expected = device.id == 2 ? QVector<int> { 1, 2, 3 }
+            : device.id == 4                         ? QVector<int> { 1, 2 }
+                                                     : QVector<int> { 1 };
         for (const ChannelRow &channel : page.channelsByDevice.value(device.id)) {
             QVector<int> held;
             for (const ChannelPrivilegeRow &p : page.privilegesByChannel.value(channel.id))

@@ -102,19 +102,19 @@ void KPTClientDeviceParamManager::getAllFaceCompareParam(std::vector<OstrelDevic
         devices.end());
 }
 
-void KPTClientDeviceParamManager::sendPtz(
+long KPTClientDeviceParamManager::sendPtz(
     OstrelChannelRequestMessage &request, const ZqPTZCtrlManager *record, bool hasCmuId)
 {
     if (hasCmuId)
         request.setCMUID(kNoCmuId);
     request.setChannelUID(record->getChannelUid().toStdString());
-    sendAsyncMessage(request, record->getReceiver());
+    return sendAsyncMessage(request, record->getReceiver());
 }
 
-void KPTClientDeviceParamManager::ctrlPTZ(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::ctrlPTZ(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "ctrlPTZ"))
-        return;
+        return 0;
     OstrelPTZCtrlRequestMessage request;
     request.setCmd("ptz_ctrl");
     request.action = record->getAction();
@@ -133,44 +133,44 @@ void KPTClientDeviceParamManager::ctrlPTZ(const ZqPTZCtrlManager *record)
     request.setChannelUID(record->getChannelUid().toStdString());
     qDebug().nospace().noquote() << "OstrelPTZCtrlRequestMessage: action = " << request.action
                                  << ", channelID = " << QString::fromStdString(request.getChannelUID());
-    sendAsyncMessage(request, record->getReceiver());
+    return sendAsyncMessage(request, record->getReceiver());
 }
 
-void KPTClientDeviceParamManager::getPTZCapability(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::getPTZCapability(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "getPTZCapability"))
-        return;
+        return 0;
     OstrelPTZAbilityRequestMessage request;
     request.setCmd("get_ptz_capability");
     request.device_id = record->getDeviceId();
-    sendPtz(request, record, true);
+    return sendPtz(request, record, true);
 }
 
-void KPTClientDeviceParamManager::getPTZPreset(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::getPTZPreset(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "getPTZPreset"))
-        return;
+        return 0;
     OstrelGetPTZPresetRequestMessage request;
     request.setCmd("get_ptz_preset");
     request.device_id = record->getDeviceId();
-    sendPtz(request, record, true);
+    return sendPtz(request, record, true);
 }
 
-void KPTClientDeviceParamManager::getPTZTour(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::getPTZTour(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "getPTZTour"))
-        return;
+        return 0;
     OstrelGetPTZTourRequestMessage request;
     request.setCmd("get_ptz_tour");
     request.channel_no = 1;
     request.device_id = record->getDeviceId();
-    sendPtz(request, record, true);
+    return sendPtz(request, record, true);
 }
 
-void KPTClientDeviceParamManager::addPTZPreset(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::addPTZPreset(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "addPTZPreset"))
-        return;
+        return 0;
     OstrelAddPTZPresetRequestMessage request;
     request.setCmd("add_ptz_preset");
     request.setPresetName(record->getPresetName().toStdString());
@@ -178,26 +178,26 @@ void KPTClientDeviceParamManager::addPTZPreset(const ZqPTZCtrlManager *record)
     request.preset_param = record->getPresetParam();
     request.preset_index = record->getPresetIndex();
     request.reserved = 0;
-    sendPtz(request, record, false);
+    return sendPtz(request, record, false);
 }
 
-void KPTClientDeviceParamManager::delPTZPreset(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::delPTZPreset(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "delPTZPreset"))
-        return;
+        return 0;
     OstrelDelPTZPresetRequestMessage request;
     request.setCmd("del_ptz_preset");
     request.device_id = record->getDeviceId();
     request.preset_param = 1; // whatever the record's preset parameter holds
     request.preset_index = record->getPresetIndex();
     request.reserved = 0;
-    sendPtz(request, record, false);
+    return sendPtz(request, record, false);
 }
 
-void KPTClientDeviceParamManager::addPTZTour(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::addPTZTour(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "addPTZTour"))
-        return;
+        return 0;
     OstrelAddPTZTourRequestMessage request;
     request.setCmd("add_ptz_tour");
     request.setTourName(record->getTourName().toStdString());
@@ -205,17 +205,17 @@ void KPTClientDeviceParamManager::addPTZTour(const ZqPTZCtrlManager *record)
     request.device_id = record->getDeviceId();
     request.channel_no = 1;
     request.tour_index = record->getTourNumber();
-    sendPtz(request, record, false);
+    return sendPtz(request, record, false);
 }
 
-void KPTClientDeviceParamManager::delPTZTour(const ZqPTZCtrlManager *record)
+long KPTClientDeviceParamManager::delPTZTour(const ZqPTZCtrlManager *record)
 {
     if (!hasRecord(record, "delPTZTour"))
-        return;
+        return 0;
     OstrelDelPTZTourRequestMessage request;
     request.setCmd("del_ptz_tour");
     request.setTourList(record->getTourList());
     request.channel_no = 1;
     request.device_id = record->getDeviceId();
-    sendPtz(request, record, false);
+    return sendPtz(request, record, false);
 }

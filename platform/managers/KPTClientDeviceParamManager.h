@@ -105,15 +105,16 @@ public:
     void getAllFaceCompareParam(std::vector<OstrelDevice> &devices);
 
     // PTZ requests built from the command record and answered to its
-    // receiver. They return at once; the request id is not kept.
-    void ctrlPTZ(const ZqPTZCtrlManager *record);
-    void getPTZCapability(const ZqPTZCtrlManager *record);
-    void getPTZPreset(const ZqPTZCtrlManager *record);
-    void getPTZTour(const ZqPTZCtrlManager *record);
-    void addPTZPreset(const ZqPTZCtrlManager *record);
-    void delPTZPreset(const ZqPTZCtrlManager *record);
-    void addPTZTour(const ZqPTZCtrlManager *record);
-    void delPTZTour(const ZqPTZCtrlManager *record);
+    // receiver. They return at once with the request id that the answer
+    // event will carry (m_nReqHandle), or 0 when nothing was sent.
+    long ctrlPTZ(const ZqPTZCtrlManager *record);
+    long getPTZCapability(const ZqPTZCtrlManager *record);
+    long getPTZPreset(const ZqPTZCtrlManager *record);
+    long getPTZTour(const ZqPTZCtrlManager *record);
+    long addPTZPreset(const ZqPTZCtrlManager *record);
+    long delPTZPreset(const ZqPTZCtrlManager *record);
+    long addPTZTour(const ZqPTZCtrlManager *record);
+    long delPTZTour(const ZqPTZCtrlManager *record);
 
     // The CMU id that the PTZ control and query requests carry.
     static constexpr const char *kNoCmuId = "-99999";
@@ -122,5 +123,5 @@ private:
     KPTClientDeviceParamManager() = default;
     // Sends over the platform login, keeps the code and logs a failure.
     bool exchange(OstrelRequestMessage &request, OstrelResponseMessage &response, const char *failureText);
-    void sendPtz(OstrelChannelRequestMessage &request, const ZqPTZCtrlManager *record, bool hasCmuId);
+    long sendPtz(OstrelChannelRequestMessage &request, const ZqPTZCtrlManager *record, bool hasCmuId);
 };

@@ -21,6 +21,7 @@ public:
     struct Answer {
         std::string className;
         int result = 0;
+        long requestId = 0;
         std::unique_ptr<OstrelResponseMessage> response;
     };
     std::vector<Answer> answers;
@@ -32,6 +33,7 @@ public:
         auto *answer = static_cast<KPTAsyncMessageRecvEvent *>(event);
         Answer kept;
         kept.result = answer->m_nResult;
+        kept.requestId = answer->m_nReqHandle;
         if (answer->m_pRespMsg) {
             kept.className = answer->m_pRespMsg->getClassName();
             kept.response.reset(static_cast<OstrelResponseMessage *>(answer->m_pRespMsg->clone()));
@@ -67,6 +69,11 @@ private slots:
     void deletePresetSendsOne();
     void everyAnswerArrivesByClass();
     void cameraWithoutPtzIsRefused();
+    void operationsReturnTheAnswerId();
+    void userWithoutPtzRightIsRefused_data();
+    void userWithoutPtzRightIsRefused();
+    void unknownActionIsRefused_data();
+    void unknownActionIsRefused();
     void missingRecordSendsNothing();
 
 private:
@@ -205,23 +212,112 @@ void TestPtzRequests::everyAnswerArrivesByClass()
         [](const ST_PTZPreset &p) { return p.preset_index == 9 && p.preset_name == "Lobby"; }));
     const auto *tours = static_cast<const OstrelGetPTZTourResponseMessage *>(
         m_panel->find("OstrelGetPTZTourResponseMessage")->response.get());
-    QCOMPARE(tours->tours.size(), size_t(1));
-    QCOMPARE(tours->tours[0].getTourName(), std::string("Round"));
-    QCOMPARE(tours->tours[0].getTourPointList(), std::vector<ST_TourPoint> { point });
+    // The dome holds "Patrol" (0) from the fixture, and now "Round" (3).
+    QCOMPARE(tours->tours.size(), size_t(2));
+    QCOMPARE(tours->tours[1].tour_index, 3);
+    QCOMPARE(tours->tours[1].getTourName(), std::string("Round"));
+    QCOMPARE(tours->tours[1].getTourPointList(), std::vector<ST_TourPoint> { point });
     const auto *ability = static_cast<const OstrelPTZAbilityResponseMessage *>(
         m_panel->find("OstrelPTZAbilityResponseMessage")->response.get());
     QCOMPARE(ability->ptz_supported, 1);
-    QCOMPARE(ability->speed_max, 8);
+    QCOMPARE(ability->speed_max, 100);
 }
 
+// A fixed camera answers its ability with "no PTZ" and refuses to move.
 void TestPtzRequests::cameraWithoutPtzIsRefused()
 {
     m_record->setChannelUid(kFixedChannel);
     m_record->setDeviceId(1);
     m_manager->getPTZCapability(m_record.get());
+    m_record->setAction(20);
+    m_manager->ctrlPTZ(m_record.get());
+    QVERIFY(PlatformHarness::waitFor([&] { return m_panel->answers.size() >= 2; }));
+    const PtzPanel::Answer *ability = m_panel->find("OstrelPTZAbilityResponseMessage");
+    QVERIFY(ability);
+    QCOMPARE(ability->result, 0);
+    const auto *block = static_cast<const OstrelPTZAbilityResponseMessage *>(ability->response.get());
+    QCOMPARE(block->ptz_supported, 0);
+    QCOMPARE(block->speed_max, 0);
+    QCOMPARE(block->preset_supported, 0);
+    const PtzPanel::Answer *control = m_panel->find("OstrelPTZCtrlResponseMessage");
+    QVERIFY(control);
+    QCOMPARE(control->result, -8005);
+}
+
+// Each operation hands back the id that its answer event carries.
+void TestPtzRequests::operationsReturnTheAnswerId()
+{
+    using Operation = long (KPTClientDeviceParamManager::*)(const ZqPTZCtrlManager *);
+    const Operation operations[]
+        = { &KPTClientDeviceParamManager::ctrlPTZ, &KPTClientDeviceParamManager::getPTZCapability,
+              &KPTClientDeviceParamManager::getPTZPreset, &KPTClientDeviceParamManager::getPTZTour,
+              &KPTClientDeviceParamManager::addPTZPreset, &KPTClientDeviceParamManager::delPTZPreset,
+              &KPTClientDeviceParamManager::addPTZTour, &KPTClientDeviceParamManager::delPTZTour };
+    m_record->setAction(45);
+    m_record->setPresetIndex(7);
+    m_record->setPresetParam(1);
+    QList<long> ids;
+    for (Operation operation : operations)
+        ids.append((m_manager->*operation)(m_record.get()));
+    QVERIFY(PlatformHarness::waitFor([&] { return m_panel->answers.size() >= 8; }));
+    QList<long> answered;
+    for (const PtzPanel::Answer &a : m_panel->answers)
+        answered.append(a.requestId);
+    QVERIFY(!ids.contains(0));
+    std::sort(ids.begin(), ids.end());
+    std::sort(answered.begin(), answered.end());
+    QCOMPARE(answered, ids);
+}
+
+// Every PTZ request, the ability too, needs channel privilege 3: the
+// operator watches dome A but may not steer it, and steers DVR 2's first
+// channel.
+void TestPtzRequests::userWithoutPtzRightIsRefused_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<int>("code");
+    QTest::newRow("dome A, watched only") << QString(kDomeChannel) << -6047;
+    QTest::newRow("DVR 2, steered") << QString("DEV00002_001") << 0;
+}
+
+void TestPtzRequests::userWithoutPtzRightIsRefused()
+{
+    QFETCH(QString, channel);
+    QFETCH(int, code);
+    QVERIFY(m_platform->login("operator", "operator123"));
+    m_record->setChannelUid(channel);
+    m_record->setAction(20);
+    m_record->setSpeed(1);
+    m_manager->getPTZCapability(m_record.get());
+    m_manager->ctrlPTZ(m_record.get());
+    QVERIFY(PlatformHarness::waitFor([&] { return m_panel->answers.size() >= 2; }));
+    for (const PtzPanel::Answer &a : m_panel->answers)
+        QCOMPARE(a.result, code);
+    QVERIFY(m_platform->login());
+}
+
+// Codes inside 0..60 that no camera knows are refused like those outside.
+void TestPtzRequests::unknownActionIsRefused_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("code");
+    QTest::newRow("zoom in") << 9 << 0;
+    QTest::newRow("stop right") << 21 << 0;
+    QTest::newRow("north") << 60 << 0;
+    QTest::newRow("8: no code") << 8 << -8005;
+    QTest::newRow("30: no code") << 30 << -8005;
+    QTest::newRow("61: outside") << 61 << -8005;
+    QTest::newRow("-1: outside") << -1 << -8005;
+}
+
+void TestPtzRequests::unknownActionIsRefused()
+{
+    QFETCH(int, action);
+    QFETCH(int, code);
+    m_record->setAction(action);
+    m_manager->ctrlPTZ(m_record.get());
     QVERIFY(PlatformHarness::waitFor([&] { return !m_panel->answers.empty(); }));
-    QCOMPARE(m_panel->answers[0].className, std::string("OstrelPTZAbilityResponseMessage"));
-    QCOMPARE(m_panel->answers[0].result, -8005);
+    QCOMPARE(m_panel->answers[0].result, code);
 }
 
 void TestPtzRequests::missingRecordSendsNothing()

@@ -1,0 +1,6 @@
+#include "PTZActionWidget.h"
+
+PTZActionWidget::PTZActionWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+}

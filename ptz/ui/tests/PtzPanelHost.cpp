@@ -1,0 +1,121 @@
+#include "PtzPanelHost.h"
+
+#include <KptClient.h>
+#include <LiveViewToolRegistry.h>
+#include <ZqMessageBoxFlowDownWidget.h>
+#include <liveviewOperatorWinWidget.h>
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QVBoxLayout>
+
+PtzPanelHost::PtzPanelHost(PlatformHarness &platform)
+    : m_platform(platform)
+{
+    m_requestsBefore = journaledRequests();
+    QWidget *tool = LiveViewToolRegistry::createTool(LiveViewToolRegistry::PtzPanelTool, this);
+    m_panel = qobject_cast<liveviewOperatorWinWidget *>(tool);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tool);
+    if (!m_panel)
+        return;
+    m_panel->setObjectName(QStringLiteral("ptzCtrlWidget"));
+    m_panel->installEventFilter(this);
+    connect(m_panel, SIGNAL(sendServer(liveviewOperatorWinWidget *)), this,
+        SLOT(slot_receiveServer(liveviewOperatorWinWidget *)));
+    connect(m_panel, SIGNAL(signal_3dPtzEnable(int, bool)), this, SLOT(slot_3dPtzEnable(int, bool)));
+    m_panel->initForm();
+    resize(320, 560);
+}
+
+int PtzPanelHost::channelIdOf(const QString &uid)
+{
+    const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid.toStdString());
+    return channel ? channel->get_id() : -1;
+}
+
+bool PtzPanelHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // The filter sees an answer just before the panel handles it.
+    if (watched == m_panel && event->type() == QEvent::Type(1003))
+        ++m_answersSeen;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PtzPanelHost::waitForAnswers(int count) const
+{
+    return PlatformHarness::waitFor([&] { return m_answersSeen >= count; });
+}
+
+int PtzPanelHost::journaledRequests() const
+{
+    int count = 0;
+    for (const char *className : { "OstrelPTZCtrlRequestMessage", "OstrelPTZAbilityRequestMessage",
+             "OstrelGetPTZPresetRequestMessage", "OstrelGetPTZTourRequestMessage",
+             "OstrelAddPTZPresetRequestMessage", "OstrelDelPTZPresetRequestMessage",
+             "OstrelAddPTZTourRequestMessage", "OstrelDelPTZTourRequestMessage" })
+        count += sentCount(className);
+    return count - m_requestsBefore;
+}
+
+bool PtzPanelHost::settle() const
+{
+    // Requests that lead to further requests (an ability to the preset and
+    // cruise queries) are followed until the count stops growing.
+    for (;;) {
+        const int sent = journaledRequests();
+        if (!PlatformHarness::waitFor([&] { return m_answersSeen >= sent; }))
+            return false;
+        QCoreApplication::processEvents();
+        if (journaledRequests() == sent)
+            return true;
+    }
+}
+
+bool PtzPanelHost::select(const QString &uid, int playStatus)
+{
+    m_panel->setCurrentWindow(channelIdOf(uid), playStatus, false);
+    return settle();
+}
+
+QPair<QString, int> PtzPanelHost::toastOn(const QWidget *widget)
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    if (!toast || toast->parentWidget() != widget || !toast->isVisible())
+        return { QString(), 0 };
+    QString text;
+    for (const QLabel *label : toast->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            text = label->text();
+    }
+    return { text, toast->property("msgtype").toInt() };
+}
+
+int PtzPanelHost::sentCount(const char *className) const
+{
+    return m_platform.journalOf(QLatin1String(className)).size();
+}
+
+QList<int> PtzPanelHost::actionsSent() const
+{
+    QList<int> actions;
+    for (const QJsonValue &line : m_platform.journalOf(QStringLiteral("OstrelPTZCtrlRequestMessage")))
+        actions << line.toObject()
+                       .value(QLatin1String("fields"))
+                       .toObject()
+                       .value(QLatin1String("action"))
+                       .toInt();
+    return actions;
+}
+
+QJsonObject PtzPanelHost::lastSent(const char *className) const
+{
+    const QJsonArray lines = m_platform.journalOf(QLatin1String(className));
+    return lines.isEmpty() ? QJsonObject()
+                           : lines.last().toObject().value(QLatin1String("fields")).toObject();
+}
+
+QJsonObject PtzPanelHost::ptzState(const QString &uid) const
+{
+    return m_platform.platform().control({ QStringLiteral("ptz"), QStringLiteral("--channel"), uid });
+}
