@@ -4336,7 +4336,7 @@
     </message>
     <message>
         <source>DDNS</source>
-        <translation>DDNS</translation>
+        <translation>Dynamic DNS</translation>
     </message>
     <message>
         <source>TK_InfraredThermal</source>
@@ -5324,11 +5324,11 @@
     </message>
     <message>
         <source>DHCP</source>
-        <translation>DHCP</translation>
+        <translation>Use DHCP</translation>
     </message>
     <message>
         <source>DHCP IP</source>
-        <translation>DHCP IP</translation>
+        <translation>Address from DHCP</translation>
     </message>
     <message>
         <source>TK_IpAddress</source>
