@@ -8,8 +8,9 @@ namespace demo {
 
 // Staged misbehaviour of request classes, set by "ctl answer": answer late,
 // never, with a code, or with given fields. A rule matches a class (and a
-// command word and the channel uid a request names, when given); it skips the first nth-1 matching requests and
-// then applies to the next `times` ones (0 = every one until cleared).
+// command word and the channel uid a request names, when given); it skips
+// the first nth-1 matching requests and then applies to the next `times`
+// ones (0 = every one until cleared).
 class AnswerRules
 {
 public:

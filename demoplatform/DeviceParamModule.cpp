@@ -320,7 +320,8 @@ int DeviceParamModule::getDdnsProviders(const OstrelMessage &request, OstrelResp
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
     return fillMessage(answer,
-               { { QStringLiteral("providers"), store().document(QStringLiteral("ddnsProviders")).toArray() } })
+               { { QStringLiteral("providers"),
+                   store().document(QStringLiteral("ddnsProviders")).toArray() } })
         ? 0
         : kDeviceRefusedCode;
 }

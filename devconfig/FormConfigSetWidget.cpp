@@ -196,7 +196,8 @@ void FormConfigSetWidget::showTab(bool isShown, const QString &name, const QStri
         if (index >= 0)
             return;
         const int position = m_tabNames.indexOf(name);
-        m_tabWidget->insertTab(position > m_tabWidget->count() ? m_tabWidget->count() : position, page, title);
+        m_tabWidget->insertTab(
+            position > m_tabWidget->count() ? m_tabWidget->count() : position, page, title);
         return;
     }
     if (index < 0)

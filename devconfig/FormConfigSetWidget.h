@@ -12,6 +12,7 @@
 
 class AnalysisConfigFrame;
 class OstrelChannel;
+class OstrelChannelRequestMessage;
 class OstrelDevice;
 class OstrelResponseMessage;
 class QTabWidget;
@@ -119,7 +120,7 @@ private:
     bool isAnalysisSupported(bool &isSupported) const;
     int tabNumberOf(const QWidget *page) const;
     void toast(const QString &text, int kind);
-    void sendRequest(class OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab);
+    void sendRequest(OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab);
 
     // Loads.
     void loadDdns(OstrelChannel *channel, bool force);
@@ -135,8 +136,8 @@ private:
     bool checkVideoCodeChange();
     bool checkSensorChange();
     bool checkDDNSChange();
-    void prompt(ZqMessageDialog *dialog, const QString &title, const QString &text, void (FormConfigSetWidget::*onConfirm)(),
-        void (FormConfigSetWidget::*onCancel)());
+    void prompt(ZqMessageDialog *dialog, const QString &title, const QString &text,
+        void (FormConfigSetWidget::*onConfirm)(), void (FormConfigSetWidget::*onCancel)());
 
     QTabWidget *m_tabWidget = nullptr;
     ddnsWidget *m_ddnsWidget = nullptr;

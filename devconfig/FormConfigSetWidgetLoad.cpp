@@ -69,7 +69,8 @@ void FormConfigSetWidget::loadCurrentTab(OstrelChannel *channel, bool force)
 
 // The fields every request of the area carries; the answer is awaited for
 // the tab.
-void FormConfigSetWidget::sendRequest(OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab)
+void FormConfigSetWidget::sendRequest(
+    OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab)
 {
     request.setChannelUID(channel->get_channel_uid());
     request.setCMUID(std::to_string(m_curDevice->get_cmu_id()));

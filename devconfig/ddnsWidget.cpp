@@ -25,7 +25,8 @@ const char kEyeIcon[] = ":/images/default/login/%1";
 
 QString eyeIcon(bool isShown)
 {
-    return QString::fromLatin1(kEyeIcon).arg(isShown ? QStringLiteral("showS.png") : QStringLiteral("show.png"));
+    return QString::fromLatin1(kEyeIcon).arg(
+        isShown ? QStringLiteral("showS.png") : QStringLiteral("show.png"));
 }
 
 QString fromUtf8(const std::string &text)
@@ -233,8 +234,8 @@ void ddnsWidget::getParam(OstrelDDNSParam &param) const
     param.account = toUtf8(m_pAccount->text());
     param.password = toUtf8(m_pPassword->text());
     param.provider = m_pProviderBox->currentIndex() >= 0 ? m_pProviderBox->currentData().toInt() : 0;
-    param.networkCard = m_pNetworkCardBox->currentIndex() >= 0 ? toUtf8(m_pNetworkCardBox->currentText())
-                                                               : std::string();
+    param.networkCard
+        = m_pNetworkCardBox->currentIndex() >= 0 ? toUtf8(m_pNetworkCardBox->currentText()) : std::string();
 }
 
 void ddnsWidget::keepParam(const OstrelDDNSParam &param)

@@ -162,8 +162,8 @@ private:
     }
     QLineEdit *edit(const char *name) const { return ddnsChild<QLineEdit>(name); }
 
-    void startPlatform(const QString &user = QStringLiteral("admin"),
-        const QString &password = QStringLiteral("admin123"))
+    void startPlatform(
+        const QString &user = QStringLiteral("admin"), const QString &password = QStringLiteral("admin123"))
     {
         m_platform = std::make_unique<PlatformHarness>();
         QVERIFY(m_platform->isRunning());
@@ -189,10 +189,7 @@ private:
     }
     QString currentTab() const { return area()->tabWidget()->currentWidget()->objectName(); }
 
-    OstrelChannel *channel(const char *uid) const
-    {
-        return KptClient::getInstance()->getChannelByUid(uid);
-    }
+    OstrelChannel *channel(const char *uid) const { return KptClient::getInstance()->getChannelByUid(uid); }
 
     // The tree's activation of a channel node.
     void activate(const char *uid)
@@ -242,8 +239,8 @@ private:
     }
     bool control(const QStringList &words) { return m_platform->control(words); }
 
-    void fillDdns(bool isEnabled, int providerRow, const QString &host, const QString &account,
-        const QString &password)
+    void fillDdns(
+        bool isEnabled, int providerRow, const QString &host, const QString &account, const QString &password)
     {
         ddnsChild<QCheckBox>("DDNS")->setChecked(isEnabled);
         ddnsChild<QComboBox>("ProviderBox")->setCurrentIndex(providerRow);
@@ -265,9 +262,10 @@ private:
     }
     void answerPrompt(bool isConfirmed)
     {
-        area()->ddnsSaveDialog()
-            ->findChild<QPushButton *>(isConfirmed ? QStringLiteral("pushButtonConfirm")
-                                                   : QStringLiteral("pushButtonCancel"))
+        area()
+            ->ddnsSaveDialog()
+            ->findChild<QPushButton *>(
+                isConfirmed ? QStringLiteral("pushButtonConfirm") : QStringLiteral("pushButtonCancel"))
             ->click();
     }
 
@@ -310,19 +308,19 @@ private slots:
         const QString enabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0},
             {"name": "c", "version": "2", "enable": 1}]})";
         const QString disabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0}]})";
-        QTest::newRow("9999 hides DDNS") << kDome << 9999 << 13 << QStringList()
-                                         << QStringList { "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
+        QTest::newRow("9999 hides DDNS")
+            << kDome << 9999 << 13 << QStringList()
+            << QStringList { "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
         QTest::newRow("type code 13 on a camera") << kDome << 0 << 13 << QStringList() << all;
         QTest::newRow("a recorder never gets thermal")
             << kRecorderChannel << 0 << 13 << QStringList { "--with", enabled }
             << QStringList { "DDNSTab", "IntelligentAnalysisTab" };
         QTest::newRow("no enabled library") << kDome << 0 << 13 << QStringList { "--with", disabled }
                                             << QStringList { "DDNSTab", "InfraredThermalConfigTab" };
-        QTest::newRow("analysis not supported") << kDome << 0 << 1 << QStringList { "--code", "-13" }
-                                                << QStringList { "DDNSTab" };
-        QTest::newRow("another refusal keeps the tab")
-            << kDome << 0 << 1 << QStringList { "--code", "-8005" }
-            << QStringList { "DDNSTab", "IntelligentAnalysisTab" };
+        QTest::newRow("analysis not supported")
+            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "DDNSTab" };
+        QTest::newRow("another refusal keeps the tab") << kDome << 0 << 1 << QStringList { "--code", "-8005" }
+                                                       << QStringList { "DDNSTab", "IntelligentAnalysisTab" };
     }
     void tabSet()
     {
@@ -332,12 +330,13 @@ private slots:
         QFETCH(QStringList, libraryRule);
         QFETCH(QStringList, tabs);
         openArea();
-        QCOMPARE(barTabs(), (QStringList { "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
+        QCOMPARE(
+            barTabs(), (QStringList { "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
         QCOMPARE(thermal()->tipParent, area());
         activate(qPrintable(channelUid));
         if (!libraryRule.isEmpty())
-            QVERIFY(control(
-                QStringList { "answer", "--class", "OstrelGetIntelligenceLibInfoRequestMessage" } + libraryRule));
+            QVERIFY(control(QStringList { "answer", "--class", "OstrelGetIntelligenceLibInfoRequestMessage" }
+                + libraryRule));
         OstrelGetDeviceBaseParamResponseMessage base;
         base.device_kind = deviceKind;
         base.device_type_code = typeCode;
@@ -385,7 +384,8 @@ private slots:
         // Hiding the current tab loads the one the tab widget chooses next.
         area()->selectTab(QStringLiteral("IntelligentAnalysisTab"));
         const int thermalLoads = thermal()->channels.size();
-        QVERIFY(control({ "answer", "--class", "OstrelGetIntelligenceLibInfoRequestMessage", "--code", "-13" }));
+        QVERIFY(
+            control({ "answer", "--class", "OstrelGetIntelligenceLibInfoRequestMessage", "--code", "-13" }));
         area()->setDeviceBaseParam(base);
         QCOMPARE(currentTab(), QStringLiteral("InfraredThermalConfigTab"));
         QCOMPARE(thermal()->channels.size(), thermalLoads + 1);
@@ -403,10 +403,11 @@ private slots:
         QCOMPARE(ddnsChild<QComboBox>("ProviderBox")->currentText(), QStringLiteral("No-IP"));
         QVERIFY(!ddns()->isParamChanged());
         const QStringList order = journalClasses().filter(QStringLiteral("DDNS"));
-        QCOMPARE(order,
-            (QStringList { "OstrelGetDDNSProviderRequestMessage", "OstrelGetDDNSRequestMessage" }));
+        QCOMPARE(
+            order, (QStringList { "OstrelGetDDNSProviderRequestMessage", "OstrelGetDDNSRequestMessage" }));
         const OstrelDevice *device = KptClient::getInstance()->getDevicesById(4);
-        for (const char *className : { "OstrelGetDDNSProviderRequestMessage", "OstrelGetDDNSRequestMessage" }) {
+        for (const char *className :
+            { "OstrelGetDDNSProviderRequestMessage", "OstrelGetDDNSRequestMessage" }) {
             const QJsonObject line = journal(className).last().toObject();
             const QJsonObject fields = line.value("fields").toObject();
             QCOMPARE(fields.value("channel_uid").toString(), QString::fromLatin1(kDome));
@@ -464,8 +465,8 @@ private slots:
 
         // A late "not supported" of DDNS after a switch to the analysis tab
         // leaves that tab alone.
-        QVERIFY(control(
-            { "answer", "--class", "OstrelGetDDNSProviderRequestMessage", "--late", "1000", "--code", "-13" }));
+        QVERIFY(control({ "answer", "--class", "OstrelGetDDNSProviderRequestMessage", "--late", "1000",
+            "--code", "-13" }));
         activate(kDome);
         hideToast();
         ddns()->clearForm();
@@ -549,7 +550,8 @@ private slots:
         QCOMPARE(journal("OstrelTestDDNSRequestMessage").size(), 1);
         const QJsonObject tested = lastFields("OstrelTestDDNSRequestMessage");
         QCOMPARE(tested.value("ddns").toObject().value("password").toString(), QStringLiteral("***"));
-        QCOMPARE(tested.value("ddns").toObject().value("hostName").toString(), QStringLiteral("dome4.example.net"));
+        QCOMPARE(tested.value("ddns").toObject().value("hostName").toString(),
+            QStringLiteral("dome4.example.net"));
         QCOMPARE(tested.value("channel_uid").toString(), QString::fromLatin1(kDome));
         QCOMPARE(toastText(), QStringLiteral("TK_TestDDNSOK"));
         QCOMPARE(toastKind(), 1);
@@ -577,7 +579,8 @@ private slots:
         QCOMPARE(dialogText("labelMessage"), QStringLiteral("TK_IsSaveDDNSConfiguration"));
         answerPrompt(true);
         QCOMPARE(journal("OstrelSetDDNSRequestMessage").size(), 1);
-        QCOMPARE(lastFields("OstrelSetDDNSRequestMessage").value("ddns").toObject().value("hostName").toString(),
+        QCOMPARE(
+            lastFields("OstrelSetDDNSRequestMessage").value("ddns").toObject().value("hostName").toString(),
             QStringLiteral("changed.example.net"));
         // Back and away again: nothing left to ask.
         area()->selectTab(QStringLiteral("DDNSTab"));
@@ -668,6 +671,12 @@ private slots:
         QVERIFY(area()->isVisible());
         QVERIFY(thermal()->isVisible());
         QVERIFY(barTabs().contains("DDNSTab"));
+        // The page's Apply and the window's move reach the current tab.
+        m_page->configWidget()->findChild<QPushButton *>(QStringLiteral("ApplyButton"))->click();
+        QCOMPARE(thermal()->applies, 1);
+        m_page->refreshVideoOverlays();
+        QCOMPARE(thermal()->refreshes, 1);
+        QCOMPARE(analysis()->refreshes, 0);
 
         // The DVS (9999): no DDNS tab.
         QVector<Node> nodes;
@@ -715,7 +724,8 @@ private slots:
 
         // Nothing was stored for the device.
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ddns-check"));
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ddns-check"));
             db.setDatabaseName(m_platform->dataDir() + QStringLiteral("/platform.db"));
             QVERIFY(db.open());
             QSqlQuery q(db);

@@ -152,16 +152,20 @@ private slots:
         const QString longest(32, QLatin1Char('h'));
         const QString tooLong(33, QLatin1Char('h'));
         QTest::newRow("all empty") << QString() << QString() << QString() << false
-                                   << QStringList { "TK_HostNameEmpty", "TK_AccountEmpty", "TK_DevPasswordEmpty" };
-        QTest::newRow("32 characters") << longest << longest << QString(32, QLatin1Char('p')) << true
-                                       << QStringList { "", "", "" };
-        QTest::newRow("33 characters") << tooLong << tooLong << QString(33, QLatin1Char('p')) << false
-                                       << QStringList { "TK_StrCanNotMoreThen32", "TK_StrCanNotMoreThen32",
-                                              "TK_StrCanNotMoreThen32" };
-        QTest::newRow("password outside the set") << "h" << "a" << "ab%c" << false
-                                                  << QStringList { "", "", "TK_DevicePasswordFormaError" };
+                                   << QStringList { "TK_HostNameEmpty", "TK_AccountEmpty",
+                                          "TK_DevPasswordEmpty" };
+        QTest::newRow("32 characters")
+            << longest << longest << QString(32, QLatin1Char('p')) << true << QStringList { "", "", "" };
+        QTest::newRow("33 characters")
+            << tooLong << tooLong << QString(33, QLatin1Char('p')) << false
+            << QStringList { "TK_StrCanNotMoreThen32", "TK_StrCanNotMoreThen32", "TK_StrCanNotMoreThen32" };
+        QTest::newRow("password outside the set")
+            << "h"
+            << "a"
+            << "ab%c" << false << QStringList { "", "", "TK_DevicePasswordFormaError" };
         QTest::newRow("password with a non-ASCII letter")
-            << "h" << "a" << QString::fromUtf8("pässword") << false
+            << "h"
+            << "a" << QString::fromUtf8("pässword") << false
             << QStringList { "", "", "TK_DevicePasswordFormaError" };
     }
     void checkInput()
