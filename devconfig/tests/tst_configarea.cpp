@@ -9,6 +9,7 @@
 #include "FormConfigSetWidget.h"
 #include "FormDevConfigWidget.h"
 #include "FormDevTreeWidget.h"
+#include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -115,6 +116,22 @@ struct LogCounter {
 QtMessageHandler LogCounter::s_previous = nullptr;
 QString LogCounter::s_prefix;
 int LogCounter::s_count = 0;
+
+class AnswerCatcher : public QObject
+{
+public:
+    bool isAnswered = false;
+    int result = 0;
+    bool event(QEvent *event) override
+    {
+        if (auto *answer = dynamic_cast<KPTAsyncMessageRecvEvent *>(event)) {
+            isAnswered = true;
+            result = answer->m_nResult;
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
 
 int toastKind()
 {
@@ -715,12 +732,21 @@ private slots:
         test.device_id = 4;
         QVERIFY(!manager->testDDNSParam(test, tested));
         QCOMPARE(manager->getLastResult(), -6047);
+        OstrelGetDDNSRequestMessage get;
+        get.setChannelUID(kDome);
+        get.device_id = 4;
+        AnswerCatcher catcher;
+        manager->sendAsyncMessage(get, &catcher);
+        QTRY_VERIFY_WITH_TIMEOUT(catcher.isAnswered, kWait);
+        QCOMPARE(catcher.result, -6047);
         m_area = std::make_unique<FormConfigSetWidget>();
         m_area->show();
         m_area->selectTab(QStringLiteral("DDNSTab"));
         activate(kDome);
         QTRY_VERIFY_WITH_TIMEOUT(toastText().endsWith("(-6047)"), kWait);
-        QCOMPARE(journal("OstrelGetDDNSRequestMessage").size(), 0);
+        // The area's chain stopped at the refused providers: the only record
+        // request is the one above.
+        QCOMPARE(journal("OstrelGetDDNSRequestMessage").size(), 1);
 
         // Nothing was stored for the device.
         {
