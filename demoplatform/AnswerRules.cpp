@@ -11,11 +11,12 @@ void AnswerRules::clear(const QString &className, const QString &cmd)
     }
 }
 
-AnswerRules::Rule AnswerRules::take(const QString &className, const QString &cmd)
+AnswerRules::Rule AnswerRules::take(const QString &className, const QString &cmd, const QString &channelUid)
 {
     for (int i = 0; i < m_rules.size(); ++i) {
         Rule &r = m_rules[i];
-        if (r.className != className || (!r.cmd.isEmpty() && r.cmd != cmd))
+        if (r.className != className || (!r.cmd.isEmpty() && r.cmd != cmd)
+            || (!r.channelUid.isEmpty() && r.channelUid != channelUid))
             continue;
         if (r.skip > 0) {
             --r.skip;

@@ -8,8 +8,9 @@ namespace demo {
 
 // Staged misbehaviour of request classes, set by "ctl answer": answer late,
 // never, with a code, or with given fields. A rule matches a class (and a
-// command word when given); it skips the first nth-1 matching requests and
-// then applies to the next `times` ones (0 = every one until cleared).
+// command word and the channel uid a request names, when given); it skips
+// the first nth-1 matching requests and then applies to the next `times`
+// ones (0 = every one until cleared).
 class AnswerRules
 {
 public:
@@ -18,8 +19,10 @@ public:
     struct Rule {
         QString className;
         QString cmd;
+        QString channelUid; // empty: any request of the class
         Action action = Action::None;
         int value = 0; // milliseconds for Late, the result for Code
+        int lateCode = 0; // Late: a refusal to answer with instead (0: the real answer)
         QJsonObject fields; // With: the answer's fields
         // With: the exchange succeeds (result 0) and the answer's code
         // travels only inside the answer, as a server's refusal does.
@@ -35,7 +38,7 @@ public:
 
     // The rule that applies to this request, counted as used; Action::None
     // when no rule applies.
-    Rule take(const QString &className, const QString &cmd);
+    Rule take(const QString &className, const QString &cmd, const QString &channelUid = QString());
 
 private:
     QVector<Rule> m_rules;

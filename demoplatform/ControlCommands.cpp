@@ -164,6 +164,7 @@ QJsonObject ControlCommands::answer(const ControlArgs &args)
     AnswerRules::Rule rule;
     rule.className = args.value(QStringLiteral("class"));
     rule.cmd = args.value(QStringLiteral("cmd"));
+    rule.channelUid = args.value(QStringLiteral("channel"));
     if (rule.className.isEmpty())
         return failure(QStringLiteral("answer needs --class"));
     if (args.has(QStringLiteral("clear"))) {
@@ -174,6 +175,11 @@ QJsonObject ControlCommands::answer(const ControlArgs &args)
     if (args.has(QStringLiteral("late"))) {
         rule.action = AnswerRules::Action::Late;
         rule.value = int(args.number(QStringLiteral("late"), 0, &ok));
+        // With --code the late answer is that refusal.
+        bool codeOk = true;
+        if (args.has(QStringLiteral("code")))
+            rule.lateCode = int(args.number(QStringLiteral("code"), 0, &codeOk));
+        ok = ok && codeOk;
     } else if (args.has(QStringLiteral("never"))) {
         rule.action = AnswerRules::Action::Never;
     } else if (args.has(QStringLiteral("code"))) {

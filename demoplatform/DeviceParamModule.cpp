@@ -38,6 +38,9 @@ struct ParamKind {
     bool isPerDevice;
     const char *selector;
     QHash<int, QStringList> carriedBySelector;
+    // Reading it needs what writing needs (the device configuration menu
+    // and the device), not merely a view of the device.
+    bool isReadGuarded = false;
 };
 
 static const QVector<ParamKind> &paramKinds()
@@ -56,7 +59,8 @@ static const QVector<ParamKind> &paramKinds()
         { "networkAbility", "OstrelGetDeviceNetworkAbilityRequestMessage", nullptr, nullptr, true, nullptr,
             {} },
         { "mtu", "OstrelGetDeviceMTURequestMessage", nullptr, nullptr, true, nullptr, {} },
-        { "ddns", nullptr, "OstrelSetDDNSRequestMessage", nullptr, true, nullptr, {} },
+        { "ddns", "OstrelGetDDNSRequestMessage", "OstrelSetDDNSRequestMessage", nullptr, true, nullptr, {},
+            true },
         { "recordPolicy", "OstrelGetRecordPolicyRequestMessage", "OstrelSetRecordPolicyRequestMessage",
             nullptr, true, nullptr, {} },
         { "thermalBase", nullptr, "OstrelSetThermalBaseParamRequestMessage", nullptr, false, nullptr, {} },
@@ -81,6 +85,13 @@ bool DeviceParamModule::createTables(QString *errorText)
 // "*" for any other -> the fields a get answers before anything was set.
 bool DeviceParamModule::seed(const QJsonObject &fixture, QString *errorText)
 {
+    // The DDNS providers every device offers, in the seed's order.
+    if (!store().setDocument(QStringLiteral("ddnsProviders"),
+            moduleFixture(fixture).value(QLatin1String("ddnsProviders")).toArray())) {
+        if (errorText)
+            *errorText = QStringLiteral("deviceparam: cannot seed the DDNS providers");
+        return false;
+    }
     const QJsonObject defaults = moduleFixture(fixture).value(QLatin1String("defaults")).toObject();
     for (auto kind = defaults.begin(); kind != defaults.end(); ++kind) {
         const QJsonObject byType = kind.value().toObject();
@@ -302,13 +313,32 @@ int DeviceParamModule::rename(const OstrelMessage &request, bool isChannel)
     return q.numRowsAffected() > 0 ? 0 : kUnknownDeviceCode;
 }
 
-// A DDNS test reaches nothing outside: it passes when the record names a
-// server and a domain.
+// The DDNS providers of the seed, whatever the device.
+int DeviceParamModule::getDdnsProviders(const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+        return kUnknownDeviceCode;
+    return fillMessage(answer,
+               { { QStringLiteral("providers"),
+                   store().document(QStringLiteral("ddnsProviders")).toArray() } })
+        ? 0
+        : kDeviceRefusedCode;
+}
+
+// A DDNS test reaches nothing outside: it passes when the record is switched
+// on, names a provider of the list and has a host name, an account and a
+// password.
 int DeviceParamModule::testDdns(const OstrelMessage &request)
 {
     const auto &test = static_cast<const OstrelTestDDNSRequestMessage &>(request);
     const OstrelDDNSParam &ddns = test.getDDNSParam();
-    return ddns.server_address.empty() || ddns.domain.empty() ? kDeviceRefusedCode : 0;
+    bool isListed = false;
+    for (const QJsonValue &provider : store().document(QStringLiteral("ddnsProviders")).toArray())
+        isListed = isListed || provider.toObject().value(QLatin1String("id")).toInt() == ddns.provider;
+    const bool isComplete = ddns.enable && isListed && !ddns.hostName.empty() && !ddns.account.empty()
+        && !ddns.password.empty();
+    return isComplete ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
@@ -326,7 +356,7 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
     for (const ParamKind &kind : paramKinds()) {
         const ParamKind *k = &kind;
         if (kind.getClass)
-            out.append({ QLatin1String(kind.getClass), read,
+            out.append({ QLatin1String(kind.getClass), kind.isReadGuarded ? write : read,
                 [this, k](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                     return get(*k, r, a);
                 } });
@@ -356,6 +386,10 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
     out.append({ QStringLiteral("OstrelModifyChannelNameRequestMessage"), write,
         [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
             return rename(r, true);
+        } });
+    out.append({ QStringLiteral("OstrelGetDDNSProviderRequestMessage"), write,
+        [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
+            return getDdnsProviders(r, a);
         } });
     out.append({ QStringLiteral("OstrelTestDDNSRequestMessage"), write,
         [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {

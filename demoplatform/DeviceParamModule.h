@@ -8,7 +8,7 @@ struct DeviceTarget;
 struct ParamKind;
 
 // A device's own parameters: image and sensor, encoding, OSD, motion, face
-// detection, network, MTU, DDNS, record policy and thermal settings, kept per
+// detection, network, MTU, DDNS (with the providers offered), record policy and thermal settings, kept per
 // channel or per device and kind, over defaults from the seed (for the
 // channel or device itself, else by device type; ranged settings keep the
 // device's range); the device information and the device and channel names; the
@@ -37,6 +37,7 @@ private:
     int restore(const ParamKind &kind, const OstrelMessage &request);
     int getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer);
     int rename(const OstrelMessage &request, bool isChannel);
+    int getDdnsProviders(const OstrelMessage &request, OstrelResponseMessage &answer);
     int testDdns(const OstrelMessage &request);
     int setAttendanceGroups(const OstrelMessage &request);
 };

@@ -542,7 +542,8 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
             m_router->answerWithCode(request, request.errorCode)));
         return;
     }
-    const AnswerRules::Rule rule = m_answerRules.take(request.className, request.cmd);
+    const AnswerRules::Rule rule = m_answerRules.take(request.className, request.cmd,
+        request.journalFields.toObject().value(QLatin1String("channel_uid")).toString());
     int code = 0;
     QCborValue answer;
     switch (rule.action) {
@@ -558,6 +559,12 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
             code = 0;
         break;
     case AnswerRules::Action::Late:
+        if (rule.lateCode != 0) {
+            code = rule.lateCode;
+            answer = m_router->answerWithCode(request, code);
+            break;
+        }
+        Q_FALLTHROUGH();
     case AnswerRules::Action::None: {
         const RequestContext context { session->handle(), session->userId(), session->userName(),
             session->server(), session->kind(), session->serial() };

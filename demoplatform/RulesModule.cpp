@@ -24,6 +24,7 @@ struct RuleKind {
 namespace {
 
 constexpr int kBadParameter = -8005;
+constexpr int kNotSupported = -13;
 
 const RuleKind kKinds[] = {
     { "perimeter", "OstrelGetInvadeAbilityRequestMessage", "OstrelGetPerimeterParamRequestMessage",
@@ -181,12 +182,23 @@ int RulesModule::setRule(const RuleKind &kind, const OstrelMessage &request) con
     return q.exec() ? 0 : kBadParameter;
 }
 
+// The analysis libraries of the channel's device type, by name with their
+// versions; only the behaviour library is switched on. A type marked
+// unsupported answers -13.
 int RulesModule::libraries(const OstrelMessage &request, OstrelResponseMessage &answer) const
 {
     QJsonObject libraries;
     if (!typeSection(channelOf(request), QStringLiteral("libraries"), libraries))
         return kBadParameter;
-    return fillAnswer(answer, { { QStringLiteral("libraries"), libraries } });
+    if (libraries.value(QLatin1String("unsupported")).toBool())
+        return kNotSupported;
+    QJsonArray entries;
+    for (auto it = libraries.begin(); it != libraries.end(); ++it) {
+        entries.append(QJsonObject { { QStringLiteral("name"), it.key() },
+            { QStringLiteral("version"), it.value().toString() },
+            { QStringLiteral("enable"), it.key() == QLatin1String("behaviour") ? 1 : 0 } });
+    }
+    return fillAnswer(answer, { { QStringLiteral("libraries"), entries } });
 }
 
 } // namespace demo

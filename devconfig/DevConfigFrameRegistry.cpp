@@ -1,6 +1,8 @@
 #include "DevConfigFrameRegistry.h"
 
+#include "AnalysisConfigFrame.h"
 #include "RecorderConfigFrame.h"
+#include "ThermalConfigFrame.h"
 
 namespace DevConfigFrameRegistry {
 
@@ -9,6 +11,18 @@ namespace {
 RecorderFrameFactory &recorderFactory()
 {
     static RecorderFrameFactory factory;
+    return factory;
+}
+
+AnalysisPageFactory &analysisFactory()
+{
+    static AnalysisPageFactory factory;
+    return factory;
+}
+
+ThermalFrameFactory &thermalFactory()
+{
+    static ThermalFrameFactory factory;
     return factory;
 }
 
@@ -33,6 +47,26 @@ bool hasRecorderFrame()
 RecorderConfigFrame *createRecorderFrame(QWidget *parent)
 {
     return recorderFactory() ? recorderFactory()(parent) : nullptr;
+}
+
+void registerAnalysisPage(AnalysisPageFactory factory)
+{
+    analysisFactory() = std::move(factory);
+}
+
+AnalysisConfigFrame *createAnalysisPage(QWidget *parent)
+{
+    return analysisFactory() ? analysisFactory()(parent) : nullptr;
+}
+
+void registerThermalFrame(ThermalFrameFactory factory)
+{
+    thermalFactory() = std::move(factory);
+}
+
+ThermalConfigFrame *createThermalFrame(QWidget *parent)
+{
+    return thermalFactory() ? thermalFactory()(parent) : nullptr;
 }
 
 void registerUpgradeDialog(UpgradeDialogHooks hooks)

@@ -2,9 +2,11 @@
 
 #include <functional>
 
+class AnalysisConfigFrame;
 class OstrelDevice;
 class QWidget;
 class RecorderConfigFrame;
+class ThermalConfigFrame;
 
 // The frames and dialogs the device configuration page hosts but that belong
 // to subsystems above or beside it. Each registers its factory from its own
@@ -20,6 +22,16 @@ using RecorderFrameFactory = std::function<RecorderConfigFrame *(QWidget *parent
 void registerRecorderFrame(RecorderFrameFactory factory);
 bool hasRecorderFrame();
 RecorderConfigFrame *createRecorderFrame(QWidget *parent);
+
+// The intelligent-analysis page and the thermal configuration frame, made
+// once as children of their tabs when the channel configuration area is
+// built. A null factory removes the registration.
+using AnalysisPageFactory = std::function<AnalysisConfigFrame *(QWidget *parent)>;
+void registerAnalysisPage(AnalysisPageFactory factory);
+AnalysisConfigFrame *createAnalysisPage(QWidget *parent);
+using ThermalFrameFactory = std::function<ThermalConfigFrame *(QWidget *parent)>;
+void registerThermalFrame(ThermalFrameFactory factory);
+ThermalConfigFrame *createThermalFrame(QWidget *parent);
 
 // The firmware upgrade dialog of device management: made without parent;
 // it must emit signalCloseDlg() when it is closed. setDevice hands it the

@@ -1,5 +1,6 @@
 #include "DevConfigWidget.h"
 
+#include "FormConfigSetWidget.h"
 #include "FormDevConfigWidget.h"
 #include "FormDevTreeWidget.h"
 #include "KptClient.h"
@@ -112,7 +113,7 @@ void DevConfigWidget::deviceErrorInfoSlot()
 
 void DevConfigWidget::refreshVideoOverlays()
 {
-    // The configuration area's previews are not part of the page yet.
+    m_pConfigWidget->configArea()->refreshVideoOverlays();
 }
 
 void DevConfigWidget::centreLabel()

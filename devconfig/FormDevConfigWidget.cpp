@@ -5,6 +5,7 @@
 #include "CuKPTClientDeviceManager.h"
 #include "DevConfigFrameRegistry.h"
 #include "DeviceWebLink.h"
+#include "FormConfigSetWidget.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KPTErrorCodeTranslator.h"
@@ -168,11 +169,13 @@ void FormDevConfigWidget::buildForm()
     addGrid("gridLayout_3", 6, m_pNameLabel, m_pNameEdit, m_pSerialLabel, m_pSerialValue);
     values->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    // The configuration frames: the recorder frame when the recorder
-    // configuration has registered one; the channel configuration area
-    // joins this row as "widget".
+    // The configuration frames: the channel configuration area, and the
+    // recorder frame when the recorder configuration has registered one.
     m_pFrameLayout = new QHBoxLayout;
     m_pFrameLayout->setObjectName(QStringLiteral("horizontalLayout_5"));
+    m_pConfigArea = new FormConfigSetWidget(this);
+    m_pConfigArea->setObjectName(QStringLiteral("widget"));
+    m_pFrameLayout->addWidget(m_pConfigArea);
     m_pRecorderFrame = DevConfigFrameRegistry::createRecorderFrame(this);
     if (m_pRecorderFrame) {
         m_pRecorderFrame->setObjectName(QStringLiteral("widget_nvr"));
@@ -222,10 +225,13 @@ void FormDevConfigWidget::initForm()
     connect(m_pEditButton, &QPushButton::clicked, this, &FormDevConfigWidget::deviceNameEditSlot);
     connect(m_pCancelButton, &QPushButton::clicked, this, &FormDevConfigWidget::deviceNameCancelSlot);
     connect(m_pLinkWebLabel, &QLabel::linkActivated, this, [this](const QString &) { openWebLink(); });
+    connect(m_pConfigArea, &FormConfigSetWidget::deviceNameUpdateByOsdSignal, this,
+        &FormDevConfigWidget::deviceNameUpdateByOsdSlot);
 
     m_pLinkWebWidget->setStyleSheet(QStringLiteral("border:1px solid #393E42; border-radius:0px"));
     m_pLinkWebWidget->hide();
     m_pUpgradeButton->hide();
+    m_pConfigArea->hide();
     if (m_pRecorderFrame)
         m_pRecorderFrame->hide();
 }
@@ -373,10 +379,14 @@ void FormDevConfigWidget::handleBaseParam(const OstrelGetDeviceBaseParamResponse
     // channel or the base parameters.
     if (channel) {
         emit treeItemDoubleClickedSignal(channel, m_objNode);
+        if (m_pConfigArea->isVisible())
+            m_pConfigArea->setDeviceBaseParam(m_objBaseParam);
         if (m_pRecorderFrame && m_pRecorderFrame->isVisible())
             m_pRecorderFrame->updateTabsFromBaseParam(&m_objBaseParam);
     }
     detectUpgradePort();
+    if (!m_pendingTabName.isEmpty())
+        m_pConfigArea->selectTab(m_pendingTabName);
     m_pendingTabName.clear();
 }
 
@@ -442,6 +452,7 @@ void FormDevConfigWidget::deviceOrChannelConfigSlot(int kind)
 {
     rewireConfigArea(kind);
     m_pCopyToButton->hide();
+    m_pConfigArea->setVisible(kind == 0);
     if (m_pRecorderFrame)
         m_pRecorderFrame->setVisible(kind == 1);
 }
@@ -451,8 +462,21 @@ void FormDevConfigWidget::rewireConfigArea(int kind)
     for (const QMetaObject::Connection &connection : qAsConst(m_frameConnections))
         disconnect(connection);
     m_frameConnections.clear();
-    // Kind 1 is the recorder frame, which has no restore slot. The channel
-    // area of kind 0 is wired here once it exists.
+    if (kind == 0) {
+        // The factory restore of the image parameters joins with the image
+        // page; until then the restore signal has no receiver.
+        FormConfigSetWidget *area = m_pConfigArea;
+        m_frameConnections << connect(this, &FormDevConfigWidget::treeItemDoubleClickedSignal, area,
+            &FormConfigSetWidget::treeItemDoubleClickedSlot);
+        m_frameConnections << connect(
+            m_pApplyButton, &QPushButton::clicked, area, &FormConfigSetWidget::applyChangeSlot);
+        m_frameConnections << connect(area, &FormConfigSetWidget::hideOrShowDefaultConfigSignal, this,
+            &FormDevConfigWidget::hideOrShowDefaultConfigSlot);
+        m_frameConnections << connect(
+            m_pDefaultButton, &QPushButton::clicked, this, &FormDevConfigWidget::restoreFactorySettingSlot);
+        return;
+    }
+    // Kind 1 is the recorder frame, which has no restore slot.
     if (kind != 1 || !m_pRecorderFrame)
         return;
     RecorderConfigFrame *frame = m_pRecorderFrame;

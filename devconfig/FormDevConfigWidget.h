@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class FormConfigSetWidget;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -51,6 +52,7 @@ public:
     const Node &currentNode() const { return m_objNode; }
     QWidget *upgradeDialog() const { return m_pUpgradeDialog; }
     RecorderConfigFrame *recorderFrame() const { return m_pRecorderFrame; }
+    FormConfigSetWidget *configArea() const { return m_pConfigArea; }
     QUrl webLinkUrl() const { return m_objWebUrl; }
     QTcpSocket *webSocket() const { return m_pWebSocket; }
     // The web port the last check connected to.
@@ -126,6 +128,7 @@ private:
     QLabel *m_pSerialLabel = nullptr;
     QLabel *m_pSerialValue = nullptr;
     QHBoxLayout *m_pFrameLayout = nullptr;
+    FormConfigSetWidget *m_pConfigArea = nullptr;
     RecorderConfigFrame *m_pRecorderFrame = nullptr;
     QPushButton *m_pDefaultButton = nullptr;
     QPushButton *m_pCopyToButton = nullptr;

@@ -4406,6 +4406,46 @@
             <source>TK_NoDevice</source>
             <translation>No device to configure</translation>
         </message>
+        <message>
+            <source>TK_VideoCode</source>
+            <translation>Video encoding</translation>
+        </message>
+        <message>
+            <source>TK_FrontConfig</source>
+            <translation>Image</translation>
+        </message>
+        <message>
+            <source>TK_Osd</source>
+            <translation>OSD</translation>
+        </message>
+        <message>
+            <source>TK_MotionDetection</source>
+            <translation>Motion detection</translation>
+        </message>
+        <message>
+            <source>DDNS</source>
+            <translation>Dynamic DNS</translation>
+        </message>
+        <message>
+            <source>TK_InfraredThermal</source>
+            <translation>Infrared thermal</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>Failed</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Saved</translation>
+        </message>
+        <message>
+            <source>TK_Use</source>
+            <translation>Enable</translation>
+        </message>
+        <message>
+            <source>TK_Password</source>
+            <translation>Password</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -5775,6 +5815,99 @@
         <message>
             <source>TK_AutoCruise</source>
             <translation>Auto cruise</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormConfigSetWidget</name>
+        <message>
+            <source>Tk_FaceDetection</source>
+            <translation>Face detection</translation>
+        </message>
+        <message>
+            <source>TK_Analysis</source>
+            <translation>Intelligent analysis</translation>
+        </message>
+        <message>
+            <source>TK_TestDDNSOK</source>
+            <translation>DDNS test passed</translation>
+        </message>
+        <message>
+            <source>TK_TestDDNSFail</source>
+            <translation>DDNS test failed</translation>
+        </message>
+        <message>
+            <source>TK_IsSaveDDNSConfiguration</source>
+            <translation>The DDNS settings have changed. Save them?</translation>
+        </message>
+    </context>
+    <context>
+        <name>ddnsWidget</name>
+        <message>
+            <source>TK_Provider</source>
+            <translation>Provider</translation>
+        </message>
+        <message>
+            <source>TK_NetworkCard</source>
+            <translation>Network card</translation>
+        </message>
+        <message>
+            <source>TK_HostName</source>
+            <translation>Host name</translation>
+        </message>
+        <message>
+            <source>TK_Account</source>
+            <translation>Account</translation>
+        </message>
+        <message>
+            <source>TK_TestDDNS</source>
+            <translation>Test</translation>
+        </message>
+        <message>
+            <source>TK_HostNameEmpty</source>
+            <translation>Enter the host name</translation>
+        </message>
+        <message>
+            <source>TK_AccountEmpty</source>
+            <translation>Enter the account</translation>
+        </message>
+    </context>
+    <context>
+        <name>networkWidget</name>
+        <message>
+            <source>TK_IpProtocol</source>
+            <translation>IP protocol</translation>
+        </message>
+        <message>
+            <source>DHCP</source>
+            <translation>Use DHCP</translation>
+        </message>
+        <message>
+            <source>DHCP IP</source>
+            <translation>Address from DHCP</translation>
+        </message>
+        <message>
+            <source>TK_IpAddress</source>
+            <translation>IP address</translation>
+        </message>
+        <message>
+            <source>TK_SubnetMask</source>
+            <translation>Subnet mask</translation>
+        </message>
+        <message>
+            <source>TK_DefaultGateway</source>
+            <translation>Default gateway</translation>
+        </message>
+        <message>
+            <source>TK_FristChoiceDns</source>
+            <translation>Preferred DNS</translation>
+        </message>
+        <message>
+            <source>TK_SecondChoiceDns</source>
+            <translation>Alternate DNS</translation>
+        </message>
+        <message>
+            <source>TK_Mtu</source>
+            <translation>MTU</translation>
         </message>
     </context>
 </TS>

@@ -4406,6 +4406,46 @@
             <source>TK_NoDevice</source>
             <translation>没有可配置的设备</translation>
         </message>
+        <message>
+            <source>TK_VideoCode</source>
+            <translation>视频编码</translation>
+        </message>
+        <message>
+            <source>TK_FrontConfig</source>
+            <translation>图像</translation>
+        </message>
+        <message>
+            <source>TK_Osd</source>
+            <translation>OSD</translation>
+        </message>
+        <message>
+            <source>TK_MotionDetection</source>
+            <translation>移动侦测</translation>
+        </message>
+        <message>
+            <source>DDNS</source>
+            <translation>DDNS</translation>
+        </message>
+        <message>
+            <source>TK_InfraredThermal</source>
+            <translation>红外热成像</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>失败</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>保存成功</translation>
+        </message>
+        <message>
+            <source>TK_Use</source>
+            <translation>启用</translation>
+        </message>
+        <message>
+            <source>TK_Password</source>
+            <translation>密码</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -5775,6 +5815,99 @@
         <message>
             <source>TK_AutoCruise</source>
             <translation>自动巡航</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormConfigSetWidget</name>
+        <message>
+            <source>Tk_FaceDetection</source>
+            <translation>人脸检测</translation>
+        </message>
+        <message>
+            <source>TK_Analysis</source>
+            <translation>智能分析</translation>
+        </message>
+        <message>
+            <source>TK_TestDDNSOK</source>
+            <translation>DDNS测试成功</translation>
+        </message>
+        <message>
+            <source>TK_TestDDNSFail</source>
+            <translation>DDNS测试失败</translation>
+        </message>
+        <message>
+            <source>TK_IsSaveDDNSConfiguration</source>
+            <translation>DDNS配置已修改，是否保存？</translation>
+        </message>
+    </context>
+    <context>
+        <name>ddnsWidget</name>
+        <message>
+            <source>TK_Provider</source>
+            <translation>服务商</translation>
+        </message>
+        <message>
+            <source>TK_NetworkCard</source>
+            <translation>网卡</translation>
+        </message>
+        <message>
+            <source>TK_HostName</source>
+            <translation>主机名</translation>
+        </message>
+        <message>
+            <source>TK_Account</source>
+            <translation>账号</translation>
+        </message>
+        <message>
+            <source>TK_TestDDNS</source>
+            <translation>测试</translation>
+        </message>
+        <message>
+            <source>TK_HostNameEmpty</source>
+            <translation>请输入主机名</translation>
+        </message>
+        <message>
+            <source>TK_AccountEmpty</source>
+            <translation>请输入账号</translation>
+        </message>
+    </context>
+    <context>
+        <name>networkWidget</name>
+        <message>
+            <source>TK_IpProtocol</source>
+            <translation>IP协议</translation>
+        </message>
+        <message>
+            <source>DHCP</source>
+            <translation>DHCP</translation>
+        </message>
+        <message>
+            <source>DHCP IP</source>
+            <translation>DHCP IP</translation>
+        </message>
+        <message>
+            <source>TK_IpAddress</source>
+            <translation>IP地址</translation>
+        </message>
+        <message>
+            <source>TK_SubnetMask</source>
+            <translation>子网掩码</translation>
+        </message>
+        <message>
+            <source>TK_DefaultGateway</source>
+            <translation>默认网关</translation>
+        </message>
+        <message>
+            <source>TK_FristChoiceDns</source>
+            <translation>首选DNS</translation>
+        </message>
+        <message>
+            <source>TK_SecondChoiceDns</source>
+            <translation>备用DNS</translation>
+        </message>
+        <message>
+            <source>TK_Mtu</source>
+            <translation>MTU</translation>
         </message>
     </context>
 </TS>

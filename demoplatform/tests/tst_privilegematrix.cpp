@@ -128,6 +128,8 @@ const Row kRows[] = {
     { "OstrelGetDeviceMTURequestMessage", kDevice },
     { "OstrelGetDeviceNetworkAbilityRequestMessage", kDevice },
     { "OstrelGetDeviceNetworkParamRequestMessage", kDevice },
+    { "OstrelGetDDNSProviderRequestMessage", kDevice },
+    { "OstrelGetDDNSRequestMessage", kDevice },
     { "OstrelGetDeviceRequestMessage", kAnyone },
     { "OstrelGetDiskParamRequestMessage", kDevice },
     { "OstrelGetDiskReportRequestMessage", kDevice },

@@ -408,9 +408,10 @@ void TestDeviceParams::everyRequestClassIsHandled()
         QVERIFY2(code != -13, name.c_str());
         ++checked;
     }
-    // 38 device-parameter classes (the base parameters and the upgrade-port
-    // question among them) and 8 PTZ classes.
-    QCOMPARE(checked, 46);
+    // 40 device-parameter classes (the base parameters, the upgrade-port
+    // question and the DDNS providers and record among them) and 8 PTZ
+    // classes.
+    QCOMPARE(checked, 48);
 }
 
 QTEST_MAIN(TestDeviceParams)

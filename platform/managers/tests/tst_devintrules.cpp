@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -192,7 +193,11 @@ void TestDevIntRules::libraryInfo()
     request.setChannelUID(kCamera);
     OstrelGetIntelligenceLibInfoResponseMessage response;
     QCOMPARE(manager->getIntelligenceLibInfo(request, response), 0);
-    QCOMPARE(response.libraries.at("behaviour"), std::string("2.4.1"));
+    const auto behaviour = std::find_if(response.libraries.begin(), response.libraries.end(),
+        [](const ST_IntelligenceLibInfo &entry) { return entry.name == "behaviour"; });
+    QVERIFY(behaviour != response.libraries.end());
+    QCOMPARE(behaviour->version, std::string("2.4.1"));
+    QCOMPARE(behaviour->enable, 1);
 
     request.setChannelUID("NO_SUCH_CHANNEL");
     const QString text = KPTErrorCodeTranslator::getInstance()->translateErrorCode(kBadParameter);

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "Node.h"
+
+#include <OstrelGetDeviceBaseParamResponseMessage.h>
+
+#include <QStringList>
+
+#include <array>
+#include <string>
+
+class AnalysisConfigFrame;
+class OstrelChannel;
+class OstrelChannelRequestMessage;
+class OstrelDevice;
+class OstrelResponseMessage;
+class QTabWidget;
+class ThermalConfigFrame;
+class ZqMessageDialog;
+class ddnsWidget;
+class networkWidget;
+
+// The tabbed configuration area of one camera channel, held by the device
+// information page while a camera channel is chosen. Its tabs are addressed
+// by object name; a tab's place in tabNames() is its tab number for loading
+// and applying, whatever its place in the tab bar. A tab is in the bar only
+// while its page exists and the chosen device qualifies for it (base
+// parameters and the intelligence-library answer). The network tab is built
+// for the recorder frame's sake and never shown.
+//
+// Loading: an activation from the tree or a change of the current tab
+// loads the current tab's page with chained asynchronous requests; one
+// answer is awaited at a time, together with the tab it belongs to. An
+// answer for another request or another tab is dropped; a refusal is shown
+// as a warning toast, and "not supported" (-13) disables the page until its
+// next load. Apply writes the current tab synchronously and shows a toast;
+// a tab whose last load did not complete writes nothing. Leaving a tab with
+// unsaved changes asks whether to save them.
+//
+// GUI thread only; answers arrive as posted events of type 1003.
+class FormConfigSetWidget : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    enum TabNumber {
+        VideoCodeTab = 0,
+        PictureTab,
+        OSDTab,
+        MoveDetectionTab,
+        DDNSTab,
+        FaceDetectionTab,
+        InfraredThermalConfigTab,
+        NetWorkTab,
+        IntelligentAnalysisTab,
+        TabCount
+    };
+
+    explicit FormConfigSetWidget(QWidget *parent = nullptr);
+    ~FormConfigSetWidget() override;
+
+    // The time-out of the area's requests in seconds (0: the manager's
+    // default); tests shorten it.
+    static void setRequestTimeoutForTest(int seconds);
+
+    void setDeviceBaseParam(const OstrelGetDeviceBaseParamResponseMessage &baseParam);
+    void selectTab(const QString &tabName);
+    void refreshVideoOverlays();
+    void loadCurrentTab(OstrelChannel *channel, bool force);
+
+    const QStringList &tabNames() const { return m_tabNames; }
+    QTabWidget *tabWidget() const { return m_tabWidget; }
+    ddnsWidget *ddnsPage() const { return m_ddnsWidget; }
+    AnalysisConfigFrame *analysisPage() const { return m_analysisPage; }
+    ThermalConfigFrame *thermalFrame() const { return m_thermalFrame; }
+    ZqMessageDialog *ddnsSaveDialog() const { return m_ddnsSaveDialog; }
+    // The tab number of the current page, -1 without one.
+    int currentTabNumber() const;
+
+signals:
+    void hideOrShowDefaultConfigSignal(bool isShown);
+    void deviceNameUpdateByOsdSignal();
+
+public slots:
+    void treeItemDoubleClickedSlot(OstrelChannel *channel, Node node);
+    void tabChangeSlot(int index);
+    void slot_TabChanged(int index);
+    void applyChangeSlot(bool checked = false);
+    void slot_DDNSParamSave();
+    void slot_DDNSCancel();
+    void slot_TestDDNS();
+    void slot_ClearMoveDetectionArea(bool all = false);
+    void slot_showMessageInfo(const QString &text, const int &isError);
+
+protected:
+    void initForm() override;
+    void initTranslation() override;
+    bool event(QEvent *event) override;
+
+private:
+    // One tab's loading and applying: what a load sends, and what Apply
+    // writes. Pages of later tabs add their rows.
+    struct TabActions {
+        TabNumber tab;
+        void (FormConfigSetWidget::*load)(OstrelChannel *channel, bool force);
+        void (FormConfigSetWidget::*apply)();
+    };
+    // The handling of one answer class of the area's requests.
+    struct AnswerAction {
+        const char *className;
+        void (FormConfigSetWidget::*handle)(OstrelResponseMessage &answer);
+    };
+    static const TabActions *actionsOf(int tab);
+
+    void buildForm();
+    QWidget *addTabPage(const char *name);
+    void showTab(bool isShown, const QString &name, const QString &title);
+    void updateTabsByAbility();
+    bool isAnalysisSupported(bool &isSupported) const;
+    int tabNumberOf(const QWidget *page) const;
+    void toast(const QString &text, int kind);
+    void sendRequest(OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab);
+
+    // Loads.
+    void loadDdns(OstrelChannel *channel, bool force);
+    void loadThermal(OstrelChannel *channel, bool force);
+    void loadAnalysis(OstrelChannel *channel, bool force);
+    void handleDdnsProviders(OstrelResponseMessage &answer);
+    void handleDdnsParam(OstrelResponseMessage &answer);
+
+    // Writes and leave checks.
+    void applyDdns();
+    void applyThermal();
+    void applyAnalysis();
+    bool checkVideoCodeChange();
+    bool checkSensorChange();
+    bool checkDDNSChange();
+    void prompt(ZqMessageDialog *dialog, const QString &title, const QString &text,
+        void (FormConfigSetWidget::*onConfirm)(), void (FormConfigSetWidget::*onCancel)());
+
+    QTabWidget *m_tabWidget = nullptr;
+    ddnsWidget *m_ddnsWidget = nullptr;
+    networkWidget *m_networkWidget1 = nullptr;
+    networkWidget *m_networkWidget2 = nullptr;
+    ThermalConfigFrame *m_thermalFrame = nullptr;
+    AnalysisConfigFrame *m_analysisPage = nullptr;
+
+    QStringList m_tabNames;
+    OstrelChannel *m_curChannel = nullptr;
+    std::string m_curChannelUid;
+    OstrelDevice *m_curDevice = nullptr;
+    int m_loadedTab = 0;
+    long m_requestId = 0;
+    // The tab the awaited answer belongs to.
+    int m_requestTab = -1;
+    // Per tab: whether its last load for the current channel completed.
+    std::array<bool, TabCount> m_isTabLoaded {};
+    OstrelGetDeviceBaseParamResponseMessage m_devBaseParam;
+
+    ZqMessageDialog *m_videoCodeDialog = nullptr;
+    ZqMessageDialog *m_sensorSaveDialog = nullptr;
+    ZqMessageDialog *m_sensorModeDialog = nullptr;
+    ZqMessageDialog *m_ddnsSaveDialog = nullptr;
+};

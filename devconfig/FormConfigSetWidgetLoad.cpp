@@ -1,0 +1,177 @@
+// Loading the configuration area's pages: each tab's first request, the
+// chained answers and their checks.
+
+#include "FormConfigSetWidget.h"
+
+#include "AnalysisConfigFrame.h"
+#include "KPTAsyncMessageRecvEvent.h"
+#include "KPTClientDeviceParamManager.h"
+#include "KPTErrorCodeTranslator.h"
+#include "KptClient.h"
+#include "ThermalConfigFrame.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+#include "ddnsWidget.h"
+
+#include <OstrelMessages.h>
+
+#include <QDebug>
+#include <QTabWidget>
+
+namespace {
+
+int s_requestTimeoutSeconds = 0; // the manager's default
+constexpr int kNotSupported = -13;
+// The SDK reports a request that got no answer in time as -4010 without a
+// response: that is the time-out, not a refusal.
+constexpr int kNoAnswerInTime = -4010;
+
+} // namespace
+
+void FormConfigSetWidget::setRequestTimeoutForTest(int seconds)
+{
+    s_requestTimeoutSeconds = seconds;
+}
+
+const FormConfigSetWidget::TabActions *FormConfigSetWidget::actionsOf(int tab)
+{
+    static const TabActions actions[] = {
+        { DDNSTab, &FormConfigSetWidget::loadDdns, &FormConfigSetWidget::applyDdns },
+        { InfraredThermalConfigTab, &FormConfigSetWidget::loadThermal, &FormConfigSetWidget::applyThermal },
+        { NetWorkTab, nullptr, nullptr },
+        { IntelligentAnalysisTab, &FormConfigSetWidget::loadAnalysis, &FormConfigSetWidget::applyAnalysis },
+    };
+    for (const TabActions &entry : actions) {
+        if (entry.tab == tab)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void FormConfigSetWidget::toast(const QString &text, int kind)
+{
+    ZqMessageBoxFlowDownWidget::showMessage(text, this, ZqMessageBoxFlowDownWidget::MessageType(kind), 0);
+}
+
+void FormConfigSetWidget::loadCurrentTab(OstrelChannel *channel, bool force)
+{
+    if (!channel)
+        return;
+    if (m_thermalFrame)
+        m_thermalFrame->stopPreview();
+    emit hideOrShowDefaultConfigSignal(false);
+    QWidget *page = m_tabWidget->currentWidget();
+    if (page)
+        page->setEnabled(true);
+    const TabActions *actions = actionsOf(tabNumberOf(page));
+    if (actions && actions->load)
+        (this->*actions->load)(channel, force);
+}
+
+// The fields every request of the area carries; the answer is awaited for
+// the tab.
+void FormConfigSetWidget::sendRequest(
+    OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab)
+{
+    request.setChannelUID(channel->get_channel_uid());
+    request.setCMUID(std::to_string(m_curDevice->get_cmu_id()));
+    m_requestId = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(
+        request, this, s_requestTimeoutSeconds);
+    m_requestTab = tab;
+}
+
+void FormConfigSetWidget::loadDdns(OstrelChannel *channel, bool)
+{
+    m_loadedTab = DDNSTab;
+    m_isTabLoaded[DDNSTab] = false;
+    m_ddnsWidget->clearForm();
+    if (!m_curDevice)
+        return;
+    OstrelGetDDNSProviderRequestMessage request;
+    request.device_id = m_curDevice->get_id();
+    sendRequest(request, channel, DDNSTab);
+}
+
+void FormConfigSetWidget::loadThermal(OstrelChannel *channel, bool)
+{
+    m_loadedTab = InfraredThermalConfigTab;
+    m_thermalFrame->setChannel(channel);
+}
+
+void FormConfigSetWidget::loadAnalysis(OstrelChannel *channel, bool force)
+{
+    if (!force && m_loadedTab == IntelligentAnalysisTab)
+        return;
+    m_loadedTab = IntelligentAnalysisTab;
+    m_analysisPage->setConfigParm(channel);
+}
+
+void FormConfigSetWidget::handleDdnsProviders(OstrelResponseMessage &answer)
+{
+    m_ddnsWidget->setProviders(static_cast<OstrelGetDDNSProviderResponseMessage &>(answer));
+    // The channel may have left the cache since the providers were asked for.
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel || !m_curDevice)
+        return;
+    OstrelGetDDNSRequestMessage request;
+    request.device_id = m_curDevice->get_id();
+    sendRequest(request, channel, DDNSTab);
+}
+
+void FormConfigSetWidget::handleDdnsParam(OstrelResponseMessage &answer)
+{
+    m_ddnsWidget->setParam(static_cast<OstrelGetDDNSResponseMessage &>(answer));
+    m_isTabLoaded[DDNSTab] = true;
+}
+
+bool FormConfigSetWidget::event(QEvent *event)
+{
+    if (!event) {
+        qDebug() << "FormConfigSetWidget::event, event is NULL!";
+        return false;
+    }
+    // Not through BaseWidget::event: the area takes no keys.
+    if (event->type() != KPTAsyncMessageRecvEvent::EventType)
+        return QWidget::event(event);
+    auto *answer = dynamic_cast<KPTAsyncMessageRecvEvent *>(event);
+    if (!answer)
+        return QWidget::event(event);
+    // An answer belongs to the awaited request and to the tab it was asked
+    // for: a tab left meanwhile loads again when it comes back.
+    if (answer->m_nReqHandle != m_requestId || m_requestTab != currentTabNumber()) {
+        qWarning() << "FormConfigSetWidget::event reqHandle mis match!" << m_requestId << " "
+                   << answer->m_nReqHandle;
+        event->accept();
+        return true;
+    }
+    if (answer->m_nResult != 0 && !(answer->m_nResult == kNoAnswerInTime && !answer->m_pRespMsg)) {
+        if (answer->m_nResult == kNotSupported) {
+            if (QWidget *page = m_tabWidget->currentWidget())
+                page->setEnabled(false);
+        }
+        toast(KPTErrorCodeTranslator::getInstance()->translateErrorCode(answer->m_nResult),
+            ZqMessageBoxFlowDownWidget::Warning);
+        event->accept();
+        return true;
+    }
+    if (!answer->m_pRespMsg) {
+        qWarning() << "FormConfigSetWidget::event respMsg is NULL";
+        toast(QObject::tr("TK_SDKTimeout"), ZqMessageBoxFlowDownWidget::Warning);
+        event->accept();
+        return true;
+    }
+    static const AnswerAction actions[] = {
+        { "OstrelGetDDNSResponseMessage", &FormConfigSetWidget::handleDdnsParam },
+        { "OstrelGetDDNSProviderResponseMessage", &FormConfigSetWidget::handleDdnsProviders },
+    };
+    const std::string className = answer->m_pRespMsg->getClassName();
+    const AnswerAction *found = nullptr;
+    for (const AnswerAction &action : actions) {
+        if (className == action.className)
+            found = &action;
+    }
+    if (found)
+        (this->*found->handle)(*answer->m_pRespMsg);
+    else
+        qWarning() << "FormConfigSetWidget::event respMsg is unknow";
+    return QWidget::event(event);
+}
