@@ -311,14 +311,15 @@ void TestLiveViewVideoSubWin::abilityIsAskedForTheLastBinding()
         }
         return count;
     };
-    const int refusingAsked = asked(QStringLiteral("DEV00005_006"));
+    // A channel no other test binds: their late questions cannot land here.
+    const int firstAsked = asked(QStringLiteral("DEV00005_003"));
     const int talkingAsked = asked(QStringLiteral("DEV00005_001"));
-    bind(1, QStringLiteral("DEV00005_006"), 3);
+    bind(1, QStringLiteral("DEV00005_003"), 3);
     bind(1, QStringLiteral("DEV00005_001"), 3);
     QVERIFY(!live(1)->getAudioEncodeAbility());
     QTRY_VERIFY_WITH_TIMEOUT(live(1)->getAudioEncodeAbility(), 20000);
     QCOMPARE(asked(QStringLiteral("DEV00005_001")), talkingAsked + 1);
-    QCOMPARE(asked(QStringLiteral("DEV00005_006")), refusingAsked);
+    QCOMPARE(asked(QStringLiteral("DEV00005_003")), firstAsked);
 }
 
 void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()
