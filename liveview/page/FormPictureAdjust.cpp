@@ -30,8 +30,11 @@ int middleOf(const QSlider *slider)
 } // namespace
 
 FormPictureAdjust::FormPictureAdjust(QWidget *parent)
-    : BaseWidget(parent)
+    : liveviewOperatorWinWidget(parent)
 {
+    channelId = -1;
+    playStatus = -1;
+    refreshOnShow = true;
     setObjectName(QStringLiteral("FormPictureAdjust"));
     setWindowTitle(QStringLiteral("Form"));
     resize(400, 300);
@@ -113,23 +116,24 @@ void FormPictureAdjust::initForm()
         connect(m_pushButtonDefault, &QPushButton::clicked, this, &FormPictureAdjust::slot_retoreDefault);
     }
     setControlsEnabled(false);
+    emit sendServer(this);
 }
 
-void FormPictureAdjust::setCurrentWindow(const int &channelId, const int &playStatus, const bool &inTour)
+void FormPictureAdjust::setCurrentWindow(const int &p_nChannelId, const int &p_nPlayStatus, const bool &p_bInTour)
 {
-    if (channelId <= 0 || !isAdjustableStatus(playStatus) || inTour) {
-        m_validChannel = false;
+    if (p_nChannelId <= 0 || !isAdjustableStatus(p_nPlayStatus) || p_bInTour) {
+        validChannel = false;
         return;
     }
-    m_validChannel = true;
-    if (channelId == m_channelId && playStatus == m_playStatus) {
-        m_refreshOnShow = false;
+    validChannel = true;
+    if (p_nChannelId == channelId && p_nPlayStatus == playStatus) {
+        refreshOnShow = false;
         return;
     }
-    m_channelId = channelId;
-    m_playStatus = playStatus;
+    channelId = p_nChannelId;
+    playStatus = p_nPlayStatus;
     if (!isVisible()) {
-        m_refreshOnShow = true;
+        refreshOnShow = true;
         return;
     }
     readChannel();
@@ -137,8 +141,8 @@ void FormPictureAdjust::setCurrentWindow(const int &channelId, const int &playSt
 
 void FormPictureAdjust::showEvent(QShowEvent *event)
 {
-    if (m_validChannel && m_refreshOnShow) {
-        m_refreshOnShow = false;
+    if (validChannel && refreshOnShow) {
+        refreshOnShow = false;
         readChannel();
     }
     BaseWidget::showEvent(event);
@@ -146,7 +150,7 @@ void FormPictureAdjust::showEvent(QShowEvent *event)
 
 bool FormPictureAdjust::readChannel()
 {
-    const OstrelChannel *channel = KptClient::getInstance()->getChannelById(m_channelId);
+    const OstrelChannel *channel = KptClient::getInstance()->getChannelById(channelId);
     if (!channel)
         return false;
     m_manager.setChannelUid(QString::fromStdString(channel->get_channel_uid()));
@@ -276,7 +280,7 @@ void FormPictureAdjust::slot_saveSaturation()
 // from the device's answer.
 void FormPictureAdjust::slot_retoreDefault()
 {
-    if (m_channelId <= 0 || !m_validChannel) {
+    if (channelId <= 0 || !validChannel) {
         ZqMessageBoxFlowDownWidget::showMessage(
             tr("TK_RetoreDefaultFail"), this, ZqMessageBoxFlowDownWidget::Error);
         return;

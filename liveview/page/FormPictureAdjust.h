@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "liveviewOperatorWinWidget.h"
 #include "ZqPictureParamManager.h"
 
 class QGridLayout;
@@ -15,7 +15,7 @@ class QSlider;
 // of each range. Requests go synchronously through the device-parameter
 // manager. The window factory tells it about the selected window
 // (setCurrentWindow). GUI thread only.
-class FormPictureAdjust : public BaseWidget
+class FormPictureAdjust : public liveviewOperatorWinWidget
 {
     Q_OBJECT
 
@@ -27,8 +27,8 @@ public:
 
     // The selected window changed, or its play state did. inTour: the window
     // is one a running layout tour rotates.
-    virtual void setCurrentWindow(const int &channelId, const int &playStatus, const bool &inTour);
-    virtual void start3DPositioning(const int &channelId, const int &playStatus, QVector<int> params) { }
+    void setCurrentWindow(const int &channelId, const int &playStatus, const bool &inTour) override;
+    void start3DPositioning(const int &, const int &, QVector<int>) override { }
 
     const ZqPictureParamManager &pictureParams() const { return m_manager; }
 
@@ -42,10 +42,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
 
-    int m_channelId = -1;
-    int m_playStatus = -1;
-    bool m_validChannel = false;
-    bool m_refreshOnShow = true;
 
 private:
     struct Row {

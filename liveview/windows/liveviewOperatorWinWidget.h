@@ -14,6 +14,11 @@ class liveviewOperatorWinWidget : public BaseWidget
 public:
     explicit liveviewOperatorWinWidget(QWidget *parent = nullptr);
 
+signals:
+    // The panel asks the grid beside it to keep it informed (emitted from
+    // its initForm).
+    void sendServer(liveviewOperatorWinWidget *panel);
+
 public slots:
     // The selected window: its channel (0 none), play status and whether it
     // belongs to a running tour.
