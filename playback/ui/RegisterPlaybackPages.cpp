@@ -1,5 +1,7 @@
 #include "RegisterPlaybackPages.h"
 
+#include "FormBackupWidget.h"
+#include "FunctionPageRegistry.h"
 #include "PlayBackVideoSubWin.h"
 #include "VideoSubWinRegistry.h"
 
@@ -10,7 +12,15 @@ void registerPlaybackWindowKind()
     });
 }
 
+void registerBackupWindowKind()
+{
+    FunctionPageRegistry::registerBackupWindow([](QWidget *parent) -> QWidget * {
+        return new FormBackupWidget(parent);
+    });
+}
+
 void registerPlaybackPages()
 {
     registerPlaybackWindowKind();
+    registerBackupWindowKind();
 }

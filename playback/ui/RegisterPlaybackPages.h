@@ -7,3 +7,5 @@
 void registerPlaybackPages();
 // The window kind alone (grid tests that need no page).
 void registerPlaybackWindowKind();
+// The backup dialog as every navigation window's backup window.
+void registerBackupWindowKind();

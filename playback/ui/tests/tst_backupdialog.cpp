@@ -1,0 +1,357 @@
+#include "AppConfigHelper.h"
+#include "BackupConfigXml.h"
+#include "BackupTaskList.h"
+#include "FormBackupWidget.h"
+#include "FormBackupedWidget.h"
+#include "FormBackupingWidget.h"
+#include "LocalFileNames.h"
+#include "LogCapture.h"
+#include "PlatformHarness.h"
+#include "PlayerTestFixture.h"
+#include "WorkThread.h"
+#include "ZqMessageDialog.h"
+#include "ZqTableView.h"
+
+#include <QtTest>
+
+// Opens what the finished tab's folder cells ask for.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// The backup dialog and its shared task list against the demo platform:
+// requests become tasks, at most four download at once, finished tasks move
+// to the second tab, and the mended behaviours (safe folders, every range
+// queued, repeated requests, one list for every window) hold.
+class TestBackupDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void folders_data();
+    void folders();
+    void requestsBecomeTasks();
+    void fiveTasksFourAtOnce();
+    void repeatedRequestAndSecondWindow();
+    void buttons();
+    void finishedTab();
+    void restoredTasksContinueFromTheirTime();
+    void quitClosesTheFiles();
+
+private:
+    QString range(int minute, int seconds = 60) const;
+    QVector<RecordInfoBySegment> request(const QString &uid, const QStringList &ranges) const;
+    int opensOf(const QString &uid) const;
+    QStringList allMp4() const;
+    bool waitForFinish(BackupTaskList &list, int count);
+
+    std::unique_ptr<PlayerTestFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_savePath;
+    QDate m_day;
+};
+
+void TestBackupDialog::initTestCase()
+{
+    m_fixture = std::make_unique<PlayerTestFixture>();
+    QVERIFY(m_fixture->isReady());
+    m_day = QDate::currentDate().addDays(-2);
+}
+
+void TestBackupDialog::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_savePath = m_dir->filePath("rec");
+    QVERIFY(QDir().mkpath(m_savePath));
+    AppConfigFilePath paths = AppConfigHelper::getInstance()->getFilePathConfig();
+    paths.VideoSavePath = m_savePath;
+    AppConfigHelper::getInstance()->setFilePathConfig(paths);
+    BackupConfigXml::getInstance()->setFilePath(m_dir->filePath("BackupConfig.xml"));
+}
+
+void TestBackupDialog::cleanup()
+{
+    QVERIFY(WorkThread::waitForPool(30000));
+}
+
+// "begin~end" of a range two days ago at 10:minute.
+QString TestBackupDialog::range(int minute, int seconds) const
+{
+    const QDateTime begin(m_day, QTime(10, minute, 0));
+    const QString format = "yyyy-MM-dd HH:mm:ss";
+    return begin.toString(format) + "~" + begin.addSecs(seconds).toString(format);
+}
+
+QVector<RecordInfoBySegment> TestBackupDialog::request(const QString &uid, const QStringList &ranges) const
+{
+    RecordInfoBySegment record;
+    record.channelUid = uid;
+    for (const QString &r : ranges) {
+        RecordList segment;
+        segment.beginTime = r.section('~', 0, 0);
+        segment.endTime = r.section('~', 1, 1);
+        record.segments.append(segment);
+    }
+    return { record };
+}
+
+int TestBackupDialog::opensOf(const QString &uid) const
+{
+    int count = 0;
+    for (const QJsonValue &line : m_fixture->platform().journalOf("KPT_PlayBackOpen")) {
+        if (line.toObject().value("fields").toObject().value("channel").toString() == uid)
+            ++count;
+    }
+    return count;
+}
+
+QStringList TestBackupDialog::allMp4() const
+{
+    QStringList files;
+    QDirIterator it(m_dir->path(), { "*.mp4" }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+bool TestBackupDialog::waitForFinish(BackupTaskList &list, int count)
+{
+    return PlatformHarness::waitFor(
+        [&] { return list.tasks().isEmpty() && list.finishedTasks().size() == count; }, 240000);
+}
+
+void TestBackupDialog::folders_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain name") << "DEV00002_001" << "DVR 2 CH1/20180614083000_20180614090000";
+    QTest::newRow("name with separators") << "DEV00009_004" << ".._Gate_North/20180614083000_20180614090000";
+}
+
+void TestBackupDialog::folders()
+{
+    QFETCH(QString, uid);
+    QFETCH(QString, folder);
+    const QVector<BackupTaskInfo> tasks
+        = BackupTaskList::tasksOf(uid, "2018-06-14 08:30:00", "2018-06-14 09:00:00");
+    QCOMPARE(tasks.size(), 1);
+    QCOMPARE(tasks.first().Dir, m_savePath + "/" + folder);
+    QVERIFY(LocalFileNames::isInside(m_savePath, tasks.first().Dir));
+    QCOMPARE(tasks.first().id, uid + "_2018-06-14 08:30:00_2018-06-14 09:00:00");
+    QCOMPARE(tasks.first().CurrTime, QString("2018-06-14 08:30:00"));
+    QCOMPARE(tasks.first().Precent, QString("0%"));
+}
+
+void TestBackupDialog::requestsBecomeTasks()
+{
+    LogCapture log;
+    QCOMPARE(BackupTaskList::tasksOf(request("DEV00002_001", { range(1), range(5) })).size(), 2);
+    QCOMPARE(BackupTaskList::tasksOf(request("DEV00002_001", {})).size(), 0);
+    QCOMPARE(BackupTaskList::tasksOf(request("DEV00002_001", { range(3, 0), "2018-06-14~2018-06-15" })).size(), 0);
+    QCOMPARE(BackupTaskList::tasksOf("DEV00002_001", "bad", "2018-06-14 09:00:00").size(), 0);
+    QCOMPARE(log.count("invalid backup range"), 4);
+    QCOMPARE(BackupTaskList::tasksOf("NOPE_001", "2018-06-14 08:30:00", "2018-06-14 09:00:00").size(), 0);
+    QCOMPARE(log.count("The Point of Channel is NULL"), 1);
+}
+
+void TestBackupDialog::fiveTasksFourAtOnce()
+{
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    QSignalSpy changes(&list, &BackupTaskList::taskChanged);
+    dialog.slot_download(request("DEV00009_004", { range(10), range(12), range(14), range(16), range(18) }));
+    QCOMPARE(list.tasks().size(), 5);
+    QCOMPARE(list.runningTaskCount(), 4);
+    QCOMPARE(list.tasks().at(4).Remark, BackupTaskList::waitingText());
+    ZqTableView *table = dialog.runningPage()->table();
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(table->getItemText(0, 4), BackupTaskList::downloadingText());
+    QCOMPARE(table->getItemText(4, 4), BackupTaskList::waitingText());
+    // The fifth starts once one of the four is done.
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return list.findTask(list.tasks().last().id).state == BackupTaskInfo::Downloading
+                  || list.tasks().size() < 5; }, 120000));
+    QVERIFY(waitForFinish(list, 5));
+    QCOMPARE(table->rowCount(), 0);
+    dialog.finishedPage()->show();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.finishedPage()->table()->rowCount(), 5, 5000);
+
+    // Completed: in "Backuped" with empty CurrTime and Precent.
+    QVector<BackupTaskInfo> running;
+    QVector<BackupTaskInfo> finished;
+    BackupConfigXml::getInstance()->readBackupingData(running);
+    BackupConfigXml::getInstance()->readBackupedData(finished);
+    QVERIFY(running.isEmpty());
+    QCOMPARE(finished.size(), 5);
+    QCOMPARE(finished.first().CurrTime, QString());
+    QCOMPARE(finished.first().Precent, QString());
+    // Files only inside the save path, in the safe folder, with the safe prefix.
+    const QStringList files = allMp4();
+    QCOMPARE(files.size(), 5);
+    for (const QString &file : files) {
+        QVERIFY2(file.startsWith(m_savePath + "/.._Gate_North/"), qPrintable(file));
+        QVERIFY2(QFileInfo(file).fileName().startsWith(".._Gate_North_"), qPrintable(file));
+    }
+}
+
+void TestBackupDialog::repeatedRequestAndSecondWindow()
+{
+    BackupTaskList list;
+    FormBackupWidget first(nullptr, &list);
+    FormBackupWidget second(nullptr, &list);
+    // An hour's range keeps downloading while the test runs.
+    const int opens = opensOf("DEV00002_001");
+    first.slot_download(request("DEV00002_001", { range(20, 3600) }));
+    QCOMPARE(list.runningTaskCount(), 1);
+    const QString id = list.tasks().first().id;
+    QVERIFY(PlatformHarness::waitFor([&] { return opensOf("DEV00002_001") == opens + 1; }));
+    // Requested again, in either window: nothing changes, nothing opens.
+    first.slot_download(request("DEV00002_001", { range(20, 3600) }));
+    second.slot_download("DEV00002_001", range(20, 3600).section('~', 0, 0), range(20, 3600).section('~', 1, 1));
+    QCOMPARE(list.tasks().size(), 1);
+    QCOMPARE(list.runningTaskCount(), 1);
+    QCOMPARE(second.runningPage()->table()->getItemText(0, 4), BackupTaskList::downloadingText());
+    list.continueTasks({ id });
+    QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Downloading));
+    QTest::qWait(500);
+    QCOMPARE(opensOf("DEV00002_001"), opens + 1);
+    list.deleteTasks({ id });
+}
+
+void TestBackupDialog::buttons()
+{
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    FormBackupingWidget *page = dialog.runningPage();
+    dialog.slot_download(request("DEV00002_001", { range(30, 3600) }));
+    const QString id = list.tasks().first().id;
+    // Nothing checked: nothing changes.
+    page->slot_pauseBackupTask();
+    page->slot_deleteBackupTask();
+    QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Downloading));
+    QVERIFY(!page->confirmDialog()->isVisible());
+
+    QVERIFY(PlatformHarness::waitFor([&] { return !allMp4().isEmpty(); }, 60000));
+    page->table()->tableWidget()->item(0, 0)->setCheckState(Qt::Checked);
+    page->slot_pauseBackupTask();
+    QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Paused));
+    QCOMPARE(page->table()->getItemText(0, 4), BackupTaskList::pausedText());
+    page->slot_continueBackupTask();
+    QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Downloading));
+    page->slot_deleteBackupTask();
+    QVERIFY(page->confirmDialog()->isVisible());
+    emit page->confirmDialog()->signalConfirmed();
+    QVERIFY(list.tasks().isEmpty());
+    QCOMPARE(page->table()->rowCount(), 0);
+    QVERIFY(WorkThread::waitForPool(30000));
+    QVERIFY(!allMp4().isEmpty()); // deleting keeps the files
+
+    // The check box stops requests from opening the dialog.
+    dialog.popupCheckBox()->click();
+    QCOMPARE(AppConfigHelper::getInstance()->getPopupBackupWndFlag(), true);
+    dialog.popupCheckBox()->click();
+    QCOMPARE(AppConfigHelper::getInstance()->getPopupBackupWndFlag(), false);
+}
+
+void TestBackupDialog::finishedTab()
+{
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    FormBackupedWidget *page = dialog.finishedPage();
+    page->show();
+    for (int minute = 40; minute < 45; ++minute) {
+        BackupTaskInfo task = BackupTaskList::tasksOf("DEV00002_001", range(minute).section('~', 0, 0),
+            range(minute).section('~', 1, 1)).first();
+        QVERIFY(QDir().mkpath(task.Dir));
+        list.addFinishedTask(task);
+        list.addFinishedTask(task); // finished twice: listed once
+    }
+    ZqTableView *table = page->table();
+    QCOMPARE(table->rowCount(), 5);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QTableWidget *widget = table->tableWidget();
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(0, 1)).center());
+    QVERIFY(catcher.urls.isEmpty());
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(0, 4)).center());
+    QTRY_COMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().toLocalFile(), list.finishedTasks().first().Dir);
+    QDesktopServices::unsetUrlHandler("file");
+
+    widget->item(1, 0)->setCheckState(Qt::Checked);
+    widget->item(3, 0)->setCheckState(Qt::Checked);
+    page->slot_clearBackupedTask();
+    QVERIFY(page->confirmDialog()->isVisible());
+    emit page->confirmDialog()->signalConfirmed();
+    QCOMPARE(table->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(table->getItemText(row, 0), QString::number(row + 1));
+    QVector<BackupTaskInfo> finished;
+    BackupConfigXml::getInstance()->readBackupedData(finished);
+    QCOMPARE(finished.size(), 3);
+}
+
+void TestBackupDialog::restoredTasksContinueFromTheirTime()
+{
+    const QString begin = range(50, 60).section('~', 0, 0);
+    const QString end = range(50, 60).section('~', 1, 1);
+    BackupTaskInfo stored = BackupTaskList::tasksOf("DEV00002_002", begin, end).first();
+    stored.CurrTime = QDateTime(m_day, QTime(10, 50, 30)).toString("yyyy-MM-dd HH:mm:ss");
+    stored.Precent = "50";
+    BackupConfigXml::getInstance()->createXML();
+    BackupConfigXml::getInstance()->addXMLNode(false, { stored });
+
+    BackupTaskList list; // as at the next start
+    QCOMPARE(list.tasks().size(), 1);
+    QCOMPARE(list.tasks().first().state, int(BackupTaskInfo::Paused));
+    QCOMPARE(list.tasks().first().CurrTime, stored.CurrTime);
+    QCOMPARE(list.tasks().first().Remark, QString("TK_Paused"));
+    FormBackupWidget dialog(nullptr, &list);
+    QCOMPARE(dialog.runningPage()->table()->rowCount(), 1);
+    const int before = m_fixture->platform().journalOf("KPT_PlayBackOpen").size();
+    list.continueTasks({ stored.id });
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return m_fixture->platform().journalOf("KPT_PlayBackOpen").size() > before; }));
+    const QJsonObject open = m_fixture->platform().journalOf("KPT_PlayBackOpen").last().toObject().value("fields").toObject();
+    QCOMPARE(open.value("playRecTime").toString(), stored.CurrTime);
+    QVERIFY(waitForFinish(list, 1));
+}
+
+void TestBackupDialog::quitClosesTheFiles()
+{
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    dialog.slot_download(request("DEV00002_003", { range(0, 3600) }));
+    const QString id = list.tasks().first().id;
+    QVERIFY(PlatformHarness::waitFor([&] { return list.findTask(id).Precent != "0%"; }, 60000));
+    list.execQuitTask(true);
+    QVERIFY(WorkThread::waitForPool(30000));
+    const QStringList files = allMp4();
+    QCOMPARE(files.size(), 1);
+    // The final name carries the first and the last frame's time.
+    const QStringList parts = QFileInfo(files.first()).completeBaseName().split('_');
+    QVERIFY2(parts.size() >= 2 && parts.at(parts.size() - 2) != parts.last(), qPrintable(files.first()));
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", { "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", files.first() });
+    QVERIFY(ffprobe.waitForFinished(60000));
+    QCOMPARE(ffprobe.exitCode(), 0);
+    QVERIFY(ffprobe.readAllStandardOutput().trimmed().toDouble() > 1);
+    QVector<BackupTaskInfo> running;
+    BackupConfigXml::getInstance()->readBackupingData(running);
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(running.first().id, id);
+}
+
+QTEST_MAIN(TestBackupDialog)
+#include "tst_backupdialog.moc"
