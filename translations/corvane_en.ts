@@ -144,6 +144,13 @@
     </message>
 </context>
 <context>
+    <name>BackupConfigXml</name>
+    <message>
+        <source>TK_Paused</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
     <name>BackupDataDialog</name>
     <message>
         <source>TK_BackupData</source>
@@ -208,6 +215,21 @@
     <message>
         <source>TK_Alarm</source>
         <translation>Alarms</translation>
+    </message>
+</context>
+<context>
+    <name>BackupTaskList</name>
+    <message>
+        <source>TK_Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>TK_Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>TK_Paused</source>
+        <translation>Paused</translation>
     </message>
 </context>
 <context>
@@ -1241,6 +1263,119 @@
     <message>
         <source>TK_UpdateSuccess</source>
         <translation>Saved</translation>
+    </message>
+</context>
+<context>
+    <name>FormBackupWidget</name>
+    <message>
+        <source>TK_BackupTask</source>
+        <translation>Backup tasks</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation type="unfinished">Close</translation>
+    </message>
+    <message>
+        <source>TK_Tip</source>
+        <translation>Do not pop up this window for new downloads</translation>
+    </message>
+    <message>
+        <source>TK_Backuping</source>
+        <translation>Backing up</translation>
+    </message>
+    <message>
+        <source>TK_Backuped</source>
+        <translation>Backed up</translation>
+    </message>
+</context>
+<context>
+    <name>FormBackupedWidget</name>
+    <message>
+        <source>TK_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>TK_Id</source>
+        <translation type="unfinished">No.</translation>
+    </message>
+    <message>
+        <source>TK_ChannelName</source>
+        <translation type="unfinished">Channel name</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>TK_FilePath</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>TK_NoSelectItem</source>
+        <translation>No item is selected</translation>
+    </message>
+    <message>
+        <source>TK_Backuped</source>
+        <translation>Backed up</translation>
+    </message>
+    <message>
+        <source>TK_ItemDeleteConfim</source>
+        <translation>Delete the selected items? The files stay on disk.</translation>
+    </message>
+</context>
+<context>
+    <name>FormBackupingWidget</name>
+    <message>
+        <source>TK_Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>TK_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation type="unfinished">Delete</translation>
+    </message>
+    <message>
+        <source>TK_Id</source>
+        <translation type="unfinished">No.</translation>
+    </message>
+    <message>
+        <source>TK_ChannelName</source>
+        <translation type="unfinished">Channel name</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>TK_remark</source>
+        <translation type="unfinished">Remark</translation>
+    </message>
+    <message>
+        <source>TK_ProgressStatus</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>TK_NoSelectItem</source>
+        <translation>No item is selected</translation>
+    </message>
+    <message>
+        <source>TK_Backuping</source>
+        <translation>Backing up</translation>
+    </message>
+    <message>
+        <source>TK_ItemDeleteConfim</source>
+        <translation>Delete the selected items? The files stay on disk.</translation>
     </message>
 </context>
 <context>

@@ -144,6 +144,13 @@
     </message>
 </context>
 <context>
+    <name>BackupConfigXml</name>
+    <message>
+        <source>TK_Paused</source>
+        <translation>已暂停</translation>
+    </message>
+</context>
+<context>
     <name>BackupDataDialog</name>
     <message>
         <source>TK_BackupData</source>
@@ -208,6 +215,21 @@
     <message>
         <source>TK_Alarm</source>
         <translation>报警</translation>
+    </message>
+</context>
+<context>
+    <name>BackupTaskList</name>
+    <message>
+        <source>TK_Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>TK_Downloading</source>
+        <translation>下载中</translation>
+    </message>
+    <message>
+        <source>TK_Paused</source>
+        <translation>已暂停</translation>
     </message>
 </context>
 <context>
@@ -1241,6 +1263,119 @@
     <message>
         <source>TK_UpdateSuccess</source>
         <translation>保存成功</translation>
+    </message>
+</context>
+<context>
+    <name>FormBackupWidget</name>
+    <message>
+        <source>TK_BackupTask</source>
+        <translation>备份任务</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation type="unfinished">关闭</translation>
+    </message>
+    <message>
+        <source>TK_Tip</source>
+        <translation>下载时不再弹出此窗口</translation>
+    </message>
+    <message>
+        <source>TK_Backuping</source>
+        <translation>正在备份</translation>
+    </message>
+    <message>
+        <source>TK_Backuped</source>
+        <translation>已备份</translation>
+    </message>
+</context>
+<context>
+    <name>FormBackupedWidget</name>
+    <message>
+        <source>TK_Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>TK_Id</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>TK_ChannelName</source>
+        <translation type="unfinished">通道名称</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>TK_FilePath</source>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <source>TK_NoSelectItem</source>
+        <translation>未选择任何项</translation>
+    </message>
+    <message>
+        <source>TK_Backuped</source>
+        <translation>已备份</translation>
+    </message>
+    <message>
+        <source>TK_ItemDeleteConfim</source>
+        <translation>确定删除所选项吗？文件将保留在磁盘上。</translation>
+    </message>
+</context>
+<context>
+    <name>FormBackupingWidget</name>
+    <message>
+        <source>TK_Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>TK_Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation type="unfinished">删除</translation>
+    </message>
+    <message>
+        <source>TK_Id</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>TK_ChannelName</source>
+        <translation type="unfinished">通道名称</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>TK_remark</source>
+        <translation type="unfinished">备注</translation>
+    </message>
+    <message>
+        <source>TK_ProgressStatus</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>TK_NoSelectItem</source>
+        <translation>未选择任何项</translation>
+    </message>
+    <message>
+        <source>TK_Backuping</source>
+        <translation>正在备份</translation>
+    </message>
+    <message>
+        <source>TK_ItemDeleteConfim</source>
+        <translation>确定删除所选项吗？文件将保留在磁盘上。</translation>
     </message>
 </context>
 <context>

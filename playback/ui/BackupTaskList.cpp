@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -21,13 +23,6 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 QString compactTime(QString text)
 {
     return text.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char(':'));
-}
-
-// The channel's number as the name of last resort for its folder and files.
-QString fallbackName(const QString &uid)
-{
-    const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid.toStdString());
-    return channel ? QString::number(channel->get_id()) : QStringLiteral("channel");
 }
 
 bool makeTask(const QString &uid, const QString &beginTime, const QString &endTime, BackupTaskInfo &task)

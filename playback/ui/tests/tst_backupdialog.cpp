@@ -169,7 +169,8 @@ void TestBackupDialog::fiveTasksFourAtOnce()
     BackupTaskList list;
     FormBackupWidget dialog(nullptr, &list);
     QSignalSpy changes(&list, &BackupTaskList::taskChanged);
-    dialog.slot_download(request("DEV00009_004", { range(10), range(12), range(14), range(16), range(18) }));
+    dialog.slot_download(
+        request("DEV00009_004", { range(10, 20), range(12, 20), range(14, 20), range(16, 20), range(18, 20) }));
     QCOMPARE(list.tasks().size(), 5);
     QCOMPARE(list.runningTaskCount(), 4);
     QCOMPARE(list.tasks().at(4).Remark, BackupTaskList::waitingText());
@@ -183,7 +184,8 @@ void TestBackupDialog::fiveTasksFourAtOnce()
                   || list.tasks().size() < 5; }, 120000));
     QVERIFY(waitForFinish(list, 5));
     QCOMPARE(table->rowCount(), 0);
-    dialog.finishedPage()->show();
+    dialog.show();
+    dialog.tabs()->setCurrentIndex(1);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.finishedPage()->table()->rowCount(), 5, 5000);
 
     // Completed: in "Backuped" with empty CurrTime and Precent.
@@ -268,7 +270,9 @@ void TestBackupDialog::finishedTab()
     BackupTaskList list;
     FormBackupWidget dialog(nullptr, &list);
     FormBackupedWidget *page = dialog.finishedPage();
-    page->show();
+    dialog.show();
+    dialog.tabs()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (int minute = 40; minute < 45; ++minute) {
         BackupTaskInfo task = BackupTaskList::tasksOf("DEV00002_001", range(minute).section('~', 0, 0),
             range(minute).section('~', 1, 1)).first();
@@ -277,7 +281,7 @@ void TestBackupDialog::finishedTab()
         list.addFinishedTask(task); // finished twice: listed once
     }
     ZqTableView *table = page->table();
-    QCOMPARE(table->rowCount(), 5);
+    QTRY_COMPARE(table->rowCount(), 5);
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
