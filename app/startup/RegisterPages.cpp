@@ -7,6 +7,7 @@
 #include "LiveViewPages.h"
 #include "AdminPages.h"
 #include "RegisterDevicePages.h"
+#include "RegisterPlaybackPages.h"
 
 void registerPages()
 {
@@ -18,4 +19,5 @@ void registerPages()
     registerLiveViewPages();
     registerAdminPages();
     registerDevicePages();
+    registerPlaybackPages();
 }

@@ -1,6 +1,8 @@
 #include "RegisterPlaybackPages.h"
 
+#include "FunctionPageRegistry.h"
 #include "PlayBackVideoSubWin.h"
+#include "PlaybackWidget.h"
 #include "VideoSubWinRegistry.h"
 
 void registerPlaybackWindowKind()
@@ -13,4 +15,5 @@ void registerPlaybackWindowKind()
 void registerPlaybackPages()
 {
     registerPlaybackWindowKind();
+    FunctionPageRegistry::registerPage(2, []() -> BaseWidget * { return new PlaybackWidget; });
 }
