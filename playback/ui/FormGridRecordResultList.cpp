@@ -79,7 +79,6 @@ FormGridRecordResultList::FormGridRecordResultList(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormGridRecordResultList"));
     resize(208, 206);
-    setWindowTitle(tr("Form"));
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_4"));
     outer->setSpacing(0);

@@ -15,7 +15,6 @@ FormGridUnit::FormGridUnit(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormGridUnit"));
     resize(314, 178);
-    setWindowTitle(tr("Form"));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     m_pWindow->setObjectName(QStringLiteral("labelSnapshot"));

@@ -37,7 +37,6 @@ FormGridWidget::FormGridWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormGridWidget"));
     resize(626, 407);
-    setWindowTitle(tr("Form"));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);

@@ -6,6 +6,7 @@
 #include "PlaybackTime.h"
 #include "RecordBar.h"
 #include "RecordBarListView.h"
+#include "RecordBarTextItem.h"
 #include "TimeConvert.h"
 #include "TimeScale.h"
 #include "ToolBarRect.h"

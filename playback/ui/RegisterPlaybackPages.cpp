@@ -3,6 +3,7 @@
 #include "FormBackupWidget.h"
 #include "FunctionPageRegistry.h"
 #include "PlayBackVideoSubWin.h"
+#include "PlaybackWidget.h"
 #include "VideoSubWinRegistry.h"
 
 void registerPlaybackWindowKind()
@@ -22,5 +23,6 @@ void registerBackupWindowKind()
 void registerPlaybackPages()
 {
     registerPlaybackWindowKind();
+    FunctionPageRegistry::registerPage(2, []() -> BaseWidget * { return new PlaybackWidget; });
     registerBackupWindowKind();
 }

@@ -52,8 +52,8 @@ QFont TimeScale::labelFont() const
 
 QString TimeScale::labelText() const
 {
-    const int slots = m_nDivisions + 1;
-    const double perSlot = double(m_nSpan) / slots;
+    const int slotCount = m_nDivisions + 1;
+    const double perSlot = double(m_nSpan) / slotCount;
     const int mid = int(std::trunc(m_nDivisions * 0.5 + 0.5));
     const quint32 start = m_nTime - quint32(std::trunc(mid * perSlot));
     const quint32 labelTime = start + quint32(std::trunc(mid * perSlot));

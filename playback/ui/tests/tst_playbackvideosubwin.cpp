@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -39,6 +40,7 @@ class TestPlayBackVideoSubWin : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void snapping_data();
@@ -62,6 +64,13 @@ void TestPlayBackVideoSubWin::initTestCase()
     registerPlaybackWindowKind();
     m_grid = std::make_unique<VideoWindowTestGrid>();
     QVERIFY(m_grid->isReady());
+}
+
+void TestPlayBackVideoSubWin::cleanupTestCase()
+{
+    // The user logs of the opens are answered before the platform goes.
+    QTest::qWait(1000);
+    m_grid.reset();
 }
 
 void TestPlayBackVideoSubWin::init()
@@ -119,8 +128,8 @@ void TestPlayBackVideoSubWin::openLocateOrStop()
     QVERIFY(win);
     QVector<PlayerCommand> plays = m_grid->sink().commandsOf(COMMAND_TYPE_PLAY);
     QCOMPARE(plays.size(), 1);
-    QVERIFY(QString::fromStdString(plays.first().m_strUrl).contains(QStringLiteral("playRecTime=2018-06-14 10:20:00"))
-        || QString::fromStdString(plays.first().m_strUrl).contains(QStringLiteral("playRecTime=2018-06-14%2010:20:00")));
+    QVERIFY(QUrl::fromPercentEncoding(QByteArray::fromStdString(plays.first().m_strUrl))
+                .contains(QStringLiteral("playRecTime=2018-06-14 10:20:00")));
     QCOMPARE(win->recordTime().beginSegment(), kTen + 1200);
 
     // Playing inside the segment: a locate, no new open.
