@@ -9,6 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+ZqTableData textCell(const QString &text)
+{
+    ZqTableData cell;
+    cell.text = text;
+    return cell;
+}
+} // namespace
+
 FormBackupedWidget::FormBackupedWidget(BackupTaskList *list, QWidget *parent)
     : BaseWidget(parent)
     , m_list(list)
@@ -72,8 +81,8 @@ void FormBackupedWidget::reloadTasks()
         first.checkable = true;
         first.text = QString::number(++number);
         first.key = task.id;
-        rows.append({ first, ZqTableData { false, {}, task.ChannelName }, ZqTableData { false, {}, task.StartTime },
-            ZqTableData { false, {}, task.EndTime }, ZqTableData { false, {}, task.Dir } });
+        rows.append({ first, textCell(task.ChannelName), textCell(task.StartTime),
+            textCell(task.EndTime), textCell(task.Dir) });
     }
     m_table->setTableData(rows);
 }

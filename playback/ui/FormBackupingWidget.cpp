@@ -10,6 +10,12 @@
 #include <QVBoxLayout>
 
 namespace {
+ZqTableData textCell(const QString &text)
+{
+    ZqTableData cell;
+    cell.text = text;
+    return cell;
+}
 constexpr int kStatusColumn = 4;
 constexpr int kProgressColumn = 5;
 } // namespace
@@ -86,8 +92,8 @@ void FormBackupingWidget::fillTable()
         ZqTableData progress;
         progress.text = task.Precent;
         progress.operatorType = OperatorProgress;
-        rows.append({ first, ZqTableData { false, {}, task.ChannelName }, ZqTableData { false, {}, task.StartTime },
-            ZqTableData { false, {}, task.EndTime }, ZqTableData { false, {}, task.Remark }, progress });
+        rows.append({ first, textCell(task.ChannelName), textCell(task.StartTime),
+            textCell(task.EndTime), textCell(task.Remark), progress });
     }
     m_table->setTableData(rows);
 }

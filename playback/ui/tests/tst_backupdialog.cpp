@@ -12,6 +12,10 @@
 #include "ZqMessageDialog.h"
 #include "ZqTableView.h"
 
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 // Opens what the finished tab's folder cells ask for.
@@ -42,6 +46,7 @@ private slots:
     void folders();
     void requestsBecomeTasks();
     void fiveTasksFourAtOnce();
+    void failedTaskFreesItsSlot();
     void repeatedRequestAndSecondWindow();
     void buttons();
     void finishedTab();
@@ -124,10 +129,16 @@ QStringList TestBackupDialog::allMp4() const
     return files;
 }
 
+// Waits until count tasks finished and only failed ones are left running.
 bool TestBackupDialog::waitForFinish(BackupTaskList &list, int count)
 {
     return PlatformHarness::waitFor(
-        [&] { return list.tasks().isEmpty() && list.finishedTasks().size() == count; }, 240000);
+        [&] {
+            return list.finishedTasks().size() == count
+                && std::all_of(list.tasks().cbegin(), list.tasks().cend(),
+                    [](const BackupTaskInfo &t) { return t.state == BackupTaskInfo::Failed; });
+        },
+        240000);
 }
 
 void TestBackupDialog::folders_data()
@@ -204,6 +215,25 @@ void TestBackupDialog::fiveTasksFourAtOnce()
         QVERIFY2(file.startsWith(m_savePath + "/.._Gate_North/"), qPrintable(file));
         QVERIFY2(QFileInfo(file).fileName().startsWith(".._Gate_North_"), qPrintable(file));
     }
+}
+
+void TestBackupDialog::failedTaskFreesItsSlot()
+{
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    QVERIFY(m_fixture->platform().control({ "stream-open-fail", "--channel", "DEV00002_005", "--code", "-5021" }));
+    QVector<RecordInfoBySegment> records = request("DEV00002_005", { range(2, 20) });
+    records += request("DEV00002_006", { range(2, 20), range(4, 20), range(6, 20), range(8, 20) });
+    dialog.slot_download(records);
+    QCOMPARE(list.runningTaskCount(), 4);
+    const QString failed = list.tasks().first().id;
+    QVERIFY(PlatformHarness::waitFor([&] { return list.findTask(failed).state == BackupTaskInfo::Failed; }, 60000));
+    QVERIFY2(list.findTask(failed).Remark.endsWith("(-5021)"), qPrintable(list.findTask(failed).Remark));
+    QCOMPARE(dialog.runningPage()->table()->getItemText(0, 4), list.findTask(failed).Remark);
+    // Its slot went to the fifth; the four others finish.
+    QVERIFY(waitForFinish(list, 4));
+    QCOMPARE(list.tasks().size(), 1);
+    QCOMPARE(list.tasks().first().id, failed);
 }
 
 void TestBackupDialog::repeatedRequestAndSecondWindow()
