@@ -106,7 +106,7 @@ void BackupConfigXml::createXML()
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    m_document.save(out, kIndent, QDomNode::EncodingFromDocument);
+    m_document.save(out, kIndent, QDomNode::EncodingFromTextStream);
     out.flush();
     file.setPermissions(kOwnerOnly);
     if (!file.commit())
@@ -179,7 +179,7 @@ bool BackupConfigXml::save(const char *openError)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    m_document.save(out, kIndent, QDomNode::EncodingFromDocument);
+    m_document.save(out, kIndent, QDomNode::EncodingFromTextStream);
     out.flush();
     file.setPermissions(kOwnerOnly);
     if (!file.commit()) {
@@ -214,7 +214,8 @@ void BackupConfigXml::addXMLNode(bool isFinished, const QVector<BackupTaskInfo> 
         list.appendChild(element);
         for (const TaskField &f : kTaskFields) {
             QDomElement child = m_document.createElement(QString::fromLatin1(f.name));
-            child.appendChild(m_document.createTextNode(task.*f.field));
+            if (!(task.*f.field).isEmpty())
+                child.appendChild(m_document.createTextNode(task.*f.field));
             element.appendChild(child);
         }
     }
@@ -237,7 +238,9 @@ void BackupConfigXml::updateXML(const BackupTaskInfo &task)
             if (old.isNull())
                 continue;
             QDomElement fresh = m_document.createElement(tag);
-            fresh.appendChild(m_document.createTextNode(valueOf(task, name)));
+            const QString value = valueOf(task, name);
+            if (!value.isEmpty())
+                fresh.appendChild(m_document.createTextNode(value));
             element.replaceChild(fresh, old);
         }
     }

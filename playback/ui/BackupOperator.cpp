@@ -13,10 +13,15 @@
 
 // Shared by the operator and its worker's finished signal: the pool thread
 // clears the pointer (under the lock) just before the pool deletes the
-// worker, so the operator calls the worker only while it exists.
+// worker, so the operator calls the worker only while it exists. The player
+// gateway lives here too, so a worker still closing its file after the
+// operator is gone writes through a gateway that exists; the last owner
+// (the operator, or the worker's connection when the pool deletes it)
+// deletes it.
 struct BackupOperator::WorkerGuard {
     std::mutex mutex;
     WorkThread *worker = nullptr;
+    std::unique_ptr<ZqPlayer> player = std::make_unique<ZqPlayer>();
 };
 
 namespace {
@@ -28,7 +33,6 @@ constexpr int kStateEnded = 13;
 BackupOperator::BackupOperator(const QString &key, QObject *parent)
     : QObject(parent)
     , m_key(key)
-    , m_player(new ZqPlayer(this))
     , m_guard(std::make_shared<WorkerGuard>())
 {
 }
@@ -47,7 +51,7 @@ int BackupOperator::startBackup(const BackupAction &action)
     m_state = Running;
     m_receiver = action.receiver;
     std::unique_lock<std::mutex> lock(m_guard->mutex);
-    if (!m_player || !m_receiver || action.URL.isEmpty() || action.folder.isEmpty() || action.prefix.isEmpty()
+    if (!m_guard->player || !m_receiver || action.URL.isEmpty() || action.folder.isEmpty() || action.prefix.isEmpty()
         || qint32(quint32(quint64(action.maxSizeMb) & 0xffffffffu)) <= 0) {
         qWarning() << "It has error params!" << m_key;
         return -1;
@@ -59,20 +63,17 @@ int BackupOperator::startBackup(const BackupAction &action)
         worker = nullptr;
     if (!worker) {
         worker = new WorkThread;
-        const std::weak_ptr<WorkerGuard> guard = m_guard;
         // Pool thread, just before the pool deletes the worker.
         connect(
             worker, &WorkThread::finished, worker,
-            [guard](void *finished) {
-                if (const std::shared_ptr<WorkerGuard> g = guard.lock()) {
-                    std::unique_lock<std::mutex> lock(g->mutex);
-                    if (g->worker == finished)
-                        g->worker = nullptr;
-                }
+            [guard = m_guard](void *finished) {
+                std::unique_lock<std::mutex> lock(guard->mutex);
+                if (guard->worker == finished)
+                    guard->worker = nullptr;
             },
             Qt::DirectConnection);
         m_guard->worker = worker;
-        worker->setPlayer(m_player);
+        worker->setPlayer(m_guard->player.get());
         worker->setFilePath(action.URL.toStdString());
         worker->setReceiver(QPointer<QObject>(this));
     }

@@ -8,7 +8,6 @@
 #include <memory>
 
 class WorkThread;
-class ZqPlayer;
 
 // Drives the stream worker of one backup task: the worker opens the task's
 // record stream in download mode and writes it into MP4 files through the
@@ -62,8 +61,7 @@ private:
     void forward(QEvent *event);
 
     const QString m_key;
-    ZqPlayer *m_player = nullptr;
-    std::shared_ptr<WorkerGuard> m_guard; // the worker pointer and its lock
+    std::shared_ptr<WorkerGuard> m_guard; // the worker pointer, its lock and the player
     State m_state = Stopped;
     QPointer<QObject> m_receiver;
 };

@@ -92,7 +92,7 @@ void TestBackupConfigXml::newFile()
     m_xml->createXML();
     QCOMPARE(readAll(m_path),
         QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupConfig version=\"1.0\"/>\n"));
-    QCOMPARE(QFile::permissions(m_path) & 0x0fff,
+    QCOMPARE(QFile::permissions(m_path),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     QVector<BackupTaskInfo> running { task("x", "a", "b") };
     QVector<BackupTaskInfo> finished { task("x", "a", "b") };
@@ -133,7 +133,7 @@ void TestBackupConfigXml::unusableFileIsSetAside_data()
     QTest::newRow("version 2.0") << "<BackupConfig version=\"2.0\">" + tasks + "</BackupConfig>"
                                  << "The file is not an BackupConfig version 1.0 file.";
     QTest::newRow("another root") << "<Other>" + tasks + "</Other>" << "root.tagname != BackupConfig...";
-    QTest::newRow("cut short") << "<BackupConfig version=\"1.0\"><Backuping><UUID id=\"u_a_b\"><UID>u"
+    QTest::newRow("cut short") << QByteArray("<BackupConfig version=\"1.0\"><Backuping><UUID id=\"u_a_b\"><UID>u")
                                << "Parse error at line";
 }
 

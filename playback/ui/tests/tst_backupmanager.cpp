@@ -174,7 +174,12 @@ void TestBackupManager::pauseThenStart()
     }
     QCOMPARE(codes, (QList<int> { 12, 13 }));
     QCOMPARE(times.last(), QString());
-    QCOMPARE(log.count("startRecordMediaStream failed"), 1);
+    const QStringList logged = log.lines();
+    QCOMPARE(std::count_if(logged.cbegin(), logged.cend(),
+                 [](const QString &line) {
+                     return line.startsWith("startRecordMediaStream failed");
+                 }),
+        1L);
     QCOMPARE(mp4Files(run.action.folder).size(), 1);
 }
 
