@@ -123,7 +123,8 @@ int TestBackupDialog::opensOf(const QString &uid) const
 QStringList TestBackupDialog::allMp4() const
 {
     QStringList files;
-    QDirIterator it(m_dir->path(), { "*.mp4" }, QDir::Files, QDirIterator::Subdirectories);
+    // ".._Gate_North" is a hidden folder.
+    QDirIterator it(m_dir->path(), { "*.mp4" }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     return files;
@@ -273,7 +274,7 @@ void TestBackupDialog::buttons()
     QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Downloading));
     QVERIFY(!page->confirmDialog()->isVisible());
 
-    QVERIFY(PlatformHarness::waitFor([&] { return !allMp4().isEmpty(); }, 60000));
+    QVERIFY(PlatformHarness::waitFor([&] { return list.findTask(id).Precent != "0%"; }, 60000));
     page->table()->tableWidget()->item(0, 0)->setCheckState(Qt::Checked);
     page->slot_pauseBackupTask();
     QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Paused));
