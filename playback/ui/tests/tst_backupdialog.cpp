@@ -242,23 +242,41 @@ void TestBackupDialog::repeatedRequestAndSecondWindow()
     BackupTaskList list;
     FormBackupWidget first(nullptr, &list);
     FormBackupWidget second(nullptr, &list);
-    // An hour's range keeps downloading while the test runs.
-    const int opens = opensOf("DEV00002_001");
-    first.slot_download(request("DEV00002_001", { range(20, 3600) }));
-    QCOMPARE(list.runningTaskCount(), 1);
-    const QString id = list.tasks().first().id;
-    QVERIFY(PlatformHarness::waitFor([&] { return opensOf("DEV00002_001") == opens + 1; }));
-    // Requested again, in either window: nothing changes, nothing opens.
-    first.slot_download(request("DEV00002_001", { range(20, 3600) }));
-    second.slot_download("DEV00002_001", range(20, 3600).section('~', 0, 0), range(20, 3600).section('~', 1, 1));
-    QCOMPARE(list.tasks().size(), 1);
-    QCOMPARE(list.runningTaskCount(), 1);
-    QCOMPARE(second.runningPage()->table()->getItemText(0, 4), BackupTaskList::downloadingText());
-    list.continueTasks({ id });
-    QCOMPARE(list.findTask(id).state, int(BackupTaskInfo::Downloading));
+    const QString uid = "DEV00002_004";
+    // Hour-long ranges keep downloading while the test runs.
+    first.slot_download(request(uid, { range(0, 3600), range(1, 3600), range(2, 3600), range(3, 3600), range(4, 3600) }));
+    QCOMPARE(list.runningTaskCount(), 4);
+    const QString paused = list.tasks().at(1).id;
+    const QString fifth = list.tasks().at(4).id;
+    QVERIFY(PlatformHarness::waitFor([&] { return list.findTask(paused).Precent != "0%"; }, 60000));
+    // The second pauses (the fifth starts) and waits again before the fifth.
+    list.pauseTasks({ paused });
+    QVERIFY(PlatformHarness::waitFor([&] { return list.findTask(fifth).Precent != "0%"; }, 60000));
+    list.continueTasks({ paused });
+    QCOMPARE(list.findTask(paused).state, int(BackupTaskInfo::Waiting));
+    const int opens = opensOf(uid);
+
+    // The downloading fifth requested again, in either window: nothing
+    // changes, no fifth stream runs, nothing opens.
+    const QStringList times = range(4, 3600).split('~');
+    first.slot_download(request(uid, { range(4, 3600) }));
+    second.slot_download(uid, times.first(), times.last());
+    QCOMPARE(list.tasks().size(), 5);
+    QCOMPARE(list.runningTaskCount(), 4);
+    QCOMPARE(list.findTask(fifth).state, int(BackupTaskInfo::Downloading));
+    QCOMPARE(list.findTask(paused).state, int(BackupTaskInfo::Waiting));
+    // The second window shows the true state; Continue there changes nothing.
+    ZqTableView *table = second.runningPage()->table();
+    QCOMPARE(table->getItemText(table->findRowByKey(fifth), 4), BackupTaskList::downloadingText());
+    table->tableWidget()->item(table->findRowByKey(fifth), 0)->setCheckState(Qt::Checked);
+    second.runningPage()->slot_continueBackupTask();
+    QCOMPARE(list.findTask(fifth).state, int(BackupTaskInfo::Downloading));
     QTest::qWait(500);
-    QCOMPARE(opensOf("DEV00002_001"), opens + 1);
-    list.deleteTasks({ id });
+    QCOMPARE(opensOf(uid), opens);
+    QStringList ids;
+    for (const BackupTaskInfo &task : list.tasks())
+        ids.append(task.id);
+    list.deleteTasks(ids);
 }
 
 void TestBackupDialog::buttons()
