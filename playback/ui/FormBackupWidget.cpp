@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 FormBackupWidget::FormBackupWidget(QWidget *parent, BackupTaskList *list)
@@ -81,8 +82,14 @@ void FormBackupWidget::showWindow()
 {
     m_popupCheckBox->setChecked(AppConfigHelper::getInstance()->getPopupBackupWndFlag());
     showInCenter();
+    // A dialog shown again keeps its old place in the window stack: without
+    // a window manager it would stay under the navigation window.
     raise();
     activateWindow();
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
 }
 
 void FormBackupWidget::slot_download(const QVector<RecordInfoBySegment> &records)
