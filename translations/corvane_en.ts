@@ -1406,6 +1406,13 @@
     </message>
 </context>
 <context>
+    <name>FormGridRecordResultList</name>
+    <message>
+        <source>TK_Return</source>
+        <translation>Zoom out</translation>
+    </message>
+</context>
+<context>
     <name>FormPictureAdjust</name>
     <message>
         <source>TK_RetoreDefault</source>
@@ -1434,6 +1441,41 @@
     <message>
         <source>TK_FactoryConfigRecoverySuccess</source>
         <translation>Picture settings restored</translation>
+    </message>
+</context>
+<context>
+    <name>FormRecordSearchWidget</name>
+    <message>
+        <source>TK_GeneralAlarm</source>
+        <translation>Alarm recording</translation>
+    </message>
+    <message>
+        <source>TK_MotionAlarm</source>
+        <translation>Motion recording</translation>
+    </message>
+    <message>
+        <source>TK_GeneralRecord</source>
+        <translation>Ordinary recording</translation>
+    </message>
+    <message>
+        <source>TK_Location</source>
+        <translation>Locate</translation>
+    </message>
+    <message>
+        <source>TK_HideCalendar</source>
+        <translation>Hide the calendar</translation>
+    </message>
+    <message>
+        <source>TK_ShowCalendar</source>
+        <translation>Show the calendar</translation>
+    </message>
+    <message>
+        <source>TK_QuitGrid</source>
+        <translation>Leave grid playback</translation>
+    </message>
+    <message>
+        <source>TK_InGrid</source>
+        <translation>Grid playback</translation>
     </message>
 </context>
 <context>
@@ -1786,6 +1828,28 @@
     <message>
         <source>TK_Invalid</source>
         <translation>Invalid</translation>
+    </message>
+</context>
+<context>
+    <name>PlayBackVideoSubWin</name>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>Picture ratio</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackWidget</name>
+    <message>
+        <source>TK_GetRecordDateFail</source>
+        <translation>Getting the days with recordings failed</translation>
+    </message>
+    <message>
+        <source>TK_QueryFail</source>
+        <translation>Query failed</translation>
+    </message>
+    <message>
+        <source>TK_CheckedCountIsFull</source>
+        <translation>No more channels fit this layout</translation>
     </message>
 </context>
 <context>
@@ -5398,6 +5462,109 @@
     <message>
         <source>TK_Close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>widgetCtrlPlay</name>
+    <message>
+        <source>TK_BackPlay</source>
+        <translation>Reverse play</translation>
+    </message>
+    <message>
+        <source>TK_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>TK_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>TK_Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>TK_SlowPlay</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>TK_NextFrame</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>TK_Forward30S</source>
+        <translation>Forward 30 s</translation>
+    </message>
+    <message>
+        <source>TK_Backward30S</source>
+        <translation>Back 30 s</translation>
+    </message>
+    <message>
+        <source>TK_FastPlay</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>TK_OneLayout</source>
+        <translation>One window</translation>
+    </message>
+    <message>
+        <source>TK_FourLayout</source>
+        <translation>Four windows</translation>
+    </message>
+    <message>
+        <source>TK_NineLayout</source>
+        <translation>Nine windows</translation>
+    </message>
+    <message>
+        <source>TK_SixteenLayout</source>
+        <translation>Sixteen windows</translation>
+    </message>
+    <message>
+        <source>TK_Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_TimeInterval</source>
+        <translation>Time span</translation>
+    </message>
+    <message>
+        <source>TK_ExitFullScreen</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>TK_FifteenMinute</source>
+        <translation>15 minutes</translation>
+    </message>
+    <message>
+        <source>TK_ThirtyMinute</source>
+        <translation>30 minutes</translation>
+    </message>
+    <message>
+        <source>TK_OneHour</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>TK_FourHour</source>
+        <translation>4 hours</translation>
+    </message>
+    <message>
+        <source>TK_EightHour</source>
+        <translation>8 hours</translation>
+    </message>
+    <message>
+        <source>TK_TwelveHour</source>
+        <translation>12 hours</translation>
     </message>
 </context>
 </TS>

@@ -1406,6 +1406,13 @@
     </message>
 </context>
 <context>
+    <name>FormGridRecordResultList</name>
+    <message>
+        <source>TK_Return</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
     <name>FormPictureAdjust</name>
     <message>
         <source>TK_RetoreDefault</source>
@@ -1434,6 +1441,41 @@
     <message>
         <source>TK_FactoryConfigRecoverySuccess</source>
         <translation>图像参数已恢复</translation>
+    </message>
+</context>
+<context>
+    <name>FormRecordSearchWidget</name>
+    <message>
+        <source>TK_GeneralAlarm</source>
+        <translation>报警录像</translation>
+    </message>
+    <message>
+        <source>TK_MotionAlarm</source>
+        <translation>移动侦测录像</translation>
+    </message>
+    <message>
+        <source>TK_GeneralRecord</source>
+        <translation>普通录像</translation>
+    </message>
+    <message>
+        <source>TK_Location</source>
+        <translation>定位</translation>
+    </message>
+    <message>
+        <source>TK_HideCalendar</source>
+        <translation>隐藏日历</translation>
+    </message>
+    <message>
+        <source>TK_ShowCalendar</source>
+        <translation>显示日历</translation>
+    </message>
+    <message>
+        <source>TK_QuitGrid</source>
+        <translation>退出宫格回放</translation>
+    </message>
+    <message>
+        <source>TK_InGrid</source>
+        <translation>进入宫格回放</translation>
     </message>
 </context>
 <context>
@@ -1786,6 +1828,28 @@
     <message>
         <source>TK_Invalid</source>
         <translation>无效</translation>
+    </message>
+</context>
+<context>
+    <name>PlayBackVideoSubWin</name>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>画面比例</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackWidget</name>
+    <message>
+        <source>TK_GetRecordDateFail</source>
+        <translation>获取录像日期失败</translation>
+    </message>
+    <message>
+        <source>TK_QueryFail</source>
+        <translation>查询失败</translation>
+    </message>
+    <message>
+        <source>TK_CheckedCountIsFull</source>
+        <translation>已达到当前布局可选通道数上限</translation>
     </message>
 </context>
 <context>
@@ -5398,6 +5462,109 @@
     <message>
         <source>TK_Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>widgetCtrlPlay</name>
+    <message>
+        <source>TK_BackPlay</source>
+        <translation>倒放</translation>
+    </message>
+    <message>
+        <source>TK_Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>TK_Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>TK_Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>TK_SlowPlay</source>
+        <translation>慢放</translation>
+    </message>
+    <message>
+        <source>TK_NextFrame</source>
+        <translation>单帧</translation>
+    </message>
+    <message>
+        <source>TK_Forward30S</source>
+        <translation>前进30秒</translation>
+    </message>
+    <message>
+        <source>TK_Backward30S</source>
+        <translation>后退30秒</translation>
+    </message>
+    <message>
+        <source>TK_FastPlay</source>
+        <translation>快放</translation>
+    </message>
+    <message>
+        <source>TK_OneLayout</source>
+        <translation>单画面</translation>
+    </message>
+    <message>
+        <source>TK_FourLayout</source>
+        <translation>四画面</translation>
+    </message>
+    <message>
+        <source>TK_NineLayout</source>
+        <translation>九画面</translation>
+    </message>
+    <message>
+        <source>TK_SixteenLayout</source>
+        <translation>十六画面</translation>
+    </message>
+    <message>
+        <source>TK_Cut</source>
+        <translation>剪辑</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_TimeInterval</source>
+        <translation>时间跨度</translation>
+    </message>
+    <message>
+        <source>TK_ExitFullScreen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>TK_FifteenMinute</source>
+        <translation>15分钟</translation>
+    </message>
+    <message>
+        <source>TK_ThirtyMinute</source>
+        <translation>30分钟</translation>
+    </message>
+    <message>
+        <source>TK_OneHour</source>
+        <translation>1小时</translation>
+    </message>
+    <message>
+        <source>TK_FourHour</source>
+        <translation>4小时</translation>
+    </message>
+    <message>
+        <source>TK_EightHour</source>
+        <translation>8小时</translation>
+    </message>
+    <message>
+        <source>TK_TwelveHour</source>
+        <translation>12小时</translation>
     </message>
 </context>
 </TS>

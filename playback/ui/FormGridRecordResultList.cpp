@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmapCache>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -564,6 +565,7 @@ void FormGridRecordResultList::showEvent(QShowEvent *event)
     if (m_bFirstShow) {
         const int w = axisWidth();
         m_pScene->setSceneRect(-w / 4.0, 0, w * 3 / 2.0, 13);
+        m_pView->horizontalScrollBar()->setValue(0);
         m_groupOrigin = m_pGroup->pos();
         m_pView->setContentsMargins(0, 0, 0, 0);
         m_nAnchorTime = m_nShownTime;
@@ -584,6 +586,7 @@ void FormGridRecordResultList::resizeEvent(QResizeEvent *event)
     const QRectF candidate(-w * ratio / 4, 0, w * ratio * 3 / 2, 13);
     if (candidate.width() > m_pScene->sceneRect().width())
         m_pScene->setSceneRect(candidate);
+    m_pView->horizontalScrollBar()->setValue(0);
     placeBars();
     int offset = 0;
     if (m_bPressed)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmapCache>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -154,6 +155,7 @@ void FormRecordResultList::showEvent(QShowEvent *event)
     const int w = width();
     if (m_bFirstShow) {
         m_pScene->setSceneRect(-w, 0, 3 * w, 69);
+        m_pView->horizontalScrollBar()->setValue(0);
         m_groupOrigin = m_pRowGroup->pos();
         m_pView->setContentsMargins(0, 0, 0, 0);
         m_nLayoutAnchor = m_nCenter;
@@ -208,6 +210,7 @@ void FormRecordResultList::resizeEvent(QResizeEvent *event)
     const QRectF candidate(-w * ratio, 0, 3 * w * ratio, m_nRowLimit * kRowPitch - 1);
     if (candidate.width() > m_pScene->sceneRect().width())
         m_pScene->setSceneRect(candidate);
+    m_pView->horizontalScrollBar()->setValue(0);
     m_pCheckColumn->setRect(0, 0, 14, m_nRowLimit * kRowPitch - 1);
     int offset = 0;
     if (m_bPressed) {
@@ -454,6 +457,7 @@ void FormRecordResultList::slot_blankLayoutSelected(int layout)
     m_pView->setRowCount(m_nRowLimit);
     const int w = width();
     m_pScene->setSceneRect(-w, 0, 3 * w, height);
+    m_pView->horizontalScrollBar()->setValue(0);
     m_pCheckColumn->setRect(0, 0, 14, height);
 }
 

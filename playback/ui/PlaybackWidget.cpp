@@ -9,6 +9,7 @@
 #include "KptClient.h"
 #include "RecordDateQueryParam.h"
 #include "ZqMessageBoxFlowDownWidget.h"
+#include "widgetCtrlPlay.h"
 
 #include <OstrelMessages.h>
 
@@ -304,7 +305,10 @@ void PlaybackWidget::slot_backToPlayback(const int &winId)
         = connect(m_pVideo, &FormPlaybackVideoWidget::showtime, m_pSearch, &FormRecordSearchWidget::slot_handleTime);
     emit treeEnabled(true);
     const quint32 time = m_pGrid->getUnitBeginTime(winId);
-    if (time != 0)
-        emit locateTime(time);
     m_pStack->setCurrentIndex(0);
+    if (time != 0) {
+        emit locateTime(time);
+        // Entering the grid paused normal playback: it resumes there.
+        m_pVideo->controlBar()->slot_play();
+    }
 }
