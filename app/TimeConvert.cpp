@@ -56,3 +56,9 @@ void TimeConvert::secondsToDateTime(quint32 seconds, QDateTime &dateTime) const
         break;
     }
 }
+
+qint64 TimeConvert::currentMSecsSinceEpoch() const
+{
+    const QDateTime origin(QDate(1970, 1, 1), QTime(0, 0, 0, 0), Qt::LocalTime);
+    return origin.msecsTo(QDateTime::currentDateTime());
+}

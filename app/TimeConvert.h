@@ -25,4 +25,9 @@ public:
     // is left as it was. Safe on any thread (no shared breakdown buffer):
     // stream threads convert download progress with it.
     void secondsToDateTime(quint32 seconds, QDateTime &dateTime) const;
+
+    // Milliseconds from 1970-01-01 00:00:00.000 local time to now (local
+    // wall clock on both ends). Only for throttling mouse moves: it jumps
+    // with the clock.
+    qint64 currentMSecsSinceEpoch() const;
 };

@@ -68,3 +68,30 @@ function(corvane_add_benchmark name)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
+
+# corvane_add_qtest_variant(<test> <suffix> ENVIRONMENT <NAME=value...>
+#                           [LABELS <labels...>] [TIMEOUT <seconds>])
+#
+# Runs the program of an existing corvane_add_qtest a second time as the
+# test <test>_<suffix>, with extra environment (e.g. TZ=Asia/Shanghai for
+# code that must not depend on the machine's time zone).
+function(corvane_add_qtest_variant test suffix)
+    if(NOT CORVANE_BUILD_TESTS OR NOT TARGET ${test})
+        return()
+    endif()
+    cmake_parse_arguments(V "" "TIMEOUT" "ENVIRONMENT;LABELS" ${ARGN})
+    if(NOT V_TIMEOUT)
+        set(V_TIMEOUT 300)
+    endif()
+    set(name ${test}_${suffix})
+    add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${test}>)
+    if("xvfb" IN_LIST V_LABELS)
+        set(platform xcb)
+    else()
+        set(platform offscreen)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${V_TIMEOUT}
+        LABELS "${V_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
+endfunction()

@@ -32,6 +32,14 @@ ControlArgs ControlArgs::parse(const QStringList &words)
         const QString name = word.mid(2);
         if (isFlag(name)) {
             args.m_options.insert(name, QString());
+        } else if (name == QLatin1String("add")) {
+            // "--add BEGIN END": two values, kept joined by a line feed.
+            if (i + 2 >= words.size()) {
+                args.m_errorText = QStringLiteral("option --add needs a begin and an end");
+                return args;
+            }
+            args.m_options.insert(name, words.at(i + 1) + QLatin1Char('\n') + words.at(i + 2));
+            i += 2;
         } else if (i + 1 < words.size()) {
             args.m_options.insert(name, words.at(++i));
         } else {

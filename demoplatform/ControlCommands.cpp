@@ -8,6 +8,9 @@
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
+#include "RecordQueries.h"
+#include "RecordSegmentStore.h"
+#include "RequestRouter.h"
 #include "RecordSegment.h"
 #include "StreamPictureRenderer.h"
 #include "StreamProfile.h"
@@ -72,6 +75,7 @@ QJsonObject ControlCommands::run(const QStringList &words)
         { "render", &ControlCommands::render },
         { "talk", &ControlCommands::talk },
         { "clock", &ControlCommands::clock },
+        { "records", &ControlCommands::records },
     };
     for (const auto &command : commands) {
         if (args.command() == QLatin1String(command.name))
@@ -287,6 +291,39 @@ QJsonObject ControlCommands::streamOpenFail(const ControlArgs &args)
         return failure(
             QStringLiteral("stream-open-fail needs --channel, a negative --code and --times T >= 0"));
     m_engine.streams().failOpens(args.value(QStringLiteral("channel")), code, times);
+    return success();
+}
+
+// "records --channel U (--add BEGIN END [--kind K] | --clear [--day D])":
+// stages exact record segments of a channel (times "yyyy-MM-dd HH:mm:ss",
+// kind 1 by default); from then on its days, segments and streams are the
+// staged ones. --clear drops them all, or those touching day D
+// ("yyyy-MM-dd").
+QJsonObject ControlCommands::records(const ControlArgs &args)
+{
+    const QString channel = args.value(QStringLiteral("channel"));
+    if (channel.isEmpty() || args.has(QStringLiteral("add")) == args.has(QStringLiteral("clear")))
+        return failure(QStringLiteral("records needs --channel and either --add BEGIN END or --clear"));
+    RecordSegmentStore &store = m_engine.router().records().segments();
+    if (args.has(QStringLiteral("clear"))) {
+        QDate day;
+        if (args.has(QStringLiteral("day"))) {
+            day = QDate::fromString(args.value(QStringLiteral("day")), QStringLiteral("yyyy-MM-dd"));
+            if (!day.isValid())
+                return failure(QStringLiteral("records: --day is not yyyy-MM-dd"));
+        }
+        store.clearStaged(channel, day);
+        return success();
+    }
+    const QStringList times = args.value(QStringLiteral("add")).split(QLatin1Char('\n'));
+    bool kindOk = true;
+    RecordSegment segment;
+    segment.begin = recordtime::fromText(times.value(0));
+    segment.end = recordtime::fromText(times.value(1));
+    segment.recordType = int(args.number(QStringLiteral("kind"), 1, &kindOk));
+    if (!segment.begin.isValid() || !segment.end.isValid() || segment.end <= segment.begin || !kindOk)
+        return failure(QStringLiteral("records: --add needs two times in order and an integer --kind"));
+    store.stageSegment(channel, segment);
     return success();
 }
 

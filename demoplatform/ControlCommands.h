@@ -50,6 +50,7 @@ private:
     QJsonObject render(const ControlArgs &args);
     QJsonObject talk(const ControlArgs &args);
     QJsonObject clock(const ControlArgs &args);
+    QJsonObject records(const ControlArgs &args);
 
     PlatformEngine &m_engine;
     QHash<QString, ControlHandler> m_moduleCommands;

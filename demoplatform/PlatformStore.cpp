@@ -380,7 +380,10 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
             ChannelRow c;
             c.deviceId = deviceId;
             c.uid = uid + QStringLiteral("_%1").arg(n, 3, 10, QLatin1Char('0'));
-            c.name = QStringLiteral("%1 CH%2").arg(d.value(QLatin1String("name")).toString()).arg(n);
+            // "channelNames": channel number -> its own name.
+            c.name = d.value(QLatin1String("channelNames")).toObject().value(QString::number(n)).toString();
+            if (c.name.isEmpty())
+                c.name = QStringLiteral("%1 CH%2").arg(d.value(QLatin1String("name")).toString()).arg(n);
             c.number = n;
             c.state = state;
             c.typeId = channelTypes.value(QString::number(n)).toInt(1);

@@ -62,6 +62,9 @@ int RecordQueries::queryDates(
         return -7014;
     answer.year = request.year;
     answer.month = request.month;
+    // The answer names its channel, so that a page asking for several
+    // channels can tell the answers apart.
+    answer.setChannelUID(request.getChannelUID());
     for (const QString &day :
         segments().recordDays(uid, request.year, request.month, typesOf(request.getListRecordType())))
         answer.record_days.push_back(day.rightRef(2).toInt());

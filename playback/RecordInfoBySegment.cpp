@@ -2,6 +2,9 @@
 
 void RecordInfoBySegment::registerMetaType()
 {
-    static const int id = qRegisterMetaType<RecordInfoBySegment>("RecordInfoBySegment");
-    Q_UNUSED(id)
+    static const int ids[] = { qRegisterMetaType<RecordInfoBySegment>("RecordInfoBySegment"),
+        qRegisterMetaType<QVector<RecordInfoBySegment>>("QVector<RecordInfoBySegment>"),
+        qRegisterMetaType<RecordList>("RecordList"),
+        qRegisterMetaType<QVector<RecordList>>("QVector<RecordList>") };
+    Q_UNUSED(ids)
 }

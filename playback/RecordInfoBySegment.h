@@ -23,8 +23,9 @@ struct RecordInfoBySegment {
     int totalCount = 0; // returned
     QVector<RecordList> segments; // the answer
 
-    // Registers the type under the name "RecordInfoBySegment". Idempotent
-    // and thread-safe.
+    // Registers the type under the name "RecordInfoBySegment", and the
+    // vectors "QVector<RecordInfoBySegment>" (download requests) and
+    // "QVector<RecordList>". Idempotent and thread-safe.
     static void registerMetaType();
 };
 

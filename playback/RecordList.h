@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // One recorded segment of one channel, as the playback pages hold it. Time
@@ -13,3 +14,5 @@ struct RecordList {
     int platformValue2 = 0; // copied unchanged from the platform's record
     int platformValue3 = 0; // filled from the query's queryOption by the platform
 };
+
+Q_DECLARE_METATYPE(RecordList)

@@ -153,6 +153,9 @@ void NavigationWidget::initForm()
         m_backupWindow = FunctionPageRegistry::createBackupWindow(this);
         connect(this, SIGNAL(download(QString, QString, QString)), m_backupWindow,
             SLOT(slot_download(QString, QString, QString)));
+        RecordInfoBySegment::registerMetaType();
+        connect(this, SIGNAL(download(QVector<RecordInfoBySegment>)), m_backupWindow,
+            SLOT(slot_download(QVector<RecordInfoBySegment>)));
         m_backupWindow->hide();
     }
 
@@ -175,7 +178,10 @@ void NavigationWidget::initForm()
     connect(m_tabWidget, &TabWidget::newTab, this, &NavigationWidget::slot_newTab);
     connect(m_tabWidget, &TabWidget::signalEnterUserWidget, this, &NavigationWidget::slotEnterUserWidget);
     connect(m_tabWidget, &TabWidget::signalLeaveUserWidget, this, &NavigationWidget::slotLeaveUserWidget);
-    connect(m_tabWidget, &TabWidget::download, this, &NavigationWidget::slot_download);
+    connect(m_tabWidget, QOverload<const QString &, const QString &, const QString &>::of(&TabWidget::download),
+        this, QOverload<const QString &, const QString &, const QString &>::of(&NavigationWidget::slot_download));
+    connect(m_tabWidget, QOverload<const QVector<RecordInfoBySegment> &>::of(&TabWidget::download), this,
+        QOverload<const QVector<RecordInfoBySegment> &>::of(&NavigationWidget::slot_download));
     connect(m_tabWidget, &TabWidget::lockscreen, this, &NavigationWidget::slot_Lockscreen);
     connectSystemPanel();
 
@@ -404,6 +410,18 @@ void NavigationWidget::slot_download(
     if (!AppConfigHelper::getInstance()->getPopupBackupWndFlag())
         showDownloadWindow();
     emit download(channelUid, beginTime, endTime);
+}
+
+void NavigationWidget::slot_download(const QVector<RecordInfoBySegment> &records)
+{
+    if (!m_backupWindow) {
+        qInfo() << "NavigationWidget::slot_download no backup window, the playback download is dropped, records ="
+                << records.size();
+        return;
+    }
+    if (!AppConfigHelper::getInstance()->getPopupBackupWndFlag())
+        showDownloadWindow();
+    emit download(records);
 }
 
 void NavigationWidget::slot_maximize()

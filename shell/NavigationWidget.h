@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordInfoBySegment.h"
+
 #include "AppTranslationHelper.h"
 #include "BaseWidget.h"
 
@@ -98,6 +100,8 @@ public slots:
     void slot_moveDistance(QPoint screenPos, QPoint windowPos);
     void slotLogoutNotifyReceived(int reason);
     void slot_download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+    // Without a backup window the request is logged and dropped.
+    void slot_download(const QVector<RecordInfoBySegment> &records);
     void slot_SwitchAct();
     void slot_SwitchAppTranslation();
     void slot_Help();
@@ -125,6 +129,7 @@ signals:
     void snapshoot();
     void ctrlRecord();
     void download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+    void download(const QVector<RecordInfoBySegment> &records);
     void saveAllConfigParam();
     void wndChanged();
 

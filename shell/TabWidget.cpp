@@ -69,6 +69,7 @@ const PageWire kPageWires[] = {
     { kPreviewId, false, SIGNAL(lockscreen()), SIGNAL(lockscreen()) },
     { 2, true, SIGNAL(fullScreen()), SLOT(slot_fullScreen()) },
     { 2, false, SIGNAL(lockscreen()), SIGNAL(lockscreen()) },
+    { 2, false, SIGNAL(download(QVector<RecordInfoBySegment>)), SIGNAL(download(QVector<RecordInfoBySegment>)) },
     { 8, false, SIGNAL(download(QString, QString, QString)), SIGNAL(download(QString, QString, QString)) },
     { 8, false, SIGNAL(lockscreen()), SIGNAL(lockscreen()) },
     { 11, false, SIGNAL(download(QString, QString, QString)), SIGNAL(download(QString, QString, QString)) },

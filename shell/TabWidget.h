@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordInfoBySegment.h"
+
 #include "BaseWidget.h"
 
 #include <QPointer>
@@ -88,6 +90,8 @@ signals:
     void ctrlRecord();
     void lockscreen();
     void download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+    // The playback page's cut ranges.
+    void download(const QVector<RecordInfoBySegment> &records);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -129,8 +129,8 @@ void TestTimeConvert::eightThreadsConvertAtOnce()
             ++started;
             while (started.load() < 8)
                 QThread::yieldCurrentThread();
-            for (quint32 i = 0; i < 20000; ++i) {
-                const quint32 seconds = i * 214748u + quint32(t) * 26843545u + i % 86400u;
+            for (quint32 i = 0; i < 100000; ++i) {
+                const quint32 seconds = i * 42949u + quint32(t) * 26843545u + i % 86400u;
                 QDateTime converted;
                 TimeConvert::getInstance()->secondsToDateTime(seconds, converted);
                 const QDateTime expected = QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);

@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 QMutex planMutex; // guards every store's plan table
 
@@ -46,13 +48,59 @@ RecordPlan RecordSegmentStore::planOf(const QString &channelUid) const
 
 bool RecordSegmentStore::hasRecorded(const QString &channelUid) const
 {
+    QVector<RecordSegment> staged;
+    if (stagedOf(channelUid, staged))
+        return !staged.isEmpty();
     return planOf(channelUid).kind != RecordPlan::Kind::Never;
+}
+
+void RecordSegmentStore::stageSegment(const QString &channelUid, const RecordSegment &segment)
+{
+    QMutexLocker lock(&m_stagedMutex);
+    QVector<RecordSegment> &staged = m_staged[channelUid];
+    auto at = std::lower_bound(staged.begin(), staged.end(), segment,
+        [](const RecordSegment &a, const RecordSegment &b) { return a.begin < b.begin; });
+    staged.insert(at, segment);
+}
+
+void RecordSegmentStore::clearStaged(const QString &channelUid, const QDate &day)
+{
+    QMutexLocker lock(&m_stagedMutex);
+    QVector<RecordSegment> &staged = m_staged[channelUid];
+    if (!day.isValid()) {
+        staged.clear();
+        return;
+    }
+    const QDateTime dayBegin(day, QTime(0, 0), Qt::UTC);
+    const QDateTime dayEnd = dayBegin.addDays(1);
+    staged.erase(std::remove_if(staged.begin(), staged.end(),
+                     [&](const RecordSegment &s) { return s.end > dayBegin && s.begin < dayEnd; }),
+        staged.end());
+}
+
+bool RecordSegmentStore::stagedOf(const QString &channelUid, QVector<RecordSegment> &out) const
+{
+    QMutexLocker lock(&m_stagedMutex);
+    auto it = m_staged.constFind(channelUid);
+    if (it == m_staged.constEnd())
+        return false;
+    out = it.value();
+    return true;
 }
 
 QVector<RecordSegment> RecordSegmentStore::segments(const QString &channelUid, const QDateTime &begin,
     const QDateTime &end, const QVector<int> &recordTypes) const
 {
     QVector<RecordSegment> found;
+    QVector<RecordSegment> staged;
+    if (stagedOf(channelUid, staged)) {
+        for (const RecordSegment &segment : qAsConst(staged)) {
+            if (begin.isValid() && end.isValid() && segment.end > begin && segment.begin <= end
+                && isWanted(segment, recordTypes))
+                found.append(segment);
+        }
+        return found;
+    }
     const RecordPlan plan = planOf(channelUid);
     if (plan.kind == RecordPlan::Kind::Never || !begin.isValid() || !end.isValid() || end < begin)
         return found;
@@ -95,6 +143,18 @@ QStringList RecordSegmentStore::recordDays(
     const QDate first(year, month, 1);
     if (!first.isValid())
         return days;
+    QVector<RecordSegment> staged;
+    if (stagedOf(channelUid, staged)) {
+        for (QDate day = first; day.month() == month; day = day.addDays(1)) {
+            const QDateTime dayBegin(day, QTime(0, 0), Qt::UTC);
+            const QDateTime dayEnd = dayBegin.addDays(1);
+            if (std::any_of(staged.begin(), staged.end(), [&](const RecordSegment &s) {
+                    return s.end > dayBegin && s.begin < dayEnd && isWanted(s, recordTypes);
+                }))
+                days.append(day.toString("yyyy-MM-dd"));
+        }
+        return days;
+    }
     const RecordPlan plan = planOf(channelUid);
     const QDateTime now = m_now();
     for (QDate day = first; day.month() == month; day = day.addDays(1)) {

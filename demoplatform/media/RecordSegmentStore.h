@@ -3,6 +3,7 @@
 #include "RecordSegment.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
 
 #include <functional>
@@ -31,6 +32,13 @@ public:
     void setDefaultPlan(const RecordPlan &plan);
     RecordPlan defaultPlan() const;
     bool hasRecorded(const QString &channelUid) const;
+    // Staged segments replace a channel's plan from the first staging on:
+    // its days, segments and streams are then exactly the staged ones.
+    // Staging runs on the engine thread while record streams read.
+    void stageSegment(const QString &channelUid, const RecordSegment &segment);
+    // Drops the channel's staged segments (those touching day, when valid);
+    // the channel stays staged, so it may be left without records.
+    void clearStaged(const QString &channelUid, const QDate &day = QDate());
 
     // Segments overlapping [begin, end], ascending. recordTypes empty or
     // holding 0: every kind.
@@ -49,8 +57,12 @@ public:
 
 private:
     RecordPlan planOf(const QString &channelUid) const;
+    // False for a channel that was never staged.
+    bool stagedOf(const QString &channelUid, QVector<RecordSegment> &out) const;
 
     const std::function<QDateTime()> m_now;
     QHash<QString, RecordPlan> m_plans;
     RecordPlan m_defaultPlan { RecordPlan::Kind::Never };
+    mutable QMutex m_stagedMutex;
+    QHash<QString, QVector<RecordSegment>> m_staged; // ascending by begin
 };

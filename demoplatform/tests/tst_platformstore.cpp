@@ -38,6 +38,7 @@ private slots:
     void restrictedRoleSeesSomeChannelsOnly();
     void addDevicesGivesTheRoleEveryPrivilege();
     void singleChannelDeviceSharesItsState();
+    void fixtureNamesSomeChannels();
     void otherSchemaVersionIsRefused();
     void malformedFixtureIsRefused();
     void passwordHashMatchesLibcrypto_data();
@@ -221,6 +222,16 @@ void TestPlatformStore::singleChannelDeviceSharesItsState()
     QCOMPARE(channel.state, 0);
     QVERIFY(m_store->setOnline(QStringLiteral("no-such-uid"), 1).isEmpty());
     QCOMPARE(m_store->setOnline(QStringLiteral("DEV00002_003"), 1).first().isChannel, true);
+}
+
+// A device entry may name channels; the others keep "<device> CHn".
+void TestPlatformStore::fixtureNamesSomeChannels()
+{
+    ChannelRow channel;
+    QVERIFY(m_store->channelByUid(QStringLiteral("DEV00009_004"), channel));
+    QCOMPARE(channel.name, QStringLiteral("../Gate/North"));
+    QVERIFY(m_store->channelByUid(QStringLiteral("DEV00009_003"), channel));
+    QCOMPARE(channel.name, QStringLiteral("NVR2 9 CH3"));
 }
 
 void TestPlatformStore::otherSchemaVersionIsRefused()

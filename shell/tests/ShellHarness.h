@@ -2,6 +2,7 @@
 
 #include "BaseWidget.h"
 #include "PlatformHarness.h"
+#include "RecordInfoBySegment.h"
 
 #include <QPair>
 #include <QStringList>
@@ -52,6 +53,7 @@ signals:
     void lockscreen();
     void moveNavigatiomWidget();
     void download(const QString &channelUid, const QString &beginTime, const QString &endTime);
+    void download(const QVector<RecordInfoBySegment> &records);
 };
 
 // The shell's environment in a test: the demo platform with the client

@@ -24,6 +24,7 @@ class DateReceiver : public QObject
 public:
     QString responseClass;
     std::vector<int32_t> days;
+    QString channelUid;
     bool hasAnswer = false;
 
     bool event(QEvent *event) override
@@ -35,6 +36,7 @@ public:
         if (auto *response = dynamic_cast<OstrelQueryRecordDateResponseMessage *>(answer->m_pRespMsg)) {
             responseClass = QString::fromStdString(response->getClassName());
             days = response->record_days;
+            channelUid = QString::fromStdString(response->getChannelUID());
         }
         return true;
     }
@@ -174,6 +176,8 @@ void TestPlaybackManager::datesAnswerAsEvent()
     DateReceiver receiver;
     QVERIFY(m_manager->queryRecordDateAsync(thisMonth(kRecordingChannel, &receiver)));
     QVERIFY(PlatformHarness::waitFor([&] { return receiver.hasAnswer; }));
+    // The answer names the channel it belongs to.
+    QCOMPARE(receiver.channelUid, QString(kRecordingChannel));
     QCOMPARE(receiver.responseClass, QStringLiteral("OstrelQueryRecordDateResponseMessage"));
     QVERIFY(std::find(receiver.days.begin(), receiver.days.end(), QDate::currentDate().day())
         != receiver.days.end());

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AppQuitTaskExec.h"
+#include "BackupManager.h"
+#include "BackupTaskInfo.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+class RecordInfoBySegment;
+
+// The backup tasks of the process, one list shared by the backup dialogs of
+// every navigation window, so each dialog shows a task's true state and one
+// range never downloads twice. It owns the running tasks (restored Paused
+// from BackupConfig.xml at its creation), the finished tasks, the engine
+// (BackupManager) that runs at most kMaxRunning of them at once, and it
+// receives the engine's progress (1005) and failure (1006) events. At quit
+// and restart it stops every download and closes its files.
+// GUI thread only.
+class BackupTaskList : public QObject, public AppQuitTaskExec
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxRunning = 4;
+    static constexpr qint64 kMaxFileSizeMb = 128;
+
+    // The process's list, made on first use.
+    static BackupTaskList *instance();
+
+    explicit BackupTaskList(QObject *parent = nullptr);
+    ~BackupTaskList() override;
+
+    // Tasks of a download request: one per valid range of each record, or of
+    // the three texts. Requests naming no known channel, a channel without
+    // display name or an invalid range are skipped with a log line.
+    static QVector<BackupTaskInfo> tasksOf(const QVector<RecordInfoBySegment> &records);
+    static QVector<BackupTaskInfo> tasksOf(const QString &channelUid, const QString &beginTime,
+        const QString &endTime);
+
+    // Running tasks.
+    const QVector<BackupTaskInfo> &tasks() const { return m_tasks; }
+    void addTasks(const QVector<BackupTaskInfo> &incoming);
+    void startWaitingTasks();
+    void setTaskStatus(const QString &id, const QString &text);
+    void updateTaskProgress(const QString &id, const QString &currentTime, int percent);
+    void markTaskFailed(const QString &id);
+    void stopTask(const QString &id, bool stopThread);
+    void removeTasks(const QStringList &ids);
+    // A copy of the first task with the id; an empty task when none.
+    BackupTaskInfo findTask(const QString &id) const;
+    int runningTaskCount() const;
+    // The buttons of the running-task page.
+    void continueTasks(const QStringList &ids);
+    void pauseTasks(const QStringList &ids);
+    void deleteTasks(const QStringList &ids);
+    void stopAllTasks(bool isQuitting);
+
+    // Finished tasks, read from the file at first use.
+    const QVector<BackupTaskInfo> &finishedTasks();
+    // Stores a finished task unless its range is already listed.
+    void addFinishedTask(const BackupTaskInfo &task);
+    void removeFinishedTasks(const QStringList &ids);
+    void reloadFinishedTasks();
+
+    BackupManager *manager() { return &m_manager; }
+
+    static QString waitingText();
+    static QString downloadingText();
+    static QString pausedText();
+
+    void execQuitTask(const bool &isQuitting) override;
+
+signals:
+    // Tasks were added or removed: tables fill again.
+    void tasksChanged();
+    // A task's status or progress changed.
+    void taskChanged(const QString &id);
+    void finishedTasksChanged();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    int indexOf(const QString &id) const;
+    void setTaskState(int index, int state, const QString &text);
+    void handleProgress(QEvent *event);
+    void handleFailure(QEvent *event);
+
+    QVector<BackupTaskInfo> m_tasks;
+    QVector<BackupTaskInfo> m_finished;
+    bool m_isFinishedRead = false;
+    BackupManager m_manager;
+};

@@ -1,0 +1,38 @@
+#include "RecordBarTextItem.h"
+
+#include <QBrush>
+#include <QGraphicsScene>
+#include <QPainter>
+
+RecordBarTextItem::RecordBarTextItem()
+{
+    setBrush(QBrush(Qt::white));
+}
+
+void RecordBarTextItem::setRowText(const QString &text, const QRectF &row)
+{
+    QFont font = scene() ? scene()->font() : QFont();
+    font.setPixelSize(12);
+    setFont(font);
+    setText(text);
+    setBrush(QBrush(Qt::white));
+    setPos(15, row.top() + (row.height() - boundingRect().height()) / 2);
+}
+
+void RecordBarTextItem::placeAt(const QRectF &row)
+{
+    setPos(15, row.top());
+}
+
+void RecordBarTextItem::setLabelColor(const QColor &color)
+{
+    setBrush(QBrush(color));
+}
+
+void RecordBarTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    if (text().isEmpty())
+        return;
+    painter->fillRect(boundingRect(), QColor(QStringLiteral("#303035")));
+    QGraphicsSimpleTextItem::paint(painter, option, widget);
+}
