@@ -10,14 +10,16 @@ QDateTime at(const char *text)
     return recordtime::fromText(QString::fromLatin1(text));
 }
 
-RecordSegmentStore fixtureStore()
-{
-    RecordSegmentStore store([] { return kNow; });
-    store.setPlan("cam-recording", RecordPlan {});
-    store.setPlan("cam-last-month", RecordPlan { RecordPlan::Kind::PreviousMonthOnly });
-    store.setPlan("cam-never", RecordPlan { RecordPlan::Kind::Never });
-    return store;
-}
+// The store holds a mutex, so the fixture is made in place.
+struct FixtureStore : RecordSegmentStore {
+    FixtureStore()
+        : RecordSegmentStore([] { return kNow; })
+    {
+        setPlan("cam-recording", RecordPlan {});
+        setPlan("cam-last-month", RecordPlan { RecordPlan::Kind::PreviousMonthOnly });
+        setPlan("cam-never", RecordPlan { RecordPlan::Kind::Never });
+    }
+};
 } // namespace
 
 class TestRecordSegmentStore : public QObject
@@ -51,7 +53,7 @@ void TestRecordSegmentStore::timeTextsAreReadAsUtc()
 
 void TestRecordSegmentStore::lastDaysAreContinuousUpToNow()
 {
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     const QVector<RecordSegment> week
         = store.segments("cam-recording", at("2026-12-07 00:00:00"), at("2026-12-13 23:59:59"));
     QVERIFY(!week.isEmpty());
@@ -69,7 +71,7 @@ void TestRecordSegmentStore::lastDaysAreContinuousUpToNow()
 
 void TestRecordSegmentStore::olderDaysHaveKindsGapsAndEmptyDays()
 {
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     int emptyDays = 0, gaps = 0;
     QSet<int> kinds;
     for (QDate day(2026, 10, 20); day < QDate(2026, 12, 6); day = day.addDays(1)) {
@@ -93,8 +95,8 @@ void TestRecordSegmentStore::olderDaysHaveKindsGapsAndEmptyDays()
 void TestRecordSegmentStore::segmentsAreTheSameAtEveryCall()
 {
     const QDateTime begin = at("2026-11-01 00:00:00"), end = at("2026-11-30 23:59:59");
-    QCOMPARE(fixtureStore().segments("cam-recording", begin, end),
-        fixtureStore().segments("cam-recording", begin, end));
+    QCOMPARE(FixtureStore().segments("cam-recording", begin, end),
+        FixtureStore().segments("cam-recording", begin, end));
 }
 
 void TestRecordSegmentStore::recordDaysFollowThePlans_data()
@@ -114,12 +116,12 @@ void TestRecordSegmentStore::recordDaysFollowThePlans()
     QFETCH(QString, channel);
     QFETCH(int, month);
     QFETCH(bool, hasDays);
-    QCOMPARE(!fixtureStore().recordDays(channel, 2026, month).isEmpty(), hasDays);
+    QCOMPARE(!FixtureStore().recordDays(channel, 2026, month).isEmpty(), hasDays);
 }
 
 void TestRecordSegmentStore::recordDaysMatchTheSegments()
 {
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     QStringList expected;
     for (QDate day(2026, 12, 1); day.month() == 12; day = day.addDays(1)) {
         const QDateTime begin(day, QTime(0, 0), Qt::UTC);
@@ -134,7 +136,7 @@ void TestRecordSegmentStore::recordDaysMatchTheSegments()
 
 void TestRecordSegmentStore::pagesAddUpToTheTotal()
 {
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     const QDateTime begin = at("2026-10-15 00:00:00"), end = at("2026-12-13 23:59:59");
     const RecordSegmentStore::Page first = store.page("cam-recording", begin, end, { 0 }, 0, 500);
     QCOMPARE(first.pageNo, 1);
@@ -151,7 +153,7 @@ void TestRecordSegmentStore::pagesAddUpToTheTotal()
 
 void TestRecordSegmentStore::recordTypesFilter()
 {
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     const QDateTime begin = at("2026-12-07 00:00:00"), end = at("2026-12-13 23:59:59");
     const QVector<RecordSegment> alarms = store.segments("cam-recording", begin, end, { 2 });
     QVERIFY(!alarms.isEmpty());
@@ -165,7 +167,7 @@ void TestRecordSegmentStore::recordTypesFilter()
 // of the generator must not move them.
 void TestRecordSegmentStore::generatedSegmentsKeepTheirTimes()
 {
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     const QVector<RecordSegment> day
         = store.segments("cam-recording", at("2026-11-02 00:00:00"), at("2026-11-02 23:59:59"));
     QStringList texts;
@@ -199,7 +201,7 @@ void TestRecordSegmentStore::latestSegmentIsTheLastOfTheWindow()
     QFETCH(QString, channel);
     QFETCH(QDateTime, begin);
     QFETCH(QDateTime, end);
-    const RecordSegmentStore store = fixtureStore();
+    const FixtureStore store;
     const QVector<RecordSegment> all = store.segments(channel, begin, end);
     RecordSegment latest;
     QCOMPARE(store.latestSegment(channel, begin, end, latest), !all.isEmpty());
