@@ -34,6 +34,7 @@ private slots:
     void recordDaysMatchTheSegments();
     void pagesAddUpToTheTotal();
     void recordTypesFilter();
+    void stagedSegmentsReplaceThePlan();
 };
 
 void TestRecordSegmentStore::timeTextsAreReadAsUtc()
@@ -155,6 +156,24 @@ void TestRecordSegmentStore::recordTypesFilter()
     for (const RecordSegment &segment : alarms)
         QCOMPARE(segment.recordType, 2);
     QCOMPARE(store.segments("cam-recording", begin, end, { 0 }), store.segments("cam-recording", begin, end));
+}
+
+void TestRecordSegmentStore::stagedSegmentsReplaceThePlan()
+{
+    RecordSegmentStore store = fixtureStore();
+    store.stageSegment("cam-recording", RecordSegment { at("2026-05-05 10:00:00"), at("2026-05-05 11:00:00"), 2 });
+    store.stageSegment("cam-recording", RecordSegment { at("2026-05-03 10:00:00"), at("2026-05-03 10:30:00"), 1 });
+    QCOMPARE(store.recordDays("cam-recording", 2026, 5), QStringList({ "2026-05-03", "2026-05-05" }));
+    const QVector<RecordSegment> may = store.segments("cam-recording", at("2026-05-01 00:00:00"), at("2026-05-31 00:00:00"));
+    QCOMPARE(may.size(), 2);
+    QCOMPARE(may.first().begin, at("2026-05-03 10:00:00"));
+    QCOMPARE(may.last().recordType, 2);
+    // The plan's own days are gone.
+    QVERIFY(store.recordDays("cam-recording", 2026, 12).isEmpty());
+    store.clearStaged("cam-recording", QDate(2026, 5, 3));
+    QCOMPARE(store.recordDays("cam-recording", 2026, 5), QStringList({ "2026-05-05" }));
+    store.clearStaged("cam-recording");
+    QVERIFY(!store.hasRecorded("cam-recording"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSegmentStore)
