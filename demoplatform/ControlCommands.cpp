@@ -304,7 +304,8 @@ QJsonObject ControlCommands::records(const ControlArgs &args)
     const QString channel = args.value(QStringLiteral("channel"));
     if (channel.isEmpty() || args.has(QStringLiteral("add")) == args.has(QStringLiteral("clear")))
         return failure(QStringLiteral("records needs --channel and either --add BEGIN END or --clear"));
-    RecordSegmentStore &store = m_engine.router().records().segments();
+    // The queries and the record streams keep a store each.
+    RecordSegmentStore *stores[] = { &m_engine.router().records().segments(), &m_engine.streams().recordSegments() };
     if (args.has(QStringLiteral("clear"))) {
         QDate day;
         if (args.has(QStringLiteral("day"))) {
@@ -312,7 +313,8 @@ QJsonObject ControlCommands::records(const ControlArgs &args)
             if (!day.isValid())
                 return failure(QStringLiteral("records: --day is not yyyy-MM-dd"));
         }
-        store.clearStaged(channel, day);
+        for (RecordSegmentStore *store : stores)
+            store->clearStaged(channel, day);
         return success();
     }
     const QStringList times = args.value(QStringLiteral("add")).split(QLatin1Char('\n'));
@@ -323,7 +325,8 @@ QJsonObject ControlCommands::records(const ControlArgs &args)
     segment.recordType = int(args.number(QStringLiteral("kind"), 1, &kindOk));
     if (!segment.begin.isValid() || !segment.end.isValid() || segment.end <= segment.begin || !kindOk)
         return failure(QStringLiteral("records: --add needs two times in order and an integer --kind"));
-    store.stageSegment(channel, segment);
+    for (RecordSegmentStore *store : stores)
+        store->stageSegment(channel, segment);
     return success();
 }
 

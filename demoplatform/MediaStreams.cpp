@@ -71,6 +71,11 @@ QVector<MediaStreams::LiveRelay> MediaStreams::liveRelays() const
     return relays;
 }
 
+RecordSegmentStore &MediaStreams::recordSegments()
+{
+    return m_records.segments();
+}
+
 MediaStreams::~MediaStreams()
 {
     m_isClosing = true; // the engine's journal is gone by now

@@ -26,6 +26,8 @@ namespace zizari {
 struct WireEnvelope;
 }
 
+class RecordSegmentStore;
+
 namespace demo {
 
 class PlatformSession;
@@ -66,6 +68,9 @@ public:
     // A stream envelope from the client: a talk frame.
     void onStreamEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSessionClosed(PlatformSession *session);
+    // The record segments the record streams play (staged by "ctl records"
+    // together with those of the record queries).
+    RecordSegmentStore &recordSegments();
 
     // What a stream of the channel looks like, as the fixture says.
     StreamProfile profile(const QString &channelUid, int streamId) const;

@@ -54,6 +54,15 @@ bool RecordSegmentStore::hasRecorded(const QString &channelUid) const
     return planOf(channelUid).kind != RecordPlan::Kind::Never;
 }
 
+RecordSegmentStore::RecordSegmentStore(const RecordSegmentStore &other)
+    : m_now(other.m_now)
+    , m_plans(other.m_plans)
+    , m_defaultPlan(other.m_defaultPlan)
+{
+    QMutexLocker lock(&other.m_stagedMutex);
+    m_staged = other.m_staged;
+}
+
 void RecordSegmentStore::stageSegment(const QString &channelUid, const RecordSegment &segment)
 {
     QMutexLocker lock(&m_stagedMutex);

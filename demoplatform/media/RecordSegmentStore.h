@@ -26,6 +26,8 @@ public:
 
     // now: the store's clock, by default the local wall-clock time held as UTC.
     explicit RecordSegmentStore(std::function<QDateTime()> now = recordtime::wallClockNow);
+    // Copies the plans and the staged segments (the lock is the copy's own).
+    RecordSegmentStore(const RecordSegmentStore &other);
 
     void setPlan(const QString &channelUid, const RecordPlan &plan);
     // The plan of channels without one of their own; by default they never recorded.

@@ -66,7 +66,14 @@ void FormGridWidget::initForm()
         m_pVideoSubWinFactory->insertSubWin(k, window);
         connect(unit, &FormGridUnit::doubleClickItem, this, &FormGridWidget::slot_doubleClickItem);
         connect(unit, &FormGridUnit::selectItem, this, &FormGridWidget::slot_selectItem);
-        connect(unit, &FormGridUnit::connectSuccess, this, &FormGridWidget::slot_reloaddingPixmap);
+        connect(unit, &FormGridUnit::connectSuccess, this, [this, window] {
+            // Window 1's stream also reports playing after a locate; only
+            // a reopen waits for that report, else a second fill would run
+            // beside the one a located picture continues.
+            if (window->isReportingStreamPlaying() && !m_pReopenUnit)
+                return;
+            slot_reloaddingPixmap();
+        });
         connect(unit, &FormGridUnit::locate, this, &FormGridWidget::locate);
         connect(window, &VideoSubWin::happenError, this, &FormGridWidget::slot_happenError);
     }
@@ -279,7 +286,9 @@ void FormGridWidget::slot_reloaddingPixmap()
         param.strEndTime = playbacktime::toText(segmentEnd);
         param.bWriteLog = false;
         param.bGridFlag = found->window()->isGridCell();
-        param.bOpenStream = false;
+        // The stop before the open hands window 1 a fresh grid player, whose
+        // decoder must be opened again.
+        param.bOpenStream = true;
         emit found->window()->play(param);
         m_ulStreamBegin = segmentBegin;
         m_ulStreamEnd = segmentEnd;

@@ -63,8 +63,11 @@ bool GridPixmapLabel::refreshPlayStatus(const int &status, const int &value)
             setPlaybackEnded(false);
         } else {
             setPlaybackEnded(false);
-            if (m_nWinId == 1)
+            if (m_nWinId == 1) {
+                m_bReportingStreamPlaying = true;
                 emit connectSuccess();
+                m_bReportingStreamPlaying = false;
+            }
         }
         break;
     default:

@@ -19,6 +19,9 @@ public:
     // True while the cell reports a failure of its own stream (not of a
     // located picture).
     bool isReportingStreamError() const { return m_bReportingStreamError; }
+    // True while the cell reports that its own stream plays (not that a
+    // located picture arrived).
+    bool isReportingStreamPlaying() const { return m_bReportingStreamPlaying; }
     // The page shown over the play rectangle: "unPlayed" or "playing".
     QString noVideoPage() const { return m_strNoVideoPage; }
 
@@ -48,5 +51,6 @@ private:
 
     bool m_bGridRefresh = false;
     bool m_bReportingStreamError = false;
+    bool m_bReportingStreamPlaying = false;
     QString m_strNoVideoPage = QStringLiteral("unPlayed");
 };

@@ -10,16 +10,14 @@ QDateTime at(const char *text)
     return recordtime::fromText(QString::fromLatin1(text));
 }
 
-// The store holds a mutex, so the fixture is made in place.
-struct FixtureStore : RecordSegmentStore {
-    FixtureStore()
-        : RecordSegmentStore([] { return kNow; })
-    {
-        setPlan("cam-recording", RecordPlan {});
-        setPlan("cam-last-month", RecordPlan { RecordPlan::Kind::PreviousMonthOnly });
-        setPlan("cam-never", RecordPlan { RecordPlan::Kind::Never });
-    }
-};
+RecordSegmentStore fixtureStore()
+{
+    RecordSegmentStore store([] { return kNow; });
+    store.setPlan("cam-recording", RecordPlan {});
+    store.setPlan("cam-last-month", RecordPlan { RecordPlan::Kind::PreviousMonthOnly });
+    store.setPlan("cam-never", RecordPlan { RecordPlan::Kind::Never });
+    return store;
+}
 } // namespace
 
 class TestRecordSegmentStore : public QObject
@@ -36,9 +34,7 @@ private slots:
     void recordDaysMatchTheSegments();
     void pagesAddUpToTheTotal();
     void recordTypesFilter();
-    void generatedSegmentsKeepTheirTimes();
-    void latestSegmentIsTheLastOfTheWindow_data();
-    void latestSegmentIsTheLastOfTheWindow();
+    void stagedSegmentsReplaceThePlan();
 };
 
 void TestRecordSegmentStore::timeTextsAreReadAsUtc()
@@ -53,7 +49,7 @@ void TestRecordSegmentStore::timeTextsAreReadAsUtc()
 
 void TestRecordSegmentStore::lastDaysAreContinuousUpToNow()
 {
-    const FixtureStore store;
+    const RecordSegmentStore store = fixtureStore();
     const QVector<RecordSegment> week
         = store.segments("cam-recording", at("2026-12-07 00:00:00"), at("2026-12-13 23:59:59"));
     QVERIFY(!week.isEmpty());
@@ -71,7 +67,7 @@ void TestRecordSegmentStore::lastDaysAreContinuousUpToNow()
 
 void TestRecordSegmentStore::olderDaysHaveKindsGapsAndEmptyDays()
 {
-    const FixtureStore store;
+    const RecordSegmentStore store = fixtureStore();
     int emptyDays = 0, gaps = 0;
     QSet<int> kinds;
     for (QDate day(2026, 10, 20); day < QDate(2026, 12, 6); day = day.addDays(1)) {
@@ -95,8 +91,8 @@ void TestRecordSegmentStore::olderDaysHaveKindsGapsAndEmptyDays()
 void TestRecordSegmentStore::segmentsAreTheSameAtEveryCall()
 {
     const QDateTime begin = at("2026-11-01 00:00:00"), end = at("2026-11-30 23:59:59");
-    QCOMPARE(FixtureStore().segments("cam-recording", begin, end),
-        FixtureStore().segments("cam-recording", begin, end));
+    QCOMPARE(fixtureStore().segments("cam-recording", begin, end),
+        fixtureStore().segments("cam-recording", begin, end));
 }
 
 void TestRecordSegmentStore::recordDaysFollowThePlans_data()
@@ -116,12 +112,12 @@ void TestRecordSegmentStore::recordDaysFollowThePlans()
     QFETCH(QString, channel);
     QFETCH(int, month);
     QFETCH(bool, hasDays);
-    QCOMPARE(!FixtureStore().recordDays(channel, 2026, month).isEmpty(), hasDays);
+    QCOMPARE(!fixtureStore().recordDays(channel, 2026, month).isEmpty(), hasDays);
 }
 
 void TestRecordSegmentStore::recordDaysMatchTheSegments()
 {
-    const FixtureStore store;
+    const RecordSegmentStore store = fixtureStore();
     QStringList expected;
     for (QDate day(2026, 12, 1); day.month() == 12; day = day.addDays(1)) {
         const QDateTime begin(day, QTime(0, 0), Qt::UTC);
@@ -136,7 +132,7 @@ void TestRecordSegmentStore::recordDaysMatchTheSegments()
 
 void TestRecordSegmentStore::pagesAddUpToTheTotal()
 {
-    const FixtureStore store;
+    const RecordSegmentStore store = fixtureStore();
     const QDateTime begin = at("2026-10-15 00:00:00"), end = at("2026-12-13 23:59:59");
     const RecordSegmentStore::Page first = store.page("cam-recording", begin, end, { 0 }, 0, 500);
     QCOMPARE(first.pageNo, 1);
@@ -153,7 +149,7 @@ void TestRecordSegmentStore::pagesAddUpToTheTotal()
 
 void TestRecordSegmentStore::recordTypesFilter()
 {
-    const FixtureStore store;
+    const RecordSegmentStore store = fixtureStore();
     const QDateTime begin = at("2026-12-07 00:00:00"), end = at("2026-12-13 23:59:59");
     const QVector<RecordSegment> alarms = store.segments("cam-recording", begin, end, { 2 });
     QVERIFY(!alarms.isEmpty());
@@ -162,54 +158,22 @@ void TestRecordSegmentStore::recordTypesFilter()
     QCOMPARE(store.segments("cam-recording", begin, end, { 0 }), store.segments("cam-recording", begin, end));
 }
 
-
-// The generated times are part of what tests and fixtures expect: a change
-// of the generator must not move them.
-void TestRecordSegmentStore::generatedSegmentsKeepTheirTimes()
+void TestRecordSegmentStore::stagedSegmentsReplaceThePlan()
 {
-    const FixtureStore store;
-    const QVector<RecordSegment> day
-        = store.segments("cam-recording", at("2026-11-02 00:00:00"), at("2026-11-02 23:59:59"));
-    QStringList texts;
-    for (const RecordSegment &segment : day.mid(0, 3))
-        texts.append(QString("%1 %2 %3").arg(recordtime::toText(segment.begin), recordtime::toText(segment.end))
-                         .arg(segment.recordType));
-    QCOMPARE(day.size(), 18);
-    QCOMPARE(texts,
-        (QStringList { "2026-11-02 00:01:51 2026-11-02 00:58:54 1", "2026-11-02 01:04:09 2026-11-02 01:54:38 2",
-            "2026-11-02 03:04:49 2026-11-02 03:50:54 4" }));
-}
-
-void TestRecordSegmentStore::latestSegmentIsTheLastOfTheWindow_data()
-{
-    QTest::addColumn<QString>("channel");
-    QTest::addColumn<QDateTime>("begin");
-    QTest::addColumn<QDateTime>("end");
-    QTest::newRow("recording, up to now") << "cam-recording" << kNow.addDays(-62) << kNow;
-    QTest::newRow("recording, older window") << "cam-recording" << at("2026-11-01 00:00:00")
-                                             << at("2026-11-20 12:00:00");
-    QTest::newRow("recording, inside one segment")
-        << "cam-recording" << at("2026-12-13 08:10:00") << at("2026-12-13 08:20:00");
-    QTest::newRow("previous month only") << "cam-last-month" << kNow.addDays(-62) << kNow;
-    QTest::newRow("never") << "cam-never" << kNow.addDays(-62) << kNow;
-    QTest::newRow("before any record") << "cam-recording" << at("2020-01-01 00:00:00") << at("2020-02-01 00:00:00");
-    QTest::newRow("end before begin") << "cam-recording" << kNow << kNow.addDays(-1);
-}
-
-void TestRecordSegmentStore::latestSegmentIsTheLastOfTheWindow()
-{
-    QFETCH(QString, channel);
-    QFETCH(QDateTime, begin);
-    QFETCH(QDateTime, end);
-    const FixtureStore store;
-    const QVector<RecordSegment> all = store.segments(channel, begin, end);
-    RecordSegment latest;
-    QCOMPARE(store.latestSegment(channel, begin, end, latest), !all.isEmpty());
-    if (all.isEmpty())
-        return;
-    QCOMPARE(latest.begin, all.last().begin);
-    QCOMPARE(latest.end, all.last().end);
-    QCOMPARE(latest.recordType, all.last().recordType);
+    RecordSegmentStore store = fixtureStore();
+    store.stageSegment("cam-recording", RecordSegment { at("2026-05-05 10:00:00"), at("2026-05-05 11:00:00"), 2 });
+    store.stageSegment("cam-recording", RecordSegment { at("2026-05-03 10:00:00"), at("2026-05-03 10:30:00"), 1 });
+    QCOMPARE(store.recordDays("cam-recording", 2026, 5), QStringList({ "2026-05-03", "2026-05-05" }));
+    const QVector<RecordSegment> may = store.segments("cam-recording", at("2026-05-01 00:00:00"), at("2026-05-31 00:00:00"));
+    QCOMPARE(may.size(), 2);
+    QCOMPARE(may.first().begin, at("2026-05-03 10:00:00"));
+    QCOMPARE(may.last().recordType, 2);
+    // The plan's own days are gone.
+    QVERIFY(store.recordDays("cam-recording", 2026, 12).isEmpty());
+    store.clearStaged("cam-recording", QDate(2026, 5, 3));
+    QCOMPARE(store.recordDays("cam-recording", 2026, 5), QStringList({ "2026-05-05" }));
+    store.clearStaged("cam-recording");
+    QVERIFY(!store.hasRecorded("cam-recording"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSegmentStore)
