@@ -78,8 +78,14 @@ int PlaybackClock::control(int code, const QString &playRecordTime, int speedCod
         m_stepsAsked = 0;
         return 0;
     case Continue:
+        // Continue is normal play: forward at 1x, as the client's bar shows
+        // it after play (a reversed or faster stream would contradict it).
         if (time.isValid())
             seek(time);
+        else if (m_direction < 0)
+            m_positionUs = secondUs(m_positionUs); // a turn starts on a key frame
+        m_direction = 1;
+        m_speed = 1.0;
         m_isPaused = false;
         return 0;
     case Locate:

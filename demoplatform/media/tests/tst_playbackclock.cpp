@@ -51,6 +51,7 @@ private slots:
     void speeds_data();
     void speeds();
     void reversePlaysKeyFramesBackwards();
+    void continueReturnsToNormalForwardPlay();
     void downloadDoesNotWait();
     void unknownCodesAreRefused();
 };
@@ -194,6 +195,32 @@ void TestPlaybackClock::reversePlaysKeyFramesBackwards()
     QCOMPARE(frames.at(3).timeStampUs, us("2026-12-01 10:00:59"));
     take(clock, 100);
     QCOMPARE(clock.next().step, PlaybackClock::Step::End);
+}
+
+void TestPlaybackClock::continueReturnsToNormalForwardPlay()
+{
+    for (const int speedCode : { 9, 11 }) {
+        PlaybackClock clock = clockOf();
+        clock.open(at("2026-12-01 10:05:02"));
+        take(clock, 3);
+        clock.control(PlaybackClock::ReverseSpeed, "", speedCode);
+        take(clock, 2);
+        QCOMPARE(clock.control(PlaybackClock::Continue, "", 0), 0);
+        QVERIFY(!clock.isReverse());
+        QCOMPARE(clock.speed(), 1.0);
+        const PlaybackClock::Next first = clock.next();
+        const PlaybackClock::Next second = clock.next();
+        QVERIFY(first.frame.isKey);
+        QCOMPARE(second.frame.timeStampUs - first.frame.timeStampUs, int64_t(40000));
+        QCOMPARE(second.delayUs, int64_t(40000));
+    }
+    // A faster forward stream is back at 1x too.
+    PlaybackClock clock = clockOf();
+    clock.open(at("2026-12-01 10:00:05"));
+    clock.control(PlaybackClock::ForwardSpeed, "", 5);
+    clock.control(PlaybackClock::Pause, "", 0);
+    clock.control(PlaybackClock::Continue, "", 0);
+    QCOMPARE(clock.speed(), 1.0);
 }
 
 void TestPlaybackClock::downloadDoesNotWait()
