@@ -5,6 +5,7 @@
 #include "liveviewOperatorWinWidget.h"
 
 #include <QDebug>
+#include <QIcon>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,13 +28,16 @@ OperatorWidget::OperatorWidget(QWidget *parent)
         qWarning() << "OperatorWidget: the registered PTZ panel is no operator panel, it is left out";
         delete ptz;
     }
+    // The tabs carry no text: an icon each, and a tool tip.
+    m_tabs->setIconSize(QSize(18, 18));
     if (m_ptz) {
         m_ptz->setObjectName(QStringLiteral("ptzCtrlWidget"));
-        m_tabs->addTab(m_ptz, QString());
+        m_tabs->addTab(m_ptz, QIcon(QStringLiteral(":/images/default/liveview/scan.png")), QString());
     }
     m_picture = new FormPictureAdjust(m_tabs);
     m_picture->setObjectName(QStringLiteral("videoAdjustWidget"));
-    m_tabs->addTab(m_picture, QString());
+    m_tabs->addTab(
+        m_picture, QIcon(QStringLiteral(":/images/default/preview/picture_brightness.png")), QString());
 }
 
 void OperatorWidget::initTranslation()
