@@ -8,6 +8,7 @@
 #include "AdminPages.h"
 #include "RegisterDevicePages.h"
 #include "RegisterPtzTools.h"
+#include "RegisterRecorderConfig.h"
 
 void registerPages()
 {
@@ -20,4 +21,5 @@ void registerPages()
     registerAdminPages();
     registerDevicePages();
     registerPtzTools();
+    registerRecorderConfigPages();
 }
