@@ -135,7 +135,7 @@ void NVRScheduleTime::setScheduleTime(const ScheduleTimeParam &schedule)
 
 void NVRScheduleTime::getScheduleTime(ScheduleTimeParam &schedule) const
 {
-    QList<int> cells;
+    std::vector<int> cells;
     m_pTimeGrid->getSelectedCells(cells);
     QVector<ScheduleTimeSegment> segments;
     int first = -1;
@@ -146,7 +146,7 @@ void NVRScheduleTime::getScheduleTime(ScheduleTimeParam &schedule) const
         segments.append(ScheduleTimeSegment(first / kCellsPerDay, (first % kCellsPerDay) * kSecondsPerCell,
             (previous % kCellsPerDay + 1) * kSecondsPerCell));
     };
-    for (int cell : qAsConst(cells)) {
+    for (int cell : cells) {
         if (first >= 0 && cell == previous + 1 && cell % kCellsPerDay != 0) {
             previous = cell;
             continue;
