@@ -79,7 +79,7 @@ void NVRScheduleTime::initForm()
     icons->setSpacing(2);
     icons->setContentsMargins(0, 0, 0, 0);
     using Slot = void (NVRScheduleTime::*)();
-    const Slot slots[] = { &NVRScheduleTime::pClearAllButtonClicked, &NVRScheduleTime::pSunButtonClicked,
+    const Slot rowSlots[] = { &NVRScheduleTime::pClearAllButtonClicked, &NVRScheduleTime::pSunButtonClicked,
         &NVRScheduleTime::PMonButtonClicked, &NVRScheduleTime::PTueButtonClicked,
         &NVRScheduleTime::pWedButtonClicked, &NVRScheduleTime::pThursButtonClicked,
         &NVRScheduleTime::pFriButtonClicked, &NVRScheduleTime::pSatButtonClicked };
@@ -87,7 +87,7 @@ void NVRScheduleTime::initForm()
         auto *button = new QPushButton(m_pIconWidget);
         button->setStyleSheet(QLatin1String(kButtonStyle));
         icons->addWidget(button, row, 1, Qt::AlignVCenter);
-        connect(button, &QPushButton::clicked, this, slots[row]);
+        connect(button, &QPushButton::clicked, this, rowSlots[row]);
         m_buttons << button;
     }
 
