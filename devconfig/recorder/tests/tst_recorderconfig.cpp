@@ -7,6 +7,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "NVRScheduleTime.h"
+#include "OstrelJson.h"
 #include "NewNvrRecordConfigWidget.h"
 #include "NewNvrStorageConfigWidget.h"
 #include "PlatformHarness.h"
@@ -182,10 +183,7 @@ private:
         request.scope = 1;
         OstrelGetRecordPolicyResponseMessage response;
         KPTClientDeviceParamManager::getInstance()->getRecordStrategy(request, response);
-        QJsonArray out;
-        const QJsonObject fields = QJsonDocument::fromJson(QByteArray::fromStdString(response.toJson()))
-                                       .object();
-        return fields.value("policies").toArray();
+        return ostrel::toJson(response).value("f").toObject().value("policies").toArray();
     }
     void fillDdns(bool isEnabled, const QString &host, const QString &account, const QString &password)
     {
@@ -256,7 +254,8 @@ private slots:
                                   .toJson(QJsonDocument::Compact)) }));
         openStorage();
         QCOMPARE(storage()->diskList()->count(), 1);
-        QCOMPARE(storageLabel("labelStatusValue"), QFETCH(QString, statusText), );
+        QFETCH(QString, statusText);
+        QCOMPARE(storageLabel("labelStatusValue"), statusText);
         QWidget *tile = storage()->diskList()->itemWidget(storage()->diskList()->item(0));
         QFETCH(QString, totalText);
         QFETCH(int, barValue);
@@ -353,7 +352,7 @@ private slots:
             = lastFields("OstrelSetDiskParamRequestMessage").value("disk_param").toObject();
         ST_MSGDiskParam expected = held.disks.front();
         expected.record_strategy = 7;
-        QCOMPARE(sent, QJsonDocument::fromJson(QByteArray::fromStdString(expected.toJson())).object());
+        QCOMPARE(sent, ostrel::recordToJson(expected));
         // A reload selects the choice the disk keeps.
         expiration()->setCurrentIndex(0);
         m_frame->listWidgetClicked(m_frame->pageList()->item(1));
@@ -409,8 +408,19 @@ private slots:
         ST_MSGRecordPolicy shown;
         shown.record_enabled = true;
         shown.audio = true;
-        shown.time_sections = { { 3, "00-00", "24-00" }, { 4, "08-15", "08-45" }, { 7, "01-00", "02-00" },
+        const struct {
+            int day;
+            const char *start;
+            const char *end;
+        } sections[] = { { 3, "00-00", "24-00" }, { 4, "08-15", "08-45" }, { 7, "01-00", "02-00" },
             { 1, "05-00", "05-00" } };
+        for (const auto &entry : sections) {
+            ST_TimeSection added;
+            added.day = entry.day;
+            added.start_time = entry.start;
+            added.end_time = entry.end;
+            shown.time_sections.push_back(added);
+        }
         record()->showRecordPolicy(shown);
         record()->recordSwitch()->setToggled(false);
         QVERIFY(!record()->audioSwitch()->isVisible());
