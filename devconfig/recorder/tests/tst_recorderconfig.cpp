@@ -680,15 +680,19 @@ private slots:
         QCOMPARE(m_frame->pageList()->item(1)->text(), QStringLiteral("TK_Storage"));
     }
 
+    // The operator holds neither the recorder nor the device configuration
+    // menu: the platform refuses every request about it.
     void restrictedUserIsRefused()
     {
         openFrame(QStringLiteral("operator"), QStringLiteral("operator123"));
-        OstrelChannel *nvr = channel(kNvrChannel);
-        if (!nvr)
-            QSKIP("the operator holds no channel of the recorder");
-        activate(kNvrChannel);
+        QVERIFY(!channel(kNvrChannel));
+        record()->loadRecordPolicy(5);
         QTRY_VERIFY_WITH_TIMEOUT(toastText().endsWith(QStringLiteral("(-6047)")), kWait);
         QCOMPARE(record()->channelBox()->count(), 0);
+        storage()->showForDevice(5);
+        QCOMPARE(storage()->diskList()->count(), 0);
+        QVERIFY(!storage()->saveDiskParam(5));
+        QCOMPARE(journal("OstrelSetDiskParamRequestMessage").size(), 0);
     }
 };
 
