@@ -87,7 +87,7 @@ int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &
     if (count.exec() && count.next() && count.value(0).toInt() == 0) {
         QSqlQuery copy
             = store().query(QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
-                                           "'{}' FROM disk_seed WHERE device_type = ?"));
+                                           "'{\"record_strategy\": 0}' FROM disk_seed WHERE device_type = ?"));
         copy.addBindValue(uid);
         copy.addBindValue(kDiskOk);
         copy.addBindValue(target.device.typeId);

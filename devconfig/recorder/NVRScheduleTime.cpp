@@ -74,6 +74,8 @@ void NVRScheduleTime::initForm()
         label->setFixedSize(hour == 0 || hour == 9 || hour == 23 ? 27 : 30, 24);
         hours->addWidget(label, 0, hour, Qt::AlignVCenter);
     }
+    // The labels keep their widths over the cells; what is left stays right.
+    hours->setColumnStretch(25, 1);
 
     auto *icons = new QGridLayout(m_pIconWidget);
     icons->setSpacing(2);

@@ -173,11 +173,9 @@ void NewNvrStorageConfigWidget::initTranslation()
     m_pSnCode->setText(tr("TK_SnCode"));
     m_pUsedSize->setText(tr("TK_UsedSize"));
     m_pRecordStrategy->setText(tr("TK_Expiration"));
+    // The details come back with the next selection of a disk.
     for (QLabel *value : { m_pDiskName, m_pStatusValue, m_pSnCodeValue, m_pUsedSizeValue })
         value->clear();
-    // The details of the selected disk come back at once; the serial number
-    // has no source.
-    showCurrentDisk();
 }
 
 void NewNvrStorageConfigWidget::fillRecordStrategy()
