@@ -262,8 +262,8 @@ QJsonArray DeviceParamModule::recordPolicies(const DeviceTarget &target) const
     }
     QJsonArray sections;
     for (int day = 0; day < 7; ++day)
-        sections.append(QJsonObject { { QStringLiteral("day"), day }, { QStringLiteral("start_time"), "00-00" },
-            { QStringLiteral("end_time"), "24-00" } });
+        sections.append(QJsonObject { { QStringLiteral("day"), day },
+            { QStringLiteral("start_time"), "00-00" }, { QStringLiteral("end_time"), "24-00" } });
     const QJsonArray streams { QJsonObject { { QStringLiteral("id"), 1 }, { QStringLiteral("name"), "main" },
                                    { QStringLiteral("current"), true } },
         QJsonObject { { QStringLiteral("id"), 2 }, { QStringLiteral("name"), "sub" },

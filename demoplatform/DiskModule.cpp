@@ -85,9 +85,9 @@ int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) FROM disk_disks WHERE device_uid = ?"));
     count.addBindValue(uid);
     if (count.exec() && count.next() && count.value(0).toInt() == 0) {
-        QSqlQuery copy
-            = store().query(QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
-                                           "'{\"record_strategy\": 0}' FROM disk_seed WHERE device_type = ?"));
+        QSqlQuery copy = store().query(
+            QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
+                           "'{\"record_strategy\": 0}' FROM disk_seed WHERE device_type = ?"));
         copy.addBindValue(uid);
         copy.addBindValue(kDiskOk);
         copy.addBindValue(target.device.typeId);
@@ -122,7 +122,8 @@ int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     for (Disk &disk : out) {
         const QString key = formatKey(uid, disk.diskId);
-        if (disk.status == kDiskFormatting && m_formatEndsMs.contains(key) && m_formatEndsMs.value(key) <= nowMs) {
+        if (disk.status == kDiskFormatting && m_formatEndsMs.contains(key)
+            && m_formatEndsMs.value(key) <= nowMs) {
             m_formatEndsMs.remove(key);
             disk.status = kDiskOk;
             save(uid, disk);
@@ -201,8 +202,8 @@ int DiskModule::change(const OstrelMessage &request, const QString &operation)
             return kDeviceRefusedCode; // an uninstalled disk cannot be formatted
         disk.freeMb = disk.totalMb;
         disk.status = kDiskFormatting;
-        m_formatEndsMs.insert(formatKey(target.device.uid, disk.diskId),
-            QDateTime::currentMSecsSinceEpoch() + kFormatMs);
+        m_formatEndsMs.insert(
+            formatKey(target.device.uid, disk.diskId), QDateTime::currentMSecsSinceEpoch() + kFormatMs);
         return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
     }
     m_formatEndsMs.remove(formatKey(target.device.uid, disk.diskId));

@@ -112,7 +112,8 @@ void FormNvrAndDvrConfigSetWidget::initForm()
     setWidgetStyle(m_pTabWidget, StyleType(13));
     setWidgetStyle(m_pListWidget, StyleType(15));
     initTranslation();
-    disconnect(m_pTabWidget, &QTabWidget::currentChanged, this, &FormNvrAndDvrConfigSetWidget::slot_TabChanged);
+    disconnect(
+        m_pTabWidget, &QTabWidget::currentChanged, this, &FormNvrAndDvrConfigSetWidget::slot_TabChanged);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &FormNvrAndDvrConfigSetWidget::slot_TabChanged);
     disconnect(m_pDdns, &ddnsWidget::testDDNS, this, &FormNvrAndDvrConfigSetWidget::slot_TestDDNS);
     connect(m_pDdns, &ddnsWidget::testDDNS, this, &FormNvrAndDvrConfigSetWidget::slot_TestDDNS);
@@ -136,7 +137,8 @@ void FormNvrAndDvrConfigSetWidget::fillPageList()
     m_pListWidget->setCurrentRow(0);
     m_pStoragePage->hide();
     m_pRecordPage->show();
-    disconnect(m_pListWidget, &QListWidget::itemClicked, this, &FormNvrAndDvrConfigSetWidget::listWidgetClicked);
+    disconnect(
+        m_pListWidget, &QListWidget::itemClicked, this, &FormNvrAndDvrConfigSetWidget::listWidgetClicked);
     connect(m_pListWidget, &QListWidget::itemClicked, this, &FormNvrAndDvrConfigSetWidget::listWidgetClicked);
 }
 
@@ -302,7 +304,8 @@ void FormNvrAndDvrConfigSetWidget::askSaveDDNSParam()
     disconnect(m_pMessageBox, nullptr, this, nullptr);
     connect(m_pMessageBox, &ZqMessageDialog::signalConfirmed, this,
         &FormNvrAndDvrConfigSetWidget::slot_DDNSParamSave);
-    connect(m_pMessageBox, &ZqMessageDialog::signalCanceled, this, &FormNvrAndDvrConfigSetWidget::slot_DDNSCancel);
+    connect(m_pMessageBox, &ZqMessageDialog::signalCanceled, this,
+        &FormNvrAndDvrConfigSetWidget::slot_DDNSCancel);
     m_pMessageBox->showMessage(
         QObject::tr("DDNS"), QObject::tr("TK_IsSaveDDNSConfiguration"), ZqMessageDialog::Question);
 }

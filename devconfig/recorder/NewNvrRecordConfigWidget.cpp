@@ -122,9 +122,9 @@ void NewNvrRecordConfigWidget::showRecordPolicy(ST_MSGRecordPolicy policy)
     m_pAudioSwitch->setToggled(policy.audio);
     QVector<ScheduleTimeSegment> segments;
     for (const ST_TimeSection &section : policy.time_sections)
-        segments.append(ScheduleTimeSegment(section.day,
-            timeStringToSeconds(QString::fromStdString(section.start_time)),
-            timeStringToSeconds(QString::fromStdString(section.end_time))));
+        segments.append(
+            ScheduleTimeSegment(section.day, timeStringToSeconds(QString::fromStdString(section.start_time)),
+                timeStringToSeconds(QString::fromStdString(section.end_time))));
     m_schedule.setTimeSegments(segments);
     m_pSchedule->setScheduleTime(m_schedule);
 }

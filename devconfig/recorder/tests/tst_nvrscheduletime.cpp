@@ -90,18 +90,21 @@ private slots:
         QTest::addColumn<Segments>("loaded");
         QTest::addColumn<Cells>("cells");
         QTest::addColumn<Segments>("read");
-        QTest::newRow("across midnight") << Segments { { 0, 84600, 86400 }, { 1, 0, 1800 } } << Cells { 47, 48 }
-                                         << Segments { { 0, 84600, 86400 }, { 1, 0, 1800 } };
-        QTest::newRow("tuesday runs") << Segments { { 2, 28800, 32400 }, { 2, 36000, 37800 } }
-                                      << Cells { 112, 113, 116 }
-                                      << Segments { { 2, 28800, 32400 }, { 2, 36000, 37800 } };
-        QTest::newRow("first cell") << Segments { { 0, 0, 1800 } } << Cells { 0 } << Segments { { 0, 0, 1800 } };
-        QTest::newRow("off half-hours") << Segments { { 3, 29700, 31500 } } << Cells { 160 }
-                                        << Segments { { 3, 28800, 30600 } };
+        QTest::newRow("across midnight")
+            << Segments { { 0, 84600, 86400 }, { 1, 0, 1800 } } << Cells { 47, 48 }
+            << Segments { { 0, 84600, 86400 }, { 1, 0, 1800 } };
+        QTest::newRow("tuesday runs")
+            << Segments { { 2, 28800, 32400 }, { 2, 36000, 37800 } } << Cells { 112, 113, 116 }
+            << Segments { { 2, 28800, 32400 }, { 2, 36000, 37800 } };
+        QTest::newRow("first cell") << Segments { { 0, 0, 1800 } } << Cells { 0 }
+                                    << Segments { { 0, 0, 1800 } };
+        QTest::newRow("off half-hours")
+            << Segments { { 3, 29700, 31500 } } << Cells { 160 } << Segments { { 3, 28800, 30600 } };
         QTest::newRow("day 7") << Segments { { 7, 0, 3600 } } << Cells() << Segments();
         QTest::newRow("day -99999") << Segments { { -99999, 0, 3600 } } << Cells() << Segments();
         QTest::newRow("start equals end") << Segments { { 1, 3600, 3600 } } << Cells() << Segments();
-        QTest::newRow("whole wednesday") << Segments { { 3, 0, 86400 } } << Cells() << Segments { { 3, 0, 86400 } };
+        QTest::newRow("whole wednesday")
+            << Segments { { 3, 0, 86400 } } << Cells() << Segments { { 3, 0, 86400 } };
     }
     void readAndLoad()
     {

@@ -7,9 +7,9 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "NVRScheduleTime.h"
-#include "OstrelJson.h"
 #include "NewNvrRecordConfigWidget.h"
 #include "NewNvrStorageConfigWidget.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "ScheduleTimeParam.h"
 #include "TimeGrid.h"
@@ -122,8 +122,8 @@ private:
         QVERIFY(m_platform->isRunning());
         QVERIFY(m_platform->login(user, password));
     }
-    void openFrame(const QString &user = QStringLiteral("admin"),
-        const QString &password = QStringLiteral("admin123"))
+    void openFrame(
+        const QString &user = QStringLiteral("admin"), const QString &password = QStringLiteral("admin123"))
     {
         startPlatform(user, password);
         m_frame = std::make_unique<FormNvrAndDvrConfigSetWidget>();
@@ -229,17 +229,22 @@ private slots:
         QTest::addColumn<QString>("usedText");
         QTest::addColumn<QString>("icon");
         QTest::newRow("unknown status 5") << 5 << qint64(1907613) << qint64(907613) << "TK_UNKOWNON_ERROR5"
-                                          << "1862.9GB" << 52 << "976.6GB" << "hd_unenable";
+                                          << "1862.9GB" << 52 << "976.6GB"
+                                          << "hd_unenable";
         QTest::newRow("waiting for a format")
-            << 16 << qint64(2048) << qint64(1024) << "TK_OSTREL_DISK_STATUS_WAIT_FROMAT" << "2.0GB" << 50
-            << "1.0GB" << "hd_unenable";
-        QTest::newRow("being removed") << 17 << qint64(2048) << qint64(2048)
-                                       << "TK_OSTREL_DISK_STATUS_DISK_ISREMOVING" << "2.0GB" << 0 << "---"
-                                       << "hd_unenable";
-        QTest::newRow("total 0") << 2 << qint64(0) << qint64(0) << "TK_OSTREL_DISK_STATUS_ERROR" << "---" << 0
-                                 << "---" << "hd_alarm";
-        QTest::newRow("ok") << 1 << qint64(4096) << qint64(1024) << "TK_OSTREL_DISK_STATUS_OK" << "4.0GB" << 75
-                            << "3.0GB" << "hd_normal";
+            << 16 << qint64(2048) << qint64(1024) << "TK_OSTREL_DISK_STATUS_WAIT_FROMAT"
+            << "2.0GB" << 50 << "1.0GB"
+            << "hd_unenable";
+        QTest::newRow("being removed")
+            << 17 << qint64(2048) << qint64(2048) << "TK_OSTREL_DISK_STATUS_DISK_ISREMOVING"
+            << "2.0GB" << 0 << "---"
+            << "hd_unenable";
+        QTest::newRow("total 0") << 2 << qint64(0) << qint64(0) << "TK_OSTREL_DISK_STATUS_ERROR"
+                                 << "---" << 0 << "---"
+                                 << "hd_alarm";
+        QTest::newRow("ok") << 1 << qint64(4096) << qint64(1024) << "TK_OSTREL_DISK_STATUS_OK"
+                            << "4.0GB" << 75 << "3.0GB"
+                            << "hd_normal";
     }
     void storageTilesAndStatus()
     {
@@ -363,8 +368,8 @@ private slots:
     void storageWithoutDisksOrParameters()
     {
         openFrame();
-        QVERIFY(control({ "answer", "--class", "OstrelGetDiskReportRequestMessage", "--with",
-            R"({"reports": []})" }));
+        QVERIFY(control(
+            { "answer", "--class", "OstrelGetDiskReportRequestMessage", "--with", R"({"reports": []})" }));
         openStorage();
         QCOMPARE(storage()->diskList()->count(), 0);
         QVERIFY(!child<QPushButton>(storage(), "pushButtonFormat")->isEnabled());
@@ -377,8 +382,8 @@ private slots:
         hideToast();
         m_frame->listWidgetClicked(m_frame->pageList()->item(1));
         QCOMPARE(storage()->diskList()->count(), 3);
-        QVERIFY(control({ "answer", "--class", "OstrelGetDiskParamRequestMessage", "--with",
-            R"({"disks": []})" }));
+        QVERIFY(control(
+            { "answer", "--class", "OstrelGetDiskParamRequestMessage", "--with", R"({"disks": []})" }));
         apply();
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_Fail"), kWait);
         QCOMPARE(journal("OstrelSetDiskParamRequestMessage").size(), 0);
@@ -437,8 +442,8 @@ private slots:
         QJsonObject expected = loaded.at(2).toObject();
         expected.insert("record_enabled", false);
         expected.insert("audio", true);
-        expected.insert("time_sections",
-            QJsonArray { section(3, "00-00", "24-00"), section(4, "08-00", "08-30") });
+        expected.insert(
+            "time_sections", QJsonArray { section(3, "00-00", "24-00"), section(4, "08-00", "08-30") });
         QCOMPARE(sent.at(2).toObject(), expected);
 
         // Away and back: what was saved.
@@ -488,7 +493,8 @@ private slots:
         fifth.insert("record_enabled", false);
         staged.replace(2, fifth);
         QVERIFY(control({ "answer", "--class", "OstrelGetRecordPolicyRequestMessage", "--with",
-            QString::fromUtf8(QJsonDocument(QJsonObject { { "policies", staged } }).toJson(QJsonDocument::Compact)) }));
+            QString::fromUtf8(
+                QJsonDocument(QJsonObject { { "policies", staged } }).toJson(QJsonDocument::Compact)) }));
         activate(kShuffledNvrChannel);
         QVERIFY(record()->recordSwitch()->isToggled());
         channels->setCurrentIndex(five);
@@ -566,7 +572,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_UpdateSuccess"), kWait);
         const QJsonObject set = lastFields("OstrelSetDDNSRequestMessage");
         QCOMPARE(set.value("channel_uid").toString(), QString());
-        QCOMPARE(set.value("ddns").toObject().value("hostName").toString(), QStringLiteral("nvr5.example.net"));
+        QCOMPARE(
+            set.value("ddns").toObject().value("hostName").toString(), QStringLiteral("nvr5.example.net"));
         QVERIFY(!m_frame->ddnsPage()->isParamChanged());
         // The password shows in no journal line and no log line.
         QVERIFY(!journalText().contains(kPassword));
@@ -667,8 +674,8 @@ private slots:
         QVERIFY(!tabs->widget(0)->isVisible());
         QVERIFY(!tabs->widget(1)->isVisible());
         QCOMPARE(tabs->styleSheet(),
-            QStringLiteral(
-                "QTabBar::tab:disabled {width: 0; color: transparent;border-bottom: 3px solid transparent;}"));
+            QStringLiteral("QTabBar::tab:disabled {width: 0; color: transparent;border-bottom: 3px solid "
+                           "transparent;}"));
         base.device_kind = 1;
         m_frame->updateTabsFromBaseParam(&base);
         QVERIFY(tabs->isTabEnabled(0));
