@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -89,6 +90,19 @@ QtMessageHandler LogCounter::s_previous = nullptr;
 QString LogCounter::s_prefix;
 int LogCounter::s_count = 0;
 QStringList LogCounter::s_lines;
+
+// Every text as "T:" + its key, noting the context each key was asked in.
+class RecordingTranslator : public QTranslator
+{
+public:
+    mutable QHash<QString, QString> contexts;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        contexts.insert(QString::fromLatin1(source), QString::fromLatin1(context));
+        return QStringLiteral("T:") + QString::fromLatin1(source);
+    }
+};
 
 QJsonObject section(int day, const char *start, const char *end)
 {
@@ -685,6 +699,33 @@ private slots:
         QCOMPARE(tabs->tabText(1), QStringLiteral("TK_RecordConfig"));
         QCOMPARE(m_frame->pageList()->item(0)->text(), QStringLiteral("TK_RecoderConfig"));
         QCOMPARE(m_frame->pageList()->item(1)->text(), QStringLiteral("TK_Storage"));
+    }
+
+    // A language change renames the tabs and the list, shows the record
+    // policy again and reads it anew; keys are looked up in their contexts.
+    void languageChange()
+    {
+        openFrame();
+        activate(kNvrChannel);
+        openStorage();
+        const int loads = journal("OstrelGetRecordPolicyRequestMessage").size();
+        RecordingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        QTRY_COMPARE(m_frame->tabWidget()->tabText(1), QStringLiteral("T:TK_RecordConfig"));
+        QCOMPARE(m_frame->pageList()->item(0)->text(), QStringLiteral("T:TK_RecoderConfig"));
+        QVERIFY(record()->isVisibleTo(m_frame.get()));
+        QVERIFY(!storage()->isVisibleTo(m_frame.get()));
+        QVERIFY(journal("OstrelGetRecordPolicyRequestMessage").size() > loads);
+        m_frame->listWidgetClicked(m_frame->pageList()->item(1));
+        QCOMPARE(expiration()->itemText(0), QStringLiteral("T:TK_CyclicWrite"));
+        QCOMPARE(expiration()->itemText(4), QStringLiteral("7T:TK_Day"));
+        for (const char *key : { "DDNS", "TK_RecordConfig", "TK_RecoderConfig", "TK_Storage", "TK_Disk",
+                 "TK_CyclicWrite", "TK_Day" })
+            QCOMPARE(translator.contexts.value(key), QStringLiteral("QObject"));
+        for (const char *key : { "TK_Format", "TK_Status", "TK_SnCode", "TK_UsedSize", "TK_Expiration",
+                 "TK_OSTREL_DISK_STATUS_OK", "TK_StorageConfig" })
+            QCOMPARE(translator.contexts.value(key), QStringLiteral("NewNvrStorageConfigWidget"));
+        QCoreApplication::removeTranslator(&translator);
     }
 
     // The operator holds neither the recorder nor the device configuration
