@@ -86,6 +86,12 @@ bool DeviceParamModule::createTables(QString *errorText)
 bool DeviceParamModule::seed(const QJsonObject &fixture, QString *errorText)
 {
     // The DDNS providers every device offers, in the seed's order.
+    if (!store().setDocument(QStringLiteral("recordChannelOrder"),
+            moduleFixture(fixture).value(QLatin1String("recordChannelOrder")).toObject())) {
+        if (errorText)
+            *errorText = QStringLiteral("deviceparam: cannot seed the recorders' channel order");
+        return false;
+    }
     if (!store().setDocument(QStringLiteral("ddnsProviders"),
             moduleFixture(fixture).value(QLatin1String("ddnsProviders")).toArray())) {
         if (errorText)
@@ -224,7 +230,59 @@ int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, 
     if (QLatin1String(kind.kind) == QLatin1String("encode") && target.hasChannel()
         && keptValues(targetKey(kind, target), QLatin1String(kind.kind)).isEmpty())
         fields = streamEncoding(target, fields);
+    if (QLatin1String(kind.kind) == QLatin1String("recordPolicy")
+        && keptValues(targetKey(kind, target), QLatin1String(kind.kind)).isEmpty())
+        fields.insert(QStringLiteral("policies"), recordPolicies(target));
     return fillMessage(answer, fields) ? 0 : kDeviceRefusedCode;
+}
+
+// A recorder's record policies until a set stored its own: one per channel,
+// in channel order unless the seed's "recordChannelOrder" lists the numbers
+// for the recorder. The fields the client only carries have values that are
+// no defaults, so that a test sees them come back unchanged.
+QJsonArray DeviceParamModule::recordPolicies(const DeviceTarget &target) const
+{
+    QMap<int, QString> names;
+    QSqlQuery q = store().query(QStringLiteral("SELECT number, name FROM channels WHERE device_id = ?"));
+    q.addBindValue(target.device.id);
+    if (q.exec()) {
+        while (q.next())
+            names.insert(q.value(0).toInt(), q.value(1).toString());
+    }
+    QList<int> numbers = names.keys();
+    const QJsonArray order = store()
+                                 .document(QStringLiteral("recordChannelOrder"))
+                                 .toObject()
+                                 .value(target.device.uid)
+                                 .toArray();
+    if (!order.isEmpty()) {
+        numbers.clear();
+        for (const QJsonValue &number : order)
+            numbers << number.toInt();
+    }
+    QJsonArray sections;
+    for (int day = 0; day < 7; ++day)
+        sections.append(QJsonObject { { QStringLiteral("day"), day },
+            { QStringLiteral("start_time"), "00-00" }, { QStringLiteral("end_time"), "24-00" } });
+    const QJsonArray streams { QJsonObject { { QStringLiteral("id"), 1 }, { QStringLiteral("name"), "main" },
+                                   { QStringLiteral("current"), true } },
+        QJsonObject { { QStringLiteral("id"), 2 }, { QStringLiteral("name"), "sub" },
+            { QStringLiteral("current"), false } } };
+    QJsonArray policies;
+    for (int number : qAsConst(numbers)) {
+        QJsonObject policy { { QStringLiteral("record_enabled"), true }, { QStringLiteral("reserved"), 3 },
+            { QStringLiteral("note"), "keep" }, { QStringLiteral("channel_no"), number },
+            { QStringLiteral("channel_name"),
+                names.value(number, QStringLiteral("%1 channel %2").arg(target.device.name).arg(number)) },
+            { QStringLiteral("record_stream"), 1 }, { QStringLiteral("record_state"), 1 },
+            { QStringLiteral("save_days"), 30 }, { QStringLiteral("audio"), false },
+            { QStringLiteral("disk_group"), 1 }, { QStringLiteral("streams"), streams },
+            { QStringLiteral("time_sections"), sections }, { QStringLiteral("tail"), "tail" } };
+        for (int i = 1; i <= 6; ++i)
+            policy.insert(QStringLiteral("extra%1").arg(i), i);
+        policies.append(policy);
+    }
+    return policies;
 }
 
 // Whether the channel's device encodes audio: the channel's talk flag of the

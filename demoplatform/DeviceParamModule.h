@@ -2,6 +2,8 @@
 
 #include "PlatformModule.h"
 
+#include <QJsonArray>
+
 namespace demo {
 
 struct DeviceTarget;
@@ -30,6 +32,7 @@ private:
     bool forgetValues(const QString &targetKey, const QString &kind) const;
     QJsonObject keptValues(const QString &targetKey, const QString &kind) const;
 
+    QJsonArray recordPolicies(const DeviceTarget &target) const;
     int get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
     QJsonObject streamEncoding(const DeviceTarget &target, const QJsonObject &defaults) const;
     int getAudioEncodeAbility(const OstrelMessage &request, OstrelResponseMessage &answer);

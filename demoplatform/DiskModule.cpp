@@ -6,6 +6,7 @@
 
 #include "OstrelMessages.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -17,6 +18,13 @@ namespace {
 // Disk states as the recorders report them.
 constexpr int kDiskOk = 1;
 constexpr int kDiskRemoved = 15;
+constexpr int kDiskFormatting = 6;
+constexpr qint64 kFormatMs = 3000;
+
+QString formatKey(const QString &deviceUid, int diskId)
+{
+    return deviceUid + QLatin1Char('/') + QString::number(diskId);
+}
 
 // The disk a request names (-1: all of them).
 int requestedDisk(const OstrelMessage &request)
@@ -39,13 +47,19 @@ bool DiskModule::createTables(QString *errorText)
         errorText);
 }
 
-// The seed's "byType": device type id -> [{"diskId", "totalMb", "freeMb"}].
+// The seed's "byType": device type id -> [{"diskId", "totalMb", "freeMb",
+// optionally "status"}].
 bool DiskModule::seed(const QJsonObject &fixture, QString *errorText)
 {
     const QJsonObject byType = moduleFixture(fixture).value(QLatin1String("byType")).toObject();
+    QJsonObject statuses;
     for (auto type = byType.begin(); type != byType.end(); ++type) {
+        QJsonObject ofType;
         for (const QJsonValue &v : type.value().toArray()) {
             const QJsonObject disk = v.toObject();
+            if (disk.contains(QLatin1String("status")))
+                ofType.insert(QString::number(disk.value(QLatin1String("diskId")).toInt()),
+                    disk.value(QLatin1String("status")).toInt());
             QSqlQuery q
                 = store().query(QStringLiteral("INSERT OR REPLACE INTO disk_seed VALUES(?, ?, ?, ?)"));
             q.addBindValue(type.key().toInt());
@@ -58,8 +72,9 @@ bool DiskModule::seed(const QJsonObject &fixture, QString *errorText)
                 return false;
             }
         }
+        statuses.insert(type.key(), ofType);
     }
-    return true;
+    return store().setDocument(QStringLiteral("diskSeedStatuses"), statuses);
 }
 
 int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &target, QVector<Disk> &out)
@@ -70,13 +85,26 @@ int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) FROM disk_disks WHERE device_uid = ?"));
     count.addBindValue(uid);
     if (count.exec() && count.next() && count.value(0).toInt() == 0) {
-        QSqlQuery copy
-            = store().query(QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
-                                           "'{}' FROM disk_seed WHERE device_type = ?"));
+        QSqlQuery copy = store().query(
+            QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
+                           "'{\"record_strategy\": 0}' FROM disk_seed WHERE device_type = ?"));
         copy.addBindValue(uid);
         copy.addBindValue(kDiskOk);
         copy.addBindValue(target.device.typeId);
         copy.exec();
+        const QJsonObject statuses = store()
+                                         .document(QStringLiteral("diskSeedStatuses"))
+                                         .toObject()
+                                         .value(QString::number(target.device.typeId))
+                                         .toObject();
+        for (auto it = statuses.begin(); it != statuses.end(); ++it) {
+            QSqlQuery status = store().query(
+                QStringLiteral("UPDATE disk_disks SET status = ? WHERE device_uid = ? AND disk_id = ?"));
+            status.addBindValue(it.value().toInt());
+            status.addBindValue(uid);
+            status.addBindValue(it.key().toInt());
+            status.exec();
+        }
     }
     QSqlQuery q
         = store().query(QStringLiteral("SELECT disk_id, status, total_mb, free_mb, param FROM disk_disks "
@@ -89,6 +117,17 @@ int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &
         while (q.next())
             out.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(),
                 q.value(3).toLongLong(), QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object() });
+    }
+    // A format that has run its time is over: the disk is OK again.
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    for (Disk &disk : out) {
+        const QString key = formatKey(uid, disk.diskId);
+        if (disk.status == kDiskFormatting && m_formatEndsMs.contains(key)
+            && m_formatEndsMs.value(key) <= nowMs) {
+            m_formatEndsMs.remove(key);
+            disk.status = kDiskOk;
+            save(uid, disk);
+        }
     }
     return out.isEmpty() ? kDeviceRefusedCode : 0;
 }
@@ -162,7 +201,12 @@ int DiskModule::change(const OstrelMessage &request, const QString &operation)
         if (disk.status == kDiskRemoved)
             return kDeviceRefusedCode; // an uninstalled disk cannot be formatted
         disk.freeMb = disk.totalMb;
+        disk.status = kDiskFormatting;
+        m_formatEndsMs.insert(
+            formatKey(target.device.uid, disk.diskId), QDateTime::currentMSecsSinceEpoch() + kFormatMs);
+        return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
     }
+    m_formatEndsMs.remove(formatKey(target.device.uid, disk.diskId));
     disk.status = operation == QLatin1String("uninstall") ? kDiskRemoved : kDiskOk;
     return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
 }

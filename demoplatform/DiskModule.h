@@ -2,13 +2,17 @@
 
 #include "PlatformModule.h"
 
+#include <QHash>
+
 namespace demo {
 
 struct DeviceTarget;
 
 // The disks of each recorder: a list per device, first taken from the seed's
 // list for the device's type, then changed by format, install, uninstall and
-// the disk parameters. Devices whose type has no list have no disks.
+// the disk parameters. Devices whose type has no list have no disks. A seed
+// entry may give a disk's first status; a format reports status 6 for a few
+// seconds, then OK.
 class DiskModule : public PlatformModule
 {
 public:
@@ -37,6 +41,10 @@ private:
     int setParam(const OstrelMessage &request);
     // Format, install and uninstall: the named disk's new state.
     int change(const OstrelMessage &request, const QString &operation);
+
+    // Disks being formatted ("<device uid>/<disk id>") and when they report
+    // OK again; a format takes kFormatMs.
+    QHash<QString, qint64> m_formatEndsMs;
 };
 
 } // namespace demo

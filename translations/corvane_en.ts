@@ -2054,10 +2054,135 @@
     </message>
 </context>
 <context>
+    <name>NVRScheduleTime</name>
+    <message>
+        <source>TK_Sun</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>Sat</translation>
+    </message>
+</context>
+<context>
     <name>NavigationWidget</name>
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>The help document was not found</translation>
+    </message>
+</context>
+<context>
+    <name>NewNvrRecordConfigWidget</name>
+    <message>
+        <source>TK_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>TK_Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>TK_Audio</source>
+        <translation>Audio</translation>
+    </message>
+</context>
+<context>
+    <name>NewNvrStorageConfigWidget</name>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_NOT_RECOGNIZE</source>
+        <translation>Not recognized</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_OK</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_ERROR</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_SD_NOT_EXISTENT</source>
+        <translation>No SD card</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_WRITE_PROTECT</source>
+        <translation>Write-protected</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_FORMATTING</source>
+        <translation>Formatting</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_HD_NOT_EXISTENT</source>
+        <translation>No hard disk</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_DISK_REMOVED</source>
+        <translation>Removed</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_WAIT_FROMAT</source>
+        <translation>Waiting for format</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_DISK_ISREMOVING</source>
+        <translation>Being removed</translation>
+    </message>
+    <message>
+        <source>TK_StorageConfig</source>
+        <translation>Storage configuration</translation>
+    </message>
+    <message>
+        <source>TK_Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>TK_Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>TK_SnCode</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>TK_UsedSize</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>TK_Expiration</source>
+        <translation>Expiration</translation>
+    </message>
+    <message>
+        <source>TK_UNKOWNON_ERROR</source>
+        <translation>Unknown error </translation>
+    </message>
+    <message>
+        <source>TK_ConfirmFormat</source>
+        <translation>Format this disk? Every recording on it is lost.</translation>
+    </message>
+    <message>
+        <source>TK_StartFormat</source>
+        <translation>Formatting started</translation>
     </message>
 </context>
 <context>
@@ -5069,6 +5194,50 @@
         <source>TK_Password</source>
         <translation>Password</translation>
     </message>
+    <message>
+        <source>TK_RecordConfig</source>
+        <translation>Record configuration</translation>
+    </message>
+    <message>
+        <source>TK_RecoderConfig</source>
+        <translation>Record policy</translation>
+    </message>
+    <message>
+        <source>TK_Storage</source>
+        <translation>Storage</translation>
+    </message>
+    <message>
+        <source>TK_IsSaveDDNSConfiguration</source>
+        <translation>Save the DDNS changes?</translation>
+    </message>
+    <message>
+        <source>TK_TestDDNSOK</source>
+        <translation>DDNS test passed</translation>
+    </message>
+    <message>
+        <source>TK_TestDDNSFail</source>
+        <translation>DDNS test failed</translation>
+    </message>
+    <message>
+        <source>TK_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>TK_CyclicWrite</source>
+        <translation>Cyclic write</translation>
+    </message>
+    <message>
+        <source>TK_Day</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>TK_Disk</source>
+        <translation>Disk </translation>
+    </message>
+    <message>
+        <source>TK_NoSelectItem</source>
+        <translation>Nothing selected</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryBackupDialog</name>
@@ -5119,6 +5288,49 @@
     <message>
         <source>TK_RecoveryFinish</source>
         <translation>Recovered; the program ends </translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleTimeWidget</name>
+    <message>
+        <source>TK_Sun</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation>Arming time</translation>
+    </message>
+    <message>
+        <source>TK_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

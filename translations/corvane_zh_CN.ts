@@ -2054,10 +2054,135 @@
     </message>
 </context>
 <context>
+    <name>NVRScheduleTime</name>
+    <message>
+        <source>TK_Sun</source>
+        <translation>周日</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>周一</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>周二</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>周三</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>周四</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>周五</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>周六</translation>
+    </message>
+</context>
+<context>
     <name>NavigationWidget</name>
     <message>
         <source>TK_HelpDocumentNotFound</source>
         <translation>未找到帮助文档</translation>
+    </message>
+</context>
+<context>
+    <name>NewNvrRecordConfigWidget</name>
+    <message>
+        <source>TK_Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>TK_Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>TK_Audio</source>
+        <translation>音频</translation>
+    </message>
+</context>
+<context>
+    <name>NewNvrStorageConfigWidget</name>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_NOT_RECOGNIZE</source>
+        <translation>未识别</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_OK</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_ERROR</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_SD_NOT_EXISTENT</source>
+        <translation>SD卡不存在</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_WRITE_PROTECT</source>
+        <translation>写保护</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_FORMATTING</source>
+        <translation>正在格式化</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_HD_NOT_EXISTENT</source>
+        <translation>硬盘不存在</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_DISK_REMOVED</source>
+        <translation>已卸载</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_WAIT_FROMAT</source>
+        <translation>等待格式化</translation>
+    </message>
+    <message>
+        <source>TK_OSTREL_DISK_STATUS_DISK_ISREMOVING</source>
+        <translation>正在卸载</translation>
+    </message>
+    <message>
+        <source>TK_StorageConfig</source>
+        <translation>存储配置</translation>
+    </message>
+    <message>
+        <source>TK_Format</source>
+        <translation>格式化</translation>
+    </message>
+    <message>
+        <source>TK_Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>TK_SnCode</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>TK_UsedSize</source>
+        <translation>已用空间</translation>
+    </message>
+    <message>
+        <source>TK_Expiration</source>
+        <translation>过期时间</translation>
+    </message>
+    <message>
+        <source>TK_UNKOWNON_ERROR</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>TK_ConfirmFormat</source>
+        <translation>确定格式化该硬盘吗？硬盘上的录像将全部丢失。</translation>
+    </message>
+    <message>
+        <source>TK_StartFormat</source>
+        <translation>开始格式化</translation>
     </message>
 </context>
 <context>
@@ -5069,6 +5194,50 @@
         <source>TK_Password</source>
         <translation>密码</translation>
     </message>
+    <message>
+        <source>TK_RecordConfig</source>
+        <translation>录像配置</translation>
+    </message>
+    <message>
+        <source>TK_RecoderConfig</source>
+        <translation>录像计划</translation>
+    </message>
+    <message>
+        <source>TK_Storage</source>
+        <translation>存储</translation>
+    </message>
+    <message>
+        <source>TK_IsSaveDDNSConfiguration</source>
+        <translation>是否保存DDNS配置？</translation>
+    </message>
+    <message>
+        <source>TK_TestDDNSOK</source>
+        <translation>DDNS测试成功</translation>
+    </message>
+    <message>
+        <source>TK_TestDDNSFail</source>
+        <translation>DDNS测试失败</translation>
+    </message>
+    <message>
+        <source>TK_SaveSuccess</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>TK_CyclicWrite</source>
+        <translation>循环写入</translation>
+    </message>
+    <message>
+        <source>TK_Day</source>
+        <translation>天</translation>
+    </message>
+    <message>
+        <source>TK_Disk</source>
+        <translation>硬盘</translation>
+    </message>
+    <message>
+        <source>TK_NoSelectItem</source>
+        <translation>未选择任何项</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryBackupDialog</name>
@@ -5119,6 +5288,49 @@
     <message>
         <source>TK_RecoveryFinish</source>
         <translation>恢复完成，程序即将退出</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleTimeWidget</name>
+    <message>
+        <source>TK_Sun</source>
+        <translation>周日</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>周一</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>周二</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>周三</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>周四</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>周五</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>周六</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation>布防时间</translation>
+    </message>
+    <message>
+        <source>TK_Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
