@@ -41,6 +41,9 @@ struct ParamKind {
     // Reading it needs what writing needs (the device configuration menu
     // and the device), not merely a view of the device.
     bool isReadGuarded = false;
+    // Only devices with a seeded default have it: others answer "not
+    // supported" (-13) to its get.
+    bool isSeededOnly = false;
 };
 
 static const QVector<ParamKind> &paramKinds()
@@ -53,8 +56,10 @@ static const QVector<ParamKind> &paramKinds()
         { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
             nullptr, false, nullptr, {} },
         { "osd", nullptr, "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
-        { "motion", nullptr, "OstrelSetVideoMotionRequestMessage", nullptr, false, nullptr, {} },
-        { "facedetect", nullptr, "OstrelSetFaceDetectParamsRequestMessage", nullptr, false, nullptr, {} },
+        { "motion", "OstrelGetVideoMotionRequestMessage", "OstrelSetVideoMotionRequestMessage", nullptr, false,
+            nullptr, {}, true },
+        { "facedetect", "OstrelGetFaceDetectParamsRequestMessage", "OstrelSetFaceDetectParamsRequestMessage",
+            nullptr, false, nullptr, {}, true, true },
         { "network", "OstrelGetDeviceNetworkParamRequestMessage", nullptr, nullptr, true, nullptr, {} },
         { "networkAbility", "OstrelGetDeviceNetworkAbilityRequestMessage", nullptr, nullptr, true, nullptr,
             {} },
@@ -177,6 +182,16 @@ static QString targetKey(const ParamKind &kind, const DeviceTarget &target)
     return kind.isPerDevice ? target.device.uid : target.channelOrDeviceUid();
 }
 
+bool DeviceParamModule::hasDefault(const ParamKind &kind, const DeviceTarget &target) const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT 1 FROM deviceparam_defaults WHERE kind = ? AND "
+                                               "device_type IN (?, ?)"));
+    q.addBindValue(QLatin1String(kind.kind));
+    q.addBindValue(targetKey(kind, target));
+    q.addBindValue(QString::number(target.device.typeId));
+    return q.exec() && q.next();
+}
+
 QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target) const
 {
     QJsonObject fields;
@@ -226,6 +241,8 @@ int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, 
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
+    if (kind.isSeededOnly && !hasDefault(kind, target))
+        return kNotSupportedCode;
     QJsonObject fields = values(kind, target);
     if (QLatin1String(kind.kind) == QLatin1String("encode") && target.hasChannel()
         && keptValues(targetKey(kind, target), QLatin1String(kind.kind)).isEmpty())

@@ -28,6 +28,7 @@ public:
 private:
     // The kind's stored fields over the target's defaults.
     QJsonObject values(const ParamKind &kind, const DeviceTarget &target) const;
+    bool hasDefault(const ParamKind &kind, const DeviceTarget &target) const;
     bool keepValues(const QString &targetKey, const QString &kind, const QJsonObject &fields) const;
     bool forgetValues(const QString &targetKey, const QString &kind) const;
     QJsonObject keptValues(const QString &targetKey, const QString &kind) const;

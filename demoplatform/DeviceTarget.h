@@ -18,6 +18,8 @@ class PlatformStore;
 // PTZ, a removed disk).
 constexpr int kUnknownDeviceCode = -3106;
 constexpr int kDeviceRefusedCode = -8005;
+// A device without the feature asked about.
+constexpr int kNotSupportedCode = -13;
 
 // A device or channel as a request names it: a device's or channel's uid,
 // or else a channel id or a device id.

@@ -26,6 +26,12 @@ ThermalFrameFactory &thermalFactory()
     return factory;
 }
 
+FaceDetectionHooks &faceHooks()
+{
+    static FaceDetectionHooks hooks;
+    return hooks;
+}
+
 UpgradeDialogHooks &upgradeHooks()
 {
     static UpgradeDialogHooks hooks;
@@ -67,6 +73,26 @@ void registerThermalFrame(ThermalFrameFactory factory)
 ThermalConfigFrame *createThermalFrame(QWidget *parent)
 {
     return thermalFactory() ? thermalFactory()(parent) : nullptr;
+}
+
+void registerFaceDetection(FaceDetectionHooks hooks)
+{
+    faceHooks() = std::move(hooks);
+}
+
+bool hasFaceDetection()
+{
+    return faceHooks().createWindow && faceHooks().createForm;
+}
+
+ConfigVideoWin *createFaceDetectionWindow(QWidget *parent)
+{
+    return hasFaceDetection() ? faceHooks().createWindow(parent) : nullptr;
+}
+
+FaceDetectionParamForm *createFaceDetectionForm(QWidget *parent)
+{
+    return hasFaceDetection() ? faceHooks().createForm(parent) : nullptr;
 }
 
 void registerUpgradeDialog(UpgradeDialogHooks hooks)

@@ -3,6 +3,8 @@
 #include <functional>
 
 class AnalysisConfigFrame;
+class ConfigVideoWin;
+class FaceDetectionParamForm;
 class OstrelDevice;
 class QWidget;
 class RecorderConfigFrame;
@@ -32,6 +34,18 @@ AnalysisConfigFrame *createAnalysisPage(QWidget *parent);
 using ThermalFrameFactory = std::function<ThermalConfigFrame *(QWidget *parent)>;
 void registerThermalFrame(ThermalFrameFactory factory);
 ThermalConfigFrame *createThermalFrame(QWidget *parent);
+
+// The face-detection tab's preview (a ConfigVideoWin) and form, made once as
+// children of their places on the tab. The tab exists only while both are
+// registered; a null factory removes the registration.
+struct FaceDetectionHooks {
+    std::function<ConfigVideoWin *(QWidget *parent)> createWindow;
+    std::function<FaceDetectionParamForm *(QWidget *parent)> createForm;
+};
+void registerFaceDetection(FaceDetectionHooks hooks);
+bool hasFaceDetection();
+ConfigVideoWin *createFaceDetectionWindow(QWidget *parent);
+FaceDetectionParamForm *createFaceDetectionForm(QWidget *parent);
 
 // The firmware upgrade dialog of device management: made without parent;
 // it must emit signalCloseDlg() when it is closed. setDevice hands it the

@@ -1,13 +1,16 @@
 #include "FormConfigSetWidget.h"
 
 #include "AnalysisConfigFrame.h"
+#include "DetectionParamConfig.h"
 #include "DevConfigFrameRegistry.h"
+#include "FaceDetectionParamForm.h"
 #include "KPTClientDevIntManager.h"
 #include "KptClient.h"
 #include "StyleType.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageDialog.h"
 #include "ddnsWidget.h"
+#include "moveDetectionWin.h"
 #include "networkWidget.h"
 
 #include <OstrelMessages.h>
@@ -73,8 +76,19 @@ void FormConfigSetWidget::buildForm()
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
     horizontal->addWidget(m_tabWidget);
 
-    // Only the pages that exist are built; the encode, image, OSD, motion
-    // and face-detection pages join the table of tab names when they come.
+    // Only the pages that exist are built; the encode, image and OSD pages
+    // join the table of tab names when they come.
+    QWidget *motionTab = addTabPage("MoveDetectionTab");
+    auto *motionLayout = new QHBoxLayout(motionTab);
+    motionLayout->setContentsMargins(9, 9, 9, 9);
+    m_moveDetectionWin = new moveDetectionWin(motionTab);
+    m_moveDetectionWin->setObjectName(QStringLiteral("DetectionVideoPlayWidget"));
+    m_moveDetectionWin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_detectionParam = new DetectionParamConfig(motionTab);
+    m_detectionParam->setObjectName(QStringLiteral("DetectionParameterWidget"));
+    motionLayout->addWidget(m_moveDetectionWin, 1);
+    motionLayout->addWidget(m_detectionParam, 1);
+
     QWidget *ddnsTab = addTabPage("DDNSTab");
     auto *ddnsGrid = new QGridLayout(ddnsTab);
     ddnsGrid->setObjectName(QStringLiteral("gridLayout_2"));
@@ -84,6 +98,22 @@ void FormConfigSetWidget::buildForm()
     ddnsGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
     ddnsGrid->setColumnStretch(0, 1);
     ddnsGrid->setColumnStretch(1, 1);
+
+    if (DevConfigFrameRegistry::hasFaceDetection()) {
+        QWidget *faceTab = addTabPage("FaceDetectionTab");
+        auto *faceLayout = new QHBoxLayout(faceTab);
+        m_faceVideoWin = DevConfigFrameRegistry::createFaceDetectionWindow(faceTab);
+        m_faceVideoWin->setObjectName(QStringLiteral("faceDetectionVideoPlayWidget"));
+        auto *faceScroll = new QScrollArea(faceTab);
+        faceScroll->setObjectName(QStringLiteral("scrollArea_3"));
+        faceScroll->setWidgetResizable(true);
+        m_faceParamForm = DevConfigFrameRegistry::createFaceDetectionForm(nullptr);
+        m_faceParamForm->setObjectName(QStringLiteral("faceDetectionParamWidget"));
+        m_faceParamForm->resize(383, 514);
+        faceScroll->setWidget(m_faceParamForm);
+        faceLayout->addWidget(m_faceVideoWin, 1);
+        faceLayout->addWidget(faceScroll, 1);
+    }
 
     QWidget *thermalTab = addTabPage("InfraredThermalConfigTab");
     m_thermalFrame = DevConfigFrameRegistry::createThermalFrame(thermalTab);
@@ -148,6 +178,8 @@ void FormConfigSetWidget::initForm()
     if (m_thermalFrame)
         m_thermalFrame->setTipParent(this);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &FormConfigSetWidget::slot_TabChanged);
+    connect(m_detectionParam, &DetectionParamConfig::signal_ClearArea, this,
+        &FormConfigSetWidget::slot_ClearMoveDetectionArea);
     if (m_analysisPage)
         connect(m_analysisPage, &AnalysisConfigFrame::showMessageInfo, this,
             &FormConfigSetWidget::slot_showMessageInfo);
@@ -240,6 +272,8 @@ bool FormConfigSetWidget::isAnalysisSupported(bool &isSupported) const
 void FormConfigSetWidget::updateTabsByAbility()
 {
     bool isFace = m_devBaseParam.face_detect_flag != 0;
+    if (isFace && m_faceParamForm)
+        m_faceParamForm->setExtraParamVisible(false);
     bool isThermal = m_devBaseParam.device_type_code == kThermalTypeCode;
     if (m_curChannel && m_devBaseParam.device_type_code == kFaceTypeCode) {
         std::string prefix;
@@ -247,6 +281,8 @@ void FormConfigSetWidget::updateTabsByAbility()
         KptClient::parseChannelUid(m_curChannel->get_channel_uid(), prefix, number);
         if (number == 2)
             isFace = false;
+        else if (m_devBaseParam.face_detect_flag != 0 && m_faceParamForm)
+            m_faceParamForm->setExtraParamVisible(true);
     }
     if (m_curDevice) {
         const int type = m_curDevice->get_device_type_id();
@@ -287,6 +323,10 @@ void FormConfigSetWidget::selectTab(const QString &tabName)
 
 void FormConfigSetWidget::refreshVideoOverlays()
 {
+    if (m_moveDetectionWin->isVisible())
+        m_moveDetectionWin->refreshTransparentRect();
+    if (m_faceVideoWin && m_faceVideoWin->isVisible())
+        m_faceVideoWin->refreshTransparentRect();
     if (m_thermalFrame && m_thermalFrame->isVisible())
         m_thermalFrame->refreshOverlay();
     if (m_analysisPage && m_analysisPage->isVisible())
@@ -313,7 +353,10 @@ void FormConfigSetWidget::tabChangeSlot(int index)
 
 void FormConfigSetWidget::slot_TabChanged(int index)
 {
-    if (index != MoveDetectionTab)
+    // By the page's tab number, not its place in the bar: without the image
+    // and DDNS tabs the motion page stands elsewhere, and its grid would
+    // keep the previous channel's area.
+    if (tabNumberOf(m_tabWidget->widget(index)) != MoveDetectionTab)
         slot_ClearMoveDetectionArea(false);
     loadCurrentTab(m_curChannel, false);
     using Check = bool (FormConfigSetWidget::*)();
@@ -326,6 +369,5 @@ void FormConfigSetWidget::slot_TabChanged(int index)
 
 void FormConfigSetWidget::slot_ClearMoveDetectionArea(bool)
 {
-    // The motion area belongs to the motion-detection page, which this area
-    // does not hold yet.
+    m_moveDetectionWin->setMotionArea({});
 }

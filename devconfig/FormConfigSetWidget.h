@@ -11,6 +11,9 @@
 #include <string>
 
 class AnalysisConfigFrame;
+class ConfigVideoWin;
+class DetectionParamConfig;
+class FaceDetectionParamForm;
 class OstrelChannel;
 class OstrelChannelRequestMessage;
 class OstrelDevice;
@@ -18,6 +21,7 @@ class OstrelResponseMessage;
 class QTabWidget;
 class ThermalConfigFrame;
 class ZqMessageDialog;
+class moveDetectionWin;
 class ddnsWidget;
 class networkWidget;
 
@@ -63,6 +67,10 @@ public:
     // The time-out of the area's requests in seconds (0: the manager's
     // default); tests shorten it.
     static void setRequestTimeoutForTest(int seconds);
+    // How long after a preview starts its picture is stretched to the
+    // window; tests shorten it.
+    static constexpr int kStretchDelayMs = 500;
+    static void setStretchDelayForTest(int ms);
 
     void setDeviceBaseParam(const OstrelGetDeviceBaseParamResponseMessage &baseParam);
     void selectTab(const QString &tabName);
@@ -75,6 +83,10 @@ public:
     AnalysisConfigFrame *analysisPage() const { return m_analysisPage; }
     ThermalConfigFrame *thermalFrame() const { return m_thermalFrame; }
     ZqMessageDialog *ddnsSaveDialog() const { return m_ddnsSaveDialog; }
+    moveDetectionWin *motionWindow() const { return m_moveDetectionWin; }
+    DetectionParamConfig *motionPanel() const { return m_detectionParam; }
+    ConfigVideoWin *faceWindow() const { return m_faceVideoWin; }
+    FaceDetectionParamForm *faceForm() const { return m_faceParamForm; }
     // The tab number of the current page, -1 without one.
     int currentTabNumber() const;
 
@@ -92,6 +104,8 @@ public slots:
     void slot_TestDDNS();
     void slot_ClearMoveDetectionArea(bool all = false);
     void slot_showMessageInfo(const QString &text, const int &isError);
+    void setDetectionVideoStretchingSlot();
+    void setFaceDetectionVideoStretchingSlot();
 
 protected:
     void initForm() override;
@@ -123,6 +137,11 @@ private:
     void sendRequest(OstrelChannelRequestMessage &request, OstrelChannel *channel, TabNumber tab);
 
     // Loads.
+    void loadMotion(OstrelChannel *channel, bool force);
+    void loadFaceDetection(OstrelChannel *channel, bool force);
+    void prepareFaceWindow();
+    void handleMotionParam(OstrelResponseMessage &answer);
+    void handleFaceDetectParam(OstrelResponseMessage &answer);
     void loadDdns(OstrelChannel *channel, bool force);
     void loadThermal(OstrelChannel *channel, bool force);
     void loadAnalysis(OstrelChannel *channel, bool force);
@@ -130,6 +149,8 @@ private:
     void handleDdnsParam(OstrelResponseMessage &answer);
 
     // Writes and leave checks.
+    void applyMotion();
+    void applyFaceDetection();
     void applyDdns();
     void applyThermal();
     void applyAnalysis();
@@ -140,6 +161,10 @@ private:
         void (FormConfigSetWidget::*onConfirm)(), void (FormConfigSetWidget::*onCancel)());
 
     QTabWidget *m_tabWidget = nullptr;
+    moveDetectionWin *m_moveDetectionWin = nullptr;
+    DetectionParamConfig *m_detectionParam = nullptr;
+    ConfigVideoWin *m_faceVideoWin = nullptr;
+    FaceDetectionParamForm *m_faceParamForm = nullptr;
     ddnsWidget *m_ddnsWidget = nullptr;
     networkWidget *m_networkWidget1 = nullptr;
     networkWidget *m_networkWidget2 = nullptr;

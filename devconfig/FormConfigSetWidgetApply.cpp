@@ -5,12 +5,16 @@
 #include "FormConfigSetWidget.h"
 
 #include "AnalysisConfigFrame.h"
+#include "DetectionParamConfig.h"
+#include "FaceDetectionParamForm.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
+#include "ScheduleTimeText.h"
 #include "ddnsWidget.h"
+#include "moveDetectionWin.h"
 
 #include <OstrelMessages.h>
 
@@ -21,6 +25,83 @@ void FormConfigSetWidget::applyChangeSlot(bool)
     const TabActions *actions = actionsOf(currentTabNumber());
     if (actions && actions->apply)
         (this->*actions->apply)();
+}
+
+namespace {
+
+// The grid the device's motion cells are numbered on.
+constexpr int kMotionGridWidth = 22;
+constexpr int kMotionGridHeight = 18;
+constexpr int kNotSupported = -13;
+
+} // namespace
+
+void FormConfigSetWidget::applyMotion()
+{
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel || !m_curDevice)
+        return;
+    // Without a completed load the grid and panel hold no values of this
+    // channel: writing them would overwrite the device's settings.
+    if (!m_isTabLoaded[MoveDetectionTab]) {
+        toast(QObject::tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    OstrelSetVideoMotionRequestMessage request;
+    request.setChannelUID(channel->get_channel_uid());
+    request.setCMUID(std::to_string(m_curDevice->get_cmu_id()));
+    request.device_id = m_curDevice->get_id();
+    request.enable = m_detectionParam->isMotionEnabled();
+    request.sensitivity = m_detectionParam->getSensitivity();
+    request.alarm_interval = m_detectionParam->getAlarmInterval();
+    request.fixed = 1;
+    request.grid_width = kMotionGridWidth;
+    request.grid_height = kMotionGridHeight;
+    std::vector<int> cells;
+    m_moveDetectionWin->getMotionArea(cells);
+    request.setCellNo(cells);
+    ScheduleTimeParam schedule;
+    m_detectionParam->getScheduleTime(schedule);
+    const QVector<ScheduleTimeSegment> segments = schedule.getTimeSegments();
+    for (const ScheduleTimeSegment &segment : segments) {
+        request.add(segment.getDay(), secondsToTimeString(segment.getStartTime()).toStdString(),
+            secondsToTimeString(segment.getEndTime()).toStdString());
+    }
+    if (KPTClientDeviceParamManager::getInstance()->setVideoMotionParam(request))
+        toast(QObject::tr("TK_UpdateSuccess"), ZqMessageBoxFlowDownWidget::Success);
+    else
+        toast(QObject::tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
+}
+
+void FormConfigSetWidget::applyFaceDetection()
+{
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel || !m_curDevice || !m_faceParamForm)
+        return;
+    if (!m_isTabLoaded[FaceDetectionTab] || !m_faceParamForm->isInputValid()) {
+        toast(QObject::tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    ST_FaceDetectParam param;
+    m_faceParamForm->getParam(param);
+    OstrelSetFaceDetectParamsRequestMessage request;
+    OstrelSetFaceDetectParamsResponseMessage response;
+    request.setChannelUID(channel->get_channel_uid());
+    request.setCMUID(std::to_string(m_curDevice->get_cmu_id()));
+    request.device_id = m_curDevice->get_id();
+    request.setFaceDetectParam(param);
+    KPTClientDeviceParamManager::getInstance()->setFaceDetectParam(request, response);
+    // The form's values become its saved state only once the device took
+    // them.
+    const int code = response.getCode();
+    if (code == 0) {
+        m_faceParamForm->keepParam(param);
+        toast(QObject::tr("TK_UpdateSuccess"), ZqMessageBoxFlowDownWidget::Success);
+    } else if (code == kNotSupported) {
+        toast(QObject::tr("TK_DEVICE_NOT_SUPPORT"), ZqMessageBoxFlowDownWidget::Warning);
+    } else {
+        toast(QObject::tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
+    }
 }
 
 void FormConfigSetWidget::applyDdns()

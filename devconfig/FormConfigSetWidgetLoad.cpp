@@ -4,22 +4,31 @@
 #include "FormConfigSetWidget.h"
 
 #include "AnalysisConfigFrame.h"
+#include "DetectionParamConfig.h"
+#include "FaceDetectionParamForm.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageBoxFlowDownWidget.h"
+#include "ScheduleTimeText.h"
 #include "ddnsWidget.h"
+#include "moveDetectionWin.h"
 
 #include <OstrelMessages.h>
 
 #include <QDebug>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
 int s_requestTimeoutSeconds = 0; // the manager's default
+int s_stretchDelayMs = FormConfigSetWidget::kStretchDelayMs;
+constexpr int kPreviewStream = 1;
+// The face window's edit mode while the detection area is drawn.
+constexpr int kFaceDrawMode = 103;
 constexpr int kNotSupported = -13;
 // The SDK reports a request that got no answer in time as -4010 without a
 // response: that is the time-out, not a refusal.
@@ -32,9 +41,16 @@ void FormConfigSetWidget::setRequestTimeoutForTest(int seconds)
     s_requestTimeoutSeconds = seconds;
 }
 
+void FormConfigSetWidget::setStretchDelayForTest(int ms)
+{
+    s_stretchDelayMs = ms;
+}
+
 const FormConfigSetWidget::TabActions *FormConfigSetWidget::actionsOf(int tab)
 {
     static const TabActions actions[] = {
+        { MoveDetectionTab, &FormConfigSetWidget::loadMotion, &FormConfigSetWidget::applyMotion },
+        { FaceDetectionTab, &FormConfigSetWidget::loadFaceDetection, &FormConfigSetWidget::applyFaceDetection },
         { DDNSTab, &FormConfigSetWidget::loadDdns, &FormConfigSetWidget::applyDdns },
         { InfraredThermalConfigTab, &FormConfigSetWidget::loadThermal, &FormConfigSetWidget::applyThermal },
         { NetWorkTab, nullptr, nullptr },
@@ -56,6 +72,11 @@ void FormConfigSetWidget::loadCurrentTab(OstrelChannel *channel, bool force)
 {
     if (!channel)
         return;
+    m_moveDetectionWin->stopPlay();
+    if (m_faceVideoWin) {
+        m_faceVideoWin->stopPlay();
+        m_faceVideoWin->clearArea(true);
+    }
     if (m_thermalFrame)
         m_thermalFrame->stopPreview();
     emit hideOrShowDefaultConfigSignal(false);
@@ -77,6 +98,90 @@ void FormConfigSetWidget::sendRequest(
     m_requestId = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(
         request, this, s_requestTimeoutSeconds);
     m_requestTab = tab;
+}
+
+void FormConfigSetWidget::loadMotion(OstrelChannel *channel, bool)
+{
+    m_loadedTab = MoveDetectionTab;
+    m_isTabLoaded[MoveDetectionTab] = false;
+    if (!m_curDevice)
+        return;
+    OstrelGetVideoMotionRequestMessage request;
+    request.device_id = m_curDevice->get_id();
+    sendRequest(request, channel, MoveDetectionTab);
+}
+
+void FormConfigSetWidget::handleMotionParam(OstrelResponseMessage &answer)
+{
+    auto &motion = static_cast<OstrelGetVideoMotionResponseMessage &>(answer);
+    m_moveDetectionWin->initTransparentRect(false);
+    if (m_curChannel) {
+        m_moveDetectionWin->setChannelId(m_curChannel->get_id());
+        m_moveDetectionWin->playStream(kPreviewStream);
+    }
+    m_detectionParam->setParam(motion);
+    const std::vector<int> &cells = motion.getCellNo();
+    m_moveDetectionWin->setMotionArea(std::vector<int>(cells.begin(), cells.end()));
+    QVector<ScheduleTimeSegment> segments;
+    for (const OstrelVideoMotionSchedule &entry : motion.get()) {
+        segments.append(ScheduleTimeSegment(entry.day, timeStringToSeconds(QString::fromStdString(entry.start_time)),
+            timeStringToSeconds(QString::fromStdString(entry.end_time))));
+    }
+    ScheduleTimeParam schedule;
+    schedule.setTimeSegments(segments);
+    m_detectionParam->setScheduleTime(schedule);
+    QTimer::singleShot(s_stretchDelayMs, this, &FormConfigSetWidget::setDetectionVideoStretchingSlot);
+    m_isTabLoaded[MoveDetectionTab] = true;
+}
+
+void FormConfigSetWidget::setDetectionVideoStretchingSlot()
+{
+    m_moveDetectionWin->setVideoStretching(moveDetectionWin::kWindowId, true);
+}
+
+void FormConfigSetWidget::loadFaceDetection(OstrelChannel *channel, bool)
+{
+    m_loadedTab = FaceDetectionTab;
+    m_isTabLoaded[FaceDetectionTab] = false;
+    if (m_devBaseParam.face_detect_flag == 0 || !m_faceParamForm)
+        return;
+    m_faceParamForm->clearForm();
+    if (!m_curDevice)
+        return;
+    OstrelGetFaceDetectParamsRequestMessage request;
+    request.device_id = m_curDevice->get_id();
+    sendRequest(request, channel, FaceDetectionTab);
+    prepareFaceWindow();
+}
+
+// The detection area is drawn on the face window's drawing overlay, which
+// the form reads and fills.
+void FormConfigSetWidget::prepareFaceWindow()
+{
+    m_faceVideoWin->initTransparentRect(true);
+    m_faceVideoWin->setDrawMode(kFaceDrawMode);
+    m_faceParamForm->setVideoWin(m_faceVideoWin);
+    m_faceVideoWin->clearArea(true);
+}
+
+void FormConfigSetWidget::handleFaceDetectParam(OstrelResponseMessage &answer)
+{
+    if (!m_faceParamForm)
+        return;
+    prepareFaceWindow();
+    if (m_curChannel) {
+        m_faceVideoWin->setChannelId(m_curChannel->get_id());
+        m_faceVideoWin->playStream(kPreviewStream);
+    }
+    QTimer::singleShot(s_stretchDelayMs, this, &FormConfigSetWidget::setFaceDetectionVideoStretchingSlot);
+    m_faceParamForm->setParam(static_cast<OstrelGetFaceDetectParamsResponseMessage &>(answer));
+    m_isTabLoaded[FaceDetectionTab] = true;
+}
+
+void FormConfigSetWidget::setFaceDetectionVideoStretchingSlot()
+{
+    if (m_faceVideoWin)
+        m_faceVideoWin->setVideoStretching(ConfigVideoWin::kWindowId, true);
 }
 
 void FormConfigSetWidget::loadDdns(OstrelChannel *channel, bool)
@@ -162,6 +267,8 @@ bool FormConfigSetWidget::event(QEvent *event)
     static const AnswerAction actions[] = {
         { "OstrelGetDDNSResponseMessage", &FormConfigSetWidget::handleDdnsParam },
         { "OstrelGetDDNSProviderResponseMessage", &FormConfigSetWidget::handleDdnsProviders },
+        { "OstrelGetVideoMotionResponseMessage", &FormConfigSetWidget::handleMotionParam },
+        { "OstrelGetFaceDetectParamsResponseMessage", &FormConfigSetWidget::handleFaceDetectParam },
     };
     const std::string className = answer->m_pRespMsg->getClassName();
     const AnswerAction *found = nullptr;

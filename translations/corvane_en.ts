@@ -305,6 +305,49 @@
     </message>
 </context>
 <context>
+    <name>DetectionParamConfig</name>
+    <message>
+        <source>TK_Use</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>TK_AlmInterval</source>
+        <translation>Alarm interval</translation>
+    </message>
+    <message>
+        <source>TK_Second</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>TK_AlmOutput</source>
+        <translation>Alarm output</translation>
+    </message>
+    <message>
+        <source>TK_Sensitivity</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>TK_AlmVideotape</source>
+        <translation>Alarm recording</translation>
+    </message>
+    <message>
+        <source>TK_FtpUpload</source>
+        <translation>FTP upload</translation>
+    </message>
+    <message>
+        <source>TK_AlmMail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>TK_ClearArea</source>
+        <translation>Clear area</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation>Arming time</translation>
+    </message>
+</context>
+<context>
     <name>DevAddDialog</name>
     <message>
         <source>TK_DevName</source>

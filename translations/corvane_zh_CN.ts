@@ -305,6 +305,49 @@
     </message>
 </context>
 <context>
+    <name>DetectionParamConfig</name>
+    <message>
+        <source>TK_Use</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>TK_AlmInterval</source>
+        <translation>报警间隔</translation>
+    </message>
+    <message>
+        <source>TK_Second</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>TK_AlmOutput</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>TK_Sensitivity</source>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>TK_AlmVideotape</source>
+        <translation>报警录像</translation>
+    </message>
+    <message>
+        <source>TK_FtpUpload</source>
+        <translation>FTP上传</translation>
+    </message>
+    <message>
+        <source>TK_AlmMail</source>
+        <translation>邮件通知</translation>
+    </message>
+    <message>
+        <source>TK_ClearArea</source>
+        <translation>清除区域</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation>布防时间</translation>
+    </message>
+</context>
+<context>
     <name>DevAddDialog</name>
     <message>
         <source>TK_DevName</source>

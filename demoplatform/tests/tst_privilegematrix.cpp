@@ -261,6 +261,8 @@ const Row kRows[] = {
     { "OstrelUninstallDiskRequestMessage", kDevice },
     { "OstrelGetFaceUpgradeStateRequestMessage", kUpgradeAccount },
     { "OstrelStartFaceUpgradeRequestMessage", kUpgradeAccount },
+    { "OstrelGetVideoMotionRequestMessage", kDevice },
+    { "OstrelGetFaceDetectParamsRequestMessage", kDevice },
 };
 
 QByteArray seed()

@@ -321,23 +321,23 @@ private slots:
         QTest::addColumn<int>("typeCode");
         QTest::addColumn<QStringList>("libraryRule"); // ctl answer words, empty: the platform's answer
         QTest::addColumn<QStringList>("tabs");
-        const QStringList all { "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
+        const QStringList all { "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
         const QString enabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0},
             {"name": "c", "version": "2", "enable": 1}]})";
         const QString disabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0}]})";
         QTest::newRow("9999 hides DDNS")
             << kDome << 9999 << 13 << QStringList()
-            << QStringList { "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
+            << QStringList { "MoveDetectionTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
         QTest::newRow("type code 13 on a camera") << kDome << 0 << 13 << QStringList() << all;
         QTest::newRow("a recorder never gets thermal")
             << kRecorderChannel << 0 << 13 << QStringList { "--with", enabled }
-            << QStringList { "DDNSTab", "IntelligentAnalysisTab" };
+            << QStringList { "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
         QTest::newRow("no enabled library") << kDome << 0 << 13 << QStringList { "--with", disabled }
-                                            << QStringList { "DDNSTab", "InfraredThermalConfigTab" };
+                                            << QStringList { "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab" };
         QTest::newRow("analysis not supported")
-            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "DDNSTab" };
+            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "MoveDetectionTab", "DDNSTab" };
         QTest::newRow("another refusal keeps the tab") << kDome << 0 << 1 << QStringList { "--code", "-8005" }
-                                                       << QStringList { "DDNSTab", "IntelligentAnalysisTab" };
+                                                       << QStringList { "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
     }
     void tabSet()
     {
@@ -348,7 +348,7 @@ private slots:
         QFETCH(QStringList, tabs);
         openArea();
         QCOMPARE(
-            barTabs(), (QStringList { "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
+            barTabs(), (QStringList { "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
         QCOMPARE(thermal()->tipParent, area());
         activate(qPrintable(channelUid));
         if (!libraryRule.isEmpty())
@@ -379,9 +379,10 @@ private slots:
         const QStringList tabs = barTabs();
         RecordingTranslator translator;
         QCoreApplication::installTranslator(&translator);
-        QTRY_COMPARE(area()->tabWidget()->tabText(0), QStringLiteral("T:DDNS"));
-        QCOMPARE(area()->tabWidget()->tabText(1), QStringLiteral("T:TK_InfraredThermal"));
-        QCOMPARE(area()->tabWidget()->tabText(2), QStringLiteral("T:TK_Analysis"));
+        QTRY_COMPARE(area()->tabWidget()->tabText(0), QStringLiteral("T:TK_MotionDetection"));
+        QCOMPARE(area()->tabWidget()->tabText(1), QStringLiteral("T:DDNS"));
+        QCOMPARE(area()->tabWidget()->tabText(2), QStringLiteral("T:TK_InfraredThermal"));
+        QCOMPARE(area()->tabWidget()->tabText(3), QStringLiteral("T:TK_Analysis"));
         QCOMPARE(barTabs(), tabs);
         area()->setDeviceBaseParam(base);
         QCOMPARE(translator.contexts.value("TK_Analysis"), QStringLiteral("FormConfigSetWidget"));
