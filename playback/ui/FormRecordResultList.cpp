@@ -73,6 +73,9 @@ FormRecordResultList::FormRecordResultList(QWidget *parent)
     m_pRuler->setTime(m_nCenter);
     m_pRuler->setSpan(m_nSpan);
     m_pScene = new QGraphicsScene(this);
+    // The row group moves on every play-time report: an index of the few
+    // items would be rebuilt on each move for nothing.
+    m_pScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_pView = new RecordBarListView(m_pScene, m_pFrame);
     m_pView->setObjectName(QStringLiteral("RecordBarListView"));
     m_pView->setFixedHeight(73);

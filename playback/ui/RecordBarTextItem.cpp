@@ -4,9 +4,16 @@
 #include <QGraphicsScene>
 #include <QPainter>
 
+namespace {
+const QColor kLabelBackground(0x30, 0x30, 0x35);
+}
+
 RecordBarTextItem::RecordBarTextItem()
 {
     setBrush(QBrush(Qt::white));
+    // The rows move under the labels on every play-time report; the cache
+    // turns the labels' repaint into a copy instead of a text layout.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 void RecordBarTextItem::setRowText(const QString &text, const QRectF &row)
@@ -33,6 +40,6 @@ void RecordBarTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
 {
     if (text().isEmpty())
         return;
-    painter->fillRect(boundingRect(), QColor(QStringLiteral("#303035")));
+    painter->fillRect(boundingRect(), kLabelBackground);
     QGraphicsSimpleTextItem::paint(painter, option, widget);
 }
