@@ -49,7 +49,14 @@ static const QVector<ParamKind> &paramKinds()
     static const QVector<ParamKind> kinds {
         { "sensor", "OstrelGetSensorParamRequestMessage", "OstrelSetSensorParamRequestMessage",
             "OstrelRestoreSensorParamRequestMessage", false, "paramType",
-            { { 0, sensorMode }, { 2, sensorMode + QStringList { QStringLiteral("imageParam") } } } },
+            { { 0, sensorMode }, { 1, sensorMode + QStringList { QStringLiteral("timeSegmentParam") } },
+                { 2, sensorMode + QStringList { QStringLiteral("imageParam") } },
+                { 3, sensorMode + QStringList { QStringLiteral("sceneParam") } },
+                { 4, sensorMode + QStringList { QStringLiteral("dayNightParam") } },
+                { 5, sensorMode + QStringList { QStringLiteral("enhanceImageParam") } },
+                { 6, sensorMode + QStringList { QStringLiteral("exposureParam") } },
+                { 7, sensorMode + QStringList { QStringLiteral("noiseReductionParam") } },
+                { 8, sensorMode + QStringList { QStringLiteral("whiteBalanceParam") } } } },
         { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
             nullptr, false, nullptr, {} },
         { "osd", nullptr, "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
@@ -175,17 +182,23 @@ QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget 
 {
     QJsonObject fields;
     // A default seeded for the target itself wins over its type's, which wins
-    // over the one for any type.
+    // over the one for any type, field by field: a record a narrower default
+    // leaves out comes from the wider one.
     QSqlQuery q = store().query(QStringLiteral("SELECT body FROM deviceparam_defaults WHERE kind = ? AND "
                                                "device_type IN (?, ?, '*') ORDER BY CASE device_type "
-                                               "WHEN ? THEN 0 WHEN '*' THEN 2 ELSE 1 END"));
+                                               "WHEN ? THEN 2 WHEN '*' THEN 0 ELSE 1 END"));
     const QString ownKey = targetKey(kind, target);
     q.addBindValue(QLatin1String(kind.kind));
     q.addBindValue(ownKey);
     q.addBindValue(QString::number(target.device.typeId));
     q.addBindValue(ownKey);
-    if (q.exec() && q.next())
-        fields = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+    if (q.exec()) {
+        while (q.next()) {
+            const QJsonObject wider = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+            for (auto it = wider.begin(); it != wider.end(); ++it)
+                fields.insert(it.key(), it.value());
+        }
+    }
     const QJsonObject own = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
     for (auto it = own.begin(); it != own.end(); ++it)
         fields.insert(it.key(), it.value());
