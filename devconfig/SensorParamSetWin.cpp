@@ -473,7 +473,7 @@ void SensorParamSetWin::initForm()
         m_mask = new BaseWidget(this);
         m_mask->setObjectName(QStringLiteral("SensorMask"));
         m_mask->setAttribute(Qt::WA_StyledBackground);
-        m_mask->setStyleSheet(QStringLiteral("background-color: rgb(20, 23, 28, 80%)"));
+        m_mask->setStyleSheet(QStringLiteral("background-color: rgba(20, 23, 28, 80%)"));
         m_mask->hide();
     }
     const char *const lines[] = { "line", "line_2", "line_3", "line_4", "line_5", "line_6", "line_7", "line_8",
