@@ -4923,6 +4923,49 @@
     </message>
 </context>
 <context>
+    <name>ScheduleTimeWidget</name>
+    <message>
+        <source>TK_Sun</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation>Arming time</translation>
+    </message>
+    <message>
+        <source>TK_Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ServerManageWidget</name>
     <message>
         <source>TK_ServerManagerProcess</source>

@@ -4923,6 +4923,49 @@
     </message>
 </context>
 <context>
+    <name>ScheduleTimeWidget</name>
+    <message>
+        <source>TK_Sun</source>
+        <translation>周日</translation>
+    </message>
+    <message>
+        <source>TK_Mon</source>
+        <translation>周一</translation>
+    </message>
+    <message>
+        <source>TK_Tues</source>
+        <translation>周二</translation>
+    </message>
+    <message>
+        <source>TK_Wed</source>
+        <translation>周三</translation>
+    </message>
+    <message>
+        <source>TK_Thur</source>
+        <translation>周四</translation>
+    </message>
+    <message>
+        <source>TK_Fri</source>
+        <translation>周五</translation>
+    </message>
+    <message>
+        <source>TK_Sat</source>
+        <translation>周六</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation>布防时间</translation>
+    </message>
+    <message>
+        <source>TK_Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>ServerManageWidget</name>
     <message>
         <source>TK_ServerManagerProcess</source>
