@@ -178,7 +178,26 @@ static QString targetKey(const ParamKind &kind, const DeviceTarget &target)
     return kind.isPerDevice ? target.device.uid : target.channelOrDeviceUid();
 }
 
-QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target) const
+namespace {
+
+// The sensor keeps its mode and active scheme per channel, and the records
+// of each of its four schemes apart.
+const QString kSensorKind = QStringLiteral("sensor");
+const QString kSensorState = QStringLiteral("sensorState");
+
+bool isSensor(const ParamKind &kind)
+{
+    return QLatin1String(kind.kind) == kSensorKind;
+}
+
+QString sensorSchemeKind(int scheme)
+{
+    return QStringLiteral("sensor#%1").arg(scheme);
+}
+
+} // namespace
+
+QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target, int scheme) const
 {
     QJsonObject fields;
     // A default seeded for the target itself wins over its type's, which wins
@@ -199,10 +218,70 @@ QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget 
                 fields.insert(it.key(), it.value());
         }
     }
+    if (isSensor(kind)) {
+        const QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
+        for (auto it = state.begin(); it != state.end(); ++it)
+            fields.insert(it.key(), it.value());
+        if (scheme < 0)
+            scheme = fields.value(QLatin1String("schemeIndex")).toInt();
+        const QJsonObject own = keptValues(targetKey(kind, target), sensorSchemeKind(scheme));
+        for (auto it = own.begin(); it != own.end(); ++it)
+            fields.insert(it.key(), it.value());
+        fields.insert(QStringLiteral("schemeIndex"), scheme);
+        return fields;
+    }
     const QJsonObject own = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
     for (auto it = own.begin(); it != own.end(); ++it)
         fields.insert(it.key(), it.value());
     return fields;
+}
+
+// A get for scheme n answers that scheme and makes it the active one; -1
+// answers the active scheme.
+int DeviceParamModule::getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    const QJsonObject asked = messageFields(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), asked, target))
+        return kUnknownDeviceCode;
+    const int scheme = asked.value(QLatin1String("scheme_index")).toInt(-1);
+    if (scheme > 3)
+        return kDeviceRefusedCode;
+    if (scheme >= 0) {
+        QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
+        state.insert(QStringLiteral("schemeIndex"), scheme);
+        if (!keepValues(targetKey(kind, target), kSensorState, state))
+            return kDeviceRefusedCode;
+    }
+    return fillMessage(answer, values(kind, target, scheme)) ? 0 : kDeviceRefusedCode;
+}
+
+// Parameter type 0 sets the mode and the active scheme; 1 to 8 store the
+// one record they name in the request's scheme.
+int DeviceParamModule::setSensor(const ParamKind &kind, const OstrelMessage &request)
+{
+    const QJsonObject fields = messageFields(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), fields, target))
+        return kUnknownDeviceCode;
+    const int selected = fields.value(QLatin1String(kind.selector)).toInt();
+    const int scheme = fields.value(QLatin1String("schemeIndex")).toInt();
+    if (!kind.carriedBySelector.contains(selected) || scheme < 0 || scheme > 3)
+        return kDeviceRefusedCode;
+    if (selected == 0) {
+        QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
+        state.insert(QStringLiteral("schemeIndex"), scheme);
+        state.insert(QStringLiteral("sensorMode"), fields.value(QLatin1String("sensorMode")).toInt());
+        return keepValues(targetKey(kind, target), kSensorState, state) ? 0 : kDeviceRefusedCode;
+    }
+    const QString record = kind.carriedBySelector.value(selected).last();
+    const QJsonObject current = values(kind, target, scheme);
+    bool isInRange = true;
+    QJsonObject kept = keptValues(targetKey(kind, target), sensorSchemeKind(scheme));
+    kept.insert(record, withDeviceRanges(current.value(record), fields.value(record), &isInRange));
+    if (!isInRange)
+        return kDeviceRefusedCode;
+    return keepValues(targetKey(kind, target), sensorSchemeKind(scheme), kept) ? 0 : kDeviceRefusedCode;
 }
 
 // A channel's encoding, until a set request stored its own: the streams the
@@ -230,6 +309,8 @@ QJsonObject DeviceParamModule::streamEncoding(const DeviceTarget &target, const 
 
 int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
 {
+    if (isSensor(kind))
+        return getSensor(kind, request, answer);
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
@@ -255,6 +336,8 @@ int DeviceParamModule::getAudioEncodeAbility(const OstrelMessage &request, Ostre
 
 int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
 {
+    if (isSensor(kind))
+        return setSensor(kind, request);
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), fields, target))
@@ -282,7 +365,13 @@ int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &reque
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
-    return forgetValues(targetKey(kind, target), QLatin1String(kind.kind)) ? 0 : kDeviceRefusedCode;
+    bool isForgotten = forgetValues(targetKey(kind, target), QLatin1String(kind.kind));
+    if (isSensor(kind)) {
+        isForgotten = forgetValues(targetKey(kind, target), kSensorState) && isForgotten;
+        for (int scheme = 0; scheme < 4; ++scheme)
+            isForgotten = forgetValues(targetKey(kind, target), sensorSchemeKind(scheme)) && isForgotten;
+    }
+    return isForgotten ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer)

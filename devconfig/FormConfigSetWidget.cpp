@@ -5,6 +5,8 @@
 #include "KPTClientDevIntManager.h"
 #include "KptClient.h"
 #include "StyleType.h"
+#include "SensorParamSetWin.h"
+#include "SensorVideoWin.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageDialog.h"
 #include "ddnsWidget.h"
@@ -50,6 +52,7 @@ FormConfigSetWidget::~FormConfigSetWidget()
     delete m_sensorSaveDialog;
     delete m_sensorModeDialog;
     delete m_ddnsSaveDialog;
+    delete m_restoreDialog;
 }
 
 QWidget *FormConfigSetWidget::addTabPage(const char *name)
@@ -73,8 +76,17 @@ void FormConfigSetWidget::buildForm()
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
     horizontal->addWidget(m_tabWidget);
 
-    // Only the pages that exist are built; the encode, image, OSD, motion
-    // and face-detection pages join the table of tab names when they come.
+    // Only the pages that exist are built; the encode, OSD, motion and
+    // face-detection pages join the table of tab names when they come.
+    QWidget *pictureTab = addTabPage("PictureTab");
+    auto *pictureRow = new QHBoxLayout(pictureTab);
+    m_sensorVideoWin = new SensorVideoWin(pictureTab);
+    m_sensorVideoWin->setObjectName(QStringLiteral("SensorVideoWidget"));
+    m_sensorParamWin = new SensorParamSetWin(pictureTab);
+    m_sensorParamWin->setObjectName(QStringLiteral("SensorParamWidge"));
+    pictureRow->addWidget(m_sensorVideoWin, 1);
+    pictureRow->addWidget(m_sensorParamWin, 1);
+
     QWidget *ddnsTab = addTabPage("DDNSTab");
     auto *ddnsGrid = new QGridLayout(ddnsTab);
     ddnsGrid->setObjectName(QStringLiteral("gridLayout_2"));
@@ -148,6 +160,11 @@ void FormConfigSetWidget::initForm()
     if (m_thermalFrame)
         m_thermalFrame->setTipParent(this);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &FormConfigSetWidget::slot_TabChanged);
+    connect(m_sensorParamWin, &SensorParamSetWin::signal_SchemeSwitch, this,
+        &FormConfigSetWidget::slot_SchemeSwitch);
+    connect(m_sensorParamWin, &SensorParamSetWin::signal_SensorModeSwitch, this,
+        &FormConfigSetWidget::slot_SensorModeSave);
+    m_sensorVideoWin->initVideoWindow();
     if (m_analysisPage)
         connect(m_analysisPage, &AnalysisConfigFrame::showMessageInfo, this,
             &FormConfigSetWidget::slot_showMessageInfo);

@@ -14,8 +14,11 @@ class AnalysisConfigFrame;
 class OstrelChannel;
 class OstrelChannelRequestMessage;
 class OstrelDevice;
+class OstrelGetSensorParamRequestMessage;
 class OstrelResponseMessage;
 class QTabWidget;
+class SensorParamSetWin;
+class SensorVideoWin;
 class ThermalConfigFrame;
 class ZqMessageDialog;
 class ddnsWidget;
@@ -75,6 +78,12 @@ public:
     AnalysisConfigFrame *analysisPage() const { return m_analysisPage; }
     ThermalConfigFrame *thermalFrame() const { return m_thermalFrame; }
     ZqMessageDialog *ddnsSaveDialog() const { return m_ddnsSaveDialog; }
+    SensorParamSetWin *sensorPage() const { return m_sensorParamWin; }
+    SensorVideoWin *sensorVideo() const { return m_sensorVideoWin; }
+    ZqMessageDialog *sensorSaveDialog() const { return m_sensorSaveDialog; }
+    ZqMessageDialog *sensorModeDialog() const { return m_sensorModeDialog; }
+    // The factory-restore prompt, made on the first restore click.
+    ZqMessageDialog *restoreDialog() const { return m_restoreDialog; }
     // The tab number of the current page, -1 without one.
     int currentTabNumber() const;
 
@@ -92,6 +101,15 @@ public slots:
     void slot_TestDDNS();
     void slot_ClearMoveDetectionArea(bool all = false);
     void slot_showMessageInfo(const QString &text, const int &isError);
+    void slot_SensorSave();
+    void slot_SensorCancel();
+    void slot_SchemeSwitch(int index);
+    void slot_SensorModeSave();
+    void slot_SwitchSensorMode();
+    void slot_RefreshSensor();
+    void slot_RestoreFactorySetting();
+    void slot_ConfirmedRestoreFactory();
+    void setSensorVideoStretchingSlot();
 
 protected:
     void initForm() override;
@@ -126,6 +144,11 @@ private:
     void loadDdns(OstrelChannel *channel, bool force);
     void loadThermal(OstrelChannel *channel, bool force);
     void loadAnalysis(OstrelChannel *channel, bool force);
+    void loadSensor(OstrelChannel *channel, bool force);
+    void handleSensorParam(OstrelResponseMessage &answer);
+    void fillSensorRequest(OstrelGetSensorParamRequestMessage &request, int schemeIndex) const;
+    void reReadSensor();
+    void finishSensorPrompt(bool isSave);
     void handleDdnsProviders(OstrelResponseMessage &answer);
     void handleDdnsParam(OstrelResponseMessage &answer);
 
@@ -133,6 +156,7 @@ private:
     void applyDdns();
     void applyThermal();
     void applyAnalysis();
+    void applySensor();
     bool checkVideoCodeChange();
     bool checkSensorChange();
     bool checkDDNSChange();
@@ -145,6 +169,12 @@ private:
     networkWidget *m_networkWidget2 = nullptr;
     ThermalConfigFrame *m_thermalFrame = nullptr;
     AnalysisConfigFrame *m_analysisPage = nullptr;
+    SensorVideoWin *m_sensorVideoWin = nullptr;
+    SensorParamSetWin *m_sensorParamWin = nullptr;
+    // The image page must be read again, for this scheme, before it is next
+    // left (set by a scheme switch).
+    bool m_sensorReloadPending = false;
+    int m_sensorSchemeIndex = -1;
 
     QStringList m_tabNames;
     OstrelChannel *m_curChannel = nullptr;
@@ -162,4 +192,5 @@ private:
     ZqMessageDialog *m_sensorSaveDialog = nullptr;
     ZqMessageDialog *m_sensorModeDialog = nullptr;
     ZqMessageDialog *m_ddnsSaveDialog = nullptr;
+    ZqMessageDialog *m_restoreDialog = nullptr;
 };

@@ -102,7 +102,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(corvane);
+        initCorvaneResources();
         SensorParamSetWin::setGroupDelayForTest(kDelayMs);
         m_platform = std::make_unique<PlatformHarness>();
         QVERIFY(m_platform->isRunning());
