@@ -4,6 +4,7 @@
 #include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
+#include "SensorLook.h"
 #include "StreamOptions.h"
 
 #include "OstrelMessages.h"
@@ -272,7 +273,10 @@ int DeviceParamModule::setSensor(const ParamKind &kind, const OstrelMessage &req
         QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
         state.insert(QStringLiteral("schemeIndex"), scheme);
         state.insert(QStringLiteral("sensorMode"), fields.value(QLatin1String("sensorMode")).toInt());
-        return keepValues(targetKey(kind, target), kSensorState, state) ? 0 : kDeviceRefusedCode;
+        if (!keepValues(targetKey(kind, target), kSensorState, state))
+            return kDeviceRefusedCode;
+        publishSensorLook(kind, target);
+        return 0;
     }
     const QString record = kind.carriedBySelector.value(selected).last();
     const QJsonObject current = values(kind, target, scheme);
@@ -281,7 +285,22 @@ int DeviceParamModule::setSensor(const ParamKind &kind, const OstrelMessage &req
     kept.insert(record, withDeviceRanges(current.value(record), fields.value(record), &isInRange));
     if (!isInRange)
         return kDeviceRefusedCode;
-    return keepValues(targetKey(kind, target), sensorSchemeKind(scheme), kept) ? 0 : kDeviceRefusedCode;
+    if (!keepValues(targetKey(kind, target), sensorSchemeKind(scheme), kept))
+        return kDeviceRefusedCode;
+    publishSensorLook(kind, target);
+    return 0;
+}
+
+// The live picture follows the active scheme's brightness and mirror.
+void DeviceParamModule::publishSensorLook(const ParamKind &kind, const DeviceTarget &target) const
+{
+    const QJsonObject now = values(kind, target);
+    const QJsonObject brightness
+        = now.value(QLatin1String("imageParam")).toObject().value(QLatin1String("brightness")).toObject();
+    SensorLooks::set(target.channelOrDeviceUid(),
+        SensorLook::of(brightness.value(QLatin1String("value")).toInt(),
+            brightness.value(QLatin1String("minimum")).toInt(), brightness.value(QLatin1String("maximum")).toInt(),
+            now.value(QLatin1String("sceneParam")).toObject().value(QLatin1String("mirror")).toInt()));
 }
 
 // A channel's encoding, until a set request stored its own: the streams the
@@ -370,6 +389,7 @@ int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &reque
         isForgotten = forgetValues(targetKey(kind, target), kSensorState) && isForgotten;
         for (int scheme = 0; scheme < 4; ++scheme)
             isForgotten = forgetValues(targetKey(kind, target), sensorSchemeKind(scheme)) && isForgotten;
+        SensorLooks::set(target.channelOrDeviceUid(), SensorLook());
     }
     return isForgotten ? 0 : kDeviceRefusedCode;
 }

@@ -30,6 +30,7 @@ private:
     QJsonObject values(const ParamKind &kind, const DeviceTarget &target, int scheme = -1) const;
     int getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
     int setSensor(const ParamKind &kind, const OstrelMessage &request);
+    void publishSensorLook(const ParamKind &kind, const DeviceTarget &target) const;
     bool keepValues(const QString &targetKey, const QString &kind, const QJsonObject &fields) const;
     bool forgetValues(const QString &targetKey, const QString &kind) const;
     QJsonObject keptValues(const QString &targetKey, const QString &kind) const;
