@@ -1,6 +1,7 @@
 #include "SensorParamSetWin.h"
 
 #include "KPTClientDeviceParamManager.h"
+#include "SensorSchemeWidget.h"
 #include "StyleType.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -550,6 +551,8 @@ void SensorParamSetWin::fillModeAndScheme()
     m_modeBox->setCurrentIndex(m_current.sensorMode);
     m_schemeBox->setEnabled(m_current.sensorMode == 0);
     setMaskVisible(m_current.sensorMode != 0);
+    if (m_schemeEditor)
+        m_schemeEditor->setSensorMode(m_current.sensorMode);
     m_schemeBox->clear();
     const char *const schemes[] = { QT_TRANSLATE_NOOP("SensorParamSetWin", "TK_SchemeOne"),
         QT_TRANSLATE_NOOP("SensorParamSetWin", "TK_SchemeTwo"),
@@ -1083,6 +1086,10 @@ int SensorParamSetWin::getSensorMode() const
 void SensorParamSetWin::saveSensorParam()
 {
     m_saved = m_current;
+    if (m_schemeEditor) {
+        for (int scheme = 1; scheme <= 4; ++scheme)
+            m_schemeEditor->getSchemeParam(m_schemeSegments[scheme - 1], scheme);
+    }
 }
 
 void SensorParamSetWin::cancelSensorParam()
@@ -1108,6 +1115,12 @@ void SensorParamSetWin::clearSensorParam()
     m_modeBox->clear();
     m_schemeBox->clear();
     m_schemeSegments = {};
+    if (m_schemeEditor) {
+        m_schemeEditor->setScheme1Param(OstrelTimeSegmentParam());
+        m_schemeEditor->setScheme2Param(OstrelTimeSegmentParam());
+        m_schemeEditor->setScheme3Param(OstrelTimeSegmentParam());
+        m_schemeEditor->setScheme4Param(OstrelTimeSegmentParam());
+    }
     for (const RangedMember &member : kRanged) {
         control<QSlider>(member.slider)->setRange(0, 0);
         control<QSlider>(member.slider)->setValue(0);
@@ -1130,6 +1143,8 @@ void SensorParamSetWin::slot_SensorModeChanged(int index)
 {
     m_schemeBox->setEnabled(index == 0);
     setMaskVisible(index != 0);
+    if (m_schemeEditor)
+        m_schemeEditor->setSensorMode(index);
     if (index == 1) {
         emit signal_SensorModeSwitch();
         return;
@@ -1176,26 +1191,44 @@ void SensorParamSetWin::slot_SchemeSwitchChanged(int index)
 void SensorParamSetWin::setScheme1TimeSegment(OstrelTimeSegmentParam segment)
 {
     m_schemeSegments[0] = segment;
+    if (m_schemeEditor)
+        m_schemeEditor->setScheme1Param(segment);
 }
 
 void SensorParamSetWin::setScheme2TimeSegment(OstrelTimeSegmentParam segment)
 {
     m_schemeSegments[1] = segment;
+    if (m_schemeEditor)
+        m_schemeEditor->setScheme2Param(segment);
 }
 
 void SensorParamSetWin::setScheme3TimeSegment(OstrelTimeSegmentParam segment)
 {
     m_schemeSegments[2] = segment;
+    if (m_schemeEditor)
+        m_schemeEditor->setScheme3Param(segment);
 }
 
 void SensorParamSetWin::setScheme4TimeSegment(OstrelTimeSegmentParam segment)
 {
     m_schemeSegments[3] = segment;
+    if (m_schemeEditor)
+        m_schemeEditor->setScheme4Param(segment);
 }
 
 void SensorParamSetWin::slot_createSchemeSwitchWin(bool)
 {
-    // The time-segment scheme editor is not part of the page yet.
+    if (!m_schemeEditor) {
+        m_schemeEditor = new SensorSchemeWidget(nullptr);
+        m_schemeEditor->setSensorMode(m_modeBox->currentIndex());
+        m_schemeEditor->setScheme1Param(m_schemeSegments[0]);
+        m_schemeEditor->setScheme2Param(m_schemeSegments[1]);
+        m_schemeEditor->setScheme3Param(m_schemeSegments[2]);
+        m_schemeEditor->setScheme4Param(m_schemeSegments[3]);
+        connect(m_schemeEditor, &SensorSchemeWidget::signal_TimeSegmentChanged, this,
+            &SensorParamSetWin::slot_TimeSegmentChanged);
+    }
+    m_schemeEditor->show();
 }
 
 // A scheme's segment reported by the editor goes to that scheme; the current

@@ -17,6 +17,7 @@ class QListWidget;
 class QListWidgetItem;
 class QScrollArea;
 class QTimer;
+class SensorSchemeWidget;
 
 // The image (sensor) tab of the configuration area: the sensor parameters of
 // one camera channel in eight groups (time segment, image, scene, day/night,
@@ -76,6 +77,7 @@ public:
     const OstrelGetSensorParamResponseMessage &currentValues() const { return m_current; }
     const OstrelGetSensorParamResponseMessage &savedValues() const { return m_saved; }
     QWidget *maskWidget() const { return m_mask; }
+    SensorSchemeWidget *schemeEditor() const { return m_schemeEditor; }
 
 signals:
     void signal_SchemeSwitch(int scheme);
@@ -124,7 +126,7 @@ private:
     QComboBox *m_modeBox = nullptr;
     QComboBox *m_schemeBox = nullptr;
     BaseWidget *m_mask = nullptr;
-    QWidget *m_schemeEditor = nullptr;
+    SensorSchemeWidget *m_schemeEditor = nullptr;
 
     bool m_isLoaded = false;
     OstrelChannel *m_channel = nullptr;

@@ -5305,6 +5305,57 @@
     </message>
 </context>
 <context>
+    <name>SensorSchemeWidget</name>
+    <message>
+        <source>TK_SchemeOne</source>
+        <translation>Scheme 1</translation>
+    </message>
+    <message>
+        <source>TK_SchemeTwo</source>
+        <translation>Scheme 2</translation>
+    </message>
+    <message>
+        <source>TK_SchemeThree</source>
+        <translation>Scheme 3</translation>
+    </message>
+    <message>
+        <source>TK_SchemeFour</source>
+        <translation>Scheme 4</translation>
+    </message>
+    <message>
+        <source>TK_TimeSegment</source>
+        <translation>Time segment</translation>
+    </message>
+    <message>
+        <source>TK_SchemePrompt</source>
+        <translation>Each scheme is in force during its time segment.</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Sheme</source>
+        <translation>Scheme</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>TK_Operation</source>
+        <translation>Operation</translation>
+    </message>
+</context>
+<context>
     <name>ServerManageWidget</name>
     <message>
         <source>TK_ServerManagerProcess</source>

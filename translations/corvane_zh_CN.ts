@@ -5305,6 +5305,57 @@
     </message>
 </context>
 <context>
+    <name>SensorSchemeWidget</name>
+    <message>
+        <source>TK_SchemeOne</source>
+        <translation>方案一</translation>
+    </message>
+    <message>
+        <source>TK_SchemeTwo</source>
+        <translation>方案二</translation>
+    </message>
+    <message>
+        <source>TK_SchemeThree</source>
+        <translation>方案三</translation>
+    </message>
+    <message>
+        <source>TK_SchemeFour</source>
+        <translation>方案四</translation>
+    </message>
+    <message>
+        <source>TK_TimeSegment</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>TK_SchemePrompt</source>
+        <translation>每个方案在其时间段内生效。</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_Sheme</source>
+        <translation>方案</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>TK_Operation</source>
+        <translation>操作</translation>
+    </message>
+</context>
+<context>
     <name>ServerManageWidget</name>
     <message>
         <source>TK_ServerManagerProcess</source>

@@ -7,6 +7,8 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "SensorParamSetWin.h"
+#include "SensorSchemeWidget.h"
+#include "ZqSwitchControl.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <OstrelMessages.h>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
@@ -103,6 +106,8 @@ private slots:
     void initTestCase()
     {
         initCorvaneResources();
+        registerOstrelMetaTypes();
+        qRegisterMetaType<OstrelTimeSegmentParam>();
         SensorParamSetWin::setGroupDelayForTest(kDelayMs);
         m_platform = std::make_unique<PlatformHarness>();
         QVERIFY(m_platform->isRunning());
@@ -385,6 +390,69 @@ private slots:
         page.findChild<QSlider *>("BrightnessSlider")->setValue(10);
         QTest::qWait(kDelayMs * 3);
         QCOMPARE(writes().size(), before);
+    }
+
+    void schemeEditor()
+    {
+        SensorSchemeWidget editor;
+        OstrelTimeSegmentParam stored;
+        stored.set_enable(0);
+        stored.set_startHour(6);
+        stored.set_startMinute(30);
+        stored.set_endHour(24);
+        stored.set_endMinute(0);
+        editor.setScheme1Param(stored);
+        editor.setScheme2Param(stored);
+        editor.setScheme3Param(stored);
+        editor.setScheme4Param(stored);
+        QSignalSpy reports(&editor, &SensorSchemeWidget::signal_TimeSegmentChanged);
+        auto *cancel = editor.findChild<QPushButton *>("ClearButton");
+        cancel->click();
+        QCOMPARE(reports.count(), 0);
+        QList<ZqSwitchControl *> switches = editor.findChildren<ZqSwitchControl *>();
+        QCOMPARE(switches.size(), 4);
+        switches.at(1)->setToggled(true);
+        reports.clear();
+        cancel->click();
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last().at(0).toInt(), 1);
+        const auto reported = reports.last().at(1).value<OstrelTimeSegmentParam>();
+        QCOMPARE(reported.get_enable(), 0);
+        QCOMPARE(reported.get_startMinute(), 30);
+        QCOMPARE(reported.get_endHour(), 24);
+        // A minute of 15 shows "00" and counts as changed at every Cancel.
+        stored.set_startMinute(15);
+        editor.setScheme3Param(stored);
+        for (int i = 0; i < 2; ++i) {
+            reports.clear();
+            cancel->click();
+            QVERIFY(!reports.isEmpty());
+            QCOMPARE(reports.last().at(0).toInt(), 2);
+            QCOMPARE(reports.last().at(1).value<OstrelTimeSegmentParam>().get_startMinute(), 0);
+        }
+        editor.setSensorMode(1);
+        for (QComboBox *box : editor.findChildren<QComboBox *>())
+            QVERIFY(!box->isEnabled());
+        QVERIFY(!switches.at(0)->isEnabled());
+        editor.setSensorMode(0);
+        for (QComboBox *box : editor.findChildren<QComboBox *>())
+            QVERIFY(box->isEnabled());
+    }
+
+    // A row of scheme 3 reported by the editor goes to scheme index 2.
+    void schemeRowGoesToItsScheme()
+    {
+        m_page->slot_createSchemeSwitchWin();
+        QVERIFY(m_page->schemeEditor());
+        const int before = writes().size();
+        OstrelTimeSegmentParam segment;
+        segment.set_enable(1);
+        segment.set_startHour(8);
+        emit m_page->schemeEditor()->signal_TimeSegmentChanged(2, segment);
+        QCOMPARE(writes().size(), before + 1);
+        QCOMPARE(lastWrite(1).value("schemeIndex").toInt(), 2);
+        QCOMPARE(lastWrite(1).value("timeSegmentParam").toObject().value("startHour").toInt(), 8);
+        m_page->schemeEditor()->hide();
     }
 
     void navigationList()
