@@ -4,6 +4,7 @@
 #include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
+#include "SensorLook.h"
 #include "StreamOptions.h"
 
 #include "OstrelMessages.h"
@@ -52,7 +53,14 @@ static const QVector<ParamKind> &paramKinds()
     static const QVector<ParamKind> kinds {
         { "sensor", "OstrelGetSensorParamRequestMessage", "OstrelSetSensorParamRequestMessage",
             "OstrelRestoreSensorParamRequestMessage", false, "paramType",
-            { { 0, sensorMode }, { 2, sensorMode + QStringList { QStringLiteral("imageParam") } } } },
+            { { 0, sensorMode }, { 1, sensorMode + QStringList { QStringLiteral("timeSegmentParam") } },
+                { 2, sensorMode + QStringList { QStringLiteral("imageParam") } },
+                { 3, sensorMode + QStringList { QStringLiteral("sceneParam") } },
+                { 4, sensorMode + QStringList { QStringLiteral("dayNightParam") } },
+                { 5, sensorMode + QStringList { QStringLiteral("enhanceImageParam") } },
+                { 6, sensorMode + QStringList { QStringLiteral("exposureParam") } },
+                { 7, sensorMode + QStringList { QStringLiteral("noiseReductionParam") } },
+                { 8, sensorMode + QStringList { QStringLiteral("whiteBalanceParam") } } } },
         { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
             nullptr, false, nullptr, {} },
         { "osd", nullptr, "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
@@ -192,25 +200,128 @@ bool DeviceParamModule::hasDefault(const ParamKind &kind, const DeviceTarget &ta
     return q.exec() && q.next();
 }
 
-QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target) const
+namespace {
+
+// The sensor keeps its mode and active scheme per channel, and the records
+// of each of its four schemes apart.
+const QString kSensorKind = QStringLiteral("sensor");
+const QString kSensorState = QStringLiteral("sensorState");
+
+bool isSensor(const ParamKind &kind)
+{
+    return QLatin1String(kind.kind) == kSensorKind;
+}
+
+QString sensorSchemeKind(int scheme)
+{
+    return QStringLiteral("sensor#%1").arg(scheme);
+}
+
+} // namespace
+
+QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget &target, int scheme) const
 {
     QJsonObject fields;
     // A default seeded for the target itself wins over its type's, which wins
-    // over the one for any type.
+    // over the one for any type, field by field: a record a narrower default
+    // leaves out comes from the wider one.
     QSqlQuery q = store().query(QStringLiteral("SELECT body FROM deviceparam_defaults WHERE kind = ? AND "
                                                "device_type IN (?, ?, '*') ORDER BY CASE device_type "
-                                               "WHEN ? THEN 0 WHEN '*' THEN 2 ELSE 1 END"));
+                                               "WHEN ? THEN 2 WHEN '*' THEN 0 ELSE 1 END"));
     const QString ownKey = targetKey(kind, target);
     q.addBindValue(QLatin1String(kind.kind));
     q.addBindValue(ownKey);
     q.addBindValue(QString::number(target.device.typeId));
     q.addBindValue(ownKey);
-    if (q.exec() && q.next())
-        fields = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+    if (q.exec()) {
+        while (q.next()) {
+            const QJsonObject wider = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+            for (auto it = wider.begin(); it != wider.end(); ++it)
+                fields.insert(it.key(), it.value());
+        }
+    }
+    if (isSensor(kind)) {
+        const QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
+        for (auto it = state.begin(); it != state.end(); ++it)
+            fields.insert(it.key(), it.value());
+        if (scheme < 0)
+            scheme = fields.value(QLatin1String("schemeIndex")).toInt();
+        const QJsonObject own = keptValues(targetKey(kind, target), sensorSchemeKind(scheme));
+        for (auto it = own.begin(); it != own.end(); ++it)
+            fields.insert(it.key(), it.value());
+        fields.insert(QStringLiteral("schemeIndex"), scheme);
+        return fields;
+    }
     const QJsonObject own = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
     for (auto it = own.begin(); it != own.end(); ++it)
         fields.insert(it.key(), it.value());
     return fields;
+}
+
+// A get for scheme n answers that scheme and makes it the active one; -1
+// answers the active scheme.
+int DeviceParamModule::getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
+{
+    const QJsonObject asked = messageFields(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), asked, target))
+        return kUnknownDeviceCode;
+    const int scheme = asked.value(QLatin1String("scheme_index")).toInt(-1);
+    if (scheme > 3)
+        return kDeviceRefusedCode;
+    if (scheme >= 0) {
+        QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
+        state.insert(QStringLiteral("schemeIndex"), scheme);
+        if (!keepValues(targetKey(kind, target), kSensorState, state))
+            return kDeviceRefusedCode;
+    }
+    return fillMessage(answer, values(kind, target, scheme)) ? 0 : kDeviceRefusedCode;
+}
+
+// Parameter type 0 sets the mode and the active scheme; 1 to 8 store the
+// one record they name in the request's scheme.
+int DeviceParamModule::setSensor(const ParamKind &kind, const OstrelMessage &request)
+{
+    const QJsonObject fields = messageFields(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), fields, target))
+        return kUnknownDeviceCode;
+    const int selected = fields.value(QLatin1String(kind.selector)).toInt();
+    const int scheme = fields.value(QLatin1String("schemeIndex")).toInt();
+    if (!kind.carriedBySelector.contains(selected) || scheme < 0 || scheme > 3)
+        return kDeviceRefusedCode;
+    if (selected == 0) {
+        QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
+        state.insert(QStringLiteral("schemeIndex"), scheme);
+        state.insert(QStringLiteral("sensorMode"), fields.value(QLatin1String("sensorMode")).toInt());
+        if (!keepValues(targetKey(kind, target), kSensorState, state))
+            return kDeviceRefusedCode;
+        publishSensorLook(kind, target);
+        return 0;
+    }
+    const QString record = kind.carriedBySelector.value(selected).last();
+    const QJsonObject current = values(kind, target, scheme);
+    bool isInRange = true;
+    QJsonObject kept = keptValues(targetKey(kind, target), sensorSchemeKind(scheme));
+    kept.insert(record, withDeviceRanges(current.value(record), fields.value(record), &isInRange));
+    if (!isInRange)
+        return kDeviceRefusedCode;
+    if (!keepValues(targetKey(kind, target), sensorSchemeKind(scheme), kept))
+        return kDeviceRefusedCode;
+    publishSensorLook(kind, target);
+    return 0;
+}
+
+// The live picture follows the active scheme's brightness and mirror.
+void DeviceParamModule::publishSensorLook(const ParamKind &kind, const DeviceTarget &target) const
+{
+    const QJsonObject now = values(kind, target);
+    const QJsonObject brightness
+        = now.value(QLatin1String("imageParam")).toObject().value(QLatin1String("brightness")).toObject();
+    SensorLooks::set(target.channelOrDeviceUid(),
+        SensorLook::of(brightness.value(QLatin1String("value")).toInt(),
+            brightness.value(QLatin1String("minimum")).toInt(), brightness.value(QLatin1String("maximum")).toInt(),
+            now.value(QLatin1String("sceneParam")).toObject().value(QLatin1String("mirror")).toInt()));
 }
 
 // A channel's encoding, until a set request stored its own: the streams the
@@ -238,6 +349,8 @@ QJsonObject DeviceParamModule::streamEncoding(const DeviceTarget &target, const 
 
 int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
 {
+    if (isSensor(kind))
+        return getSensor(kind, request, answer);
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
@@ -317,6 +430,8 @@ int DeviceParamModule::getAudioEncodeAbility(const OstrelMessage &request, Ostre
 
 int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
 {
+    if (isSensor(kind))
+        return setSensor(kind, request);
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), fields, target))
@@ -344,7 +459,14 @@ int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &reque
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
-    return forgetValues(targetKey(kind, target), QLatin1String(kind.kind)) ? 0 : kDeviceRefusedCode;
+    bool isForgotten = forgetValues(targetKey(kind, target), QLatin1String(kind.kind));
+    if (isSensor(kind)) {
+        isForgotten = forgetValues(targetKey(kind, target), kSensorState) && isForgotten;
+        for (int scheme = 0; scheme < 4; ++scheme)
+            isForgotten = forgetValues(targetKey(kind, target), sensorSchemeKind(scheme)) && isForgotten;
+        SensorLooks::set(target.channelOrDeviceUid(), SensorLook());
+    }
+    return isForgotten ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer)

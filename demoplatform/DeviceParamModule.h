@@ -27,8 +27,13 @@ public:
 
 private:
     // The kind's stored fields over the target's defaults.
-    QJsonObject values(const ParamKind &kind, const DeviceTarget &target) const;
+    // The kind's stored fields over the target's defaults; for the sensor,
+    // those of one scheme (-1: the active one).
+    QJsonObject values(const ParamKind &kind, const DeviceTarget &target, int scheme = -1) const;
     bool hasDefault(const ParamKind &kind, const DeviceTarget &target) const;
+    int getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
+    int setSensor(const ParamKind &kind, const OstrelMessage &request);
+    void publishSensorLook(const ParamKind &kind, const DeviceTarget &target) const;
     bool keepValues(const QString &targetKey, const QString &kind, const QJsonObject &fields) const;
     bool forgetValues(const QString &targetKey, const QString &kind) const;
     QJsonObject keptValues(const QString &targetKey, const QString &kind) const;

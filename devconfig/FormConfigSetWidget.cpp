@@ -7,6 +7,8 @@
 #include "KPTClientDevIntManager.h"
 #include "KptClient.h"
 #include "StyleType.h"
+#include "SensorParamSetWin.h"
+#include "SensorVideoWin.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageDialog.h"
 #include "ddnsWidget.h"
@@ -53,6 +55,7 @@ FormConfigSetWidget::~FormConfigSetWidget()
     delete m_sensorSaveDialog;
     delete m_sensorModeDialog;
     delete m_ddnsSaveDialog;
+    delete m_restoreDialog;
 }
 
 QWidget *FormConfigSetWidget::addTabPage(const char *name)
@@ -76,8 +79,16 @@ void FormConfigSetWidget::buildForm()
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
     horizontal->addWidget(m_tabWidget);
 
-    // Only the pages that exist are built; the encode, image and OSD pages
-    // join the table of tab names when they come.
+    // Only the pages that exist are built; the encode and OSD pages join
+    // the table of tab names when they come.
+    QWidget *pictureTab = addTabPage("PictureTab");
+    auto *pictureRow = new QHBoxLayout(pictureTab);
+    m_sensorVideoWin = new SensorVideoWin(pictureTab);
+    m_sensorVideoWin->setObjectName(QStringLiteral("SensorVideoWidget"));
+    m_sensorParamWin = new SensorParamSetWin(pictureTab);
+    m_sensorParamWin->setObjectName(QStringLiteral("SensorParamWidge"));
+    pictureRow->addWidget(m_sensorVideoWin, 1);
+    pictureRow->addWidget(m_sensorParamWin, 1);
     QWidget *motionTab = addTabPage("MoveDetectionTab");
     auto *motionLayout = new QHBoxLayout(motionTab);
     motionLayout->setContentsMargins(9, 9, 9, 9);
@@ -180,6 +191,11 @@ void FormConfigSetWidget::initForm()
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &FormConfigSetWidget::slot_TabChanged);
     connect(m_detectionParam, &DetectionParamConfig::signal_ClearArea, this,
         &FormConfigSetWidget::slot_ClearMoveDetectionArea);
+    connect(m_sensorParamWin, &SensorParamSetWin::signal_SchemeSwitch, this,
+        &FormConfigSetWidget::slot_SchemeSwitch);
+    connect(m_sensorParamWin, &SensorParamSetWin::signal_SensorModeSwitch, this,
+        &FormConfigSetWidget::slot_SensorModeSave);
+    m_sensorVideoWin->initVideoWindow();
     if (m_analysisPage)
         connect(m_analysisPage, &AnalysisConfigFrame::showMessageInfo, this,
             &FormConfigSetWidget::slot_showMessageInfo);

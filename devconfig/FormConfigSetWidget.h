@@ -17,8 +17,11 @@ class FaceDetectionParamForm;
 class OstrelChannel;
 class OstrelChannelRequestMessage;
 class OstrelDevice;
+class OstrelGetSensorParamRequestMessage;
 class OstrelResponseMessage;
 class QTabWidget;
+class SensorParamSetWin;
+class SensorVideoWin;
 class ThermalConfigFrame;
 class ZqMessageDialog;
 class moveDetectionWin;
@@ -87,6 +90,12 @@ public:
     DetectionParamConfig *motionPanel() const { return m_detectionParam; }
     ConfigVideoWin *faceWindow() const { return m_faceVideoWin; }
     FaceDetectionParamForm *faceForm() const { return m_faceParamForm; }
+    SensorParamSetWin *sensorPage() const { return m_sensorParamWin; }
+    SensorVideoWin *sensorVideo() const { return m_sensorVideoWin; }
+    ZqMessageDialog *sensorSaveDialog() const { return m_sensorSaveDialog; }
+    ZqMessageDialog *sensorModeDialog() const { return m_sensorModeDialog; }
+    // The factory-restore prompt, made on the first restore click.
+    ZqMessageDialog *restoreDialog() const { return m_restoreDialog; }
     // The tab number of the current page, -1 without one.
     int currentTabNumber() const;
 
@@ -106,6 +115,15 @@ public slots:
     void slot_showMessageInfo(const QString &text, const int &isError);
     void setDetectionVideoStretchingSlot();
     void setFaceDetectionVideoStretchingSlot();
+    void slot_SensorSave();
+    void slot_SensorCancel();
+    void slot_SchemeSwitch(int index);
+    void slot_SensorModeSave();
+    void slot_SwitchSensorMode();
+    void slot_RefreshSensor();
+    void slot_RestoreFactorySetting();
+    void slot_ConfirmedRestoreFactory();
+    void setSensorVideoStretchingSlot();
 
 protected:
     void initForm() override;
@@ -145,6 +163,11 @@ private:
     void loadDdns(OstrelChannel *channel, bool force);
     void loadThermal(OstrelChannel *channel, bool force);
     void loadAnalysis(OstrelChannel *channel, bool force);
+    void loadSensor(OstrelChannel *channel, bool force);
+    void handleSensorParam(OstrelResponseMessage &answer);
+    void fillSensorRequest(OstrelGetSensorParamRequestMessage &request, int schemeIndex) const;
+    void reReadSensor();
+    void finishSensorPrompt(bool isSave);
     void handleDdnsProviders(OstrelResponseMessage &answer);
     void handleDdnsParam(OstrelResponseMessage &answer);
 
@@ -154,6 +177,7 @@ private:
     void applyDdns();
     void applyThermal();
     void applyAnalysis();
+    void applySensor();
     bool checkVideoCodeChange();
     bool checkSensorChange();
     bool checkDDNSChange();
@@ -170,6 +194,12 @@ private:
     networkWidget *m_networkWidget2 = nullptr;
     ThermalConfigFrame *m_thermalFrame = nullptr;
     AnalysisConfigFrame *m_analysisPage = nullptr;
+    SensorVideoWin *m_sensorVideoWin = nullptr;
+    SensorParamSetWin *m_sensorParamWin = nullptr;
+    // The image page must be read again, for this scheme, before it is next
+    // left (set by a scheme switch).
+    bool m_sensorReloadPending = false;
+    int m_sensorSchemeIndex = -1;
 
     QStringList m_tabNames;
     OstrelChannel *m_curChannel = nullptr;
@@ -187,4 +217,5 @@ private:
     ZqMessageDialog *m_sensorSaveDialog = nullptr;
     ZqMessageDialog *m_sensorModeDialog = nullptr;
     ZqMessageDialog *m_ddnsSaveDialog = nullptr;
+    ZqMessageDialog *m_restoreDialog = nullptr;
 };

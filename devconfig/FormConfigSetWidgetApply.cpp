@@ -9,6 +9,7 @@
 #include "FaceDetectionParamForm.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "SensorParamSetWin.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
@@ -19,6 +20,7 @@
 #include <OstrelMessages.h>
 
 #include <QTabWidget>
+#include <QTimer>
 
 void FormConfigSetWidget::applyChangeSlot(bool)
 {
@@ -201,10 +203,125 @@ bool FormConfigSetWidget::checkVideoCodeChange()
     return false;
 }
 
+// The image page's live changes are on the device already: the prompt asks
+// whether to keep them. Without changes a pending scheme switch re-reads.
 bool FormConfigSetWidget::checkSensorChange()
 {
-    // The image page is not part of the area yet: nothing to keep.
+    if (m_sensorParamWin->isSensorParamChanged()) {
+        prompt(m_sensorSaveDialog, tr("TK_SensorConfig"), tr("TK_IsSaveSensorConfiguration"),
+            &FormConfigSetWidget::slot_SensorSave, &FormConfigSetWidget::slot_SensorCancel);
+        return true;
+    }
+    if (m_sensorReloadPending)
+        reReadSensor();
+    m_sensorReloadPending = false;
     return false;
+}
+
+void FormConfigSetWidget::applySensor()
+{
+    // A load that did not complete leaves nothing of this channel to keep.
+    if (!m_isTabLoaded[PictureTab])
+        return;
+    checkSensorChange();
+}
+
+// The parameters of the pending scheme, read synchronously.
+void FormConfigSetWidget::reReadSensor()
+{
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel || !m_curDevice)
+        return;
+    OstrelGetSensorParamRequestMessage request;
+    fillSensorRequest(request, m_sensorSchemeIndex);
+    OstrelGetSensorParamResponseMessage response;
+    if (KPTClientDeviceParamManager::getInstance()->getSensorParam(request, response))
+        m_sensorParamWin->showSensorParam(response);
+}
+
+void FormConfigSetWidget::finishSensorPrompt(bool isSave)
+{
+    const bool wasPending = m_sensorReloadPending;
+    if (wasPending)
+        reReadSensor();
+    if (m_sensorParamWin->getSensorMode() == 0 && !wasPending) {
+        if (isSave)
+            QTimer::singleShot(100, this, &FormConfigSetWidget::slot_SwitchSensorMode);
+        else
+            slot_SwitchSensorMode();
+    }
+    m_sensorReloadPending = false;
+}
+
+void FormConfigSetWidget::slot_SensorSave()
+{
+    m_sensorParamWin->saveSensorParam();
+    finishSensorPrompt(true);
+}
+
+void FormConfigSetWidget::slot_SensorCancel()
+{
+    m_sensorParamWin->cancelSensorParam();
+    finishSensorPrompt(false);
+}
+
+void FormConfigSetWidget::slot_SchemeSwitch(int index)
+{
+    m_sensorReloadPending = true;
+    m_sensorSchemeIndex = index;
+    checkSensorChange();
+}
+
+void FormConfigSetWidget::slot_SwitchSensorMode()
+{
+    prompt(m_sensorModeDialog, tr("TK_SensorConfig"), tr("TK_IsSwitchNormalMode"),
+        &FormConfigSetWidget::slot_SensorModeSave, nullptr);
+}
+
+void FormConfigSetWidget::slot_SensorModeSave()
+{
+    m_sensorParamWin->switchSensorMode(1);
+    QTimer::singleShot(1000, this, &FormConfigSetWidget::slot_RefreshSensor);
+}
+
+// One restore prompt, made on first use; each prompt replaces the earlier
+// connection, so that one confirmation restores once.
+void FormConfigSetWidget::slot_RestoreFactorySetting()
+{
+    if (!m_restoreDialog)
+        m_restoreDialog = new ZqMessageDialog(nullptr);
+    prompt(m_restoreDialog, tr("TK_FactoryConfiguration"), tr("TK_ConfirmedRestoreFactory"),
+        &FormConfigSetWidget::slot_ConfirmedRestoreFactory, nullptr);
+}
+
+void FormConfigSetWidget::slot_ConfirmedRestoreFactory()
+{
+    if (!m_curDevice || !m_curChannel)
+        return;
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel)
+        return;
+    KPTClientDeviceParamManager *manager = KPTClientDeviceParamManager::getInstance();
+    OstrelRestoreSensorParamRequestMessage restore;
+    restore.setChannelUID(channel->get_channel_uid());
+    restore.setCMUID(std::to_string(m_curDevice->get_cmu_id()));
+    restore.device_id = m_curDevice->get_id();
+    if (!manager->restoreDevice(restore)) {
+        toast(manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    OstrelGetSensorParamRequestMessage request;
+    fillSensorRequest(request, -1);
+    OstrelGetSensorParamResponseMessage response;
+    if (manager->getSensorParam(request, response)) {
+        m_sensorParamWin->setChannel(channel);
+        m_sensorParamWin->setDevice(m_curDevice);
+        m_sensorParamWin->showSensorParam(response);
+        toast(tr("TK_FactoryConfigRecoverySuccess"), ZqMessageBoxFlowDownWidget::Success);
+    } else {
+        m_sensorParamWin->clearSensorParam();
+        toast(manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
+    }
 }
 
 bool FormConfigSetWidget::checkDDNSChange()

@@ -10,6 +10,8 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
+#include "SensorParamSetWin.h"
+#include "SensorVideoWin.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ScheduleTimeText.h"
@@ -49,6 +51,7 @@ void FormConfigSetWidget::setStretchDelayForTest(int ms)
 const FormConfigSetWidget::TabActions *FormConfigSetWidget::actionsOf(int tab)
 {
     static const TabActions actions[] = {
+        { PictureTab, &FormConfigSetWidget::loadSensor, &FormConfigSetWidget::applySensor },
         { MoveDetectionTab, &FormConfigSetWidget::loadMotion, &FormConfigSetWidget::applyMotion },
         { FaceDetectionTab, &FormConfigSetWidget::loadFaceDetection, &FormConfigSetWidget::applyFaceDetection },
         { DDNSTab, &FormConfigSetWidget::loadDdns, &FormConfigSetWidget::applyDdns },
@@ -79,6 +82,7 @@ void FormConfigSetWidget::loadCurrentTab(OstrelChannel *channel, bool force)
     }
     if (m_thermalFrame)
         m_thermalFrame->stopPreview();
+    m_sensorVideoWin->stopPlay();
     emit hideOrShowDefaultConfigSignal(false);
     QWidget *page = m_tabWidget->currentWidget();
     if (page)
@@ -196,6 +200,61 @@ void FormConfigSetWidget::loadDdns(OstrelChannel *channel, bool)
     sendRequest(request, channel, DDNSTab);
 }
 
+void FormConfigSetWidget::fillSensorRequest(OstrelGetSensorParamRequestMessage &request, int schemeIndex) const
+{
+    request.setCmd("get_sensor_param");
+    request.setChannelUID(m_curChannel->get_channel_uid());
+    request.setCMUID(std::to_string(m_curDevice->get_cmu_id()));
+    request.scheme_index = schemeIndex;
+    request.reserved = 0;
+    request.device_id = m_curDevice->get_id();
+}
+
+void FormConfigSetWidget::loadSensor(OstrelChannel *channel, bool)
+{
+    m_loadedTab = PictureTab;
+    m_isTabLoaded[PictureTab] = false;
+    emit hideOrShowDefaultConfigSignal(true);
+    if (!m_curDevice)
+        return;
+    OstrelGetSensorParamRequestMessage request;
+    request.scheme_index = -1;
+    request.device_id = m_curDevice->get_id();
+    sendRequest(request, channel, PictureTab);
+}
+
+// The parameters go to the page; the preview starts and fills its window
+// once it has its final size.
+void FormConfigSetWidget::handleSensorParam(OstrelResponseMessage &answer)
+{
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel)
+        return;
+    m_sensorParamWin->setChannel(channel);
+    m_sensorParamWin->setDevice(m_curDevice);
+    m_sensorParamWin->showSensorParam(static_cast<OstrelGetSensorParamResponseMessage &>(answer));
+    m_isTabLoaded[PictureTab] = true;
+    m_sensorVideoWin->setChannelId(channel->get_id());
+    m_sensorVideoWin->playStream(1);
+    QTimer::singleShot(500, this, &FormConfigSetWidget::setSensorVideoStretchingSlot);
+}
+
+void FormConfigSetWidget::setSensorVideoStretchingSlot()
+{
+    m_sensorVideoWin->setVideoStretching(ConfigVideoWin::kWindowId, true);
+}
+
+void FormConfigSetWidget::slot_RefreshSensor()
+{
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(m_curChannelUid);
+    if (!channel || !m_curDevice || currentTabNumber() != PictureTab)
+        return;
+    OstrelGetSensorParamRequestMessage request;
+    request.scheme_index = -1;
+    request.device_id = m_curDevice->get_id();
+    sendRequest(request, channel, PictureTab);
+}
+
 void FormConfigSetWidget::loadThermal(OstrelChannel *channel, bool)
 {
     m_loadedTab = InfraredThermalConfigTab;
@@ -265,6 +324,7 @@ bool FormConfigSetWidget::event(QEvent *event)
         return true;
     }
     static const AnswerAction actions[] = {
+        { "OstrelGetSensorParamResponseMessage", &FormConfigSetWidget::handleSensorParam },
         { "OstrelGetDDNSResponseMessage", &FormConfigSetWidget::handleDdnsParam },
         { "OstrelGetDDNSProviderResponseMessage", &FormConfigSetWidget::handleDdnsProviders },
         { "OstrelGetVideoMotionResponseMessage", &FormConfigSetWidget::handleMotionParam },

@@ -463,8 +463,6 @@ void FormDevConfigWidget::rewireConfigArea(int kind)
         disconnect(connection);
     m_frameConnections.clear();
     if (kind == 0) {
-        // The factory restore of the image parameters joins with the image
-        // page; until then the restore signal has no receiver.
         FormConfigSetWidget *area = m_pConfigArea;
         m_frameConnections << connect(this, &FormDevConfigWidget::treeItemDoubleClickedSignal, area,
             &FormConfigSetWidget::treeItemDoubleClickedSlot);
@@ -474,6 +472,8 @@ void FormDevConfigWidget::rewireConfigArea(int kind)
             &FormDevConfigWidget::hideOrShowDefaultConfigSlot);
         m_frameConnections << connect(
             m_pDefaultButton, &QPushButton::clicked, this, &FormDevConfigWidget::restoreFactorySettingSlot);
+        m_frameConnections << connect(this, &FormDevConfigWidget::restoreFactorySettingSignal, area,
+            &FormConfigSetWidget::slot_RestoreFactorySetting);
         return;
     }
     // Kind 1 is the recorder frame, which has no restore slot.

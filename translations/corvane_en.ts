@@ -1556,6 +1556,30 @@
         <source>TK_IsSaveDDNSConfiguration</source>
         <translation>The DDNS settings have changed. Save them?</translation>
     </message>
+    <message>
+        <source>TK_SensorConfig</source>
+        <translation>Image settings</translation>
+    </message>
+    <message>
+        <source>TK_IsSaveSensorConfiguration</source>
+        <translation>The image settings have changed. Keep the changes?</translation>
+    </message>
+    <message>
+        <source>TK_IsSwitchNormalMode</source>
+        <translation>Switch the sensor to normal mode?</translation>
+    </message>
+    <message>
+        <source>TK_FactoryConfiguration</source>
+        <translation>Factory settings</translation>
+    </message>
+    <message>
+        <source>TK_ConfirmedRestoreFactory</source>
+        <translation>Restore the image settings to factory settings?</translation>
+    </message>
+    <message>
+        <source>TK_FactoryConfigRecoverySuccess</source>
+        <translation>Factory settings restored</translation>
+    </message>
 </context>
 <context>
     <name>FormCtrlPlay</name>
@@ -5374,6 +5398,372 @@
     <message>
         <source>TK_OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SensorParamSetWin</name>
+    <message>
+        <source>TK_TimeSegment</source>
+        <translation>Time segment</translation>
+    </message>
+    <message>
+        <source>TK_Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>TK_Scene</source>
+        <translation>Scene</translation>
+    </message>
+    <message>
+        <source>TK_Exposure</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>TK_WhiteBalance</source>
+        <translation>White balance</translation>
+    </message>
+    <message>
+        <source>TK_DayNight</source>
+        <translation>Day/night</translation>
+    </message>
+    <message>
+        <source>TK_NoiseReduction</source>
+        <translation>Noise reduction</translation>
+    </message>
+    <message>
+        <source>TK_ImageEnhance</source>
+        <translation>Image enhancement</translation>
+    </message>
+    <message>
+        <source>TK_Use</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>TK_Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>TK_Sharpness</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>TK_Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>TK_Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>TK_Mirror</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>TK_AisleMode</source>
+        <translation>Corridor mode</translation>
+    </message>
+    <message>
+        <source>TK_CorridorInfo</source>
+        <translation>Corridor mode turns the picture for tall, narrow scenes such as corridors.</translation>
+    </message>
+    <message>
+        <source>TK_ExposureMode</source>
+        <translation>Exposure mode</translation>
+    </message>
+    <message>
+        <source>TK_Meter</source>
+        <translation>Metering</translation>
+    </message>
+    <message>
+        <source>TK_MaxShutter</source>
+        <translation>Maximum shutter</translation>
+    </message>
+    <message>
+        <source>TK_Iris</source>
+        <translation>Iris</translation>
+    </message>
+    <message>
+        <source>TK_MaxGain</source>
+        <translation>Maximum gain</translation>
+    </message>
+    <message>
+        <source>TK_IrisSpeed</source>
+        <translation>Iris speed</translation>
+    </message>
+    <message>
+        <source>TK_Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>TK_RedGain</source>
+        <translation>Red gain</translation>
+    </message>
+    <message>
+        <source>TK_BlueGain</source>
+        <translation>Blue gain</translation>
+    </message>
+    <message>
+        <source>TK_IRLED</source>
+        <translation>IR LED</translation>
+    </message>
+    <message>
+        <source>TK_DNSetting</source>
+        <translation>Day/night mode</translation>
+    </message>
+    <message>
+        <source>TK_TransiDN</source>
+        <translation>Day-to-night threshold</translation>
+    </message>
+    <message>
+        <source>TK_TransiND</source>
+        <translation>Night-to-day threshold</translation>
+    </message>
+    <message>
+        <source>TK_Delay</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>TK_Strength</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>TK_DNTime</source>
+        <translation>Day to night at</translation>
+    </message>
+    <message>
+        <source>TK_NDTime</source>
+        <translation>Night to day at</translation>
+    </message>
+    <message>
+        <source>TK_TwoDNr</source>
+        <translation>2D noise reduction</translation>
+    </message>
+    <message>
+        <source>TK_ThreeDNr</source>
+        <translation>3D noise reduction</translation>
+    </message>
+    <message>
+        <source>TK_MaxStrength</source>
+        <translation>Maximum strength</translation>
+    </message>
+    <message>
+        <source>TK_ManualStrength</source>
+        <translation>Manual strength</translation>
+    </message>
+    <message>
+        <source>TK_WDR</source>
+        <translation>WDR</translation>
+    </message>
+    <message>
+        <source>TK_HLC</source>
+        <translation>HLC</translation>
+    </message>
+    <message>
+        <source>TK_BLC</source>
+        <translation>BLC</translation>
+    </message>
+    <message>
+        <source>TK_DeFog</source>
+        <translation>Defog</translation>
+    </message>
+    <message>
+        <source>TK_AntiShake</source>
+        <translation>Stabilisation</translation>
+    </message>
+    <message>
+        <source>TK_ZoomFocusing</source>
+        <translation>Zoom and focus</translation>
+    </message>
+    <message>
+        <source>TK_DNAutoFocus</source>
+        <translation>Focus on day/night switch</translation>
+    </message>
+    <message>
+        <source>TK_ZoomOut</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>TK_ZoomIn</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>TK_NearFocus</source>
+        <translation>Focus near</translation>
+    </message>
+    <message>
+        <source>TK_FarFocus</source>
+        <translation>Focus far</translation>
+    </message>
+    <message>
+        <source>TK_AutoFocusOne</source>
+        <translation>Focus once</translation>
+    </message>
+    <message>
+        <source>TK_Iint</source>
+        <translation>Initialise lens</translation>
+    </message>
+    <message>
+        <source>TK_DebugMode</source>
+        <translation>Debug mode</translation>
+    </message>
+    <message>
+        <source>TK_NormalMode</source>
+        <translation>Normal mode</translation>
+    </message>
+    <message>
+        <source>TK_SchemeOne</source>
+        <translation>Scheme 1</translation>
+    </message>
+    <message>
+        <source>TK_SchemeTwo</source>
+        <translation>Scheme 2</translation>
+    </message>
+    <message>
+        <source>TK_SchemeThree</source>
+        <translation>Scheme 3</translation>
+    </message>
+    <message>
+        <source>TK_SchemeFour</source>
+        <translation>Scheme 4</translation>
+    </message>
+    <message>
+        <source>TK_Indoor</source>
+        <translation>Indoor</translation>
+    </message>
+    <message>
+        <source>TK_Outdoor</source>
+        <translation>Outdoor</translation>
+    </message>
+    <message>
+        <source>TK_Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>TK_Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>TK_Vertical </source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>TK_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>TK_Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>TK_ShutterPriority</source>
+        <translation>Shutter priority</translation>
+    </message>
+    <message>
+        <source>TK_CenterPoint</source>
+        <translation>Centre spot</translation>
+    </message>
+    <message>
+        <source>TK_CenterArea</source>
+        <translation>Centre area</translation>
+    </message>
+    <message>
+        <source>TK_OverallSituation</source>
+        <translation>Whole picture</translation>
+    </message>
+    <message>
+        <source>TK_AllOpen</source>
+        <translation>Fully open</translation>
+    </message>
+    <message>
+        <source>TK_TungstenLamp</source>
+        <translation>Tungsten lamp</translation>
+    </message>
+    <message>
+        <source>TK_FluorescentLamp</source>
+        <translation>Fluorescent lamp</translation>
+    </message>
+    <message>
+        <source>TK_Daylight</source>
+        <translation>Daylight</translation>
+    </message>
+    <message>
+        <source>TK_Shadow</source>
+        <translation>Shade</translation>
+    </message>
+    <message>
+        <source>TK_DayMode</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>TK_NightMode</source>
+        <translation>Night</translation>
+    </message>
+    <message>
+        <source>TK_Timing</source>
+        <translation>Scheduled</translation>
+    </message>
+    <message>
+        <source>TK_Fail</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>SensorSchemeWidget</name>
+    <message>
+        <source>TK_SchemeOne</source>
+        <translation>Scheme 1</translation>
+    </message>
+    <message>
+        <source>TK_SchemeTwo</source>
+        <translation>Scheme 2</translation>
+    </message>
+    <message>
+        <source>TK_SchemeThree</source>
+        <translation>Scheme 3</translation>
+    </message>
+    <message>
+        <source>TK_SchemeFour</source>
+        <translation>Scheme 4</translation>
+    </message>
+    <message>
+        <source>TK_TimeSegment</source>
+        <translation>Time segment</translation>
+    </message>
+    <message>
+        <source>TK_SchemePrompt</source>
+        <translation>Each scheme is in force during its time segment.</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_Sheme</source>
+        <translation>Scheme</translation>
+    </message>
+    <message>
+        <source>TK_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>TK_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>TK_Operation</source>
+        <translation>Operation</translation>
     </message>
 </context>
 <context>

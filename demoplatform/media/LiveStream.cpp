@@ -2,6 +2,7 @@
 
 #include "PtzMotion.h"
 #include "StreamEncoder.h"
+#include "SensorLook.h"
 #include "StreamPictureRenderer.h"
 
 #include <QDateTime>
@@ -95,9 +96,10 @@ void LiveStream::run()
         frameInSecond = second == lastSecond ? frameInSecond + 1 : 0;
         lastSecond = second;
         const StreamEncoder::Packet packet = encoder->encode(
-            renderer.render(now, frameInSecond, m_profile.frameRate,
-                m_captionKey.isEmpty() ? QString()
-                                       : PtzCaptions::textOf(m_captionKey, now.toMSecsSinceEpoch())),
+            SensorLooks::lookOf(m_captionKey)
+                .applied(renderer.render(now, frameInSecond, m_profile.frameRate,
+                    m_captionKey.isEmpty() ? QString()
+                                           : PtzCaptions::textOf(m_captionKey, now.toMSecsSinceEpoch()))),
             isKeyForced);
         if (packet.data.isEmpty())
             continue;

@@ -321,7 +321,7 @@ private slots:
         QTest::addColumn<int>("typeCode");
         QTest::addColumn<QStringList>("libraryRule"); // ctl answer words, empty: the platform's answer
         QTest::addColumn<QStringList>("tabs");
-        const QStringList all { "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
+        const QStringList all { "PictureTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
         const QString enabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0},
             {"name": "c", "version": "2", "enable": 1}]})";
         const QString disabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0}]})";
@@ -331,13 +331,13 @@ private slots:
         QTest::newRow("type code 13 on a camera") << kDome << 0 << 13 << QStringList() << all;
         QTest::newRow("a recorder never gets thermal")
             << kRecorderChannel << 0 << 13 << QStringList { "--with", enabled }
-            << QStringList { "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
+            << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
         QTest::newRow("no enabled library") << kDome << 0 << 13 << QStringList { "--with", disabled }
-                                            << QStringList { "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab" };
+                                            << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab" };
         QTest::newRow("analysis not supported")
-            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "MoveDetectionTab", "DDNSTab" };
+            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab" };
         QTest::newRow("another refusal keeps the tab") << kDome << 0 << 1 << QStringList { "--code", "-8005" }
-                                                       << QStringList { "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
+                                                       << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
     }
     void tabSet()
     {
@@ -348,7 +348,8 @@ private slots:
         QFETCH(QStringList, tabs);
         openArea();
         QCOMPARE(
-            barTabs(), (QStringList { "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
+            barTabs(),
+            (QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
         QCOMPARE(thermal()->tipParent, area());
         activate(qPrintable(channelUid));
         if (!libraryRule.isEmpty())
@@ -379,10 +380,11 @@ private slots:
         const QStringList tabs = barTabs();
         RecordingTranslator translator;
         QCoreApplication::installTranslator(&translator);
-        QTRY_COMPARE(area()->tabWidget()->tabText(0), QStringLiteral("T:TK_MotionDetection"));
-        QCOMPARE(area()->tabWidget()->tabText(1), QStringLiteral("T:DDNS"));
-        QCOMPARE(area()->tabWidget()->tabText(2), QStringLiteral("T:TK_InfraredThermal"));
-        QCOMPARE(area()->tabWidget()->tabText(3), QStringLiteral("T:TK_Analysis"));
+        QTRY_COMPARE(area()->tabWidget()->tabText(2), QStringLiteral("T:DDNS"));
+        QCOMPARE(area()->tabWidget()->tabText(0), QStringLiteral("T:TK_FrontConfig"));
+        QCOMPARE(area()->tabWidget()->tabText(1), QStringLiteral("T:TK_MotionDetection"));
+        QCOMPARE(area()->tabWidget()->tabText(3), QStringLiteral("T:TK_InfraredThermal"));
+        QCOMPARE(area()->tabWidget()->tabText(4), QStringLiteral("T:TK_Analysis"));
         QCOMPARE(barTabs(), tabs);
         area()->setDeviceBaseParam(base);
         QCOMPARE(translator.contexts.value("TK_Analysis"), QStringLiteral("FormConfigSetWidget"));
@@ -648,9 +650,9 @@ private slots:
         OstrelGetDeviceBaseParamResponseMessage base;
         base.device_kind = 9999;
         base.device_type_code = 13;
-        const int index = area()->tabWidget()->currentIndex();
+        const int index = area()->tabWidget()->currentIndex(); // 9999 takes the image and DDNS tabs away
         area()->setDeviceBaseParam(base);
-        QCOMPARE(area()->tabWidget()->currentIndex(), index - 1);
+        QCOMPARE(area()->tabWidget()->currentIndex(), index - 2);
         QCOMPARE(currentTab(), QStringLiteral("IntelligentAnalysisTab"));
         QCOMPARE(analysis()->channels.size(), 1);
         activate(kFisheye);

@@ -121,15 +121,16 @@ OstrelGetSensorParamResponseMessage TestDeviceParams::readSensor(const char *cha
     return response;
 }
 
-// A set carries the mode and scheme alone (type 0) or with one record (type
-// 2 the image); what it does not carry keeps its value.
+// A set carries the mode and scheme alone (type 0) or one record of a
+// scheme (type 2 the image); what it does not carry keeps its value.
 void TestDeviceParams::sensorSetThenGet_data()
 {
     QTest::addColumn<int>("paramType");
     QTest::addColumn<int>("sentBrightness");
     QTest::addColumn<int>("readBrightness");
-    QTest::newRow("image") << 2 << 71 << 71;
-    QTest::newRow("mode only keeps the image") << 0 << 12 << 71;
+    QTest::addColumn<int>("readMode");
+    QTest::newRow("image") << 2 << 71 << 71 << 1;
+    QTest::newRow("mode only keeps the image") << 0 << 12 << 71 << 0;
 }
 
 void TestDeviceParams::sensorSetThenGet()
@@ -137,10 +138,11 @@ void TestDeviceParams::sensorSetThenGet()
     QFETCH(int, paramType);
     QFETCH(int, sentBrightness);
     QFETCH(int, readBrightness);
+    QFETCH(int, readMode);
     OstrelSetSensorParamRequestMessage set;
     set.setChannelUID(kCameraChannel);
     set.deviceId = kCameraId;
-    set.schemeIndex = 2 + paramType;
+    set.schemeIndex = 0;
     set.sensorMode = 0;
     set.paramType = paramType;
     set.imageParam = image(sentBrightness, 33, 44, 55);
@@ -148,8 +150,8 @@ void TestDeviceParams::sensorSetThenGet()
     QCOMPARE(m_manager->getLastResult(), 0);
     const OstrelGetSensorParamResponseMessage read = readSensor();
     QCOMPARE(m_manager->getLastResult(), 0);
-    QCOMPARE(read.schemeIndex, 2 + paramType);
-    QCOMPARE(read.sensorMode, 0);
+    QCOMPARE(read.schemeIndex, 0);
+    QCOMPARE(read.sensorMode, readMode);
     QCOMPARE(read.imageParam, image(readBrightness, 33, 44, 55, 0, 100));
 }
 
@@ -179,6 +181,7 @@ void TestDeviceParams::sensorRangesPerChannel()
     OstrelSetSensorParamRequestMessage set;
     set.setChannelUID(uid.constData());
     set.deviceId = deviceId;
+    set.schemeIndex = readSensor(uid.constData(), deviceId).schemeIndex;
     set.paramType = 2;
     set.imageParam = image(maximum, minimum, maximum, minimum);
     QVERIFY(m_manager->setSensorParam(set));
@@ -408,10 +411,10 @@ void TestDeviceParams::everyRequestClassIsHandled()
         QVERIFY2(code != -13, name.c_str());
         ++checked;
     }
-    // 40 device-parameter classes (the base parameters, the upgrade-port
-    // question and the DDNS providers and record among them) and 8 PTZ
-    // classes.
-    QCOMPARE(checked, 48);
+    // 41 device-parameter classes (the base parameters, the upgrade-port
+    // question, the DDNS providers and record, the motion and sensor
+    // parameters among them) and 8 PTZ classes.
+    QCOMPARE(checked, 49);
 }
 
 QTEST_MAIN(TestDeviceParams)
