@@ -144,6 +144,85 @@
         </message>
     </context>
     <context>
+        <name>AlarmRealWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTime</source>
+            <translation>Alarm time</translation>
+        </message>
+        <message>
+            <source>TK_AlarmDevice</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_AlarmChannel</source>
+            <translation>Channel</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmProcesser</source>
+            <translation>Processed by</translation>
+        </message>
+        <message>
+            <source>TK_AlarmState</source>
+            <translation>State</translation>
+        </message>
+        <message>
+            <source>TK_AlarmNote</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_ShowAlarmDetail</source>
+            <translation>Show alarm text</translation>
+        </message>
+        <message>
+            <source>TK_ShowAlarmCount</source>
+            <translation>Show alarm count</translation>
+        </message>
+        <message>
+            <source>TK_ShowNoting</source>
+            <translation>Show nothing</translation>
+        </message>
+        <message>
+            <source>TK_LiveAlarm</source>
+            <translation>Live alarms</translation>
+        </message>
+        <message>
+            <source>TK_Process</source>
+            <translation>Process</translation>
+        </message>
+        <message>
+            <source>TK_Clear</source>
+            <translation>Clear</translation>
+        </message>
+        <message>
+            <source>TK_StopRefresh</source>
+            <translation>Stop refreshing</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
+        <message>
+            <source>TK_DeviceNotExist</source>
+            <translation>The device does not exist</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>Alarms processed</translation>
+        </message>
+    </context>
+    <context>
         <name>BackupDataDialog</name>
         <message>
             <source>TK_BackupData</source>

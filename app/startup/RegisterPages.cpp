@@ -9,6 +9,7 @@
 #include "RegisterDevicePages.h"
 #include "RegisterPtzTools.h"
 #include "RegisterPlaybackPages.h"
+#include "AlarmPages.h"
 
 void registerPages()
 {
@@ -22,4 +23,5 @@ void registerPages()
     registerDevicePages();
     registerPtzTools();
     registerPlaybackPages();
+    registerAlarmPages();
 }
