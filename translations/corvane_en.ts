@@ -1974,6 +1974,137 @@
         </message>
     </context>
     <context>
+        <name>OverTemperatureProcessDialog</name>
+        <message>
+            <source>TK_OverTemperatureAlarm</source>
+            <translation>Over-temperature alarm</translation>
+        </message>
+        <message>
+            <source>TK_ComparisonAlarm</source>
+            <translation>Comparison alarm</translation>
+        </message>
+        <message>
+            <source>TK_RealtimeAlarm</source>
+            <translation>Real-time alarm</translation>
+        </message>
+        <message>
+            <source>TK_AlarmProcess</source>
+            <translation>Alarm processing</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_CountDown</source>
+            <translation>Next alarm in</translation>
+        </message>
+        <message>
+            <source>TK_Second</source>
+            <translation>s</translation>
+        </message>
+        <message>
+            <source>TK_RealTemperature</source>
+            <translation>Actual temperature</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureConfim</source>
+            <translation>Temperature check</translation>
+        </message>
+        <message>
+            <source>TK_TempertureReson</source>
+            <translation>Reason</translation>
+        </message>
+        <message>
+            <source>TK_CompareConfim</source>
+            <translation>Comparison rank</translation>
+        </message>
+        <message>
+            <source>TK_AlarmConfim</source>
+            <translation>Alarm rank</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_OpenDialog</source>
+            <translation>Open this dialog when alarms arrive</translation>
+        </message>
+        <message>
+            <source>TK_PreAlarm</source>
+            <translation>Previous</translation>
+        </message>
+        <message>
+            <source>TK_NextAlarm</source>
+            <translation>Next</translation>
+        </message>
+        <message>
+            <source>TK_MisInformation</source>
+            <translation>False alarm</translation>
+        </message>
+        <message>
+            <source>TK_OverTmpe</source>
+            <translation>Over temperature</translation>
+        </message>
+        <message>
+            <source>TK_ServerAlarm</source>
+            <translation>Server alarm</translation>
+        </message>
+        <message>
+            <source>TK_DeviceAlarm</source>
+            <translation>Device alarm</translation>
+        </message>
+        <message>
+            <source>TK_ChannelAlarm</source>
+            <translation>Channel alarm</translation>
+        </message>
+        <message>
+            <source>TK_Close</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>TK_Preset</source>
+            <translation>Preset</translation>
+        </message>
+        <message>
+            <source>TK_AlarmArea</source>
+            <translation>Area</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTemp</source>
+            <translation>Alarm temperature</translation>
+        </message>
+        <message>
+            <source>TK_MaxTemp</source>
+            <translation>Highest</translation>
+        </message>
+        <message>
+            <source>TK_MinTemp</source>
+            <translation>Lowest</translation>
+        </message>
+        <message>
+            <source>TK_ActTempCanNotEmpty</source>
+            <translation>Enter the actual temperature</translation>
+        </message>
+        <message>
+            <source>TK_InvalidTempFormat</source>
+            <translation>Invalid temperature</translation>
+        </message>
+        <message>
+            <source>TK_ProcessFailed</source>
+            <translation>Processing failed: </translation>
+        </message>
+        <message>
+            <source>TK_ProceeSuccess</source>
+            <translation>Processed</translation>
+        </message>
+    </context>
+    <context>
         <name>PTZActionListWidget</name>
         <message>
             <source>TK_Return</source>
