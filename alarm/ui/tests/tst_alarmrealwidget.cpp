@@ -3,6 +3,7 @@
 #include "AppConfigHelper.h"
 #include "FunctionPageRegistry.h"
 #include "KptClientAlarmManager.h"
+#include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,6 +45,7 @@ private slots:
     void unknownTypeGetsNoRow();
     void stopRefreshFreezesAndClearEmpties();
     void showNothingIsStored();
+    void editOpensTheChannelAlarm();
 
 private:
     // Pushes count alarms and waits until the page's manager announced the
@@ -71,6 +74,11 @@ void TestAlarmRealWidget::init()
     m_page = new AlarmRealWidget;
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    // The page reloads once shortly after its first show: a marker row tells
+    // when that reload has replaced the table.
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    table->insertNewRow(0, QStringList { QStringLiteral("marker") });
+    QTRY_VERIFY_WITH_TIMEOUT(!columnOne().contains(QStringLiteral("marker")), 20000);
 }
 
 void TestAlarmRealWidget::cleanup()
@@ -210,6 +218,22 @@ void TestAlarmRealWidget::showNothingIsStored()
     config.AlarmType = 1;
     AppConfigHelper::getInstance()->setAlarmConfig(config);
     QCOMPARE(mode->currentIndex(), 1);
+}
+
+void TestAlarmRealWidget::editOpensTheChannelAlarm()
+{
+    registerAlarmPages();
+    const QVector<int> ids = push(1);
+    QCOMPARE(ids.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.first()));
+    m_page->slotOperatorButtonClicked(OperatorEdit, QString::number(ids.first()));
+    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pendingCount(), 1);
+    QVERIFY(dialog->isRealAlarm());
+    // A motion alarm is a channel alarm: the video page with its title line.
+    QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))->text().contains(QStringLiteral("DVR 2")));
+    QCOMPARE(dialog->dialogType(), 2);
 }
 
 QTEST_MAIN(TestAlarmRealWidget)
