@@ -216,15 +216,27 @@ void AlarmRealWidget::on_pushButtonProcess_clicked()
         return;
     }
     qDebug() << "AlarmRealWidget AlarmProcess  size" << keys.size();
-    // Processing checked alarms in one go belongs to the batch dialog, which
-    // is not part of this program yet.
-    setTips(tr("TK_SeleteAlarmToProcess"), ZqMessageBoxFlowDownWidget::Warning);
+    // Until checked alarms can be processed in one go, they are queued in the
+    // processing dialog, where the operator steps through them.
+    if (!ensureProcessDialog())
+        return;
+    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
+    for (const QString &key : keys)
+        queueAlarm(key.toInt());
 }
 
-void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
+bool AlarmRealWidget::ensureProcessDialog()
 {
-    if (!FunctionPageRegistry::hasAlarmDialog())
-        return;
+    if (!m_processDialog && FunctionPageRegistry::hasAlarmDialog()) {
+        m_processDialog = FunctionPageRegistry::createAlarmDialog(this);
+        if (m_processDialog)
+            connect(m_processDialog, SIGNAL(signalAlarmFinished()), this, SLOT(slotAlarmProcessFinised()));
+    }
+    return m_processDialog != nullptr;
+}
+
+void AlarmRealWidget::queueAlarm(int alarmId)
+{
     const auto found = m_objAlarmMap.constFind(alarmId);
     if (found == m_objAlarmMap.constEnd()) {
         qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmid " << alarmId;
@@ -235,15 +247,16 @@ void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
         qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmType is nullptr " << alarmId;
         return;
     }
-    if (!m_processDialog) {
-        m_processDialog = FunctionPageRegistry::createAlarmDialog(this);
-        if (!m_processDialog)
-            return;
-        connect(m_processDialog, SIGNAL(signalAlarmFinished()), this, SLOT(slotAlarmProcessFinised()));
-    }
-    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
     FunctionPageRegistry::appendAlarm(
         m_processDialog, type->get_alarm_type_flag(), QVariant::fromValue(*found), true);
+}
+
+void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
+{
+    if (!ensureProcessDialog())
+        return;
+    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
+    queueAlarm(alarmId);
 }
 
 void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)

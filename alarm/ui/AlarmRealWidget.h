@@ -57,6 +57,8 @@ private:
     QList<ZqTableColumn> columns() const;
     void fillMsgTypeCombo();
     void updatePageInfo(int total);
+    bool ensureProcessDialog();
+    void queueAlarm(int alarmId);
     void openAlarmOneProcessDialog(int alarmId);
 
     ZqTableView *m_table = nullptr;

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QJsonArray>
@@ -46,6 +47,7 @@ private slots:
     void stopRefreshFreezesAndClearEmpties();
     void showNothingIsStored();
     void editOpensTheChannelAlarm();
+    void checkedAlarmsAreQueued();
 
 private:
     // Pushes count alarms and waits until the page's manager announced the
@@ -234,6 +236,27 @@ void TestAlarmRealWidget::editOpensTheChannelAlarm()
     // A motion alarm is a channel alarm: the video page with its title line.
     QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))->text().contains(QStringLiteral("DVR 2")));
     QCOMPARE(dialog->dialogType(), 2);
+}
+
+void TestAlarmRealWidget::checkedAlarmsAreQueued()
+{
+    registerAlarmPages();
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    auto *process = m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess"));
+    // Nothing checked: a warning, no dialog.
+    QTest::mouseClick(process, Qt::LeftButton);
+    QVERIFY(!m_page->findChild<OverTemperatureProcessDialog *>());
+
+    const QVector<int> ids = push(2);
+    QCOMPARE(ids.size(), 2);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.last()));
+    for (int row = 0; row < 2; ++row)
+        table->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
+    QCOMPARE(table->getCheckedRowKeys().size(), 2);
+    QTest::mouseClick(process, Qt::LeftButton);
+    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pendingCount(), 2);
 }
 
 QTEST_MAIN(TestAlarmRealWidget)
