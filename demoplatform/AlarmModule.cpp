@@ -299,9 +299,12 @@ int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, 
     return StoreTransaction::run(store().database(), [&] {
         for (const OstrelAlarmMessage &alarm : alarms) {
             QSqlQuery q = store().query(QStringLiteral(
-                "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, note = ? WHERE id = ?"));
+                "UPDATE alarm_records SET status = ?, accepter = ?, occupier = ?, rank_code = ?, accept_time = ?, "
+                "note = ? WHERE id = ?"));
             q.addBindValue(alarm.get_status());
             q.addBindValue(context.userName);
+            q.addBindValue(context.userName);
+            q.addBindValue(alarm.get_rank_code());
             q.addBindValue(now);
             q.addBindValue(QString::fromStdString(alarm.get_note()));
             q.addBindValue(alarm.get_id());

@@ -10,6 +10,7 @@
 #include "RegisterPtzTools.h"
 #include "RegisterPlaybackPages.h"
 #include "RegisterRecorderConfig.h"
+#include "AlarmPages.h"
 
 void registerPages()
 {
@@ -24,4 +25,5 @@ void registerPages()
     registerPtzTools();
     registerPlaybackPages();
     registerRecorderConfigPages();
+    registerAlarmPages();
 }

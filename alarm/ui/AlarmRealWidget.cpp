@@ -1,0 +1,310 @@
+#include "AlarmRealWidget.h"
+
+#include "AppConfigHelper.h"
+#include "AppTranslationHelper.h"
+#include "FunctionPageRegistry.h"
+#include "FunctionWidget.h"
+#include "KptClient.h"
+#include "KptClientAlarmManager.h"
+#include "StyleType.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqPageToolView.h"
+#include "ZqTableView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFirstPageSize = 20;
+constexpr int kRowOperations = OperatorEdit | OperatorPlayback | OperatorPlayReal;
+
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+AlarmRealWidget::AlarmRealWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setObjectName(QStringLiteral("AlarmRealWidget"));
+    setFunctionWidget(LiveAlarm);
+    resize(400, 300);
+    buildForm();
+    initForm();
+}
+
+void AlarmRealWidget::buildForm()
+{
+    auto *column = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addStretch(1);
+    m_pushButtonProcess = new QPushButton(this);
+    m_pushButtonProcess->setObjectName(QStringLiteral("pushButtonProcess"));
+    m_pushButtonProcess->setIcon(QIcon(QStringLiteral(":images/default/alarm/alarmProcessing_16.png")));
+    setWidgetStyle(m_pushButtonProcess, ButtonLight);
+    m_pushButtonProcess->setMinimumHeight(30);
+    m_pushButtonProcess->setFocusPolicy(Qt::NoFocus);
+    connect(m_pushButtonProcess, &QPushButton::clicked, this, &AlarmRealWidget::on_pushButtonProcess_clicked);
+    top->addWidget(m_pushButtonProcess);
+    m_pushButtonClear = new QPushButton(this);
+    m_pushButtonClear->setObjectName(QStringLiteral("pushButtonClear"));
+    m_pushButtonClear->setIcon(QIcon(QStringLiteral(":/images/default/organization/delete.svg")));
+    m_pushButtonClear->setMinimumHeight(30);
+    connect(m_pushButtonClear, &QPushButton::clicked, this, &AlarmRealWidget::on_pushButtonClear_clicked);
+    top->addWidget(m_pushButtonClear);
+    column->addLayout(top);
+
+    m_table = new ZqTableView(this);
+    m_table->setObjectName(QStringLiteral("widgetTable"));
+    column->addWidget(m_table, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_pageTool = new ZqPageToolView(this);
+    m_pageTool->setObjectName(QStringLiteral("widgetPageTool"));
+    m_pageTool->hidePageButtons(true);
+    m_pageTool->hideTotal(true);
+    m_pageTool->setPageInfo(1, 1, kFirstPageSize, 0);
+    bottom->addWidget(m_pageTool);
+    bottom->addStretch(1);
+    m_comboBoxMsgType = new QComboBox(this);
+    m_comboBoxMsgType->setObjectName(QStringLiteral("comboBoxMsgType"));
+    bottom->addWidget(m_comboBoxMsgType);
+    m_checkBoxStopRefresh = new QCheckBox(this);
+    m_checkBoxStopRefresh->setObjectName(QStringLiteral("checkBoxStopRefresh"));
+    bottom->addWidget(m_checkBoxStopRefresh);
+    column->addLayout(bottom);
+}
+
+QList<ZqTableColumn> AlarmRealWidget::columns() const
+{
+    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_AlarmTime"), 0.12, SortDateTime },
+        { tr("TK_AlarmDevice"), 0.1, SortText }, { tr("TK_AlarmChannel"), 0.17, SortText },
+        { tr("TK_AlarmType"), 0.18, SortText }, { tr("TK_AlarmProcesser"), 0.1, SortText },
+        { tr("TK_AlarmState"), 0.1, SortText }, { tr("TK_AlarmNote"), 0.05, SortText },
+        { tr("TK_Operator"), 0.8, SortText } };
+}
+
+void AlarmRealWidget::initForm()
+{
+    m_table->initHeaders(columns(), true, kRowOperations, false);
+    connect(m_table, &ZqTableView::signalOperatorButtonClicked, this, &AlarmRealWidget::slotOperatorButtonClicked);
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived, this,
+        &AlarmRealWidget::slotAlarmNotifyReceived);
+    connect(AppConfigHelper::getInstance(), &AppConfigHelper::signalAlarmConfigChanged, this,
+        &AlarmRealWidget::slotAlarmConfigChanged);
+    connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AlarmRealWidget::slotGoToPage);
+    initTranslation();
+}
+
+void AlarmRealWidget::fillMsgTypeCombo()
+{
+    const QSignalBlocker blocker(m_comboBoxMsgType);
+    m_comboBoxMsgType->clear();
+    m_comboBoxMsgType->addItems({ tr("TK_ShowAlarmDetail"), tr("TK_ShowAlarmCount"), tr("TK_ShowNoting") });
+    m_comboBoxMsgType->setCurrentIndex(AppConfigHelper::getInstance()->getAlarmConfig().AlarmType);
+    // Connected here once the stored choice is shown, so that filling the
+    // items never writes the settings.
+    connect(m_comboBoxMsgType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &AlarmRealWidget::on_comboBoxMsgType_currentIndexChanged, Qt::UniqueConnection);
+}
+
+void AlarmRealWidget::initTranslation()
+{
+    setTitle(tr("TK_LiveAlarm"));
+    m_pushButtonProcess->setText(tr("TK_Process"));
+    m_pushButtonClear->setText(tr("TK_Clear"));
+    m_checkBoxStopRefresh->setText(tr("TK_StopRefresh"));
+    fillMsgTypeCombo();
+    m_table->updateHeaders(columns());
+    m_pageTool->initTranslation();
+    slotGoToPage(1, m_pageTool->getPageSize());
+}
+
+void AlarmRealWidget::doAfterWidgetShow()
+{
+    slotGoToPage(0, m_pageTool->getPageSize());
+    setFocus();
+}
+
+QString AlarmRealWidget::formatAlarmTime(const QString &value)
+{
+    const QDateTime time = QDateTime::fromString(value, QStringLiteral("yyyy-M-d h:m:s"));
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QStringList AlarmRealWidget::orgaAlarmInfoMsg(const OstrelAlarmMessage &alarm)
+{
+    const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code());
+    if (!type) {
+        qDebug() << "AlarmRealWidget::orgaAlarmInfoMsg unknow alarmtype" << alarm.get_alarm_type_code();
+        return {};
+    }
+    return { QString::number(alarm.get_id()), formatAlarmTime(text(alarm.get_alarm_time())),
+        text(alarm.get_device_name()), text(alarm.get_channel_name()),
+        AppTranslationHelper::translate(text(type->get_alarm_type_name())), text(alarm.get_accepter()),
+        AppTranslationHelper::getAlarmProcessStateText(alarm.get_status()), text(alarm.get_note()) };
+}
+
+void AlarmRealWidget::updatePageInfo(int total)
+{
+    // Setting the selectors would ask for a page: cut the bar's connections
+    // around the update.
+    disconnect(m_pageTool, nullptr, nullptr, nullptr);
+    m_pageTool->setPageInfo(1, 1, m_pageTool->getPageSize(), total);
+    connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AlarmRealWidget::slotGoToPage);
+}
+
+void AlarmRealWidget::slotAlarmNotifyReceived(OstrelAlarmMessage alarm, int count)
+{
+    if (!isVisible() || m_checkBoxStopRefresh->isChecked())
+        return;
+    const QStringList row = orgaAlarmInfoMsg(alarm);
+    if (row.isEmpty())
+        return;
+    const int pageSize = m_pageTool->getPageSize();
+    // The row about to leave the bottom of the table names the alarm to drop.
+    QString leaving;
+    if (m_table->rowCount() >= pageSize && m_table->rowCount() > 0)
+        leaving = m_table->getItemText(m_table->rowCount() - 1, 0);
+    m_table->insertRowsOnTop({ row }, pageSize);
+    m_objAlarmMap.insert(alarm.get_id(), alarm);
+    if (m_objAlarmMap.size() > pageSize) {
+        bool isNumber = false;
+        const int leavingId = leaving.toInt(&isNumber);
+        if (isNumber && leavingId != alarm.get_id() && m_objAlarmMap.contains(leavingId))
+            m_objAlarmMap.remove(leavingId);
+        else
+            m_objAlarmMap.erase(m_objAlarmMap.begin());
+    }
+    updatePageInfo(count != 0 ? count : KptClientAlarmManager::getInstance()->getRealAlarmCount());
+}
+
+void AlarmRealWidget::slotGoToPage(int page, int pageSize)
+{
+    page = qMax(page, 1);
+    pageSize = qMax(pageSize, 10);
+    qDebug() << "AlarmRealWidget::slotGoToPage  req: pageNum " << page << " pageSize " << pageSize;
+    m_objAlarmMap.clear();
+    QVector<OstrelAlarmMessage> alarms;
+    KptClientAlarmManager::getInstance()->listRealAlarms(page, pageSize, alarms);
+    QList<QStringList> rows;
+    for (const OstrelAlarmMessage &alarm : qAsConst(alarms)) {
+        const QStringList row = orgaAlarmInfoMsg(alarm);
+        if (row.isEmpty())
+            continue;
+        rows.append(row);
+        m_objAlarmMap.insert(alarm.get_id(), alarm);
+    }
+    m_table->clearTable();
+    m_table->insertNewRow(rows);
+    updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
+}
+
+void AlarmRealWidget::on_pushButtonProcess_clicked()
+{
+    const QStringList keys = m_table->getCheckedRowKeys();
+    if (keys.isEmpty()) {
+        setTips(tr("TK_SeleteAlarmToProcess"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    qDebug() << "AlarmRealWidget AlarmProcess  size" << keys.size();
+    // Until checked alarms can be processed in one go, they are queued in the
+    // processing dialog, where the operator steps through them.
+    if (!ensureProcessDialog())
+        return;
+    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
+    for (const QString &key : keys)
+        queueAlarm(key.toInt());
+}
+
+bool AlarmRealWidget::ensureProcessDialog()
+{
+    if (!m_processDialog && FunctionPageRegistry::hasAlarmDialog()) {
+        m_processDialog = FunctionPageRegistry::createAlarmDialog(this);
+        if (m_processDialog)
+            connect(m_processDialog, SIGNAL(signalAlarmFinished()), this, SLOT(slotAlarmProcessFinised()));
+    }
+    return m_processDialog != nullptr;
+}
+
+void AlarmRealWidget::queueAlarm(int alarmId)
+{
+    const auto found = m_objAlarmMap.constFind(alarmId);
+    if (found == m_objAlarmMap.constEnd()) {
+        qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmid " << alarmId;
+        return;
+    }
+    const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(found->get_alarm_type_code());
+    if (!type) {
+        qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmType is nullptr " << alarmId;
+        return;
+    }
+    FunctionPageRegistry::appendAlarm(
+        m_processDialog, type->get_alarm_type_flag(), QVariant::fromValue(*found), true);
+}
+
+void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
+{
+    if (!ensureProcessDialog())
+        return;
+    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
+    queueAlarm(alarmId);
+}
+
+void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)
+{
+    qDebug() << "slotOperatorButtonClicked " << type << key;
+    if (type == OperatorEdit) {
+        openAlarmOneProcessDialog(key.toInt());
+        return;
+    }
+    if (type != OperatorPlayback && type != OperatorPlayReal)
+        return;
+    if (key.trimmed().isEmpty())
+        return;
+    const OstrelAlarmMessage alarm = m_objAlarmMap.value(key.toInt());
+    const QString uid = text(alarm.get_uid());
+    if (uid.trimmed().isEmpty()) {
+        qDebug() << "strUid is empty" << key << uid << text(alarm.get_alarm_time()) << text(alarm.get_device_name());
+        setTips(AppTranslationHelper::translate("OSTREL_ERROR_DB_SET_CHANNEL_EXSIT"),
+            ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    // The clip dialog is not part of this program yet.
+    setTips(tr("TK_DeviceNotExist"), ZqMessageBoxFlowDownWidget::Warning);
+}
+
+void AlarmRealWidget::slotAlarmProcessFinised()
+{
+    setTips(tr("TK_ProcessAlarmFinised"), ZqMessageBoxFlowDownWidget::Success);
+    slotGoToPage(0, m_pageTool->getPageSize());
+}
+
+void AlarmRealWidget::on_pushButtonClear_clicked()
+{
+    m_table->clearTable();
+    updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
+}
+
+void AlarmRealWidget::on_comboBoxMsgType_currentIndexChanged(int index)
+{
+    AppConfigAlarm config = AppConfigHelper::getInstance()->getAlarmConfig();
+    if (config.AlarmType == index)
+        return;
+    config.AlarmType = index;
+    AppConfigHelper::getInstance()->setAlarmConfig(config);
+}
+
+void AlarmRealWidget::slotAlarmConfigChanged(AppConfigAlarm config)
+{
+    if (m_comboBoxMsgType->currentIndex() != config.AlarmType)
+        m_comboBoxMsgType->setCurrentIndex(config.AlarmType);
+}

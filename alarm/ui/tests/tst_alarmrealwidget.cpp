@@ -1,0 +1,263 @@
+#include "AlarmPages.h"
+#include "AlarmRealWidget.h"
+#include "AppConfigHelper.h"
+#include "FunctionPageRegistry.h"
+#include "KptClientAlarmManager.h"
+#include "OverTemperatureProcessDialog.h"
+#include "PlatformHarness.h"
+#include "ZqPageToolView.h"
+#include "ZqTableView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kChannel[] = "DEV00002_003";
+
+} // namespace
+
+// The real-time alarm page against the demo platform: alarms pushed to the
+// session roll into the table newest first, the freeze and clear buttons,
+// the page size, and the title bar's report choice.
+class TestAlarmRealWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void registersPageEight();
+    void alarmTime_data();
+    void alarmTime();
+    void keepsNewestPageSizeAlarms();
+    void unknownTypeGetsNoRow();
+    void stopRefreshFreezesAndClearEmpties();
+    void showNothingIsStored();
+    void editOpensTheChannelAlarm();
+    void checkedAlarmsAreQueued();
+
+private:
+    // Pushes count alarms and waits until the page's manager announced the
+    // last of them; the ids, oldest first.
+    QVector<int> push(int count);
+    QStringList columnOne() const;
+
+    std::unique_ptr<PlatformHarness> m_platform;
+    AlarmRealWidget *m_page = nullptr;
+};
+
+void TestAlarmRealWidget::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    KptClientAlarmManager::getInstance();
+}
+
+void TestAlarmRealWidget::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestAlarmRealWidget::init()
+{
+    m_page = new AlarmRealWidget;
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    // The page reloads once shortly after its first show: a marker row tells
+    // when that reload has replaced the table.
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    table->insertNewRow(0, QStringList { QStringLiteral("marker") });
+    QTRY_VERIFY_WITH_TIMEOUT(!columnOne().contains(QStringLiteral("marker")), 20000);
+}
+
+void TestAlarmRealWidget::cleanup()
+{
+    delete m_page;
+    m_page = nullptr;
+}
+
+QVector<int> TestAlarmRealWidget::push(int count)
+{
+    const QJsonObject answer = m_platform->platform().control(
+        { "push-alarm", "--uid", kChannel, "--count", QString::number(count) });
+    QVector<int> ids;
+    for (const QJsonValue &id : answer["ids"].toArray())
+        ids.append(id.toInt());
+    if (ids.size() != count)
+        return {};
+    KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
+    QVector<OstrelAlarmMessage> newest;
+    PlatformHarness::waitFor([&] {
+        newest.clear();
+        manager->listRealAlarms(1, 1, newest);
+        return !newest.isEmpty() && newest.first().get_id() == ids.last();
+    });
+    return ids;
+}
+
+QStringList TestAlarmRealWidget::columnOne() const
+{
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    QStringList keys;
+    for (int row = 0; row < table->rowCount(); ++row)
+        keys.append(table->getItemText(row, 0));
+    return keys;
+}
+
+void TestAlarmRealWidget::registersPageEight()
+{
+    registerAlarmPages();
+    QVERIFY(FunctionPageRegistry::hasPage(8));
+    std::unique_ptr<BaseWidget> page(FunctionPageRegistry::createPage(8));
+    QVERIFY(qobject_cast<AlarmRealWidget *>(page.get()));
+}
+
+void TestAlarmRealWidget::alarmTime_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one digit fields") << "2020-1-2 3:4:5" << "2020-01-02 03:04:05";
+    QTest::newRow("two digit fields") << "2026-11-30 23:59:58" << "2026-11-30 23:59:58";
+    QTest::newRow("not a time") << "yesterday" << "";
+}
+
+void TestAlarmRealWidget::alarmTime()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(AlarmRealWidget::formatAlarmTime(stored), shown);
+    OstrelAlarmMessage alarm;
+    alarm.set_id(7);
+    alarm.set_alarm_type_code(1);
+    alarm.set_alarm_time(stored.toStdString());
+    const QStringList row = AlarmRealWidget::orgaAlarmInfoMsg(alarm);
+    QCOMPARE(row.size(), 8);
+    QCOMPARE(row.at(1), shown);
+    QCOMPARE(row.at(6), QStringLiteral("TK_AlarmUnAccepted"));
+}
+
+void TestAlarmRealWidget::keepsNewestPageSizeAlarms()
+{
+    const QVector<int> ids = push(25);
+    QCOMPARE(ids.size(), 25);
+    QStringList expected;
+    for (int i = ids.size() - 1; i >= 5; --i)
+        expected.append(QString::number(ids.at(i)));
+    QTRY_COMPARE_WITH_TIMEOUT(columnOne(), expected, 20000);
+    QStringList held;
+    for (int id : m_page->alarmMap().keys())
+        held.append(QString::number(id));
+    QStringList sorted = expected;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(held, sorted);
+}
+
+void TestAlarmRealWidget::unknownTypeGetsNoRow()
+{
+    const QStringList before = columnOne();
+    OstrelAlarmMessage alarm;
+    alarm.set_id(900001);
+    alarm.set_uid(kChannel);
+    alarm.set_alarm_type_code(99999);
+    alarm.set_alarm_time("2020-1-2 3:4:5");
+    QVERIFY(AlarmRealWidget::orgaAlarmInfoMsg(alarm).isEmpty());
+    m_page->slotAlarmNotifyReceived(alarm, 1);
+    QCOMPARE(columnOne(), before);
+    QVERIFY(!m_page->alarmMap().contains(900001));
+}
+
+void TestAlarmRealWidget::stopRefreshFreezesAndClearEmpties()
+{
+    m_page->slotGoToPage(1, 20);
+    const QStringList shown = columnOne();
+    QVERIFY(!shown.isEmpty());
+    auto *freeze = m_page->findChild<QCheckBox *>(QStringLiteral("checkBoxStopRefresh"));
+    freeze->setChecked(true);
+    const QVector<int> ids = push(2);
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(columnOne(), shown);
+    // Unfreezing does not reload.
+    freeze->setChecked(false);
+    QCOMPARE(columnOne(), shown);
+
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonClear")), Qt::LeftButton);
+    QCOMPARE(columnOne(), QStringList());
+    auto *pageSize = m_page->findChild<ZqPageToolView *>(QStringLiteral("widgetPageTool"))
+                         ->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
+    QVERIFY(pageSize);
+    pageSize->setCurrentIndex(1); // 50 rows
+    QTRY_VERIFY(!columnOne().isEmpty());
+    QCOMPARE(columnOne().first(), QString::number(ids.last()));
+}
+
+void TestAlarmRealWidget::showNothingIsStored()
+{
+    auto *mode = m_page->findChild<QComboBox *>(QStringLiteral("comboBoxMsgType"));
+    QCOMPARE(mode->count(), 3);
+    QCOMPARE(mode->itemText(2), QStringLiteral("TK_ShowNoting"));
+    QSignalSpy changed(AppConfigHelper::getInstance(), &AppConfigHelper::signalAlarmConfigChanged);
+    mode->setCurrentIndex(2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(AppConfigHelper::getInstance()->getAlarmConfig().AlarmType, 2);
+    QSettings ini(AppConfigHelper::getInstance()->getConfigFilePath(), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("AlarmSettings/AlarmType")).toInt(), 2);
+
+    // A change made elsewhere moves the combo.
+    AppConfigAlarm config = AppConfigHelper::getInstance()->getAlarmConfig();
+    config.AlarmType = 1;
+    AppConfigHelper::getInstance()->setAlarmConfig(config);
+    QCOMPARE(mode->currentIndex(), 1);
+}
+
+void TestAlarmRealWidget::editOpensTheChannelAlarm()
+{
+    registerAlarmPages();
+    const QVector<int> ids = push(1);
+    QCOMPARE(ids.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.first()));
+    m_page->slotOperatorButtonClicked(OperatorEdit, QString::number(ids.first()));
+    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pendingCount(), 1);
+    QVERIFY(dialog->isRealAlarm());
+    // A motion alarm is a channel alarm: the video page with its title line.
+    QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))->text().contains(QStringLiteral("DVR 2")));
+    QCOMPARE(dialog->dialogType(), 2);
+}
+
+void TestAlarmRealWidget::checkedAlarmsAreQueued()
+{
+    registerAlarmPages();
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    auto *process = m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess"));
+    // Nothing checked: a warning, no dialog.
+    QTest::mouseClick(process, Qt::LeftButton);
+    QVERIFY(!m_page->findChild<OverTemperatureProcessDialog *>());
+
+    const QVector<int> ids = push(2);
+    QCOMPARE(ids.size(), 2);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.last()));
+    for (int row = 0; row < 2; ++row)
+        table->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
+    QCOMPARE(table->getCheckedRowKeys().size(), 2);
+    QTest::mouseClick(process, Qt::LeftButton);
+    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pendingCount(), 2);
+}
+
+QTEST_MAIN(TestAlarmRealWidget)
+#include "tst_alarmrealwidget.moc"
