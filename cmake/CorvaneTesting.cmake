@@ -54,6 +54,11 @@ function(corvane_add_qtest name)
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()
+    # Tests on the one shared X display read back what is on the screen: one
+    # at a time, so no other test's window lies over theirs.
+    if("xvfb" IN_LIST T_LABELS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
+    endif()
 endfunction()
 
 # corvane_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
@@ -94,4 +99,7 @@ function(corvane_add_qtest_variant test suffix)
         TIMEOUT ${V_TIMEOUT}
         LABELS "${V_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
+    if("xvfb" IN_LIST V_LABELS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
+    endif()
 endfunction()
