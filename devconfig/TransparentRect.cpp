@@ -1,8 +1,8 @@
 #include "TransparentRect.h"
 
+#include "CoverageRegion.h"
 #include "VideoCellWidget.h"
 
-#include <QBitmap>
 #include <QGridLayout>
 #include <QImage>
 #include <QMouseEvent>
@@ -66,11 +66,14 @@ QRegion TransparentRect::paintedRegion()
 {
     if (size().isEmpty())
         return QRegion();
-    QImage image(size(), QImage::Format_Mono);
-    image.fill(Qt::color0);
+    // Coverage, not a bitmap: a mono image's pixel values and a bitmap's
+    // set bits are easily taken the wrong way round, and a shape covering
+    // the whole window hides the video under it.
+    QImage coverage(size(), QImage::Format_Alpha8);
+    coverage.fill(Qt::transparent);
     {
-        QPainter painter(&image);
-        painter.setPen(QColor(Qt::color1));
+        QPainter painter(&coverage);
+        painter.setPen(Qt::black);
         painter.setBrush(Qt::NoBrush);
         for (VideoCellWidget *cell : qAsConst(m_cells)) {
             if (!cell->isSelected())
@@ -87,7 +90,7 @@ QRegion TransparentRect::paintedRegion()
                 painter.drawRect(band.adjusted(0, 0, -1, -1));
         }
     }
-    return QRegion(QBitmap::fromImage(image));
+    return CoverageRegion::fromImage(coverage, coverage.rect());
 }
 
 void TransparentRect::resizeEvent(QResizeEvent *event)

@@ -223,7 +223,13 @@ void TestConfigVideoWin::dragsOverGrid()
     // Cells 0, 1, 22, 23: a mixed drag selects all, the same drag clears them.
     drag(overlay, centreOf(overlay, 0), centreOf(overlay, 23));
     QCOMPARE(areaOf(overlay), (Area { 0, 1, 22, 23 }));
-    QVERIFY(!overlay->windowShape().isEmpty());
+    // The window is shaped to the selected cells' strokes: the video shows
+    // through the rest, even between a selected cell's hatch lines.
+    const QRegion shape = overlay->windowShape();
+    QVERIFY(shape.contains(overlay->cell(0)->geometry().topLeft()));
+    QVERIFY(!shape.contains(centreOf(overlay, 100)));
+    QVERIFY(shape.boundingRect().right() < overlay->cell(2)->geometry().left());
+    QVERIFY(shape.boundingRect().bottom() < overlay->cell(44)->geometry().top());
     drag(overlay, centreOf(overlay, 23), centreOf(overlay, 0));
     QVERIFY(areaOf(overlay).isEmpty());
     // A drag straight down one column.
