@@ -45,6 +45,10 @@ struct ParamKind {
     // Only devices with a seeded default have it: others answer "not
     // supported" (-13) to its get.
     bool isSeededOnly = false;
+    // The live view's picture panel reads and writes it as well: its get and
+    // set take the live view or the device configuration menu and a held
+    // channel; a restore still takes the device configuration.
+    bool isLiveAdjustable = false;
 };
 
 static const QVector<ParamKind> &paramKinds()
@@ -60,7 +64,8 @@ static const QVector<ParamKind> &paramKinds()
                 { 5, sensorMode + QStringList { QStringLiteral("enhanceImageParam") } },
                 { 6, sensorMode + QStringList { QStringLiteral("exposureParam") } },
                 { 7, sensorMode + QStringList { QStringLiteral("noiseReductionParam") } },
-                { 8, sensorMode + QStringList { QStringLiteral("whiteBalanceParam") } } } },
+                { 8, sensorMode + QStringList { QStringLiteral("whiteBalanceParam") } } },
+            false, false, true },
         { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
             nullptr, false, nullptr, {} },
         { "osd", nullptr, "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
@@ -549,16 +554,19 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
 {
     const AccessRule read = AccessRule::anyUser().device(DeviceUse::ReadState);
     const AccessRule write = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
+    const AccessRule adjust
+        = AccessRule::anyMenuOf({ menu::kLiveView, menu::kDeviceConfiguration }).device(DeviceUse::Hold);
     QVector<HandlerEntry> out;
     for (const ParamKind &kind : paramKinds()) {
         const ParamKind *k = &kind;
         if (kind.getClass)
-            out.append({ QLatin1String(kind.getClass), kind.isReadGuarded ? write : read,
+            out.append({ QLatin1String(kind.getClass),
+                kind.isLiveAdjustable ? adjust : kind.isReadGuarded ? write : read,
                 [this, k](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                     return get(*k, r, a);
                 } });
         if (kind.setClass)
-            out.append({ QLatin1String(kind.setClass), write,
+            out.append({ QLatin1String(kind.setClass), kind.isLiveAdjustable ? adjust : write,
                 [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                     return set(*k, r);
                 } });

@@ -85,6 +85,7 @@ const DeviceUseNeed kDeviceUseNeeds[] = {
     { DeviceUse::Ptz, channelright::kPtz, 0 },
     { DeviceUse::Configure, 0, menu::kDeviceConfiguration },
     { DeviceUse::Manage, 0, 0 },
+    { DeviceUse::Hold, 0, 0 },
 };
 
 void addNames(const QJsonObject &fields, QVector<DeviceName> &out, bool isTopLevel)

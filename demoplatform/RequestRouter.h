@@ -55,6 +55,7 @@ enum class DeviceUse {
     Ptz, // PTZ control, presets and cruises
     Configure, // parameter writes, disks, rules, thermal settings
     Manage, // device management: changes, deletes and upgrades of the devices named
+    Hold, // holding the device or channel is enough; the rule's menus say the rest
 };
 
 // One row of the privilege table: the channel privilege the user's role must

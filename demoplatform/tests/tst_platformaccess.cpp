@@ -107,6 +107,7 @@ private slots:
     void serverSessionsReachOnlyTheirClasses_data();
     void serverSessionsReachOnlyTheirClasses();
     void userLogIsTheSessionsUsers();
+    void pictureValuesFollowTheLiveViewMenu();
     void nobodyHandsOutMoreThanHeHolds();
     void hugePageIsCapped();
 
@@ -261,6 +262,22 @@ void TestPlatformAccess::userLogIsTheSessionsUsers()
     QCOMPARE(beside.first().toObject().value("user").toString(), QStringLiteral("operator"));
     QCOMPARE(beside.first().toObject().value("fields").toObject().value("sent").toString(),
         QStringLiteral("admin"));
+}
+
+// The live view's picture panel reads and writes the picture values of a
+// channel the user holds with the live view menu alone; resetting them to
+// the factory values takes the device configuration menu.
+void TestPlatformAccess::pictureValuesFollowTheLiveViewMenu()
+{
+    const QJsonObject brightness { { "paramType", 2 }, { "schemeIndex", -1 } };
+    QCOMPARE(exchange(m_keeper, "OstrelGetSensorParamRequestMessage", "DEV00002_001", brightness), 0);
+    const int set = exchange(m_keeper, "OstrelSetSensorParamRequestMessage", "DEV00002_001", brightness);
+    QVERIFY(set != -6047);
+    QCOMPARE(set, exchange(m_admin, "OstrelSetSensorParamRequestMessage", "DEV00002_001", brightness));
+    QCOMPARE(exchange(m_keeper, "OstrelRestoreSensorParamRequestMessage", "DEV00002_001"), -6047);
+    QCOMPARE(exchange(m_keeper, "OstrelSetSensorParamRequestMessage", "DEV00004_001", brightness), -6047);
+    // Other parameters stay with the device configuration.
+    QCOMPARE(exchange(m_keeper, "OstrelSetVideoEncodeParamRequestMessage", "DEV00002_001"), -6047);
 }
 
 void TestPlatformAccess::nobodyHandsOutMoreThanHeHolds()
