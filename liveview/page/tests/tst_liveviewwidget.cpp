@@ -17,6 +17,7 @@
 #include "RecordingCommandSink.h"
 #include "RegisterLayoutPages.h"
 #include "RegisterVideoWindowKinds.h"
+#include "TabWidget.h"
 #include "ToolBoxPageRegistry.h"
 #include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
@@ -116,6 +117,7 @@ private slots:
     void savedLayoutFollowsRestoreLayout_data();
     void savedLayoutFollowsRestoreLayout();
     void channelPairsComeBack();
+    void gridComesBackAfterQuitAndLogin();
     void shortcutsActOnlyOnTheActivePage();
     void navigationMoveReachesTheWindows();
     void operatorPanelWithoutPtzHasOneTab();
@@ -273,6 +275,51 @@ void TestLiveViewWidget::channelPairsComeBack()
     QCOMPARE(grid()->getSubWin(1)->getChannelId(), first);
     QCOMPARE(grid()->getSubWin(2)->getChannelId(), second);
     QCOMPARE(m_page->toolBox()->currentWidget(), static_cast<QWidget *>(m_page->deviceTree()));
+}
+
+// The tab frame writes the page's grid on quitting; after a new login the
+// record it reads back plays the same channels in the same windows.
+void TestLiveViewWidget::gridComesBackAfterQuitAndLogin()
+{
+    AppConfigLogin login = AppConfigHelper::getInstance()->getLoginConfig();
+    login.InitialPageID = 1;
+    login.RestoreLayout = true;
+    AppConfigHelper::getInstance()->setLoginConfig(login);
+    const int first = channelIdOf("DEV00002_001");
+    const int second = channelIdOf("DEV00004_001");
+    QVERIFY(first > 0 && second > 0);
+    {
+        TabWidget frame;
+        frame.resize(1280, 760);
+        frame.addPage(Preview, 1, PreviewConfigParam(), ParamMap());
+        auto *page = qobject_cast<LiveViewWidget *>(frame.widget(0));
+        QVERIFY(page);
+        FormPlayer *player = page->findChild<FormPlayer *>();
+        QVERIFY(player);
+        player->factory()->setCommandSink(&m_sink);
+        frame.show();
+        QVERIFY(PlatformHarness::waitFor(
+            [&] { return page->isInitialised() && player->factory()->subWins().size() == 64; }));
+        player->slot_setLayout(1);
+        player->factory()->slot_changeStream(1, second, 3);
+        player->factory()->slot_changeStream(1, first, 1);
+        QVERIFY(PlatformHarness::waitFor([&] { return player->getLayoutChannels().size() == 2; }));
+        frame.saveConfigParam();
+        page->doBeforeWidgetClose();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(KptClient::getInstance()->logout());
+    QVERIFY(m_platform->login());
+
+    TabWidget next;
+    const QVector<PreviewConfigParam> records = next.loadConfigParam();
+    QCOMPARE(records.size(), 1);
+    openPage(records.first());
+    QVERIFY(waitForInit());
+    QVERIFY(PlatformHarness::waitFor([this] { return grid()->getLayoutChannels().size() == 2; }));
+    QCOMPARE(m_page->getLayoutMode(), 1);
+    QCOMPARE(grid()->getSubWin(1)->getChannelId(), first);
+    QCOMPARE(grid()->getSubWin(3)->getChannelId(), second);
 }
 
 void TestLiveViewWidget::shortcutsActOnlyOnTheActivePage()
