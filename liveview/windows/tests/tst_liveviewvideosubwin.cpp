@@ -411,6 +411,9 @@ void TestLiveViewVideoSubWin::alarmFlashAndMaximize()
     for (int tick = 0; tick < 10; ++tick) {
         live(2)->slot_updateAlarmRect();
         redTicks += live(2)->borderColor() == QColor(214, 54, 61) ? 1 : 0;
+        // What the window paints is the colour of the tick.
+        const QImage shot = live(2)->grab().toImage();
+        QCOMPARE(shot.pixelColor(0, shot.height() / 2), live(2)->borderColor());
     }
     QCOMPARE(redTicks, 5);
     live(2)->slot_updateAlarmRect();
