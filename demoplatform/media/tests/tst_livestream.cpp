@@ -1,5 +1,8 @@
 #include "FrameStamper.h"
 #include "LiveStream.h"
+#include "PemqPlayerSDK.h"
+#include "PictureMatch.h"
+#include "SensorLook.h"
 
 #include <QtTest>
 
@@ -23,7 +26,55 @@ struct Received {
         return frames;
     }
     int count() { return taken().size(); }
+    // The first key frame stamped after the given time, decoded by the
+    // player library; a null picture when none came within 10 s.
+    QImage keyPictureAfter(qint64 afterUs)
+    {
+        QImage picture;
+        QTest::qWaitFor(
+            [&] {
+                for (const MediaFrame &frame : taken()) {
+                    if (!frame.isKey || frame.timeStampUs <= afterUs)
+                        continue;
+                    ST_AVFrameData record {};
+                    record.mediaType = PEMQ_MEDIA_VIDEO;
+                    record.codecType = frame.isHevc ? PEMQ_CODEC_H265 : PEMQ_CODEC_H264;
+                    record.frameType = PEMQ_FRAME_KEY;
+                    record.timeStampUs = frame.timeStampUs;
+                    record.data = reinterpret_cast<const uint8_t *>(frame.data.constData());
+                    record.dataLength = frame.data.size();
+                    picture = pictureOf(record);
+                    return true;
+                }
+                return false;
+            },
+            10000);
+        return picture;
+    }
 };
+
+double meanLuminance(const QImage &picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            sum += row[x];
+    }
+    return double(sum) / (grey.width() * grey.height());
+}
+
+// The band with the channel's name: it does not change from frame to frame.
+QImage nameBand(const QImage &picture)
+{
+    return picture.copy(0, 0, picture.width(), picture.height() * 3 / 10);
+}
+
+qint64 nowUs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000;
+}
 } // namespace
 
 class TestLiveStream : public QObject
@@ -35,6 +86,7 @@ private slots:
     void noCallAfterRemoval();
     void stamperAppliesTheDeviceOddities_data();
     void stamperAppliesTheDeviceOddities();
+    void sensorLookReachesTheFrames();
 };
 
 void TestLiveStream::everyViewerStartsWithAKeyFrame()
@@ -117,6 +169,35 @@ void TestLiveStream::stamperAppliesTheDeviceOddities()
             QCOMPARE(frame.isKey, isFirstKey);
     }
     QCOMPARE(ids, expectedIds);
+}
+
+// A channel's brightness and mirror, as the sensor writes set them, show in
+// the next frames a viewer decodes.
+void TestLiveStream::sensorLookReachesTheFrames()
+{
+    const QString uid = QStringLiteral("LOOK0001_001");
+    LiveStream stream("Gate North", 1, StreamProfile::defaultFor(3), uid);
+    Received received;
+    const int id = stream.addViewer(received.viewer());
+    const QImage plain = received.keyPictureAfter(0);
+    QVERIFY(!plain.isNull());
+
+    SensorLooks::set(uid, SensorLook::of(90, 0, 100, 0));
+    const QImage lighter = received.keyPictureAfter(nowUs());
+    QVERIFY(!lighter.isNull());
+    QVERIFY2(meanLuminance(lighter) > meanLuminance(plain) + 10,
+        qPrintable(QStringLiteral("%1 %2").arg(meanLuminance(lighter)).arg(meanLuminance(plain))));
+
+    SensorLooks::set(uid, SensorLook::of(50, 0, 100, 1));
+    const QImage mirrored = received.keyPictureAfter(nowUs());
+    QVERIFY(!mirrored.isNull());
+    const QImage flippedName = nameBand(plain.mirrored(true, false));
+    QVERIFY2(psnr(nameBand(mirrored), flippedName) > psnr(nameBand(mirrored), nameBand(plain)) + 6,
+        qPrintable(QStringLiteral("%1 %2")
+                       .arg(psnr(nameBand(mirrored), flippedName))
+                       .arg(psnr(nameBand(mirrored), nameBand(plain)))));
+    stream.removeViewer(id);
+    SensorLooks::set(uid, SensorLook());
 }
 
 QTEST_MAIN(TestLiveStream)
