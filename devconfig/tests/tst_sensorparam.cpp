@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +40,33 @@ int toastKind()
 {
     ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
     return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
+}
+
+// Drags a horizontal slider's handle with the mouse from its value to the
+// place of another value, in steps, and lets go.
+void dragSlider(QSlider *slider, int toValue)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const int span = groove.width() - handle.width();
+    const int toX = groove.x() + handle.width() / 2
+        + QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), toValue, span);
+    const QPoint from = handle.center();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at(from.x() + (toX - from.x()) * step / 8, from.y());
+        QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(toX, from.y()));
 }
 
 } // namespace
@@ -277,11 +306,17 @@ private slots:
         QCOMPARE(lastWrite(5).value("enhanceImageParam").toObject().value("hlcEnable").toInt(), 1);
         click("HLCCheckBox");
         QVERIFY(check("BLCCheckBox")->isEnabled());
-        // Thresholds: day-to-night above night-to-day (60 and 40).
-        slider("TransiNDSlider")->setValue(80);
+        // Thresholds: day-to-night above night-to-day (60 and 40), dragged
+        // with the mouse past each other.
+        m_page->resize(900, 700);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        dragSlider(slider("TransiNDSlider"), 80);
         QCOMPARE(slider("TransiNDSlider")->value(), 59);
-        slider("TransiDNSlider")->setValue(10);
+        QCOMPARE(child<QLineEdit>("TransiNDValue")->text(), QStringLiteral("59"));
+        dragSlider(slider("TransiDNSlider"), 10);
         QCOMPARE(slider("TransiDNSlider")->value(), 60);
+        QCOMPARE(child<QLineEdit>("TransiDNValue")->text(), QStringLiteral("60"));
         // 2D manual mode: the manual strength travels beside the maximum one.
         QVERIFY(slider("TwoDManStrengthSlider")->isVisibleTo(m_page.get()));
         QVERIFY(!slider("TwoDMaxStrengthSlider")->isVisibleTo(m_page.get()));
