@@ -303,8 +303,8 @@ void TestAiSearches::overTemperatureReasonsAndAlarms()
     OstrelGetOverTemperatureAlarmResponseMessage page;
     QVERIFY(m_manager->getOverTemperatureAlarmMessage(alarms, page));
     QCOMPARE(int(page.alarms.size()), 1);
-    QCOMPARE(page.alarms.front().get_status(), 1);
-    QCOMPARE(QString::fromStdString(page.alarms.front().get_accepter()), QStringLiteral("admin"));
+    QCOMPARE(page.alarms.front().get_alarm().get_status(), 1);
+    QCOMPARE(QString::fromStdString(page.alarms.front().get_alarm().get_accepter()), QStringLiteral("admin"));
 
     step.set_alarm_id(999);
     QVERIFY(!m_manager->processOverTempAlarm({ step }));
@@ -340,9 +340,13 @@ void TestAiSearches::mailStrategies()
     test.smtp_host = strategy.smtp_host;
     test.sender = strategy.sender;
     OstrelTestMailConnectivityResponseMessage tested;
-    QVERIFY(!m_manager->emailConnectivityTest(test, tested)); // no recipient
+    // The exchange succeeds; the mail server's verdict is the result.
+    QVERIFY(m_manager->emailConnectivityTest(test, tested));
+    QCOMPARE(tested.result, -1); // no recipient
     test.recipients = strategy.recipients;
     QVERIFY(m_manager->emailConnectivityTest(test, tested));
+    QCOMPARE(tested.result, 0);
+    QCOMPARE(int(tested.recipient_results.size()), 1);
 
     OstrelDelMailStrategyRequestMessage remove;
     remove.addID(added.id);
