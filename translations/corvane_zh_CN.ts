@@ -1407,6 +1407,97 @@
     </message>
 </context>
 <context>
+    <name>FaceDetectionParamWidget</name>
+    <message>
+        <source>TK_FaceDetection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Upbody</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Fullbody</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_TraceInfo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_ConfidenceCoefficient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_FaceRecognitionMinPixel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_FaceRecognitionMaxPixel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_ImageMattingQuality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_SnapshotMode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_UploadImageMattingInterval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_YawDegree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_TiltDegree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_FTPUploadImage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_FTPUploadWholeImage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_ClearArea</source>
+        <translation type="unfinished">清除区域</translation>
+    </message>
+    <message>
+        <source>TK_BFTime</source>
+        <translation type="unfinished">布防时间</translation>
+    </message>
+    <message>
+        <source>TK_Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Mid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_ZqSTiming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Optimal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Empty</source>
+        <translation type="unfinished">不能为空</translation>
+    </message>
+</context>
+<context>
     <name>FaceLabWindow</name>
     <message>
         <source>TK_SenderInvalid</source>
@@ -1766,6 +1857,111 @@
     </message>
 </context>
 <context>
+    <name>FormIntelligentWidget</name>
+    <message>
+        <source>TK_CrossingTime</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Opening</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_LimitType</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_LimitTargetType</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_LimitSize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_MinSize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_MaxSize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_LimitPeoples</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_MinPeoples</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_MaxPeoples</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_PathJudgment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_UploadInfo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_DefenceTime</source>
+        <translation type="unfinished">布防时间</translation>
+    </message>
+    <message>
+        <source>TK_ClearArea</source>
+        <translation type="unfinished">清除区域</translation>
+    </message>
+    <message>
+        <source>TK_PersonOrCar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Person</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Car</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_MinSizeBigMaxSize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_MinPersonBigMaxPerson</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Bidirectional</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormLegacyWidget</name>
+    <message>
+        <source>TK_LegacyTime</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormLotierWidget</name>
+    <message>
+        <source>TK_WanderingTime</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormPictureAdjust</name>
     <message>
         <source>TK_RetoreDefault</source>
@@ -1843,6 +2039,13 @@
     </message>
 </context>
 <context>
+    <name>FormRemovalWidget</name>
+    <message>
+        <source>TK_RemoveTime</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormTitleWidget</name>
     <message>
         <source>TK_TavrelTitle</source>
@@ -1873,6 +2076,61 @@
     <message>
         <source>TK_Alarm</source>
         <translation>实时报警</translation>
+    </message>
+</context>
+<context>
+    <name>IntelligentAnalysis</name>
+    <message>
+        <source>TK_Intrusion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Cordon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_DualCordon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Wandering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_PeoplesLinger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Legacy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Removal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_SignalAbnormality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_RegionListNull</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_UndefineAlarmRegion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TK_UndefineAlarmLine</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5514,6 +5772,10 @@
     <message>
         <source>TK_NoSelectItem</source>
         <translation>未选择任何项</translation>
+    </message>
+    <message>
+        <source>TK_ModifyFailed</source>
+        <translation type="unfinished">修改失败：</translation>
     </message>
 </context>
 <context>
