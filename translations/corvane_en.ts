@@ -1410,91 +1410,91 @@
     <name>FaceDetectionParamWidget</name>
     <message>
         <source>TK_FaceDetection</source>
-        <translation type="unfinished"></translation>
+        <translation>Face detection</translation>
     </message>
     <message>
         <source>TK_Upbody</source>
-        <translation type="unfinished"></translation>
+        <translation>Upper body</translation>
     </message>
     <message>
         <source>TK_Fullbody</source>
-        <translation type="unfinished"></translation>
+        <translation>Full body</translation>
     </message>
     <message>
         <source>TK_TraceInfo</source>
-        <translation type="unfinished"></translation>
+        <translation>Trace information</translation>
     </message>
     <message>
         <source>TK_ConfidenceCoefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>Confidence</translation>
     </message>
     <message>
         <source>TK_FaceRecognitionMinPixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimum face size (px)</translation>
     </message>
     <message>
         <source>TK_FaceRecognitionMaxPixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum face size (px)</translation>
     </message>
     <message>
         <source>TK_ImageMattingQuality</source>
-        <translation type="unfinished"></translation>
+        <translation>Matting quality</translation>
     </message>
     <message>
         <source>TK_SnapshotMode</source>
-        <translation type="unfinished"></translation>
+        <translation>Snapshot mode</translation>
     </message>
     <message>
         <source>TK_UploadImageMattingInterval</source>
-        <translation type="unfinished"></translation>
+        <translation>Upload interval (s)</translation>
     </message>
     <message>
         <source>TK_YawDegree</source>
-        <translation type="unfinished"></translation>
+        <translation>Yaw angle</translation>
     </message>
     <message>
         <source>TK_TiltDegree</source>
-        <translation type="unfinished"></translation>
+        <translation>Tilt angle</translation>
     </message>
     <message>
         <source>TK_FTPUploadImage</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP upload of face pictures</translation>
     </message>
     <message>
         <source>TK_FTPUploadWholeImage</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP upload of whole pictures</translation>
     </message>
     <message>
         <source>TK_ClearArea</source>
-        <translation type="unfinished">Clear area</translation>
+        <translation>Clear area</translation>
     </message>
     <message>
         <source>TK_BFTime</source>
-        <translation type="unfinished">Arming time</translation>
+        <translation>Arming time</translation>
     </message>
     <message>
         <source>TK_Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Low</translation>
     </message>
     <message>
         <source>TK_Mid</source>
-        <translation type="unfinished"></translation>
+        <translation>Medium</translation>
     </message>
     <message>
         <source>TK_High</source>
-        <translation type="unfinished"></translation>
+        <translation>High</translation>
     </message>
     <message>
         <source>TK_ZqSTiming</source>
-        <translation type="unfinished"></translation>
+        <translation>Timed</translation>
     </message>
     <message>
         <source>TK_Optimal</source>
-        <translation type="unfinished"></translation>
+        <translation>Best picture</translation>
     </message>
     <message>
         <source>TK_Empty</source>
-        <translation type="unfinished">Must not be empty</translation>
+        <translation>Must not be empty</translation>
     </message>
 </context>
 <context>
@@ -1860,105 +1860,105 @@
     <name>FormIntelligentWidget</name>
     <message>
         <source>TK_CrossingTime</source>
-        <translation type="unfinished"></translation>
+        <translation>Crossing time (s)</translation>
     </message>
     <message>
         <source>TK_Opening</source>
-        <translation type="unfinished"></translation>
+        <translation>Enable</translation>
     </message>
     <message>
         <source>TK_LimitType</source>
-        <translation type="unfinished"></translation>
+        <translation>Limit target type</translation>
     </message>
     <message>
         <source>TK_LimitTargetType</source>
-        <translation type="unfinished"></translation>
+        <translation>Target type</translation>
     </message>
     <message>
         <source>TK_LimitSize</source>
-        <translation type="unfinished"></translation>
+        <translation>Limit target size</translation>
     </message>
     <message>
         <source>TK_MinSize</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimum size</translation>
     </message>
     <message>
         <source>TK_MaxSize</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum size</translation>
     </message>
     <message>
         <source>TK_LimitPeoples</source>
-        <translation type="unfinished"></translation>
+        <translation>Limit people count</translation>
     </message>
     <message>
         <source>TK_MinPeoples</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimum people</translation>
     </message>
     <message>
         <source>TK_MaxPeoples</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum people</translation>
     </message>
     <message>
         <source>TK_PathJudgment</source>
-        <translation type="unfinished"></translation>
+        <translation>Path judgment</translation>
     </message>
     <message>
         <source>TK_UploadInfo</source>
-        <translation type="unfinished"></translation>
+        <translation>Upload information</translation>
     </message>
     <message>
         <source>TK_DefenceTime</source>
-        <translation type="unfinished">Arming time</translation>
+        <translation>Arming time</translation>
     </message>
     <message>
         <source>TK_ClearArea</source>
-        <translation type="unfinished">Clear area</translation>
+        <translation>Clear area</translation>
     </message>
     <message>
         <source>TK_PersonOrCar</source>
-        <translation type="unfinished"></translation>
+        <translation>Person or vehicle</translation>
     </message>
     <message>
         <source>TK_Person</source>
-        <translation type="unfinished"></translation>
+        <translation>Person</translation>
     </message>
     <message>
         <source>TK_Car</source>
-        <translation type="unfinished"></translation>
+        <translation>Vehicle</translation>
     </message>
     <message>
         <source>TK_MinSizeBigMaxSize</source>
-        <translation type="unfinished"></translation>
+        <translation>The minimum size is larger than the maximum size</translation>
     </message>
     <message>
         <source>TK_MinPersonBigMaxPerson</source>
-        <translation type="unfinished"></translation>
+        <translation>The minimum people count is larger than the maximum</translation>
     </message>
     <message>
         <source>TK_Reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Reverse</translation>
     </message>
     <message>
         <source>TK_Forward</source>
-        <translation type="unfinished"></translation>
+        <translation>Forward</translation>
     </message>
     <message>
         <source>TK_Bidirectional</source>
-        <translation type="unfinished"></translation>
+        <translation>Both ways</translation>
     </message>
 </context>
 <context>
     <name>FormLegacyWidget</name>
     <message>
         <source>TK_LegacyTime</source>
-        <translation type="unfinished"></translation>
+        <translation>Object left time (s)</translation>
     </message>
 </context>
 <context>
     <name>FormLotierWidget</name>
     <message>
         <source>TK_WanderingTime</source>
-        <translation type="unfinished"></translation>
+        <translation>Loitering time (s)</translation>
     </message>
 </context>
 <context>
@@ -2042,7 +2042,7 @@
     <name>FormRemovalWidget</name>
     <message>
         <source>TK_RemoveTime</source>
-        <translation type="unfinished"></translation>
+        <translation>Object removed time (s)</translation>
     </message>
 </context>
 <context>
@@ -2082,55 +2082,55 @@
     <name>IntelligentAnalysis</name>
     <message>
         <source>TK_Intrusion</source>
-        <translation type="unfinished"></translation>
+        <translation>Intrusion</translation>
     </message>
     <message>
         <source>TK_Cordon</source>
-        <translation type="unfinished"></translation>
+        <translation>Tripwire</translation>
     </message>
     <message>
         <source>TK_DualCordon</source>
-        <translation type="unfinished"></translation>
+        <translation>Double tripwire</translation>
     </message>
     <message>
         <source>TK_Wandering</source>
-        <translation type="unfinished"></translation>
+        <translation>Loitering</translation>
     </message>
     <message>
         <source>TK_PeoplesLinger</source>
-        <translation type="unfinished"></translation>
+        <translation>People lingering</translation>
     </message>
     <message>
         <source>TK_Legacy</source>
-        <translation type="unfinished"></translation>
+        <translation>Object left</translation>
     </message>
     <message>
         <source>TK_Removal</source>
-        <translation type="unfinished"></translation>
+        <translation>Object removed</translation>
     </message>
     <message>
         <source>TK_SignalAbnormality</source>
-        <translation type="unfinished"></translation>
+        <translation>Signal abnormality</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Intelligent analysis</translation>
     </message>
     <message>
         <source>TK_Clear</source>
-        <translation type="unfinished">Clear</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>TK_RegionListNull</source>
-        <translation type="unfinished"></translation>
+        <translation>The rule holds no region to write into</translation>
     </message>
     <message>
         <source>TK_UndefineAlarmRegion</source>
-        <translation type="unfinished"></translation>
+        <translation>Draw an alarm region first</translation>
     </message>
     <message>
         <source>TK_UndefineAlarmLine</source>
-        <translation type="unfinished"></translation>
+        <translation>Draw an alarm line first</translation>
     </message>
 </context>
 <context>
@@ -5775,7 +5775,7 @@
     </message>
     <message>
         <source>TK_ModifyFailed</source>
-        <translation type="unfinished">Change failed: </translation>
+        <translation>Change failed</translation>
     </message>
 </context>
 <context>

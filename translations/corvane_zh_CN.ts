@@ -1410,91 +1410,91 @@
     <name>FaceDetectionParamWidget</name>
     <message>
         <source>TK_FaceDetection</source>
-        <translation type="unfinished"></translation>
+        <translation>人脸检测</translation>
     </message>
     <message>
         <source>TK_Upbody</source>
-        <translation type="unfinished"></translation>
+        <translation>上半身</translation>
     </message>
     <message>
         <source>TK_Fullbody</source>
-        <translation type="unfinished"></translation>
+        <translation>全身</translation>
     </message>
     <message>
         <source>TK_TraceInfo</source>
-        <translation type="unfinished"></translation>
+        <translation>轨迹信息</translation>
     </message>
     <message>
         <source>TK_ConfidenceCoefficient</source>
-        <translation type="unfinished"></translation>
+        <translation>置信度</translation>
     </message>
     <message>
         <source>TK_FaceRecognitionMinPixel</source>
-        <translation type="unfinished"></translation>
+        <translation>最小人脸像素</translation>
     </message>
     <message>
         <source>TK_FaceRecognitionMaxPixel</source>
-        <translation type="unfinished"></translation>
+        <translation>最大人脸像素</translation>
     </message>
     <message>
         <source>TK_ImageMattingQuality</source>
-        <translation type="unfinished"></translation>
+        <translation>抠图质量</translation>
     </message>
     <message>
         <source>TK_SnapshotMode</source>
-        <translation type="unfinished"></translation>
+        <translation>抓拍模式</translation>
     </message>
     <message>
         <source>TK_UploadImageMattingInterval</source>
-        <translation type="unfinished"></translation>
+        <translation>抠图上传间隔(秒)</translation>
     </message>
     <message>
         <source>TK_YawDegree</source>
-        <translation type="unfinished"></translation>
+        <translation>水平角度</translation>
     </message>
     <message>
         <source>TK_TiltDegree</source>
-        <translation type="unfinished"></translation>
+        <translation>俯仰角度</translation>
     </message>
     <message>
         <source>TK_FTPUploadImage</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP上传人脸图</translation>
     </message>
     <message>
         <source>TK_FTPUploadWholeImage</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP上传全景图</translation>
     </message>
     <message>
         <source>TK_ClearArea</source>
-        <translation type="unfinished">清除区域</translation>
+        <translation>清除区域</translation>
     </message>
     <message>
         <source>TK_BFTime</source>
-        <translation type="unfinished">布防时间</translation>
+        <translation>布防时间</translation>
     </message>
     <message>
         <source>TK_Low</source>
-        <translation type="unfinished"></translation>
+        <translation>低</translation>
     </message>
     <message>
         <source>TK_Mid</source>
-        <translation type="unfinished"></translation>
+        <translation>中</translation>
     </message>
     <message>
         <source>TK_High</source>
-        <translation type="unfinished"></translation>
+        <translation>高</translation>
     </message>
     <message>
         <source>TK_ZqSTiming</source>
-        <translation type="unfinished"></translation>
+        <translation>定时抓拍</translation>
     </message>
     <message>
         <source>TK_Optimal</source>
-        <translation type="unfinished"></translation>
+        <translation>最优抓拍</translation>
     </message>
     <message>
         <source>TK_Empty</source>
-        <translation type="unfinished">不能为空</translation>
+        <translation>不能为空</translation>
     </message>
 </context>
 <context>
@@ -1860,105 +1860,105 @@
     <name>FormIntelligentWidget</name>
     <message>
         <source>TK_CrossingTime</source>
-        <translation type="unfinished"></translation>
+        <translation>穿越时间(秒)</translation>
     </message>
     <message>
         <source>TK_Opening</source>
-        <translation type="unfinished"></translation>
+        <translation>启用</translation>
     </message>
     <message>
         <source>TK_LimitType</source>
-        <translation type="unfinished"></translation>
+        <translation>限制目标类型</translation>
     </message>
     <message>
         <source>TK_LimitTargetType</source>
-        <translation type="unfinished"></translation>
+        <translation>目标类型</translation>
     </message>
     <message>
         <source>TK_LimitSize</source>
-        <translation type="unfinished"></translation>
+        <translation>限制目标尺寸</translation>
     </message>
     <message>
         <source>TK_MinSize</source>
-        <translation type="unfinished"></translation>
+        <translation>最小尺寸</translation>
     </message>
     <message>
         <source>TK_MaxSize</source>
-        <translation type="unfinished"></translation>
+        <translation>最大尺寸</translation>
     </message>
     <message>
         <source>TK_LimitPeoples</source>
-        <translation type="unfinished"></translation>
+        <translation>限制人数</translation>
     </message>
     <message>
         <source>TK_MinPeoples</source>
-        <translation type="unfinished"></translation>
+        <translation>最少人数</translation>
     </message>
     <message>
         <source>TK_MaxPeoples</source>
-        <translation type="unfinished"></translation>
+        <translation>最多人数</translation>
     </message>
     <message>
         <source>TK_PathJudgment</source>
-        <translation type="unfinished"></translation>
+        <translation>路径判断</translation>
     </message>
     <message>
         <source>TK_UploadInfo</source>
-        <translation type="unfinished"></translation>
+        <translation>上传信息</translation>
     </message>
     <message>
         <source>TK_DefenceTime</source>
-        <translation type="unfinished">布防时间</translation>
+        <translation>布防时间</translation>
     </message>
     <message>
         <source>TK_ClearArea</source>
-        <translation type="unfinished">清除区域</translation>
+        <translation>清除区域</translation>
     </message>
     <message>
         <source>TK_PersonOrCar</source>
-        <translation type="unfinished"></translation>
+        <translation>人或车</translation>
     </message>
     <message>
         <source>TK_Person</source>
-        <translation type="unfinished"></translation>
+        <translation>人</translation>
     </message>
     <message>
         <source>TK_Car</source>
-        <translation type="unfinished"></translation>
+        <translation>车</translation>
     </message>
     <message>
         <source>TK_MinSizeBigMaxSize</source>
-        <translation type="unfinished"></translation>
+        <translation>最小尺寸大于最大尺寸</translation>
     </message>
     <message>
         <source>TK_MinPersonBigMaxPerson</source>
-        <translation type="unfinished"></translation>
+        <translation>最少人数大于最多人数</translation>
     </message>
     <message>
         <source>TK_Reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>反向</translation>
     </message>
     <message>
         <source>TK_Forward</source>
-        <translation type="unfinished"></translation>
+        <translation>正向</translation>
     </message>
     <message>
         <source>TK_Bidirectional</source>
-        <translation type="unfinished"></translation>
+        <translation>双向</translation>
     </message>
 </context>
 <context>
     <name>FormLegacyWidget</name>
     <message>
         <source>TK_LegacyTime</source>
-        <translation type="unfinished"></translation>
+        <translation>遗留时间(秒)</translation>
     </message>
 </context>
 <context>
     <name>FormLotierWidget</name>
     <message>
         <source>TK_WanderingTime</source>
-        <translation type="unfinished"></translation>
+        <translation>徘徊时间(秒)</translation>
     </message>
 </context>
 <context>
@@ -2042,7 +2042,7 @@
     <name>FormRemovalWidget</name>
     <message>
         <source>TK_RemoveTime</source>
-        <translation type="unfinished"></translation>
+        <translation>移除时间(秒)</translation>
     </message>
 </context>
 <context>
@@ -2082,55 +2082,55 @@
     <name>IntelligentAnalysis</name>
     <message>
         <source>TK_Intrusion</source>
-        <translation type="unfinished"></translation>
+        <translation>区域入侵</translation>
     </message>
     <message>
         <source>TK_Cordon</source>
-        <translation type="unfinished"></translation>
+        <translation>绊线</translation>
     </message>
     <message>
         <source>TK_DualCordon</source>
-        <translation type="unfinished"></translation>
+        <translation>双绊线</translation>
     </message>
     <message>
         <source>TK_Wandering</source>
-        <translation type="unfinished"></translation>
+        <translation>徘徊</translation>
     </message>
     <message>
         <source>TK_PeoplesLinger</source>
-        <translation type="unfinished"></translation>
+        <translation>人员聚集</translation>
     </message>
     <message>
         <source>TK_Legacy</source>
-        <translation type="unfinished"></translation>
+        <translation>物品遗留</translation>
     </message>
     <message>
         <source>TK_Removal</source>
-        <translation type="unfinished"></translation>
+        <translation>物品移除</translation>
     </message>
     <message>
         <source>TK_SignalAbnormality</source>
-        <translation type="unfinished"></translation>
+        <translation>信号异常</translation>
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>智能分析</translation>
     </message>
     <message>
         <source>TK_Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>TK_RegionListNull</source>
-        <translation type="unfinished"></translation>
+        <translation>规则中没有可写入的区域</translation>
     </message>
     <message>
         <source>TK_UndefineAlarmRegion</source>
-        <translation type="unfinished"></translation>
+        <translation>请先绘制报警区域</translation>
     </message>
     <message>
         <source>TK_UndefineAlarmLine</source>
-        <translation type="unfinished"></translation>
+        <translation>请先绘制报警线</translation>
     </message>
 </context>
 <context>
@@ -5775,7 +5775,7 @@
     </message>
     <message>
         <source>TK_ModifyFailed</source>
-        <translation type="unfinished">修改失败：</translation>
+        <translation>修改失败</translation>
     </message>
 </context>
 <context>
