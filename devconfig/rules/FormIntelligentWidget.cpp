@@ -245,9 +245,11 @@ void FormIntelligentWidget::setParam(
 
     const IntelligentAnalysisParam &rule = rules.first();
     m_widgetUploadInfo->setToggled(rule.uploadInfo);
+    // A rule without shapes (signal abnormality never has any) still shows
+    // whether it is on: left unchecked, Apply would switch it off.
+    m_checkBox->setChecked(rule.common.opening);
     if (rule.shapes.isEmpty())
         return;
-    m_checkBox->setChecked(rule.common.opening);
     const IntelligentAnalysisShape &shape = rule.shapes.first();
     m_widgetLimitType->setToggled(shape.limitTargetType);
     m_comboBoxLimitTargetType->setCurrentIndex(shape.targetType);

@@ -5,6 +5,7 @@
 #include "FormMultiLoiterWidget.h"
 #include "FormSignalAbnormalityWidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -195,7 +196,11 @@ void TestRuleForms::signalFormShowsOnlyTheOpening()
     auto form = makeForm<FormSignalAbnormalityWidget>();
     IntelligentAnalysisAbility a = sizeAbility(1000);
     a.uploadInfoSupported = true;
-    form->setParam(a, oneRule());
+    // A signal rule has no shapes; its opening shows all the same.
+    QVector<IntelligentAnalysisParam> rules = oneRule();
+    rules.first().shapes.clear();
+    form->setParam(a, rules);
+    QVERIFY(form->findChild<QCheckBox *>("checkBox")->isChecked());
     QVERIFY(shown(form.get(), "widgetOpen"));
     for (const char *hidden : { "widget", "widgetCtrl" })
         QVERIFY2(!shown(form.get(), hidden), hidden);

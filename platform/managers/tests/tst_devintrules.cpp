@@ -122,6 +122,7 @@ private slots:
     void libraryInfo();
     void everyRequestHasAHandler_data();
     void everyRequestHasAHandler();
+    void refusedWithoutConfiguration();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -295,6 +296,21 @@ void TestDevIntRules::everyRequestHasAHandler()
     std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(request);
     QVERIFY(response);
     QVERIFY(exchangeOnLogin(request, *response) != -13);
+}
+
+// Rules and face detection need the device configuration menu: the
+// operator role has the dome camera but not the menu.
+void TestDevIntRules::refusedWithoutConfiguration()
+{
+    QVERIFY(m_platform->login(QStringLiteral("operator"), QStringLiteral("operator123")));
+    for (const char *className : { "OstrelGetInvadeAbilityRequestMessage", "OstrelGetPerimeterParamRequestMessage",
+             "OstrelSetPerimeterParamRequestMessage", "OstrelGetFaceDetectParamsRequestMessage",
+             "OstrelSetFaceDetectParamsRequestMessage" }) {
+        auto asked = request(className, "DEV00004_001");
+        auto answer = ostrel::createAnswerFor(*asked);
+        QCOMPARE(exchangeOnLogin(*asked, *answer), -6047);
+    }
+    QVERIFY(m_platform->login());
 }
 
 QTEST_MAIN(TestDevIntRules)
