@@ -320,11 +320,9 @@ private slots:
         QVector<DrawLineInfo> lines;
         m_page->videoWidget()->getLines(lines);
         QCOMPARE(lines.size(), 1);
-        // The camera holds no perimeter rule, so the overlay keeps the
-        // tripwire's mode (as the page does); polygons are drawn in 104.
         chooseKind(0);
+        QCOMPARE(overlay()->manager().drawMode(), int(DrawShapeManager::PolygonMode));
         m_page->videoWidget()->clearArea(true);
-        m_page->videoWidget()->setDrawMode(DrawShapeManager::PolygonMode);
         DrawShapeManager &manager = overlay()->manager();
         for (int i = 0; i < 10; ++i) {
             const float angle = float(i) * 0.628f;
