@@ -163,7 +163,7 @@ private slots:
         }
     }
 
-    // H-3: the overlay and the schedule show the first rule, so an Apply
+    // The overlay and the schedule show the first rule, so an Apply
     // without edits writes back both rules exactly as read.
     void applyWithoutEditsKeepsBothRules()
     {
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(m_platform->journalOf("OstrelSetPerimeterParamRequestMessage").size(), sets);
     }
 
-    // H-4: a kind whose ability was refused holds no rules and is not
+    // A kind whose ability was refused holds no rules and is not
     // written: Apply reports the load's text.
     void failedLoadIsNotWritten()
     {
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(m_page->isKindLoaded());
     }
 
-    // H-5: with a tripwire maximum of one, one line can be drawn and a
+    // With a tripwire maximum of one, one line can be drawn and a
     // second is refused; a region kind afterwards draws many vertices.
     void overlayLimitsFollowTheKind()
     {
