@@ -84,7 +84,7 @@ bool RulesModule::seed(const QJsonObject &fixture, QString *errorText)
         q.addBindValue(row.value(QStringLiteral("channel")).toString());
         q.addBindValue(row.value(QStringLiteral("kind")).toString());
         q.addBindValue(QString::fromUtf8(
-            QJsonDocument(row.value(QStringLiteral("rule")).toObject()).toJson(QJsonDocument::Compact)));
+            QJsonDocument(row.value(QStringLiteral("info")).toObject()).toJson(QJsonDocument::Compact)));
         if (!q.exec())
             return false;
     }
@@ -130,55 +130,64 @@ bool RulesModule::typeSection(const QString &channelUid, const QString &section,
     return true;
 }
 
+// The kind's ability record for the channel's device type; a kind the type
+// does not offer answers -13.
 int RulesModule::ability(
     const RuleKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer) const
 {
     QJsonObject abilities;
     if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
         return kBadParameter;
-    QJsonObject own = abilities.value(QLatin1String(kind.name)).toObject();
-    if (own.isEmpty())
-        own.insert(QStringLiteral("supported"), 0);
-    return fillAnswer(answer, { { QStringLiteral("abilities"), own } });
+    if (!abilities.contains(QLatin1String(kind.name)))
+        return kNotSupported;
+    return fillAnswer(answer, { { QStringLiteral("ability"), abilities.value(QLatin1String(kind.name)) } });
 }
 
+// The kind's parameter info exactly as last stored; a channel without one
+// answers the leading flag false and no rule.
 int RulesModule::getRule(
     const RuleKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer) const
 {
-    QJsonObject unused;
-    if (!typeSection(channelOf(request), QStringLiteral("abilities"), unused))
+    QJsonObject abilities;
+    if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
         return kBadParameter;
+    if (!abilities.contains(QLatin1String(kind.name)))
+        return kNotSupported;
     QSqlQuery q
         = store().query(QStringLiteral("SELECT body FROM rules_params WHERE channel_uid = ? AND kind = ?"));
     q.addBindValue(channelOf(request));
     q.addBindValue(QLatin1String(kind.name));
     if (!q.exec())
         return kBadParameter;
-    // A channel without a stored rule answers the rule switched off.
-    const QJsonObject rule
+    const QJsonObject info
         = q.next() ? QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object() : QJsonObject();
-    return fillAnswer(answer, { { QStringLiteral("rule"), rule } });
+    return fillAnswer(answer, { { QStringLiteral("info"), info } });
 }
 
+// Stores the parameter info whole, as sent. A rule holding more shapes than
+// the kind's shape count allows is refused (-8005), and so is a kind the
+// type does not offer (-13).
 int RulesModule::setRule(const RuleKind &kind, const OstrelMessage &request) const
 {
     QJsonObject abilities;
     if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
         return kBadParameter;
-    const QJsonObject ability = abilities.value(QLatin1String(kind.name)).toObject();
-    const QJsonObject rule = ostrel::recordToJson(request).value(QStringLiteral("rule")).toObject();
-    const int sensitivity = rule.value(QStringLiteral("sensitivity")).toInt();
-    const bool isSupported = ability.value(QStringLiteral("supported")).toInt() == 1;
-    if (!isSupported
-        || rule.value(QStringLiteral("regions")).toArray().size()
-            > ability.value(QStringLiteral("maxRegions")).toInt()
-        || sensitivity < ability.value(QStringLiteral("sensitivityMin")).toInt()
-        || sensitivity > ability.value(QStringLiteral("sensitivityMax")).toInt())
-        return kBadParameter;
+    if (!abilities.contains(QLatin1String(kind.name)))
+        return kNotSupported;
+    const QJsonObject shapeCount = abilities.value(QLatin1String(kind.name))
+                                       .toObject()
+                                       .value(QLatin1String("shape_count"))
+                                       .toObject();
+    const int maxShapes = shapeCount.value(QLatin1String("max")).toInt();
+    const QJsonObject info = ostrel::recordToJson(request).value(QStringLiteral("info")).toObject();
+    for (const QJsonValue &rule : info.value(QLatin1String("rules")).toArray()) {
+        if (rule.toObject().value(QLatin1String("shapes")).toArray().size() > maxShapes)
+            return kBadParameter;
+    }
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO rules_params VALUES(?, ?, ?)"));
     q.addBindValue(channelOf(request));
     q.addBindValue(QLatin1String(kind.name));
-    q.addBindValue(QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
     return q.exec() ? 0 : kBadParameter;
 }
 

@@ -7,9 +7,10 @@ namespace demo {
 struct RuleKind;
 
 // The intelligent-analysis rules of cameras: eight rule kinds, each with an
-// ability by device type and parameters kept per channel, and each device
-// type's intelligence-library versions. A rule is written only within its
-// kind's ability (regions, sensitivity).
+// ability record by device type (a kind missing from the type's section is
+// not offered: -13) and a parameter info kept whole per channel, and each
+// device type's intelligence-library versions. A rule is written only
+// within its kind's shape count.
 class RulesModule : public PlatformModule
 {
 public:

@@ -8,7 +8,7 @@ class ST_FaceDetectParam;
 
 // What the channel configuration area needs of the face-detection form,
 // hosted on its face-detection tab beside a face-detection preview. The
-// face subsystem registers the form and its preview through
+// intelligent rules register the form and its preview through
 // DevConfigFrameRegistry; without a registration the tab does not exist.
 class FaceDetectionParamForm : public BaseWidget
 {

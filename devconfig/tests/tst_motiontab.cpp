@@ -51,7 +51,7 @@ public:
     void setExtraParamVisible(bool isVisible) override { isExtraVisible = isVisible; }
     void clearForm() override { calls << QStringLiteral("clearForm"); }
     bool isInputValid() override { return isValid; }
-    void getParam(ST_FaceDetectParam &param) override { param.sensitivity = 7; }
+    void getParam(ST_FaceDetectParam &param) override { param.confidence = 7; }
     void keepParam(ST_FaceDetectParam &) override { ++keeps; }
     void setVideoWin(ConfigVideoWin *window) override
     {
@@ -60,7 +60,7 @@ public:
     }
     void setParam(const OstrelGetFaceDetectParamsResponseMessage &answer) override
     {
-        calls << QStringLiteral("setParam %1").arg(answer.getFaceDetectParam().sensitivity);
+        calls << QStringLiteral("setParam %1").arg(answer.getFaceDetectParam().confidence);
     }
     QStringList calls;
     bool isExtraVisible = false;
@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(form->calls.at(0), QStringLiteral("clearForm"));
         QCOMPARE(form->calls.at(1), QStringLiteral("setVideoWin mode 103"));
         QCOMPARE(form->calls.at(2), QStringLiteral("setVideoWin mode 103"));
-        QCOMPARE(form->calls.at(3), QStringLiteral("setParam 5"));
+        QCOMPARE(form->calls.at(3), QStringLiteral("setParam 60"));
         QCOMPARE(journal("OstrelGetFaceDetectParamsRequestMessage").size(), 1);
 
         // Invalid input keeps nothing and sends nothing.
@@ -406,7 +406,7 @@ private slots:
         m_area->applyChangeSlot();
         QCOMPARE(form->keeps, 1);
         QCOMPARE(lastFields("OstrelSetFaceDetectParamsRequestMessage").value("face_detect").toObject().value(
-                     "sensitivity").toInt(), 7);
+                     "confidence").toInt(), 7);
     }
 };
 

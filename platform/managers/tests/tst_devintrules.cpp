@@ -3,104 +3,111 @@
 #include "PlatformHarness.h"
 #include "RequestExchange.h"
 
+#include <OstrelJson.h>
 #include <OstrelMessageRegistry.h>
 #include <OstrelMessages.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr const char *kCamera = "DEV00001_001";
-constexpr const char *kRecorderChannel = "DEV00002_001";
+constexpr const char *kCamera = "DEV00001_001"; // type 1: tripwire holds one line
+constexpr const char *kDome = "DEV00010_001"; // type 10: as type 1
+constexpr const char *kRecorderChannel = "DEV00002_001"; // offers no rule kind
 constexpr int kBadParameter = -8005;
+constexpr int kNotSupported = -13;
 
-// What one rule kind's three operations gave.
-struct KindResult {
-    int abilityResult = -1;
-    int supported = -1;
-    int setResult = -1;
-    int getResult = -1;
-    ST_RuleParam stored;
+// One rule kind's request classes (by name) and its shape family's entry.
+struct KindClasses {
+    const char *ability;
+    const char *get;
+    const char *set;
+    QJsonObject shape;
 };
 
-// Runs ability, set and get of one kind on a channel through the manager.
-template <typename AbilityReq, typename AbilityAns, typename SetReq, typename SetAns, typename GetReq,
-    typename GetAns>
-KindResult runKind(const char *channel, const ST_RuleParam &rule,
-    bool (KPTClientDevIntManager::*ability)(AbilityReq &, AbilityAns &, int &),
-    bool (KPTClientDevIntManager::*set)(SetReq &, SetAns &, int &),
-    bool (KPTClientDevIntManager::*get)(GetReq &, GetAns &, int &))
+QJsonObject points()
 {
-    KPTClientDevIntManager *manager = KPTClientDevIntManager::getInstance();
-    KindResult out;
-    AbilityReq abilityRequest;
-    abilityRequest.setChannelUID(channel);
-    AbilityAns abilities;
-    (manager->*ability)(abilityRequest, abilities, out.abilityResult);
-    const auto supported = abilities.abilities.find("supported");
-    out.supported = supported == abilities.abilities.end() ? -1 : supported->second;
-    SetReq setRequest;
-    setRequest.setChannelUID(channel);
-    setRequest.rule = rule;
-    SetAns setAnswer;
-    (manager->*set)(setRequest, setAnswer, out.setResult);
-    GetReq getRequest;
-    getRequest.setChannelUID(channel);
-    GetAns getAnswer;
-    (manager->*get)(getRequest, getAnswer, out.getResult);
-    out.stored = getAnswer.rule;
-    return out;
+    return { { "points",
+        QJsonArray { QJsonObject { { "x", 12.5 }, { "y", 40.25 } }, QJsonObject { { "x", 70 }, { "y", 10 } },
+            QJsonObject { { "x", 33.3 }, { "y", 90 } } } } };
 }
 
-using KindRun = std::function<KindResult(const char *, const ST_RuleParam &)>;
-
-#define CORVANE_KIND_RUN(ability, set, get)                                                                  \
-    [](const char *channel, const ST_RuleParam &rule) {                                                      \
-        return runKind(channel, rule, &KPTClientDevIntManager::ability, &KPTClientDevIntManager::set,        \
-            &KPTClientDevIntManager::get);                                                                   \
-    }
-
-const QMap<QString, KindRun> &kindRuns()
+const QMap<QString, KindClasses> &kinds()
 {
-    static const QMap<QString, KindRun> runs {
-        { "perimeter", CORVANE_KIND_RUN(getInvadeAbility, setPerimeterParam, getPerimeterParam) },
-        { "tripwire", CORVANE_KIND_RUN(getTripwireAbility, setTripwireParam, getTripwireParam) },
+    const QJsonObject line { { "x1", 10 }, { "y1", 20 }, { "x2", 80 }, { "y2", 20 } };
+    QJsonObject trip { { "direction", 2 }, { "second_direction", 1 }, { "crossing_time", 9 }, { "line", line },
+        { "second_line", line } };
+    QJsonObject perimeter = points();
+    perimeter.insert("value1", 4);
+    perimeter.insert("value4", -2);
+    QJsonObject loiter = points();
+    loiter.insert("time", 30);
+    loiter.insert("path_judgment", true);
+    QJsonObject object = points();
+    object.insert("time", 60);
+    static const QMap<QString, KindClasses> all {
+        { "perimeter", { "OstrelGetInvadeAbilityRequestMessage", "OstrelGetPerimeterParamRequestMessage",
+                           "OstrelSetPerimeterParamRequestMessage", perimeter } },
+        { "tripwire", { "OstrelGetTripwireAbilityRequestMessage", "OstrelGetTripWireParamRequestMessage",
+                          "OstrelSetTripWireParamRequestMessage", trip } },
         { "multiTripwire",
-            CORVANE_KIND_RUN(getMultiTripwireAbility, setMultiTripwireParam, getMultiTripwireParam) },
-        { "loiter", CORVANE_KIND_RUN(getLoiterAbility, setLoiterParam, getLoiterParam) },
-        { "multiLoiter", CORVANE_KIND_RUN(getMultiLoiterAbility, setMultiLoiterParam, getMultiLoiterParam) },
-        { "objectLeft", CORVANE_KIND_RUN(getLegacyAbility, setLegacyParam, getLegacyParam) },
-        { "objectRemoved", CORVANE_KIND_RUN(getRemovalAbility, setRemovalParam, getRemovalParam) },
-        { "signalAbnormal",
-            CORVANE_KIND_RUN(getSignalAbnormalAbility, setSignalAbnormalParam, getSignalAbnormalParam) },
+            { "OstrelGetMultiTripwireAbilityRequestMessage", "OstrelGetMultiTripWireParamRequestMessage",
+                "OstrelSetMultiTripWireParamRequestMessage", trip } },
+        { "loiter", { "OstrelGetLoiterAbilityRequestMessage", "OstrelGetLoiterParamRequestMessage",
+                        "OstrelSetLoiterParamRequestMessage", loiter } },
+        { "multiLoiter", { "OstrelGetMultiLoiterAbilityRequestMessage", "OstrelGetMultiLoiterParamRequestMessage",
+                             "OstrelSetMultiLoiterParamRequestMessage", loiter } },
+        { "objectLeft", { "OstrelGetObjLeftAbilityRequestMessage", "OstrelGetObjLeftParamRequestMessage",
+                            "OstrelSetObjLeftParamRequestMessage", object } },
+        { "objectRemoved", { "OstrelGetObjMovedAbilityRequestMessage", "OstrelGetObjMovedParamRequestMessage",
+                               "OstrelSetObjMovedParamRequestMessage", object } },
+        { "signalAbnormal", { "OstrelGetSignalBadAbilityRequestMessage", "OstrelGetSignalBadParamRequestMessage",
+                                "OstrelSetSignalBadParamRequestMessage", QJsonObject() } },
     };
-    return runs;
+    return all;
 }
-#undef CORVANE_KIND_RUN
 
-ST_RuleParam rule(int sensitivity, int regions)
+// A parameter info of one rule holding `shapes` copies of the kind's shape
+// entry (none for signal abnormality), with carried values that are no
+// defaults.
+QJsonObject info(const KindClasses &kind, int shapes)
 {
-    ST_RuleParam r;
-    r.enable = 1;
-    r.sensitivity = sensitivity;
-    for (int i = 0; i < regions; ++i)
-        r.regions.push_back("0.1,0.1;0.9,0.9");
-    ST_TimeSection monday;
-    monday.day = 1;
-    monday.start_time = "08-00";
-    monday.end_time = "18-00";
-    r.schedule.push_back(monday);
-    return r;
+    QJsonObject block { { "value_a", 7 }, { "value_b", -3 }, { "text", "carried" }, { "opening", true },
+        { "value_c", 11 }, { "flag", true },
+        { "schedule", QJsonArray { QJsonObject { { "day", 0 }, { "start_time", "08-00" }, { "end_time", "12-00" } } } },
+        { "pairs", QJsonArray { QJsonObject { { "first", 1 }, { "second", 2 } } } } };
+    QJsonObject rule { { "upload_info", true }, { "rule", block } };
+    if (!kind.shape.isEmpty()) {
+        QJsonArray list;
+        for (int i = 0; i < shapes; ++i)
+            list.append(kind.shape);
+        rule.insert("shapes", list);
+    }
+    return { { "leading_flag", true }, { "rules", QJsonArray { rule } } };
+}
+
+std::unique_ptr<OstrelRequestMessage> request(const char *className, const char *channel,
+    const QJsonObject &fields = QJsonObject())
+{
+    std::unique_ptr<OstrelMessage> message = ostrel::createMessage(className);
+    auto *out = static_cast<OstrelRequestMessage *>(message.release());
+    ostrel::WireError error;
+    if (!fields.isEmpty() && !ostrel::recordFromJson(fields, *out, &error))
+        return nullptr;
+    static_cast<OstrelChannelRequestMessage *>(out)->setChannelUID(channel);
+    return std::unique_ptr<OstrelRequestMessage>(out);
 }
 
 } // namespace
 
 // The eight rule kinds and the library information against the demo
-// platform: abilities by device type, rules kept per channel within them.
+// platform: abilities by device type, parameter infos kept whole per channel
+// within the kind's shape count.
 class TestDevIntRules : public QObject
 {
     Q_OBJECT
@@ -110,10 +117,12 @@ private slots:
     void cleanupTestCase();
     void ruleKinds_data();
     void ruleKinds();
+    void managerCarriesTheInfo();
     void failedGetKeepsLastResult();
     void libraryInfo();
     void everyRequestHasAHandler_data();
     void everyRequestHasAHandler();
+    void refusedWithoutConfiguration();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -134,40 +143,95 @@ void TestDevIntRules::ruleKinds_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("channel");
-    QTest::addColumn<int>("sensitivity");
-    QTest::addColumn<int>("supported");
+    QTest::addColumn<int>("shapes");
+    QTest::addColumn<int>("abilityResult");
     QTest::addColumn<int>("setResult");
-    for (const QString &kind : kindRuns().keys()) {
-        QTest::addRow("%s camera", qPrintable(kind)) << kind << kCamera << 40 << 1 << 0;
-        QTest::addRow("%s beyond sensitivity", qPrintable(kind))
-            << kind << kCamera << 101 << 1 << kBadParameter;
+    for (const QString &kind : kinds().keys()) {
+        QTest::addRow("%s dome", qPrintable(kind)) << kind << kDome << 1 << 0 << 0;
+        if (kind != QLatin1String("signalAbnormal"))
+            QTest::addRow("%s beyond the shape count", qPrintable(kind)) << kind << kDome << 5 << 0 << kBadParameter;
+        QTest::addRow("%s recorder", qPrintable(kind)) << kind << kRecorderChannel << 1 << kNotSupported
+                                                       << kNotSupported;
     }
-    QTest::newRow("recorder tripwire") << "tripwire" << kRecorderChannel << 40 << 0 << kBadParameter;
-    QTest::newRow("recorder signal") << "signalAbnormal" << kRecorderChannel << 40 << 1 << kBadParameter;
+    QTest::newRow("tripwire: two lines over a maximum of one") << "tripwire" << kCamera << 2 << 0 << kBadParameter;
 }
 
+// A stored info comes back whole, every carried value echoed; a refused one
+// leaves what was stored.
 void TestDevIntRules::ruleKinds()
 {
     QFETCH(QString, kind);
     QFETCH(QString, channel);
-    QFETCH(int, sensitivity);
-    QFETCH(int, supported);
+    QFETCH(int, shapes);
+    QFETCH(int, abilityResult);
     QFETCH(int, setResult);
+    const KindClasses &classes = kinds()[kind];
     const QByteArray uid = channel.toLatin1();
-    // One region: a recorder's signal rule takes none, so it is refused.
-    const ST_RuleParam wanted = rule(sensitivity, 1);
-    if (setResult != 0)
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression(QStringLiteral("^KPTClientDevIntManager::set.* failed! ")));
-    const KindResult result = kindRuns().value(kind)(uid.constData(), wanted);
-    QCOMPARE(result.abilityResult, 0);
-    QCOMPARE(result.supported, supported);
-    QCOMPARE(result.setResult, setResult);
-    QCOMPARE(result.getResult, 0);
-    if (setResult == 0)
-        QVERIFY(result.stored == wanted);
-    else
-        QVERIFY(result.stored.sensitivity != sensitivity);
+    auto ability = request(classes.ability, uid.constData());
+    auto abilityAnswer = ostrel::createAnswerFor(*ability);
+    QCOMPARE(exchangeOnLogin(*ability, *abilityAnswer), abilityResult);
+    if (abilityResult == 0)
+        QVERIFY(ostrel::recordToJson(*abilityAnswer).value("ability").toObject().value("opening_supported").toBool());
+
+    const QJsonObject sent = info(classes, shapes);
+    auto set = request(classes.set, uid.constData(), { { "info", sent } });
+    QVERIFY(set);
+    auto setAnswer = ostrel::createAnswerFor(*set);
+    QCOMPARE(exchangeOnLogin(*set, *setAnswer), setResult);
+
+    auto get = request(classes.get, uid.constData());
+    auto getAnswer = ostrel::createAnswerFor(*get);
+    QCOMPARE(exchangeOnLogin(*get, *getAnswer), setResult == kNotSupported ? kNotSupported : 0);
+    const QJsonObject stored = ostrel::recordToJson(*getAnswer).value("info").toObject();
+    if (setResult == 0) {
+        // Through a record of the library, so that defaults fill what the
+        // sent JSON left out.
+        auto echo = request(classes.set, uid.constData(), { { "info", sent } });
+        QCOMPARE(stored, ostrel::recordToJson(*echo).value("info").toObject());
+    } else {
+        QVERIFY(stored.value("rules").toArray().size() <= 1);
+        QVERIFY(stored.value("rules").toArray().isEmpty()
+            || stored.value("rules").toArray().first().toObject().value("shapes").toArray().size() != shapes);
+    }
+}
+
+// The manager's typed operations carry the info both ways.
+void TestDevIntRules::managerCarriesTheInfo()
+{
+    KPTClientDevIntManager *manager = KPTClientDevIntManager::getInstance();
+    OstrelGetInvadeAbilityRequestMessage abilityRequest;
+    abilityRequest.setChannelUID(kCamera);
+    OstrelGetInvadeAbilityResponseMessage ability;
+    int result = -1;
+    QVERIFY(manager->getInvadeAbility(abilityRequest, ability, result));
+    QCOMPARE(result, 0);
+    QCOMPARE(ability.ability.shape_count.max, 4);
+    QCOMPARE(ability.ability.min_size.text, std::string("pixel"));
+
+    ST_MSGPerimeterParamInfo info;
+    info.leading_flag = true;
+    ST_MSGPerimeterRule rule;
+    rule.rule.opening = true;
+    rule.rule.value_b = -3;
+    ST_MSGPerimeterRegion region;
+    ST_RulePoint corner;
+    corner.x = 12.5f;
+    corner.y = 40.25f;
+    region.points.push_back(corner);
+    rule.shapes.push_back(region);
+    info.rules.push_back(rule);
+    OstrelSetPerimeterParamRequestMessage set;
+    set.setChannelUID(kCamera);
+    set.setPerimeterParamInfo(info);
+    OstrelSetPerimeterParamResponseMessage setAnswer;
+    QVERIFY(manager->setPerimeterParam(set, setAnswer, result));
+    OstrelGetPerimeterParamRequestMessage get;
+    get.setChannelUID(kCamera);
+    OstrelGetPerimeterParamResponseMessage answer;
+    QVERIFY(manager->getPerimeterParam(get, answer, result));
+    QVERIFY(answer.info == info);
+    const QJsonObject journaled = m_platform->journalOf("OstrelSetPerimeterParamRequestMessage").last().toObject();
+    QCOMPARE(journaled.value("cmd").toString(), QString());
 }
 
 void TestDevIntRules::failedGetKeepsLastResult()
@@ -232,6 +296,21 @@ void TestDevIntRules::everyRequestHasAHandler()
     std::unique_ptr<OstrelResponseMessage> response = ostrel::createAnswerFor(request);
     QVERIFY(response);
     QVERIFY(exchangeOnLogin(request, *response) != -13);
+}
+
+// Rules and face detection need the device configuration menu: the
+// operator role has the dome camera but not the menu.
+void TestDevIntRules::refusedWithoutConfiguration()
+{
+    QVERIFY(m_platform->login(QStringLiteral("operator"), QStringLiteral("operator123")));
+    for (const char *className : { "OstrelGetInvadeAbilityRequestMessage", "OstrelGetPerimeterParamRequestMessage",
+             "OstrelSetPerimeterParamRequestMessage", "OstrelGetFaceDetectParamsRequestMessage",
+             "OstrelSetFaceDetectParamsRequestMessage" }) {
+        auto asked = request(className, "DEV00004_001");
+        auto answer = ostrel::createAnswerFor(*asked);
+        QCOMPARE(exchangeOnLogin(*asked, *answer), -6047);
+    }
+    QVERIFY(m_platform->login());
 }
 
 QTEST_MAIN(TestDevIntRules)
