@@ -210,6 +210,7 @@ QVector<ControlEntry> StatisticsModule::controls()
 
 // stats-event --source alarm|online|snap|temperature [--uid U | --person P]
 //   [--type N] [--count N] [--at "yyyy-MM-dd HH:mm:ss"] [--spread-hours H]
+//   [--major M --value V] (snapshots only)
 // Without --uid (or --person) the events go round every channel (or
 // person); with --spread-hours they are spread evenly over the hours
 // before --at (default now), else all fall at that moment.
@@ -226,6 +227,19 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
     const int type
         = int(args.number(QStringLiteral("type"), source == EventSource::Snapshot ? 4 : 1, &isTypeOk));
     const qint64 spreadHours = args.number(QStringLiteral("spread-hours"), 0, &isSpreadOk);
+    // --major M --value V: snapshots whose attribute of major type M is V
+    // (1-3 vehicle type, brand, colour; 4-5 person age, sex).
+    bool isMajorOk = true;
+    bool isValueOk = true;
+    const int major = int(args.number(QStringLiteral("major"), 0, &isMajorOk));
+    const int majorValue = int(args.number(QStringLiteral("value"), 0, &isValueOk));
+    const int majorType = major >= 4 ? 2 : 4;
+    const int majorSlot = major >= 4 ? major - 4 : major - 1;
+    if (args.has(QStringLiteral("major"))
+        && (source != EventSource::Snapshot || !isMajorOk || !isValueOk || major < 1 || major > 5
+            || (args.has(QStringLiteral("type")) && type != majorType) || !args.has(QStringLiteral("value"))))
+        return reply(false, QStringLiteral("stats-event: --major 1..5 with --value goes with --source snap"));
+    const int eventType = args.has(QStringLiteral("major")) ? majorType : type;
     qint64 at = QDateTime::currentSecsSinceEpoch();
     if (!isCountOk || !isTypeOk || !isSpreadOk || count < 1 || count > kMaxEventsPerCommand || spreadHours < 0
         || (args.has(QStringLiteral("at"))
@@ -259,11 +273,14 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
         const auto &subject = subjects.at(int(i % subjects.size()));
         const qint64 when = spanSeconds > 0 ? at - spanSeconds + (spanSeconds * i) / count : at;
         int attributes[3] = { 0, 0, 0 };
-        if (source == EventSource::Snapshot)
-            snapAttributes(type, int(i), attributes);
+        if (source == EventSource::Snapshot) {
+            snapAttributes(eventType, int(i), attributes);
+            if (major > 0)
+                attributes[majorSlot] = majorValue;
+        }
         const bool isStored = isPerson ? addReading(subject.first.toInt(), subject.second, when, type)
-                                       : m_counts->addEvent(source, when, subject.second, subject.first, type,
-                                           attributes[0], attributes[1], attributes[2]);
+                                       : m_counts->addEvent(source, when, subject.second, subject.first,
+                                           eventType, attributes[0], attributes[1], attributes[2]);
         if (!isStored) {
             db.rollback();
             return reply(false, QStringLiteral("stats-event: cannot store the events"));

@@ -147,9 +147,9 @@ void BasicChart::finishValueAxis(QChart *chart, int largest, QAbstractSeries *se
 
 QString BasicChart::barTitle() const
 {
-    static const char *const keys[] = { "AlarmStatisticsOfOrgas", "AlarmStatisticsOfDevices",
-        "OnlineStatisticsOfOrgas", "OnlineStatisticsOfDevices", "TemperatureStatisticsOfGroups",
-        "TemperatureStatisticsOfPersons", "TrafficsStatisticsOfDevices", "TrafficsStatisticsOfDevices" };
+    static const char *const keys[] = { QT_TR_NOOP("AlarmStatisticsOfOrgas"), QT_TR_NOOP("AlarmStatisticsOfDevices"),
+        QT_TR_NOOP("OnlineStatisticsOfOrgas"), QT_TR_NOOP("OnlineStatisticsOfDevices"), QT_TR_NOOP("TemperatureStatisticsOfGroups"),
+        QT_TR_NOOP("TemperatureStatisticsOfPersons"), QT_TR_NOOP("TrafficsStatisticsOfDevices"), QT_TR_NOOP("TrafficsStatisticsOfDevices") };
     const QString name = m_serviceType >= 1 && m_serviceType <= 8 ? tr(keys[m_serviceType - 1]) : QString();
     return QStringLiteral("<html><head><style>font{font-size:15px;}                           </style></head>"
                           "<body><font> %1</font></body></html>")
@@ -158,10 +158,10 @@ QString BasicChart::barTitle() const
 
 QString BasicChart::lineOrPieTitle(bool isPie)
 {
-    static const char *const lineKeys[] = { "AlarmStatisticsOfNum", "OnlineStatisticsOfNum",
-        "TemperatureStatisticsOfNum", "TrafficsStatisticsOfNum" };
-    static const char *const pieKeys[] = { "AlarmStatisticsOfType", "OnlineStatisticsOfType",
-        "TemperatureStatisticsOfType", "TrafficsStatisticsOfType" };
+    static const char *const lineKeys[] = { QT_TR_NOOP("AlarmStatisticsOfNum"), QT_TR_NOOP("OnlineStatisticsOfNum"),
+        QT_TR_NOOP("TemperatureStatisticsOfNum"), QT_TR_NOOP("TrafficsStatisticsOfNum") };
+    static const char *const pieKeys[] = { QT_TR_NOOP("AlarmStatisticsOfType"), QT_TR_NOOP("OnlineStatisticsOfType"),
+        QT_TR_NOOP("TemperatureStatisticsOfType"), QT_TR_NOOP("TrafficsStatisticsOfType") };
     if (isPie && isTrafficType(m_serviceType))
         m_currentBarName.clear();
     QString key;

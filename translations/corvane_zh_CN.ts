@@ -312,6 +312,201 @@
     </message>
 </context>
 <context>
+    <name>BasicChart</name>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>时</translation>
+    </message>
+    <message>
+        <source>TK_sort</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>TK_AscMode</source>
+        <translation>升序</translation>
+    </message>
+    <message>
+        <source>TK_DescMode</source>
+        <translation>降序</translation>
+    </message>
+    <message>
+        <source>TK_LowSum</source>
+        <translation>下级汇总</translation>
+    </message>
+    <message>
+        <source>TK_AllSum</source>
+        <translation>全部汇总</translation>
+    </message>
+    <message>
+        <source>TK_OnlyCurrent</source>
+        <translation>仅本级</translation>
+    </message>
+    <message>
+        <source>TK_Car</source>
+        <translation>机动车</translation>
+    </message>
+    <message>
+        <source>TK_Pedestrian</source>
+        <translation>行人</translation>
+    </message>
+    <message>
+        <source>TK_Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>TK_TimeInterval(0-6 months)</source>
+        <translation>时间范围最多6个月</translation>
+    </message>
+    <message>
+        <source>TK_TimeInterval(0-7 days)</source>
+        <translation>时间范围最多7天</translation>
+    </message>
+    <message>
+        <source>TK_TimeInterval(1 day)</source>
+        <translation>时间范围最多1天</translation>
+    </message>
+    <message>
+        <source>TK_orgNotExist</source>
+        <translation>没有可显示的组织或分组</translation>
+    </message>
+    <message>
+        <source>TK_GetFailed</source>
+        <translation>获取失败：</translation>
+    </message>
+    <message>
+        <source>TK_NoRecords</source>
+        <translation>没有记录</translation>
+    </message>
+    <message>
+        <source>TK_ExportSuccess</source>
+        <translation>导出成功</translation>
+    </message>
+    <message>
+        <source>TK_ExportError</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>TK_ByEtiology</source>
+        <translation>按原因</translation>
+    </message>
+    <message>
+        <source>TK_ByNumber</source>
+        <translation>按人数</translation>
+    </message>
+    <message>
+        <source>IPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>NVR &amp; DVR</source>
+        <translation>NVR &amp; DVR</translation>
+    </message>
+    <message>
+        <source>Orgas</source>
+        <translation>组织</translation>
+    </message>
+    <message>
+        <source>TK_other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source> | %1% %2</source>
+        <translation> | %1% %2</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>TK_Million</source>
+        <translation>百万</translation>
+    </message>
+    <message>
+        <source>TK_Count</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>TK_Abnormal</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>TK_Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>AlarmStatisticsOfOrgas</source>
+        <translation>组织报警统计</translation>
+    </message>
+    <message>
+        <source>AlarmStatisticsOfDevices</source>
+        <translation>设备报警统计</translation>
+    </message>
+    <message>
+        <source>OnlineStatisticsOfOrgas</source>
+        <translation>组织在线统计</translation>
+    </message>
+    <message>
+        <source>OnlineStatisticsOfDevices</source>
+        <translation>设备在线统计</translation>
+    </message>
+    <message>
+        <source>TemperatureStatisticsOfGroups</source>
+        <translation>分组超温统计</translation>
+    </message>
+    <message>
+        <source>TemperatureStatisticsOfPersons</source>
+        <translation>人员超温统计</translation>
+    </message>
+    <message>
+        <source>TrafficsStatisticsOfDevices</source>
+        <translation>人车流量统计</translation>
+    </message>
+    <message>
+        <source>AlarmStatisticsOfNum</source>
+        <translation> 报警数量</translation>
+    </message>
+    <message>
+        <source>OnlineStatisticsOfNum</source>
+        <translation> 在线次数</translation>
+    </message>
+    <message>
+        <source>TemperatureStatisticsOfNum</source>
+        <translation> 超温人次</translation>
+    </message>
+    <message>
+        <source>TrafficsStatisticsOfNum</source>
+        <translation> 流量</translation>
+    </message>
+    <message>
+        <source>AlarmStatisticsOfType</source>
+        <translation> 报警类型分布</translation>
+    </message>
+    <message>
+        <source>OnlineStatisticsOfType</source>
+        <translation> 在线分布</translation>
+    </message>
+    <message>
+        <source>TemperatureStatisticsOfType</source>
+        <translation> 超温分布</translation>
+    </message>
+    <message>
+        <source>TrafficsStatisticsOfType</source>
+        <translation> 流量属性分布</translation>
+    </message>
+</context>
+<context>
     <name>CalendarWidget</name>
     <message>
         <source>TK_TimeSelect</source>
@@ -381,6 +576,41 @@
     <message>
         <source>Form</source>
         <translation>表单</translation>
+    </message>
+</context>
+<context>
+    <name>DataStaticsWidget</name>
+    <message>
+        <source>TK_Organization</source>
+        <translation>组织报警统计</translation>
+    </message>
+    <message>
+        <source>TK_Device</source>
+        <translation>设备报警统计</translation>
+    </message>
+    <message>
+        <source>TK_OrganizationOnline</source>
+        <translation>组织在线统计</translation>
+    </message>
+    <message>
+        <source>TK_DeviceOnline</source>
+        <translation>设备在线统计</translation>
+    </message>
+    <message>
+        <source>TK_OverTemperature</source>
+        <translation>分组超温统计</translation>
+    </message>
+    <message>
+        <source>TK_Student</source>
+        <translation>人员超温统计</translation>
+    </message>
+    <message>
+        <source>TK_OrgaTrafficsStatistics</source>
+        <translation>组织人车流量统计</translation>
+    </message>
+    <message>
+        <source>TK_DeviceTrafficsStatistics</source>
+        <translation>设备人车流量统计</translation>
     </message>
 </context>
 <context>
@@ -6291,6 +6521,37 @@
     <message>
         <source>TK_BodyValidCount</source>
         <translation>有效人体数</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticalDataWidget</name>
+    <message>
+        <source>TK_Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>TK_Today</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>TK_Count</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>TK_HourStatisticsResource</source>
+        <translation>近几小时抓拍统计</translation>
+    </message>
+    <message>
+        <source>TK_SDKTimeout</source>
+        <translation>平台应答超时</translation>
+    </message>
+    <message>
+        <source>TK_Car</source>
+        <translation>机动车</translation>
+    </message>
+    <message>
+        <source>TK_PersonAndNonCar</source>
+        <translation>行人与非机动车</translation>
     </message>
 </context>
 <context>
