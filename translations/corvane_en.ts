@@ -315,15 +315,15 @@
     <name>BasicChart</name>
     <message>
         <source>Month</source>
-        <translation>Month</translation>
+        <translation>Months</translation>
     </message>
     <message>
         <source>Day</source>
-        <translation>Day</translation>
+        <translation>Days</translation>
     </message>
     <message>
         <source>Hour</source>
-        <translation>Hour</translation>
+        <translation>Hours</translation>
     </message>
     <message>
         <source>TK_sort</source>
@@ -403,11 +403,11 @@
     </message>
     <message>
         <source>IPC</source>
-        <translation>IPC</translation>
+        <translation>IP cameras</translation>
     </message>
     <message>
         <source>NVR &amp; DVR</source>
-        <translation>NVR &amp; DVR</translation>
+        <translation>Recorders</translation>
     </message>
     <message>
         <source>Orgas</source>
@@ -419,7 +419,7 @@
     </message>
     <message>
         <source> | %1% %2</source>
-        <translation> | %1% %2</translation>
+        <translation> | %1%, %2</translation>
     </message>
     <message>
         <source>Previous</source>

@@ -174,6 +174,8 @@ private slots:
     void hoverNearRightEdgeGoesLeft();
     void platformNamesAreShownLiterally();
     void newEventsGrowTheCounts();
+    void temperaturesCountByLibraryGroups();
+    void snapshotsOfOneAttributeValue();
     void noCachedOrganizationShowsTip();
 
 private:
@@ -841,7 +843,8 @@ void TestBasicChart::trafficPieSwitchAndTemperatureCombo()
     auto groups = shownPage(BasicChart::TemperatureStatisticsOfGroups);
     auto *combo = groups->findChild<QComboBox *>(QStringLiteral("comboBoxPie"));
     QVERIFY(combo);
-    if (!groups->barDataList.isEmpty()) {
+    QVERIFY(!groups->barDataList.isEmpty());
+    {
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(0), QStringLiteral("TK_ByEtiology"));
         QCOMPARE(combo->itemData(0).toInt(), 2);
@@ -899,6 +902,48 @@ void TestBasicChart::newEventsGrowTheCounts()
     const int before = inThisHour();
     QVERIFY(m_platform->control({ "stats-event", "--source", "alarm", "--uid", "DEV00004", "--count", "5" }));
     QCOMPARE(inThisHour(), before + 5);
+}
+
+void TestBasicChart::temperaturesCountByLibraryGroups()
+{
+    auto page = shownPage(BasicChart::TemperatureStatisticsOfGroups);
+    // The selection is the face libraries' group tree, and so are the bars.
+    Node root;
+    QVERIFY(page->orgaTreeView()->getCurrentItemData(root));
+    QCOMPARE(page->devDataList.value(0).second, QString::number(root.id));
+    const auto total = [&page] {
+        int sum = 0;
+        for (const auto &pair : page->barDataList)
+            sum += pair.second;
+        return sum;
+    };
+    const int before = total();
+    // Library person 2 is in a group below the root.
+    QVERIFY(m_platform->control({ "stats-event", "--source", "temperature", "--person", "2", "--count", "4" }));
+    page->slotSearch();
+    QCOMPARE(total(), before + 4);
+}
+
+void TestBasicChart::snapshotsOfOneAttributeValue()
+{
+    auto page = shownPage(BasicChart::TrafficsStatisticsOfDevices);
+    const QString colour = PlatformValueTexts::getSnapDetailText(3, 2);
+    QVERIFY(!colour.isEmpty());
+    const auto slice = [&] {
+        page->getChartDataByBarId(QStringLiteral("DEV00013_001"));
+        page->loadChart();
+        auto *combo = page->findChild<QComboBox *>(QStringLiteral("comboBoxPie"));
+        page->slot_switchPieType(combo->findData(3));
+        for (const auto &pair : page->pieDataList) {
+            if (pair.first == colour)
+                return pair.second;
+        }
+        return 0;
+    };
+    const int before = slice();
+    QVERIFY(m_platform->control(
+        { "stats-event", "--source", "snap", "--uid", "DEV00013_001", "--major", "3", "--value", "2", "--count", "20" }));
+    QCOMPARE(slice(), before + 20);
 }
 
 void TestBasicChart::noCachedOrganizationShowsTip()

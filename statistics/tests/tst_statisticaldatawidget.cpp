@@ -194,6 +194,12 @@ void TestStatisticalDataWidget::bothAnswersOfOneTickCount()
     QTRY_COMPARE_WITH_TIMEOUT(widget->hourCategories(), QStringList { "09:00" }, kWait);
     QCOMPARE(widget->vehicleValues(), QList<int> { 3 });
     QCOMPARE(widget->personValues(), QList<int> { 2 });
+    // For a look at the widget: CORVANE_SNAPSHOT_PICTURE names a PNG file.
+    const QString picture = qEnvironmentVariable("CORVANE_SNAPSHOT_PICTURE");
+    if (!picture.isEmpty()) {
+        QTest::qWait(1500);
+        QVERIFY(widget->grab().save(picture));
+    }
 }
 
 void TestStatisticalDataWidget::answerWithoutHoursGivesAxisToHundred()
