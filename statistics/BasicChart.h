@@ -7,6 +7,8 @@
 #include <QuorRecords.h>
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -231,7 +233,16 @@ private:
     void appendOrgaBar(int orgaId, int count);
     void appendDeviceBar(const std::string &uid, int count);
     void appendOrgaTraffic(int orgaId, const std::vector<ST_TrafficSample> &samples);
-    void appendChannelTraffic(const std::string &channelUid, const std::vector<ST_TrafficSample> &samples);
+    // What a device traffic answer's bars hold so far, so that a long answer
+    // adds by label in linear time.
+    struct TrafficBarIndex {
+        QHash<QString, QString> labelByKey;
+        QSet<QString> devLabels;
+        QHash<QString, int> barPositions;
+        QHash<QString, int> bar2Positions;
+    };
+    void appendChannelTraffic(
+        const std::string &channelUid, const std::vector<ST_TrafficSample> &samples, TrafficBarIndex &index);
     void appendLineAndPiePoint(const QString &label, int count, int alarmTypeCode);
     void appendTrafficLinePoint(const QString &label, const std::vector<ST_TrafficSample> &samples);
     void selectFirstBar(const char *emptyLine);

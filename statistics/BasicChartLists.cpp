@@ -6,6 +6,8 @@
 #include "PlatformValueTexts.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -167,41 +169,51 @@ void BasicChart::setTrafficOrgasBarList(const std::vector<ST_OrgaTraffic> &entri
     selectFirstBar("setGroupsBarList is empty");
 }
 
-void BasicChart::appendChannelTraffic(const std::string &channelUid, const std::vector<ST_TrafficSample> &samples)
+void BasicChart::appendChannelTraffic(
+    const std::string &channelUid, const std::vector<ST_TrafficSample> &samples, TrafficBarIndex &index)
 {
     KptClient *client = KptClient::getInstance();
     const OstrelChannel *channel = client->getChannelByUid(channelUid);
     if (!channel)
         return;
     const QString key = QString::fromStdString(channelUid);
-    QString label;
-    const auto known = std::find_if(
-        devDataList.cbegin(), devDataList.cend(), [&key](const auto &pair) { return pair.second == key; });
-    if (known != devDataList.cend()) {
-        label = known->first;
-    } else {
+    QString label = index.labelByKey.value(key);
+    if (!index.labelByKey.contains(key)) {
         label = client->getDisplayName(channelUid);
-        if (hasLabel(devDataList, label)) {
+        if (index.devLabels.contains(label)) {
             label = QString::fromStdString(channel->get_channel_ip());
             if (label.isEmpty())
                 label = QString::fromStdString(channel->get_channel_name());
         }
         devDataList.append({ label, key });
         barTypeList.append({ label, channel->get_channel_type_id() });
+        index.labelByKey.insert(key, label);
+        index.devLabels.insert(label);
     }
     int vehicles = 0;
     int pedestrians = 0;
     trafficSums(samples, vehicles, pedestrians);
-    addByLabel(barDataList, label, vehicles);
-    addByLabel(barDataList2, label, pedestrians);
+    // Adding by label, with the position of each label kept beside the list.
+    const auto addTo = [&label](ChartList &list, QHash<QString, int> &positions, int value) {
+        const auto at = positions.constFind(label);
+        if (at != positions.cend()) {
+            list[*at].second += value;
+        } else {
+            positions.insert(label, list.size());
+            list.append({ label, value });
+        }
+    };
+    addTo(barDataList, index.barPositions, vehicles);
+    addTo(barDataList2, index.bar2Positions, pedestrians);
 }
 
 void BasicChart::setTrafficDevicesBarList(const std::vector<ST_DeviceTraffic> &records)
 {
     clearBarChartData();
+    TrafficBarIndex index;
     for (const ST_DeviceTraffic &record : records) {
         for (const ST_ChannelTraffic &channel : record.channels)
-            appendChannelTraffic(channel.channel_uid, channel.samples);
+            appendChannelTraffic(channel.channel_uid, channel.samples, index);
     }
     selectFirstBar(nullptr);
 }

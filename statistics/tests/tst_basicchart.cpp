@@ -175,6 +175,7 @@ private slots:
     void platformNamesAreShownLiterally();
     void newEventsGrowTheCounts();
     void temperaturesCountByLibraryGroups();
+    void dayRangeShowsTheLastWeek();
     void snapshotsOfOneAttributeValue();
     void noCachedOrganizationShowsTip();
 
@@ -922,6 +923,19 @@ void TestBasicChart::temperaturesCountByLibraryGroups()
     QVERIFY(m_platform->control({ "stats-event", "--source", "temperature", "--person", "2", "--count", "4" }));
     page->slotSearch();
     QCOMPARE(total(), before + 4);
+}
+
+void TestBasicChart::dayRangeShowsTheLastWeek()
+{
+    QVERIFY(m_platform->control({ "stats-event", "--source", "alarm", "--count", "70", "--spread-hours", "168" }));
+    auto page = shownPage(BasicChart::AlarmStatisticsOfOrgas);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButtonDay")), Qt::LeftButton);
+    QStringList labels;
+    for (const auto &pair : page->lineDataList)
+        labels << pair.first;
+    for (int day = 1; day <= 7; ++day)
+        QVERIFY2(labels.contains(QDate::currentDate().addDays(-day).toString(QStringLiteral("yyyy-MM-dd"))),
+            qPrintable(labels.join(',')));
 }
 
 void TestBasicChart::snapshotsOfOneAttributeValue()
