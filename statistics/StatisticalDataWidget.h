@@ -55,6 +55,10 @@ public:
     static void fillStatisticsRequest(OstrelGetSnapStatisticsRequestMessage &request, const QDateTime &now);
     static void fillSamplesRequest(OstrelGetSnapSamplesRequestMessage &request, const QDateTime &now);
 
+    // The answers' handlers (the event handler calls them; benchmarks too).
+    void processSnapStatistics(const OstrelGetSnapStatisticsResponseMessage &answer);
+    void processSnapSamples(const OstrelGetSnapSamplesResponseMessage &answer);
+
 public slots:
     void handleRequestMessage();
     void slot_BarSelected(bool status, int index, QtCharts::QBarSet *barset);
@@ -67,8 +71,6 @@ private:
     void applyStyles();
     void requestSnapStatistics();
     void requestSnapSamples();
-    void processSnapStatistics(const OstrelGetSnapStatisticsResponseMessage &answer);
-    void processSnapSamples(const OstrelGetSnapSamplesResponseMessage &answer);
     void reloadChart();
     int getMaxValue() const;
     void showCallout(const QString &text);
