@@ -855,6 +855,13 @@ void TestBasicChart::trafficPieSwitchAndTemperatureCombo()
         groups->slot_switchPieType(1);
         QCOMPARE(groups->pieDataList.size(), 2);
         QCOMPARE(groups->pieDataList.at(0).first, QStringLiteral("TK_Abnormal"));
+        // The bar and line charts lose their series; the pie is renewed.
+        QVERIFY(groups->chartViews().at(0)->chart()->series().isEmpty());
+        QVERIFY(groups->chartViews().at(1)->chart()->series().isEmpty());
+        QCOMPARE(sliceLabels(groups->chartViews().at(2)->chart()).size(), 2);
+        // By reason reloads all three.
+        groups->slot_switchPieType(0);
+        QVERIFY(!groups->chartViews().at(0)->chart()->series().isEmpty());
     }
 }
 
