@@ -6,6 +6,7 @@
 #include "PlatformValueTexts.h"
 #include "StatisticsClock.h"
 #include "StatisticsPages.h"
+#include "ZqCalendarWidget.h"
 #include "ZqChartView.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
@@ -624,6 +625,13 @@ void TestBasicChart::rangeIsCutToTheGranularity()
     page.slotDataTimeChanged(QDateTime(yesterday, QTime(0, 0)), now, BasicChart::Hour);
     QCOMPARE(range->text(), yesterday.toString("yyyy-MM-dd 00~") + yesterday.toString("yyyy-MM-dd 23"));
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_TimeInterval(1 day)"), kWait);
+
+    // Clicking the range opens the calendar picker on it.
+    auto *picker = page.findChild<ZqCalendarWidget *>();
+    QVERIFY(picker && !picker->isVisible());
+    QTest::mousePress(range, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(picker->isVisible(), kWait);
+    picker->close();
 }
 
 void TestBasicChart::ordering()
