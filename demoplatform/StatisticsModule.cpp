@@ -58,8 +58,7 @@ QString importOf(const StoredEventLink &link)
 }
 
 // The online-history log: every change of a device's or channel's state
-// becomes an event, whoever made it. The copy of the person temperatures
-// the health archives keep.
+// becomes an event, whoever made it.
 const char *const kLinkTriggers[] = {
     "CREATE TRIGGER IF NOT EXISTS stats_device_state AFTER UPDATE OF state ON devices "
     "WHEN old.state IS NOT new.state BEGIN INSERT INTO stats_events(source, at, org_id, subject, code) "
@@ -68,9 +67,6 @@ const char *const kLinkTriggers[] = {
     "WHEN old.state IS NOT new.state BEGIN INSERT INTO stats_events(source, at, org_id, subject, code) "
     "VALUES(2, CAST(strftime('%s', 'now') AS INTEGER), "
     "COALESCE((SELECT org_id FROM devices WHERE id = new.device_id), 0), new.uid, new.state); END",
-    "CREATE TRIGGER IF NOT EXISTS stats_health_reading AFTER INSERT ON health_temperatures BEGIN "
-    "INSERT INTO stats_events(source, at, org_id, subject, code) "
-    "VALUES(4, new.at, new.group_id, CAST(new.person_id AS TEXT), new.reason_id); END",
 };
 
 const QHash<QString, EventSource> &sourceNames()
@@ -113,7 +109,10 @@ StatisticsModule::~StatisticsModule() = default;
 
 bool StatisticsModule::createTables(QString *errorText)
 {
+    // Temperatures count by the face libraries' persons and groups; the
+    // health archives' own persons no longer feed them.
     QStringList statements = StatisticsCounts::schema();
+    statements << QStringLiteral("DROP TRIGGER IF EXISTS stats_health_reading");
     for (const char *trigger : kLinkTriggers)
         statements << QLatin1String(trigger);
     for (const StoredEventLink &link : kStoredEventLinks)
@@ -123,11 +122,8 @@ bool StatisticsModule::createTables(QString *errorText)
 
 bool StatisticsModule::seed(const QJsonObject &fixture, QString *errorText)
 {
-    // Readings, alarms and snapshots stored before the links existed.
-    QStringList imports { kEventInsert
-        + QStringLiteral(
-            "SELECT 4, at, group_id, CAST(person_id AS TEXT), reason_id FROM health_temperatures "
-            "ORDER BY id") };
+    // Alarms and snapshots stored before the links existed.
+    QStringList imports;
     for (const StoredEventLink &link : kStoredEventLinks)
         imports << importOf(link);
     if (!execAll(imports, errorText) || !seedEvents(moduleFixture(fixture))) {
@@ -146,8 +142,10 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
     const QJsonArray snapChannels = own.value(QStringLiteral("snapChannels")).toArray();
     const int hours = own.value(QStringLiteral("hours")).toInt(24);
     const qint64 hourStart = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
+    if (!seedTemperatures(own.value(QStringLiteral("readingDays")).toInt(7)))
+        return false;
     QSqlQuery channels = store().query(QStringLiteral(
-        "SELECT c.uid, d.org_id FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
+        "SELECT c.uid, d.org_id, d.state FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
     if (alarmTypes.isEmpty() || !channels.exec())
         return alarmTypes.isEmpty();
     int n = 0;
@@ -155,9 +153,13 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
         const QString uid = channels.value(0).toString();
         const int orgId = channels.value(1).toInt();
         const bool isSnapChannel = snapChannels.contains(uid);
+        const bool isOnline = channels.value(2).toInt() == 1;
         for (int hour = 1; hour <= hours; ++hour) {
             const qint64 at = hourStart - hour * 3600 + (n * 137) % 3600;
             ++n;
+            // Channels of online devices came online now and then.
+            if (isOnline && n % 5 == 0 && !m_counts->addEvent(EventSource::Online, at, orgId, uid, 1))
+                return false;
             if (n % 7 == 0
                 && !m_counts->addEvent(
                     EventSource::Alarm, at, orgId, uid, alarmTypes.at(n % alarmTypes.size()).toInt()))
@@ -175,18 +177,32 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
     return true;
 }
 
-// A temperature is a reading of the health archives (a person's
-// temperatures show it too); the trigger counts it.
-bool StatisticsModule::addReading(int personId, int groupId, qint64 atSeconds, int reasonId) const
+// Three readings a day for every person of the face libraries over the days
+// before the first start, counted under the person's group; now and then
+// one is over the limit for one of the three reasons.
+bool StatisticsModule::seedTemperatures(int days) const
 {
-    QSqlQuery q = store().query(QStringLiteral("INSERT INTO health_temperatures(person_id, group_id, at, "
-                                               "temperature, reason_id) VALUES(?, ?, ?, ?, ?)"));
-    q.addBindValue(personId);
-    q.addBindValue(groupId);
-    q.addBindValue(atSeconds);
-    q.addBindValue(reasonId != 0 ? 38.0 : 36.5);
-    q.addBindValue(reasonId);
-    return q.exec();
+    QSqlQuery persons = store().query(
+        QStringLiteral("SELECT id, group_id FROM library_members WHERE kind = 1 ORDER BY id"));
+    if (!persons.exec())
+        return false;
+    QVector<QPair<int, int>> people;
+    while (persons.next())
+        people.append({ persons.value(0).toInt(), persons.value(1).toInt() });
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    for (int day = 1; day <= days; ++day) {
+        const qint64 midnight = today.addDays(-day).toSecsSinceEpoch();
+        for (const auto &person : people) {
+            for (int k = 0; k < 3; ++k) {
+                const int reasonId = (person.first * 5 + day * 3 + k) % 7 == 0 ? 1 + (person.first + day + k) % 3 : 0;
+                const qint64 at = midnight + 8 * 3600 + k * 4 * 3600 + person.first * 7 * 60;
+                if (!m_counts->addEvent(EventSource::Temperature, at, person.second,
+                        QString::number(person.first), reasonId))
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 QVector<HandlerEntry> StatisticsModule::handlers()
@@ -210,6 +226,7 @@ QVector<ControlEntry> StatisticsModule::controls()
 
 // stats-event --source alarm|online|snap|temperature [--uid U | --person P]
 //   [--type N] [--count N] [--at "yyyy-MM-dd HH:mm:ss"] [--spread-hours H]
+//   [--major M --value V] (snapshots only)
 // Without --uid (or --person) the events go round every channel (or
 // person); with --spread-hours they are spread evenly over the hours
 // before --at (default now), else all fall at that moment.
@@ -226,6 +243,19 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
     const int type
         = int(args.number(QStringLiteral("type"), source == EventSource::Snapshot ? 4 : 1, &isTypeOk));
     const qint64 spreadHours = args.number(QStringLiteral("spread-hours"), 0, &isSpreadOk);
+    // --major M --value V: snapshots whose attribute of major type M is V
+    // (1-3 vehicle type, brand, colour; 4-5 person age, sex).
+    bool isMajorOk = true;
+    bool isValueOk = true;
+    const int major = int(args.number(QStringLiteral("major"), 0, &isMajorOk));
+    const int majorValue = int(args.number(QStringLiteral("value"), 0, &isValueOk));
+    const int majorType = major >= 4 ? 2 : 4;
+    const int majorSlot = major >= 4 ? major - 4 : major - 1;
+    if (args.has(QStringLiteral("major"))
+        && (source != EventSource::Snapshot || !isMajorOk || !isValueOk || major < 1 || major > 5
+            || (args.has(QStringLiteral("type")) && type != majorType) || !args.has(QStringLiteral("value"))))
+        return reply(false, QStringLiteral("stats-event: --major 1..5 with --value goes with --source snap"));
+    const int eventType = args.has(QStringLiteral("major")) ? majorType : type;
     qint64 at = QDateTime::currentSecsSinceEpoch();
     if (!isCountOk || !isTypeOk || !isSpreadOk || count < 1 || count > kMaxEventsPerCommand || spreadHours < 0
         || (args.has(QStringLiteral("at"))
@@ -237,7 +267,7 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
     const bool isPerson = source == EventSource::Temperature;
     const QString one = args.value(isPerson ? QStringLiteral("person") : QStringLiteral("uid"));
     QSqlQuery q = store().query(isPerson
-            ? QStringLiteral("SELECT CAST(id AS TEXT), group_id FROM health_persons ORDER BY id")
+            ? QStringLiteral("SELECT CAST(id AS TEXT), group_id FROM library_members WHERE kind = 1 ORDER BY id")
             : QStringLiteral(
                 "SELECT c.uid, d.org_id FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
     if (!one.isEmpty() && !isPerson) {
@@ -259,11 +289,14 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
         const auto &subject = subjects.at(int(i % subjects.size()));
         const qint64 when = spanSeconds > 0 ? at - spanSeconds + (spanSeconds * i) / count : at;
         int attributes[3] = { 0, 0, 0 };
-        if (source == EventSource::Snapshot)
-            snapAttributes(type, int(i), attributes);
-        const bool isStored = isPerson ? addReading(subject.first.toInt(), subject.second, when, type)
-                                       : m_counts->addEvent(source, when, subject.second, subject.first, type,
-                                           attributes[0], attributes[1], attributes[2]);
+        if (source == EventSource::Snapshot) {
+            snapAttributes(eventType, int(i), attributes);
+            if (major > 0)
+                attributes[majorSlot] = majorValue;
+        }
+        // A temperature counts under the person's group at that moment.
+        const bool isStored = m_counts->addEvent(source, when, subject.second, subject.first, eventType,
+            attributes[0], attributes[1], attributes[2]);
         if (!isStored) {
             db.rollback();
             return reply(false, QStringLiteral("stats-event: cannot store the events"));

@@ -13,8 +13,8 @@ class StatisticsQueries;
 // The statistics of the charts, computed from the events the platform
 // keeps: alarms, an online-history log of every state change of a device or
 // channel (written by triggers on the store's tables), snapshots with their
-// attributes, and the person temperatures of the health archives (copied by
-// a trigger). Counts follow the request's unit (month, day, hour), scope
+// attributes, and the temperatures of the face libraries' persons, counted
+// under the person's group at that moment. Counts follow the request's unit (month, day, hour), scope
 // (the levels below, everything, the organization alone) and sort order;
 // the lists of devices and persons are paged.
 //
@@ -35,7 +35,7 @@ public:
 private:
     QJsonObject addEvents(const ControlArgs &args);
     bool seedEvents(const QJsonObject &own);
-    bool addReading(int personId, int groupId, qint64 atSeconds, int reasonId) const;
+    bool seedTemperatures(int days) const;
 
     std::unique_ptr<StatisticsCounts> m_counts;
     std::unique_ptr<StatisticsQueries> m_queries;

@@ -139,7 +139,7 @@ QHash<int, int> StatisticsQueries::orgTree() const
 QHash<int, int> StatisticsQueries::groupTree() const
 {
     QHash<int, int> tree;
-    QSqlQuery q = m_store.query(QStringLiteral("SELECT id, parent_id FROM health_groups"));
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT id, parent_id FROM library_groups WHERE kind = 1"));
     if (q.exec()) {
         while (q.next())
             tree.insert(q.value(0).toInt(), q.value(1).toInt());
@@ -494,7 +494,7 @@ int StatisticsQueries::temperatureOfGroups(const OstrelMessage &message, OstrelR
             return kBadParameter;
         ST_GroupTemperatureStatistics bar;
         bar.group_id = groupId;
-        bar.group_name = nameOf("SELECT name FROM health_groups WHERE id = ?", groupId).toStdString();
+        bar.group_name = nameOf("SELECT name FROM library_groups WHERE kind = 1 AND id = ?", groupId).toStdString();
         bar.count = int(count);
         bars.append(bar);
     }
@@ -544,7 +544,7 @@ int StatisticsQueries::temperatureOfPersons(const OstrelMessage &message, Ostrel
         ST_PersonTemperatureStatistics entry;
         entry.person_id = bars[i].first;
         entry.person_name
-            = nameOf("SELECT name FROM health_persons WHERE id = ?", bars[i].first).toStdString();
+            = nameOf("SELECT name FROM library_members WHERE kind = 1 AND id = ?", bars[i].first).toStdString();
         entry.count = int(bars[i].second);
         out.entries.push_back(entry);
     }

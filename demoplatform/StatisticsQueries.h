@@ -76,7 +76,8 @@ private:
     // The filter of a request's source, unit and span; false for a bad one.
     bool spanFilter(
         EventSource source, const OstrelStatisticsRequestMessage &request, CountFilter &filter) const;
-    // id -> parent id of the organizations, or of the person groups.
+    // id -> parent id of the organizations, or of the face libraries' person
+    // groups.
     QHash<int, int> orgTree() const;
     QHash<int, int> groupTree() const;
     // The ids a scope covers below (and with) id; an unknown scope counts as

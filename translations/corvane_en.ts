@@ -7507,4 +7507,265 @@
             <translation>Draw an alarm line first</translation>
         </message>
     </context>
+    <context>
+        <name>BasicChart</name>
+        <message>
+            <source>Month</source>
+            <translation>Months</translation>
+        </message>
+        <message>
+            <source>Day</source>
+            <translation>Days</translation>
+        </message>
+        <message>
+            <source>Hour</source>
+            <translation>Hours</translation>
+        </message>
+        <message>
+            <source>TK_sort</source>
+            <translation>Sort</translation>
+        </message>
+        <message>
+            <source>TK_AscMode</source>
+            <translation>Ascending</translation>
+        </message>
+        <message>
+            <source>TK_DescMode</source>
+            <translation>Descending</translation>
+        </message>
+        <message>
+            <source>TK_LowSum</source>
+            <translation>Levels below</translation>
+        </message>
+        <message>
+            <source>TK_AllSum</source>
+            <translation>With all levels below</translation>
+        </message>
+        <message>
+            <source>TK_OnlyCurrent</source>
+            <translation>This level only</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicle</translation>
+        </message>
+        <message>
+            <source>TK_Pedestrian</source>
+            <translation>Pedestrian</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_TimeInterval(0-6 months)</source>
+            <translation>The range is at most 6 months</translation>
+        </message>
+        <message>
+            <source>TK_TimeInterval(0-7 days)</source>
+            <translation>The range is at most 7 days</translation>
+        </message>
+        <message>
+            <source>TK_TimeInterval(1 day)</source>
+            <translation>The range is at most 1 day</translation>
+        </message>
+        <message>
+            <source>TK_orgNotExist</source>
+            <translation>No organization or group to show</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Could not get the figures: </translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported</translation>
+        </message>
+        <message>
+            <source>TK_ExportError</source>
+            <translation>Could not write the file</translation>
+        </message>
+        <message>
+            <source>TK_ByEtiology</source>
+            <translation>By reason</translation>
+        </message>
+        <message>
+            <source>TK_ByNumber</source>
+            <translation>By number</translation>
+        </message>
+        <message>
+            <source>IPC</source>
+            <translation>IP cameras</translation>
+        </message>
+        <message>
+            <source>NVR &amp; DVR</source>
+            <translation>Recorders</translation>
+        </message>
+        <message>
+            <source>Orgas</source>
+            <translation>Organizations</translation>
+        </message>
+        <message>
+            <source>TK_other</source>
+            <translation>Other</translation>
+        </message>
+        <message>
+            <source> | %1% %2</source>
+            <translation> | %1%, %2</translation>
+        </message>
+        <message>
+            <source>Previous</source>
+            <translation>Previous page</translation>
+        </message>
+        <message>
+            <source>Next</source>
+            <translation>Next page</translation>
+        </message>
+        <message>
+            <source>TK_Million</source>
+            <translation> million</translation>
+        </message>
+        <message>
+            <source>TK_Count</source>
+            <translation>Count</translation>
+        </message>
+        <message>
+            <source>TK_Abnormal</source>
+            <translation>Abnormal</translation>
+        </message>
+        <message>
+            <source>TK_Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfOrgas</source>
+            <translation>Alarms of the organizations</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfDevices</source>
+            <translation>Alarms of the devices</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfOrgas</source>
+            <translation>Online devices of the organizations</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfDevices</source>
+            <translation>Online times of the devices</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfGroups</source>
+            <translation>Over-temperature readings of the groups</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfPersons</source>
+            <translation>Over-temperature readings of the persons</translation>
+        </message>
+        <message>
+            <source>TrafficsStatisticsOfDevices</source>
+            <translation>Vehicles and pedestrians</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfNum</source>
+            <translation> alarm count</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfNum</source>
+            <translation> online count</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfNum</source>
+            <translation> over-temperature count</translation>
+        </message>
+        <message>
+            <source>TrafficsStatisticsOfNum</source>
+            <translation> traffic count</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfType</source>
+            <translation> alarms by type</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfType</source>
+            <translation> online share</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfType</source>
+            <translation> over-temperature by kind</translation>
+        </message>
+        <message>
+            <source>TrafficsStatisticsOfType</source>
+            <translation> traffic by attribute</translation>
+        </message>
+    </context>
+    <context>
+        <name>DataStaticsWidget</name>
+        <message>
+            <source>TK_Organization</source>
+            <translation>Alarms by organization</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Alarms by device</translation>
+        </message>
+        <message>
+            <source>TK_OrganizationOnline</source>
+            <translation>Online by organization</translation>
+        </message>
+        <message>
+            <source>TK_DeviceOnline</source>
+            <translation>Online by device</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature</source>
+            <translation>Over-temperature by group</translation>
+        </message>
+        <message>
+            <source>TK_Student</source>
+            <translation>Over-temperature by person</translation>
+        </message>
+        <message>
+            <source>TK_OrgaTrafficsStatistics</source>
+            <translation>Traffic by organization</translation>
+        </message>
+        <message>
+            <source>TK_DeviceTrafficsStatistics</source>
+            <translation>Traffic by device</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatisticalDataWidget</name>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_Today</source>
+            <translation>Today</translation>
+        </message>
+        <message>
+            <source>TK_Count</source>
+            <translation>Count</translation>
+        </message>
+        <message>
+            <source>TK_HourStatisticsResource</source>
+            <translation>Snapshots of the last hours</translation>
+        </message>
+        <message>
+            <source>TK_SDKTimeout</source>
+            <translation>The platform did not answer in time</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicle</translation>
+        </message>
+        <message>
+            <source>TK_PersonAndNonCar</source>
+            <translation>Persons and non-motor vehicles</translation>
+        </message>
+    </context>
 </TS>

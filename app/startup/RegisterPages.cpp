@@ -12,6 +12,7 @@
 #include "RegisterRecorderConfig.h"
 #include "AlarmPages.h"
 #include "RegisterIntelligentRules.h"
+#include "StatisticsPages.h"
 
 void registerPages()
 {
@@ -28,4 +29,5 @@ void registerPages()
     registerRecorderConfigPages();
     registerAlarmPages();
     registerIntelligentRules();
+    registerStatisticsPages();
 }

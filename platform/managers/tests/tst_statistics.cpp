@@ -303,8 +303,8 @@ void TestStatistics::snapshots()
 
 void TestStatistics::temperatures()
 {
-    // Person 2 is in group 3, below group 2: two readings over the limit for
-    // reason 3 and three normal ones.
+    // Library person 2 is in group 4, below group 2: two readings over the
+    // limit for reason 3 and three normal ones.
     QVERIFY(addEvents({ "--source", "temperature", "--person", "2", "--type", "3", "--count", "2", "--at",
         "2025-04-04 08:00:00" }));
     QVERIFY(addEvents({ "--source", "temperature", "--person", "2", "--type", "0", "--count", "3", "--at",
@@ -349,7 +349,7 @@ void TestStatistics::temperatures()
     OstrelGetTemperatureStatisticsOfPersonsResponseMessage bars;
     QVERIFY(manager->getTemperatureStatisticsOfPersons(persons, bars));
     QCOMPARE(int(bars.entries.size()), 1);
-    QCOMPARE(bars.entries[0].person_name, std::string("Bo Chen"));
+    QCOMPARE(bars.entries[0].person_name, std::string("Bruno Li"));
     QCOMPARE(bars.entries[0].count, 2);
     QCOMPARE(bars.paging.total_count, 1);
 }
