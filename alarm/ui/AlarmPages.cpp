@@ -1,6 +1,7 @@
 #include "AlarmPages.h"
 
 #include "AlarmSearchVideoSubWin.h"
+#include "AllAlramWidget.h"
 #include "VideoSubWinRegistry.h"
 
 #include "AlarmRealWidget.h"
@@ -20,6 +21,7 @@ void registerAlarmPages()
 {
     registerAlarmWindowKinds();
     FunctionPageRegistry::registerPage(LiveAlarm, [] { return new AlarmRealWidget; });
+    FunctionPageRegistry::registerPage(AlarmSearch, [] { return new AllAlramWidget; });
     FunctionPageRegistry::registerAlarmDialog(
         [](QWidget *parent) { return new OverTemperatureProcessDialog(parent); },
         [](QWidget *dialog, int kind, const QVariant &payload, bool isLive) {

@@ -1,4 +1,5 @@
 #include "AlarmRealWidget.h"
+#include "AlarmSearchProcessDlg.h"
 
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
@@ -220,13 +221,27 @@ void AlarmRealWidget::on_pushButtonProcess_clicked()
         return;
     }
     qDebug() << "AlarmRealWidget AlarmProcess  size" << keys.size();
-    // Until checked alarms can be processed in one go, they are queued in the
-    // processing dialog, where the operator steps through them.
-    if (!ensureProcessDialog())
-        return;
-    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
-    for (const QString &key : keys)
-        queueAlarm(key.toInt());
+    if (!m_batchDialog) {
+        m_batchDialog = new AlarmSearchProcessDlg(this);
+        connect(m_batchDialog, &AlarmSearchProcessDlg::signalAlarmFinished, this,
+            &AlarmRealWidget::slotAlarmProcessFinised);
+    }
+    qDebug() << " select alarmIds" << keys;
+    QVector<OstrelAlarmMessage> picked;
+    for (const QString &key : keys) {
+        const int alarmId = key.toInt();
+        const auto found = m_objAlarmMap.constFind(alarmId);
+        if (found == m_objAlarmMap.constEnd()) {
+            qDebug() << "AlarmRealWidget::openAlarmProcessDialog  fail alarmid " << alarmId;
+            continue;
+        }
+        if (!KptClient::getInstance()->getAlarmTypeByCode(found->get_alarm_type_code())) {
+            qDebug() << "AlarmRealWidget::openAlarmProcessDialog  fail alarmType is nullptr " << alarmId;
+            continue;
+        }
+        picked.append(found.value());
+    }
+    m_batchDialog->openDialog(picked);
 }
 
 bool AlarmRealWidget::ensureProcessDialog()

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 
+class AlarmSearchProcessDlg;
 class FormAlarmVideoWidget;
 class QCheckBox;
 class QComboBox;
@@ -39,6 +40,7 @@ public:
 
     const QMap<int, OstrelAlarmMessage> &alarmMap() const { return m_objAlarmMap; }
     FormAlarmVideoWidget *videoDialog() const { return m_videoDialog; }
+    AlarmSearchProcessDlg *batchDialog() const { return m_batchDialog; }
 
 signals:
     void download(const QString &uid, const QString &start, const QString &end);
@@ -71,5 +73,6 @@ private:
     QCheckBox *m_checkBoxStopRefresh = nullptr;
     QWidget *m_processDialog = nullptr;
     FormAlarmVideoWidget *m_videoDialog = nullptr;
+    AlarmSearchProcessDlg *m_batchDialog = nullptr;
     QMap<int, OstrelAlarmMessage> m_objAlarmMap;
 };

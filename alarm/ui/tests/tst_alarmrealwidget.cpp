@@ -1,4 +1,5 @@
 #include "AlarmPages.h"
+#include "AlarmSearchProcessDlg.h"
 #include "AlarmRealWidget.h"
 #include "AppConfigHelper.h"
 #include "FunctionPageRegistry.h"
@@ -245,7 +246,7 @@ void TestAlarmRealWidget::checkedAlarmsAreQueued()
     auto *process = m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess"));
     // Nothing checked: a warning, no dialog.
     QTest::mouseClick(process, Qt::LeftButton);
-    QVERIFY(!m_page->findChild<OverTemperatureProcessDialog *>());
+    QVERIFY(!m_page->findChild<AlarmSearchProcessDlg *>());
 
     const QVector<int> ids = push(2);
     QCOMPARE(ids.size(), 2);
@@ -254,9 +255,13 @@ void TestAlarmRealWidget::checkedAlarmsAreQueued()
         table->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
     QCOMPARE(table->getCheckedRowKeys().size(), 2);
     QTest::mouseClick(process, Qt::LeftButton);
-    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    // The checked alarms go to the batch dialog together.
+    auto *dialog = m_page->findChild<AlarmSearchProcessDlg *>();
     QVERIFY(dialog);
-    QCOMPARE(dialog->pendingCount(), 2);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->mode(), int(AlarmSearchProcessDlg::AlarmListMode));
+    QCOMPARE(dialog->alarmList().size(), 2);
+    QCOMPARE(dialog->alarmList().first().get_id(), ids.last());
 }
 
 QTEST_MAIN(TestAlarmRealWidget)
