@@ -1,5 +1,6 @@
 #include "AlarmModule.h"
 
+#include "AlarmPictures.h"
 #include "ControlArgs.h"
 #include "MenuIds.h"
 #include "PageWindow.h"
@@ -15,13 +16,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
+#include <QTimer>
 
 namespace demo {
 
 namespace {
 
 constexpr int kDefaultPageSize = 20;
-constexpr int kMaxPushCount = 1000;
+constexpr int kMaxPushCount = 2000;
+constexpr int kMaxIntervalMs = 60000;
+constexpr int kServerAlarmType = 10; // "TK_AlarmServerOffline", type flag 1
+constexpr int kOverTemperatureType = 2029; // type flag 5
+constexpr int kCompareType = 5; // type flag 4
+constexpr int kUnset = -99999;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 const RecordColumns &columns()
@@ -54,6 +61,13 @@ QString containsPattern(const QString &keyword)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+// The pages that search and process alarms: the real-time page, the search
+// page and the over-temperature page.
+AccessRule alarmPages()
+{
+    return AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kOverTemperature });
+}
+
 bool isValidTime(const std::string &text)
 {
     return QDateTime::fromString(QString::fromStdString(text), QLatin1String(kTimeFormat)).isValid();
@@ -64,8 +78,8 @@ bool isValidTime(const std::string &text)
 // value switches off (the state -99999 stands for every state). The text
 // never changes, so the statement is prepared once.
 const char kSearchFilter[]
-    = "FROM alarm_records a WHERE a.device_id IN (SELECT r.device_id FROM role_devices r "
-      "JOIN users u ON u.role_id = r.role_id WHERE u.id = ?) "
+    = "FROM alarm_records a WHERE (a.device_id = 0 OR a.device_id IN (SELECT r.device_id FROM role_devices r "
+      "JOIN users u ON u.role_id = r.role_id WHERE u.id = ?)) "
       "AND (? = 0 OR a.alarm_type_code IN (SELECT value FROM json_each(?))) "
       "AND (? = 0 OR a.id IN (SELECT value FROM json_each(?))) "
       "AND (? = -99999 OR a.status = ?) "
@@ -127,16 +141,19 @@ QVector<HandlerEntry> AlarmModule::handlers()
 {
     using namespace std::placeholders;
     return {
-        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), AccessRule::menu(menu::kLiveAlarm),
+        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), alarmPages(),
             std::bind(&AlarmModule::search, this, _1, _2, _3) },
-        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), AccessRule::menu(menu::kAlarmProcess),
+        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), alarmPages(),
             std::bind(&AlarmModule::process, this, _1, _2, _3) },
     };
 }
 
 QVector<ControlEntry> AlarmModule::controls()
 {
-    return { { QStringLiteral("push-alarm"), [this](const ControlArgs &args) { return pushAlarm(args); } } };
+    return { { QStringLiteral("push-alarm"), [this](const ControlArgs &args) { return pushAlarm(args); } },
+        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return pictureAlarm(args, true); } },
+        { QStringLiteral("compare"),
+            [this](const ControlArgs &args) { return pictureAlarm(args, false); } } };
 }
 
 bool AlarmModule::sourceOf(const QString &uid, AlarmSource &source) const
@@ -193,44 +210,210 @@ QSet<int> AlarmModule::holdersOf(int deviceId) const
     return users;
 }
 
+QSet<int> AlarmModule::serverAlarmReceivers() const
+{
+    QSet<int> users;
+    QSqlQuery q = store().query(QStringLiteral("SELECT id FROM users"));
+    if (q.exec()) {
+        while (q.next()) {
+            if (store().userHasMenu(q.value(0).toInt(), menu::kLiveAlarm))
+                users.insert(q.value(0).toInt());
+        }
+    }
+    return users;
+}
+
+void AlarmModule::pushStored(const OstrelAlarmMessage &alarm, int deviceId)
+{
+    OstrelAlarmNotifyMessage notify;
+    // The pushed record carries the alarm's fields of the same names.
+    ostrel::recordFromJson(ostrel::recordToJson(alarm), notify.alarm_info, nullptr);
+    push(sessionsOfUsers(deviceId == 0 ? serverAlarmReceivers() : holdersOf(deviceId)), notify);
+}
+
 QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
 {
-    const QString uid = args.value(QStringLiteral("uid"));
+    const bool isServer = args.has(QStringLiteral("server"));
+    const QString uid = args.value(isServer ? QStringLiteral("server") : QStringLiteral("uid"));
     bool isTypeOk = true;
     bool isCountOk = true;
-    const int type = int(args.number(QStringLiteral("type"), 1, &isTypeOk));
+    bool isIntervalOk = true;
+    const int type = int(args.number(QStringLiteral("type"), isServer ? kServerAlarmType : 1, &isTypeOk));
     const int count = int(args.number(QStringLiteral("count"), 1, &isCountOk));
+    const int intervalMs = int(args.number(QStringLiteral("interval"), 0, &isIntervalOk));
     const QString time = args.value(
         QStringLiteral("time"), QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)));
-    if (uid.isEmpty() || !isTypeOk || !isCountOk || count < 1 || count > kMaxPushCount
-        || !isValidTime(time.toStdString()))
-        return failure(QStringLiteral("push-alarm needs --uid and takes --type, --count (1-1000) and --time "
-                                      "(yyyy-MM-dd HH:mm:ss)"));
+    // The thermal fields of a thermal camera's channel alarm.
+    bool isThermalOk = true;
+    const auto number = [&](const char *name) {
+        bool ok = true;
+        const double value = args.value(QLatin1String(name), QString::number(kUnset)).toDouble(&ok);
+        isThermalOk = isThermalOk && ok;
+        return value;
+    };
+    const double preset = number("preset");
+    const double area = number("area");
+    const double threshold = number("threshold");
+    const double maximum = number("max");
+    const double minimum = number("min");
+    if (uid.isEmpty() || (isServer && args.has(QStringLiteral("uid"))) || !isTypeOk || !isCountOk || count < 1
+        || count > kMaxPushCount || !isIntervalOk || intervalMs < 0 || intervalMs > kMaxIntervalMs
+        || !isThermalOk || !isValidTime(time.toStdString()))
+        return failure(
+            QStringLiteral("push-alarm needs --uid or --server and takes --type, --count (1-2000), "
+                           "--time (yyyy-MM-dd HH:mm:ss), --interval (0-60000 ms) and the numbers "
+                           "--preset, --area, --threshold, --max and --min"));
     AlarmSource source;
-    if (!sourceOf(uid, source))
+    if (isServer) {
+        source.device.name = uid;
+    } else if (!sourceOf(uid, source)) {
         return failure(QStringLiteral("push-alarm: no device or channel %1").arg(uid));
-    const QList<PlatformSession *> targets = sessionsOfUsers(holdersOf(source.device.id));
+    }
+    const int deviceId = isServer ? 0 : source.device.id;
+    const int receivers
+        = sessionsOfUsers(isServer ? serverAlarmReceivers() : holdersOf(source.device.id)).size();
     QJsonArray ids;
     for (int i = 0; i < count; ++i) {
         OstrelAlarmMessage alarm;
         alarm.set_uid(uid.toStdString());
-        alarm.set_device_type_code(source.device.typeId);
+        alarm.set_device_type_code(isServer ? 0 : source.device.typeId);
         alarm.set_rank_code(rankOfType(type));
         alarm.set_alarm_type_code(type);
         alarm.set_alarm_time(time.toStdString());
         alarm.set_device_name(source.device.name.toStdString());
         alarm.set_channel_name(source.channelName.toStdString());
+        alarm.set_preset_id(int(preset));
+        alarm.set_area_id(int(area));
+        alarm.set_temperature_threshold(float(threshold));
+        alarm.set_max_temperature(float(maximum));
+        alarm.set_min_temperature(float(minimum));
         QString why;
-        if (!insert(alarm, source.device.id, &why))
+        if (!insert(alarm, deviceId, &why))
             return failure(why);
         ids.append(alarm.get_id());
-        OstrelAlarmNotifyMessage notify;
-        // The pushed record carries the alarm's fields of the same names.
-        ostrel::recordFromJson(ostrel::recordToJson(alarm), notify.alarm_info, nullptr);
-        push(targets, notify);
+        if (i == 0 || intervalMs == 0) {
+            pushStored(alarm, deviceId);
+        } else {
+            // Paced: the receivers are those logged in when it is pushed.
+            QTimer::singleShot(
+                i * intervalMs, &engine(), [this, alarm, deviceId] { pushStored(alarm, deviceId); });
+        }
     }
     return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("ids"), ids },
-        { QStringLiteral("sent"), targets.size() } };
+        { QStringLiteral("sent"), receivers } };
+}
+
+QJsonObject AlarmModule::pictureAlarm(const ControlArgs &args, bool isOverTemperature)
+{
+    const QString command = isOverTemperature ? QStringLiteral("overtemp") : QStringLiteral("compare");
+    const QString channelUid = args.value(QStringLiteral("channel"));
+    bool isTemperatureOk = true;
+    bool isSimilarityOk = true;
+    bool isPersonOk = true;
+    const double temperature
+        = args.value(QStringLiteral("temperature"), QStringLiteral("37.8")).toDouble(&isTemperatureOk);
+    const double similarity
+        = args.value(QStringLiteral("similarity"), QStringLiteral("0.92")).toDouble(&isSimilarityOk);
+    const int personId = int(args.number(QStringLiteral("person"), 0, &isPersonOk));
+    const bool isStranger = args.has(QStringLiteral("stranger"));
+    ChannelRow channel;
+    if (!store().channelByUid(channelUid, channel) || !isTemperatureOk || !isSimilarityOk || !isPersonOk
+        || similarity < 0 || similarity > 1 || (isStranger && args.has(QStringLiteral("person")))
+        || (!isOverTemperature && args.has(QStringLiteral("temperature"))))
+        return failure(QStringLiteral("%1 needs --channel with a known channel uid and takes %2--similarity "
+                                      "(0-1), --person ID or --stranger, and --server-uid")
+                           .arg(command, isOverTemperature ? QStringLiteral("--temperature, ") : QString()));
+    QJsonObject person;
+    if (!isStranger) {
+        person = args.has(QStringLiteral("person")) ? AlarmPictures::person(store(), personId)
+                                                    : AlarmPictures::firstPerson(store());
+        if (person.isEmpty())
+            return failure(
+                QStringLiteral("%1: no person %2 in the face libraries").arg(command).arg(personId));
+    }
+    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    const QString serverUid
+        = args.value(QStringLiteral("server-uid"), servers.isEmpty() ? QString() : servers.firstKey());
+    AlarmSource source;
+    sourceOf(channelUid, source);
+
+    OstrelAlarmMessage alarm;
+    const int type = isOverTemperature ? kOverTemperatureType : kCompareType;
+    alarm.set_uid(channelUid.toStdString());
+    alarm.set_device_type_code(source.device.typeId);
+    alarm.set_rank_code(rankOfType(type));
+    alarm.set_alarm_type_code(type);
+    alarm.set_alarm_time(QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)).toStdString());
+    alarm.set_device_name(source.device.name.toStdString());
+    alarm.set_channel_name(source.channelName.toStdString());
+    if (isOverTemperature)
+        alarm.set_max_temperature(float(temperature));
+    QString why;
+    if (!insert(alarm, source.device.id, &why))
+        return failure(why);
+
+    // An unknown server keeps no pictures: the client cannot reach it.
+    const QString snapshot = AlarmPictures::snapshotName(alarm.get_id());
+    const QString picture = isStranger ? QString() : AlarmPictures::personName(alarm.get_id());
+    if (servers.contains(serverUid)) {
+        const QString filesDir = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(serverUid);
+        if (!AlarmPictures::write(filesDir, snapshot, source.channelName, alarm.get_id(), &why)
+            || (!picture.isEmpty()
+                && !AlarmPictures::write(filesDir, picture,
+                    person.value(QLatin1String("person_name")).toString(),
+                    person.value(QLatin1String("person_id")).toInt(), &why)))
+            return failure(QStringLiteral("%1: %2").arg(command, why));
+    }
+    QJsonObject row = person;
+    row.insert(QStringLiteral("server_uid"), serverUid);
+    row.insert(QStringLiteral("alarm"), ostrel::recordToJson(alarm));
+    row.insert(QStringLiteral("person_picture_url"), picture);
+    row.insert(QStringLiteral("snap_picture_url"), snapshot);
+    row.insert(QStringLiteral("similarity"), similarity);
+    QSqlQuery rowInsert = store().query(isOverTemperature
+            ? QStringLiteral("INSERT INTO overtemperature_alarms(alarm_time, record, alarm_id, in_records) "
+                             "VALUES(?, ?, ?, 1)")
+            : QStringLiteral(
+                "INSERT INTO snapshots_compare_alarms(alarm_time, record, alarm_id) VALUES(?, ?, ?)"));
+    if (isOverTemperature)
+        row.insert(QStringLiteral("measured_temperature"), temperature);
+    rowInsert.addBindValue(QString::fromStdString(alarm.get_alarm_time()));
+    rowInsert.addBindValue(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    rowInsert.addBindValue(alarm.get_id());
+    if (!rowInsert.exec())
+        return failure(QStringLiteral("%1: %2").arg(command, rowInsert.lastError().text()));
+
+    if (isOverTemperature) {
+        // What the analysis server reports: a body-temperature measure over
+        // its limit that raised an alarm, naming the stored alarm.
+        OstrelCompareNotifyInfo compare;
+        compare.id = alarm.get_id();
+        compare.channel_uid = channelUid.toStdString();
+        compare.time = alarm.get_alarm_time();
+        compare.url = snapshot.toStdString();
+        compare.compare_type = 1;
+        compare.similarity = float(similarity);
+        compare.person_name = person.value(QLatin1String("person_name")).toString().toStdString();
+        OstrelSnapTargetSource &target = compare.source;
+        target.device_uid = source.device.uid.toStdString();
+        target.channel_uid = compare.channel_uid;
+        target.snap_time = compare.time;
+        target.snap_url = compare.url;
+        target.target_type = 1;
+        target.measure_kind = 0;
+        target.temperature = qRound(temperature * 10);
+        target.over_limit_flags = { 1, 0, 0, 0 };
+        target.alarm_flags = { 1, 0 };
+        target.alarm_id = alarm.get_id();
+        OstrelCompareNotifyWrapperMessage notify;
+        notify.compares.push_back(compare);
+        push(sessionsOfUsers(holdersOf(source.device.id)), notify);
+    } else {
+        pushStored(alarm, source.device.id);
+    }
+    return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("id"), alarm.get_id() },
+        { QStringLiteral("server_uid"), serverUid }, { QStringLiteral("snapshot"), snapshot },
+        { QStringLiteral("person"), picture } };
 }
 
 int AlarmModule::search(
@@ -284,7 +467,8 @@ int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, 
             return -3201;
         QSqlQuery q = store().query(QStringLiteral("SELECT device_id FROM alarm_records WHERE id = ?"));
         q.addBindValue(alarm.get_id());
-        if (q.exec() && q.next() && !holdersOf(q.value(0).toInt()).contains(context.userId))
+        if (q.exec() && q.next() && q.value(0).toInt() != 0
+            && !holdersOf(q.value(0).toInt()).contains(context.userId))
             return -6047;
     }
     const QString now = engine().now().toString(QLatin1String(kTimeFormat));

@@ -14,6 +14,13 @@ namespace demo {
 // channel name), time, processing state (-99999 for all) and ids, and
 // processed (status, accepter, accept time, note).
 //
+// Server alarms ("push-alarm --server U") are stored with device id 0 and
+// pushed to the users holding the real-time alarm page. "overtemp" and
+// "compare" store an over-temperature (type 2029) or comparison (type 5)
+// alarm of a channel together with its row (OverTemperatureModule's
+// overtemperature_alarms, SnapshotsModule's snapshots_compare_alarms) and its
+// pictures on an analysis server (AlarmPictures).
+//
 // alarm_records keeps one row per alarm with its device id and its time
 // as "yyyy-MM-dd HH:mm:ss" (local time), so other areas may count alarms
 // per device and per period from it.
@@ -31,9 +38,19 @@ public:
 private:
     int search(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int process(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
-    // "push-alarm --uid U [--type CODE] [--count N] [--time T]": U is a
-    // device or channel uid.
+    // "push-alarm (--uid U | --server U) [--type CODE] [--count N] [--time T]
+    // [--interval MS] [--preset P --area A --threshold X --max X --min X]":
+    // U is a device or channel uid, or a server's; with --interval the
+    // alarms after the first are pushed MS apart.
     QJsonObject pushAlarm(const ControlArgs &args);
+    // Pushes one stored alarm to its receivers as they are now.
+    void pushStored(const OstrelAlarmMessage &alarm, int deviceId);
+    // "overtemp --channel U [--temperature T] [--similarity S] [--person ID |
+    // --stranger] [--server-uid X]" and "compare" (the same without
+    // --temperature).
+    QJsonObject pictureAlarm(const ControlArgs &args, bool isOverTemperature);
+    // The users who receive server alarms: those holding the real-time page.
+    QSet<int> serverAlarmReceivers() const;
 
     // The device an alarm's uid names (a device, or a channel and its
     // device), with the channel's name when it is a channel.

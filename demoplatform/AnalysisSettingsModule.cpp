@@ -140,10 +140,29 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
             }),
         typedHandler<OstrelTestMailConnectivityRequestMessage, OstrelTestMailConnectivityResponseMessage>(
             alarms,
-            [](const auto &request, auto &, const auto &) {
+            // The exchange itself succeeds; `result` is the mail server's
+            // verdict: -1 incomplete, -6025 a host of 192.0.2.0/24 (never
+            // reached), -6535 the password "wrong" (login refused), else 0
+            // with -1 for each recipient whose address holds "fail".
+            [](const auto &request, auto &answer, const auto &) {
                 const bool isComplete
                     = !request.smtp_host.empty() && !request.sender.empty() && !request.recipients.empty();
-                return isComplete ? 0 : kInvalidParam;
+                if (!isComplete) {
+                    answer.result = -1;
+                } else if (QString::fromStdString(request.smtp_host).startsWith(QLatin1String("192.0.2."))) {
+                    answer.result = -6025;
+                } else if (request.password == "wrong") {
+                    answer.result = -6535;
+                } else {
+                    answer.result = 0;
+                    for (const std::string &address : request.recipients) {
+                        OstrelMailRecipientResult sent;
+                        sent.code = QString::fromStdString(address).contains(QLatin1String("fail")) ? -1 : 0;
+                        sent.address = address;
+                        answer.recipient_results.push_back(sent);
+                    }
+                }
+                return 0;
             }),
     };
 }

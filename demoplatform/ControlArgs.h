@@ -8,7 +8,7 @@ namespace demo {
 
 // A control command as typed after "ctl": the command word, then options
 // "--name value" and the value-less flags (--never, --clear, --all, --stall,
-// --repeat, --after-stop, --code-in-answer, --busy).
+// --repeat, --after-stop, --code-in-answer, --busy, --stranger).
 class ControlArgs
 {
 public:

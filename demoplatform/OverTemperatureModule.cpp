@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
+constexpr int kUnset = -99999;
+const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// A stored row as the platform lists it. The fixture's rows are bare
+// alarms: their measured temperature is the alarm's maximum.
+QJsonObject listedRow(const QJsonObject &stored)
+{
+    if (stored.contains(QLatin1String("alarm")))
+        return stored;
+    return { { QStringLiteral("alarm"), stored },
+        { QStringLiteral("measured_temperature"), stored.value(QLatin1String("max_temperature")) } };
+}
 
 } // namespace
 
@@ -29,8 +41,11 @@ bool OverTemperatureModule::createTables(QString *errorText)
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS overtemperature_reasons(id INTEGER PRIMARY KEY, "
                          "text TEXT NOT NULL)"),
+            // alarm_id: the alarm's id (the fixture's rows: their own id);
+            // in_records: 1 when the alarm also lies in alarm_records.
             QStringLiteral("CREATE TABLE IF NOT EXISTS overtemperature_alarms(id INTEGER PRIMARY KEY, "
-                           "alarm_time TEXT NOT NULL, record TEXT NOT NULL)") },
+                           "alarm_time TEXT NOT NULL, record TEXT NOT NULL, alarm_id INTEGER, "
+                           "in_records INTEGER NOT NULL DEFAULT 0)") },
         errorText);
 }
 
@@ -47,11 +62,12 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
     }
     for (const QJsonValue &v : own.value(QLatin1String("alarms")).toArray()) {
         const QJsonObject alarm = v.toObject();
-        QSqlQuery q = store().query(
-            QStringLiteral("INSERT INTO overtemperature_alarms(id, alarm_time, record) VALUES(?, ?, ?)"));
+        QSqlQuery q = store().query(QStringLiteral(
+            "INSERT INTO overtemperature_alarms(id, alarm_time, record, alarm_id) VALUES(?, ?, ?, ?)"));
         q.addBindValue(alarm.value(QLatin1String("id")).toInt());
         q.addBindValue(alarm.value(QLatin1String("alarm_time")).toString());
         q.addBindValue(compactJson(alarm));
+        q.addBindValue(alarm.value(QLatin1String("id")).toInt());
         ok = ok && q.exec();
     }
     if (!ok && errorText)
@@ -62,6 +78,9 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
 QVector<HandlerEntry> OverTemperatureModule::handlers()
 {
     const AccessRule thermal = AccessRule::menu(menu::kOverTemperature);
+    // The real-time, search and over-temperature pages list and process.
+    const AccessRule alarmPages
+        = AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kOverTemperature });
     return {
         typedHandler<OstrelGetOverTemperatureReasonRequestMessage,
             OstrelGetOverTemperatureReasonResponseMessage>(AccessRule::anyUser(),
@@ -96,49 +115,78 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelGetOverTemperatureAlarmRequestMessage,
-            OstrelGetOverTemperatureAlarmResponseMessage>(thermal,
+            OstrelGetOverTemperatureAlarmResponseMessage>(alarmPages,
             [this](const auto &request, auto &answer, const auto &) {
                 QSqlQuery q = store().query(
                     QStringLiteral("SELECT record FROM overtemperature_alarms WHERE "
                                    "(? = '' OR alarm_time >= ?) AND (? = '' OR alarm_time <= ?) "
-                                   "ORDER BY alarm_time, id"));
+                                   "AND (? = -99999 OR alarm_id = ?) ORDER BY alarm_time, id"));
                 for (const std::string &bound :
                     { request.start_time, request.start_time, request.end_time, request.end_time })
                     q.addBindValue(QString::fromStdString(bound));
+                q.addBindValue(request.alarm_id);
+                q.addBindValue(request.alarm_id);
                 q.exec();
-                std::vector<OstrelAlarmMessage> alarms;
+                std::vector<OstrelQueryOverTemperatureAlarm> rows;
                 while (q.next()) {
-                    OstrelAlarmMessage alarm;
+                    OstrelQueryOverTemperatureAlarm row;
                     ostrel::WireError error;
-                    if (ostrel::recordFromJson(jsonObjectOf(q.value(0)), alarm, &error))
-                        alarms.push_back(alarm);
+                    if (!ostrel::recordFromJson(listedRow(jsonObjectOf(q.value(0))), row, &error))
+                        continue;
+                    if (request.process_state != kUnset
+                        && row.get_alarm().get_status() != request.process_state)
+                        continue;
+                    if (request.person_group_id != kUnset
+                        && row.get_person_group_id() != request.person_group_id)
+                        continue;
+                    rows.push_back(row);
                 }
-                answer.alarms = pageOf(alarms, request, answer);
+                answer.alarms = pageOf(rows, request, answer);
                 return 0;
             }),
+        // Stores status, note, actual temperature, confirmation and reason;
+        // the processor is the session's user, the time the platform's.
         typedHandler<OstrelSetOverTemperatureAlarmRequestMessage,
-            OstrelSetOverTemperatureAlarmResponseMessage>(AccessRule::menu(menu::kAlarmProcess),
+            OstrelSetOverTemperatureAlarmResponseMessage>(alarmPages,
             [this](const auto &request, auto &, const RequestContext &context) {
                 OstrelProcessedOverTemperatureAlarmNotifyMessage processed;
+                const QString now = engine().now().toString(QLatin1String(kTimeFormat));
                 for (const OstrelProcessOverTemperatureAlarm &step : request.getListAlarmMessage()) {
-                    QSqlQuery read = store().query(
-                        QStringLiteral("SELECT record FROM overtemperature_alarms WHERE id = ?"));
+                    QSqlQuery read = store().query(QStringLiteral(
+                        "SELECT record, in_records FROM overtemperature_alarms WHERE alarm_id = ?"));
                     read.addBindValue(step.get_alarm_id());
                     if (!read.exec() || !read.next())
                         return kNoData;
-                    QJsonObject alarm = jsonObjectOf(read.value(0));
+                    QJsonObject row = listedRow(jsonObjectOf(read.value(0)));
+                    const bool isInRecords = read.value(1).toInt() == 1;
                     read.finish();
+                    QJsonObject alarm = row.value(QLatin1String("alarm")).toObject();
                     alarm.insert(QStringLiteral("status"), step.get_process_state());
                     alarm.insert(QStringLiteral("note"), QString::fromStdString(step.get_note()));
-                    // The session's user, at the platform's time.
                     alarm.insert(QStringLiteral("accepter"), context.userName);
-                    alarm.insert(QStringLiteral("accept_time"),
-                        engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                    alarm.insert(QStringLiteral("occupier"), context.userName);
+                    alarm.insert(QStringLiteral("accept_time"), now);
+                    row.insert(QStringLiteral("alarm"), alarm);
+                    row.insert(QStringLiteral("actual_temperature"), double(step.get_actual_temperature()));
+                    row.insert(QStringLiteral("confirmation"), step.get_confirmation());
+                    row.insert(QStringLiteral("reason_id"), step.get_reason_id());
                     QSqlQuery write = store().query(
-                        QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE id = ?"));
-                    write.addBindValue(compactJson(alarm));
+                        QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE alarm_id = ?"));
+                    write.addBindValue(compactJson(row));
                     write.addBindValue(step.get_alarm_id());
                     write.exec();
+                    if (isInRecords) {
+                        // A later alarm search shows the processing too.
+                        QSqlQuery search
+                            = store().query(QStringLiteral("UPDATE alarm_records SET status = ?, accepter = "
+                                                           "?, occupier = ?, accept_time = ?, "
+                                                           "note = ? WHERE id = ?"));
+                        for (const QVariant &v :
+                            QVariantList { step.get_process_state(), context.userName, context.userName, now,
+                                QString::fromStdString(step.get_note()), step.get_alarm_id() })
+                            search.addBindValue(v);
+                        search.exec();
+                    }
                     processed.alarm_ids.push_back(step.get_alarm_id());
                 }
                 // Operators only: analysis-server sessions are logged in too.

@@ -51,7 +51,12 @@ bool SnapshotsModule::createTables(QString *errorText)
                            "record TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_compare_params(id INTEGER PRIMARY KEY, "
                            "user_id INTEGER NOT NULL, server_uid TEXT NOT NULL, "
-                           "channel_uid TEXT NOT NULL, record TEXT NOT NULL)") },
+                           "channel_uid TEXT NOT NULL, record TEXT NOT NULL)"),
+            // Comparison alarms stored by AlarmModule ("ctl compare"): one
+            // OstrelQueryCompareAlarm each, by the alarm's id.
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS snapshots_compare_alarms(alarm_id INTEGER PRIMARY KEY, "
+                "alarm_time TEXT NOT NULL, record TEXT NOT NULL)") },
         errorText);
 }
 
@@ -292,10 +297,47 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
         return 0;
     };
     return {
+        // The comparison alarms: those stored with their alarm, then the
+        // comparison results of the fixture, each as a row whose alarm is
+        // the result (id, channel, time); by alarm id when one is given.
         typedHandler<OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage>(alarms,
-            [comparePage](const auto &request, auto &answer, const auto &) {
-                return comparePage(0, request, answer, QString(), QStringList(),
-                    QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
+            [this](const auto &request, auto &answer, const auto &) {
+                std::vector<OstrelQueryCompareAlarm> rows;
+                QSqlQuery stored = store().query(QStringLiteral(
+                    "SELECT record FROM snapshots_compare_alarms WHERE (? = -99999 OR alarm_id = ?) "
+                    "AND (? = '' OR alarm_time >= ?) AND (? = '' OR alarm_time <= ?) ORDER BY alarm_time, "
+                    "alarm_id"));
+                for (const QVariant &v : QVariantList { request.alarm_id, request.alarm_id,
+                         QString::fromStdString(request.start_time),
+                         QString::fromStdString(request.start_time), QString::fromStdString(request.end_time),
+                         QString::fromStdString(request.end_time) })
+                    stored.addBindValue(v);
+                stored.exec();
+                while (stored.next()) {
+                    OstrelQueryCompareAlarm row;
+                    ostrel::WireError error;
+                    if (ostrel::recordFromJson(jsonObjectOf(stored.value(0)), row, &error))
+                        rows.push_back(row);
+                }
+                if (request.alarm_id == -99999) {
+                    const QList<int> types(request.alarm_types.begin(), request.alarm_types.end());
+                    for (const QJsonObject &result : compares(0, QString::fromStdString(request.start_time),
+                             QString::fromStdString(request.end_time), types, QString(), QStringList())) {
+                        OstrelAlarmMessage alarm;
+                        alarm.set_id(result.value(QLatin1String("id")).toInt());
+                        alarm.set_uid(result.value(QLatin1String("channel_uid")).toString().toStdString());
+                        alarm.set_alarm_time(result.value(QLatin1String("time")).toString().toStdString());
+                        OstrelQueryCompareAlarm row;
+                        row.set_alarm(alarm);
+                        row.set_person_name(
+                            result.value(QLatin1String("person_name")).toString().toStdString());
+                        row.set_snap_picture_url(result.value(QLatin1String("url")).toString().toStdString());
+                        row.set_similarity(float(result.value(QLatin1String("similarity")).toDouble()));
+                        rows.push_back(row);
+                    }
+                }
+                answer.compares = pageOf(rows, request, answer);
+                return 0;
             }),
         typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>(
             alarms,

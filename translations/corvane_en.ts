@@ -1371,6 +1371,117 @@
     </message>
 </context>
 <context>
+    <name>EmailStrategyWidget</name>
+    <message>
+        <source>TK_StrategyName</source>
+        <translation>Strategy name</translation>
+    </message>
+    <message>
+        <source>TK_SmtpAddress</source>
+        <translation>SMTP server</translation>
+    </message>
+    <message>
+        <source>TK_SmtpProt</source>
+        <translation>SMTP port</translation>
+    </message>
+    <message>
+        <source>TK_UserName</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>TK_Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>TK_SendPeople</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>TK_EmailQuality</source>
+        <translation>Picture quality</translation>
+    </message>
+    <message>
+        <source>TK_TranMode</source>
+        <translation>Transport security</translation>
+    </message>
+    <message>
+        <source>TK_ParamError</source>
+        <translation>Parameter error</translation>
+    </message>
+    <message>
+        <source>TK_InitMailError</source>
+        <translation>The mail server cannot be reached</translation>
+    </message>
+    <message>
+        <source>TK_LoginMailError</source>
+        <translation>The mail server refused the login</translation>
+    </message>
+    <message>
+        <source>TK_Recipient</source>
+        <translation>Recipient </translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_EmailTest</source>
+        <translation>Test mail</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>TK_High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>TK_Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>TK_Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>TK_NoPassword</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>TK_SSL</source>
+        <translation>SSL</translation>
+    </message>
+    <message>
+        <source>TK_STARTTLS</source>
+        <translation>STARTTLS</translation>
+    </message>
+    <message>
+        <source>TK_DevPortInvalidate</source>
+        <translation>Port must be 1 to 65535</translation>
+    </message>
+    <message>
+        <source>TK_RecipientNoEmpty</source>
+        <translation>Enter at least one recipient</translation>
+    </message>
+    <message>
+        <source>TK_MailAddSuccess</source>
+        <translation>Strategy added</translation>
+    </message>
+    <message>
+        <source>TK_MailModifySuccess</source>
+        <translation>Strategy saved</translation>
+    </message>
+    <message>
+        <source>TK_MailTestSuccess</source>
+        <translation>Test mail sent. </translation>
+    </message>
+    <message>
+        <source>TK_SendFail</source>
+        <translation> not delivered</translation>
+    </message>
+</context>
+<context>
     <name>FaceCompareInfoDlg</name>
     <message>
         <source>TK_Similarity</source>
@@ -1818,6 +1929,21 @@
     <message>
         <source>TK_ChannelNameModifFailed</source>
         <translation>The channel name could not be changed</translation>
+    </message>
+</context>
+<context>
+    <name>FormEmailStrategy</name>
+    <message>
+        <source>TK_FaceStrategy</source>
+        <translation>Strategy</translation>
+    </message>
+    <message>
+        <source>TK_AddStrategy</source>
+        <translation>Add strategy</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>Deleted</translation>
     </message>
 </context>
 <context>
@@ -2533,6 +2659,34 @@
     <message>
         <source>TK_ProceeSuccess</source>
         <translation>Processed</translation>
+    </message>
+    <message>
+        <source>TK_GetFailed</source>
+        <translation>Loading failed</translation>
+    </message>
+    <message>
+        <source>TK_DownloadFailed</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>TK_ConnectYXAFaile! </source>
+        <translation>Cannot connect to the analysis server! </translation>
+    </message>
+    <message>
+        <source>TK_unregistered</source>
+        <translation>Not registered</translation>
+    </message>
+    <message>
+        <source>TK_Male</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>TK_female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>Unknown</translation>
     </message>
 </context>
 <context>
@@ -5576,6 +5730,30 @@
     <message>
         <source>TK_NoSelectItem</source>
         <translation>Nothing selected</translation>
+    </message>
+    <message>
+        <source>TK_AlarmServerOffline</source>
+        <translation>Server offline</translation>
+    </message>
+    <message>
+        <source>TK_AlarmBodyTemperature</source>
+        <translation>Body temperature</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalHigh</source>
+        <translation>Temperature high</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalLow</source>
+        <translation>Temperature low</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalRise</source>
+        <translation>Temperature rise</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalDifference</source>
+        <translation>Temperature difference</translation>
     </message>
 </context>
 <context>

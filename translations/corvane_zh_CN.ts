@@ -1371,6 +1371,117 @@
     </message>
 </context>
 <context>
+    <name>EmailStrategyWidget</name>
+    <message>
+        <source>TK_StrategyName</source>
+        <translation>策略名称</translation>
+    </message>
+    <message>
+        <source>TK_SmtpAddress</source>
+        <translation>SMTP服务器</translation>
+    </message>
+    <message>
+        <source>TK_SmtpProt</source>
+        <translation>SMTP端口</translation>
+    </message>
+    <message>
+        <source>TK_UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>TK_Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>TK_SendPeople</source>
+        <translation>发件人</translation>
+    </message>
+    <message>
+        <source>TK_EmailQuality</source>
+        <translation>图片质量</translation>
+    </message>
+    <message>
+        <source>TK_TranMode</source>
+        <translation>传输加密</translation>
+    </message>
+    <message>
+        <source>TK_ParamError</source>
+        <translation>参数错误</translation>
+    </message>
+    <message>
+        <source>TK_InitMailError</source>
+        <translation>无法连接邮件服务器</translation>
+    </message>
+    <message>
+        <source>TK_LoginMailError</source>
+        <translation>邮件服务器登录失败</translation>
+    </message>
+    <message>
+        <source>TK_Recipient</source>
+        <translation>收件人</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>TK_EmailTest</source>
+        <translation>邮件测试</translation>
+    </message>
+    <message>
+        <source>TK_Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>TK_High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>TK_Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>TK_Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>TK_NoPassword</source>
+        <translation>不加密</translation>
+    </message>
+    <message>
+        <source>TK_SSL</source>
+        <translation>SSL</translation>
+    </message>
+    <message>
+        <source>TK_STARTTLS</source>
+        <translation>STARTTLS</translation>
+    </message>
+    <message>
+        <source>TK_DevPortInvalidate</source>
+        <translation>端口应为1到65535</translation>
+    </message>
+    <message>
+        <source>TK_RecipientNoEmpty</source>
+        <translation>收件人不能为空</translation>
+    </message>
+    <message>
+        <source>TK_MailAddSuccess</source>
+        <translation>策略添加成功</translation>
+    </message>
+    <message>
+        <source>TK_MailModifySuccess</source>
+        <translation>策略修改成功</translation>
+    </message>
+    <message>
+        <source>TK_MailTestSuccess</source>
+        <translation>测试邮件已发送。</translation>
+    </message>
+    <message>
+        <source>TK_SendFail</source>
+        <translation>发送失败</translation>
+    </message>
+</context>
+<context>
     <name>FaceCompareInfoDlg</name>
     <message>
         <source>TK_Similarity</source>
@@ -1818,6 +1929,21 @@
     <message>
         <source>TK_ChannelNameModifFailed</source>
         <translation>通道名称修改失败</translation>
+    </message>
+</context>
+<context>
+    <name>FormEmailStrategy</name>
+    <message>
+        <source>TK_FaceStrategy</source>
+        <translation>策略</translation>
+    </message>
+    <message>
+        <source>TK_AddStrategy</source>
+        <translation>添加策略</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>删除成功</translation>
     </message>
 </context>
 <context>
@@ -2533,6 +2659,34 @@
     <message>
         <source>TK_ProceeSuccess</source>
         <translation>处理成功</translation>
+    </message>
+    <message>
+        <source>TK_GetFailed</source>
+        <translation>获取失败</translation>
+    </message>
+    <message>
+        <source>TK_DownloadFailed</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>TK_ConnectYXAFaile! </source>
+        <translation>连接分析服务器失败！</translation>
+    </message>
+    <message>
+        <source>TK_unregistered</source>
+        <translation>未注册</translation>
+    </message>
+    <message>
+        <source>TK_Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>TK_female</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>TK_Unknown</source>
+        <translation>未知</translation>
     </message>
 </context>
 <context>
@@ -5576,6 +5730,30 @@
     <message>
         <source>TK_NoSelectItem</source>
         <translation>未选择任何项</translation>
+    </message>
+    <message>
+        <source>TK_AlarmServerOffline</source>
+        <translation>服务器离线</translation>
+    </message>
+    <message>
+        <source>TK_AlarmBodyTemperature</source>
+        <translation>体温超标</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalHigh</source>
+        <translation>高温报警</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalLow</source>
+        <translation>低温报警</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalRise</source>
+        <translation>温升报警</translation>
+    </message>
+    <message>
+        <source>TK_AlarmThermalDifference</source>
+        <translation>温差报警</translation>
     </message>
 </context>
 <context>

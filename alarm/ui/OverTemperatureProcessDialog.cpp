@@ -1,10 +1,16 @@
 #include "OverTemperatureProcessDialog.h"
 
+#include "AlarmPicturePage.h"
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
+#include "FileTransStateChangedEvent.h"
 #include "InputValidators.h"
+#include "KPTClientAIManager.h"
+#include "KPTClientFileTranser.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
+#include "NeighbourRegistry.h"
+#include "Piclab.h"
 #include "StyleType.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -29,6 +35,11 @@ namespace {
 
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 constexpr int kCountdownSeconds = 5;
+constexpr int kOpenDialogCountdownSeconds = 60;
+constexpr int kUnset = -99999;
+// The no-data picture: present among the resources, so the transfer
+// service finds it there and fetches nothing.
+const char kNoDataPicture[] = ":/images/default/ai/image_nodate.png";
 
 struct DialogTypeLook {
     const char *title;
@@ -95,8 +106,10 @@ void OverTemperatureProcessDialog::buildForm()
     m_stackedWidget = new QStackedWidget(this);
     m_stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
     m_stackedWidget->setMaximumHeight(280);
-    for (int page = 0; page < 2; ++page)
-        m_stackedWidget->addWidget(new QWidget(m_stackedWidget));
+    m_temperaturePage = new AlarmPicturePage(true, m_stackedWidget);
+    m_stackedWidget->addWidget(m_temperaturePage);
+    m_comparisonPage = new AlarmPicturePage(false, m_stackedWidget);
+    m_stackedWidget->addWidget(m_comparisonPage);
     auto *video = new QWidget(m_stackedWidget);
     auto *videoColumn = new QVBoxLayout(video);
     auto *videoArea = new QWidget(video);
@@ -136,7 +149,15 @@ void OverTemperatureProcessDialog::buildForm()
     form->addRow(m_labelTemperatureConfim, m_comboBoxConfirm);
     m_labelTempertureReson = label("labelTempertureReson", nullptr);
     m_comboBoxReason = combo("comboBoxReason", 214);
-    form->addRow(m_labelTempertureReson, m_comboBoxReason);
+    m_pushButtonAddType = new QPushButton(this);
+    m_pushButtonAddType->setObjectName(QStringLiteral("pushButtonAddType"));
+    m_pushButtonAddType->setFixedSize(30, 30);
+    m_pushButtonAddType->setIcon(QIcon(QStringLiteral(":/images/default/ai/tag_16.png")));
+    setWidgetStyle(m_pushButtonAddType, ButtonLight);
+    auto *reasonRow = new QHBoxLayout;
+    reasonRow->addWidget(m_comboBoxReason);
+    reasonRow->addWidget(m_pushButtonAddType);
+    form->addRow(m_labelTempertureReson, reasonRow);
     m_labelCompareConfim = label("labelCompareConfim", nullptr);
     m_comboBoxComPare = combo("comboBoxComPare", 250);
     form->addRow(m_labelCompareConfim, m_comboBoxComPare);
@@ -183,10 +204,10 @@ void OverTemperatureProcessDialog::buildForm()
         &OverTemperatureProcessDialog::on_pushButtonNextAlarm_clicked);
     connect(m_checkBoxOpenDialog, &QCheckBox::toggled, this,
         &OverTemperatureProcessDialog::on_checkBoxOpenDialog_toggled);
-    connect(m_comboBoxConfirm, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        m_comboBoxReason->setVisible(index == 1);
-        m_labelTempertureReson->setVisible(index == 1);
-    });
+    connect(m_comboBoxConfirm, QOverload<int>::of(&QComboBox::activated), this,
+        &OverTemperatureProcessDialog::on_comboBoxConfirm_activated);
+    connect(m_pushButtonAddType, &QPushButton::clicked, this,
+        &OverTemperatureProcessDialog::on_pushButtonAddType_clicked);
 }
 
 void OverTemperatureProcessDialog::initForm()
@@ -202,6 +223,8 @@ void OverTemperatureProcessDialog::initForm()
     initTranslation();
     setDialogType(m_dialogType, QString());
     refreshNavigation();
+    connect(KptClient::getInstance(), &KptClient::signalOverTmpReasonChanged, this,
+        &OverTemperatureProcessDialog::getOverTempType);
 }
 
 void OverTemperatureProcessDialog::initTranslation()
@@ -229,6 +252,7 @@ void OverTemperatureProcessDialog::loadComboxInfo()
     m_comboBoxConfirm->clear();
     m_comboBoxConfirm->addItem(tr("TK_MisInformation"), 1);
     m_comboBoxConfirm->addItem(tr("TK_OverTmpe"), 2);
+    getOverTempType();
     m_comboBoxComPare->clear();
     m_comboBoxAlarm->clear();
     for (const OstrelAlarmRank &rank : KptClient::getInstance()->getAlarmRankList()) {
@@ -236,6 +260,15 @@ void OverTemperatureProcessDialog::loadComboxInfo()
         m_comboBoxComPare->addItem(name, rank.get_rank_code());
         m_comboBoxAlarm->addItem(name, rank.get_rank_code());
     }
+}
+
+void OverTemperatureProcessDialog::getOverTempType()
+{
+    m_comboBoxReason->clear();
+    QVector<Node> reasons;
+    KptClient::getInstance()->getOverTmpReasonList(reasons);
+    for (const Node &reason : reasons)
+        m_comboBoxReason->addItem(reason.name, reason.id);
 }
 
 void OverTemperatureProcessDialog::setDialogType(int type, const QString &title)
@@ -251,6 +284,8 @@ void OverTemperatureProcessDialog::setDialogType(int type, const QString &title)
     for (QWidget *w : std::initializer_list<QWidget *> { m_labelRealTemperature, m_lineEditTemerature,
              m_labelTemperatureConfim, m_comboBoxConfirm, m_labelTempertureReson, m_comboBoxReason })
         w->setVisible(isTemperature);
+    m_pushButtonAddType->setVisible(
+        isTemperature && NeighbourRegistry::hasNeighbour(QLatin1String(kReasonEditor)));
     m_labelCompareConfim->setVisible(type == 1);
     m_comboBoxComPare->setVisible(type == 1);
     m_labelAlarmComfim->setVisible(type == 2 || type == 3);
@@ -336,6 +371,10 @@ void OverTemperatureProcessDialog::loadAlarmInfo()
 {
     if (m_pending.isEmpty()) {
         qDebug() << "OverTemperatureProcessDialog::doAfterWidgetShow  Alarmlist is empty";
+        if (!m_snapshots.isEmpty()) {
+            setDialogType(0, QString());
+            loadTemperatureInfo();
+        }
         refreshNavigation();
         return;
     }
@@ -354,8 +393,15 @@ void OverTemperatureProcessDialog::loadAlarmInfo()
         setDialogType(2, tr("TK_ChannelAlarm"));
         loadChannelInfo();
         break;
+    case 4:
+        setDialogType(1, QString());
+        loadComparisonInfo();
+        break;
+    case 5:
+        setDialogType(0, QString());
+        loadTemperatureInfo();
+        break;
     default:
-        // Comparison and over-temperature alarms have no page here yet.
         break;
     }
     refreshNavigation();
@@ -542,12 +588,12 @@ void OverTemperatureProcessDialog::on_pushButtonConfirm_clicked()
                     : tr("TK_InvalidTempFormat"));
             return;
         }
-        // Over-temperature alarms are processed on their own page, which is
-        // not part of this program yet.
-        return;
     }
     setButtonsEnabled(false);
-    processRealTimeAlarm();
+    if (m_dialogType == 0)
+        processTemperatureAlarm();
+    else
+        processRealTimeAlarm();
     setButtonsEnabled(true);
 }
 
@@ -596,6 +642,8 @@ void OverTemperatureProcessDialog::processCompleted()
     refreshNavigation();
     m_textEditNote->clear();
     if (m_pending.isEmpty()) {
+        if (m_dialogType == 0)
+            emit signalProcessFinished({ m_snapshot });
         emit signalAlarmFinished();
         closeDialog();
         return;
@@ -630,4 +678,359 @@ void OverTemperatureProcessDialog::on_checkBoxOpenDialog_toggled(bool isChecked)
     AppConfigAlarm config = AppConfigHelper::getInstance()->getAlarmConfig();
     config.OpenDialog = isChecked;
     AppConfigHelper::getInstance()->setAlarmConfig(config);
+}
+
+// --- Over-temperature and comparison pages -----------------------------------
+
+namespace {
+
+// Queues the row's two pictures (snapshot, then the person's library
+// picture or the no-data picture for a stranger) and points the row at
+// their local copies. Both row kinds share these fields.
+template <typename Row> QList<QPair<QString, QString>> queuePictures(Row &row)
+{
+    QList<QPair<QString, QString>> files;
+    const QString snapshotUrl = text(row.get_snap_picture_url());
+    const QString snapshot = KPTClientAIManager::getFlatLocalPicPath(snapshotUrl);
+    files.append({ snapshot, snapshotUrl });
+    row.set_snap_picture_url(snapshot.toStdString());
+    const QString personUrl = text(row.get_person_picture_url());
+    QString person = QLatin1String(kNoDataPicture);
+    QString remote = person;
+    if (!personUrl.isEmpty() && row.get_person_id() > 0) {
+        person = KPTClientAIManager::getFlatLocalPicPath(personUrl);
+        remote = personUrl;
+    } else {
+        row.set_similarity(0);
+    }
+    files.append({ person, remote });
+    row.set_person_picture_url(person.toStdString());
+    return files;
+}
+
+// The clock time of an alarm time text: its last 8 characters.
+QString clockTime(const OstrelAlarmMessage &alarm)
+{
+    return text(alarm.get_alarm_time()).right(8);
+}
+
+} // namespace
+
+void OverTemperatureProcessDialog::openDialog(const OstrelSnapTargetSource &snapshot, bool showCountdown)
+{
+    qDebug() << "openDialog";
+    qDebug() << "OverTemperatureProcessDialog" << snapshot.alarm_id << text(snapshot.snap_url) << "time"
+             << text(snapshot.snap_time);
+    m_showCountdownNumber = showCountdown;
+    clearDialog();
+    m_currentIndex = 0;
+    m_snapshots = { snapshot };
+    m_textEditNote->setPlaceholderText(QString());
+    setDialogType(0, QString());
+    m_checkBoxOpenDialog->hide();
+    if (isVisible())
+        loadAlarmInfo(); // already shown: the show hook does not run again
+    else
+        showInCenter();
+}
+
+void OverTemperatureProcessDialog::clearDialog()
+{
+    qDebug() << "clearDialog";
+    m_lineEditTemerature->clear();
+    m_comboBoxConfirm->setCurrentIndex(0);
+    m_comboBoxReason->setCurrentIndex(0);
+    m_textEditNote->clear();
+    const QSignalBlocker blocker(m_checkBoxOpenDialog);
+    m_checkBoxOpenDialog->setChecked(AppConfigHelper::getInstance()->getAlarmConfig().OpenDialog);
+    m_seconds = kOpenDialogCountdownSeconds;
+    m_labelCloseCounter->setText(QString::number(kOpenDialogCountdownSeconds));
+    m_labelCloseCounter->setVisible(m_showCountdownNumber);
+}
+
+void OverTemperatureProcessDialog::on_comboBoxConfirm_activated(int index)
+{
+    m_comboBoxReason->setVisible(index == 1);
+    m_labelTempertureReson->setVisible(index == 1);
+}
+
+void OverTemperatureProcessDialog::on_pushButtonAddType_clicked()
+{
+    if (!m_reasonEditor)
+        m_reasonEditor = NeighbourRegistry::createNeighbour(QLatin1String(kReasonEditor), this);
+    if (m_reasonEditor) {
+        m_reasonEditor->show();
+        m_reasonEditor->activateWindow();
+    }
+}
+
+bool OverTemperatureProcessDialog::event(QEvent *event)
+{
+    if (event->type() == FileTransStateChangedEvent::EventType) {
+        processTransEvent(*static_cast<FileTransStateChangedEvent *>(event));
+        event->accept();
+        return true;
+    }
+    return ZqDialog::event(event);
+}
+
+void OverTemperatureProcessDialog::loadTemperatureInfo()
+{
+    qDebug() << " OverTemperatureProcessDialog::loadTemperatureInfo";
+    if (m_snapshots.isEmpty()) {
+        if (!m_payload.isValid() || !m_payload.canConvert<OstrelCompareNotifyInfo>()) {
+            qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo  QVariant  isInValid";
+            return;
+        }
+        m_snapshot = m_payload.value<OstrelCompareNotifyInfo>().source;
+        qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo " << m_snapshot.alarm_id;
+    } else {
+        m_snapshot = m_snapshots.first();
+    }
+    if (!getOverTemperatureInfo()) {
+        setTips(tr("TK_GetFailed"), ZqMessageBoxFlowDownWidget::Error);
+        return;
+    }
+    if (!startDownloadPic())
+        setTips(tr("TK_DownloadFailed"), ZqMessageBoxFlowDownWidget::Error);
+}
+
+bool OverTemperatureProcessDialog::getOverTemperatureInfo()
+{
+    qDebug() << "getOverTemperatureInfo  AlarmMessageId" << m_snapshot.alarm_id;
+    OstrelUser user;
+    KptClient::getInstance()->getCurUserInfo(user);
+    OstrelGetOverTemperatureAlarmRequestMessage request;
+    request.alarm_id = m_snapshot.alarm_id;
+    request.user_id = user.get_id();
+    request.page_num = 1;
+    request.page_size = 1;
+    OstrelGetOverTemperatureAlarmResponseMessage response;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (!manager->getOverTemperatureAlarmMessage(request, response)) {
+        qWarning() << "OverTemperatureProcessDialog::getOverTemperatureInfo failed!"
+                   << manager->getLastErrorString();
+        return false;
+    }
+    if (response.alarms.empty()) {
+        qDebug() << "OverTemperatureProcessDialog::getOverTemperatureInfo   overTemperatureAlarm is empty";
+        return false;
+    }
+    m_overTempRow = response.alarms.front();
+    if (m_overTempRow.get_confirmation() > 1) {
+        m_comboBoxReason->show();
+        m_labelTempertureReson->show();
+    }
+    return true;
+}
+
+void OverTemperatureProcessDialog::loadComparisonInfo()
+{
+    OstrelAlarmMessage alarm;
+    if (!getAlarmMeassage(alarm)) {
+        qDebug() << "OverTemperatureProcessDialog::loadComparisonInfo  failed";
+        return;
+    }
+    m_textEditNote->setPlainText(text(alarm.get_note()));
+    if (!getCompareAlarmMessage(alarm)) {
+        setTips(tr("TK_GetFailed"), ZqMessageBoxFlowDownWidget::Error);
+        return;
+    }
+    if (!startDownloadPic())
+        setTips(tr("TK_DownloadFailed"), ZqMessageBoxFlowDownWidget::Error);
+}
+
+bool OverTemperatureProcessDialog::getCompareAlarmMessage(const OstrelAlarmMessage &alarm)
+{
+    OstrelUser user;
+    KptClient::getInstance()->getCurUserInfo(user);
+    OstrelGetCompareAlarmRequestMessage request;
+    request.alarm_id = alarm.get_id();
+    request.user_id = user.get_id();
+    request.page_num = 1;
+    request.page_size = 1;
+    request.filter_values = { 1 };
+    OstrelGetCompareAlarmResponseMessage response;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (!manager->getCompareResult(request, response)) {
+        qWarning() << "getCompareAlarmMessage failed!" << manager->getLastErrorString();
+        return false;
+    }
+    if (response.compares.empty())
+        return false;
+    m_compareRow = response.compares.front();
+    return true;
+}
+
+bool OverTemperatureProcessDialog::startDownloadPic()
+{
+    qDebug() << "startDownloadPic ";
+    const bool isTemperature = m_dialogType == 0;
+    const QList<QPair<QString, QString>> files
+        = isTemperature ? queuePictures(m_overTempRow) : queuePictures(m_compareRow);
+    const QString serverUid
+        = text(isTemperature ? m_overTempRow.get_server_uid() : m_compareRow.get_server_uid());
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
+    if (handle <= 0) {
+        setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Error);
+        return true; // the toast above is the failure's only notice
+    }
+    TransTaskInfo task;
+    void *row = isTemperature ? static_cast<void *>(&m_overTempRow) : static_cast<void *>(&m_compareRow);
+    task.init(handle, files, 0, this, row);
+    task.retryTimes = 3;
+    task.timeout = 3;
+    m_downloadTaskId = KPTClientFileTranser::getInstance()->addTransTask(task);
+    return true;
+}
+
+void OverTemperatureProcessDialog::processTransEvent(const FileTransStateChangedEvent &event)
+{
+    // Tasks of an alarm shown before are over: their pictures are not this
+    // row's.
+    if (event.m_nTaskId != m_downloadTaskId)
+        return;
+    if (event.m_nProgress == -1) {
+        setTips(tr("TK_DownloadFailed"), ZqMessageBoxFlowDownWidget::Error);
+        return;
+    }
+    if (event.m_nProgress != 100 || event.m_nFileIndex != event.m_nFileCount)
+        return;
+    if (!event.m_pUserData) {
+        qDebug() << (m_dialogType == 0 ? "OverTemperatureProcessDialog::processTransEvent  "
+                                         "OstrelQueryOverTemperatureAlarm is nullptr "
+                                       : "OverTemperatureProcessDialog::processTransEvent  "
+                                         "OstrelCompareFaceNotifyMessage is nullptr ");
+        return;
+    }
+    if (m_dialogType == 0)
+        qDebug() << "SnapWidget::processTransEvent"
+                 << "faceURL: " << text(m_overTempRow.get_snap_picture_url());
+    setTemperatureCompareInfo();
+}
+
+void OverTemperatureProcessDialog::fillLibraryCard(
+    Piclab *card, const std::string &personName, int groupId, int gender, float similarity)
+{
+    if (personName.empty()) {
+        card->setSecondLabelText(tr("TK_unregistered"));
+        card->setThirdLabelText(QString());
+        qDebug() << "OverTemperatureProcessDialog::setTemperatureCompareInfo OverTemperature ";
+        return;
+    }
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    const OstrelPersonGroup group = manager->getPersonGroupById(groupId);
+    const OstrelPersonGroup parent = manager->getPersonGroupById(group.get_parent_id());
+    const QString groupName = AppTranslationHelper::translate(text(group.get_group_name()));
+    const QString parentName = AppTranslationHelper::translate(text(parent.get_group_name()));
+    card->setSecondLabelText(parentName == groupName ? groupName : parentName + QLatin1Char('/') + groupName);
+    card->setSecondLabelToolTip(manager->getPersonGroupFullName(groupId));
+    const QString genderText = gender == 1 ? tr("TK_Male") : gender == 2 ? tr("TK_female") : tr("TK_Unknown");
+    card->setThirdLabelText(text(personName) + QLatin1Char('/') + genderText);
+    if (similarity <= 0)
+        qDebug() << " 0.0 ";
+}
+
+void OverTemperatureProcessDialog::setTemperatureCompareInfo()
+{
+    qDebug() << "setTemperatureCompareInfo";
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (m_dialogType == 0) {
+        const OstrelQueryOverTemperatureAlarm &row = m_overTempRow;
+        const OstrelAlarmMessage &alarm = row.get_alarm();
+        const bool isProcessed = alarm.get_status() == 2;
+        if (isProcessed) {
+            m_lineEditTemerature->setText(
+                KPTClientAIManager::convertTemperature(row.get_actual_temperature(), false));
+            const int indexConfirm = m_comboBoxConfirm->findData(row.get_confirmation());
+            m_comboBoxConfirm->setCurrentIndex(qMax(indexConfirm, 0));
+            const int indexReason = m_comboBoxReason->findData(row.get_reason_id());
+            if (indexReason >= 0)
+                m_comboBoxReason->setCurrentIndex(indexReason);
+            else
+                on_comboBoxConfirm_activated(m_comboBoxConfirm->currentIndex());
+            m_textEditNote->setPlainText(text(alarm.get_note()));
+            m_pushButtonCancel->setText(tr("TK_Close"));
+            qDebug() << "indexConfirm" << indexConfirm << "indexReason" << indexReason;
+        } else {
+            m_lineEditTemerature->setText(
+                KPTClientAIManager::convertTemperature(row.get_measured_temperature(), false));
+            m_comboBoxConfirm->setCurrentIndex(1);
+            on_comboBoxConfirm_activated(1);
+            m_comboBoxReason->setCurrentIndex(0);
+            m_textEditNote->clear();
+            m_pushButtonCancel->setText(tr("TK_Cancel"));
+        }
+        setProcessedState(isProcessed);
+        const std::string channelUid
+            = m_snapshot.channel_uid.empty() ? alarm.get_uid() : m_snapshot.channel_uid;
+        Piclab *source = m_temperaturePage->snapshotCard();
+        source->setPicture(text(row.get_snap_picture_url()));
+        source->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
+        source->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
+        Piclab *library = m_temperaturePage->libraryCard();
+        library->setPicture(text(row.get_person_picture_url()));
+        library->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        fillLibraryCard(library, row.get_person_name(), row.get_person_group_id(), row.get_gender(),
+            row.get_similarity());
+        m_temperaturePage->temperatureLabel()->setText(getColorText(
+            KPTClientAIManager::convertTemperature(row.get_measured_temperature(), false), QColor(Qt::red)));
+        m_temperaturePage->setGauge(int(row.get_similarity() * 100), clockTime(alarm));
+        if (m_lineEditTemerature->text().startsWith(QLatin1Char('-')))
+            qDebug() << "setTemperatureCompareInfo  temperature" << m_lineEditTemerature->text();
+        return;
+    }
+    if (m_dialogType != 1)
+        return;
+    const OstrelQueryCompareAlarm &row = m_compareRow;
+    const OstrelAlarmMessage &alarm = row.get_alarm();
+    Piclab *source = m_comparisonPage->snapshotCard();
+    source->setPicture(text(row.get_snap_picture_url()));
+    source->setSecondLabelText(manager->getOrgaNameByChannelUid(alarm.get_uid()));
+    source->setThirdLabelText(KptClient::getInstance()->getDisplayName(alarm.get_uid()));
+    Piclab *library = m_comparisonPage->libraryCard();
+    library->setPicture(text(row.get_person_picture_url()));
+    library->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int rank = m_comboBoxComPare->findData(alarm.get_rank_code());
+    if (rank >= 0)
+        m_comboBoxComPare->setCurrentIndex(rank);
+    fillLibraryCard(
+        library, row.get_person_name(), row.get_person_group_id(), row.get_gender(), row.get_similarity());
+    m_comparisonPage->setGauge(int(row.get_similarity() * 100), clockTime(alarm));
+}
+
+void OverTemperatureProcessDialog::processTemperatureAlarm()
+{
+    const int alarmId = m_overTempRow.get_alarm().get_id();
+    if (m_hasProcessed && alarmId == m_nAlarmId) {
+        qDebug()
+            << "OverTemperatureProcessDialog::processTemperatureAlarm  Incorrect condition alarmid m_nAlarmId"
+            << alarmId << m_nAlarmId;
+        return;
+    }
+    OstrelUser user;
+    KptClient::getInstance()->getCurUserInfo(user);
+    OstrelProcessOverTemperatureAlarm step;
+    step.set_alarm_id(alarmId);
+    step.set_processor(KPT_TransDecrypt(user.get_user_name()));
+    step.set_process_time(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+    step.set_note(m_textEditNote->toPlainText().toStdString());
+    step.set_process_state(2);
+    // The text passed temperatureError, so it converts.
+    step.set_actual_temperature(m_lineEditTemerature->text().toFloat());
+    step.set_confirmation(m_comboBoxConfirm->currentData().toInt());
+    step.set_reason_id(
+        m_comboBoxConfirm->currentIndex() == 1 ? m_comboBoxReason->currentData().toInt() : kUnset);
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (!manager->processOverTempAlarm({ step })) {
+        qWarning() << "OverTemperatureProcessDialog::processTemperatureAlarm  failed! "
+                   << manager->getLastErrorString();
+        setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
+        return;
+    }
+    qDebug() << "OverTemperatureProcessDialog::processTemperatureAlarm  alarmid" << alarmId;
+    m_nAlarmId = alarmId;
+    m_hasProcessed = true;
+    processCompleted();
 }

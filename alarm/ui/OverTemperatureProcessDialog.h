@@ -3,11 +3,16 @@
 #include "ZqDialog.h"
 
 #include <OstrelMessages.h>
+#include <QuorRecords.h>
 
 #include <QList>
 #include <QPair>
 #include <QVariant>
+#include <QVector>
 
+class AlarmPicturePage;
+class FileTransStateChangedEvent;
+class Piclab;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -27,15 +32,20 @@ struct PendingAlarm {
 
 // The dialog in which the operator confirms and annotates alarms: a list of
 // pending alarms shown one at a time on the page of their kind (server and
-// device alarms as text, channel alarms with their video), stepped through
-// by hand or by a countdown towards the newest, processed one by one on the
-// platform. GUI thread only.
+// device alarms as text, channel alarms with their video, over-temperature
+// and comparison alarms with their snapshot and library pictures, fetched
+// from the analysis server that keeps them), stepped through by hand or by
+// a countdown towards the newest, processed one by one on the platform.
+// GUI thread only; the picture downloads report back as posted events.
 class OverTemperatureProcessDialog : public ZqDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int kMaxPending = 999;
+    // The over-temperature reason editor among the optional neighbours
+    // (NeighbourRegistry; no arguments). Without it the add button hides.
+    static constexpr char kReasonEditor[] = "AddOverTmpReason";
 
     explicit OverTemperatureProcessDialog(QWidget *parent = nullptr);
 
@@ -49,6 +59,13 @@ public:
     Q_INVOKABLE void clearAlarmList();
     void setOpenDialogCheckVisible(bool isVisible);
     bool isRealAlarm() const;
+    // Shows one over-temperature snapshot (its alarm_id names the alarm),
+    // with the 60 s countdown number when showCountdown.
+    void openDialog(const OstrelSnapTargetSource &snapshot, bool showCountdown);
+
+    AlarmPicturePage *temperaturePage() const { return m_temperaturePage; }
+    AlarmPicturePage *comparisonPage() const { return m_comparisonPage; }
+    int lastDownloadTask() const { return m_downloadTaskId; }
 
     int pendingCount() const { return m_pending.size(); }
     int currentIndex() const { return m_currentIndex; }
@@ -61,6 +78,8 @@ public:
 
 signals:
     void signalAlarmFinished();
+    // The last pending alarm was processed on the over-temperature page.
+    void signalProcessFinished(QVector<OstrelSnapTargetSource> snapshots);
     void playWndVideo(int window, int channelId, int mode, QString start, QString position, QString end);
 
 public slots:
@@ -70,9 +89,13 @@ public slots:
     void on_pushButtonPreAlarm_clicked();
     void on_pushButtonNextAlarm_clicked();
     void on_checkBoxOpenDialog_toggled(bool isChecked);
+    void on_comboBoxConfirm_activated(int index);
+    void on_pushButtonAddType_clicked();
     void slotCloseDialog();
+    void getOverTempType();
 
 protected:
+    bool event(QEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -87,6 +110,19 @@ private:
     void loadRealTimeInfo();
     void loadChannelInfo();
     void processRealTimeAlarm();
+    void clearDialog();
+    // The over-temperature and comparison pages: the row query, the picture
+    // download, and the filling once both pictures are here.
+    void loadTemperatureInfo();
+    void loadComparisonInfo();
+    bool getOverTemperatureInfo();
+    bool getCompareAlarmMessage(const OstrelAlarmMessage &alarm);
+    bool startDownloadPic();
+    void processTransEvent(const FileTransStateChangedEvent &event);
+    void setTemperatureCompareInfo();
+    void fillLibraryCard(
+        Piclab *card, const std::string &personName, int groupId, int gender, float similarity);
+    void processTemperatureAlarm();
     void processCompleted();
     void setButtonsEnabled(bool isEnabled);
     void selectRank(int rankCode);
@@ -101,6 +137,13 @@ private:
     int m_nAlarmId = -1;
     bool m_hasProcessed = false;
     QTimer *m_countdown = nullptr;
+    bool m_showCountdownNumber = false;
+    QVector<OstrelSnapTargetSource> m_snapshots; // from openDialog; at most one
+    OstrelSnapTargetSource m_snapshot;
+    OstrelQueryOverTemperatureAlarm m_overTempRow;
+    OstrelQueryCompareAlarm m_compareRow;
+    int m_downloadTaskId = -1;
+    QWidget *m_reasonEditor = nullptr;
 
     QLabel *m_labelTitle = nullptr;
     QLabel *m_labelCounter = nullptr;
@@ -108,6 +151,9 @@ private:
     QLabel *m_labelSecond = nullptr;
     QPushButton *m_pushButtonClose = nullptr;
     QStackedWidget *m_stackedWidget = nullptr;
+    AlarmPicturePage *m_temperaturePage = nullptr;
+    AlarmPicturePage *m_comparisonPage = nullptr;
+    QPushButton *m_pushButtonAddType = nullptr;
     QLabel *m_labelVideoTitle = nullptr;
     QLabel *m_labelAlarmLogo = nullptr;
     QLabel *m_labelAlarmInfo = nullptr;

@@ -235,6 +235,10 @@ public:
     {
         return RegistrationPictures::uniqueLocalPicPath(name, isUnique);
     }
+    static QString getFlatLocalPicPath(const QString &url)
+    {
+        return RegistrationPictures::flatLocalPicPath(url);
+    }
     static bool copyToLocalRegistDir(
         const QString &src, const QString &folder, QString &fullPath, QString &relativePath)
     {

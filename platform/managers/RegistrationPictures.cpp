@@ -2,6 +2,7 @@
 
 #include <AppConfigHelper.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -55,6 +56,22 @@ QString RegistrationPictures::uniqueLocalPicPath(const QString &relativeName, bo
     const QString stamped
         = baseName + QString::number(QTime::currentTime().msec()) + fileName.mid(baseName.size());
     return path.left(path.size() - fileName.size()) + stamped;
+}
+
+QString RegistrationPictures::flatLocalPicPath(const QString &url)
+{
+    QString last = url;
+    for (const QChar end : { QLatin1Char('?'), QLatin1Char('#') }) {
+        const int at = last.indexOf(end);
+        if (at >= 0)
+            last.truncate(at);
+    }
+    last = last.mid(qMax(last.lastIndexOf(QLatin1Char('/')), last.lastIndexOf(QLatin1Char('\\'))) + 1);
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    last.replace(unsafe, QStringLiteral("_"));
+    const QByteArray digest
+        = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return localPicDir() + QLatin1Char('/') + QString::fromLatin1(digest) + QLatin1Char('_') + last;
 }
 
 qint64 RegistrationPictures::takeRegistrationNumber()

@@ -29,6 +29,14 @@ public:
     // milliseconds (0-999) appended; folders keep their names.
     static QString uniqueLocalPicPath(const QString &relativeName, bool isUnique);
 
+    // The local copy of a picture the platform names by URL: one file
+    // directly inside the picture folder, "<first 16 hex digits of the
+    // URL's SHA-1>_<last path segment>", query and fragment dropped and
+    // every character outside [A-Za-z0-9._-] made "_". Two URLs never share
+    // a file by their last segment, and no URL leaves or nests below the
+    // folder.
+    static QString flatLocalPicPath(const QString &url);
+
     // Copies src to register/<folder>/<n>.<suffix> below the picture folder,
     // n from a process-wide counter that starts at the epoch milliseconds
     // of its first use. Appends that relative path to relativePath and sets

@@ -30,6 +30,8 @@ private slots:
     void uniqueNameChangesOnlyFileName();
     void platformNamesStayInsidePictureFolder_data();
     void platformNamesStayInsidePictureFolder();
+    void platformUrlsMapToFlatFiles_data();
+    void platformUrlsMapToFlatFiles();
     void temperatureText_data();
     void temperatureText();
 
@@ -280,6 +282,36 @@ void TestAiHelpers::platformNamesStayInsidePictureFolder()
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression("^RegistrationPictures::localPicPath refused a name that leaves the picture"));
     QCOMPARE(KPTClientAIManager::getUniqueLocalPicPath(name, true).isEmpty(), !isKept);
+}
+
+void TestAiHelpers::platformUrlsMapToFlatFiles_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("suffix"); // the name after "<16 hex>_"
+    QTest::newRow("parent folders") << "../../x.jpg"
+                                    << "x.jpg";
+    QTest::newRow("query, nested parents") << "http://h/a/../../b.jpg?q=1"
+                                           << "b.jpg";
+    QTest::newRow("back slashes") << "a\\..\\c.jpg"
+                                  << "c.jpg";
+    QTest::newRow("parent alone") << ".."
+                                  << "..";
+    QTest::newRow("fragment, odd characters") << "alarms/7/p e$rs+on.jpg#top"
+                                              << "p_e_rs_on.jpg";
+}
+
+void TestAiHelpers::platformUrlsMapToFlatFiles()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, suffix);
+    const QString path = KPTClientAIManager::getFlatLocalPicPath(url);
+    const QFileInfo info(path);
+    QCOMPARE(info.absolutePath(), QDir(KPTClientAIManager::getLocalPicDir()).absolutePath());
+    QCOMPARE(QDir::cleanPath(path), path);
+    QVERIFY2(QRegularExpression("\\A[0-9a-f]{16}_").match(info.fileName()).hasMatch(), qPrintable(path));
+    QCOMPARE(info.fileName().mid(17), suffix);
+    // Another picture with the same last segment gets its own file.
+    QVERIFY(KPTClientAIManager::getFlatLocalPicPath(url + "/../other/" + suffix) != path);
 }
 
 void TestAiHelpers::temperatureText_data()

@@ -303,8 +303,8 @@ void TestAiSearches::overTemperatureReasonsAndAlarms()
     OstrelGetOverTemperatureAlarmResponseMessage page;
     QVERIFY(m_manager->getOverTemperatureAlarmMessage(alarms, page));
     QCOMPARE(int(page.alarms.size()), 1);
-    QCOMPARE(page.alarms.front().get_status(), 1);
-    QCOMPARE(QString::fromStdString(page.alarms.front().get_accepter()), QStringLiteral("admin"));
+    QCOMPARE(page.alarms.front().get_alarm().get_status(), 1);
+    QCOMPARE(QString::fromStdString(page.alarms.front().get_alarm().get_accepter()), QStringLiteral("admin"));
 
     step.set_alarm_id(999);
     QVERIFY(!m_manager->processOverTempAlarm({ step }));

@@ -1,0 +1,126 @@
+// Speed of the alarm pages against the in-process demo platform. Prints one
+// line per figure with its goal; run by hand, never by the test script:
+//   build-bench/benchmarks/bench_alarmpages
+#include "AlarmRealWidget.h"
+#include "GapMeter.h"
+#include "KptClient.h"
+#include "KptClientAlarmManager.h"
+#include "PlatformHarness.h"
+
+#include <OstrelMessages.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char kChannel[] = "DEV00002_001";
+
+void setPageSize(AlarmRealWidget &page, int size)
+{
+    for (QComboBox *combo : page.findChildren<QComboBox *>()) {
+        const int index = combo->findText(QString::number(size));
+        if (combo->objectName() == QLatin1String("comboBoxPageSize") && index >= 0)
+            combo->setCurrentIndex(index);
+    }
+    QApplication::processEvents();
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The arrival slot on a full table of that page size: median ns per alarm.
+qint64 arrivalCost(AlarmRealWidget &page, int pageSize, const OstrelAlarmMessage &model)
+{
+    setPageSize(page, pageSize);
+    OstrelAlarmMessage alarm = model;
+    for (int i = 0; i < pageSize; ++i) { // fill the table first
+        alarm.set_id(alarm.get_id() + 1);
+        page.slotAlarmNotifyReceived(alarm, 500);
+    }
+    std::vector<qint64> costs;
+    QElapsedTimer clock;
+    for (int i = 0; i < 400; ++i) {
+        alarm.set_id(alarm.get_id() + 1);
+        clock.start();
+        page.slotAlarmNotifyReceived(alarm, 500);
+        costs.push_back(clock.nsecsElapsed());
+    }
+    return median(costs);
+}
+
+// One search page (query and rows read) of that size: median µs.
+qint64 searchCost(int pageSize)
+{
+    std::vector<qint64> costs;
+    QElapsedTimer clock;
+    for (int i = 0; i < 30; ++i) {
+        QVector<OstrelAlarmMessage> alarms;
+        clock.start();
+        KptClientAlarmManager::getInstance()->getAlarmMessage(
+            1, pageSize, alarms, "", "", "", {}, -99999, {});
+        costs.push_back(clock.nsecsElapsed() / 1000);
+    }
+    return median(costs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    PlatformHarness platform;
+    if (!platform.login())
+        return 1;
+    AlarmRealWidget page;
+    page.resize(1400, 900);
+    page.show();
+    QApplication::processEvents();
+    setPageSize(page, 100);
+
+    // A burst of 2,000 alarms while the page shows 100 rows.
+    int received = 0;
+    QObject::connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived,
+        [&](OstrelAlarmMessage, int) { ++received; });
+    GapMeter gaps;
+    QElapsedTimer burst;
+    burst.start();
+    const QJsonObject pushed
+        = platform.platform().control({ "push-alarm", "--uid", kChannel, "--count", "2000" });
+    PlatformHarness::waitFor([&] { return received >= 2000; }, 120000);
+    std::printf(
+        "burst of 2000 alarms at page size 100: %d received in %lld ms, longest event-loop gap %lld ms "
+        "(goal: at most 100 ms)\n",
+        received, burst.elapsed(), gaps.longestMs());
+
+    OstrelAlarmMessage model;
+    model.set_id(1000000);
+    model.set_uid(kChannel);
+    model.set_alarm_type_code(1);
+    model.set_alarm_time("2026-12-01 10:00:00");
+    model.set_device_name("DVR 2");
+    const qint64 at20 = arrivalCost(page, 20, model);
+    model.set_id(2000000);
+    const qint64 at100 = arrivalCost(page, 100, model);
+    std::printf("arrival slot on a full table: %lld ns at 20 rows, %lld ns at 100 rows, ratio %.2f "
+                "(goal: at most 2)\n",
+        at20, at100, double(at100) / double(std::max<qint64>(at20, 1)));
+
+    const qint64 search20 = searchCost(20);
+    const qint64 search100 = searchCost(100);
+    std::printf("alarm search query, %d stored: %lld us for 20 rows, %lld us for 100 rows, ratio %.2f "
+                "(goal: at most 3)\n",
+        pushed["ids"].toArray().size(), search20, search100,
+        double(search100) / double(std::max<qint64>(search20, 1)));
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "KPTClientAIManager.h"
+#include "KptClientAlarmManager.h"
+#include "PlatformHarness.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+// What the restricted operator (functions 1, 2 and 8, devices 1, 2, 4 and
+// 6) may do with alarms on the demo platform, and the pushes he receives:
+// server alarms and paced bursts.
+class TestAlarmAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void processesAnAlarmOfHisDevice();
+    void readsOverTemperatureRowsNotMailStrategies();
+    void receivesServerAlarms();
+    void pacedBurstArrivesInOrder();
+
+private:
+    // The ids of pushed alarms the manager announced, oldest first.
+    QVector<int> m_heard;
+    std::unique_ptr<PlatformHarness> m_platform;
+};
+
+void TestAlarmAccess::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login(QStringLiteral("operator"), QStringLiteral("operator123")));
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived, this,
+        [this](OstrelAlarmMessage alarm, int) { m_heard.append(alarm.get_id()); });
+    KPTClientAIManager::getInstance();
+}
+
+void TestAlarmAccess::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestAlarmAccess::processesAnAlarmOfHisDevice()
+{
+    const QJsonObject pushed = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_001" });
+    const int id = pushed["ids"].toArray().first().toInt();
+    QVERIFY(PlatformHarness::waitFor([&] { return m_heard.contains(id); }));
+    QVector<OstrelAlarmMessage> alarms;
+    QVERIFY(
+        KptClientAlarmManager::getInstance()->getAlarmMessage(1, 10, alarms, "", "", "", {}, -99999, { id }));
+    QCOMPARE(alarms.size(), 1);
+    OstrelAlarmMessage alarm = alarms.first();
+    alarm.set_status(2);
+    alarm.set_accepter("operator");
+    alarm.set_occupier("operator");
+    QVERIFY(KptClientAlarmManager::getInstance()->updateProcessedAlarms({ alarm }));
+    QVERIFY(KptClientAlarmManager::getInstance()->getAlarmMessage(1, 10, alarms, "", "", "", {}, 2, { id }));
+    QCOMPARE(alarms.size(), 1);
+    QCOMPARE(QString::fromStdString(alarms.first().get_occupier()), QStringLiteral("operator"));
+}
+
+void TestAlarmAccess::readsOverTemperatureRowsNotMailStrategies()
+{
+    const QJsonObject stored = m_platform->platform().control({ "overtemp", "--channel", "DEV00002_003" });
+    QVERIFY2(stored["ok"].toBool(), qPrintable(stored["error"].toString()));
+    OstrelGetOverTemperatureAlarmRequestMessage request;
+    request.alarm_id = stored["id"].toInt();
+    OstrelGetOverTemperatureAlarmResponseMessage response;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    QVERIFY(manager->getOverTemperatureAlarmMessage(request, response));
+    QCOMPARE(int(response.alarms.size()), 1);
+    QCOMPARE(response.alarms.front().get_alarm().get_id(), request.alarm_id);
+
+    OstrelGetMailStrategyResponseMessage strategies;
+    QVERIFY(!manager->getEmailStrategy(strategies)); // function 20 only
+}
+
+void TestAlarmAccess::receivesServerAlarms()
+{
+    const QJsonObject pushed = m_platform->platform().control({ "push-alarm", "--server", "SRV-1" });
+    QVERIFY2(pushed["ok"].toBool(), qPrintable(pushed["error"].toString()));
+    QVERIFY(pushed["sent"].toInt() >= 1);
+    const int id = pushed["ids"].toArray().first().toInt();
+    QVERIFY(PlatformHarness::waitFor([&] { return m_heard.contains(id); }));
+    QVector<OstrelAlarmMessage> alarms;
+    QVERIFY(KptClientAlarmManager::getInstance()->listRealAlarms(1, 1, alarms));
+    QCOMPARE(QString::fromStdString(alarms.first().get_uid()), QStringLiteral("SRV-1"));
+    QCOMPARE(alarms.first().get_alarm_type_code(), 10);
+}
+
+void TestAlarmAccess::pacedBurstArrivesInOrder()
+{
+    const QJsonObject pushed = m_platform->platform().control(
+        { "push-alarm", "--uid", "DEV00002_001", "--count", "3", "--interval", "50" });
+    QVERIFY2(pushed["ok"].toBool(), qPrintable(pushed["error"].toString()));
+    QVector<int> ids;
+    for (const QJsonValue &v : pushed["ids"].toArray())
+        ids.append(v.toInt());
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return m_heard.size() >= 3 && m_heard.mid(m_heard.size() - 3) == ids; }));
+    QVERIFY(!m_platform->platform()
+                 .control({ "push-alarm", "--uid", "DEV00002_001", "--interval", "-1" })["ok"]
+                 .toBool());
+}
+
+QTEST_MAIN(TestAlarmAccess)
+#include "tst_alarmaccess.moc"

@@ -1,0 +1,338 @@
+#include "EmailStrategyWidget.h"
+#include "FormEmailStrategy.h"
+#include "KPTClientAIManager.h"
+#include "LogCapture.h"
+#include "PlatformHarness.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kPassword[] = "s3cret-Pw";
+
+QLabel *toastLabel()
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    return toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
+}
+
+QString toastText()
+{
+    QLabel *label = toastLabel();
+    return label ? label->text() : QString();
+}
+
+// Toasts show a moment after they are asked for: forget the last one.
+void clearToast()
+{
+    if (QLabel *label = toastLabel())
+        label->clear();
+}
+
+// Stores a strategy on the platform; its id.
+int addStrategy(const std::string &name, const std::vector<std::string> &recipients)
+{
+    ST_MailStrategy strategy;
+    strategy.strategy_name = name;
+    strategy.smtp_host = "10.0.0.9";
+    strategy.smtp_port = 25;
+    strategy.sender = "nvr@example.test";
+    strategy.password = kPassword;
+    strategy.recipients = recipients;
+    OstrelAddMailStrategyRequestMessage add;
+    add.setMailStrategy(strategy);
+    OstrelAddMailStrategyResponseMessage added;
+    return KPTClientAIManager::getInstance()->addEmailStrategy(add, added) ? added.id : -1;
+}
+
+} // namespace
+
+// The e-mail strategy page and editor against the demo platform.
+class TestEmailStrategy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void unnamedStrategyGetsDefaultName();
+    void fifthRowDisablesAdd();
+    void refusedInput_data();
+    void refusedInput();
+    void connectivityTest_data();
+    void connectivityTest();
+    void otherResultShowsItsErrorText();
+    void appliedTwiceAddsOnceThenModifies();
+    void failedDeleteKeepsTheStrategy();
+    void everyRecipientIsShownAndSaved();
+    void passwordNeverShownOrLogged();
+
+private:
+    // A new strategy's editor on a shown page, filled with a valid form.
+    EmailStrategyWidget *newStrategy();
+    template <typename T> T *field(EmailStrategyWidget *editor, const char *name) const
+    {
+        return editor->findChild<T *>(QLatin1String(name));
+    }
+
+    std::unique_ptr<PlatformHarness> m_platform;
+    FormEmailStrategy *m_page = nullptr;
+};
+
+void TestEmailStrategy::initTestCase()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+}
+
+void TestEmailStrategy::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestEmailStrategy::init()
+{
+    m_page = new FormEmailStrategy;
+    m_page->show();
+    QTRY_VERIFY(m_page->strategyList()->count() > 0);
+}
+
+void TestEmailStrategy::cleanup()
+{
+    delete m_page;
+    m_page = nullptr;
+}
+
+EmailStrategyWidget *TestEmailStrategy::newStrategy()
+{
+    m_page->slot_addStrategy();
+    EmailStrategyWidget *editor = m_page->currentEditor();
+    field<QLineEdit>(editor, "lineEditName")->setText("Night desk");
+    field<QLineEdit>(editor, "lineEditSmtpAddress")->setText("10.0.0.9");
+    field<QLineEdit>(editor, "lineEditSendPeople")->setText("nvr@example.test");
+    field<QLineEdit>(editor, "lineEditPassword")->setText(kPassword);
+    field<QLineEdit>(editor, "lineEditRecipient_1")->setText("guard@example.test");
+    return editor;
+}
+
+void TestEmailStrategy::unnamedStrategyGetsDefaultName()
+{
+    const int before = m_page->strategyList()->count();
+    QVERIFY(addStrategy("", { "a@example.test" }) > 0);
+    cleanup();
+    init();
+    QCOMPARE(m_page->strategyList()->count(), before + 1);
+    const QString expected = QStringLiteral("TK_FaceStrategy%1").arg(before + 1);
+    QCOMPARE(m_page->strategyList()->item(before)->text(), expected);
+    m_page->strategyList()->setCurrentRow(before);
+    QCOMPARE(field<QLineEdit>(m_page->currentEditor(), "lineEditName")->text(), expected);
+}
+
+void TestEmailStrategy::fifthRowDisablesAdd()
+{
+    EmailStrategyWidget *editor = newStrategy();
+    auto *add = field<QPushButton>(editor, "pushButtonRecipient_1");
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    QCOMPARE(editor->recipientRowCount(), 5);
+    QVERIFY(!add->isEnabled());
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonRecipient_3"), Qt::LeftButton);
+    QVERIFY(add->isEnabled());
+}
+
+void TestEmailStrategy::refusedInput_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("host name") << "smtp.example.com"
+                               << "25"
+                               << "a@x.test"
+                               << "TK_InvalidIpAddress";
+    QTest::newRow("leading zero") << "10.0.0.9"
+                                  << "0525"
+                                  << "a@x.test"
+                                  << "TK_DevPortInvalidate";
+    QTest::newRow("above 65535") << "10.0.0.9"
+                                 << "70000"
+                                 << "a@x.test"
+                                 << "TK_DevPortInvalidate";
+    QTest::newRow("empty rows only") << "10.0.0.9"
+                                     << "25"
+                                     << ""
+                                     << "TK_RecipientNoEmpty";
+}
+
+void TestEmailStrategy::refusedInput()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, recipient);
+    QFETCH(QString, toast);
+    EmailStrategyWidget *editor = newStrategy();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonRecipient_1"), Qt::LeftButton); // an empty row 2
+    field<QLineEdit>(editor, "lineEditSmtpAddress")->setText(address);
+    field<QLineEdit>(editor, "lineEditSmtpProt")->setText(port);
+    field<QLineEdit>(editor, "lineEditRecipient_1")->setText(recipient);
+    const int adds = m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size();
+    const int tests = m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").size();
+    for (const char *button : { "pushButtonSave", "pushButtonEmailTest_1" }) {
+        clearToast();
+        QTest::mouseClick(field<QPushButton>(editor, button), Qt::LeftButton);
+        QTRY_COMPARE(toastText(), toast);
+    }
+    QCOMPARE(m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size(), adds);
+    QCOMPARE(m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").size(), tests);
+}
+
+void TestEmailStrategy::connectivityTest_data()
+{
+    QTest::addColumn<QStringList>("recipients");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("transport");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("second of three fails") << QStringList { "a@x.test", "fail@x.test", "c@x.test" } << "pw"
+                                           << 0 << "TK_MailTestSuccessTK_Recipient2TK_SendFail";
+    QTest::newRow("wrong password") << QStringList { "a@x.test" } << "wrong" << 1 << "TK_LoginMailError";
+    QTest::newRow("starttls") << QStringList { "a@x.test" } << "pw" << 2 << "TK_MailTestSuccess";
+}
+
+void TestEmailStrategy::connectivityTest()
+{
+    QFETCH(QStringList, recipients);
+    QFETCH(QString, password);
+    QFETCH(int, transport);
+    QFETCH(QString, toast);
+    EmailStrategyWidget *editor = newStrategy();
+    for (int i = 1; i < recipients.size(); ++i)
+        QTest::mouseClick(field<QPushButton>(editor, "pushButtonRecipient_1"), Qt::LeftButton);
+    for (int i = 0; i < recipients.size(); ++i)
+        field<QLineEdit>(editor, qPrintable(QStringLiteral("lineEditRecipient_%1").arg(i + 1)))
+            ->setText(recipients[i]);
+    field<QLineEdit>(editor, "lineEditPassword")->setText(password);
+    field<QComboBox>(editor, "comboBoxTranMode")->setCurrentIndex(transport);
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
+    QTRY_COMPARE(toastText(), toast);
+    const QJsonObject sent
+        = m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").last()["fields"].toObject();
+    QCOMPARE(sent["trans_mode"].toInt(), transport + 1);
+    QCOMPARE(sent["recipients"].toArray().size(), recipients.size());
+}
+
+void TestEmailStrategy::otherResultShowsItsErrorText()
+{
+    EmailStrategyWidget *editor = newStrategy();
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelTestMailConnectivityRequestMessage", "--with",
+        R"({"result": -5020})" }));
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
+    QVERIFY(
+        m_platform->control({ "answer", "--class", "OstrelTestMailConnectivityRequestMessage", "--clear" }));
+    QTRY_VERIFY2(toastText().endsWith(QStringLiteral("(-5020)")), qPrintable(toastText()));
+    QVERIFY(!toastText().contains(QStringLiteral("TK_MailTestSuccess")));
+}
+
+void TestEmailStrategy::appliedTwiceAddsOnceThenModifies()
+{
+    EmailStrategyWidget *editor = newStrategy();
+    const int adds = m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size();
+    const int sets = m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size();
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_MailAddSuccess"));
+    QVERIFY(editor->getStrategyId() > 0);
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_MailModifySuccess"));
+    QCOMPARE(m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size(), adds + 1);
+    QCOMPARE(m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size(), sets + 1);
+    QCOMPARE(m_page->strategyList()->currentItem()->text(), QStringLiteral("Night desk"));
+
+    // Deleting it now removes it on the platform too.
+    const int savedId = editor->getStrategyId();
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonDelete"), Qt::LeftButton);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_DeleteSuccess"));
+    const QJsonArray ids
+        = m_platform->journalOf("OstrelDelMailStrategyRequestMessage").last()["fields"]["list_id"].toArray();
+    QCOMPARE(ids, QJsonArray { savedId });
+}
+
+void TestEmailStrategy::failedDeleteKeepsTheStrategy()
+{
+    const int count = m_page->strategyList()->count();
+    m_page->strategyList()->setCurrentRow(0);
+    EmailStrategyWidget *editor = m_page->currentEditor();
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelDelMailStrategyRequestMessage", "--code", "-6047" }));
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonDelete"), Qt::LeftButton);
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelMailStrategyRequestMessage", "--clear" }));
+    QCOMPARE(m_page->strategyList()->count(), count);
+    QCOMPARE(m_page->currentEditor(), editor);
+    QTRY_VERIFY(toastText().contains(QStringLiteral("-6047")));
+    // An error toast (kind 3): its icon is the error icon.
+    auto *icon = ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>(QStringLiteral("labelIcon"));
+    QCOMPARE(icon->pixmap(Qt::ReturnByValue).toImage(),
+        QPixmap(":/images/default/common/message_error.png").toImage());
+}
+
+void TestEmailStrategy::everyRecipientIsShownAndSaved()
+{
+    const std::vector<std::string> seven { "r1@x.test", "r2@x.test", "r3@x.test", "r4@x.test", "r5@x.test",
+        "r6@x.test", "r7@x.test" };
+    QVERIFY(addStrategy("Seven", seven) > 0);
+    cleanup();
+    init();
+    const int row = m_page->strategyList()->count() - 1;
+    m_page->strategyList()->setCurrentRow(row);
+    EmailStrategyWidget *editor = m_page->currentEditor();
+    QCOMPARE(editor->recipientRowCount(), 7);
+    QCOMPARE(field<QLineEdit>(editor, "lineEditRecipient_7")->text(), QStringLiteral("r7@x.test"));
+    QVERIFY(field<QLineEdit>(editor, "lineEditRecipient_7")->isVisibleTo(editor));
+    QVERIFY(!field<QPushButton>(editor, "pushButtonRecipient_1")->isEnabled());
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+    const QJsonObject sent = m_platform->journalOf("OstrelSetMailStrategyRequestMessage")
+                                 .last()["fields"]["mail_strategy"]
+                                 .toObject();
+    QCOMPARE(sent["recipients"].toArray().size(), 7);
+}
+
+void TestEmailStrategy::passwordNeverShownOrLogged()
+{
+    LogCapture capture;
+    EmailStrategyWidget *editor = newStrategy();
+    QCOMPARE(field<QLineEdit>(editor, "lineEditPassword")->echoMode(), QLineEdit::Password);
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+    clearToast();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
+    QCOMPARE(capture.count(QLatin1String(kPassword)), 0);
+    const QJsonObject added = m_platform->journalOf("OstrelAddMailStrategyRequestMessage")
+                                  .last()["fields"]["mail_strategy"]
+                                  .toObject();
+    QCOMPARE(added["password"].toString(), QStringLiteral("***"));
+    const QJsonObject tested
+        = m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").last()["fields"].toObject();
+    QCOMPARE(tested["password"].toString(), QStringLiteral("***"));
+}
+
+QTEST_MAIN(TestEmailStrategy)
+#include "tst_emailstrategy.moc"
