@@ -3,8 +3,9 @@
 // The pieces of the alarm search that later subsystems supply, by their
 // names in NeighbourRegistry (face/library). Each is made with the asking
 // widget as parent and no arguments; a name without a factory is not
-// offered: its kind is missing from the search frame's kind combo, and the
-// add-reason buttons are hidden.
+// offered: its kind is missing from the search frame's kind combo. (The
+// reason editor, OverTemperatureProcessDialog::kReasonEditor, is asked for
+// the same way; without it the add-reason buttons are hidden.)
 //
 // The result pages of the kinds 1, 2 and 5 are reached by signature text,
 // so the frame needs none of their headers:
@@ -14,13 +15,10 @@
 // - kind 2: slotSearchFilter(AlarmSearchCondition);
 // - kind 5: startSearch(AlarmSearchCondition)
 // (the condition records of AlarmSearchConditions.h).
-// The reason editor offers showDialog() (slot or Q_INVOKABLE) and adds its
-// reasons through KptClient::addOverTmpReason.
 namespace AlarmSearchNeighbours {
 
-inline constexpr char OverTemperatureAlarm[] = "overTemperatureAlarm"; // kind 1
-inline constexpr char CompareAlarm[] = "compareAlarm"; // kind 2
-inline constexpr char LicensePlateAlmRetrieval[] = "licensePlateAlmRetrieval"; // kind 5
-inline constexpr char AddOverTmpReason[] = "addOverTmpReason";
+inline constexpr char OverTemperatureAlarm[] = "OverTemperatureAlarm"; // kind 1
+inline constexpr char CompareAlarm[] = "CompareAlarm"; // kind 2
+inline constexpr char LicensePlateAlmRetrieval[] = "LicensePlateAlmRetrieval"; // kind 5
 
 } // namespace AlarmSearchNeighbours

@@ -1,6 +1,5 @@
 #include "AlarmSearchProcessDlg.h"
 
-#include "AlarmSearchNeighbours.h"
 #include "AppTranslationHelper.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
@@ -198,7 +197,7 @@ void AlarmSearchProcessDlg::applyMode()
     m_comboBoxReason->setVisible(reasonShown);
     // Without a reason editor there is nothing to add reasons with.
     m_pushbuttonAddType->setVisible(
-        reasonShown && NeighbourRegistry::hasNeighbour(QLatin1String(AlarmSearchNeighbours::AddOverTmpReason)));
+        reasonShown && NeighbourRegistry::hasNeighbour(QLatin1String(OverTemperatureProcessDialog::kReasonEditor)));
     m_labelRank->setVisible(!overTemp);
     m_comboBoxRank->setVisible(!overTemp);
 }
@@ -384,7 +383,7 @@ void AlarmSearchProcessDlg::on_pushbuttonAddType_clicked()
 {
     if (!m_reasonEditor)
         m_reasonEditor = NeighbourRegistry::createNeighbour(
-            QLatin1String(AlarmSearchNeighbours::AddOverTmpReason), this);
+            QLatin1String(OverTemperatureProcessDialog::kReasonEditor), this);
     if (m_reasonEditor)
         QMetaObject::invokeMethod(m_reasonEditor, "showDialog");
 }

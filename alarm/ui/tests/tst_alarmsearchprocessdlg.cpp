@@ -1,6 +1,9 @@
 #include "AlarmSearchProcessDlg.h"
 #include "BaseWidget.h"
+#include "KptClient.h"
 #include "KptClientAlarmManager.h"
+#include "NeighbourRegistry.h"
+#include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -43,6 +46,18 @@ QJsonArray sentAlarms(const QJsonArray &journal)
     return journal.last()["fields"]["alarms"].toArray();
 }
 
+// A reason editor that adds its reason as soon as it is shown.
+class ReasonEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+public slots:
+    void showDialog() { KptClient::getInstance()->addOverTmpReason(99, QStringLiteral("Cold drink")); }
+};
+
 } // namespace
 
 // The batch processing dialog on the demo platform: alarms processed before
@@ -65,6 +80,7 @@ private slots:
     void listAfterMapProcessesTheList();
     void misinformationSendsNoReason();
     void noteTrimmedOnlyForAlarmMessages();
+    void reasonEditorAddsReasons();
     void temperatureFormat_data();
     void temperatureFormat();
 
@@ -259,6 +275,25 @@ void TestAlarmSearchProcessDlg::noteTrimmedOnlyForAlarmMessages()
     m_dialog->openDialog(QMap<int, OstrelAlarmMessage> { { 5, overTemperature(5) } });
     m_dialog->on_pushButtonOk_clicked();
     QCOMPARE(sentAlarms(m_platform->journalOf(kOverTempClass)).first()["note"].toString(), QStringLiteral("  a  "));
+}
+
+void TestAlarmSearchProcessDlg::reasonEditorAddsReasons()
+{
+    // An editor that adds one reason when shown.
+    NeighbourRegistry::registerNeighbour(QLatin1String(OverTemperatureProcessDialog::kReasonEditor),
+        [](QWidget *parent, const QVariantList &) {
+            auto *editor = new ReasonEditor(parent);
+            return editor;
+        });
+    m_dialog->openDialog(QMap<int, OstrelAlarmMessage> { { 5, overTemperature(5) } });
+    auto *add = m_dialog->findChild<QPushButton *>(QStringLiteral("pushbuttonAddType"));
+    QVERIFY(add->isVisible());
+    auto *reasons = m_dialog->findChild<QComboBox *>(QStringLiteral("comboBoxReason"));
+    const int before = reasons->count();
+    add->click();
+    QCOMPARE(reasons->count(), before + 1);
+    QCOMPARE(reasons->itemText(before), QStringLiteral("Cold drink"));
+    NeighbourRegistry::registerNeighbour(QLatin1String(OverTemperatureProcessDialog::kReasonEditor), nullptr);
 }
 
 void TestAlarmSearchProcessDlg::temperatureFormat_data()
