@@ -234,7 +234,7 @@
     </message>
     <message>
         <source>Form</source>
-        <translation>Form</translation>
+        <translation>报警处理</translation>
     </message>
     <message>
         <source>TK_Process</source>
@@ -439,7 +439,7 @@
     </message>
     <message>
         <source>Form</source>
-        <translation>Form</translation>
+        <translation>报警检索</translation>
     </message>
     <message>
         <source>TK_Stranger</source>
