@@ -281,6 +281,10 @@ bool FormAlarmVideoWidget::showAlarmVideo(
         const QString start = timeText(m_nClipStart);
         emit playWndVideo(1, channelId, kClip, start, start, timeText(m_nClipEnd));
     }
+    // Opening the player's native windows may have put the owner's window
+    // above the dialog.
+    if (m_nShowMode == 1)
+        raise();
     activateWindow();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "AlarmPages.h"
 #include "AlarmSearchProcessDlg.h"
+#include "FormAlarmVideoWidget.h"
 #include "AlarmRealWidget.h"
 #include "AppConfigHelper.h"
 #include "FunctionPageRegistry.h"
@@ -49,6 +50,7 @@ private slots:
     void showNothingIsStored();
     void editOpensTheChannelAlarm();
     void checkedAlarmsAreQueued();
+    void rowButtonsOpenTheClipDialog();
 
 private:
     // Pushes count alarms and waits until the page's manager announced the
@@ -262,6 +264,28 @@ void TestAlarmRealWidget::checkedAlarmsAreQueued()
     QCOMPARE(dialog->mode(), int(AlarmSearchProcessDlg::AlarmListMode));
     QCOMPARE(dialog->alarmList().size(), 2);
     QCOMPARE(dialog->alarmList().first().get_id(), ids.last());
+}
+
+void TestAlarmRealWidget::rowButtonsOpenTheClipDialog()
+{
+    const QVector<int> ids = push(1);
+    QCOMPARE(ids.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.last()));
+    FormAlarmVideoWidget *clip = m_page->videoDialog();
+    QVERIFY(!clip->isVisible());
+    m_page->slotOperatorButtonClicked(OperatorPlayReal, QString::number(ids.last()));
+    QVERIFY(clip->isVisible());
+    QCOMPARE(clip->videoKind(), int(FormAlarmVideoWidget::kLive));
+    QCOMPARE(clip->channelUid(), QString::fromLatin1(kChannel));
+    clip->slot_close();
+    m_page->slotOperatorButtonClicked(OperatorPlayback, QString::number(ids.last()));
+    QVERIFY(clip->isVisible());
+    QCOMPARE(clip->videoKind(), int(FormAlarmVideoWidget::kClip));
+    QSignalSpy downloads(m_page, &AlarmRealWidget::download);
+    clip->slot_download();
+    QCOMPARE(downloads.size(), 1);
+    QCOMPARE(downloads.first().at(0).toString(), QString::fromLatin1(kChannel));
+    clip->slot_close();
 }
 
 QTEST_MAIN(TestAlarmRealWidget)
