@@ -124,12 +124,12 @@ void AlarmSearchWidget::slotGoToPage(int page, int pageSize)
     bool isLoaded = false;
     QVector<OstrelAlarmMessage> alarms;
     if (range.size() == 2) {
-        auto *loading = new ZqLoaddingWidget(this);
-        loading->startLoadding(0);
+        if (!m_loading)
+            m_loading = new ZqLoaddingWidget(this);
+        m_loading->startLoadding(0);
         isLoaded = manager->getAlarmMessage(page, pageSize, alarms, m_condition.deviceName, range.at(0),
             range.at(1), m_condition.alarmTypes, m_condition.state, {});
-        loading->stopLoadding();
-        loading->deleteLater();
+        m_loading->stopLoadding();
     }
     if (isLoaded) {
         QList<ZqTableDataList> rows;

@@ -12,6 +12,7 @@
 class AlarmSearchProcessDlg;
 class FormAlarmVideoWidget;
 class OverTemperatureProcessDialog;
+class ZqLoaddingWidget;
 class ZqPageToolView;
 class ZqTableView;
 
@@ -76,4 +77,5 @@ private:
     OverTemperatureProcessDialog *m_processDialog = nullptr;
     AlarmSearchProcessDlg *m_batchDialog = nullptr;
     FormAlarmVideoWidget *m_videoDialog = nullptr;
+    ZqLoaddingWidget *m_loading = nullptr;
 };

@@ -85,6 +85,9 @@ qint64 searchPageCost(AlarmSearchWidget &page, int pageSize)
         clock.start();
         page.slotGoToPage(1, pageSize);
         costs.push_back(clock.nsecsElapsed() / 1000);
+        // The event loop turns between two pages, as it does for the operator.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return median(costs);
 }
