@@ -1,13 +1,12 @@
 #include "AlarmPages.h"
 
+#include "AlarmRealWidget.h"
 #include "AlarmSearchVideoSubWin.h"
 #include "AllAlramWidget.h"
-#include "VideoSubWinRegistry.h"
-
-#include "AlarmRealWidget.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "OverTemperatureProcessDialog.h"
+#include "VideoSubWinRegistry.h"
 
 void registerAlarmWindowKinds()
 {

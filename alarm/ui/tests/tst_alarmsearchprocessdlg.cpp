@@ -130,7 +130,8 @@ QVector<OstrelAlarmMessage> TestAlarmSearchProcessDlg::pushed(int count)
     for (const QJsonValue &id : answer["ids"].toArray())
         ids.append(id.toInt());
     QVector<OstrelAlarmMessage> alarms;
-    KptClientAlarmManager::getInstance()->getAlarmMessage(1, 100, alarms, QString(), QString(), QString(), {}, -99999, ids);
+    KptClientAlarmManager::getInstance()->getAlarmMessage(
+        1, 100, alarms, QString(), QString(), QString(), {}, -99999, ids);
     std::sort(alarms.begin(), alarms.end(),
         [](const OstrelAlarmMessage &a, const OstrelAlarmMessage &b) { return a.get_id() > b.get_id(); });
     return alarms;

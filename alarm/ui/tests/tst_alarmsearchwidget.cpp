@@ -189,10 +189,10 @@ void TestAlarmSearchWidget::downloadsThirtySecondsAroundTheAlarm()
 void TestAlarmSearchWidget::alarmWithoutUidWarns()
 {
     // The platform answers once with an alarm that names no channel.
-    const QJsonObject answer { { "alarms",
-                                   QJsonArray { QJsonObject { { "id", 777 }, { "uid", "" }, { "alarm_type_code", kMotion },
-                                       { "alarm_time", "2019-06-01 00:00:00" }, { "status", 0 } } } },
-        { "paging", QJsonObject { { "page_num", 1 }, { "page_size", 20 }, { "page_count", 1 }, { "total_count", 1 } } } };
+    const QJsonObject alarm { { "id", 777 }, { "uid", "" }, { "alarm_type_code", kMotion },
+        { "alarm_time", "2019-06-01 00:00:00" }, { "status", 0 } };
+    const QJsonObject paging { { "page_num", 1 }, { "page_size", 20 }, { "page_count", 1 }, { "total_count", 1 } };
+    const QJsonObject answer { { "alarms", QJsonArray { alarm } }, { "paging", paging } };
     QVERIFY(m_platform->control({ "answer", "--class", kQueryClass, "--with",
         QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) }));
     search(3, kWholeRange, { kMotion });
@@ -266,7 +266,8 @@ void TestAlarmSearchWidget::processingReloadsTheSamePage()
     QCOMPARE(m_page->batchDialog()->alarmList().size(), 2);
     const int queries = m_platform->journalOf(kQueryClass).size();
     m_page->batchDialog()->on_pushButtonOk_clicked();
-    const QJsonArray sent = m_platform->journalOf("OstrelSetAlarmMessageRequestMessage").last()["fields"]["alarms"].toArray();
+    const QJsonArray sent
+        = m_platform->journalOf("OstrelSetAlarmMessageRequestMessage").last()["fields"]["alarms"].toArray();
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.at(0)["id"].toInt(), shown.at(0).get_id());
     // Page 2 again, and the processed alarms are gone from the unprocessed list.
