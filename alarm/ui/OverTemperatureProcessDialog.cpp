@@ -777,7 +777,9 @@ bool OverTemperatureProcessDialog::event(QEvent *event)
 void OverTemperatureProcessDialog::loadTemperatureInfo()
 {
     qDebug() << " OverTemperatureProcessDialog::loadTemperatureInfo";
-    if (m_snapshots.isEmpty()) {
+    // A pending over-temperature alarm shows its own snapshot; the one
+    // openDialog left behind serves only while nothing is pending.
+    if (!m_pending.isEmpty() || m_snapshots.isEmpty()) {
         if (!m_payload.isValid() || !m_payload.canConvert<OstrelCompareNotifyInfo>()) {
             qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo  QVariant  isInValid";
             return;

@@ -20,7 +20,10 @@ void ZqDialog::showInCenter()
         reference = QRect(focus->position(), QSize(focus->width(), focus->height()));
         qDebug() << "focusWindow position " << reference.topLeft();
     } else if (QWidget *parent = parentWidget()) {
-        reference = QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+        // The parent's window: a parent such as the title bar is a thin strip,
+        // and a dialog centred on it would open above the screen.
+        QWidget *window = parent->window();
+        reference = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
         qDebug() << "parentWidget position " << reference.topLeft();
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         reference = screen->availableGeometry();

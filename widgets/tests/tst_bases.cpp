@@ -64,6 +64,7 @@ private slots:
     void leftButtonDragMovesTheDialog();
     void dialogIsCentredOverItsParentWithoutFocusWindow();
     void dialogWithoutParentIsCentredOnTheScreen();
+    void dialogOfAStripIsCentredOverItsWindow();
 };
 
 void TestBases::afterShowHookRunsOncePerArming()
@@ -227,6 +228,19 @@ void TestBases::dialogWithoutParentIsCentredOnTheScreen()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(
         dialog.pos(), screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
+}
+
+void TestBases::dialogOfAStripIsCentredOverItsWindow()
+{
+    QWidget window;
+    window.setGeometry(0, 0, 1000, 800); // never shown: no focus window
+    QWidget strip(&window); // like the title bar: as wide as the window, thin
+    strip.setGeometry(0, 0, 1000, 50);
+    QVERIFY(!QGuiApplication::focusWindow());
+    Dialog dialog(&strip);
+    dialog.resize(300, 500);
+    dialog.showInCenter();
+    QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((1000 - 300) / 2, (800 - 500) / 2));
 }
 
 QTEST_MAIN(TestBases)

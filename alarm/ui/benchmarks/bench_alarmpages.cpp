@@ -17,6 +17,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
@@ -106,20 +107,30 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     setPageSize(page, 100);
 
-    // A burst of 2,000 alarms while the page shows 100 rows.
+    // A burst of 2,000 alarms while the page shows 100 rows; first with the
+    // page hidden, to tell the client's own share.
     int received = 0;
     QObject::connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived,
         [&](OstrelAlarmMessage, int) { ++received; });
-    GapMeter gaps;
-    QElapsedTimer burst;
-    burst.start();
-    const QJsonObject pushed
-        = platform.platform().control({ "push-alarm", "--uid", kChannel, "--count", "2000" });
-    PlatformHarness::waitFor([&] { return received >= 2000; }, 120000);
-    std::printf(
-        "burst of 2000 alarms at page size 100: %d received in %lld ms, longest event-loop gap %lld ms "
-        "(goal: at most 100 ms)\n",
-        received, burst.elapsed(), gaps.longestMs());
+    QJsonObject pushed;
+    for (const bool isShown : { false, true }) {
+        page.setVisible(isShown);
+        QApplication::processEvents();
+        received = 0;
+        GapMeter gaps;
+        QElapsedTimer burst;
+        burst.start();
+        // The control command blocks its caller while the platform stores
+        // the alarms: it runs beside the GUI thread, as a platform would.
+        std::thread push(
+            [&] { pushed = platform.platform().control({ "push-alarm", "--uid", kChannel, "--count", "2000" }); });
+        PlatformHarness::waitFor([&] { return received >= 2000; }, 120000);
+        push.join();
+        QApplication::processEvents();
+        std::printf("burst of 2000 alarms, page %s: %d received in %lld ms, longest event-loop gap %lld ms "
+                    "(goal with the page: at most 100 ms)\n",
+            isShown ? "shown at 100 rows" : "hidden", received, burst.elapsed(), gaps.longestMs());
+    }
 
     OstrelAlarmMessage model;
     model.set_id(1000000);
@@ -136,9 +147,9 @@ int main(int argc, char **argv)
 
     const qint64 search20 = searchCost(20);
     const qint64 search100 = searchCost(100);
-    std::printf("alarm search query, %d stored: %lld us for 20 rows, %lld us for 100 rows, ratio %.2f "
+    std::printf("alarm search query, %d pushed: %lld us for 20 rows, %lld us for 100 rows, ratio %.2f "
                 "(goal: at most 3)\n",
-        pushed["ids"].toArray().size(), search20, search100,
+        2 * pushed["ids"].toArray().size(), search20, search100,
         double(search100) / double(std::max<qint64>(search20, 1)));
 
     AlarmSearchWidget searchPage;

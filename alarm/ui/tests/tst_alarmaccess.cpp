@@ -1,4 +1,5 @@
 #include "KPTClientAIManager.h"
+#include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "PlatformHarness.h"
 
@@ -22,6 +23,7 @@ private slots:
     void readsOverTemperatureRowsNotMailStrategies();
     void receivesServerAlarms();
     void pacedBurstArrivesInOrder();
+    void thermalFieldsArrive();
 
 private:
     // The ids of pushed alarms the manager announced, oldest first.
@@ -104,6 +106,31 @@ void TestAlarmAccess::pacedBurstArrivesInOrder()
     QVERIFY(!m_platform->platform()
                  .control({ "push-alarm", "--uid", "DEV00002_001", "--interval", "-1" })["ok"]
                  .toBool());
+}
+
+void TestAlarmAccess::thermalFieldsArrive()
+{
+    QVector<OstrelAlarmMessage> heard;
+    auto connection = connect(KptClientAlarmManager::getInstance(),
+        &KptClientAlarmManager::signalAlarmNotifyReceived, this,
+        [&](OstrelAlarmMessage alarm, int) { heard.append(alarm); });
+    const QJsonObject pushed = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_004", "--type",
+        "2031", "--preset", "3", "--area", "2", "--threshold", "37.5", "--max", "39.1", "--min", "20.2" });
+    QVERIFY2(pushed["ok"].toBool(), qPrintable(pushed["error"].toString()));
+    QVERIFY(PlatformHarness::waitFor([&] { return !heard.isEmpty(); }));
+    disconnect(connection);
+    const OstrelAlarmMessage &alarm = heard.last();
+    QCOMPARE(alarm.get_alarm_type_code(), 2031);
+    QCOMPARE(alarm.get_preset_id(), 3);
+    QCOMPARE(alarm.get_area_id(), 2);
+    QCOMPARE(alarm.get_temperature_threshold(), 37.5f);
+    QCOMPARE(alarm.get_max_temperature(), 39.1f);
+    QCOMPARE(alarm.get_min_temperature(), 20.2f);
+    const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(2031);
+    QVERIFY(type);
+    QCOMPARE(type->get_alarm_type_flag(), 3);
+    // A server alarm names no device as well.
+    QVERIFY(!m_platform->platform().control({ "push-alarm", "--server", "SRV-1", "--uid", "DEV00002_001" })["ok"].toBool());
 }
 
 QTEST_MAIN(TestAlarmAccess)

@@ -69,6 +69,7 @@ private slots:
     void similarityOnTheGauge();
     void unknownServerIsToasted();
     void comparisonPage();
+    void pendingAlarmShowsItsOwnSnapshot();
 
 private:
     // Runs "ctl overtemp" with the extra words and waits for its
@@ -264,6 +265,17 @@ void TestAlarmPicturePages::comparisonPage()
     QCOMPARE(m_dialog->comparisonPage()->libraryCard()->getThirdLabelText(),
         QStringLiteral("Alice Chen/TK_female"));
     QVERIFY(child<QComboBox>("comboBoxComPare")->isVisibleTo(m_dialog));
+}
+
+void TestAlarmPicturePages::pendingAlarmShowsItsOwnSnapshot()
+{
+    const OstrelCompareNotifyInfo first = overTemperature({ "--temperature", "37.25" });
+    m_dialog->openDialog(first.source, false);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>("lineEditTemerature")->text(), QStringLiteral("37.2"), 20000);
+    QTest::mouseClick(child<QPushButton>("pushButtonCancel"), Qt::LeftButton);
+    // Arriving later, another alarm is shown, not the snapshot opened before.
+    showAndWait(overTemperature({ "--temperature", "38.45" }));
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>("lineEditTemerature")->text(), QStringLiteral("38.4"), 20000);
 }
 
 QTEST_MAIN(TestAlarmPicturePages)

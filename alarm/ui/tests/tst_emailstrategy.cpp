@@ -202,18 +202,25 @@ void TestEmailStrategy::refusedInput()
 
 void TestEmailStrategy::connectivityTest_data()
 {
+    QTest::addColumn<QString>("host");
     QTest::addColumn<QStringList>("recipients");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("transport");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("second of three fails") << QStringList { "a@x.test", "fail@x.test", "c@x.test" } << "pw"
-                                           << 0 << "TK_MailTestSuccessTK_Recipient2TK_SendFail";
-    QTest::newRow("wrong password") << QStringList { "a@x.test" } << "wrong" << 1 << "TK_LoginMailError";
-    QTest::newRow("starttls") << QStringList { "a@x.test" } << "pw" << 2 << "TK_MailTestSuccess";
+    QTest::newRow("second of three fails")
+        << "10.0.0.9" << QStringList { "a@x.test", "fail@x.test", "c@x.test" } << "pw" << 0
+        << "TK_MailTestSuccessTK_Recipient2TK_SendFail";
+    QTest::newRow("wrong password") << "10.0.0.9" << QStringList { "a@x.test" } << "wrong" << 1
+                                    << "TK_LoginMailError";
+    QTest::newRow("unreachable server")
+        << "192.0.2.7" << QStringList { "a@x.test" } << "pw" << 0 << "TK_InitMailError";
+    QTest::newRow("starttls") << "10.0.0.9" << QStringList { "a@x.test" } << "pw" << 2
+                              << "TK_MailTestSuccess";
 }
 
 void TestEmailStrategy::connectivityTest()
 {
+    QFETCH(QString, host);
     QFETCH(QStringList, recipients);
     QFETCH(QString, password);
     QFETCH(int, transport);
@@ -224,6 +231,7 @@ void TestEmailStrategy::connectivityTest()
     for (int i = 0; i < recipients.size(); ++i)
         field<QLineEdit>(editor, qPrintable(QStringLiteral("lineEditRecipient_%1").arg(i + 1)))
             ->setText(recipients[i]);
+    field<QLineEdit>(editor, "lineEditSmtpAddress")->setText(host);
     field<QLineEdit>(editor, "lineEditPassword")->setText(password);
     field<QComboBox>(editor, "comboBoxTranMode")->setCurrentIndex(transport);
     clearToast();

@@ -340,9 +340,13 @@ void TestAiSearches::mailStrategies()
     test.smtp_host = strategy.smtp_host;
     test.sender = strategy.sender;
     OstrelTestMailConnectivityResponseMessage tested;
-    QVERIFY(!m_manager->emailConnectivityTest(test, tested)); // no recipient
+    // The exchange succeeds; the mail server's verdict is the result.
+    QVERIFY(m_manager->emailConnectivityTest(test, tested));
+    QCOMPARE(tested.result, -1); // no recipient
     test.recipients = strategy.recipients;
     QVERIFY(m_manager->emailConnectivityTest(test, tested));
+    QCOMPARE(tested.result, 0);
+    QCOMPARE(int(tested.recipient_results.size()), 1);
 
     OstrelDelMailStrategyRequestMessage remove;
     remove.addID(added.id);
