@@ -7768,4 +7768,275 @@
             <translation>Persons and non-motor vehicles</translation>
         </message>
     </context>
+    <context>
+        <name>AlarmSearchProcessDlg</name>
+        <message>
+            <source>TK_MisInformation</source>
+            <translation>False alarm</translation>
+        </message>
+        <message>
+            <source>TK_OverTmpe</source>
+            <translation>Over temperature</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Alarm processing</translation>
+        </message>
+        <message>
+            <source>TK_Process</source>
+            <translation>Process</translation>
+        </message>
+        <message>
+            <source>TK_ActualTemp</source>
+            <translation>Actual temperature</translation>
+        </message>
+        <message>
+            <source>TK_TempConfirm</source>
+            <translation>Confirmation</translation>
+        </message>
+        <message>
+            <source>TK_OverTempReason</source>
+            <translation>Reason</translation>
+        </message>
+        <message>
+            <source>TK_Rank</source>
+            <translation>Rank</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>Confirm</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_AlarmAlreadyProcessed</source>
+            <translation>Alarms already processed are left out</translation>
+        </message>
+        <message>
+            <source>TK_ActTempCanNotEmpty</source>
+            <translation>Enter the actual temperature</translation>
+        </message>
+        <message>
+            <source>TK_InvalidTempFormat</source>
+            <translation>Invalid temperature</translation>
+        </message>
+        <message>
+            <source>TK_ProcessFailed</source>
+            <translation>Processing failed: </translation>
+        </message>
+    </context>
+    <context>
+        <name>AlarmSearchVideoSubWin</name>
+        <message>
+            <source>TK_WindowRatio</source>
+            <translation>Picture ratio</translation>
+        </message>
+        <message>
+            <source>TK_DefultRatio</source>
+            <translation>Original ratio</translation>
+        </message>
+        <message>
+            <source>TK_Strentch</source>
+            <translation>Stretch</translation>
+        </message>
+        <message>
+            <source>TK_HardwareAcceleration</source>
+            <translation>Hardware acceleration</translation>
+        </message>
+        <message>
+            <source>TK_NoRecord</source>
+            <translation>No record</translation>
+        </message>
+    </context>
+    <context>
+        <name>AlarmSearchWidget</name>
+        <message>
+            <source>TK_AlarmSearch</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_Server</source>
+            <translation>Servers</translation>
+        </message>
+        <message>
+            <source>TK_AlarmDevice</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_AlarmChannel</source>
+            <translation>Channel</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTime</source>
+            <translation>Alarm time</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmProcesser</source>
+            <translation>Processed by</translation>
+        </message>
+        <message>
+            <source>TK_AlarmState</source>
+            <translation>State</translation>
+        </message>
+        <message>
+            <source>TK_AlarmNote</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>Alarms processed</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_SearchFailed</source>
+            <translation>Search failed</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
+        <message>
+            <source>TK_DeviceNotExist</source>
+            <translation>The device does not exist</translation>
+        </message>
+    </context>
+    <context>
+        <name>AllAlramWidget</name>
+        <message>
+            <source>TK_DeviceAlarm</source>
+            <translation>Device alarm</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature</source>
+            <translation>Over-temperature alarms</translation>
+        </message>
+        <message>
+            <source>TK_ComparisonAlarm</source>
+            <translation>Comparison alarm</translation>
+        </message>
+        <message>
+            <source>TK_ServerAlarm</source>
+            <translation>Server alarm</translation>
+        </message>
+        <message>
+            <source>TK_ChannelAlarm</source>
+            <translation>Channel alarm</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateAlarm</source>
+            <translation>Licence plate alarm</translation>
+        </message>
+        <message>
+            <source>TK_AlarmSearch</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmState</source>
+            <translation>State</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_FaceLib</source>
+            <translation>Face library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_Process</source>
+            <translation>Process</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_SubtypeEmpty</source>
+            <translation>Choose at least one alarm subtype</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormAlarmVideoWidget</name>
+        <message>
+            <source>TK_Close</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>TK_Download</source>
+            <translation>Download</translation>
+        </message>
+        <message>
+            <source>TK_Pause</source>
+            <translation>Pause</translation>
+        </message>
+        <message>
+            <source>TK_Play</source>
+            <translation>Play</translation>
+        </message>
+        <message>
+            <source>TK_SlowPlay</source>
+            <translation>Slower</translation>
+        </message>
+        <message>
+            <source>TK_FastPlay</source>
+            <translation>Faster</translation>
+        </message>
+        <message>
+            <source>TK_ExitFullScreen</source>
+            <translation>Exit full screen</translation>
+        </message>
+        <message>
+            <source>TK_FullScreen</source>
+            <translation>Full screen</translation>
+        </message>
+        <message>
+            <source>TK_StartDownLoadTip</source>
+            <translation>Download started</translation>
+        </message>
+    </context>
 </TS>

@@ -1,13 +1,26 @@
 #include "AlarmPages.h"
 
 #include "AlarmRealWidget.h"
+#include "AlarmSearchVideoSubWin.h"
+#include "AllAlramWidget.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "OverTemperatureProcessDialog.h"
+#include "VideoSubWinRegistry.h"
+
+void registerAlarmWindowKinds()
+{
+    for (int kind : { 8, 11 })
+        VideoSubWinRegistry::registerKind(kind, [](QWidget *parent) -> VideoSubWin * {
+            return new AlarmSearchVideoSubWin(parent);
+        });
+}
 
 void registerAlarmPages()
 {
+    registerAlarmWindowKinds();
     FunctionPageRegistry::registerPage(LiveAlarm, [] { return new AlarmRealWidget; });
+    FunctionPageRegistry::registerPage(AlarmSearch, [] { return new AllAlramWidget; });
     FunctionPageRegistry::registerAlarmDialog(
         [](QWidget *parent) { return new OverTemperatureProcessDialog(parent); },
         [](QWidget *dialog, int kind, const QVariant &payload, bool isLive) {

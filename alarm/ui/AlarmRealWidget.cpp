@@ -1,7 +1,9 @@
 #include "AlarmRealWidget.h"
+#include "AlarmSearchProcessDlg.h"
 
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
+#include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "KptClient.h"
@@ -39,6 +41,9 @@ AlarmRealWidget::AlarmRealWidget(QWidget *parent)
     resize(400, 300);
     buildForm();
     initForm();
+    m_videoDialog = new FormAlarmVideoWidget(this);
+    connect(m_videoDialog, &FormAlarmVideoWidget::download, this, &AlarmRealWidget::download);
+    connect(m_videoDialog, &FormAlarmVideoWidget::lockscreen, this, &AlarmRealWidget::lockscreen);
 }
 
 void AlarmRealWidget::buildForm()
@@ -216,13 +221,27 @@ void AlarmRealWidget::on_pushButtonProcess_clicked()
         return;
     }
     qDebug() << "AlarmRealWidget AlarmProcess  size" << keys.size();
-    // Until checked alarms can be processed in one go, they are queued in the
-    // processing dialog, where the operator steps through them.
-    if (!ensureProcessDialog())
-        return;
-    QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
-    for (const QString &key : keys)
-        queueAlarm(key.toInt());
+    if (!m_batchDialog) {
+        m_batchDialog = new AlarmSearchProcessDlg(this);
+        connect(m_batchDialog, &AlarmSearchProcessDlg::signalAlarmFinished, this,
+            &AlarmRealWidget::slotAlarmProcessFinised);
+    }
+    qDebug() << " select alarmIds" << keys;
+    QVector<OstrelAlarmMessage> picked;
+    for (const QString &key : keys) {
+        const int alarmId = key.toInt();
+        const auto found = m_objAlarmMap.constFind(alarmId);
+        if (found == m_objAlarmMap.constEnd()) {
+            qDebug() << "AlarmRealWidget::openAlarmProcessDialog  fail alarmid " << alarmId;
+            continue;
+        }
+        if (!KptClient::getInstance()->getAlarmTypeByCode(found->get_alarm_type_code())) {
+            qDebug() << "AlarmRealWidget::openAlarmProcessDialog  fail alarmType is nullptr " << alarmId;
+            continue;
+        }
+        picked.append(found.value());
+    }
+    m_batchDialog->openDialog(picked);
 }
 
 bool AlarmRealWidget::ensureProcessDialog()
@@ -278,8 +297,10 @@ void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QStri
             ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    // The clip dialog is not part of this program yet.
-    setTips(tr("TK_DeviceNotExist"), ZqMessageBoxFlowDownWidget::Warning);
+    if (m_videoDialog->showAlarmVideo(type, uid, text(alarm.get_alarm_time()), text(alarm.get_device_name()), true))
+        m_videoDialog->show();
+    else
+        setTips(tr("TK_DeviceNotExist"), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AlarmRealWidget::slotAlarmProcessFinised()

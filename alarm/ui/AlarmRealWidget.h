@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QStringList>
 
+class AlarmSearchProcessDlg;
+class FormAlarmVideoWidget;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -37,6 +39,8 @@ public:
     static QString formatAlarmTime(const QString &text);
 
     const QMap<int, OstrelAlarmMessage> &alarmMap() const { return m_objAlarmMap; }
+    FormAlarmVideoWidget *videoDialog() const { return m_videoDialog; }
+    AlarmSearchProcessDlg *batchDialog() const { return m_batchDialog; }
 
 signals:
     void download(const QString &uid, const QString &start, const QString &end);
@@ -68,5 +72,7 @@ private:
     QComboBox *m_comboBoxMsgType = nullptr;
     QCheckBox *m_checkBoxStopRefresh = nullptr;
     QWidget *m_processDialog = nullptr;
+    FormAlarmVideoWidget *m_videoDialog = nullptr;
+    AlarmSearchProcessDlg *m_batchDialog = nullptr;
     QMap<int, OstrelAlarmMessage> m_objAlarmMap;
 };

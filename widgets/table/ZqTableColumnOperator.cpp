@@ -44,40 +44,58 @@ ZqTableColumnOperator::ZqTableColumnOperator(QWidget *parent, int operatorTypes)
     : QWidget(parent)
     , m_operatorTypes(operatorTypes)
 {
-    auto *layout = new QHBoxLayout;
-    layout->setContentsMargins(5, 2, 5, 2);
-    for (const OperatorButton &entry : kButtons) {
-        auto *button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(entry.objectName));
-        button->setFixedSize(kButtonSize, kButtonSize);
-        button->setFocusPolicy(Qt::NoFocus);
-        const ZqOperatorType type = entry.type;
-        connect(button, &QPushButton::clicked, this,
-            [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
-        layout->addWidget(button);
-        button->setToolTip(QCoreApplication::translate(entry.context, entry.toolTip));
-        button->setVisible(operatorTypes & type);
-        if (type == OperatorAdd)
-            setWidgetStyle(button, ButtonLight);
-        m_buttons.append(button);
-    }
-    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    setLayout(layout);
+    m_layout = new QHBoxLayout;
+    m_layout->setContentsMargins(5, 2, 5, 2);
+    m_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    setLayout(m_layout);
+    // Only the buttons of the set are made now: a table makes one strip per
+    // row, and buttons that never show would cost every row their set-up.
+    m_buttons.fill(nullptr, int(sizeof(kButtons) / sizeof(kButtons[0])));
+    setOperatorTypes(operatorTypes);
     adjustSize();
+}
+
+QPushButton *ZqTableColumnOperator::ensureButton(int index)
+{
+    if (m_buttons[index])
+        return m_buttons[index];
+    const OperatorButton &entry = kButtons[index];
+    auto *button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(entry.objectName));
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setFocusPolicy(Qt::NoFocus);
+    const ZqOperatorType type = entry.type;
+    connect(button, &QPushButton::clicked, this, [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
+    button->setToolTip(QCoreApplication::translate(entry.context, entry.toolTip));
+    if (type == OperatorAdd)
+        setWidgetStyle(button, ButtonLight);
+    button->setVisible(false);
+    // In the order of the button table, before the spacer.
+    int at = 0;
+    for (int i = 0; i < index; ++i)
+        at += m_buttons[i] ? 1 : 0;
+    m_layout->insertWidget(at, button);
+    m_buttons[index] = button;
+    return button;
 }
 
 void ZqTableColumnOperator::setOperatorTypes(int operatorTypes)
 {
     m_operatorTypes = operatorTypes;
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setVisible(operatorTypes & kButtons[i].type);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const bool isShown = operatorTypes & kButtons[i].type;
+        if (isShown)
+            ensureButton(i)->setVisible(true);
+        else if (m_buttons[i])
+            m_buttons[i]->setVisible(false);
+    }
 }
 
 QPushButton *ZqTableColumnOperator::button(ZqOperatorType type) const
 {
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (kButtons[i].type == type)
-            return m_buttons[i];
+            return const_cast<ZqTableColumnOperator *>(this)->ensureButton(i);
     }
     return nullptr;
 }

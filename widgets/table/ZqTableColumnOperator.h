@@ -2,8 +2,10 @@
 
 #include "ZqTableRecords.h"
 
+#include <QVector>
 #include <QWidget>
 
+class QHBoxLayout;
 class QPushButton;
 
 // The strip of row buttons in the last column of a table row: one button per
@@ -23,6 +25,7 @@ public:
     int operatorTypes() const { return m_operatorTypes; }
     // Shows exactly the buttons whose bits are set.
     void setOperatorTypes(int operatorTypes);
+    // The button of an operation, made (hidden) when it is not in the set.
     QPushButton *button(ZqOperatorType type) const;
 
 signals:
@@ -30,7 +33,10 @@ signals:
     void operatorButtonClicked(ZqOperatorType type, int row, const QString &key);
 
 private:
-    QList<QPushButton *> m_buttons; // in the order of the button table
+    QPushButton *ensureButton(int index);
+
+    QHBoxLayout *m_layout = nullptr;
+    QVector<QPushButton *> m_buttons; // in the order of the button table; null until needed
     int m_row = -1;
     QString m_key;
     int m_operatorTypes = OperatorNone;

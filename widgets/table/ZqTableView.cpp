@@ -179,8 +179,15 @@ void ZqTableView::clearTable()
 {
     if (m_headerCheckBox)
         m_headerCheckBox->setChecked(false);
-    while (m_tableWidget->rowCount() > 0)
-        removeRowAt(0);
+    // The strips first, then every row at once: removing rows one by one
+    // from the top shifts the rest each time.
+    if (m_operatorTypes != OperatorNone && m_tableWidget->columnCount() > 0) {
+        for (int row = 0; row < m_tableWidget->rowCount(); ++row) {
+            if (QWidget *cell = m_tableWidget->cellWidget(row, m_tableWidget->columnCount() - 1))
+                cell->disconnect();
+        }
+    }
+    m_tableWidget->setRowCount(0);
     m_tableWidget->clear();
     m_tableWidget->setRowCount(0);
     m_tableWidget->setColumnCount(0);
@@ -250,6 +257,11 @@ void ZqTableView::insertNewRow(int row, const ZqTableDataList &cells)
 {
     SortingPause pause(m_tableWidget);
     m_tableWidget->insertRow(row);
+    fillRow(row, cells);
+}
+
+void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
+{
     if (cells.isEmpty()) {
         qWarning() << "ZqTableView::insertNewRow 2 failed! row data is empty!";
         return;
@@ -305,8 +317,12 @@ void ZqTableView::insertNewRow(int row, const ZqTableDataList &cells)
 void ZqTableView::appendRows(const QList<ZqTableDataList> &rows)
 {
     SortingPause pause(m_tableWidget); // one sort for the whole batch
-    for (const ZqTableDataList &row : rows)
-        insertNewRow(m_tableWidget->rowCount(), row);
+    // All rows in one insertion: each single insertion lays the view out
+    // again, which makes filling a page quadratic in its rows.
+    const int first = m_tableWidget->rowCount();
+    m_tableWidget->setRowCount(first + rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        fillRow(first + i, rows.at(i));
 }
 
 void ZqTableView::setTableData(const QList<ZqTableDataList> &rows)

@@ -85,6 +85,8 @@ private:
     bool hasButtonColumn(int operatorTypes) const;
     void setColumnWidths();
     void removeRowAt(int row);
+    // Sets the cells, key and buttons of an existing empty row.
+    void fillRow(int row, const ZqTableDataList &cells);
     ZqTableWidgetItem *makeItem(int column, const QString &text) const;
     void placeButtonStrip(int row, int operatorTypes, const QString &key);
     void placeProgressBar(int row, int column, const QString &text);

@@ -2,6 +2,7 @@
 // line per figure with its goal; run by hand, never by the test script:
 //   build-bench/benchmarks/bench_alarmpages
 #include "AlarmRealWidget.h"
+#include "AlarmSearchWidget.h"
 #include "GapMeter.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -75,6 +76,23 @@ qint64 searchCost(int pageSize)
     return median(costs);
 }
 
+// One page of the alarm search page, from the query to the filled table:
+// median µs.
+qint64 searchPageCost(AlarmSearchWidget &page, int pageSize)
+{
+    std::vector<qint64> costs;
+    QElapsedTimer clock;
+    for (int i = 0; i < 30; ++i) {
+        clock.start();
+        page.slotGoToPage(1, pageSize);
+        costs.push_back(clock.nsecsElapsed() / 1000);
+        // The event loop turns between two pages, as it does for the operator.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return median(costs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,5 +151,17 @@ int main(int argc, char **argv)
                 "(goal: at most 3)\n",
         2 * pushed["ids"].toArray().size(), search20, search100,
         double(search100) / double(std::max<qint64>(search20, 1)));
+
+    AlarmSearchWidget searchPage;
+    searchPage.resize(1400, 900);
+    searchPage.show();
+    searchPage.setAlarmSearchType(3);
+    searchPage.startSearch({ QStringLiteral("2000-01-01 00:00:00~2099-12-31 23:59:59"), 0, QString(), { 1 } });
+    QApplication::processEvents();
+    const qint64 page20 = searchPageCost(searchPage, 20);
+    const qint64 page100 = searchPageCost(searchPage, 100);
+    std::printf("alarm search page, query to filled table: %lld us for 20 rows, %lld us for 100 rows, ratio %.2f "
+                "(goal: at most 3)\n",
+        page20, page100, double(page100) / double(std::max<qint64>(page20, 1)));
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "AlarmPages.h"
 #include "AlarmRealWidget.h"
+#include "AlarmSearchProcessDlg.h"
 #include "AppConfigHelper.h"
+#include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClientAlarmManager.h"
 #include "OverTemperatureProcessDialog.h"
@@ -48,6 +50,7 @@ private slots:
     void showNothingIsStored();
     void editOpensTheChannelAlarm();
     void checkedAlarmsAreQueued();
+    void rowButtonsOpenTheClipDialog();
 
 private:
     // Pushes count alarms and waits until the page's manager announced the
@@ -245,7 +248,7 @@ void TestAlarmRealWidget::checkedAlarmsAreQueued()
     auto *process = m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess"));
     // Nothing checked: a warning, no dialog.
     QTest::mouseClick(process, Qt::LeftButton);
-    QVERIFY(!m_page->findChild<OverTemperatureProcessDialog *>());
+    QVERIFY(!m_page->findChild<AlarmSearchProcessDlg *>());
 
     const QVector<int> ids = push(2);
     QCOMPARE(ids.size(), 2);
@@ -254,9 +257,35 @@ void TestAlarmRealWidget::checkedAlarmsAreQueued()
         table->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
     QCOMPARE(table->getCheckedRowKeys().size(), 2);
     QTest::mouseClick(process, Qt::LeftButton);
-    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    // The checked alarms go to the batch dialog together.
+    auto *dialog = m_page->findChild<AlarmSearchProcessDlg *>();
     QVERIFY(dialog);
-    QCOMPARE(dialog->pendingCount(), 2);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->mode(), int(AlarmSearchProcessDlg::AlarmListMode));
+    QCOMPARE(dialog->alarmList().size(), 2);
+    QCOMPARE(dialog->alarmList().first().get_id(), ids.last());
+}
+
+void TestAlarmRealWidget::rowButtonsOpenTheClipDialog()
+{
+    const QVector<int> ids = push(1);
+    QCOMPARE(ids.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.last()));
+    FormAlarmVideoWidget *clip = m_page->videoDialog();
+    QVERIFY(!clip->isVisible());
+    m_page->slotOperatorButtonClicked(OperatorPlayReal, QString::number(ids.last()));
+    QVERIFY(clip->isVisible());
+    QCOMPARE(clip->videoKind(), int(FormAlarmVideoWidget::kLive));
+    QCOMPARE(clip->channelUid(), QString::fromLatin1(kChannel));
+    clip->slot_close();
+    m_page->slotOperatorButtonClicked(OperatorPlayback, QString::number(ids.last()));
+    QVERIFY(clip->isVisible());
+    QCOMPARE(clip->videoKind(), int(FormAlarmVideoWidget::kClip));
+    QSignalSpy downloads(m_page, &AlarmRealWidget::download);
+    clip->slot_download();
+    QCOMPARE(downloads.size(), 1);
+    QCOMPARE(downloads.first().at(0).toString(), QString::fromLatin1(kChannel));
+    clip->slot_close();
 }
 
 QTEST_MAIN(TestAlarmRealWidget)
