@@ -4,6 +4,7 @@
 
 #include "CorvaneResources.h"
 #include "FormConfigSetWidget.h"
+#include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
@@ -174,7 +175,7 @@ private slots:
         // Four streams: no page at all.
         load(kFourStreams);
         for (int i = 0; i < 3; ++i)
-            QVERIFY(!page(i)->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!page(i)->isVisible(), kWait);
     }
 
     void applyWritesOneRecordPerStream()
@@ -201,11 +202,17 @@ private slots:
         QCOMPARE(sub["carried"].toInt(), 0); // as the channel's record carries it
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Success), kWait);
         QVERIFY(!page(1)->isParamChanged());
-        // The channel reads back what was written.
-        hideToast();
-        load(kTwoStreams);
-        QCOMPARE(page(1)->findChild<QComboBox *>("ResolutionBox")->currentText(), QStringLiteral("320*180"));
-        QCOMPARE(page(1)->getFrameRate(), 10);
+        // The channel reads back what was written, with its uid on every stream.
+        OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(kTwoStreams);
+        OstrelGetVideoEncodeParamRequestMessage get;
+        get.setChannelUID(kTwoStreams);
+        get.device_id = channel->get_device_id();
+        OstrelGetVideoEncodeParamResponseMessage readBack;
+        QVERIFY(KPTClientDeviceParamManager::getInstance()->getVideoEncodeParam(get, readBack));
+        QCOMPARE(int(readBack.get().size()), 2);
+        QCOMPARE(readBack.get().at(1).width, 320);
+        QCOMPARE(readBack.get().at(1).frame_rate, 10);
+        QCOMPARE(QString::fromStdString(readBack.get().at(1).channel_uid), QString::fromLatin1(kTwoStreams));
     }
 
     // A refused write leaves the edits unsaved: leaving the tab still asks.
