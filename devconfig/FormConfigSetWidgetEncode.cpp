@@ -215,7 +215,7 @@ bool FormConfigSetWidget::checkVideoCodeChange()
     if (!isChanged)
         return false;
     // The image page's question serves the encode pages too.
-    prompt(m_videoCodeDialog, QObject::tr("TK_VideoCode"), QObject::tr("TK_IsSaveSensorConfiguration"),
+    prompt(m_videoCodeDialog, QObject::tr("TK_VideoCode"), tr("TK_IsSaveSensorConfiguration"),
         &FormConfigSetWidget::slot_VideoCodeSave, &FormConfigSetWidget::slot_VideoCodeCancel);
     return true;
 }

@@ -2332,6 +2332,101 @@
     </message>
 </context>
 <context>
+    <name>OSDParamWidget</name>
+    <message>
+        <source>TK_Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>TK_Red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>TK_DarkOrange</source>
+        <translation>深橙色</translation>
+    </message>
+    <message>
+        <source>TK_Yellow</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>TK_Green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>TK_Cyan</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>TK_Bule</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>TK_Purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>TK_Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>TK_DevName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>TK_Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>TK_AlignmentScheme</source>
+        <translation>对齐方式</translation>
+    </message>
+    <message>
+        <source>TK_TimeFormat</source>
+        <translation>时间格式</translation>
+    </message>
+    <message>
+        <source>TK_Characters</source>
+        <translation>字符</translation>
+    </message>
+    <message>
+        <source>TK_BrigthBackCharacters</source>
+        <translation>亮底字符</translation>
+    </message>
+    <message>
+        <source>TK_Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>TK_Mid</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>TK_Big</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>TK_Lucency</source>
+        <translation>透明</translation>
+    </message>
+    <message>
+        <source>TK_Translucency</source>
+        <translation>半透明</translation>
+    </message>
+    <message>
+        <source>TK_SubTranslucency</source>
+        <translation>次透明</translation>
+    </message>
+    <message>
+        <source>TK_Opaque</source>
+        <translation>不透明</translation>
+    </message>
+    <message>
+        <source>TK_TitleNotBeEmpty</source>
+        <translation>请先输入文字</translation>
+    </message>
+</context>
+<context>
     <name>OperatorWidget</name>
     <message>
         <source>PTZ</source>
@@ -5515,6 +5610,14 @@
         <source>TK_NoSelectItem</source>
         <translation>未选择任何项</translation>
     </message>
+    <message>
+        <source>TK_Mainstream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>TK_Secondarystream</source>
+        <translation>子码流</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryBackupDialog</name>
@@ -6677,6 +6780,61 @@
     <message>
         <source>TK_OnlineTime</source>
         <translation>在线时长(秒)</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCodeInfoWidget</name>
+    <message>
+        <source>TK_VideoEncodeType</source>
+        <translation>视频编码</translation>
+    </message>
+    <message>
+        <source>TK_VideoEncodeLevel</source>
+        <translation>编码等级</translation>
+    </message>
+    <message>
+        <source>TK_AudioEncodeType</source>
+        <translation>音频编码</translation>
+    </message>
+    <message>
+        <source>TK_Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>TK_FrameRate</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>TK_IFrameInterval</source>
+        <translation>I帧间隔</translation>
+    </message>
+    <message>
+        <source>TK_BitRateType</source>
+        <translation>码率类型</translation>
+    </message>
+    <message>
+        <source>TK_BitRate</source>
+        <translation>码率(Kbps)</translation>
+    </message>
+    <message>
+        <source>TK_Quality</source>
+        <translation>图像质量</translation>
+    </message>
+    <message>
+        <source>TK_Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>TK_Mid</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>TK_High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>TK_No</source>
+        <translation>无</translation>
     </message>
 </context>
 <context>
