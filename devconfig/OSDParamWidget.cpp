@@ -168,7 +168,7 @@ void OSDParamWidget::buildForm()
 
 void OSDParamWidget::initForm()
 {
-    m_addButton->setStyleSheet(QStringLiteral("image: url(:/images/default/liveview/ptz_plus.png)"));
+    m_addButton->setStyleSheet(QStringLiteral("image: url(:/images/default/liveview/ptz_plus.png); padding: 2px"));
     m_alignmentScheme->hide();
     m_alignmentText->hide();
     m_osdLabels.clear();
@@ -559,7 +559,7 @@ void OSDParamWidget::addCustomItem(int index, const QString &text)
     auto *edit = new QLineEdit(text, m_itemWidget);
     auto *button = new QPushButton(m_itemWidget);
     button->setFixedWidth(30);
-    button->setStyleSheet(QStringLiteral("image: url(:/images/default/liveview/ptz_minus.png)"));
+    button->setStyleSheet(QStringLiteral("image: url(:/images/default/liveview/ptz_minus.png); padding: 2px"));
     const int row = m_itemGrid->rowCount();
     m_itemGrid->addWidget(check, row, 0);
     m_itemGrid->addWidget(edit, row, 1);

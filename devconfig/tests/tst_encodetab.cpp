@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(types->itemText(0), QStringLiteral("H264"));
         QCOMPARE(types->currentText(), QStringLiteral("H264"));
         QCOMPARE(page(0)->findChild<QComboBox *>("ResolutionBox")->currentText(), QStringLiteral("1280*720"));
-        QCOMPARE(page(0)->getFrameRate(), 50); // 1280*720 offers 50 alone
+        QCOMPARE(page(0)->getFrameRate(), 25);
+        QCOMPARE(page(0)->findChild<QComboBox *>("FpsComboBox")->count(), 26); // 1 to 25, then 50
         QCOMPARE(page(1)->findChild<QComboBox *>("AudioEncodeTypeBox")->count(), 3);
 
         // Four streams: no page at all.
