@@ -65,7 +65,7 @@ static const QVector<ParamKind> &paramKinds()
                 { 8, sensorMode + QStringList { QStringLiteral("whiteBalanceParam") } } } },
         { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
             nullptr, false, nullptr, {} },
-        { "osd", "OstrelGetOSDRequestMessage", "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
+        { "osd", "OstrelGetOSDRequestMessage", "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {}, true },
         { "motion", "OstrelGetVideoMotionRequestMessage", "OstrelSetVideoMotionRequestMessage", nullptr, false,
             nullptr, {}, true },
         { "facedetect", "OstrelGetFaceDetectParamsRequestMessage", "OstrelSetFaceDetectParamsRequestMessage",
@@ -82,8 +82,9 @@ static const QVector<ParamKind> &paramKinds()
         { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
         { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
             "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
-        { "encodeAbility", "OstrelGetDeviceEncodeAbilityRequestMessage", nullptr, nullptr, false, nullptr, {} },
-        { "osdAbility", "OstrelGetOSDAbilityRequestMessage", nullptr, nullptr, false, nullptr, {} },
+        { "encodeAbility", "OstrelGetDeviceEncodeAbilityRequestMessage", nullptr, nullptr, false, nullptr, {},
+            true },
+        { "osdAbility", "OstrelGetOSDAbilityRequestMessage", nullptr, nullptr, false, nullptr, {}, true },
     };
     return kinds;
 }
