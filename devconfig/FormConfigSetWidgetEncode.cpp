@@ -54,8 +54,8 @@ void FormConfigSetWidget::buildEncodeTab()
 
 VideoCodeInfoWidget *FormConfigSetWidget::encodePage(int stream) const
 {
-    const VideoCodeInfoWidget *const pages[kPageCount] = { m_mainStreamWidget, m_subStreamWidget,
-        m_thirdStreamWidget };
+    const VideoCodeInfoWidget *const pages[kPageCount]
+        = { m_mainStreamWidget, m_subStreamWidget, m_thirdStreamWidget };
     return stream >= 0 && stream < kPageCount ? const_cast<VideoCodeInfoWidget *>(pages[stream]) : nullptr;
 }
 

@@ -43,13 +43,15 @@ struct Colour {
 const Colour kColours[] = {
     { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Black"), ":/images/default/devconfig/back.png", 0, 0, 0 },
     { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Red"), ":/images/default/devconfig/red.png", 255, 0, 0 },
-    { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_DarkOrange"), ":/images/default/devconfig/drakOrange.png", 255, 100,
+    { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_DarkOrange"), ":/images/default/devconfig/drakOrange.png", 255,
+        100, 0 },
+    { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Yellow"), ":/images/default/devconfig/yellow.png", 255, 255,
         0 },
-    { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Yellow"), ":/images/default/devconfig/yellow.png", 255, 255, 0 },
     { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Green"), ":/images/default/devconfig/green.png", 0, 255, 0 },
     { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Cyan"), ":/images/default/devconfig/cyan.png", 0, 255, 255 },
     { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Bule"), ":/images/default/devconfig/bule.png", 0, 0, 255 },
-    { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Purple"), ":/images/default/devconfig/purple.png", 255, 0, 255 },
+    { QT_TRANSLATE_NOOP("OSDParamWidget", "TK_Purple"), ":/images/default/devconfig/purple.png", 255, 0,
+        255 },
 };
 
 int entryOfFontSize(int size)
@@ -168,7 +170,8 @@ void OSDParamWidget::buildForm()
 
 void OSDParamWidget::initForm()
 {
-    m_addButton->setStyleSheet(QStringLiteral("image: url(:/images/default/liveview/ptz_plus.png); padding: 2px"));
+    m_addButton->setStyleSheet(
+        QStringLiteral("image: url(:/images/default/liveview/ptz_plus.png); padding: 2px"));
     m_alignmentScheme->hide();
     m_alignmentText->hide();
     m_osdLabels.clear();
@@ -234,8 +237,8 @@ void OSDParamWidget::setOsdAbility(OstrelGetOSDAbilityResponseMessage ability)
 
 void OSDParamWidget::applyOsdAbility()
 {
-    for (QWidget *control : std::initializer_list<QWidget *> { m_timeFormat, m_charactersFont, m_fontTransparent,
-             m_fontColor, m_brightBack, m_timeFormatText, m_charactersText })
+    for (QWidget *control : std::initializer_list<QWidget *> { m_timeFormat, m_charactersFont,
+             m_fontTransparent, m_fontColor, m_brightBack, m_timeFormatText, m_charactersText })
         control->setEnabled(true);
     const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
     const OstrelOSDTimeFormatAbility &formats = m_osdAbility.time_format_ability;
@@ -310,8 +313,8 @@ void OSDParamWidget::clearOsdItems()
     for (auto it = m_customChecks.begin(); it != m_customChecks.end(); ++it) {
         if (it.value() == m_custom)
             continue;
-        for (QWidget *part : std::initializer_list<QWidget *> { it.value(), m_customEdits.value(it.key()),
-                 m_customButtons.value(it.key()) }) {
+        for (QWidget *part : std::initializer_list<QWidget *> {
+                 it.value(), m_customEdits.value(it.key()), m_customButtons.value(it.key()) }) {
             if (part) {
                 part->close();
                 part->deleteLater();
@@ -447,7 +450,8 @@ void OSDParamWidget::loadOsdParam(const OstrelGetOSDResponseMessage &answer)
     m_brightBack->setChecked(first.bright_back);
     int colourEntry = 0;
     for (int i = 0; i < 8; ++i) {
-        if (kColours[i].red == first.red && kColours[i].green == first.green && kColours[i].blue == first.blue)
+        if (kColours[i].red == first.red && kColours[i].green == first.green
+            && kColours[i].blue == first.blue)
             colourEntry = i;
     }
     m_fontColor->setCurrentIndex(colourEntry);
@@ -494,7 +498,8 @@ bool OSDParamWidget::getOsdParam(std::vector<OstrelOSD> &out)
         if (m_timeFormat->isEnabled())
             record.time_format = m_timeFormat->currentIndex() + 1;
         if (m_fontTransparent->isEnabled())
-            record.transparency = transparencyEntry >= 0 && transparencyEntry < 4 ? kTransparencies[transparencyEntry] : 0;
+            record.transparency
+                = transparencyEntry >= 0 && transparencyEntry < 4 ? kTransparencies[transparencyEntry] : 0;
     }
     const QSize reference = referenceSize();
     const auto fromLabel = [&](OstrelOSD &record, int index) {
@@ -559,7 +564,8 @@ void OSDParamWidget::addCustomItem(int index, const QString &text)
     auto *edit = new QLineEdit(text, m_itemWidget);
     auto *button = new QPushButton(m_itemWidget);
     button->setFixedWidth(30);
-    button->setStyleSheet(QStringLiteral("image: url(:/images/default/liveview/ptz_minus.png); padding: 2px"));
+    button->setStyleSheet(
+        QStringLiteral("image: url(:/images/default/liveview/ptz_minus.png); padding: 2px"));
     const int row = m_itemGrid->rowCount();
     m_itemGrid->addWidget(check, row, 0);
     m_itemGrid->addWidget(edit, row, 1);
@@ -579,8 +585,8 @@ void OSDParamWidget::slot_subOsdItem(bool)
     if (index < 0 || button == m_addButton)
         return;
     closeLabel(index);
-    for (QWidget *part : std::initializer_list<QWidget *> { m_customChecks.take(index), m_customEdits.take(index),
-             m_customButtons.take(index) }) {
+    for (QWidget *part : std::initializer_list<QWidget *> {
+             m_customChecks.take(index), m_customEdits.take(index), m_customButtons.take(index) }) {
         if (part) {
             part->close();
             part->deleteLater();
@@ -607,7 +613,8 @@ void OSDParamWidget::showEmptyTextMessage()
 {
     if (!m_messageDialog)
         m_messageDialog = new ZqMessageDialog(nullptr);
-    m_messageDialog->showMessage(QStringLiteral("OSD"), tr("TK_TitleNotBeEmpty"), ZqMessageDialog::Information);
+    m_messageDialog->showMessage(
+        QStringLiteral("OSD"), tr("TK_TitleNotBeEmpty"), ZqMessageDialog::Information);
 }
 
 void OSDParamWidget::slot_customBase(bool checked)

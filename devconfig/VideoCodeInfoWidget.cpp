@@ -68,9 +68,9 @@ void VideoCodeInfoWidget::buildForm()
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(20);
     grid->setContentsMargins(40, 0, 0, 0);
-    const char *labelNames[] = { "VideoEncodeTypeLabel", "VideoEncodeLevelLabel", "AudioEncodeTypeLabel",
-        "ResolutionLabel", "FpsLabel", "FrameIntervalLabel", "BitRateTypeLabel", "MaxBitRateLabel",
-        "QualityLabel" };
+    const char *labelNames[]
+        = { "VideoEncodeTypeLabel", "VideoEncodeLevelLabel", "AudioEncodeTypeLabel", "ResolutionLabel",
+              "FpsLabel", "FrameIntervalLabel", "BitRateTypeLabel", "MaxBitRateLabel", "QualityLabel" };
     for (int row = 0; row < 9; ++row) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(labelNames[row]));
@@ -129,8 +129,8 @@ void VideoCodeInfoWidget::initForm()
 void VideoCodeInfoWidget::initTranslation()
 {
     const QString texts[] = { tr("TK_VideoEncodeType"), tr("TK_VideoEncodeLevel"), tr("TK_AudioEncodeType"),
-        tr("TK_Resolution"), tr("TK_FrameRate"), tr("TK_IFrameInterval"), tr("TK_BitRateType"), tr("TK_BitRate"),
-        tr("TK_Quality") };
+        tr("TK_Resolution"), tr("TK_FrameRate"), tr("TK_IFrameInterval"), tr("TK_BitRateType"),
+        tr("TK_BitRate"), tr("TK_Quality") };
     for (int i = 0; i < m_labels.size(); ++i)
         m_labels.at(i)->setText(texts[i]);
 }
@@ -153,12 +153,14 @@ void VideoCodeInfoWidget::connectSignals()
         connect(m_maxBitRateEdit, &QLineEdit::editingFinished, this, &VideoCodeInfoWidget::bitChangedSlot),
         connect(m_frameIntervalValue, &QLineEdit::editingFinished, this,
             &VideoCodeInfoWidget::frameIntervalEditChangedSlot),
-        connect(m_qualityValue, &QLineEdit::editingFinished, this, &VideoCodeInfoWidget::qualityEditChangedSlot),
+        connect(
+            m_qualityValue, &QLineEdit::editingFinished, this, &VideoCodeInfoWidget::qualityEditChangedSlot),
         connect(m_frameIntervalSlider, &QSlider::valueChanged, this,
             &VideoCodeInfoWidget::frameIntervalValueChangedSlot),
         connect(m_qualitySlider, &QSlider::valueChanged, this, &VideoCodeInfoWidget::qualityValueChangedSlot),
         // An audio change alone counts as a change, so leaving asks first.
-        connect(m_audioBox, &QComboBox::currentTextChanged, this, &VideoCodeInfoWidget::audioEncodeTypeChangedSlot),
+        connect(m_audioBox, &QComboBox::currentTextChanged, this,
+            &VideoCodeInfoWidget::audioEncodeTypeChangedSlot),
     };
     m_resolutionConnection
         = connect(m_resolutionBox, indexChanged, this, &VideoCodeInfoWidget::resolutionValueChangedSlot);
@@ -332,8 +334,7 @@ void VideoCodeInfoWidget::restoreValues()
     }
     if (!m_audioTypes.isEmpty())
         selectText(m_audioBox, m_audioTypes.value(m_stored.audio_type));
-    selectText(m_fpsBox,
-        QString::number(m_encodeType == kMjpeg ? item.max_frame_rate : m_stored.frame_rate));
+    selectText(m_fpsBox, QString::number(m_encodeType == kMjpeg ? item.max_frame_rate : m_stored.frame_rate));
     // Two thirds of the range's top, whatever was there.
     const int interval = item.max_iframe_interval / 3 * 2;
     m_frameIntervalSlider->setValue(interval);
@@ -349,8 +350,8 @@ void VideoCodeInfoWidget::restoreValues()
         m_maxBitRateEdit->setText(QString::number(m_stored.max_bit_rate));
     const int quality = m_qualityValue->text().toInt();
     const int boundedQuality = quality < item.min_quality ? item.min_quality
-        : quality > item.max_quality                    ? item.max_quality
-                                                        : quality;
+        : quality > item.max_quality                      ? item.max_quality
+                                                          : quality;
     if (boundedQuality != quality) {
         m_qualitySlider->setValue(boundedQuality);
         m_qualityValue->setText(QString::number(boundedQuality));
@@ -476,8 +477,8 @@ void VideoCodeInfoWidget::resolutionValueChangedSlot(int index)
     // The operator's choice stays, whatever the stored record names.
     disconnect(m_resolutionConnection);
     m_resolutionBox->setCurrentIndex(index);
-    m_resolutionConnection = connect(m_resolutionBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        &VideoCodeInfoWidget::resolutionValueChangedSlot);
+    m_resolutionConnection = connect(m_resolutionBox, QOverload<int>::of(&QComboBox::currentIndexChanged),
+        this, &VideoCodeInfoWidget::resolutionValueChangedSlot);
     m_edited.width = m_width;
     m_edited.height = m_height;
 }

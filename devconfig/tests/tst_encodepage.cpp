@@ -1,8 +1,8 @@
 // One stream's encode page: what it offers from the encode ability, how it
 // brings values back after a refill, and what it reads back.
 
-#include "CorvaneResources.h"
 #include "AppTranslationHelper.h"
+#include "CorvaneResources.h"
 #include "VideoCodeInfoWidget.h"
 
 #include <OstrelMessages.h>
@@ -71,7 +71,8 @@ OstrelVideoEncodeChannel record(int encodeType, int width, int height, int frame
 std::vector<OstrelAudioEncodeType> audio()
 {
     std::vector<OstrelAudioEncodeType> types;
-    for (const auto &entry : { std::make_pair(102, "G711A"), std::make_pair(103, "G711U"), std::make_pair(110, "AAC") }) {
+    for (const auto &entry :
+        { std::make_pair(102, "G711A"), std::make_pair(103, "G711U"), std::make_pair(110, "AAC") }) {
         OstrelAudioEncodeType type;
         type.code = entry.first;
         type.name = entry.second;
@@ -117,8 +118,7 @@ class TestEncodePage : public QObject
 {
     Q_OBJECT
 
-    template<typename T>
-    static T *child(VideoCodeInfoWidget &page, const char *name)
+    template <typename T> static T *child(VideoCodeInfoWidget &page, const char *name)
     {
         return page.findChild<T *>(QLatin1String(name));
     }
@@ -166,7 +166,8 @@ private slots:
         QFETCH(int, interval);
         QFETCH(int, frameRate);
         VideoCodeInfoWidget page;
-        const auto streams = ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1, { 1, 2 }, maxInterval) }),
+        const auto streams = ability({ encoder(1, "H264",
+                                           { item("720P", 1280, 720, 30, 1, { 1, 2 }, maxInterval) }),
             encoder(2, "MJPEG", { item("720P", 1280, 720, 30, 1, { 1, 2 }, maxInterval) }),
             encoder(5, "H.264 High Profile", { item("720P", 1280, 720, 30, 1, { 1, 2 }, maxInterval) }) });
         load(page, streams, record(5, 1280, 720, 20));
@@ -183,7 +184,8 @@ private slots:
     void bitRateBelowRangeTakesMinimum()
     {
         VideoCodeInfoWidget page;
-        load(page, ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1) }) }), record(1, 1280, 720, 20));
+        load(page, ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1) }) }),
+            record(1, 1280, 720, 20));
         auto *edit = child<QLineEdit>(page, "MaxBitRateEdit");
         QCOMPARE(edit->text(), QStringLiteral("1024"));
         edit->setText(QStringLiteral("100"));
@@ -211,8 +213,8 @@ private slots:
     void emptyListsReadAsNothing()
     {
         VideoCodeInfoWidget page;
-        load(page, ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1, {}) }) }), record(1, 1280, 720, 20),
-            {});
+        load(page, ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1, {}) }) }),
+            record(1, 1280, 720, 20), {});
         QCOMPARE(child<QComboBox>(page, "BitRateTypeBox")->count(), 0);
         QCOMPARE(page.getBitRateType(), -1);
         QCOMPARE(child<QComboBox>(page, "AudioEncodeTypeBox")->count(), 0);
@@ -223,15 +225,18 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("choice");
-        QTest::newRow("frame rate") << "FpsComboBox" << "12";
-        QTest::newRow("audio alone") << "AudioEncodeTypeBox" << "AAC";
+        QTest::newRow("frame rate") << "FpsComboBox"
+                                    << "12";
+        QTest::newRow("audio alone") << "AudioEncodeTypeBox"
+                                     << "AAC";
     }
     void changesAndApply()
     {
         QFETCH(QString, box);
         QFETCH(QString, choice);
         VideoCodeInfoWidget page;
-        load(page, ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1) }) }), record(1, 1280, 720, 20));
+        load(page, ability({ encoder(1, "H264", { item("720P", 1280, 720, 30, 1) }) }),
+            record(1, 1280, 720, 20));
         QCOMPARE(page.isParamChanged(), false);
         auto *combo = page.findChild<QComboBox *>(box);
         combo->setCurrentIndex(combo->findText(choice));
@@ -252,7 +257,8 @@ private slots:
     {
         VideoCodeInfoWidget page;
         const auto streams = ability({ encoder(1, "H264",
-            { item("1080P", 1920, 1080, 30, 1), item("720P", 1280, 720, 30, 1), item("360P", 640, 360, 30, 1) }) });
+            { item("1080P", 1920, 1080, 30, 1), item("720P", 1280, 720, 30, 1),
+                item("360P", 640, 360, 30, 1) }) });
         load(page, streams, record(1, 1920, 1080, 25));
         auto *resolutions = child<QComboBox>(page, "ResolutionBox");
         QCOMPARE(resolutions->currentText(), QStringLiteral("1080P"));

@@ -154,10 +154,11 @@ private slots:
     {
         openArea();
         load(kThreeStreams);
-        const QStringList order = journalClasses().filter(QRegularExpression("EncodeAbility|VideoEncodeParam"));
+        const QStringList order
+            = journalClasses().filter(QRegularExpression("EncodeAbility|VideoEncodeParam"));
         QCOMPARE(order,
-            (QStringList { "OstrelGetDeviceEncodeAbilityRequestMessage", "OstrelGetVideoEncodeParamRequestMessage",
-                "OstrelGetAudioEncodeAbilityRequestMessage" }));
+            (QStringList { "OstrelGetDeviceEncodeAbilityRequestMessage",
+                "OstrelGetVideoEncodeParamRequestMessage", "OstrelGetAudioEncodeAbilityRequestMessage" }));
         const QStringList titles { "TK_Mainstream", "TK_Secondarystream1", "TK_Secondarystream2" };
         for (int i = 0; i < 3; ++i) {
             QVERIFY(page(i)->isVisible());
@@ -189,7 +190,8 @@ private slots:
         QVERIFY(page(1)->isParamChanged());
         m_area->applyChangeSlot();
         QTRY_COMPARE_WITH_TIMEOUT(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 1, kWait);
-        const QJsonObject fields = journal("OstrelSetVideoEncodeParamRequestMessage").last().toObject()["fields"].toObject();
+        const QJsonObject fields
+            = journal("OstrelSetVideoEncodeParamRequestMessage").last().toObject()["fields"].toObject();
         QCOMPARE(fields["channel_uid"].toString(), QString::fromLatin1(kTwoStreams));
         const QJsonArray streams = fields["streams"].toArray();
         QCOMPARE(streams.size(), 2);
@@ -221,8 +223,8 @@ private slots:
     {
         openArea();
         load(kThreeStreams);
-        QVERIFY(m_platform->control(
-            { "answer", "--class", "OstrelSetVideoEncodeParamRequestMessage", "--code", "-8005", "--times", "1" }));
+        QVERIFY(m_platform->control({ "answer", "--class", "OstrelSetVideoEncodeParamRequestMessage",
+            "--code", "-8005", "--times", "1" }));
         choose(page(1), "FpsComboBox", QStringLiteral("12"));
         m_area->applyChangeSlot();
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);

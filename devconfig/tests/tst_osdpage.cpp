@@ -120,8 +120,7 @@ private:
         m_page->setOsdAbility(ability(max, isSupported));
         m_page->loadOsdParam(answer(list));
     }
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         return m_page->findChild<T *>(QLatin1String(name));
     }

@@ -127,8 +127,11 @@ private slots:
         load(kEightItems);
         const QStringList order = journalClasses().filter(QRegularExpression("OSD|KPT_LiveOpen"));
         QCOMPARE(order,
-            (QStringList { "OstrelGetOSDAbilityRequestMessage", "OstrelGetOSDRequestMessage", "KPT_LiveOpen" }));
-        QCOMPARE(journal("OstrelGetOSDRequestMessage").last().toObject()["fields"].toObject()["reserved"].toInt(), 1);
+            (QStringList {
+                "OstrelGetOSDAbilityRequestMessage", "OstrelGetOSDRequestMessage", "KPT_LiveOpen" }));
+        QCOMPARE(
+            journal("OstrelGetOSDRequestMessage").last().toObject()["fields"].toObject()["reserved"].toInt(),
+            1);
         QCOMPARE(journal("KPT_LiveOpen").last().toObject()["fields"].toObject()["channel"].toString(),
             QString::fromLatin1(kEightItems));
         QCOMPARE(page()->maximum(), 8);
