@@ -252,6 +252,25 @@ private slots:
         }
         QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
     }
+
+    // No write follows a load that did not complete.
+    void noWriteWithoutLoad()
+    {
+        openArea();
+        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetVideoEncodeParamRequestMessage", "--code",
+            "-8005", "--times", "1" }));
+        OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(kThreeStreams);
+        Node node;
+        node.key = QStringLiteral("001#%1#%2").arg(chosen->get_device_id()).arg(chosen->get_id());
+        node.object = chosen;
+        node.type = 4;
+        m_area->treeItemDoubleClickedSlot(chosen, node);
+        QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
+        QCOMPARE(journal("OstrelGetAudioEncodeAbilityRequestMessage").size(), 0);
+        hideToast();
+        m_area->applyChangeSlot();
+        QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
+    }
 };
 
 QTEST_MAIN(TestEncodeTab)
