@@ -54,9 +54,16 @@ void FormConfigSetWidget::buildEncodeTab()
 
 VideoCodeInfoWidget *FormConfigSetWidget::encodePage(int stream) const
 {
-    const VideoCodeInfoWidget *const pages[kPageCount]
-        = { m_mainStreamWidget, m_subStreamWidget, m_thirdStreamWidget };
-    return stream >= 0 && stream < kPageCount ? const_cast<VideoCodeInfoWidget *>(pages[stream]) : nullptr;
+    switch (stream) {
+    case 0:
+        return m_mainStreamWidget;
+    case 1:
+        return m_subStreamWidget;
+    case 2:
+        return m_thirdStreamWidget;
+    default:
+        return nullptr;
+    }
 }
 
 void FormConfigSetWidget::loadEncode(OstrelChannel *channel, bool)
