@@ -25,6 +25,8 @@ const QStringList kAddressFields { QStringLiteral("cmu_id"), QStringLiteral("cha
 // its own.
 constexpr int kFixtureWebPort = 80;
 
+const QString kWrittenStreams = StreamOptions::writtenDocumentName();
+
 } // namespace
 
 // One kind of parameters: the request classes that read, write and reset it,
@@ -68,7 +70,7 @@ static const QVector<ParamKind> &paramKinds()
             false, false, true },
         { "encode", "OstrelGetVideoEncodeParamRequestMessage", "OstrelSetVideoEncodeParamRequestMessage",
             nullptr, false, nullptr, {} },
-        { "osd", nullptr, "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {} },
+        { "osd", "OstrelGetOSDRequestMessage", "OstrelSetOSDRequestMessage", nullptr, false, nullptr, {}, true },
         { "motion", "OstrelGetVideoMotionRequestMessage", "OstrelSetVideoMotionRequestMessage", nullptr, false,
             nullptr, {}, true },
         { "facedetect", "OstrelGetFaceDetectParamsRequestMessage", "OstrelSetFaceDetectParamsRequestMessage",
@@ -85,6 +87,9 @@ static const QVector<ParamKind> &paramKinds()
         { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
         { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
             "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
+        { "encodeAbility", "OstrelGetDeviceEncodeAbilityRequestMessage", nullptr, nullptr, false, nullptr, {},
+            true },
+        { "osdAbility", "OstrelGetOSDAbilityRequestMessage", nullptr, nullptr, false, nullptr, {}, true },
     };
     return kinds;
 }
@@ -428,15 +433,76 @@ int DeviceParamModule::getAudioEncodeAbility(const OstrelMessage &request, Ostre
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
     const StreamOptions options(store().document(QStringLiteral("streams")).toObject());
-    static_cast<OstrelGetAudioEncodeAbilityResponseMessage &>(answer).ability
-        = options.isTalkAllowed(target.channelOrDeviceUid()) ? 1 : 0;
+    auto &audio = static_cast<OstrelGetAudioEncodeAbilityResponseMessage &>(answer);
+    const bool isTalking = options.isTalkAllowed(target.channelOrDeviceUid());
+    audio.ability = isTalking ? 1 : 0;
+    // The audio encoders of a channel with sound: G711A, G711U and AAC.
+    audio.audio_types.clear();
+    if (isTalking) {
+        for (const auto &entry : { std::make_pair(102, "G711A"), std::make_pair(103, "G711U"),
+                 std::make_pair(110, "AAC") }) {
+            OstrelAudioEncodeType type;
+            type.code = entry.first;
+            type.name = entry.second;
+            audio.audio_types.push_back(type);
+        }
+    }
     return 0;
+}
+
+// An encode write merges its records into the channel's streams by stream
+// number (a number the channel does not have is refused); the streams then
+// read back with the channel's uid, and a live stream started afterwards is
+// encoded with the written size, rate and codec.
+int DeviceParamModule::setEncode(const ParamKind &kind, const OstrelMessage &request)
+{
+    const QJsonObject fields = messageFields(request);
+    DeviceTarget target;
+    if (!DeviceTarget::resolve(store(), fields, target) || !target.hasChannel())
+        return kUnknownDeviceCode;
+    const QString uid = target.channelOrDeviceUid();
+    QJsonObject current = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
+    if (current.isEmpty())
+        current = streamEncoding(target, values(kind, target));
+    QJsonArray streams = current.value(QLatin1String("streams")).toArray();
+    const QJsonArray sent = fields.value(QLatin1String("streams")).toArray();
+    for (const QJsonValue &value : sent) {
+        const QJsonObject record = value.toObject();
+        const int number = record.value(QLatin1String("stream_no")).toInt();
+        int at = -1;
+        for (int i = 0; i < streams.size(); ++i) {
+            if (streams.at(i).toObject().value(QLatin1String("stream_no")).toInt() == number)
+                at = i;
+        }
+        if (at < 0)
+            return kDeviceRefusedCode;
+        QJsonObject merged = streams.at(at).toObject();
+        for (auto it = record.begin(); it != record.end(); ++it)
+            merged.insert(it.key(), it.value());
+        merged.insert(QStringLiteral("channel_uid"), uid);
+        streams.replace(at, merged);
+    }
+    if (!keepValues(targetKey(kind, target), QLatin1String(kind.kind), { { QStringLiteral("streams"), streams } }))
+        return kDeviceRefusedCode;
+    QJsonObject written = store().document(kWrittenStreams).toObject();
+    QJsonObject own;
+    for (const QJsonValue &value : qAsConst(streams)) {
+        const QJsonObject stream = value.toObject();
+        own.insert(QString::number(stream.value(QLatin1String("stream_no")).toInt()),
+            StreamOptions::writtenProfile(stream.value(QLatin1String("width")).toInt(),
+                stream.value(QLatin1String("height")).toInt(), stream.value(QLatin1String("frame_rate")).toInt(),
+                stream.value(QLatin1String("encode_type")).toInt()));
+    }
+    written.insert(uid, own);
+    return store().setDocument(kWrittenStreams, written) ? 0 : kDeviceRefusedCode;
 }
 
 int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
 {
     if (isSensor(kind))
         return setSensor(kind, request);
+    if (QLatin1String(kind.kind) == QLatin1String("encode"))
+        return setEncode(kind, request);
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
     if (!DeviceTarget::resolve(store(), fields, target))

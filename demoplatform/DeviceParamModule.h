@@ -43,6 +43,7 @@ private:
     QJsonObject streamEncoding(const DeviceTarget &target, const QJsonObject &defaults) const;
     int getAudioEncodeAbility(const OstrelMessage &request, OstrelResponseMessage &answer);
     int set(const ParamKind &kind, const OstrelMessage &request);
+    int setEncode(const ParamKind &kind, const OstrelMessage &request);
     int restore(const ParamKind &kind, const OstrelMessage &request);
     int getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer);
     int rename(const OstrelMessage &request, bool isChannel);

@@ -146,7 +146,15 @@ int MediaStreams::grantCode(PlatformSession *session, SessionGrant::Kind kind, c
 
 StreamProfile MediaStreams::profile(const QString &channelUid, int streamId) const
 {
-    return m_options.profile(channelUid, streamId);
+    StreamProfile profile = m_options.profile(channelUid, streamId);
+    StreamOptions::applyWritten(profile,
+        m_store.document(StreamOptions::writtenDocumentName())
+            .toObject()
+            .value(channelUid)
+            .toObject()
+            .value(QString::number(streamId))
+            .toObject());
+    return profile;
 }
 
 int MediaStreams::takeOpenFailure(const QString &channelUid)
@@ -210,7 +218,7 @@ int MediaStreams::openLive(
     auto &live = m_live[key];
     if (!live)
         live = std::make_unique<LiveStream>(
-            channel.name, streamId, m_options.profile(channelUid, streamId), channelUid);
+            channel.name, streamId, this->profile(channelUid, streamId), channelUid);
     const StreamProfile &profile = live->profile();
     stated->insert(QStringLiteral("frame_rate"), profile.frameRate);
     stated->insert(QStringLiteral("width"), profile.size.width());

@@ -45,7 +45,31 @@ bool StreamOptions::isTalkAllowed(const QString &channelUid) const
 
 int StreamOptions::streamCount(const QString &channelUid) const
 {
-    return qBound(1, entryOf(channelUid).value(QLatin1String("streamCount")).toInt(3), 3);
+    return qBound(1, entryOf(channelUid).value(QLatin1String("streamCount")).toInt(3), 4);
+}
+
+QJsonObject StreamOptions::writtenProfile(int width, int height, int frameRate, int encodeType)
+{
+    const bool isH265 = encodeType >= 7 && encodeType <= 9;
+    return { { QStringLiteral("width"), width }, { QStringLiteral("height"), height },
+        { QStringLiteral("frameRate"), frameRate },
+        { QStringLiteral("codec"), isH265 ? QStringLiteral("H.265") : QStringLiteral("H.264") } };
+}
+
+void StreamOptions::applyWritten(StreamProfile &profile, const QJsonObject &written)
+{
+    if (written.isEmpty())
+        return;
+    const int width = written.value(QLatin1String("width")).toInt();
+    const int height = written.value(QLatin1String("height")).toInt();
+    if (width >= 16 && height >= 16 && width % 2 == 0 && height % 2 == 0)
+        profile.size = QSize(width, height);
+    const int frameRate = written.value(QLatin1String("frameRate")).toInt();
+    if (frameRate >= 1 && frameRate <= 60)
+        profile.frameRate = frameRate;
+    profile.codec = written.value(QLatin1String("codec")).toString() == QLatin1String("H.265")
+        ? StreamProfile::Codec::H265
+        : StreamProfile::Codec::H264;
 }
 
 } // namespace demo

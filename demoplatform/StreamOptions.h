@@ -17,7 +17,7 @@ namespace demo {
 //   "sequenceJumpEvery": N      the sequence id jumps by 11 every N frames
 //   "talk": bool                whether talk may be opened on its live streams
 //                               (also the audio-encode ability it reports)
-//   "streamCount": 1 or 2       the channel has only stream 1, or 1 and 2 (3 when absent)
+//   "streamCount": 1 to 4       how many streams the channel has (3 when absent)
 //   "1"/"2"/"3": {"width", "height", "frameRate"}  size and rate of a stream id
 class StreamOptions
 {
@@ -26,8 +26,19 @@ public:
 
     StreamProfile profile(const QString &channelUid, int streamId) const;
     bool isTalkAllowed(const QString &channelUid) const;
-    // How many streams (1 to 3) the channel has.
+    // How many streams (1 to 4) the channel has.
     int streamCount(const QString &channelUid) const;
+
+    // What an encode write set for the channels' streams lives in the store
+    // document of this name: channel uid -> stream id -> the entry
+    // writtenProfile makes. A stream started after the write uses it.
+    static QString writtenDocumentName() { return QStringLiteral("writtenStreams"); }
+    // The entry of one written stream; encode codes 7 to 9 are H.265, any
+    // other H.264.
+    static QJsonObject writtenProfile(int width, int height, int frameRate, int encodeType);
+    // The profile with a written entry laid over it (sizes and rates an
+    // encoder cannot take are left as they were).
+    static void applyWritten(StreamProfile &profile, const QJsonObject &written);
 
 private:
     // The channel's entry laid over the default one.

@@ -9,6 +9,9 @@
 #include "StyleType.h"
 #include "SensorParamSetWin.h"
 #include "SensorVideoWin.h"
+#include "OSDParamWidget.h"
+#include "OSDVideoWin.h"
+#include "VideoCodeInfoWidget.h"
 #include "ThermalConfigFrame.h"
 #include "ZqMessageDialog.h"
 #include "ddnsWidget.h"
@@ -79,8 +82,7 @@ void FormConfigSetWidget::buildForm()
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
     horizontal->addWidget(m_tabWidget);
 
-    // Only the pages that exist are built; the encode and OSD pages join
-    // the table of tab names when they come.
+    buildEncodeTab();
     QWidget *pictureTab = addTabPage("PictureTab");
     auto *pictureRow = new QHBoxLayout(pictureTab);
     m_sensorVideoWin = new SensorVideoWin(pictureTab);
@@ -89,6 +91,7 @@ void FormConfigSetWidget::buildForm()
     m_sensorParamWin->setObjectName(QStringLiteral("SensorParamWidge"));
     pictureRow->addWidget(m_sensorVideoWin, 1);
     pictureRow->addWidget(m_sensorParamWin, 1);
+    buildOsdTab();
     QWidget *motionTab = addTabPage("MoveDetectionTab");
     auto *motionLayout = new QHBoxLayout(motionTab);
     motionLayout->setContentsMargins(9, 9, 9, 9);
@@ -196,6 +199,10 @@ void FormConfigSetWidget::initForm()
     connect(m_sensorParamWin, &SensorParamSetWin::signal_SensorModeSwitch, this,
         &FormConfigSetWidget::slot_SensorModeSave);
     m_sensorVideoWin->initVideoWindow();
+    m_osdParamWidget->setOsdLabelParent(m_osdVideoWin->parentWidget());
+    m_osdParamWidget->setOsdVideoWin(m_osdVideoWin);
+    connect(m_osdParamWidget, &OSDParamWidget::deviceNameUpdateByOsdSignal, this,
+        &FormConfigSetWidget::deviceNameUpdateByOsdSignal);
     if (m_analysisPage)
         connect(m_analysisPage, &AnalysisConfigFrame::showMessageInfo, this,
             &FormConfigSetWidget::slot_showMessageInfo);
@@ -222,6 +229,9 @@ void FormConfigSetWidget::initTranslation()
                 m_tabWidget->setTabText(i, entry.title);
         }
     }
+    m_mainStreamWidget->setTitle(QObject::tr("TK_Mainstream"));
+    m_subStreamWidget->setTitle(QObject::tr("TK_Secondarystream") + QLatin1Char('1'));
+    m_thirdStreamWidget->setTitle(QObject::tr("TK_Secondarystream") + QLatin1Char('2'));
 }
 
 int FormConfigSetWidget::tabNumberOf(const QWidget *page) const

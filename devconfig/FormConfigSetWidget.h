@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class AnalysisConfigFrame;
 class ConfigVideoWin;
@@ -18,6 +19,9 @@ class OstrelChannel;
 class OstrelChannelRequestMessage;
 class OstrelDevice;
 class OstrelGetSensorParamRequestMessage;
+class OSDParamWidget;
+class OSDVideoWin;
+class VideoCodeInfoWidget;
 class OstrelResponseMessage;
 class QTabWidget;
 class SensorParamSetWin;
@@ -74,6 +78,7 @@ public:
     // window; tests shorten it.
     static constexpr int kStretchDelayMs = 500;
     static void setStretchDelayForTest(int ms);
+    static int stretchDelayMs();
 
     void setDeviceBaseParam(const OstrelGetDeviceBaseParamResponseMessage &baseParam);
     void selectTab(const QString &tabName);
@@ -96,6 +101,11 @@ public:
     ZqMessageDialog *sensorModeDialog() const { return m_sensorModeDialog; }
     // The factory-restore prompt, made on the first restore click.
     ZqMessageDialog *restoreDialog() const { return m_restoreDialog; }
+    // The encode pages: main stream, sub stream 1 and sub stream 2.
+    VideoCodeInfoWidget *encodePage(int stream) const;
+    ZqMessageDialog *videoCodeDialog() const { return m_videoCodeDialog; }
+    OSDParamWidget *osdPage() const { return m_osdParamWidget; }
+    OSDVideoWin *osdVideo() const { return m_osdVideoWin; }
     // The tab number of the current page, -1 without one.
     int currentTabNumber() const;
 
@@ -124,6 +134,9 @@ public slots:
     void slot_RestoreFactorySetting();
     void slot_ConfirmedRestoreFactory();
     void setSensorVideoStretchingSlot();
+    void slot_VideoCodeSave();
+    void slot_VideoCodeCancel();
+    void setOSDVideoStretchingSlot();
 
 protected:
     void initForm() override;
@@ -170,8 +183,21 @@ private:
     void finishSensorPrompt(bool isSave);
     void handleDdnsProviders(OstrelResponseMessage &answer);
     void handleDdnsParam(OstrelResponseMessage &answer);
+    void buildEncodeTab();
+    void buildOsdTab();
+    void loadEncode(OstrelChannel *channel, bool force);
+    void handleEncodeAbility(OstrelResponseMessage &answer);
+    void handleEncodeParam(OstrelResponseMessage &answer);
+    void handleAudioAbility(OstrelResponseMessage &answer);
+    // Gives the encode pages the last loaded streams and ability.
+    void fillEncodePages(const std::vector<OstrelAudioEncodeType> *audio);
+    void loadOsd(OstrelChannel *channel, bool force);
+    void handleOsdAbility(OstrelResponseMessage &answer);
+    void handleOsdParam(OstrelResponseMessage &answer);
 
     // Writes and leave checks.
+    void applyEncode();
+    void applyOsd();
     void applyMotion();
     void applyFaceDetection();
     void applyDdns();
@@ -196,6 +222,14 @@ private:
     AnalysisConfigFrame *m_analysisPage = nullptr;
     SensorVideoWin *m_sensorVideoWin = nullptr;
     SensorParamSetWin *m_sensorParamWin = nullptr;
+    VideoCodeInfoWidget *m_mainStreamWidget = nullptr;
+    VideoCodeInfoWidget *m_subStreamWidget = nullptr;
+    VideoCodeInfoWidget *m_thirdStreamWidget = nullptr;
+    // The channel's streams and encode ability as last loaded.
+    std::vector<OstrelVideoEncodeChannel> m_encodeChannels;
+    std::vector<OstrelVideoAbilityParam> m_videoAbilities;
+    OSDVideoWin *m_osdVideoWin = nullptr;
+    OSDParamWidget *m_osdParamWidget = nullptr;
     // The image page must be read again, for this scheme, before it is next
     // left (set by a scheme switch).
     bool m_sensorReloadPending = false;

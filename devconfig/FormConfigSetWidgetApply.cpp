@@ -197,12 +197,6 @@ void FormConfigSetWidget::prompt(ZqMessageDialog *dialog, const QString &title, 
     dialog->showMessage(title, text, ZqMessageDialog::Question);
 }
 
-bool FormConfigSetWidget::checkVideoCodeChange()
-{
-    // The encode pages are not part of the area yet: nothing to keep.
-    return false;
-}
-
 // The image page's live changes are on the device already: the prompt asks
 // whether to keep them. Without changes a pending scheme switch re-reads.
 bool FormConfigSetWidget::checkSensorChange()

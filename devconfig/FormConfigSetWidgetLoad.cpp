@@ -15,6 +15,7 @@
 #include "ThermalConfigFrame.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ScheduleTimeText.h"
+#include "OSDVideoWin.h"
 #include "ddnsWidget.h"
 #include "moveDetectionWin.h"
 
@@ -48,9 +49,16 @@ void FormConfigSetWidget::setStretchDelayForTest(int ms)
     s_stretchDelayMs = ms;
 }
 
+int FormConfigSetWidget::stretchDelayMs()
+{
+    return s_stretchDelayMs;
+}
+
 const FormConfigSetWidget::TabActions *FormConfigSetWidget::actionsOf(int tab)
 {
     static const TabActions actions[] = {
+        { VideoCodeTab, &FormConfigSetWidget::loadEncode, &FormConfigSetWidget::applyEncode },
+        { OSDTab, &FormConfigSetWidget::loadOsd, &FormConfigSetWidget::applyOsd },
         { PictureTab, &FormConfigSetWidget::loadSensor, &FormConfigSetWidget::applySensor },
         { MoveDetectionTab, &FormConfigSetWidget::loadMotion, &FormConfigSetWidget::applyMotion },
         { FaceDetectionTab, &FormConfigSetWidget::loadFaceDetection, &FormConfigSetWidget::applyFaceDetection },
@@ -83,6 +91,7 @@ void FormConfigSetWidget::loadCurrentTab(OstrelChannel *channel, bool force)
     if (m_thermalFrame)
         m_thermalFrame->stopPreview();
     m_sensorVideoWin->stopPlay();
+    m_osdVideoWin->stopPlay();
     emit hideOrShowDefaultConfigSignal(false);
     QWidget *page = m_tabWidget->currentWidget();
     if (page)
@@ -329,6 +338,11 @@ bool FormConfigSetWidget::event(QEvent *event)
         { "OstrelGetDDNSProviderResponseMessage", &FormConfigSetWidget::handleDdnsProviders },
         { "OstrelGetVideoMotionResponseMessage", &FormConfigSetWidget::handleMotionParam },
         { "OstrelGetFaceDetectParamsResponseMessage", &FormConfigSetWidget::handleFaceDetectParam },
+        { "OstrelGetDeviceEncodeAbilityResponseMessage", &FormConfigSetWidget::handleEncodeAbility },
+        { "OstrelGetVideoEncodeParamResponseMessage", &FormConfigSetWidget::handleEncodeParam },
+        { "OstrelGetAudioEncodeAbilityResponseMessage", &FormConfigSetWidget::handleAudioAbility },
+        { "OstrelGetOSDAbilityResponseMessage", &FormConfigSetWidget::handleOsdAbility },
+        { "OstrelGetOSDResponseMessage", &FormConfigSetWidget::handleOsdParam },
     };
     const std::string className = answer->m_pRespMsg->getClassName();
     const AnswerAction *found = nullptr;

@@ -5697,6 +5697,14 @@
             <source>TK_ModifyFailed</source>
             <translation>Change failed</translation>
         </message>
+        <message>
+            <source>TK_Mainstream</source>
+            <translation>Main stream</translation>
+        </message>
+        <message>
+            <source>TK_Secondarystream</source>
+            <translation>Sub stream </translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -8037,6 +8045,156 @@
         <message>
             <source>TK_StartDownLoadTip</source>
             <translation>Download started</translation>
+        </message>
+    </context>
+    <context>
+        <name>OSDParamWidget</name>
+        <message>
+            <source>TK_Black</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>TK_Red</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>TK_DarkOrange</source>
+            <translation>Dark orange</translation>
+        </message>
+        <message>
+            <source>TK_Yellow</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>TK_Green</source>
+            <translation>Green</translation>
+        </message>
+        <message>
+            <source>TK_Cyan</source>
+            <translation>Cyan</translation>
+        </message>
+        <message>
+            <source>TK_Bule</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>TK_Purple</source>
+            <translation>Purple</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_AlignmentScheme</source>
+            <translation>Alignment</translation>
+        </message>
+        <message>
+            <source>TK_TimeFormat</source>
+            <translation>Time format</translation>
+        </message>
+        <message>
+            <source>TK_Characters</source>
+            <translation>Characters</translation>
+        </message>
+        <message>
+            <source>TK_BrigthBackCharacters</source>
+            <translation>Bright-back characters</translation>
+        </message>
+        <message>
+            <source>TK_Small</source>
+            <translation>Small</translation>
+        </message>
+        <message>
+            <source>TK_Mid</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_Big</source>
+            <translation>Large</translation>
+        </message>
+        <message>
+            <source>TK_Lucency</source>
+            <translation>Transparent</translation>
+        </message>
+        <message>
+            <source>TK_Translucency</source>
+            <translation>Translucent</translation>
+        </message>
+        <message>
+            <source>TK_SubTranslucency</source>
+            <translation>Semi-opaque</translation>
+        </message>
+        <message>
+            <source>TK_Opaque</source>
+            <translation>Opaque</translation>
+        </message>
+        <message>
+            <source>TK_TitleNotBeEmpty</source>
+            <translation>Enter a text first</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoCodeInfoWidget</name>
+        <message>
+            <source>TK_VideoEncodeType</source>
+            <translation>Video encoding</translation>
+        </message>
+        <message>
+            <source>TK_VideoEncodeLevel</source>
+            <translation>Encoding level</translation>
+        </message>
+        <message>
+            <source>TK_AudioEncodeType</source>
+            <translation>Audio encoding</translation>
+        </message>
+        <message>
+            <source>TK_Resolution</source>
+            <translation>Resolution</translation>
+        </message>
+        <message>
+            <source>TK_FrameRate</source>
+            <translation>Frame rate</translation>
+        </message>
+        <message>
+            <source>TK_IFrameInterval</source>
+            <translation>I-frame interval</translation>
+        </message>
+        <message>
+            <source>TK_BitRateType</source>
+            <translation>Bit-rate type</translation>
+        </message>
+        <message>
+            <source>TK_BitRate</source>
+            <translation>Bit rate (Kbps)</translation>
+        </message>
+        <message>
+            <source>TK_Quality</source>
+            <translation>Quality</translation>
+        </message>
+        <message>
+            <source>TK_Low</source>
+            <translation>Low</translation>
+        </message>
+        <message>
+            <source>TK_Mid</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_High</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>TK_No</source>
+            <translation>None</translation>
         </message>
     </context>
 </TS>

@@ -321,23 +321,24 @@ private slots:
         QTest::addColumn<int>("typeCode");
         QTest::addColumn<QStringList>("libraryRule"); // ctl answer words, empty: the platform's answer
         QTest::addColumn<QStringList>("tabs");
-        const QStringList all { "PictureTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
+        const QStringList all { "VideoCodeTab", "PictureTab", "OSDTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab",
+            "IntelligentAnalysisTab" };
         const QString enabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0},
             {"name": "c", "version": "2", "enable": 1}]})";
         const QString disabled = R"({"libraries": [{"name": "b", "version": "1", "enable": 0}]})";
         QTest::newRow("9999 hides DDNS")
             << kDome << 9999 << 13 << QStringList()
-            << QStringList { "MoveDetectionTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
+            << QStringList { "VideoCodeTab", "OSDTab", "MoveDetectionTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" };
         QTest::newRow("type code 13 on a camera") << kDome << 0 << 13 << QStringList() << all;
         QTest::newRow("a recorder never gets thermal")
             << kRecorderChannel << 0 << 13 << QStringList { "--with", enabled }
-            << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
+            << QStringList { "VideoCodeTab", "PictureTab", "OSDTab", "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
         QTest::newRow("no enabled library") << kDome << 0 << 13 << QStringList { "--with", disabled }
-                                            << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab" };
+                                            << QStringList { "VideoCodeTab", "PictureTab", "OSDTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab" };
         QTest::newRow("analysis not supported")
-            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab" };
+            << kDome << 0 << 1 << QStringList { "--code", "-13" } << QStringList { "VideoCodeTab", "PictureTab", "OSDTab", "MoveDetectionTab", "DDNSTab" };
         QTest::newRow("another refusal keeps the tab") << kDome << 0 << 1 << QStringList { "--code", "-8005" }
-                                                       << QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
+                                                       << QStringList { "VideoCodeTab", "PictureTab", "OSDTab", "MoveDetectionTab", "DDNSTab", "IntelligentAnalysisTab" };
     }
     void tabSet()
     {
@@ -349,7 +350,7 @@ private slots:
         openArea();
         QCOMPARE(
             barTabs(),
-            (QStringList { "PictureTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
+            (QStringList { "VideoCodeTab", "PictureTab", "OSDTab", "MoveDetectionTab", "DDNSTab", "InfraredThermalConfigTab", "IntelligentAnalysisTab" }));
         QCOMPARE(thermal()->tipParent, area());
         activate(qPrintable(channelUid));
         if (!libraryRule.isEmpty())
@@ -380,11 +381,13 @@ private slots:
         const QStringList tabs = barTabs();
         RecordingTranslator translator;
         QCoreApplication::installTranslator(&translator);
-        QTRY_COMPARE(area()->tabWidget()->tabText(2), QStringLiteral("T:DDNS"));
-        QCOMPARE(area()->tabWidget()->tabText(0), QStringLiteral("T:TK_FrontConfig"));
-        QCOMPARE(area()->tabWidget()->tabText(1), QStringLiteral("T:TK_MotionDetection"));
-        QCOMPARE(area()->tabWidget()->tabText(3), QStringLiteral("T:TK_InfraredThermal"));
-        QCOMPARE(area()->tabWidget()->tabText(4), QStringLiteral("T:TK_Analysis"));
+        QTRY_COMPARE(area()->tabWidget()->tabText(4), QStringLiteral("T:DDNS"));
+        QCOMPARE(area()->tabWidget()->tabText(0), QStringLiteral("T:TK_VideoCode"));
+        QCOMPARE(area()->tabWidget()->tabText(1), QStringLiteral("T:TK_FrontConfig"));
+        QCOMPARE(area()->tabWidget()->tabText(2), QStringLiteral("T:TK_Osd"));
+        QCOMPARE(area()->tabWidget()->tabText(3), QStringLiteral("T:TK_MotionDetection"));
+        QCOMPARE(area()->tabWidget()->tabText(5), QStringLiteral("T:TK_InfraredThermal"));
+        QCOMPARE(area()->tabWidget()->tabText(6), QStringLiteral("T:TK_Analysis"));
         QCOMPARE(barTabs(), tabs);
         area()->setDeviceBaseParam(base);
         QCOMPARE(translator.contexts.value("TK_Analysis"), QStringLiteral("FormConfigSetWidget"));
@@ -394,7 +397,7 @@ private slots:
         QCoreApplication::removeTranslator(&translator);
 
         // A missing page is never selected; a present one is.
-        area()->selectTab(QStringLiteral("VideoCodeTab"));
+        area()->selectTab(QStringLiteral("FaceDetectionTab"));
         QCOMPARE(currentTab(), QStringLiteral("DDNSTab"));
         area()->selectTab(QStringLiteral("NetWorkTab"));
         QCOMPARE(currentTab(), QStringLiteral("DDNSTab"));

@@ -207,17 +207,38 @@ void TestDeviceParams::encodeSetThenGet()
     QCOMPARE(before.get().at(0).height, 720);
     QCOMPARE(before.get().at(2).frame_rate, 15);
 
+    // A write of two of the three streams merges them by stream number: the
+    // third stays, and every stream reads back with the channel's uid.
     std::vector<OstrelVideoEncodeChannel> streams = before.get();
-    streams[0].channel_uid = kCameraChannel;
     streams[0].frame_rate = 12;
     streams[0].max_bit_rate = 2048;
-    streams.pop_back();
+    std::vector<ST_OstrelAVStreamInfo> written;
+    for (size_t i = 0; i < 2; ++i) {
+        const OstrelVideoEncodeChannel &stream = streams.at(i);
+        ST_OstrelAVStreamInfo info;
+        info.stream_no = stream.stream_no;
+        info.stream_name = stream.stream_name;
+        info.encode_type = stream.encode_type;
+        info.encode_level = stream.encode_level;
+        info.audio_type = stream.audio_type;
+        info.height = stream.height;
+        info.width = stream.width;
+        info.frame_rate = stream.frame_rate;
+        info.iframe_interval = stream.iframe_interval;
+        info.carried = stream.carried;
+        info.bit_rate_type = stream.bit_rate_type;
+        info.max_bit_rate = stream.max_bit_rate;
+        info.quality = stream.quality;
+        written.push_back(info);
+    }
     OstrelSetVideoEncodeParamRequestMessage set;
     set.setChannelUID(kCameraChannel);
-    set.setAVStreamParamList(streams);
+    set.setAVStreamParamList(written);
     QVERIFY(m_manager->setVideoEncodeParam(set));
     OstrelGetVideoEncodeParamResponseMessage after;
     QVERIFY(m_manager->getVideoEncodeParam(get, after));
+    for (OstrelVideoEncodeChannel &stream : streams)
+        stream.channel_uid = kCameraChannel;
     QCOMPARE(after.get(), streams);
 
     VideoWindow window; // the live view asks without waiting

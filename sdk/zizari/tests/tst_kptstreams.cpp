@@ -167,6 +167,7 @@ private slots:
     void grantEndsWithItsSession();
     void operatorPlaysAHeldChannelOnly();
     void guestOpensNoStream();
+    void writtenEncodingShapesTheNextStream();
 
 private:
     // The media-server answer's grant for a channel (live, or record for
@@ -735,6 +736,43 @@ void TestKptStreams::guestOpensNoStream()
                  &StreamRecorder::onFrame, &StreamRecorder::onSocketEvent, &recorder, &handle, 0),
         -7002);
     KPT_Logout("guest", session);
+}
+
+// An encode write changes what a stream started afterwards carries: size,
+// rate and codec of the written stream; the other streams stay as they were.
+void TestKptStreams::writtenEncodingShapesTheNextStream()
+{
+    OstrelSetVideoEncodeParamRequestMessage set;
+    set.setChannelUID("DEV00002_007");
+    ST_OstrelAVStreamInfo sub;
+    sub.stream_no = 2;
+    sub.encode_type = 8; // H265
+    sub.width = 320;
+    sub.height = 180;
+    sub.frame_rate = 10;
+    set.setAVStreamParamList({ sub });
+    OstrelSetVideoEncodeParamResponseMessage answer;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_handle, set, answer), 0);
+
+    const auto firstFrame = [this](int streamId) {
+        StreamRecorder recorder;
+        int handle = 0;
+        ST_SDKAVFrameInfo frame {};
+        if (open("DEV00002_007", streamId, recorder, &handle) != 0)
+            return frame;
+        SdkTestPlatform::waitFor([&] { return recorder.frameCount() >= 2; }, 20000);
+        KPT_LiveClose(handle, true);
+        const QVector<ST_SDKAVFrameInfo> frames = recorder.taken();
+        return frames.isEmpty() ? frame : frames.last();
+    };
+    const ST_SDKAVFrameInfo written = firstFrame(2);
+    QCOMPARE(written.width, 320);
+    QCOMPARE(written.height, 180);
+    QCOMPARE(written.frameRate, 10);
+    QCOMPARE(written.codecType, int(PEMQ_CODEC_H265));
+    const ST_SDKAVFrameInfo main = firstFrame(1);
+    QCOMPARE(main.width, 1280);
+    QCOMPARE(main.codecType, int(PEMQ_CODEC_H264));
 }
 
 QTEST_MAIN(TestKptStreams)

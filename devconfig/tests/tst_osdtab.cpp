@@ -1,0 +1,216 @@
+// The OSD tab of the channel configuration area against the demo platform:
+// the chained load, the preview, the write, and no write without a load.
+
+#include "CorvaneResources.h"
+#include "FormConfigSetWidget.h"
+#include "KptClient.h"
+#include "OSDParamWidget.h"
+#include "OSDVideoWin.h"
+#include "OsdMoveWidget.h"
+#include "PlatformHarness.h"
+#include "RegisterDevConfig.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+
+#include <OstrelMessages.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 30000;
+const char kEightItems[] = "DEV00004_001";
+const char kForeignRecord[] = "DEV00008_001"; // a type-2 record at position 4
+
+int toastKind()
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
+}
+
+void hideToast()
+{
+    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
+        toast->stopShow();
+}
+
+} // namespace
+
+class TestOsdTab : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PlatformHarness> m_platform;
+    std::unique_ptr<FormConfigSetWidget> m_area;
+
+    QJsonArray journal(const char *className) const { return m_platform->journalOf(className); }
+    OSDParamWidget *page() const { return m_area->osdPage(); }
+
+    void openArea()
+    {
+        m_platform = std::make_unique<PlatformHarness>();
+        QVERIFY(m_platform->isRunning());
+        QVERIFY(m_platform->login());
+        m_area = std::make_unique<FormConfigSetWidget>();
+        m_area->resize(1200, 700);
+        m_area->show();
+        m_area->selectTab(QStringLiteral("OSDTab"));
+        QCOMPARE(m_area->currentTabNumber(), int(FormConfigSetWidget::OSDTab));
+    }
+
+    void activate(const char *uid)
+    {
+        OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(uid);
+        QVERIFY2(chosen, uid);
+        Node node;
+        node.key = QStringLiteral("001#%1#%2").arg(chosen->get_device_id()).arg(chosen->get_id());
+        node.object = chosen;
+        node.type = 4;
+        m_area->treeItemDoubleClickedSlot(chosen, node);
+    }
+
+    void load(const char *uid)
+    {
+        const int before = journal("KPT_LiveOpen").size();
+        activate(uid);
+        QTRY_VERIFY_WITH_TIMEOUT(journal("KPT_LiveOpen").size() > before, kWait);
+    }
+
+    QStringList journalClasses() const
+    {
+        QFile file(m_platform->dataDir() + QStringLiteral("/journal.jsonl"));
+        QStringList classes;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                classes << QJsonDocument::fromJson(line).object().value("class").toString();
+        }
+        return classes;
+    }
+
+    QJsonArray applyAndRead()
+    {
+        const int before = journal("OstrelSetOSDRequestMessage").size();
+        m_area->applyChangeSlot();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(journal("OstrelSetOSDRequestMessage").size(), before + 1, kWait); }();
+        return journal("OstrelSetOSDRequestMessage").last().toObject()["fields"].toObject()["osds"].toArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PEMQPLAYER_HEADLESS", "1");
+        initCorvaneResources();
+        registerOstrelMetaTypes();
+        registerDevConfigPages();
+        FormConfigSetWidget::setRequestTimeoutForTest(5);
+        FormConfigSetWidget::setStretchDelayForTest(50);
+    }
+
+    void cleanup()
+    {
+        hideToast();
+        m_area.reset();
+        m_platform.reset();
+    }
+
+    void loadAbilityThenListThenPreview()
+    {
+        openArea();
+        load(kEightItems);
+        const QStringList order = journalClasses().filter(QRegularExpression("OSD|KPT_LiveOpen"));
+        QCOMPARE(order,
+            (QStringList {
+                "OstrelGetOSDAbilityRequestMessage", "OstrelGetOSDRequestMessage", "KPT_LiveOpen" }));
+        QCOMPARE(
+            journal("OstrelGetOSDRequestMessage").last().toObject()["fields"].toObject()["reserved"].toInt(),
+            1);
+        QCOMPARE(journal("KPT_LiveOpen").last().toObject()["fields"].toObject()["channel"].toString(),
+            QString::fromLatin1(kEightItems));
+        QCOMPARE(page()->maximum(), 8);
+        // Labels for the items that are on, over the preview.
+        QCOMPARE(page()->labels().keys(), (QList<int> { 1, 2, 3 }));
+        for (OsdMoveWidget *label : page()->labels()) {
+            QVERIFY(label->isVisible());
+            QCOMPARE(label->parentWidget(), m_area->osdVideo()->parentWidget());
+        }
+        QCOMPARE(page()->labels().value(2)->text(), QStringLiteral("Gate 1"));
+    }
+
+    void applyWritesEveryRecordAndReadsBack()
+    {
+        openArea();
+        load(kEightItems);
+        page()->findChild<QPushButton *>("AddButton")->click();
+        page()->customEdits().value(4)->setText(QStringLiteral("Dock"));
+        page()->customChecks().value(4)->click();
+        OsdMoveWidget *label = page()->labels().value(4);
+        QVERIFY(label && label->isVisible());
+        const QRect preview = m_area->osdVideo()->geometry();
+        label->move(preview.left() + preview.width() / 2, preview.top() + preview.height() / 4);
+        const QJsonArray osds = applyAndRead();
+        QCOMPARE(osds.size(), 8);
+        QList<int> types;
+        for (const QJsonValue &osd : osds)
+            types << osd.toObject()["osd_type"].toInt();
+        QCOMPARE(types, (QList<int> { 4, 5, 1, 5, 5, 5, 5, 5 }));
+        const QJsonObject dock = osds.at(3).toObject();
+        QCOMPARE(dock["text"].toString(), QStringLiteral("Dock"));
+        QVERIFY(dock["enabled"].toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Success), kWait);
+        hideToast();
+
+        // Another channel, then back: the label is where it was left.
+        const QPoint left = label->pos();
+        load(kForeignRecord);
+        load(kEightItems);
+        QVERIFY(page()->labels().value(4));
+        QVERIFY((page()->labels().value(4)->pos() - left).manhattanLength() <= 8);
+        QCOMPARE(page()->customEdits().value(4)->text(), QStringLiteral("Dock"));
+    }
+
+    void foreignRecordGoesBackUnchanged()
+    {
+        openArea();
+        load(kForeignRecord);
+        const QJsonObject fourth = applyAndRead().at(3).toObject();
+        QCOMPARE(fourth["osd_type"].toInt(), 2);
+        QCOMPARE(fourth["text"].toString(), QStringLiteral("Plate"));
+        QVERIFY(fourth["enabled"].toBool());
+    }
+
+    void refusedWriteWarns()
+    {
+        openArea();
+        load(kEightItems);
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelSetOSDRequestMessage", "--code", "-8005", "--times", "1" }));
+        applyAndRead();
+        QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
+    }
+
+    // No write follows a load that did not complete.
+    void noWriteWithoutLoad()
+    {
+        openArea();
+        QVERIFY(m_platform->control(
+            { "answer", "--class", "OstrelGetOSDAbilityRequestMessage", "--code", "-8005", "--times", "1" }));
+        activate(kEightItems);
+        QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
+        hideToast();
+        m_area->applyChangeSlot();
+        QCoreApplication::processEvents();
+        QCOMPARE(journal("OstrelGetOSDRequestMessage").size(), 0);
+        QCOMPARE(journal("OstrelSetOSDRequestMessage").size(), 0);
+    }
+};
+
+QTEST_MAIN(TestOsdTab)
+#include "tst_osdtab.moc"
