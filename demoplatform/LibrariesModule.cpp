@@ -429,6 +429,31 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
     };
 }
 
+namespace {
+
+// A person's face list as stored beside its record.
+QJsonArray facesJson(const std::vector<std::string> &faces)
+{
+    QJsonArray array;
+    for (const std::string &face : faces)
+        array.append(QString::fromStdString(face));
+    return array;
+}
+
+// The stored faces of a person; a seeded person has only its face path.
+std::vector<std::string> facesOf(const QJsonObject &row)
+{
+    std::vector<std::string> faces;
+    for (const QJsonValue &face : row.value(QStringLiteral("faces")).toArray())
+        faces.push_back(face.toString().toStdString());
+    const QString single = row.value(QStringLiteral("face_picture_url")).toString();
+    if (faces.empty() && !single.isEmpty())
+        faces.push_back(single.toStdString());
+    return faces;
+}
+
+} // namespace
+
 QVector<HandlerEntry> LibrariesModule::memberHandlers()
 {
     const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
@@ -446,15 +471,20 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 const QVector<QJsonObject> rows = members(kPersonKind, request.getPersonGroupIDList(), filter);
                 const PageWindow page
                     = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.persons = recordsFromJson<OstrelPerson>(
-                    rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
+                const QVector<QJsonObject> shown = rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size()));
+                answer.persons = recordsFromJson<OstrelPerson>(shown);
+                for (const QJsonObject &row : shown)
+                    answer.person_faces[row.value(QStringLiteral("id")).toInt()] = facesOf(row);
                 return 0;
             }),
         typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
             [this, personJson](const auto &request, auto &answer, const auto &) {
-                const OstrelPerson &p = request.getPerson();
+                OstrelPerson p = request.getPerson();
+                if (p.get_face_picture_url().empty() && !request.faces.empty())
+                    p.set_face_picture_url(request.faces.front());
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("id"), 0);
+                record.insert(QStringLiteral("faces"), facesJson(request.faces));
                 return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
                     QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
             }),
@@ -475,10 +505,13 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
             }),
         typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(faces,
             [this, personJson](const auto &request, auto &, const auto &) {
-                const OstrelPerson &p = request.getPerson();
+                OstrelPerson p = request.getPerson();
+                if (p.get_face_picture_url().empty() && !request.faces.empty())
+                    p.set_face_picture_url(request.faces.front());
+                QJsonObject record = personJson(p);
+                record.insert(QStringLiteral("faces"), facesJson(request.faces));
                 return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
-                    QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()),
-                    personJson(p));
+                    QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
             }),
         typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(faces,
             [this](const auto &request, auto &, const auto &) {
