@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AIPreview</name>
+    <message>
+        <source>TK_Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>TK_PersonGroup</source>
+        <translation>比对结果</translation>
+    </message>
+    <message>
+        <source>TK_ConnectYXAFaile! </source>
+        <translation>连接分析服务器失败 </translation>
+    </message>
+    <message>
+        <source>TK_Stranger</source>
+        <translation>陌生人</translation>
+    </message>
+    <message>
+        <source>TK_OverTemperature1</source>
+        <translation>体温</translation>
+    </message>
+    <message>
+        <source>TK_Degrees</source>
+        <translation>度</translation>
+    </message>
+</context>
+<context>
     <name>AddFaceCompareWidget</name>
     <message>
         <source>TK_StrangerStrategy</source>
@@ -335,6 +362,13 @@
     <message>
         <source>TK_stranger</source>
         <translation>陌生人</translation>
+    </message>
+</context>
+<context>
+    <name>CompareWidgetItem</name>
+    <message>
+        <source>TK_unregistered</source>
+        <translation>未注册</translation>
     </message>
 </context>
 <context>
@@ -1345,6 +1379,129 @@
     <message>
         <source>Form</source>
         <translation>规则绘制</translation>
+    </message>
+</context>
+<context>
+    <name>EnterPerson</name>
+    <message>
+        <source>TK_addperson</source>
+        <translation>添加人员</translation>
+    </message>
+    <message>
+        <source>TK_masculine</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>TK_feminine</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>TK_IdCard</source>
+        <translation>身份证</translation>
+    </message>
+    <message>
+        <source>TK_passport</source>
+        <translation>护照</translation>
+    </message>
+    <message>
+        <source>TK_military</source>
+        <translation>军官证</translation>
+    </message>
+    <message>
+        <source>TK_other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>TK_Save&amp;New</source>
+        <translation>保存并新建</translation>
+    </message>
+    <message>
+        <source>TK_Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>TK_gender</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>TK_birthday</source>
+        <translation>出生日期</translation>
+    </message>
+    <message>
+        <source>TK_CardId</source>
+        <translation>证件号</translation>
+    </message>
+    <message>
+        <source>TK_cardtype</source>
+        <translation>证件类型</translation>
+    </message>
+    <message>
+        <source>TK_Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>TK_lib</source>
+        <translation>人脸库</translation>
+    </message>
+    <message>
+        <source>TK_census</source>
+        <translation>户籍地址</translation>
+    </message>
+    <message>
+        <source>TK_pic</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>TK_personEdit</source>
+        <translation>编辑人员</translation>
+    </message>
+    <message>
+        <source>TK_DownloadFailed</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>TK_LoadFailed</source>
+        <translation>图片加载失败</translation>
+    </message>
+    <message>
+        <source>TK_NameEmptyTip</source>
+        <translation>请输入姓名</translation>
+    </message>
+    <message>
+        <source>TK_NumberEmpty</source>
+        <translation>请输入证件号</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>TK_TypeEmpty</source>
+        <translation>请选择人员类型</translation>
+    </message>
+    <message>
+        <source>TK_PictrueEmpty</source>
+        <translation>请选择图片</translation>
+    </message>
+    <message>
+        <source>TK_UploadFailed</source>
+        <translation>上传失败</translation>
+    </message>
+    <message>
+        <source>TK_AddFailed</source>
+        <translation>添加失败：</translation>
+    </message>
+    <message>
+        <source>TK_ModifyFailed</source>
+        <translation>修改失败：</translation>
     </message>
 </context>
 <context>
@@ -2768,6 +2925,21 @@
     </message>
 </context>
 <context>
+    <name>Piclab</name>
+    <message>
+        <source>TK_SaveAs</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>TK_SavePictureFailed</source>
+        <translation>图片保存失败</translation>
+    </message>
+</context>
+<context>
     <name>PlayBackVideoSubWin</name>
     <message>
         <source>TK_WindowRatio</source>
@@ -2787,6 +2959,57 @@
     <message>
         <source>TK_CheckedCountIsFull</source>
         <translation>已达到当前布局可选通道数上限</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewSettings</name>
+    <message>
+        <source>TK_FullScreenMode</source>
+        <translation>全屏模式</translation>
+    </message>
+    <message>
+        <source>TK_CardSize</source>
+        <translation>卡片大小</translation>
+    </message>
+    <message>
+        <source>TK_Stranger</source>
+        <translation>陌生人</translation>
+    </message>
+    <message>
+        <source>TK_Speech</source>
+        <translation>语音播报</translation>
+    </message>
+    <message>
+        <source>TK_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_FullSrceenCard</source>
+        <translation>卡片模式</translation>
+    </message>
+    <message>
+        <source>TK_FullSrceenListCard</source>
+        <translation>列表模式</translation>
+    </message>
+    <message>
+        <source>TK_Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>TK_Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>TK_Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>TK_SaveSuccess</source>
+        <translation>保存成功</translation>
     </message>
 </context>
 <context>
@@ -5515,6 +5738,14 @@
         <source>TK_NoSelectItem</source>
         <translation>未选择任何项</translation>
     </message>
+    <message>
+        <source>TK_Male</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>TK_female</source>
+        <translation>女</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryBackupDialog</name>
@@ -6294,6 +6525,17 @@
     </message>
 </context>
 <context>
+    <name>SnapWidget</name>
+    <message>
+        <source>TK_Snap</source>
+        <translation>抓拍</translation>
+    </message>
+    <message>
+        <source>TK_StopRefresh</source>
+        <translation>停止刷新</translation>
+    </message>
+</context>
+<context>
     <name>SystemWidget</name>
     <message>
         <source>TK_System</source>
@@ -6593,6 +6835,61 @@
     <message>
         <source>TK_FunctionList</source>
         <translation>功能列表</translation>
+    </message>
+</context>
+<context>
+    <name>TempLibFilterDlg</name>
+    <message>
+        <source>TK_DevName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>TK_Occurs</source>
+        <translation>出现次数</translation>
+    </message>
+    <message>
+        <source>TK_MoreThan</source>
+        <translation>大于等于</translation>
+    </message>
+    <message>
+        <source>TK_CaptureTime</source>
+        <translation>抓拍时间</translation>
+    </message>
+    <message>
+        <source>TK_Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>TK_NoDevice</source>
+        <translation>没有设备</translation>
+    </message>
+    <message>
+        <source>TK_ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>TK_Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>TK_StrCanNotEmpty</source>
+        <translation>不能为空</translation>
+    </message>
+    <message>
+        <source>TK_FormatError</source>
+        <translation>格式错误</translation>
     </message>
 </context>
 <context>
