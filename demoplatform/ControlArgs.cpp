@@ -9,7 +9,8 @@ bool isFlag(const QString &name)
     static const QStringList flags
         = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
               QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer"),
-              QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy") };
+              QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy"),
+              QStringLiteral("stranger") };
     return flags.contains(name);
 }
 

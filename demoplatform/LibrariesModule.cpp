@@ -2,12 +2,17 @@
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "RemotePath.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -454,6 +459,27 @@ std::vector<std::string> facesOf(const QJsonObject &row)
 
 } // namespace
 
+void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> &faces) const
+{
+    // A real platform syncs its libraries to the analysis servers, which
+    // then send the library pictures with their comparisons.
+    for (const std::string &face : faces) {
+        const QString name = QString::fromStdString(face);
+        const QString source = RemotePath::resolve(engine().filesDir(), name);
+        if (source.isEmpty() || !QFileInfo::exists(source))
+            continue;
+        for (const QString &uid : engine().topology().analysisPorts.keys()) {
+            const QString target
+                = RemotePath::resolve(engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(uid), name);
+            if (target.isEmpty())
+                continue;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            QFile::copy(source, target);
+        }
+    }
+}
+
 QVector<HandlerEntry> LibrariesModule::memberHandlers()
 {
     const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
@@ -485,6 +511,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("id"), 0);
                 record.insert(QStringLiteral("faces"), facesJson(request.faces));
+                copyFacesToAnalysisServers(request.faces);
                 return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
                     QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
             }),
@@ -510,6 +537,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     p.set_face_picture_url(request.faces.front());
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("faces"), facesJson(request.faces));
+                copyFacesToAnalysisServers(request.faces);
                 return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
                     QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
             }),

@@ -20,6 +20,8 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -567,6 +569,8 @@ void EnterPerson::uploadPic(const QString &path)
 
 void EnterPerson::queueDownload(const QString &localPath, const QString &remotePath)
 {
+    // The transfer service writes into existing folders only.
+    QDir().mkpath(QFileInfo(localPath).absolutePath());
     TransTaskInfo task;
     task.init(KptClient::getInstance()->m_nLoginHandle, { { localPath, remotePath } }, 0, this, nullptr);
     task.retryTimes = kRetryTimes;

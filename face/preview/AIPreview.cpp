@@ -21,6 +21,8 @@
 #include <TransTaskInfo.h>
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -385,6 +387,11 @@ void AIPreview::slotCompareNotifyReceived(CompareCardInfo card)
     if (handle <= 0) {
         setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
         return;
+    }
+    // The transfer service writes into existing folders only.
+    for (const auto &file : files) {
+        if (!file.first.startsWith(QLatin1Char(':')))
+            QDir().mkpath(QFileInfo(file.first).absolutePath());
     }
     auto *copy = new CompareCardInfo(card);
     TransTaskInfo task;

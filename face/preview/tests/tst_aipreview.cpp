@@ -1,10 +1,16 @@
 #include "AIPreview.h"
+#include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
+#include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "PictureFlow.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
 #include "SpeechHelper.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,6 +30,9 @@ private slots:
     void filter();
     void hiddenPageDownloadsNothing();
     void speech();
+    void refusedPathsDownloadNothing();
+    void pushedComparisonsFillListAndCarousel();
+    void restoresSavedLayoutOnce();
 
 private:
     static OstrelCompareNotifyInfo element(int deviceType, int targetType, int compareFlag, QList<int> personIds);
@@ -120,6 +129,69 @@ void TestAIPreview::speech()
     QVERIFY(speech->queuedTexts().isEmpty());
     page.slot_FaceRecognitionSuccess("Li", QString(), false);
     QVERIFY(speech->queuedTexts().isEmpty());
+}
+
+// A platform path that would leave the picture folder starts no download
+// and shows no card.
+void TestAIPreview::refusedPathsDownloadNothing()
+{
+    class AIPreview page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page) || page.isVisible());
+    const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
+    OstrelCompareNotifyInfo info = element(15, 0, 1, { -99999 });
+    info.snap.source.snap_url = "../x.jpg";
+    page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { info });
+    QCOMPARE(page.pendingDownloads(), 0);
+    QTest::qWait(300);
+    QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
+    QVERIFY(!QFileInfo::exists(QDir(KPTClientAIManager::getLocalPicDir()).absoluteFilePath("../x.jpg")));
+    QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
+}
+
+void TestAIPreview::pushedComparisonsFillListAndCarousel()
+{
+    AIPreviewFullScreenParam param;
+    param.cardSize = 2;
+    AppConfigHelper::getInstance()->setAIPreviewFullScreenParam(param);
+    class AIPreview page;
+    page.setTimerIntervalsForTest(1500, 20);
+    page.resize(1200, 800);
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(page.carousel() != nullptr, 5000);
+    QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" }));
+    QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 1, 20000);
+    QCOMPARE(page.carousel()->slideCount(), 1);
+    QCOMPARE(page.carousel()->slideImage(0).size(), QSize(472, 603));
+    QTRY_COMPARE_WITH_TIMEOUT(page.pendingDownloads(), 0, 5000);
+
+    QVERIFY(m_platform->control(
+        { "compare", "--channel", "DEV00013_001", "--stranger", "--count", "5", "--interval", "50", "--user", "admin" }));
+    QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 6, 20000);
+    QCOMPARE(page.carousel()->slideCount(), 5);
+    // Emptied once no card came for the (shortened) clear delay.
+    QTRY_COMPARE_WITH_TIMEOUT(page.carousel()->slideCount(), 0, 10000);
+}
+
+void TestAIPreview::restoresSavedLayoutOnce()
+{
+    const auto channels = KptClient::getInstance()->getCurUserChannels();
+    const int channel = channels.at(13).front().get_id();
+    PreviewConfigParam saved;
+    saved.id = "-1";
+    saved.layoutId = "-1";
+    saved.layoutMode = "1";
+    saved.channels = { { channel, 0 } };
+    AppGlobalCache::getInstance()->setPreviewConfigParam(saved);
+    class AIPreview page;
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutId.isEmpty(), 5000);
+    QCOMPARE(page.getLayoutMode(), 1);
+    QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().channels.isEmpty());
+    class AIPreview second;
+    second.show();
+    QTest::qWait(700);
+    QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutMode.isEmpty());
 }
 
 QTEST_MAIN(TestAIPreview)

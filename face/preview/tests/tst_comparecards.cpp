@@ -3,6 +3,7 @@
 #include "CompareWidget.h"
 #include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
+#include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
 #include "PreviewSettings.h"
@@ -37,6 +38,7 @@ private slots:
     void cardSizes();
     void stripKeepsThirtyAndMarksTemperature();
     void stripDropsWhileHovering();
+    void stripDoubleClick();
     void processedAlarms_data();
     void processedAlarms();
     void settingsDefaultsAndModes();
@@ -225,6 +227,31 @@ void TestCompareCards::stripDropsWhileHovering()
     QCoreApplication::sendEvent(strip.cardAt(0), &leave);
     strip.appendPersonInfo(picture(), source);
     QCOMPARE(strip.listWidget()->count(), 2);
+}
+
+// A measured face opens the over-temperature dialog, any other face the
+// person editor.
+void TestCompareCards::stripDoubleClick()
+{
+    SnapWidget strip;
+    OstrelSnapTargetSource plain;
+    strip.appendPersonInfo(picture(), plain);
+    OstrelSnapTargetSource measured;
+    measured.temperature_valid = 1;
+    measured.temperature = 38.2;
+    measured.alarm_flag = 1;
+    measured.alarm_id = 7;
+    strip.appendPersonInfo(picture(), measured);
+    QTest::mouseDClick(strip.cardAt(0), Qt::LeftButton);
+    QVERIFY(qobject_cast<OverTemperatureProcessDialog *>(strip.alarmDialog()));
+    QTRY_VERIFY_WITH_TIMEOUT(strip.alarmDialog()->isVisible(), 5000);
+    QVERIFY(!strip.addPersonDialog());
+    strip.alarmDialog()->hide();
+    QTest::mouseDClick(strip.cardAt(1), Qt::LeftButton);
+    QVERIFY(strip.addPersonDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(strip.addPersonDialog()->isVisible(), 5000);
+    QCOMPARE(strip.addPersonDialog()->picturePath(), picture());
+    QVERIFY(strip.addPersonDialog()->isAddMode());
 }
 
 void TestCompareCards::processedAlarms_data()
