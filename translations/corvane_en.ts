@@ -1481,7 +1481,7 @@
     </message>
     <message>
         <source>Open File</source>
-        <translation>Open File</translation>
+        <translation>Open a picture</translation>
     </message>
     <message>
         <source>TK_TypeEmpty</source>
@@ -2932,7 +2932,7 @@
     </message>
     <message>
         <source>Save File</source>
-        <translation>Save File</translation>
+        <translation>Save the picture</translation>
     </message>
     <message>
         <source>TK_SavePictureFailed</source>
@@ -6869,7 +6869,7 @@
     </message>
     <message>
         <source>Form</source>
-        <translation>Form</translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>TK_NoDevice</source>

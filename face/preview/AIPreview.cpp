@@ -569,6 +569,11 @@ void AIPreview::slotFullScreenButtonClicked(bool fullscreen)
         m_widgetMain->setGeometry(m_savedGeometry);
     }
     m_widgetMain->show();
+    if (fullscreen) {
+        // Without a window manager a new window is mapped where it stands.
+        m_widgetMain->raise();
+        m_widgetMain->activateWindow();
+    }
     m_videoPlayWidget->player()->replayWindowsWithNewHandles(handles);
 }
 
