@@ -29,6 +29,7 @@ private slots:
     void rangeRepair();
     void devicesSendTheirOwnChannel();
     void showKeepsOccurrenceText();
+    void noCameraWarns();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -193,6 +194,24 @@ void TestTempLibFilter::showKeepsOccurrenceText()
     QCOMPARE(checked.size(), dialog.entryChannelUids().size());
     dialog.on_pushButtonReset_clicked();
     QCOMPARE(edit->text(), QStringLiteral("0"));
+}
+
+// The guest holds no camera: a warning, an empty list, OK sends no uid.
+void TestTempLibFilter::noCameraWarns()
+{
+    QVERIFY(m_platform->login("guest", "guest123"));
+    QWidget page;
+    page.resize(600, 400);
+    page.show();
+    TempLibFilterDlg dialog(&page);
+    dialog.show(); // the base runs doAfterWidgetShow after the show
+    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_NoDevice"), 5000);
+    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QVERIFY(dialog.entryChannelUids().isEmpty());
+    QSignalSpy sent(&dialog, &TempLibFilterDlg::startFilterSearch);
+    dialog.on_pushButtonOk_clicked();
+    QCOMPARE(sent.count(), 1);
+    QVERIFY(sent.first().first().value<TempLibFilterParam>().channelUids.empty());
 }
 
 QTEST_MAIN(TestTempLibFilter)

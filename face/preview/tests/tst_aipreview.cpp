@@ -8,6 +8,7 @@
 #include "PictureFlow.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
+#include "SnapWidget.h"
 #include "SpeechHelper.h"
 
 #include <QDir>
@@ -169,6 +170,14 @@ void TestAIPreview::pushedComparisonsFillListAndCarousel()
         { "compare", "--channel", "DEV00013_001", "--stranger", "--count", "5", "--interval", "50", "--user", "admin" }));
     QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 6, 20000);
     QCOMPARE(page.carousel()->slideCount(), 5);
+    // A seventh card, over the threshold: still 5 slides, the newest first.
+    QVERIFY(m_platform->control(
+        { "overtemp", "--channel", "DEV00013_001", "--temperature", "38.4", "--person", "1", "--user", "admin" }));
+    QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 7, 20000);
+    QCOMPARE(page.carousel()->slideCount(), 5);
+    QVERIFY(page.carousel()->slideImage(0).text("bordeImage").endsWith("card_alarm_border.png"));
+    QVERIFY(page.carousel()->slideImage(1).text("bordeImage").endsWith("/card_border.png"));
+    QCOMPARE(page.snapWidget()->listWidget()->count(), 1);
     // Emptied once no card came for the (shortened) clear delay.
     QTRY_COMPARE_WITH_TIMEOUT(page.carousel()->slideCount(), 0, 10000);
 }
