@@ -179,6 +179,31 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     return face;
 }
 
+void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId)
+{
+    // The face snapshot and the comparison, as the searches list them.
+    const OstrelSnapTargetSource &source = info.snap.source;
+    QSqlQuery snap = store().query(QStringLiteral(
+        "INSERT INTO snapshots_stored(kind, channel_uid, snap_time, person_id, image_url, face_url, temperature, "
+        "attributes) VALUES(1, ?, ?, ?, ?, ?, ?, ?)"));
+    snap.addBindValue(QString::fromStdString(source.channel_uid));
+    snap.addBindValue(QString::fromStdString(source.snap_time));
+    snap.addBindValue(personId);
+    snap.addBindValue(QString::fromStdString(source.snap_url));
+    snap.addBindValue(QString::fromStdString(source.snap_url));
+    snap.addBindValue(source.temperature_valid == 1 ? source.temperature : 0.0);
+    snap.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), info.snap.gender } }));
+    snap.exec();
+    QSqlQuery compared = store().query(QStringLiteral(
+        "INSERT INTO snapshots_compares(is_target, time, compare_type, certificate_number, channel_uid, record) "
+        "VALUES(0, ?, 1, ?, ?, ?)"));
+    compared.addBindValue(QString::fromStdString(info.time));
+    compared.addBindValue(person.value(QLatin1String("certificate_number")).toString());
+    compared.addBindValue(QString::fromStdString(info.channel_uid));
+    compared.addBindValue(compactJson(ostrel::recordToJson(info)));
+    compared.exec();
+}
+
 QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTemperature)
 {
     auto push = std::make_shared<Push>();
@@ -347,6 +372,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
             info.person_name = person.value(QLatin1String("name")).toString().toStdString();
             info.similarity = float(similarity);
         }
+        keepRecords(info, person, isStranger ? 0 : personId);
         message.compares.push_back(info);
     }
     push(holders(job.channel.id, job.userName), message);

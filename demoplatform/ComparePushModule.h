@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+class OstrelCompareNotifyInfo;
 class QTimer;
 
 namespace demo {
@@ -15,7 +16,8 @@ namespace demo {
 // OstrelCompareNotifyWrapperMessage to the sessions whose user holds the
 // channel. Faces are drawn from the person id, the same every time; a
 // person's face is put into the platform's store and every analysis
-// server's store when first needed. Engine thread only.
+// server's store when first needed. Each face is kept as a stored snapshot
+// and a comparison record, as the searches list them. Engine thread only.
 //
 //   compare --channel UID [--person ID | --stranger] [--count N]
 //           [--interval MS | --rate R] [--random SEED] [--matches K]
@@ -43,6 +45,7 @@ private:
     QJsonObject compare(const ControlArgs &args, bool isOverTemperature);
     bool pushOne(Push &push, int index, QString *errorText);
     QString ensurePersonFace(int personId, QJsonObject *person);
+    void keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId);
     QString serverUidOf(int yxaId) const;
     QList<PlatformSession *> holders(int channelId, const QString &userName) const;
 
