@@ -2,6 +2,8 @@
 
 #include "EnterPerson.h"
 #include "FacePictureLoader.h"
+#include "FunctionPageRegistry.h"
+#include "FunctionWidget.h"
 #include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
 
@@ -97,7 +99,8 @@ void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSou
     m_listWidget->insertItem(0, item);
     auto *card = new Piclab(this);
     card->resize(kCardSize);
-    card->setSearchButtonEnabled(true);
+    // Searching needs the AI search page.
+    card->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch));
     if (source.temperature_valid == 1) {
         card->setMarkText(getColorText(KPTClientAIManager::convertTemperature(float(source.temperature), true),
             QColor(Qt::red)));

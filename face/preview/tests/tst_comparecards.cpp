@@ -3,6 +3,7 @@
 #include "CompareWidget.h"
 #include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
+#include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
@@ -36,6 +37,7 @@ private slots:
     void temperature();
     void recognitionFollowsDelay();
     void cardSizes();
+    void attendanceCardsNeedTheirFactory();
     void stripKeepsThirtyAndMarksTemperature();
     void stripDropsWhileHovering();
     void stripDoubleClick();
@@ -191,6 +193,49 @@ void TestCompareCards::cardSizes()
     list.setCardSizeType(5);
     QCOMPARE(list.cardSize(), QSize(280, 130));
     QCOMPARE(list.listWidget()->minimumWidth(), 280);
+}
+
+namespace {
+
+// Stands in for the attendance page's card.
+class FakeAttendanceCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+signals:
+    void attendanceSuccess(QString name, QString time, int type);
+};
+
+} // namespace
+
+void TestCompareCards::attendanceCardsNeedTheirFactory()
+{
+    CompareWidget list;
+    QTest::ignoreMessage(QtWarningMsg, "CompareWidget::addAttendanceCard no attendance card is registered");
+    list.addAttendanceCard(card(2));
+    QCOMPARE(list.listWidget()->count(), 0);
+
+    QVariantList given;
+    NeighbourRegistry::registerNeighbour(NeighbourRegistry::AttendanceCard,
+        [&given](QWidget *parent, const QVariantList &args) -> QWidget * {
+            given = args;
+            return new FakeAttendanceCard(parent);
+        });
+    list.setCardSizeType(2);
+    QSignalSpy attended(&list, &CompareWidget::attendanceSuccess);
+    list.addAttendanceCard(card(2));
+    NeighbourRegistry::registerNeighbour(NeighbourRegistry::AttendanceCard, nullptr);
+    QCOMPARE(list.listWidget()->count(), 1);
+    QCOMPARE(given.size(), 3);
+    QCOMPARE(given.at(0).value<CompareCardInfo>().match.person_id, 2);
+    QCOMPARE(given.at(1).toInt(), 448);
+    QWidget *made = list.listWidget()->itemWidget(list.listWidget()->item(0));
+    QCOMPARE(made->size(), QSize(448, 208));
+    emit static_cast<FakeAttendanceCard *>(made)->attendanceSuccess("Bruno Li", "08:00:00", 2);
+    QCOMPARE(attended.count(), 1);
 }
 
 void TestCompareCards::stripKeepsThirtyAndMarksTemperature()
