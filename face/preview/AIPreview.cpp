@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,17 @@ constexpr int kTimeoutSeconds = 3;
 const char kNoDataPicture[] = ":/images/default/ai/image_nodate.png";
 const char kTreeShown[] = ":/images/default/liveview/tree_show.png";
 const char kTreeHidden[] = ":/images/default/liveview/tree_hidden.png";
+
+// The carousel's backgrounds and borders, decoded once: a card is painted
+// for every comparison, up to 50 a second.
+const QImage &carouselPicture(const QString &path)
+{
+    static QHash<QString, QImage> pictures;
+    auto found = pictures.find(path);
+    if (found == pictures.end())
+        found = pictures.insert(path, QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return found.value();
+}
 
 } // namespace
 
@@ -469,11 +481,10 @@ void AIPreview::addPictureFlowCard(const CompareCardInfo &card)
         : isAlarm ? QStringLiteral(":/images/default/attendance/card_temp_alarm_bg.png")
                   : QStringLiteral(":/images/default/attendance/card_temp_bg.png");
     const QColor colour = isAlarm ? QColor(210, 74, 74) : QColor(25, 246, 255);
-    QImage card_image(background);
+    QImage cardImage = carouselPicture(background);
     QImage snapshot;
-    if (!card_image.isNull() && FacePictureLoader::load(QString::fromStdString(source.snap_url), snapshot)) {
-        card_image = card_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&card_image);
+    if (!cardImage.isNull() && FacePictureLoader::load(QString::fromStdString(source.snap_url), snapshot)) {
+        QPainter painter(&cardImage);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QPoint(83, 31),
             snapshot.scaled(258, 311, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -481,7 +492,7 @@ void AIPreview::addPictureFlowCard(const CompareCardInfo &card)
         QFont font = painter.font();
         font.setPixelSize(22);
         painter.setFont(font);
-        painter.drawText(QRect(0, 365, card_image.width(), card_image.height() - 365), Qt::AlignHCenter, lineB);
+        painter.drawText(QRect(0, 365, cardImage.width(), cardImage.height() - 365), Qt::AlignHCenter, lineB);
         font.setPixelSize(20);
         painter.setFont(font);
         painter.drawText(QPoint(83, 446), lineA);
@@ -491,10 +502,10 @@ void AIPreview::addPictureFlowCard(const CompareCardInfo &card)
 
         const QString borderPath = isAlarm ? QStringLiteral(":/images/default/attendance/card_alarm_border.png")
                                            : QStringLiteral(":/images/default/attendance/card_border.png");
-        QImage bordered = QImage(borderPath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage bordered = carouselPicture(borderPath);
         if (!bordered.isNull()) {
             QPainter framer(&bordered);
-            framer.drawImage(QPoint(23, 23), card_image);
+            framer.drawImage(QPoint(23, 23), cardImage);
             framer.end();
             bordered.setText(QStringLiteral("bordeImage"), borderPath);
             if (m_pictureFlow->slideCount() >= kMaxSlides) {
