@@ -435,26 +435,27 @@ bool AIPreview::event(QEvent *event)
 
 void AIPreview::processTransEvent(const CompareCardInfo &card)
 {
-    const QString snapshot = QString::fromStdString(card.snap.source.snap_url);
-    const QString person = QString::fromStdString(card.match.person_url);
-    if (!FacePictureLoader::isLoadable(snapshot) || !FacePictureLoader::isLoadable(person)) {
-        qDebug() << "AIPreview::processTransEvent a picture does not load" << snapshot << person;
+    const QString snapshotPath = QString::fromStdString(card.snap.source.snap_url);
+    const QString personPath = QString::fromStdString(card.match.person_url);
+    QImage snapshot;
+    if (!FacePictureLoader::load(snapshotPath, snapshot) || !FacePictureLoader::isLoadable(personPath)) {
+        qDebug() << "AIPreview::processTransEvent a picture does not load" << snapshotPath << personPath;
         return;
     }
-    showDownloadedCard(card);
+    showDownloadedCard(card, snapshot);
 }
 
-void AIPreview::showDownloadedCard(const CompareCardInfo &card)
+void AIPreview::showDownloadedCard(const CompareCardInfo &card, const QImage &snapshot)
 {
     const OstrelSnapTargetSource &source = card.snap.source;
     if (source.temperature_valid == 1 && source.alarm_flag == 1 && source.final_flag)
         m_widgetSnap->appendPersonInfo(QString::fromStdString(source.snap_url), source);
     m_widgetCompare->addCompareItem(card);
     if (m_param.displayMode == 0)
-        addPictureFlowCard(card);
+        addPictureFlowCard(card, snapshot);
 }
 
-void AIPreview::addPictureFlowCard(const CompareCardInfo &card)
+void AIPreview::addPictureFlowCard(const CompareCardInfo &card, const QImage &snapshot)
 {
     if (!m_pictureFlow)
         return;
@@ -482,8 +483,7 @@ void AIPreview::addPictureFlowCard(const CompareCardInfo &card)
                   : QStringLiteral(":/images/default/attendance/card_temp_bg.png");
     const QColor colour = isAlarm ? QColor(210, 74, 74) : QColor(25, 246, 255);
     QImage cardImage = carouselPicture(background);
-    QImage snapshot;
-    if (!cardImage.isNull() && FacePictureLoader::load(QString::fromStdString(source.snap_url), snapshot)) {
+    if (!cardImage.isNull() && !snapshot.isNull()) {
         QPainter painter(&cardImage);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QPoint(83, 31),

@@ -106,8 +106,9 @@ private:
     void restoreLayout();
     void initPictureFlow();
     void processTransEvent(const CompareCardInfo &card);
-    void showDownloadedCard(const CompareCardInfo &card);
-    void addPictureFlowCard(const CompareCardInfo &card);
+    // The snapshot comes decoded, as the check of both pictures left it.
+    void showDownloadedCard(const CompareCardInfo &card, const QImage &snapshot);
+    void addPictureFlowCard(const CompareCardInfo &card, const QImage &snapshot);
     void connectCompareNotify(bool isConnected);
 
     bool m_isRefreshing = true;
