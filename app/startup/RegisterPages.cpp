@@ -11,6 +11,7 @@
 #include "RegisterPlaybackPages.h"
 #include "RegisterRecorderConfig.h"
 #include "AlarmPages.h"
+#include "RegisterEMapPages.h"
 
 void registerPages()
 {
@@ -26,4 +27,5 @@ void registerPages()
     registerPlaybackPages();
     registerRecorderConfigPages();
     registerAlarmPages();
+    registerEMapPages();
 }
