@@ -20,6 +20,14 @@ MapUtil::MapUtil(QObject *parent)
 {
 }
 
+MapUtil::~MapUtil()
+{
+    if (m_nTimerId == 0)
+        return;
+    KPTClientMapManager::getInstance()->closeDownload();
+    QFile::remove(m_strPartPath);
+}
+
 int MapUtil::pollIntervalMs()
 {
     return pollMs;

@@ -16,6 +16,8 @@ class MapUtil : public QObject
 
 public:
     explicit MapUtil(QObject *parent = nullptr);
+    // Closes the download it still watches, so the manager takes the next.
+    ~MapUtil() override;
 
     // The poll interval; tests may shorten it.
     static int pollIntervalMs();
