@@ -223,6 +223,29 @@
     </message>
 </context>
 <context>
+    <name>AlarmSearchVideoSubWin</name>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>Picture ratio</translation>
+    </message>
+    <message>
+        <source>TK_DefultRatio</source>
+        <translation>Original ratio</translation>
+    </message>
+    <message>
+        <source>TK_Strentch</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>Hardware acceleration</translation>
+    </message>
+    <message>
+        <source>TK_NoRecord</source>
+        <translation>No record</translation>
+    </message>
+</context>
+<context>
     <name>BackupConfigXml</name>
     <message>
         <source>TK_Paused</source>
@@ -1498,6 +1521,45 @@
     <message>
         <source>TK_Close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FormAlarmVideoWidget</name>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>TK_Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>TK_Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>TK_Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>TK_SlowPlay</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>TK_FastPlay</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>TK_ExitFullScreen</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>TK_StartDownLoadTip</source>
+        <translation>Download started</translation>
     </message>
 </context>
 <context>

@@ -223,6 +223,29 @@
     </message>
 </context>
 <context>
+    <name>AlarmSearchVideoSubWin</name>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>画面比例</translation>
+    </message>
+    <message>
+        <source>TK_DefultRatio</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>TK_Strentch</source>
+        <translation>拉伸</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>硬件加速</translation>
+    </message>
+    <message>
+        <source>TK_NoRecord</source>
+        <translation>无录像</translation>
+    </message>
+</context>
+<context>
     <name>BackupConfigXml</name>
     <message>
         <source>TK_Paused</source>
@@ -1498,6 +1521,45 @@
     <message>
         <source>TK_Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>FormAlarmVideoWidget</name>
+    <message>
+        <source>TK_Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>TK_Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>TK_Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>TK_Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>TK_SlowPlay</source>
+        <translation>慢放</translation>
+    </message>
+    <message>
+        <source>TK_FastPlay</source>
+        <translation>快放</translation>
+    </message>
+    <message>
+        <source>TK_ExitFullScreen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>TK_FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>TK_StartDownLoadTip</source>
+        <translation>开始下载</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,24 @@
 #include "AlarmPages.h"
 
+#include "AlarmSearchVideoSubWin.h"
+#include "VideoSubWinRegistry.h"
+
 #include "AlarmRealWidget.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "OverTemperatureProcessDialog.h"
 
+void registerAlarmWindowKinds()
+{
+    for (int kind : { 8, 11 })
+        VideoSubWinRegistry::registerKind(kind, [](QWidget *parent) -> VideoSubWin * {
+            return new AlarmSearchVideoSubWin(parent);
+        });
+}
+
 void registerAlarmPages()
 {
+    registerAlarmWindowKinds();
     FunctionPageRegistry::registerPage(LiveAlarm, [] { return new AlarmRealWidget; });
     FunctionPageRegistry::registerAlarmDialog(
         [](QWidget *parent) { return new OverTemperatureProcessDialog(parent); },

@@ -2,6 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
+#include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "KptClient.h"
@@ -39,6 +40,9 @@ AlarmRealWidget::AlarmRealWidget(QWidget *parent)
     resize(400, 300);
     buildForm();
     initForm();
+    m_videoDialog = new FormAlarmVideoWidget(this);
+    connect(m_videoDialog, &FormAlarmVideoWidget::download, this, &AlarmRealWidget::download);
+    connect(m_videoDialog, &FormAlarmVideoWidget::lockscreen, this, &AlarmRealWidget::lockscreen);
 }
 
 void AlarmRealWidget::buildForm()
@@ -278,8 +282,10 @@ void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QStri
             ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    // The clip dialog is not part of this program yet.
-    setTips(tr("TK_DeviceNotExist"), ZqMessageBoxFlowDownWidget::Warning);
+    if (m_videoDialog->showAlarmVideo(type, uid, text(alarm.get_alarm_time()), text(alarm.get_device_name()), true))
+        m_videoDialog->show();
+    else
+        setTips(tr("TK_DeviceNotExist"), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AlarmRealWidget::slotAlarmProcessFinised()

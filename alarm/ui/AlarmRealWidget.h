@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 
+class FormAlarmVideoWidget;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -37,6 +38,7 @@ public:
     static QString formatAlarmTime(const QString &text);
 
     const QMap<int, OstrelAlarmMessage> &alarmMap() const { return m_objAlarmMap; }
+    FormAlarmVideoWidget *videoDialog() const { return m_videoDialog; }
 
 signals:
     void download(const QString &uid, const QString &start, const QString &end);
@@ -68,5 +70,6 @@ private:
     QComboBox *m_comboBoxMsgType = nullptr;
     QCheckBox *m_checkBoxStopRefresh = nullptr;
     QWidget *m_processDialog = nullptr;
+    FormAlarmVideoWidget *m_videoDialog = nullptr;
     QMap<int, OstrelAlarmMessage> m_objAlarmMap;
 };
