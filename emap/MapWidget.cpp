@@ -5,6 +5,7 @@
 #include "BoundedImageReader.h"
 #include "CuKPTClientDeviceManager.h"
 #include "DeviceWidget.h"
+#include "FormAlarmVideoWidget.h"
 #include "InputValidators.h"
 #include "KPTClientMapManager.h"
 #include "KptClient.h"
@@ -21,10 +22,6 @@
 #include "ZqMessageDialog.h"
 #include "ZqToolBox.h"
 
-#if __has_include("FormAlarmVideoWidget.h")
-#include "FormAlarmVideoWidget.h"
-#define CORVANE_HAS_ALARM_VIDEO 1
-#endif
 
 #include <QDebug>
 #include <QFile>
@@ -259,12 +256,10 @@ void MapWidget::initForm()
     connect(m_pFactory, &VideoSubWinFactory::closeAll, this, &MapWidget::slot_closeAll);
     connect(m_pFactory, &VideoSubWinFactory::close, this, &MapWidget::slot_close);
 
-#ifdef CORVANE_HAS_ALARM_VIDEO
     auto *player = new FormAlarmVideoWidget(this);
     player->setIconStyle(QStringLiteral("QLabel{image:url(:/images/default/map/map_device.png);}"));
     player->hide();
     m_pPopupPlayer = player;
-#endif
 
     m_pDelete->setFocusPolicy(Qt::NoFocus);
     m_pDeleteBox = new ZqMessageDialog(this);
@@ -415,13 +410,9 @@ void MapWidget::showPopupPlayer(int channelId)
     const OstrelChannel *channel = KptClient::getInstance()->getChannelById(channelId);
     const QString uid = channel ? QString::fromStdString(channel->get_channel_uid()) : QString();
     const QString name = channel ? QString::fromStdString(channel->get_channel_name()) : QString();
-#ifdef CORVANE_HAS_ALARM_VIDEO
     auto *player = static_cast<FormAlarmVideoWidget *>(m_pPopupPlayer);
     player->showAlarmVideo(32, uid, QString(), name, true);
     player->show();
-#else
-    qDebug() << "MapWidget::showPopupPlayer no pop-up player in this program " << uid << name;
-#endif
 }
 
 void MapWidget::slotAlarmNotifyReceived(OstrelAlarmMessage alarm, int)

@@ -1,5 +1,6 @@
 #include "AddNewMapDialog.h"
 #include "AppGlobalCache.h"
+#include "CuKPTClientDeviceManager.h"
 #include "KPTClientMapManager.h"
 #include "KptClient.h"
 #include "LiveViewPages.h"
@@ -11,6 +12,7 @@
 #include "PlatformHarness.h"
 #include "RecordingCommandSink.h"
 #include "RegisterEMapPages.h"
+#include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
 #include "ZqTreeView.h"
 
@@ -72,6 +74,7 @@ private slots:
     void unsafePictureNamesWriteNothing();
     void videoArea();
     void restoresSavedLayout();
+    void treeMenuAndLastMap();
     void viewOnlyUser();
 
 private:
@@ -155,6 +158,12 @@ void TestMapPage::alarmBlinksShownCamera()
     QVERIFY(page->mapView()->ipcItem(camera));
     QVERIFY(m_platform->control({ "push-alarm", "--uid", "DEV00004_001" }));
     QVERIFY(PlatformHarness::waitFor([&] { return page->mapView()->ipcItem(camera)->isBlinking(); }));
+    // A device deleted on the platform takes its camera off the map.
+    const int thermal = channelId("DEV00012_001");
+    QVERIFY(page->mapView()->ipcItem(thermal));
+    const int device = KptClient::getInstance()->getChannelById(thermal)->get_device_id();
+    QVERIFY(CuKPTClientDeviceManager::getInstance()->deleteDevice({ device }));
+    QVERIFY(PlatformHarness::waitFor([&] { return !page->mapView()->ipcItem(thermal); }));
     page->hide();
     page->mapView()->stopAlarm(camera);
     QVERIFY(m_platform->control({ "push-alarm", "--uid", "DEV00004_001" }));
@@ -363,7 +372,7 @@ void TestMapPage::videoArea()
     m_sink.clear();
     QVector<int> seven;
     for (const char *uid : { "DEV00001_001", "DEV00002_001", "DEV00002_002", "DEV00004_001", "DEV00006_001",
-             "DEV00010_001", "DEV00012_001" })
+             "DEV00010_001", "DEV00003_001" })
         seven.append(channelId(uid));
     page->slot_startPlay(seven);
     QCOMPARE(page->lastTip(), QStringLiteral("TK_NoFreeWindow"));
@@ -379,6 +388,12 @@ void TestMapPage::videoArea()
     const QRect win5 = page->windowRects().value(5);
     QCOMPARE(page->lineWindowPoint() + page->mapView()->pos(), QPoint(win5.x() + win5.width() / 2, win5.y()));
     QVERIFY(PlatformHarness::waitFor([&] { return !page->isLineShown(); }));
+    // Closing a playing window stops it and hides the line.
+    page->slotIpcButtonPress(camera);
+    QVERIFY(page->isLineShown());
+    page->factory()->getSubWin(5)->slot_close();
+    QVERIFY(!page->isLineShown());
+    QCOMPARE(page->factory()->getChannelIdByWinId(5), 0);
 
     // A double click plays in a window in layouts 2 and 3.
     page->slot_closeAll();
@@ -387,6 +402,12 @@ void TestMapPage::videoArea()
     page->slotIpcButtonClicked(camera);
     QCOMPARE(m_sink.playedStreams(), QVector<int> { 2 });
     QCOMPARE(page->getLayoutMode(), 3);
+    // In layout 1 the pop-up player shows the camera live.
+    page->on_mapLayout1_clicked();
+    QVERIFY(page->windowRects().isEmpty());
+    page->slotIpcButtonClicked(camera);
+    QVERIFY(page->popupPlayer()->isVisible());
+    page->popupPlayer()->hide();
 }
 
 void TestMapPage::restoresSavedLayout()
@@ -408,6 +429,49 @@ void TestMapPage::restoresSavedLayout()
     AppGlobalCache::getInstance()->setMapConfigParam(param);
     auto second = openPage();
     QCOMPARE(second->getLayoutMode(), 3);
+}
+
+void TestMapPage::treeMenuAndLastMap()
+{
+    {
+        auto page = openPage();
+        MapTreeView *tree = page->mapTree();
+        QCOMPARE(tree->contextMenuPolicy(), Qt::NoContextMenu); // view mode
+        page->on_pushButtonEdit_clicked();
+        QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
+        ZqTreeView *view = tree->treeView();
+        view->expandAll();
+        QModelIndex building;
+        const QModelIndexList found = view->model()->match(
+            view->model()->index(0, 0), Qt::DisplayRole, "Building A", 1, Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        building = found.first();
+        // The right-clicked map is shown before the menu opens.
+        QVERIFY(tree->prepareContextMenu(view->visualRect(building).center()));
+        QCOMPARE(page->currentMap().get_id(), 2);
+        QCOMPARE(tree->currentMapId(), 2);
+        page->on_pushButtonEdit_clicked();
+    }
+    // The only map deleted: an empty tree, an empty scene, Add alone.
+    const QString list = R"({"maps":[{"id":99,"local_map_name":"Lone","local_map_code":"001",)"
+                         R"("parent_map_id":99,"local_map_url":"001.png"}]})";
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelGetMapRequestMessage", "--times", "2", "--with", list }));
+    auto page = openPage();
+    QCOMPARE(page->currentMap().get_id(), 99);
+    page->on_pushButtonEdit_clicked();
+    page->slotConfirmDeleteMapMain();
+    QCOMPARE(page->lastTip(), QStringLiteral("TK_DeleteSuccess"));
+    QVERIFY(page->mapTree()->treeView()->isEmpty());
+    QVERIFY(!page->mapTree()->selectRootMap());
+    QVERIFY(!page->mapView()->hasBackground());
+    QVERIFY(page->pathLabel()->text().isEmpty());
+    QVERIFY(page->deleteButton()->isHidden());
+    QVERIFY(!page->addButton()->isHidden());
+    page->on_pushButtonEdit_clicked();
+    QVERIFY(page->editButton()->isHidden());
+    QCOMPARE(page->editMode(), 1);
+    KPTClientMapManager::getInstance()->getMapList();
 }
 
 void TestMapPage::viewOnlyUser()

@@ -80,6 +80,8 @@ private slots:
     void newMapCodes();
     void pathLabelAndPoints();
     void nestingLimit();
+    void lineAnchors_data();
+    void lineAnchors();
     void plainPictureNames_data();
     void plainPictureNames();
     void dialogChecks();
@@ -353,6 +355,25 @@ void TestMapScene::nestingLimit()
     QVERIFY(!MapRules::isNestedTooDeep(chain, 5));
     chain.pop_back();
     QVERIFY(!MapRules::isNestedTooDeep(chain, 5)); // five maps: not counted
+}
+
+void TestMapScene::lineAnchors_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("winId");
+    QTest::addColumn<QPoint>("anchor");
+    QTest::newRow("layout 2: left middle") << 9 << 4 << QPoint(600, 450);
+    QTest::newRow("layout 3, window 3: left middle") << 3 << 3 << QPoint(600, 450);
+    QTest::newRow("layout 3, window 5: top middle") << 3 << 5 << QPoint(750, 300);
+    QTest::newRow("layout 3, window 6: top left") << 3 << 6 << QPoint(600, 300);
+}
+
+void TestMapScene::lineAnchors()
+{
+    QFETCH(int, mode);
+    QFETCH(int, winId);
+    QFETCH(QPoint, anchor);
+    QCOMPARE(MapRules::windowAnchor(mode, winId, QRect(600, 300, 300, 300)), anchor);
 }
 
 void TestMapScene::plainPictureNames_data()
