@@ -11,7 +11,9 @@
 #include "MapRules.h"
 #include "MapTrackReplayDialog.h"
 #include "MapUtil.h"
+#include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
+#include "RegisterEMapPages.h"
 
 #include <QAction>
 #include <QLabel>
@@ -89,6 +91,7 @@ private slots:
     void replayPositions();
     void replayTicks();
     void bubbleShowsOddPath();
+    void trackDialogIsTheFacePagesNeighbour();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -505,6 +508,23 @@ void TestMapScene::bubbleShowsOddPath()
     QVERIFY(view.bubbleLabel()->pixmap() && !view.bubbleLabel()->pixmap()->isNull());
     QVERIFY(view.bubbleLabel()->styleSheet().isEmpty());
     QCOMPARE(view.bubbleWidget()->geometry(), QRect(65, 30, 70, 70));
+}
+
+void TestMapScene::trackDialogIsTheFacePagesNeighbour()
+{
+    registerEMapPages();
+    QVERIFY(NeighbourRegistry::hasNeighbour(NeighbourRegistry::TrackReplayDialog));
+    const QVector<MapIpcInfo> track { camera(1, 0, 0), camera(2, 50, 0) };
+    std::unique_ptr<QWidget> dialog(NeighbourRegistry::createNeighbour(NeighbourRegistry::TrackReplayDialog,
+        nullptr, { QStringLiteral("track-test.png"), QVariant::fromValue(track), QStringList { "a.png" }, 5, 1 }));
+    auto *replay = qobject_cast<MapTrackReplayDialog *>(dialog.get());
+    QVERIFY(replay);
+    QVERIFY(replay->isVisible());
+    replay->startReplay();
+    QCOMPARE(replay->positions().size(), 6);
+    std::unique_ptr<QWidget> wrong(
+        NeighbourRegistry::createNeighbour(NeighbourRegistry::TrackReplayDialog, nullptr, { 1, 2 }));
+    QVERIFY(!wrong);
 }
 
 QTEST_MAIN(TestMapScene)
