@@ -383,11 +383,15 @@ void MapGraphWidget::slotAddMap()
 void MapGraphWidget::slotDelteMap()
 {
     m_pDelMapBox->showMessage(tr("TK_Map"), tr("TK_MapDeleteConfim"), ZqMessageDialog::Question);
+    // Over the program's window, not at the screen's corner.
+    m_pDelMapBox->showInCenter();
 }
 
 void MapGraphWidget::slotDelteDev()
 {
     m_pDelDevBox->showMessage(tr("TK_Map"), tr("TK_DevDeleteConfim"), ZqMessageDialog::Question);
+    // Over the program's window, not at the screen's corner.
+    m_pDelDevBox->showInCenter();
 }
 
 void MapGraphWidget::slotConfirmDelDev()

@@ -125,6 +125,8 @@ void MapTreeView::slotAddMap()
 void MapTreeView::slotDelteMap()
 {
     m_pDeleteBox->showMessage(tr("TK_Map"), tr("TK_MapDeleteConfim"), ZqMessageDialog::Question);
+    // Over the program's window, not at the screen's corner.
+    m_pDeleteBox->showInCenter();
 }
 
 void MapTreeView::slotConfirmDeleteMap()

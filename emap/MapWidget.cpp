@@ -666,6 +666,8 @@ bool MapWidget::hasSubMap(int mapId) const
 void MapWidget::on_pushButtonDelete_clicked()
 {
     m_pDeleteBox->showMessage(tr("TK_Map"), tr("TK_MapDeleteConfim"), ZqMessageDialog::Question);
+    // Over the program's window, not at the screen's corner.
+    m_pDeleteBox->showInCenter();
 }
 
 void MapWidget::slotConfirmDeleteMapMain()

@@ -279,6 +279,8 @@ void TestMapPage::addsMapWithScaledPicture()
     QVERIFY(PlatformHarness::waitFor([&] { return !page->isUploading(); }));
     QCOMPARE(page->lastTip(), QStringLiteral("TK_AddSuccess"));
     QCOMPARE(QString::fromStdString(page->currentMap().get_local_map_code()), code);
+    // Its node stands below the map it was added to.
+    QCOMPARE(page->mapTree()->treeView()->currentIndex().parent().data().toString(), QStringLiteral("Campus"));
     const QJsonValue added = journal("OstrelAddMapRequestMessage").last()["fields"]["map"];
     const QStringList wh = size.split('x');
     QCOMPARE(added["local_map_width"].toInt(), wh.at(0).toInt());

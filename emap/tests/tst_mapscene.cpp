@@ -478,6 +478,15 @@ void TestMapScene::replayTicks()
     QCOMPARE(dialog.pictureOfStep(10), QStringLiteral("two.png"));
     QCOMPARE(dialog.pictureOfStep(11), QStringLiteral(":/images/test/face.png"));
     QVERIFY(dialog.isPlaying());
+    // For a look by eye: CORVANE_EMAP_SHOT_DIR=<folder> keeps the dialog's
+    // picture half-way along the track.
+    const QString shots = qEnvironmentVariable("CORVANE_EMAP_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTRY_VERIFY(dialog.currentStep() >= 4);
+        dialog.on_pushButtonPause_clicked();
+        dialog.grab().save(shots + "/track-replay.png");
+        dialog.on_pushButtonPlay_clicked();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isPlaying(), 10000);
     QCOMPARE(dialog.currentStep(), 11);
     QCOMPARE(dialog.lastTip(), QStringLiteral("TK_TailAttached"));
