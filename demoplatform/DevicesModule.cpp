@@ -44,7 +44,8 @@ bool DevicesModule::createTables(QString *errorText)
         errorText);
 }
 
-// The fixture's map places, by channel uid.
+// The fixture's map places, by channel uid; a place of a channel the
+// fixture does not have (a seed without those devices) is left out.
 bool DevicesModule::seed(const QJsonObject &fixture, QString *errorText)
 {
     for (const QJsonValue &v : moduleFixture(fixture).value(QLatin1String("places")).toArray()) {
@@ -55,8 +56,8 @@ bool DevicesModule::seed(const QJsonObject &fixture, QString *errorText)
         if (!execBound(insert,
                 { place.value(QLatin1String("map_id")).toInt(), place.value(QLatin1String("point1")).toString(),
                     place.value(QLatin1String("point2")).toString(),
-                    place.value(QLatin1String("position")).toString(), place.value(QLatin1String("uid")).toString() })
-            || insert.numRowsAffected() != 1) {
+                    place.value(QLatin1String("position")).toString(),
+                    place.value(QLatin1String("uid")).toString() })) {
             *errorText = QStringLiteral("devices: the place of %1 is not stored")
                              .arg(place.value(QLatin1String("uid")).toString());
             return false;
