@@ -38,7 +38,9 @@ MapGraphWidget::MapGraphWidget(QWidget *parent)
     connect(m_pDelMapAction, &QAction::triggered, this, &MapGraphWidget::slotDelteMap);
     connect(m_pDelDevAction, &QAction::triggered, this, &MapGraphWidget::slotDelteDev);
     setCacheMode(CacheBackground);
-    setViewportUpdateMode(FullViewportUpdate);
+    // Only what changed is repainted: a drag over a map of hundreds of
+    // cameras repaints the moving camera, not all of them.
+    setViewportUpdateMode(MinimalViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     setTransformationAnchor(AnchorUnderMouse);
     setDragMode(ScrollHandDrag);

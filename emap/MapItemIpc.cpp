@@ -47,6 +47,9 @@ MapItemIpc::MapItemIpc(QGraphicsView *view, int centerX, int centerY, int firstX
     QTextOption option = m_pText->document()->defaultTextOption();
     option.setAlignment(Qt::AlignCenter);
     m_pText->document()->setDefaultTextOption(option);
+    // Laying the text out again at every repaint of a map of hundreds of
+    // cameras costs more than everything else: draw it from a pixmap.
+    m_pText->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     if (view && view->scene())
         view->scene()->addItem(m_pText);
     m_pText->setPos(centerX - 32, centerY + 25);

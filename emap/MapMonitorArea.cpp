@@ -15,6 +15,8 @@ MapMonitorArea::MapMonitorArea(
     , m_pSecond(second)
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    setCacheMode(DeviceCoordinateCache);
+    m_bound = pieBound();
     if (view && view->scene())
         view->scene()->addItem(this);
 }
@@ -38,18 +40,28 @@ double MapMonitorArea::iconRotation(QPoint center, QPoint first, QPoint second)
 void MapMonitorArea::updateArea()
 {
     if (m_pIcon && m_pFirst && m_pSecond) {
+        // Announced before the bound follows the points: the old area is
+        // repainted too.
         prepareGeometryChange();
+        m_bound = pieBound();
         update();
     }
 }
 
 QRectF MapMonitorArea::boundingRect() const
 {
+    return m_bound;
+}
+
+QRectF MapMonitorArea::pieBound() const
+{
     if (!m_pIcon || !m_pFirst || !m_pSecond || !m_pView)
         return QRectF();
-    const int w = m_pView->width();
-    const int h = m_pView->height();
-    return QRectF(-w / 2 - 100, -h / 2 - 100, w + 100, h + 100);
+    // The pie's circle and its pen, so that a drag repaints the sector's own
+    // area, from its own small cached pixmap, rather than the whole view.
+    const QPointF center = m_pIcon->pos();
+    const double r = QLineF(center, m_pFirst->pos()).length() + 2;
+    return QRectF(center.x() - r, center.y() - r, 2 * r, 2 * r);
 }
 
 void MapMonitorArea::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

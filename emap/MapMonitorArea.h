@@ -10,7 +10,9 @@ class MapGraphButton;
 // The view sector of a camera: a pie from the icon's centre through its two
 // handles, counter-clockwise from the first to the second. When a point
 // moved since the last paint it also turns the icon to the sector's
-// bisector. Accepts no mouse buttons. GUI thread only.
+// bisector. Its bound is the pie's circle as of the last updateArea, which
+// its owner calls after every move of a point; it is drawn from a cached
+// pixmap until then. Accepts no mouse buttons. GUI thread only.
 class MapMonitorArea : public QGraphicsItem
 {
 public:
@@ -31,6 +33,8 @@ public:
     int type() const override { return UserType + 4; }
 
 private:
+    QRectF pieBound() const;
+
     QGraphicsView *m_pView;
     MapGraphButton *m_pIcon;
     MapGraphButton *m_pFirst;
@@ -39,4 +43,5 @@ private:
     QPoint m_first;
     QPoint m_second;
     QColor m_color { QStringLiteral("blue") };
+    QRectF m_bound; // the pie's circle as of the last updateArea
 };

@@ -4,6 +4,7 @@
 // Prints one line per figure with its goal; run by hand on an X display or
 // offscreen, never by the test script:
 //   QT_QPA_PLATFORM=offscreen build-bench/benchmarks/bench_mapscene
+#include "MapGraphIpcButton.h"
 #include "MapGraphWidget.h"
 #include "MapItemIpc.h"
 
@@ -61,6 +62,11 @@ int main(int argc, char **argv)
         zoomMs = std::max(zoomMs, timer.elapsed());
     }
     std::printf("one zoom step repainted (slowest of 4): %lld ms (goal 100 ms)\n", static_cast<long long>(zoomMs));
+
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        view.viewport()->repaint();
+    std::printf("one repaint of the whole map without a change: %.2f ms\n", timer.elapsed() / 100.0);
 
     MapItemIpc *item = view.ipcItem(1000);
     QMap<int, OstrelChannel> pending;

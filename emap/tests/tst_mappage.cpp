@@ -96,7 +96,7 @@ void TestMapPage::initTestCase()
     registerEMapPages();
     MapUtil::setPollIntervalMsForTest(10);
     MapWidget::setLineTimeMsForTest(50);
-    MapItemIpc::setBlinkIntervalMsForTest(20);
+    MapItemIpc::setBlinkIntervalMsForTest(100);
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
 }

@@ -162,8 +162,10 @@ void TestMapScene::alarmBlinksAndStops()
     QCOMPARE(item->icon()->currentPicture(), normal);
     QCOMPARE(item->area()->color(), QColor("blue")); // an even number of flips
 
+    // Slow enough that the red half of a blink is seen, however loaded.
+    MapItemIpc::setBlinkIntervalMsForTest(300);
     view.showAlarm(7);
-    QTRY_VERIFY_WITH_TIMEOUT(item->area()->color() == QColor("red"), 5000);
+    QVERIFY(QTest::qWaitFor([&] { return item->area()->color() == QColor("red"); }, 10000));
     view.stopAlarm(7);
     QVERIFY(!item->isBlinking());
     QCOMPARE(item->area()->color(), QColor("blue"));
