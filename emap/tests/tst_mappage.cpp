@@ -337,6 +337,15 @@ void TestMapPage::failedTransferText()
     QVERIFY(PlatformHarness::waitFor([&] { return page->lastTip().startsWith("TK_FileTransferFailed"); }));
     QCOMPARE(page->lastTip(), QStringLiteral("TK_FileTransferFailed(-5030)"));
     QVERIFY(!QFileInfo::exists(MapUtil::localPath("001001.png")));
+    // An upload that fails on the way says so too.
+    const QString picture = m_dir.filePath("failing.png");
+    QImage(400, 300, QImage::Format_RGB32).save(picture);
+    QVERIFY(m_platform->control({ "transfer", "--fail-at", "50", "--path", "map/*" }));
+    page->on_pushButtonEdit_clicked();
+    page->slotMapSelectFinished("Failing", picture);
+    QVERIFY(PlatformHarness::waitFor([&] { return !page->isUploading(); }));
+    QCOMPARE(page->lastTip(), QStringLiteral("TK_FileTransferFailed(-5030)"));
+    page->on_pushButtonEdit_clicked();
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
 }
 
@@ -396,6 +405,23 @@ void TestMapPage::videoArea()
     page->factory()->getSubWin(5)->slot_close();
     QVERIFY(!page->isLineShown());
     QCOMPARE(page->factory()->getChannelIdByWinId(5), 0);
+
+    // Selecting a window whose camera stands on another map shows that map,
+    // then the line.
+    page->slotClearDrawLine();
+    const int other = channelId("DEV00016_001"); // on Building A
+    page->slotSubMapButtonClicked(2); // its picture is cached once
+    QVERIFY(PlatformHarness::waitFor([&] { return page->mapView()->ipcItem(other) != nullptr; }));
+    page->slotSubMapButtonClicked(1);
+    QVERIFY(PlatformHarness::waitFor([&] { return page->mapView()->ipcItem(camera) != nullptr; }));
+    page->factory()->slot_sendSelectedLayout({ { other, 6 } });
+    QCOMPARE(page->currentMap().get_id(), 1);
+    page->factory()->selectWindow(6, false);
+    page->slot_winSelected("DEV00016_001");
+    QCOMPARE(page->currentMap().get_id(), 2);
+    QVERIFY(page->isLineShown());
+    QCOMPARE(page->lineWindowPoint() + page->mapView()->pos(), page->windowRects().value(6).topLeft());
+    page->slotSubMapButtonClicked(1);
 
     // A double click plays in a window in layouts 2 and 3.
     page->slot_closeAll();
