@@ -2,11 +2,11 @@
 
 #include "BoundedImageReader.h"
 #include "KptClient.h"
+#include "MapGraphIpcButton.h"
 #include "MapGraphicAddMapButton.h"
 #include "MapGraphicSubMapButton.h"
 #include "MapIpcConnectionLine.h"
 #include "MapItemIpc.h"
-#include "MapGraphIpcButton.h"
 #include "ZqMessageDialog.h"
 
 #include <QAction>

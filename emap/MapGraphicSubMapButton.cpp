@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-MapGraphicSubMapButton::MapGraphicSubMapButton(QGraphicsView *view, int x, int y, int mapId, const QString &name)
+MapGraphicSubMapButton::MapGraphicSubMapButton(
+    QGraphicsView *view, int x, int y, int mapId, const QString &name)
     : MapGraphButton(view, x, y, mapId, name)
 {
     connect(this, &MapGraphButton::signalPositionChanged, this, &MapGraphicSubMapButton::slotPositionChanged);

@@ -57,8 +57,10 @@ MapItemIpc::MapItemIpc(QGraphicsView *view, int centerX, int centerY, int firstX
         &MapItemIpc::slotRightButtonDoubleClicked);
     connect(m_pIcon, &MapGraphButton::signalPositionChanged, this, &MapItemIpc::slotCenterPositionChanged);
     connect(m_pIcon, &MapGraphButton::signalButtonPress, this, &MapItemIpc::slotButtonPress);
-    connect(m_pFirst, &MapGraphButton::signalPositionChanged, this, &MapItemIpc::slotFirstPointPositionChanged);
-    connect(m_pSecond, &MapGraphButton::signalPositionChanged, this, &MapItemIpc::slotSecondPointPositionChanged);
+    connect(
+        m_pFirst, &MapGraphButton::signalPositionChanged, this, &MapItemIpc::slotFirstPointPositionChanged);
+    connect(
+        m_pSecond, &MapGraphButton::signalPositionChanged, this, &MapItemIpc::slotSecondPointPositionChanged);
 }
 
 void MapItemIpc::getInfo(QPoint &center, int &channelId) const

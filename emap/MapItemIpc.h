@@ -21,8 +21,8 @@ class MapItemIpc : public QObject
     Q_OBJECT
 
 public:
-    MapItemIpc(QGraphicsView *view, int centerX, int centerY, int firstX, int firstY, int secondX, int secondY,
-        int channelId, const QString &name);
+    MapItemIpc(QGraphicsView *view, int centerX, int centerY, int firstX, int firstY, int secondX,
+        int secondY, int channelId, const QString &name);
 
     // The blink's tick; tests shorten it.
     static int blinkIntervalMs();

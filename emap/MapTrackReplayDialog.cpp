@@ -81,8 +81,8 @@ void MapTrackReplayDialog::initForm()
     buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
     buttons->setSpacing(3);
     buttons->addStretch();
-    const char *const names[]
-        = { "pushButtonReFreash", "pushButtonPlay", "pushButtonPause", "pushButtonPrevious", "pushButtonNext" };
+    const char *const names[] = { "pushButtonReFreash", "pushButtonPlay", "pushButtonPause",
+        "pushButtonPrevious", "pushButtonNext" };
     const char *const pictures[] = { "refreash", "play", "pause", "slowplay", "fastplay" };
     QPushButton *made[5];
     for (int i = 0; i < 5; ++i) {
@@ -158,7 +158,8 @@ void MapTrackReplayDialog::slotDownloadMapFinished(int code)
         startReplay();
         return;
     }
-    setTips(KPTErrorCodeTranslator::getInstance()->translateErrorCode(code), ZqMessageBoxFlowDownWidget::Error);
+    setTips(
+        KPTErrorCodeTranslator::getInstance()->translateErrorCode(code), ZqMessageBoxFlowDownWidget::Error);
 }
 
 void MapTrackReplayDialog::startReplay()

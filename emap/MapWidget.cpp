@@ -8,13 +8,15 @@
 #include "FormAlarmVideoWidget.h"
 #include "InputValidators.h"
 #include "KPTClientMapManager.h"
-#include "KptClient.h"
 #include "KPTErrorCodeTranslator.h"
+#include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "MapGraphWidget.h"
+#include "MapLineOverlay.h"
 #include "MapRules.h"
 #include "MapTreeView.h"
 #include "MapUtil.h"
+#include "MapZoomControl.h"
 #include "StyleType.h"
 #include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
@@ -22,16 +24,12 @@
 #include "ZqMessageDialog.h"
 #include "ZqToolBox.h"
 
-
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,7 +68,13 @@ void MapWidget::setLineTimeMsForTest(int ms)
 MapWidget::MapWidget(QWidget *parent)
     : BaseWidget(parent)
 {
-    buildForm();
+    m_ui.setupUi(this);
+    connect(m_ui.pushButtonAdd, &QPushButton::clicked, this, &MapWidget::on_pushButtonAdd_clicked);
+    connect(m_ui.pushButtonDelete, &QPushButton::clicked, this, &MapWidget::on_pushButtonDelete_clicked);
+    connect(m_ui.pushButtonEdit, &QPushButton::clicked, this, &MapWidget::on_pushButtonEdit_clicked);
+    connect(m_ui.mapLayout[0], &QPushButton::clicked, this, &MapWidget::on_mapLayout1_clicked);
+    connect(m_ui.mapLayout[1], &QPushButton::clicked, this, &MapWidget::on_mapLayout2_clicked);
+    connect(m_ui.mapLayout[2], &QPushButton::clicked, this, &MapWidget::on_mapLayout3_clicked);
     initForm();
 }
 
@@ -88,135 +92,60 @@ const std::vector<OstrelLocalMap> &MapWidget::maps() const
 
 MapTreeView *MapWidget::mapTree() const
 {
-    return qobject_cast<MapTreeView *>(m_pToolBox->getMapTreeView());
+    return qobject_cast<MapTreeView *>(m_ui.toolbox->getMapTreeView());
+}
+
+bool MapWidget::isLineShown() const
+{
+    return m_pLineOverlay->isLineShown();
+}
+
+QPoint MapWidget::lineCameraPoint() const
+{
+    return m_pLineOverlay->cameraPoint();
+}
+
+QPoint MapWidget::lineWindowPoint() const
+{
+    return m_pLineOverlay->windowPoint();
+}
+
+QWidget *MapWidget::zoomControl() const
+{
+    return m_pZoom;
+}
+
+QLabel *MapWidget::percentLabel() const
+{
+    return m_pZoom->percentLabel();
 }
 
 DeviceWidget *MapWidget::deviceTree() const
 {
-    return qobject_cast<DeviceWidget *>(m_pToolBox->getDeviceWidget());
-}
-
-void MapWidget::buildForm()
-{
-    setObjectName(QStringLiteral("MapWidget"));
-    resize(898, 547);
-    setWindowTitle(QStringLiteral("Form"));
-    auto *columns = new QHBoxLayout(this);
-    columns->setObjectName(QStringLiteral("horizontalLayout_2"));
-    columns->setContentsMargins(2, 0, 0, 0);
-    auto *left = new QVBoxLayout;
-    left->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_pToolBox = new ZqToolBox(this);
-    m_pToolBox->setObjectName(QStringLiteral("toolbox"));
-    left->addWidget(m_pToolBox);
-    auto *layoutRow = new QWidget(this);
-    layoutRow->setObjectName(QStringLiteral("widget_4"));
-    layoutRow->setFixedHeight(50);
-    auto *layoutButtons = new QHBoxLayout(layoutRow);
-    layoutButtons->setObjectName(QStringLiteral("horizontalLayout_3"));
-    layoutButtons->setContentsMargins(0, 2, 0, 0);
-    const char *const layoutNames[] = { "mapLayout1", "mapLayout2", "mapLayout3" };
-    const char *const layoutIcons[] = { "layout_one", "layout_four", "layout_six" };
-    for (int i = 0; i < 3; ++i) {
-        m_pLayout[i] = new QPushButton(layoutRow);
-        m_pLayout[i]->setObjectName(QLatin1String(layoutNames[i]));
-        m_pLayout[i]->setFixedSize(45, 45);
-        m_pLayout[i]->setIcon(
-            QIcon(QStringLiteral(":/images/default/preview/%1.png").arg(QLatin1String(layoutIcons[i]))));
-        layoutButtons->addWidget(m_pLayout[i]);
-    }
-    left->addWidget(layoutRow);
-    columns->addLayout(left, 1);
-
-    auto *right = new QVBoxLayout;
-    right->setObjectName(QStringLiteral("verticalLayout_3"));
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("widget"));
-    title->setMaximumHeight(50);
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setObjectName(QStringLiteral("horizontalLayout_4"));
-    m_pPathLabel = new QLabel(title);
-    m_pPathLabel->setObjectName(QStringLiteral("labelMapName"));
-    m_pAdd = new QPushButton(title);
-    m_pAdd->setObjectName(QStringLiteral("pushButtonAdd"));
-    m_pAdd->setFocusPolicy(Qt::NoFocus);
-    m_pDelete = new QPushButton(title);
-    m_pDelete->setObjectName(QStringLiteral("pushButtonDelete"));
-    m_pEdit = new QPushButton(title);
-    m_pEdit->setObjectName(QStringLiteral("pushButtonEdit"));
-    titleRow->addWidget(m_pPathLabel);
-    titleRow->addStretch();
-    titleRow->addWidget(m_pAdd);
-    titleRow->addWidget(m_pDelete);
-    titleRow->addWidget(m_pEdit);
-    right->addWidget(title);
-    m_pContainer = new QWidget(this);
-    m_pContainer->setObjectName(QStringLiteral("widgetMapContainer"));
-    m_pMapView = new MapGraphWidget(m_pContainer);
-    m_pMapView->setObjectName(QStringLiteral("widgetMap"));
-    m_pMapView->setGeometry(10, 0, 640, 480);
-    m_pMapView->setMinimumSize(0, 0);
-    m_pMapView->setMaximumSize(16777215, 16777215);
-    right->addWidget(m_pContainer, 1);
-    columns->addLayout(right, 5);
-
-    connect(m_pAdd, &QPushButton::clicked, this, &MapWidget::on_pushButtonAdd_clicked);
-    connect(m_pDelete, &QPushButton::clicked, this, &MapWidget::on_pushButtonDelete_clicked);
-    connect(m_pEdit, &QPushButton::clicked, this, &MapWidget::on_pushButtonEdit_clicked);
-    connect(m_pLayout[0], &QPushButton::clicked, this, &MapWidget::on_mapLayout1_clicked);
-    connect(m_pLayout[1], &QPushButton::clicked, this, &MapWidget::on_mapLayout2_clicked);
-    connect(m_pLayout[2], &QPushButton::clicked, this, &MapWidget::on_mapLayout3_clicked);
+    return qobject_cast<DeviceWidget *>(m_ui.toolbox->getDeviceWidget());
 }
 
 void MapWidget::buildZoomControl()
 {
-    m_pZoom = new QWidget(m_pMapView);
-    m_pZoom->setFixedSize(35, 100);
-    m_pZoom->setStyleSheet(
-        QStringLiteral("background-color:rgba(67, 67, 68, 96%);border-radius:3px;padding:2px 4px;"));
-    auto *shadow = new QGraphicsDropShadowEffect(m_pZoom);
-    shadow->setOffset(-1, 1);
-    shadow->setColor(QColor(67, 67, 68));
-    shadow->setBlurRadius(8);
-    m_pZoom->setGraphicsEffect(shadow);
-    auto *column = new QVBoxLayout(m_pZoom);
-    column->setContentsMargins(3, 3, 3, 3);
-    auto *zoomIn = new QPushButton(m_pZoom);
-    zoomIn->setObjectName(QStringLiteral("pushButtonZoomIn"));
-    zoomIn->setIcon(QIcon(QStringLiteral(":images/default/map/mapControl_add.png")));
-    auto *zoomOut = new QPushButton(m_pZoom);
-    zoomOut->setObjectName(QStringLiteral("pushButtonZoomOut"));
-    zoomOut->setIcon(QIcon(QStringLiteral(":images/default/map/mapControl_reduce.png")));
-    m_pPercent = new QLabel(QStringLiteral("100"), m_pZoom);
-    m_pPercent->setFixedSize(29, 20);
-    m_pPercent->setAlignment(Qt::AlignCenter);
-    auto separator = [this] {
-        auto *line = new QFrame(m_pZoom);
-        line->setFrameShape(QFrame::HLine);
-        return line;
-    };
-    column->addWidget(zoomIn);
-    column->addWidget(separator());
-    column->addWidget(m_pPercent);
-    column->addWidget(separator());
-    column->addWidget(zoomOut);
-    connect(zoomIn, &QPushButton::clicked, m_pMapView, &MapGraphWidget::zoomIn);
-    connect(zoomOut, &QPushButton::clicked, m_pMapView, &MapGraphWidget::zoomOut);
-    connect(m_pMapView, &MapGraphWidget::scaled, this, &MapWidget::scaled);
+    m_pZoom = new MapZoomControl(m_ui.widgetMap);
+    connect(m_pZoom, &MapZoomControl::zoomIn, m_ui.widgetMap, &MapGraphWidget::zoomIn);
+    connect(m_pZoom, &MapZoomControl::zoomOut, m_ui.widgetMap, &MapGraphWidget::zoomOut);
+    connect(m_ui.widgetMap, &MapGraphWidget::scaled, this, &MapWidget::scaled);
 }
 
 void MapWidget::initForm()
 {
-    setWidgetStyle(m_pPathLabel, LabelTitleLevel2);
-    for (QPushButton *button : { m_pAdd, m_pDelete, m_pEdit })
+    setWidgetStyle(m_ui.labelMapName, LabelTitleLevel2);
+    for (QPushButton *button : { m_ui.pushButtonAdd, m_ui.pushButtonDelete, m_ui.pushButtonEdit })
         setWidgetStyle(button, ButtonLight);
     m_pMapUtil = new MapUtil(this);
     connect(m_pMapUtil, &MapUtil::downloadFinished, this, &MapWidget::slotDownloadMapFinished);
-    m_pToolBox->initPages(true, false, true, false, true, 1);
+    m_ui.toolbox->initPages(true, false, true, false, true, 1);
     m_pNewMapDialog = new AddNewMapDialog(this);
-    connect(m_pNewMapDialog, &AddNewMapDialog::signalMapSelectFinished, this, &MapWidget::slotMapSelectFinished);
+    connect(
+        m_pNewMapDialog, &AddNewMapDialog::signalMapSelectFinished, this, &MapWidget::slotMapSelectFinished);
 
-    MapGraphWidget *view = m_pMapView;
+    MapGraphWidget *view = m_ui.widgetMap;
     connect(view, &MapGraphWidget::signalSubMapButtonClicked, this, &MapWidget::slotSubMapButtonClicked);
     connect(view, &MapGraphWidget::signalIpcButtonClicked, this, &MapWidget::slotIpcButtonClicked);
     connect(view, &MapGraphWidget::signalIpcButtonPress, this, &MapWidget::slotIpcButtonPress);
@@ -237,12 +166,12 @@ void MapWidget::initForm()
         &MapWidget::slot_signalDeviceInfoChanged);
     m_strMapsDir = MapUtil::mapsDir();
     if (!isEditor()) {
-        m_pEdit->hide();
-        m_pDelete->hide();
-        m_pAdd->hide();
+        m_ui.pushButtonEdit->hide();
+        m_ui.pushButtonDelete->hide();
+        m_ui.pushButtonAdd->hide();
     }
 
-    m_pFactory = new VideoSubWinFactory(m_pContainer);
+    m_pFactory = new VideoSubWinFactory(m_ui.widgetMapContainer);
     m_pFactory->createSubWins(m_nPlayerType, 1, kWindowCount);
     m_pFactory->selectWindow(2, false);
     qDebug() << "maps local dir " << m_strMapsDir;
@@ -261,12 +190,12 @@ void MapWidget::initForm()
     player->hide();
     m_pPopupPlayer = player;
 
-    m_pDelete->setFocusPolicy(Qt::NoFocus);
+    m_ui.pushButtonDelete->setFocusPolicy(Qt::NoFocus);
     m_pDeleteBox = new ZqMessageDialog(this);
     connect(m_pDeleteBox, &ZqMessageDialog::signalConfirmed, this, &MapWidget::slotConfirmDeleteMapMain);
     setTitle(tr("TK_Map"));
-    m_pAdd->setText(tr("TK_Add"));
-    m_pAdd->setIcon(QIcon(QStringLiteral(":images/default/devmanage/add_16.png")));
+    m_ui.pushButtonAdd->setText(tr("TK_Add"));
+    m_ui.pushButtonAdd->setIcon(QIcon(QStringLiteral(":images/default/devmanage/add_16.png")));
 
     if (DeviceWidget *devices = deviceTree()) {
         devices->setMultiSelection(false);
@@ -278,9 +207,7 @@ void MapWidget::initForm()
         devices->setChannelShowType(0);
     }
 
-    m_pLineOverlay = new QWidget(m_pMapView);
-    m_pLineOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pLineOverlay->installEventFilter(this);
+    m_pLineOverlay = new MapLineOverlay(m_ui.widgetMap);
     m_pLineTimer = new QTimer(this);
     connect(m_pLineTimer, &QTimer::timeout, this, &MapWidget::slotClearDrawLine);
     buildZoomControl();
@@ -290,13 +217,13 @@ void MapWidget::initForm()
 void MapWidget::initTranslation()
 {
     setTitle(tr("TK_Map"));
-    m_pDelete->setText(tr("TK_Delete"));
-    m_pEdit->setText(m_pDelete->isHidden() ? tr("TK_Edit") : tr("TK_ExitEdit"));
-    m_pAdd->setText(tr("TK_Add"));
-    m_pLayout[0]->setToolTip(tr("TK_OneLayout"));
-    m_pLayout[1]->setToolTip(tr("TK_FourLayout"));
-    m_pLayout[2]->setToolTip(tr("TK_SixLayout"));
-    for (QPushButton *button : m_pLayout)
+    m_ui.pushButtonDelete->setText(tr("TK_Delete"));
+    m_ui.pushButtonEdit->setText(m_ui.pushButtonDelete->isHidden() ? tr("TK_Edit") : tr("TK_ExitEdit"));
+    m_ui.pushButtonAdd->setText(tr("TK_Add"));
+    m_ui.mapLayout[0]->setToolTip(tr("TK_OneLayout"));
+    m_ui.mapLayout[1]->setToolTip(tr("TK_FourLayout"));
+    m_ui.mapLayout[2]->setToolTip(tr("TK_SixLayout"));
+    for (QPushButton *button : m_ui.mapLayout)
         button->setText(QString());
 }
 
@@ -354,7 +281,8 @@ void MapWidget::slotDownloadMapFinished(int code)
         showScene();
         return;
     }
-    setTips(KPTErrorCodeTranslator::getInstance()->translateErrorCode(code), ZqMessageBoxFlowDownWidget::Error);
+    setTips(
+        KPTErrorCodeTranslator::getInstance()->translateErrorCode(code), ZqMessageBoxFlowDownWidget::Error);
 }
 
 void MapWidget::showScene()
@@ -371,8 +299,8 @@ void MapWidget::showScene()
         cameras.append({ channel.get_id(), QString::fromStdString(channel.get_channel_name()), center.x(),
             center.y(), first.x(), first.y(), second.x(), second.y() });
     }
-    m_pMapView->setMap(MapUtil::localPath(QString::fromStdString(m_objCurrentMap.get_local_map_url())), subMaps,
-        cameras);
+    m_ui.widgetMap->setMap(
+        MapUtil::localPath(QString::fromStdString(m_objCurrentMap.get_local_map_url())), subMaps, cameras);
     setEditMode(m_nEditMode);
 }
 
@@ -381,7 +309,7 @@ void MapWidget::updatePathLabel()
     const QString code = QString::fromStdString(m_objCurrentMap.get_local_map_code());
     if (code.isEmpty())
         return;
-    m_pPathLabel->setText(MapRules::pathLabel(maps(), code));
+    m_ui.labelMapName->setText(MapRules::pathLabel(maps(), code));
 }
 
 void MapWidget::slotSubMapButtonClicked(int mapId)
@@ -402,7 +330,7 @@ void MapWidget::slotIpcButtonClicked(int channelId)
         emit devPlay(kLiveStream, { channelId });
     else
         showPopupPlayer(channelId);
-    m_pMapView->stopAlarm(channelId);
+    m_ui.widgetMap->stopAlarm(channelId);
 }
 
 void MapWidget::showPopupPlayer(int channelId)
@@ -424,7 +352,7 @@ void MapWidget::slotAlarmNotifyReceived(OstrelAlarmMessage alarm, int)
     for (const OstrelChannel &channel : qAsConst(m_mapIpcs)) {
         qDebug() << "slotAlarmNotifyReceived uid " << QString::fromStdString(channel.get_channel_uid());
         if (channel.get_channel_uid() == uid) {
-            m_pMapView->showAlarm(channel.get_id());
+            m_ui.widgetMap->showAlarm(channel.get_id());
             return;
         }
     }
@@ -445,7 +373,7 @@ void MapWidget::slot_signalDeviceInfoChanged(OstrelDevice device, OstrelOperator
 
 void MapWidget::scaled(double percent)
 {
-    m_pPercent->setText(QString::number(percent, 'f', 0));
+    m_pZoom->setPercent(percent);
 }
 
 // --- Editing -------------------------------------------------------------------
@@ -454,24 +382,24 @@ void MapWidget::setEditMode(int mode)
 {
     MapTreeView *tree = mapTree();
     if (mode == 1) {
-        m_pEdit->setText(tr("TK_ExitEdit"));
-        m_pEdit->setIcon(QIcon(QStringLiteral(":images/default/map/saved.svg")));
-        m_pDelete->setIcon(QIcon(QStringLiteral(":images/default/map/delete.svg")));
-        for (QPushButton *button : { m_pDelete, m_pEdit, m_pAdd })
+        m_ui.pushButtonEdit->setText(tr("TK_ExitEdit"));
+        m_ui.pushButtonEdit->setIcon(QIcon(QStringLiteral(":images/default/map/saved.svg")));
+        m_ui.pushButtonDelete->setIcon(QIcon(QStringLiteral(":images/default/map/delete.svg")));
+        for (QPushButton *button : { m_ui.pushButtonDelete, m_ui.pushButtonEdit, m_ui.pushButtonAdd })
             button->show();
-        m_pMapView->setEditMode(1);
+        m_ui.widgetMap->setEditMode(1);
         if (tree)
             tree->setContextMenuEnabled(1);
         if (maps().empty() && isEditor()) {
-            m_pDelete->hide();
-            m_pEdit->hide();
+            m_ui.pushButtonDelete->hide();
+            m_ui.pushButtonEdit->hide();
         }
     } else {
-        m_pEdit->setText(tr("TK_Edit"));
-        m_pEdit->setIcon(QIcon(QStringLiteral(":images/default/map/modify.svg")));
-        m_pDelete->hide();
-        m_pAdd->hide();
-        m_pMapView->setEditMode(0);
+        m_ui.pushButtonEdit->setText(tr("TK_Edit"));
+        m_ui.pushButtonEdit->setIcon(QIcon(QStringLiteral(":images/default/map/modify.svg")));
+        m_ui.pushButtonDelete->hide();
+        m_ui.pushButtonAdd->hide();
+        m_ui.widgetMap->setEditMode(0);
         if (tree)
             tree->setContextMenuEnabled(0);
     }
@@ -490,8 +418,8 @@ void MapWidget::on_pushButtonEdit_clicked()
     setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
     setEditMode(0);
     if (maps().empty() && isEditor()) {
-        m_pDelete->hide();
-        m_pEdit->hide();
+        m_ui.pushButtonDelete->hide();
+        m_ui.pushButtonEdit->hide();
         setEditMode(1);
     }
 }
@@ -637,8 +565,8 @@ void MapWidget::checkUploadState()
     QFile::copy(m_strUploadPath, local);
     m_uploadDir.reset();
     OstrelLocalMap map = m_objNewMap;
-    if (addMapRecord(map) && m_pDelete->isHidden()) {
-        for (QPushButton *button : { m_pDelete, m_pEdit, m_pAdd })
+    if (addMapRecord(map) && m_ui.pushButtonDelete->isHidden()) {
+        for (QPushButton *button : { m_ui.pushButtonDelete, m_ui.pushButtonEdit, m_ui.pushButtonAdd })
             button->show();
     }
     if (map.get_id() > 0)
@@ -696,7 +624,7 @@ void MapWidget::deleteMap(int mapId, bool fromScene)
     }
     m_mapPendingMaps.remove(mapId);
     if (fromScene)
-        m_pMapView->removeSubMapButtons({ mapId });
+        m_ui.widgetMap->removeSubMapButtons({ mapId });
     closeWindowsOfMap(mapId);
     if (mapId == m_objCurrentMap.get_id())
         m_objCurrentMap = OstrelLocalMap();
@@ -710,9 +638,9 @@ void MapWidget::clearIfNoMaps()
 {
     if (!maps().empty())
         return;
-    m_pMapView->setMap(QString(), {}, {});
-    m_pPathLabel->clear();
-    m_pDelete->hide();
+    m_ui.widgetMap->setMap(QString(), {}, {});
+    m_ui.labelMapName->clear();
+    m_ui.pushButtonDelete->hide();
     m_objCurrentMap = OstrelLocalMap();
     m_mapIpcs.clear();
     m_mapSubMaps.clear();
@@ -740,7 +668,8 @@ void MapWidget::slotRenameMapClicked(int mapId, QString name)
     if (!checkMapName(name)) {
         // The tree shows the map's own name again.
         OstrelLocalMap map;
-        if (MapTreeView *tree = mapTree(); tree && KPTClientMapManager::getInstance()->getMapInfoById(mapId, map))
+        if (MapTreeView *tree = mapTree();
+            tree && KPTClientMapManager::getInstance()->getMapInfoById(mapId, map))
             tree->restoreName(m_mapPendingMaps.value(mapId, map));
         return;
     }
@@ -749,9 +678,9 @@ void MapWidget::slotRenameMapClicked(int mapId, QString name)
     m_mapPendingMaps.insert(mapId, renamed);
     if (mapId == m_objCurrentMap.get_id())
         m_objCurrentMap.set_local_map_name(name.toStdString());
-    const QString label = m_pPathLabel->text();
+    const QString label = m_ui.labelMapName->text();
     const int last = label.lastIndexOf(QStringLiteral(">>"));
-    m_pPathLabel->setText(last < 0 ? name : label.left(last + 2) + name);
+    m_ui.labelMapName->setText(last < 0 ? name : label.left(last + 2) + name);
     setTips(tr("TK_ModifySuccess"), ZqMessageBoxFlowDownWidget::Success);
 }
 
@@ -779,14 +708,14 @@ void MapWidget::slotAddDev(Node node, QPoint pos)
     }
     const QPoint first(pos.x() + 100, pos.y() + 45);
     const QPoint second(pos.x() + 100, pos.y() - 45);
-    m_pMapView->addIpcItems(
+    m_ui.widgetMap->addIpcItems(
         { { node.id, node.name, pos.x(), pos.y(), first.x(), first.y(), second.x(), second.y() } });
     channel->set_position(MapRules::pointToText(pos));
     channel->set_point1(MapRules::pointToText(first));
     channel->set_point2(MapRules::pointToText(second));
     channel->set_map_id(m_objCurrentMap.get_id());
     m_mapIpcs.insert(node.id, *channel);
-    m_pMapView->setEditMode(m_nEditMode);
+    m_ui.widgetMap->setEditMode(m_nEditMode);
 }
 
 void MapWidget::slotDevInfoChanged(int channelId, QPoint center, QPoint first, QPoint second)
@@ -807,7 +736,7 @@ void MapWidget::slotDevInfoChanged(int channelId, QPoint center, QPoint first, Q
 
 void MapWidget::takeCameraOff(int channelId)
 {
-    m_pMapView->removeIpcItems({ channelId });
+    m_ui.widgetMap->removeIpcItems({ channelId });
     OstrelChannel *channel = pendingCopy(channelId);
     if (!channel) {
         qCritical() << "MapWidget::slotAddDev ipc " << channelId << " not found!";
@@ -878,18 +807,17 @@ void MapWidget::layoutMapArea()
 {
     if (!m_pFactory)
         return;
-    const QRect area = m_pContainer->rect().translated(-m_pContainer->rect().topLeft());
+    const QRect area = m_ui.widgetMapContainer->rect().translated(-m_ui.widgetMapContainer->rect().topLeft());
     QMap<int, QRect> rects;
     m_pFactory->calcLayout(m_nLayoutMode, area, rects);
-    m_pMapView->setGeometry(rects.contains(1) ? rects.take(1) : area);
+    m_ui.widgetMap->setGeometry(rects.contains(1) ? rects.take(1) : area);
     m_winRects = rects;
     m_pFactory->hideAllSubWins();
     m_pFactory->setSubWinGeometry(rects);
     m_pFactory->resizePlayWnds(rects);
-    m_pLineOverlay->setStyleSheet(QStringLiteral("background-color:transparent"));
-    m_pLineOverlay->setGeometry(QRect(QPoint(0, 0), m_pMapView->size()));
+    m_pLineOverlay->setGeometry(QRect(QPoint(0, 0), m_ui.widgetMap->size()));
     m_pLineOverlay->raise();
-    m_pZoom->move(m_pMapView->width() - 40, m_pMapView->height() - 105);
+    m_pZoom->move(m_ui.widgetMap->width() - 40, m_ui.widgetMap->height() - 105);
     m_pZoom->raise();
 }
 
@@ -922,9 +850,8 @@ void MapWidget::slot_sendWarning(QString text)
 
 void MapWidget::hideLine()
 {
-    m_bLineShown = false;
     if (m_pLineOverlay)
-        m_pLineOverlay->update();
+        m_pLineOverlay->hideLine();
 }
 
 void MapWidget::showLine(const QPoint &cameraPoint, int winId)
@@ -934,18 +861,15 @@ void MapWidget::showLine(const QPoint &cameraPoint, int winId)
         return;
     // The window's rectangle is in the container; the line is drawn over the
     // map view.
-    const QPoint anchor = MapRules::windowAnchor(m_nLayoutMode, winId, rect) - m_pMapView->pos();
-    m_cameraPoint = cameraPoint;
-    m_windowPoint = anchor;
-    m_bLineShown = true;
-    m_pLineOverlay->update();
+    const QPoint anchor = MapRules::windowAnchor(m_nLayoutMode, winId, rect) - m_ui.widgetMap->pos();
+    m_pLineOverlay->showLine(cameraPoint, anchor);
     m_pLineTimer->start(lineMs);
 }
 
 void MapWidget::slotIpcButtonPress(int channelId)
 {
     QPoint pos;
-    if (!m_pMapView->getIpcViewPos(channelId, pos))
+    if (!m_ui.widgetMap->getIpcViewPos(channelId, pos))
         return;
     for (auto it = m_winRects.constBegin(); it != m_winRects.constEnd(); ++it) {
         if (m_pFactory->getChannelIdByWinId(it.key()) == channelId) {
@@ -965,7 +889,7 @@ void MapWidget::slot_winSelected(QString uid)
     const int channelId = channel->get_id();
     const int winId = m_pFactory->getSelectedWinId();
     QPoint pos;
-    if (!m_pMapView->getIpcViewPos(channelId, pos)) {
+    if (!m_ui.widgetMap->getIpcViewPos(channelId, pos)) {
         bool isSwitched = false;
         for (const OstrelLocalMap &map : maps()) {
             QMap<int, OstrelChannel> placed;
@@ -976,7 +900,7 @@ void MapWidget::slot_winSelected(QString uid)
                 break;
             }
         }
-        if (!isSwitched || !m_pMapView->getIpcViewPos(channelId, pos))
+        if (!isSwitched || !m_ui.widgetMap->getIpcViewPos(channelId, pos))
             return;
     }
     showLine(pos, winId);
@@ -996,21 +920,6 @@ void MapWidget::slotClearDrawLine()
 {
     m_pLineTimer->stop();
     hideLine();
-}
-
-bool MapWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_pLineOverlay && event->type() == QEvent::Paint && m_bLineShown) {
-        QPainter painter(m_pLineOverlay);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(m_cameraPoint, m_windowPoint);
-        gradient.setColorAt(0, QColor(255, 232, 80, 255));
-        gradient.setColorAt(1, QColor(255, 128, 58, 255));
-        painter.setPen(QPen(QBrush(gradient), 4, Qt::DotLine));
-        painter.drawLine(m_cameraPoint, m_windowPoint);
-        return true;
-    }
-    return BaseWidget::eventFilter(watched, event);
 }
 
 void MapWidget::closeWindowsOfMap(int mapId)

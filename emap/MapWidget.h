@@ -3,6 +3,7 @@
 #include "BaseWidget.h"
 #include "MapIpcInfo.h"
 #include "MapSubMapInfo.h"
+#include "MapWidgetForm.h"
 #include "Node.h"
 
 #include <OstrelMessages.h>
@@ -22,7 +23,9 @@ class AddNewMapDialog;
 class DeviceWidget;
 class MapGraphWidget;
 class MapTreeView;
+class MapLineOverlay;
 class MapUtil;
+class MapZoomControl;
 class VideoSubWinFactory;
 class ZqMessageDialog;
 class ZqToolBox;
@@ -71,22 +74,22 @@ public:
     const QMap<int, OstrelChannel> &cameras() const { return m_mapIpcs; }
     const QMap<int, OstrelChannel> &pendingCameras() const { return m_mapPendingIpcs; }
     const QMap<int, OstrelLocalMap> &pendingMaps() const { return m_mapPendingMaps; }
-    MapGraphWidget *mapView() const { return m_pMapView; }
+    MapGraphWidget *mapView() const { return m_ui.widgetMap; }
     MapTreeView *mapTree() const;
     DeviceWidget *deviceTree() const;
     VideoSubWinFactory *factory() const { return m_pFactory; }
     AddNewMapDialog *newMapDialog() const { return m_pNewMapDialog; }
-    QLabel *pathLabel() const { return m_pPathLabel; }
-    QLabel *percentLabel() const { return m_pPercent; }
-    QPushButton *addButton() const { return m_pAdd; }
-    QPushButton *deleteButton() const { return m_pDelete; }
-    QPushButton *editButton() const { return m_pEdit; }
-    QWidget *zoomControl() const { return m_pZoom; }
+    QLabel *pathLabel() const { return m_ui.labelMapName; }
+    QLabel *percentLabel() const;
+    QPushButton *addButton() const { return m_ui.pushButtonAdd; }
+    QPushButton *deleteButton() const { return m_ui.pushButtonDelete; }
+    QPushButton *editButton() const { return m_ui.pushButtonEdit; }
+    QWidget *zoomControl() const;
     QWidget *popupPlayer() const { return m_pPopupPlayer; }
     QMap<int, QRect> windowRects() const { return m_winRects; }
-    bool isLineShown() const { return m_bLineShown; }
-    QPoint lineCameraPoint() const { return m_cameraPoint; }
-    QPoint lineWindowPoint() const { return m_windowPoint; }
+    bool isLineShown() const;
+    QPoint lineCameraPoint() const;
+    QPoint lineWindowPoint() const;
     QString lastTip() const { return m_strLastTip; }
     bool isUploading() const { return m_nUploadTimerId != 0; }
 
@@ -133,10 +136,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildForm();
     void buildZoomControl();
     void showScene();
     void updatePathLabel();
@@ -149,15 +150,7 @@ private:
     void showPopupPlayer(int channelId);
     const std::vector<OstrelLocalMap> &maps() const;
 
-    // Form.
-    ZqToolBox *m_pToolBox = nullptr;
-    QPushButton *m_pLayout[3] = { nullptr, nullptr, nullptr };
-    QLabel *m_pPathLabel = nullptr;
-    QPushButton *m_pAdd = nullptr;
-    QPushButton *m_pDelete = nullptr;
-    QPushButton *m_pEdit = nullptr;
-    QWidget *m_pContainer = nullptr;
-    MapGraphWidget *m_pMapView = nullptr;
+    MapWidgetForm m_ui;
 
     AddNewMapDialog *m_pNewMapDialog = nullptr;
     const std::vector<OstrelLocalMap> *m_pMaps = nullptr; // the map manager's cache
@@ -180,12 +173,8 @@ private:
     MapUtil *m_pMapUtil = nullptr;
     QWidget *m_pPopupPlayer = nullptr;
     ZqMessageDialog *m_pDeleteBox = nullptr;
-    QWidget *m_pLineOverlay = nullptr;
-    bool m_bLineShown = false;
-    QPoint m_windowPoint;
-    QPoint m_cameraPoint;
+    MapLineOverlay *m_pLineOverlay = nullptr;
     QTimer *m_pLineTimer = nullptr;
-    QWidget *m_pZoom = nullptr;
-    QLabel *m_pPercent = nullptr;
+    MapZoomControl *m_pZoom = nullptr;
     QString m_strLastTip;
 };

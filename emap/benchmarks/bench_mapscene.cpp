@@ -31,7 +31,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < 500; ++i) {
         const int x = -1900 + (i % 25) * 150;
         const int y = -1400 + (i / 25) * 140;
-        cameras.append({ 1000 + i, QStringLiteral("Camera %1").arg(i), x, y, x + 100, y + 45, x + 100, y - 45 });
+        cameras.append(
+            { 1000 + i, QStringLiteral("Camera %1").arg(i), x, y, x + 100, y + 45, x + 100, y - 45 });
     }
     QVector<MapSubMapInfo> subMaps;
     for (int i = 0; i < 50; ++i)
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
         view.viewport()->repaint();
         zoomMs = std::max(zoomMs, timer.elapsed());
     }
-    std::printf("one zoom step repainted (slowest of 4): %lld ms (goal 100 ms)\n", static_cast<long long>(zoomMs));
+    std::printf(
+        "one zoom step repainted (slowest of 4): %lld ms (goal 100 ms)\n", static_cast<long long>(zoomMs));
 
     timer.start();
     for (int i = 0; i < 100; ++i)
@@ -86,6 +88,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     }
     view.viewport()->repaint();
-    std::printf("1,000 drag steps of one camera: %lld ms (goal 1000 ms)\n", static_cast<long long>(timer.elapsed()));
+    std::printf(
+        "1,000 drag steps of one camera: %lld ms (goal 1000 ms)\n", static_cast<long long>(timer.elapsed()));
     return 0;
 }

@@ -189,8 +189,8 @@ void TestMapPage::failedSaveKeepsChanges()
     const OstrelChannel cachedBefore = *KptClient::getInstance()->getChannelById(first);
     QCOMPARE(cachedBefore.get_map_id(), 0); // the cache waits for the platform
     const int sentBefore = journal("OstrelModifyChannelRequestMessage").size();
-    QVERIFY(m_platform->control(
-        { "answer", "--class", "OstrelModifyChannelRequestMessage", "--code", "-6048" }));
+    QVERIFY(
+        m_platform->control({ "answer", "--class", "OstrelModifyChannelRequestMessage", "--code", "-6048" }));
     page->on_pushButtonEdit_clicked();
     QCOMPARE(page->editMode(), 1);
     QVERIFY(page->lastTip().endsWith("(-6048)"));
@@ -251,8 +251,12 @@ void TestMapPage::addsMapWithScaledPicture_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("code");
-    QTest::newRow("large PNG") << "large.png" << "2048x1536" << "001002";
-    QTest::newRow("small JPEG") << "small.jpg" << "400x300" << "001003";
+    QTest::newRow("large PNG") << "large.png"
+                               << "2048x1536"
+                               << "001002";
+    QTest::newRow("small JPEG") << "small.jpg"
+                                << "400x300"
+                                << "001003";
 }
 
 void TestMapPage::addsMapWithScaledPicture()
@@ -280,7 +284,8 @@ void TestMapPage::addsMapWithScaledPicture()
     QCOMPARE(page->lastTip(), QStringLiteral("TK_AddSuccess"));
     QCOMPARE(QString::fromStdString(page->currentMap().get_local_map_code()), code);
     // Its node stands below the map it was added to.
-    QCOMPARE(page->mapTree()->treeView()->currentIndex().parent().data().toString(), QStringLiteral("Campus"));
+    QCOMPARE(
+        page->mapTree()->treeView()->currentIndex().parent().data().toString(), QStringLiteral("Campus"));
     const QJsonValue added = journal("OstrelAddMapRequestMessage").last()["fields"]["map"];
     const QStringList wh = size.split('x');
     QCOMPARE(added["local_map_width"].toInt(), wh.at(0).toInt());
@@ -351,9 +356,10 @@ void TestMapPage::failedTransferText()
 
 void TestMapPage::unsafePictureNamesWriteNothing()
 {
-    const QString list = R"({"maps":[{"id":1,"local_map_name":"a","local_map_code":"001","parent_map_id":1,)"
-                         R"("local_map_url":"../x.png"},{"id":2,"local_map_name":"b","local_map_code":"001001",)"
-                         R"("parent_map_id":1,"local_map_url":"a/b.png"}]})";
+    const QString list
+        = R"({"maps":[{"id":1,"local_map_name":"a","local_map_code":"001","parent_map_id":1,)"
+          R"("local_map_url":"../x.png"},{"id":2,"local_map_name":"b","local_map_code":"001001",)"
+          R"("parent_map_id":1,"local_map_url":"a/b.png"}]})";
     // The tree and the page each ask for the list.
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelGetMapRequestMessage", "--times", "2", "--with", list }));

@@ -177,9 +177,12 @@ void TestMapScene::picturesFollowChannelType_data()
 {
     QTest::addColumn<QString>("uid");
     QTest::addColumn<QString>("stem");
-    QTest::newRow("face device, type 15") << "DEV00013_001" << "map_deviceFaceDetect";
-    QTest::newRow("dome, type 4") << "DEV00004_001" << "map_deviceIPdome";
-    QTest::newRow("generic, type 18") << "DEV00002_002" << "map_device";
+    QTest::newRow("face device, type 15") << "DEV00013_001"
+                                          << "map_deviceFaceDetect";
+    QTest::newRow("dome, type 4") << "DEV00004_001"
+                                  << "map_deviceIPdome";
+    QTest::newRow("generic, type 18") << "DEV00002_002"
+                                      << "map_device";
 }
 
 void TestMapScene::picturesFollowChannelType()
@@ -192,7 +195,8 @@ void TestMapScene::picturesFollowChannelType()
     view.addIpcItems({ camera(channel->get_id(), 0, 0) });
     QCOMPARE(view.ipcItem(channel->get_id())->icon()->normalPicture(),
         QStringLiteral(":/images/default/map/%1.png").arg(stem));
-    QCOMPARE(MapGraphIpcButton::picturesOfType(2).at(1), QStringLiteral(":/images/default/map/map_device_alarm.png"));
+    QCOMPARE(MapGraphIpcButton::picturesOfType(2).at(1),
+        QStringLiteral(":/images/default/map/map_device_alarm.png"));
 }
 
 void TestMapScene::viewOnlyCamera()
@@ -330,7 +334,8 @@ void TestMapScene::newMapCodes()
     for (int i = 1; i <= children; ++i)
         numbers.append(i);
     for (const int n : numbers)
-        maps.push_back(mapOf(100 + n, QStringLiteral("001%1").arg(n, 3, 10, QLatin1Char('0')).toStdString(), 1));
+        maps.push_back(
+            mapOf(100 + n, QStringLiteral("001%1").arg(n, 3, 10, QLatin1Char('0')).toStdString(), 1));
     if (parent == 42)
         QTest::ignoreMessage(QtDebugMsg, "miss parent map!!");
     QCOMPARE(MapRules::newMapCode(maps, parent), code);
@@ -339,8 +344,8 @@ void TestMapScene::newMapCodes()
 
 void TestMapScene::pathLabelAndPoints()
 {
-    const std::vector<OstrelLocalMap> maps { mapOf(1, "001", 1, "Campus"), mapOf(2, "001001", 1, "Building A"),
-        mapOf(3, "001001001", 2, "Ground floor") };
+    const std::vector<OstrelLocalMap> maps { mapOf(1, "001", 1, "Campus"),
+        mapOf(2, "001001", 1, "Building A"), mapOf(3, "001001001", 2, "Ground floor") };
     QCOMPARE(MapRules::pathLabel(maps, "001001001"), QStringLiteral("Campus>>Building A>>Ground floor"));
     QCOMPARE(MapRules::pathLabel(maps, "002001"), QString());
     QCOMPARE(MapRules::textToPoint("12"), QPoint(0, 0));
@@ -447,8 +452,9 @@ void TestMapScene::mapWindowMenu()
         if (!action->isSeparator())
             texts.append(action->text());
     }
-    QCOMPARE(texts, QStringList({ "TK_Close", "TK_CloseAll", "TK_WindowRatio", "TK_Restore",
-                        "TK_HardwareAcceleration" }));
+    QCOMPARE(texts,
+        QStringList(
+            { "TK_Close", "TK_CloseAll", "TK_WindowRatio", "TK_Restore", "TK_HardwareAcceleration" }));
     QVERIFY(!win.ratioMenu()->isEnabled());
     QVERIFY(!menu->actions().last()->isEnabled());
     QCOMPARE(win.ratioMenu()->actions().at(1)->text(), QStringLiteral("TK_Strentch"));
@@ -471,8 +477,8 @@ void TestMapScene::replayTicks()
     QVERIFY(!writePicture(MapUtil::localPath(name), 400, 300).isEmpty());
     MapTrackReplayDialog::setStepIntervalMsForTest(5);
     MapTrackReplayDialog dialog;
-    dialog.setTrackInfo(name, { camera(1, 0, 0), camera(2, 50, 0), camera(3, 50, 50) },
-        { "one.png", "two.png" }, 5, 1);
+    dialog.setTrackInfo(
+        name, { camera(1, 0, 0), camera(2, 50, 0), camera(3, 50, 50) }, { "one.png", "two.png" }, 5, 1);
     dialog.startReplay();
     QCOMPARE(dialog.positions().size(), 12);
     QCOMPARE(dialog.pictureOfStep(4), QStringLiteral("one.png"));
@@ -526,8 +532,9 @@ void TestMapScene::trackDialogIsTheFacePagesNeighbour()
     registerEMapPages();
     QVERIFY(NeighbourRegistry::hasNeighbour(NeighbourRegistry::TrackReplayDialog));
     const QVector<MapIpcInfo> track { camera(1, 0, 0), camera(2, 50, 0) };
-    std::unique_ptr<QWidget> dialog(NeighbourRegistry::createNeighbour(NeighbourRegistry::TrackReplayDialog,
-        nullptr, { QStringLiteral("track-test.png"), QVariant::fromValue(track), QStringList { "a.png" }, 5, 1 }));
+    std::unique_ptr<QWidget> dialog(
+        NeighbourRegistry::createNeighbour(NeighbourRegistry::TrackReplayDialog, nullptr,
+            { QStringLiteral("track-test.png"), QVariant::fromValue(track), QStringList { "a.png" }, 5, 1 }));
     auto *replay = qobject_cast<MapTrackReplayDialog *>(dialog.get());
     QVERIFY(replay);
     QVERIFY(replay->isVisible());
