@@ -1,4 +1,5 @@
 #include "FormDeviceWidget.h"
+#include "FormGridWidget.h"
 #include "FormPlaybackVideoWidget.h"
 #include "FormPlayer.h"
 #include "FormRecordResultList.h"
@@ -13,6 +14,7 @@
 #include "ZqTreeView.h"
 #include "widgetCtrlPlay.h"
 
+#include <QStackedWidget>
 #include <QtTest>
 
 namespace {
@@ -143,6 +145,34 @@ void TestPlaybackSession::playSteerAndClose()
     before = controls(*m_platform).size();
     bar->slot_nextFrame();
     QVERIFY(waitForControl(before, 18));
+
+    // Into the grid (which pauses) and back by cell 1's locate button (its
+    // slice starts in the played hour): the stream resumes, then plays from
+    // the cell's start, so the last time sent is the cell's.
+    page.slot_gridHandle();
+    QCOMPARE(page.stackedWidget()->currentIndex(), 1);
+    before = controls(*m_platform).size();
+    const int opensBefore = m_platform->journalOf("KPT_PlayBackOpen").size();
+    const QString cellStart = playbacktime::toText(page.gridWidget()->getUnitBeginTime(1));
+    page.slot_backToPlayback(1);
+    auto lastTimeSent = [&] {
+        QString time;
+        const QJsonArray all = controls(*m_platform);
+        for (int i = before; i < all.size(); ++i) {
+            const QString sent = all.at(i).toObject().value("fields").toObject().value("play_rec_time").toString();
+            if (!sent.isEmpty())
+                time = sent;
+        }
+        const QJsonArray opens = m_platform->journalOf("KPT_PlayBackOpen");
+        for (int i = opensBefore; i < opens.size(); ++i) {
+            if (opens.at(i).toObject().value("fields").toObject().value("playRecTime").toString() == cellStart)
+                time = cellStart; // moved by a new open
+        }
+        return time;
+    };
+    QVERIFY(PlatformHarness::waitFor([&] { return lastTimeSent() == cellStart; }));
+    QTest::qWait(500);
+    QCOMPARE(lastTimeSent(), cellStart);
 
     // Closing the tab closes the record stream.
     page.doBeforeWidgetClose();
