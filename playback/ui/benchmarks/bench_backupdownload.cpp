@@ -22,12 +22,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -44,10 +49,14 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Gets the task's progress and failure events.
+// Gets the task's progress and failure events; ends the loop at the last.
 class Receiver : public QObject
 {
 public:
+    explicit Receiver(QEventLoop *loop)
+        : m_loop(loop)
+    {
+    }
     int percent = -1;
     int failure = 0;
 
@@ -56,15 +65,44 @@ protected:
     {
         if (event->type() == DownloadProcessChangeEvent::EventType) {
             percent = static_cast<DownloadProcessChangeEvent *>(event)->m_nPercent;
+            if (percent >= 100)
+                m_loop->quit();
             return true;
         }
         if (event->type() == DownloadProcessFailedEvent::EventType) {
             failure = static_cast<DownloadProcessFailedEvent *>(event)->m_nErrorCode;
+            m_loop->quit();
             return true;
         }
         return QObject::event(event);
     }
+
+private:
+    QEventLoop *m_loop;
 };
+
+// CPU seconds of this process's threads by name (/proc/self/task).
+QMap<QString, double> threadCpu()
+{
+    QMap<QString, double> cpu;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile statFile(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!statFile.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = statFile.readAll();
+        const int open = stat.indexOf('(');
+        const int close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QString name = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        // utime and stime are fields 14 and 15 of stat, 12 and 13 after the name.
+        if (fields.size() > 12)
+            cpu[name] += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+    }
+    return cpu;
+}
 
 template <typename Pred> bool waitFor(Pred pred, int timeoutMs)
 {
@@ -154,7 +192,8 @@ int main(int argc, char *argv[])
     std::printf("range: %d minutes of %s stream 1, %d run(s)\n", minutes, kUid, runs);
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir folder;
-        Receiver receiver;
+        QEventLoop loop;
+        Receiver receiver(&loop);
         BackupManager manager;
         BackupAction start;
         start.type = BackupAction::Start;
@@ -165,11 +204,16 @@ int main(int argc, char *argv[])
         start.folder = folder.filePath(QStringLiteral("Cam/range"));
         start.prefix = QStringLiteral("Cam");
 
+        const QMap<QString, double> threadsBefore = threadCpu();
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         QElapsedTimer wall;
         wall.start();
+        // The loop sleeps until the task's events come, as the program's own
+        // event loop does; a poll would add its own CPU time.
         manager.execBackupAction({ start }, true, false);
-        const bool done = waitFor([&] { return receiver.percent >= 100 || receiver.failure != 0; }, 3600000);
+        QTimer::singleShot(3600000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const bool done = receiver.percent >= 100 || receiver.failure != 0;
         const double seconds = wall.nsecsElapsed() / 1e9;
         BackupAction stop;
         stop.type = BackupAction::Stop;
@@ -177,6 +221,11 @@ int main(int argc, char *argv[])
         manager.execBackupAction({ stop }, true, false);
         WorkThread::waitForPool(30000);
         const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        // The SDK's network thread receives and decodes the stream; the rest
+        // (the stream's dispatch, the worker, MP4 packaging) is the writing.
+        const QMap<QString, double> threadsAfter = threadCpu();
+        const double receiving = threadsAfter.value(QStringLiteral("zizari-network"))
+            - threadsBefore.value(QStringLiteral("zizari-network"));
         if (!done || receiver.failure != 0) {
             std::printf("download failed (code %d)\n", receiver.failure);
             return 1;
@@ -205,6 +254,9 @@ int main(int argc, char *argv[])
         std::printf("  CPU: download %.3f s = %.1f ms/MB; ffmpeg -c copy %.3f s = %.1f ms/MB; ratio %.2f"
                     " (goal <= 1.5)\n",
             cpu, 1000 * cpu / mb, copyCpu, 1000 * copyCpu / copyMb, (cpu / mb) / (copyCpu / copyMb));
+        std::printf("  of it: receiving (zizari-network) %.3f s; the rest %.3f s = %.1f ms/MB, ratio %.2f\n",
+            receiving, cpu - receiving, 1000 * (cpu - receiving) / mb,
+            ((cpu - receiving) / mb) / (copyCpu / copyMb));
     }
     KptClient::getInstance()->logout();
     platform.terminate();
