@@ -104,7 +104,8 @@ bool MP4Recorder::openFile()
 
 bool MP4Recorder::recordFrame(const ST_AVFrameData *frame, int &error)
 {
-    if (frame && m_firstTimeUs < 0 && !(frame->mediaType == PEMQ_MEDIA_VIDEO && frame->frameType == PEMQ_FRAME_KEY)) {
+    if (frame && m_firstTimeUs < 0
+        && !(frame->mediaType == PEMQ_MEDIA_VIDEO && frame->frameType == PEMQ_FRAME_KEY)) {
         qDebug() << "MP4Recorder::recordFrame wait i frame!";
         return true;
     }

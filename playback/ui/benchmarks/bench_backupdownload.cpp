@@ -22,9 +22,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMap>
-#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,7 +86,8 @@ QMap<QString, double> threadCpu()
 {
     QMap<QString, double> cpu;
     const double tick = double(sysconf(_SC_CLK_TCK));
-    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &task :
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile statFile(QStringLiteral("/proc/self/task/%1/stat").arg(task));
         if (!statFile.open(QIODevice::ReadOnly))
             continue;
@@ -157,22 +158,25 @@ int main(int argc, char *argv[])
                                         .absoluteFilePath(QStringLiteral("../bin/corvane-platform"));
     QProcess platform;
     platform.setProcessChannelMode(QProcess::MergedChannels);
-    platform.start(platformProgram, { QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0") });
+    platform.start(platformProgram,
+        { QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0") });
     int port = 0;
     const QRegularExpression serving(QStringLiteral("serving on 127\\.0\\.0\\.1:(\\d+)"));
-    waitFor([&] {
-        platform.waitForReadyRead(100);
-        const QRegularExpressionMatch match = serving.match(QString::fromUtf8(platform.peek(1 << 16)));
-        if (match.hasMatch())
-            port = match.captured(1).toInt();
-        return port != 0 || platform.state() == QProcess::NotRunning;
-    }, 30000);
+    waitFor(
+        [&] {
+            platform.waitForReadyRead(100);
+            const QRegularExpressionMatch match = serving.match(QString::fromUtf8(platform.peek(1 << 16)));
+            if (match.hasMatch())
+                port = match.captured(1).toInt();
+            return port != 0 || platform.state() == QProcess::NotRunning;
+        },
+        30000);
     if (port == 0) {
         std::printf("the platform did not start (%s)\n", qPrintable(platformProgram));
         return 2;
     }
-    if (!KptClient::getInstance()->login(QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"),
-            QStringLiteral("admin123"))) {
+    if (!KptClient::getInstance()->login(
+            QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"), QStringLiteral("admin123"))) {
         std::printf("login failed\n");
         return 2;
     }
@@ -186,8 +190,9 @@ int main(int argc, char *argv[])
     const QDateTime base = QDateTime::currentDateTime().addDays(-2);
     const QDateTime begin(base.date(), QTime(base.time().hour(), 0, 0));
     const QDateTime end = begin.addSecs(60 * minutes);
-    runControl(platformProgram, dataDir, { QStringLiteral("records"), QStringLiteral("--channel"), kUid,
-        QStringLiteral("--add"), begin.addSecs(-60).toString(kFormat), end.addSecs(60).toString(kFormat) });
+    runControl(platformProgram, dataDir,
+        { QStringLiteral("records"), QStringLiteral("--channel"), kUid, QStringLiteral("--add"),
+            begin.addSecs(-60).toString(kFormat), end.addSecs(60).toString(kFormat) });
 
     std::printf("range: %d minutes of %s stream 1, %d run(s)\n", minutes, kUid, runs);
     for (int run = 0; run < runs; ++run) {
@@ -242,15 +247,15 @@ int main(int argc, char *argv[])
             const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
             QProcess ffmpeg;
             ffmpeg.start(QStringLiteral("ffmpeg"),
-                { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), file,
-                    QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mp4"),
-                    copy });
+                { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                    file, QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                    QStringLiteral("mp4"), copy });
             ffmpeg.waitForFinished(600000);
             copyCpu += cpuSeconds(RUSAGE_CHILDREN) - childBefore;
             copyMb += QFileInfo(copy).size() / 1048576.0;
         }
-        std::printf("run %d: %d file(s), %.1f MB in %.2f s (%.3f of the range's length, goal <= 0.2)\n", run + 1,
-            int(files.size()), mb, seconds, seconds / (60.0 * minutes));
+        std::printf("run %d: %d file(s), %.1f MB in %.2f s (%.3f of the range's length, goal <= 0.2)\n",
+            run + 1, int(files.size()), mb, seconds, seconds / (60.0 * minutes));
         std::printf("  CPU: download %.3f s = %.1f ms/MB; ffmpeg -c copy %.3f s = %.1f ms/MB; ratio %.2f"
                     " (goal <= 1.5)\n",
             cpu, 1000 * cpu / mb, copyCpu, 1000 * copyCpu / copyMb, (cpu / mb) / (copyCpu / copyMb));
