@@ -1,7 +1,7 @@
 #include "EnterPerson.h"
 
 #include "FaceFileChooser.h"
-#include "FacePictureLoader.h"
+#include "BoundedImageReader.h"
 #include "NeighbourRegistry.h"
 
 #include <AppTranslationHelper.h>
@@ -292,8 +292,8 @@ void EnterPerson::setPersonInfo(
 
 void EnterPerson::setPicture(const QString &path)
 {
-    QImage image;
-    if (!FacePictureLoader::load(path, image)) {
+    const QImage image = BoundedImageReader::read(path);
+    if (image.isNull()) {
         setTips(tr("TK_LoadFailed"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
@@ -304,8 +304,8 @@ void EnterPerson::setPicture(const QString &path)
 
 void EnterPerson::showPicture(const QString &path)
 {
-    QImage image;
-    if (!FacePictureLoader::load(path, image))
+    const QImage image = BoundedImageReader::read(path);
+    if (image.isNull())
         return;
     m_picshowLabel->setPixmap(QPixmap::fromImage(
         image.scaled(m_picshowLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));

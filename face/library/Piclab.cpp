@@ -1,7 +1,7 @@
 #include "Piclab.h"
 
 #include "FaceFileChooser.h"
-#include "FacePictureLoader.h"
+#include "BoundedImageReader.h"
 
 #include <AppGlobalCache.h>
 
@@ -308,8 +308,8 @@ void Piclab::setType(int kind)
 
 void Piclab::setPicture(const QString &path)
 {
-    QImage image;
-    if (!FacePictureLoader::load(path, image))
+    const QImage image = BoundedImageReader::read(path);
+    if (image.isNull())
         return;
     const float ratio = float(image.width()) / float(image.height());
     int targetWidth = 0;

@@ -36,7 +36,7 @@ public:
     void setType(int kind);
     int getType() const { return m_type; }
 
-    // Loads through FacePictureLoader; a file that is refused or does not
+    // Loads through BoundedImageReader; a file that is refused or does not
     // decode changes nothing.
     void setPicture(const QString &path);
     QString getPicPath() const { return m_picPath; }

@@ -2,7 +2,7 @@
 
 #include "CompareWidget.h"
 #include "DeviceWidget.h"
-#include "FacePictureLoader.h"
+#include "BoundedImageReader.h"
 #include "FormPlayer.h"
 #include "FormVideoPlayer.h"
 #include "PreviewSettings.h"
@@ -437,8 +437,8 @@ void AIPreview::processTransEvent(const CompareCardInfo &card)
 {
     const QString snapshotPath = QString::fromStdString(card.snap.source.snap_url);
     const QString personPath = QString::fromStdString(card.match.person_url);
-    QImage snapshot;
-    if (!FacePictureLoader::load(snapshotPath, snapshot) || !FacePictureLoader::isLoadable(personPath)) {
+    const QImage snapshot = BoundedImageReader::read(snapshotPath);
+    if (snapshot.isNull() || BoundedImageReader::read(personPath).isNull()) {
         qDebug() << "AIPreview::processTransEvent a picture does not load" << snapshotPath << personPath;
         return;
     }

@@ -1,7 +1,7 @@
 #include "SnapWidget.h"
 
 #include "EnterPerson.h"
-#include "FacePictureLoader.h"
+#include "BoundedImageReader.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "OverTemperatureProcessDialog.h"
@@ -84,7 +84,7 @@ void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSou
 {
     if (!m_isRefreshing)
         return;
-    if (!FacePictureLoader::isLoadable(path)) {
+    if (BoundedImageReader::read(path).isNull()) {
         qDebug() << " SnapWidget::appendPersonInfo pixmap is null url " << path;
         return;
     }

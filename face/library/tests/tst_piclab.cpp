@@ -2,7 +2,7 @@
 #include "AppGlobalCache.h"
 #include "CorvaneResources.h"
 #include "FaceFileChooser.h"
-#include "FacePictureLoader.h"
+#include "BoundedImageReader.h"
 #include "FaceTestToast.h"
 #include "Piclab.h"
 
@@ -348,12 +348,12 @@ void TestPiclab::oversizedPictureRefused()
     file.close();
     QCOMPARE(QImageReader(path).size(), QSize(20000, 20000));
 
-    QVERIFY(!FacePictureLoader::isWithinLimits(path));
-    QVERIFY(!FacePictureLoader::isLoadable(path));
+    QVERIFY(!BoundedImageReader::size(path).isValid());
+    QVERIFY(BoundedImageReader::read(path).isNull());
     Piclab card;
     card.setPicture(path);
     QVERIFY(!card.hasPicture());
-    QVERIFY(FacePictureLoader::isLoadable(picture(20, 20)));
+    QVERIFY(!BoundedImageReader::read(picture(20, 20)).isNull());
 }
 
 void TestPiclab::linesArePlainText()
