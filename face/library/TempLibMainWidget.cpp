@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -368,6 +370,7 @@ void TempLibMainWidget::downloadPic(const QString &serverPath, const ST_TempGrou
         setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    QDir().mkpath(QFileInfo(localPath).absolutePath());
     TransTaskInfo task;
     task.init(handle, { qMakePair(localPath, serverPath) }, 0, this, nullptr);
     task.retryTimes = 3;

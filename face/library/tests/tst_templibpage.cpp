@@ -143,7 +143,8 @@ void TestTempLibPage::rowsAndCards()
     QStringList names;
     for (Piclab *card : page.cards()) {
         names << card->getFirstLabelText();
-        QCOMPARE(card->getType(), 13);
+        QCOMPARE(card->size(), QSize(144, 200));
+        QVERIFY(!card->snapCountText().isEmpty());
         QVERIFY(card->getPicPath().startsWith(KPTClientAIManager::getLocalPicDir()));
     }
     names.sort();
