@@ -6,6 +6,7 @@
 #include "PlatformHarness.h"
 #include "TempLibBatchAdd.h"
 #include "TempLibMainWidget.h"
+#include "ZqTabsComboWidget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -36,6 +37,7 @@ private slots:
     void facelessCountsAndGoesOn();
     void allFailingWarns();
     void lateResultsOfEarlierBatchIgnored();
+    void typeAddedWhileOpenIsListed();
 
 private:
     ST_TempGroupPerson stranger(int id, const QString &face = QString());
@@ -215,6 +217,18 @@ void TestTempLibBatch::lateResultsOfEarlierBatchIgnored()
     QTest::qWait(500); // the transfer service posts its last event after the store has the file
     QCOMPARE(finished.count(), 0);
     QCOMPARE(fresh("OstrelAddPersonRequestMessage").size(), 0);
+}
+
+void TestTempLibBatch::typeAddedWhileOpenIsListed()
+{
+    TempLibBatchAdd dialog;
+    dialog.setPersons({ stranger(9601) });
+    const int before = dialog.personTypeBox()->count();
+    dialog.on_pushButtonAddType_clicked();
+    QVERIFY(dialog.typeEditor());
+    dialog.typeEditor()->slotAddType(QStringLiteral("Courier"));
+    QCOMPARE(dialog.personTypeBox()->count(), before + 1);
+    QVERIFY(dialog.personTypeBox()->findText(QStringLiteral("Courier")) >= 0);
 }
 
 QTEST_MAIN(TestTempLibBatch)

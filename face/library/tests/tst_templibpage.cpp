@@ -9,8 +9,10 @@
 #include "ZqFlowView.h"
 #include "ZqPageToolView.h"
 #include "ZqSwitchControl.h"
+#include "TempLibFilterDlg.h"
 #include "ZqTableView.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -48,6 +50,9 @@ private slots:
     void failedSwitchGoesBack();
     void autoAddOff();
     void tickDuringLoadIsDeferred();
+    void pagingBackWithFacelessLast();
+    void cardAddAndFilterToggle();
+    void unknownServerTipsOthersArrive();
     void numbering();
 
 private:
@@ -139,7 +144,6 @@ void TestTempLibPage::rowsAndCards()
     QVERIFY(page.autoAddSwitch()->isToggled());
     // 101 and 104 on YXA-0001, 106 on YXA-0002; 102, 103 and 105 get none.
     QVERIFY(waitCards(page, 3));
-    QTRY_VERIFY(page.pageTool()->isEnabled() || true);
     QStringList names;
     for (Piclab *card : page.cards()) {
         names << card->getFirstLabelText();
@@ -289,6 +293,50 @@ void TestTempLibPage::tickDuringLoadIsDeferred()
     QCOMPARE(loadsDuringTick, 0);
     const int afterFirst = page.loadCount();
     QTRY_COMPARE(page.loadCount(), afterFirst + 1);
+    QVERIFY(waitCards(page, 3));
+}
+
+// As written, nothing enabled the paging again when the last person of a
+// page queued no download.
+void TestTempLibPage::pagingBackWithFacelessLast()
+{
+    TempLibMainWidget page;
+    page.show();
+    TempLibFilterParam filter; // 101, 102 and 103: the last has no server uid
+    filter.startTime = QStringLiteral("2026-12-01 00:00:00");
+    filter.endTime = QStringLiteral("2026-12-03 23:59:59");
+    page.slotStartFilterSearch(filter);
+    QCOMPARE(page.table()->rowCount(), 3);
+    auto *pageSize = page.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
+    QTRY_VERIFY_WITH_TIMEOUT(pageSize->isEnabled(), 20000);
+    QCOMPARE(page.cards().size(), 1);
+}
+
+void TestTempLibPage::cardAddAndFilterToggle()
+{
+    TempLibMainWidget page;
+    page.show();
+    page.slotGoToPage(1, 20);
+    QVERIFY(waitCards(page, 3));
+    Piclab *card = page.cards().first();
+    emit card->signalTopAdd();
+    QTRY_VERIFY(page.personEditor()->isVisible());
+    QCOMPARE(page.personEditor()->picturePath(), card->getPicPath());
+    page.personEditor()->hide();
+    auto *filterButton = page.findChild<QPushButton *>(QStringLiteral("pushButtonFilter"));
+    filterButton->click();
+    QVERIFY(page.filterPopup()->isVisible());
+    filterButton->click();
+    QVERIFY(!page.filterPopup()->isVisible());
+}
+
+void TestTempLibPage::unknownServerTipsOthersArrive()
+{
+    QVERIFY(m_platform->control({ "strangers", "--count", "1", "--server-uid", "YXA-9999" }));
+    TempLibMainWidget page;
+    page.show();
+    page.slotGoToPage(1, 50);
+    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-9999"));
     QVERIFY(waitCards(page, 3));
 }
 

@@ -383,6 +383,15 @@ void TestAiSearches::temporaryLibraryAndTemperature()
     QVERIFY(m_manager->getTemporaryGroupConfig(getConfig, config));
     QCOMPARE(config.save_time, 2);
     QCOMPARE(config.name_rule, 3);
+    // Another user's settings and switch are not this user's to change.
+    OstrelSetTemporaryGroupConfigRequestMessage foreign = setConfig;
+    foreign.user_id = userId + 1;
+    QVERIFY(!m_manager->setTemporaryGroupConfig(foreign, configSet));
+    OstrelSetTemporaryGroupInfoRequestMessage foreignSwitch;
+    foreignSwitch.user_id = userId + 1;
+    foreignSwitch.enabled = 0;
+    OstrelSetTemporaryGroupInfoResponseMessage foreignSwitched;
+    QVERIFY(!m_manager->setTemporaryGroupInfo(foreignSwitch, foreignSwitched));
 
     OstrelGetTemporaryGroupInfoRequestMessage strangers;
     strangers.user_id = userId;
