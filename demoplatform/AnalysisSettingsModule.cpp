@@ -1,22 +1,33 @@
 #include "AnalysisSettingsModule.h"
 
+#include "ComparePushModule.h"
+#include "ControlArgs.h"
 #include "MenuIds.h"
 #include "ModuleSupport.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "RemotePath.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace demo {
 
 namespace {
 
 constexpr int kInvalidParam = -7009;
+constexpr int kNoRight = -6047;
 constexpr int kNoData = -7011;
 
 template <typename Record> bool recordOf(const QVariant &text, Record &record)
@@ -35,7 +46,8 @@ bool AnalysisSettingsModule::createTables(QString *errorText)
             QStringLiteral("CREATE TABLE IF NOT EXISTS analysissettings_mail(id INTEGER PRIMARY KEY, "
                            "record TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS analysissettings_temporary(id INTEGER PRIMARY KEY, "
-                           "snap_time TEXT NOT NULL, record TEXT NOT NULL)") },
+                           "snap_time TEXT NOT NULL, occurrence_count INTEGER NOT NULL DEFAULT 0, "
+                           "record TEXT NOT NULL)") },
         errorText);
 }
 
@@ -45,15 +57,8 @@ bool AnalysisSettingsModule::seed(const QJsonObject &fixture, QString *errorText
     bool ok = setSetting(
                   QStringLiteral("temporaryConfig"), own.value(QLatin1String("temporaryConfig")).toObject())
         && setSetting(QStringLiteral("temperature"), own.value(QLatin1String("temperature")).toObject());
-    for (const QJsonValue &v : own.value(QLatin1String("temporaryPersons")).toArray()) {
-        const QJsonObject person = v.toObject();
-        QSqlQuery q = store().query(
-            QStringLiteral("INSERT INTO analysissettings_temporary(id, snap_time, record) VALUES(?, ?, ?)"));
-        q.addBindValue(person.value(QLatin1String("id")).toInt());
-        q.addBindValue(person.value(QLatin1String("snap_time")).toString());
-        q.addBindValue(compactJson(person));
-        ok = ok && q.exec();
-    }
+    for (const QJsonValue &v : own.value(QLatin1String("temporaryPersons")).toArray())
+        ok = ok && addStranger(v.toObject());
     for (const QJsonValue &v : own.value(QLatin1String("mailStrategies")).toArray()) {
         const QJsonObject strategy = v.toObject();
         QSqlQuery q = store().query(QStringLiteral("INSERT INTO analysissettings_mail(id, record) VALUES(?, ?)"));
@@ -80,6 +85,94 @@ bool AnalysisSettingsModule::setSetting(const QString &key, const QJsonObject &v
     q.addBindValue(key);
     q.addBindValue(compactJson(value));
     return q.exec();
+}
+
+QString AnalysisSettingsModule::temporaryKey(int userId)
+{
+    return QStringLiteral("temporaryConfig/%1").arg(userId);
+}
+
+QJsonObject AnalysisSettingsModule::temporaryConfig(int userId) const
+{
+    // The fixture's values are every user's defaults until he saves his own.
+    QJsonObject config = setting(QStringLiteral("temporaryConfig"));
+    const QJsonObject own = setting(temporaryKey(userId));
+    for (auto it = own.begin(); it != own.end(); ++it)
+        config.insert(it.key(), it.value());
+    return config;
+}
+
+int AnalysisSettingsModule::nextPersonId() const
+{
+    // Temporary and library persons share one id space: a person delete
+    // names whichever of them holds the id.
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT MAX((SELECT COALESCE(MAX(id), 0) FROM analysissettings_temporary), "
+        "(SELECT COALESCE(MAX(id), 0) FROM library_members WHERE kind = 1)) + 1"));
+    return q.exec() && q.next() ? q.value(0).toInt() : 1;
+}
+
+bool AnalysisSettingsModule::addStranger(QJsonObject person, int *id) const
+{
+    if (person.value(QLatin1String("id")).toInt() <= 0)
+        person.insert(QStringLiteral("id"), nextPersonId());
+    // The face pictures lie in their analysis server's file store; names that
+    // leave it are kept in the record but never written.
+    const QJsonObject faces = person.value(QLatin1String("faces")).toObject();
+    for (auto it = faces.begin(); it != faces.end(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        const QString dir = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(it.key());
+        int index = 0;
+        for (const QJsonValue &path : it.value().toArray()) {
+            const QString target = RemotePath::resolve(dir, path.toString());
+            if (target.isEmpty() || QFileInfo::exists(target))
+                continue;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            ComparePushModule::drawFace(0, quint32(person.value(QLatin1String("id")).toInt() * 31 + index++))
+                .save(target, "JPG", 85);
+        }
+    }
+    QSqlQuery q = store().query(QStringLiteral(
+        "INSERT INTO analysissettings_temporary(id, snap_time, occurrence_count, record) VALUES(?, ?, ?, ?)"));
+    q.addBindValue(person.value(QLatin1String("id")).toInt());
+    q.addBindValue(person.value(QLatin1String("last_occur_time")).toString());
+    q.addBindValue(person.value(QLatin1String("occurrence_count")).toInt());
+    q.addBindValue(compactJson(person));
+    if (id)
+        *id = person.value(QLatin1String("id")).toInt();
+    return q.exec();
+}
+
+QJsonObject AnalysisSettingsModule::strangers(const ControlArgs &args)
+{
+    bool isNumber = false;
+    const qint64 count = args.number(QStringLiteral("count"), 1, &isNumber);
+    if (!isNumber || count < 1 || count > 10000)
+        return { { QStringLiteral("ok"), false }, { QStringLiteral("error"), QStringLiteral("--count 1..10000") } };
+    const QString channel = args.value(QStringLiteral("channel"), QStringLiteral("DEV00001_001"));
+    const QString server = args.value(QStringLiteral("server-uid"), QStringLiteral("YXA-0001"));
+    QJsonArray ids;
+    for (qint64 i = 0; i < count; ++i) {
+        const int id = nextPersonId();
+        const QJsonObject person { { QStringLiteral("id"), id },
+            { QStringLiteral("name"), QStringLiteral("Stranger_%1").arg(id) },
+            { QStringLiteral("occurrence_count"), 1 + int(i % 20) },
+            { QStringLiteral("last_occur_time"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) },
+            { QStringLiteral("channel_uids"), QJsonArray { channel } },
+            { QStringLiteral("faces"),
+                QJsonObject { { server, QJsonArray { QStringLiteral("strangers/%1.jpg").arg(id) } } } } };
+        if (!addStranger(person))
+            return { { QStringLiteral("ok"), false }, { QStringLiteral("error"), QStringLiteral("store") } };
+        ids.append(id);
+    }
+    return { { QStringLiteral("ok"), true }, { QStringLiteral("ids"), ids } };
+}
+
+QVector<ControlEntry> AnalysisSettingsModule::controls()
+{
+    return { { QStringLiteral("strangers"), [this](const ControlArgs &args) { return strangers(args); } } };
 }
 
 QVector<HandlerEntry> AnalysisSettingsModule::handlers()
@@ -174,87 +267,75 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
     return {
         typedHandler<OstrelGetTemporaryGroupConfigRequestMessage,
             OstrelGetTemporaryGroupConfigResponseMessage>(AccessRule::anyUser(),
-            [this](const auto &, auto &answer, const auto &) {
-                const QJsonObject config = setting(QStringLiteral("temporaryConfig"));
-                answer.enable = config.value(QLatin1String("enable")).toInt();
-                answer.keep_days = config.value(QLatin1String("keep_days")).toInt();
-                answer.similarity = float(config.value(QLatin1String("similarity")).toDouble());
+            [this](const auto &, auto &answer, const auto &context) {
+                const QJsonObject config = temporaryConfig(context.userId);
+                answer.save_time = config.value(QLatin1String("save_time")).toInt();
+                answer.show_photo = config.value(QLatin1String("show_photo")).toInt();
+                answer.name_rule = config.value(QLatin1String("name_rule")).toInt();
                 return 0;
             }),
         typedHandler<OstrelSetTemporaryGroupConfigRequestMessage,
             OstrelSetTemporaryGroupConfigResponseMessage>(faces,
-            [this](const auto &request, auto &, const auto &) {
-                if (request.keep_days < 0)
+            [this](const auto &request, auto &, const auto &context) {
+                // A user changes only his own settings.
+                if (request.user_id != context.userId)
+                    return kNoRight;
+                if (request.save_time < 1 || request.save_time > 3 || request.show_photo < 1
+                    || request.show_photo > 2 || request.name_rule < 1 || request.name_rule > 3)
                     return kInvalidParam;
-                return setSetting(QStringLiteral("temporaryConfig"),
-                           { { QStringLiteral("enable"), request.enable },
-                               { QStringLiteral("keep_days"), request.keep_days },
-                               { QStringLiteral("similarity"), double(request.similarity) } })
-                    ? 0
-                    : kInvalidParam;
+                QJsonObject config = temporaryConfig(context.userId);
+                config.insert(QStringLiteral("save_time"), request.save_time);
+                config.insert(QStringLiteral("show_photo"), request.show_photo);
+                config.insert(QStringLiteral("name_rule"), request.name_rule);
+                return setSetting(temporaryKey(context.userId), config) ? 0 : kInvalidParam;
             }),
         typedHandler<OstrelGetTemporaryGroupInfoRequestMessage, OstrelGetTemporaryGroupInfoResponseMessage>(
             AccessRule::anyUser(),
-            [this](const auto &request, auto &answer, const auto &) {
-                QSqlQuery q = store().query(
-                    QStringLiteral("SELECT record FROM analysissettings_temporary WHERE "
-                                   "(? = '' OR snap_time >= ?) AND (? = '' OR snap_time <= ?) "
-                                   "ORDER BY snap_time, id"));
-                for (const std::string &bound :
-                    { request.start_time, request.start_time, request.end_time, request.end_time })
-                    q.addBindValue(QString::fromStdString(bound));
+            [this](const auto &request, auto &answer, const auto &context) {
+                const QJsonObject config = temporaryConfig(context.userId);
+                answer.auto_add = config.value(QLatin1String("auto_add")).toInt();
+                if (answer.auto_add != 1) {
+                    answer.persons = pageOf(std::vector<ST_TempGroupPerson>(), request, answer);
+                    return 0;
+                }
+                const ST_TempGroupRetrievalParam &retrieval = request.getRetrievalParam();
+                const bool isTimed = retrieval.query_kind == 2;
+                QSqlQuery q = store().query(QStringLiteral(
+                    "SELECT record FROM analysissettings_temporary WHERE occurrence_count > ? AND "
+                    "(? = 0 OR (snap_time >= ? AND snap_time <= ?)) ORDER BY snap_time, id"));
+                q.addBindValue(retrieval.threshold);
+                q.addBindValue(isTimed ? 1 : 0);
+                q.addBindValue(QString::fromStdString(retrieval.start_time));
+                q.addBindValue(QString::fromStdString(retrieval.end_time));
                 q.exec();
-                std::vector<OstrelPerson> persons;
+                std::vector<ST_TempGroupPerson> persons;
                 while (q.next()) {
-                    OstrelPerson person;
-                    if (recordOf(q.value(0), person))
-                        persons.push_back(person);
+                    ST_TempGroupPerson person;
+                    if (!recordOf(q.value(0), person))
+                        continue;
+                    if (!retrieval.channel_uids.empty()
+                        && std::none_of(person.channel_uids.begin(), person.channel_uids.end(),
+                            [&retrieval](const std::string &uid) {
+                                return std::find(retrieval.channel_uids.begin(), retrieval.channel_uids.end(), uid)
+                                    != retrieval.channel_uids.end();
+                            }))
+                        continue;
+                    persons.push_back(person);
                 }
                 answer.persons = pageOf(persons, request, answer);
                 return 0;
             }),
         typedHandler<OstrelSetTemporaryGroupInfoRequestMessage, OstrelSetTemporaryGroupInfoResponseMessage>(
             faces,
-            [this](const auto &request, auto &, const auto &) {
-                // Registers the strangers as persons of the target group
-                // (the face libraries' table) and takes them out of the
-                // temporary library.
-                QSqlQuery group = store().query(
-                    QStringLiteral("SELECT COUNT(*) FROM library_groups WHERE kind = 1 AND id = ?"));
-                group.addBindValue(request.target_group_id);
-                if (!group.exec() || !group.next() || group.value(0).toInt() == 0)
-                    return kNoData;
-                group.finish();
-                for (int id : request.person_ids) {
-                    QSqlQuery read = store().query(
-                        QStringLiteral("SELECT record FROM analysissettings_temporary WHERE id = ?"));
-                    read.addBindValue(id);
-                    if (!read.exec() || !read.next())
-                        return kNoData;
-                    QJsonObject person = jsonObjectOf(read.value(0));
-                    read.finish();
-                    QSqlQuery next = store().query(QStringLiteral(
-                        "SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = 1"));
-                    next.exec();
-                    const int personId = next.next() ? next.value(0).toInt() : 1;
-                    next.finish();
-                    person.insert(QStringLiteral("id"), personId);
-                    person.insert(QStringLiteral("person_group_id"), request.target_group_id);
-                    QSqlQuery add = store().query(
-                        QStringLiteral("INSERT INTO library_members(kind, id, group_id, name, "
-                                       "picture, record) VALUES(1, ?, ?, ?, ?, ?)"));
-                    add.addBindValue(personId);
-                    add.addBindValue(request.target_group_id);
-                    add.addBindValue(person.value(QLatin1String("name")).toString());
-                    add.addBindValue(person.value(QLatin1String("face_picture_url")).toString());
-                    add.addBindValue(compactJson(person));
-                    QSqlQuery drop = store().query(
-                        QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"));
-                    drop.addBindValue(id);
-                    if (!add.exec() || !drop.exec())
-                        return kInvalidParam;
-                }
-                return 0;
+            [this](const auto &request, auto &, const auto &context) {
+                // The automatic adding is each user's own switch.
+                if (request.user_id != context.userId)
+                    return kNoRight;
+                if (request.enabled != 0 && request.enabled != 1)
+                    return kInvalidParam;
+                QJsonObject config = temporaryConfig(context.userId);
+                config.insert(QStringLiteral("auto_add"), request.enabled);
+                return setSetting(temporaryKey(context.userId), config) ? 0 : kInvalidParam;
             }),
         typedHandler<OstrelGetTemperatureParamRequestMessage, OstrelGetTemperatureParamResponseMessage>(
             AccessRule::anyUser(),

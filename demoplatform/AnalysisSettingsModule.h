@@ -9,8 +9,11 @@ namespace demo {
 // Alarm e-mail strategies, the temporary (stranger) library with its
 // configuration, and the temperature parameters. The mail test sends
 // nothing: it answers 0 when the host, the sender and a recipient are given.
-// Moving temporary persons to a person group adds them to the face
-// libraries' table.
+// Temporary persons share the id space of the library persons, so a person
+// delete takes them out of the temporary library; their face pictures lie
+// in the analysis servers' file stores. The settings and the automatic
+// adding switch are kept per user. "ctl strangers --count N [--channel U]
+// [--server-uid X]" adds strangers with drawn faces and lists their ids.
 class AnalysisSettingsModule : public PlatformModule
 {
 public:
@@ -20,10 +23,16 @@ public:
     bool createTables(QString *errorText) override;
     bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
+    QVector<ControlEntry> controls() override;
 
 private:
     QJsonObject setting(const QString &key) const;
     bool setSetting(const QString &key, const QJsonObject &value) const;
+    static QString temporaryKey(int userId);
+    QJsonObject temporaryConfig(int userId) const;
+    int nextPersonId() const;
+    bool addStranger(QJsonObject person, int *id = nullptr) const;
+    QJsonObject strangers(const ControlArgs &args);
 
     QVector<HandlerEntry> mailHandlers();
     QVector<HandlerEntry> libraryHandlers();

@@ -280,8 +280,13 @@ int LibrariesModule::addMember(
         return kInvalidParam;
     int newId = record.value(QLatin1String("id")).toInt();
     if (newId <= 0) {
+        // Library and temporary persons share one id space.
         QSqlQuery q = run(store(),
-            QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = ?"), { kind });
+            kind == kPersonKind
+                ? QStringLiteral("SELECT MAX((SELECT COALESCE(MAX(id), 0) FROM library_members WHERE kind = ?), "
+                                 "(SELECT COALESCE(MAX(id), 0) FROM analysissettings_temporary)) + 1")
+                : QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = ?"),
+            { kind });
         newId = q.next() ? q.value(0).toInt() : 1;
     }
     record.insert(QStringLiteral("id"), newId);
@@ -310,8 +315,11 @@ int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &
 
 int LibrariesModule::deleteMembers(int kind, const std::vector<int32_t> &ids) const
 {
-    for (int id : ids)
+    for (int id : ids) {
         run(store(), QStringLiteral("DELETE FROM library_members WHERE kind = ? AND id = ?"), { kind, id });
+        if (kind == kPersonKind) // a temporary person leaves the temporary library
+            run(store(), QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"), { id });
+    }
     return 0;
 }
 
@@ -508,6 +516,12 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 OstrelPerson p = request.getPerson();
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
+                // A face must name a file uploaded to the platform's store.
+                for (const std::string &face : request.faces) {
+                    const QString stored = RemotePath::resolve(engine().filesDir(), QString::fromStdString(face));
+                    if (stored.isEmpty() || !QFileInfo(stored).isFile())
+                        return kInvalidParam;
+                }
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("id"), 0);
                 record.insert(QStringLiteral("faces"), facesJson(request.faces));

@@ -5717,6 +5717,10 @@
             <source>TK_FileTransferFailed</source>
             <translation>File transfer failed</translation>
         </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -8737,6 +8741,270 @@
         <message>
             <source>TK_ModifySuccess</source>
             <translation>Modified</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportImage</name>
+        <message>
+            <source>TK_ImportImage</source>
+            <translation>Import pictures</translation>
+        </message>
+        <message>
+            <source>TK_Folder</source>
+            <translation>Folder</translation>
+        </message>
+        <message>
+            <source>TK_ImageNameTips</source>
+            <translation>Picture names</translation>
+        </message>
+        <message>
+            <source>TK_ImageNameFormat</source>
+            <translation>name_certificate number_gender_birthday (gender: 1 male, 2 female; birthday yyyyMMdd)</translation>
+        </message>
+        <message>
+            <source>TK_ExampleTips</source>
+            <translation>Example</translation>
+        </message>
+        <message>
+            <source>TK_ExampleFormat</source>
+            <translation>Ann_A1234_2_19900405.jpg</translation>
+        </message>
+        <message>
+            <source>TK_ImageContains</source>
+            <translation>Pictures in the folder:</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_ImportImageHelp</source>
+            <translation>Each .bmp, .png or .jpg picture of the folder becomes one person; its file name gives the person's data.</translation>
+        </message>
+        <message>
+            <source>TK_ImportImageHelp2</source>
+            <translation>Pictures whose names do not follow the rule are listed as failed in the result workbook.</translation>
+        </message>
+        <message>
+            <source>Open Directory</source>
+            <translation>Open folder</translation>
+        </message>
+        <message>
+            <source>TK_PathEmpty</source>
+            <translation>Choose a folder first</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>Save the import result</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>Failed</translation>
+        </message>
+        <message>
+            <source>TK_ImportCompleted</source>
+            <translation>Import finished</translation>
+        </message>
+    </context>
+    <context>
+        <name>TempLibBatchAdd</name>
+        <message>
+            <source>FormTempLibBatchAdd</source>
+            <translation>Batch enrolment</translation>
+        </message>
+        <message>
+            <source>TK_BatchEnroll</source>
+            <translation>Batch enrolment</translation>
+        </message>
+        <message>
+            <source>TK_StartNum</source>
+            <translation>First number</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_PersonnelArchive</source>
+            <translation>Library</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_SelectedNum</source>
+            <translation>Selected</translation>
+        </message>
+        <message>
+            <source>TK_StrCanNotEmpty</source>
+            <translation>May not be empty</translation>
+        </message>
+        <message>
+            <source>TK_OnlyInputNumber</source>
+            <translation>Digits only (at most 9)</translation>
+        </message>
+        <message>
+            <source>TK_UploadFailed</source>
+            <translation>Upload failed</translation>
+        </message>
+    </context>
+    <context>
+        <name>TempLibMainWidget</name>
+        <message>
+            <source>TK_NoUse</source>
+            <translation>Automatic adding off</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Occurs</source>
+            <translation>Occurrences</translation>
+        </message>
+        <message>
+            <source>TK_LastOccurTime</source>
+            <translation>Last seen</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_TempLib</source>
+            <translation>Temporary library</translation>
+        </message>
+        <message>
+            <source>TK_Set</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>TK_BatchEnroll</source>
+            <translation>Batch enrolment</translation>
+        </message>
+        <message>
+            <source>TK_Filter</source>
+            <translation>Filter</translation>
+        </message>
+        <message>
+            <source>TK_Use</source>
+            <translation>Automatic adding on</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>Could not load the persons: </translation>
+        </message>
+        <message>
+            <source>TK_downloadPicFailed</source>
+            <translation>Picture download failed</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_Total:</source>
+            <translation>Total:</translation>
+        </message>
+        <message>
+            <source>TK_Fail:</source>
+            <translation>Failed:</translation>
+        </message>
+        <message>
+            <source>TK_Sucess:</source>
+            <translation>Succeeded:</translation>
+        </message>
+        <message>
+            <source>TK_NoSelectItem</source>
+            <translation>Nothing is selected</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>Saved</translation>
+        </message>
+        <message>
+            <source>TK_FilterFinished</source>
+            <translation>Filter applied</translation>
+        </message>
+    </context>
+    <context>
+        <name>TempLibSetDialog</name>
+        <message>
+            <source>FormTempGroupSet</source>
+            <translation>Temporary library settings</translation>
+        </message>
+        <message>
+            <source>TK_Title</source>
+            <translation>Temporary library settings</translation>
+        </message>
+        <message>
+            <source>TK_SaveTime</source>
+            <translation>Keep strangers for</translation>
+        </message>
+        <message>
+            <source>TK_ShowPhoto</source>
+            <translation>Photo</translation>
+        </message>
+        <message>
+            <source>TK_NameRule</source>
+            <translation>Name rule</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Ok</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_OneDay</source>
+            <translation>One day</translation>
+        </message>
+        <message>
+            <source>TK_OneWeek</source>
+            <translation>One week</translation>
+        </message>
+        <message>
+            <source>TK_OneMonth</source>
+            <translation>One month</translation>
+        </message>
+        <message>
+            <source>TK_FirstSnapPic</source>
+            <translation>First snapshot</translation>
+        </message>
+        <message>
+            <source>TK_NewSnapPic</source>
+            <translation>Newest snapshot</translation>
+        </message>
+        <message>
+            <source>TK_FirstSnapTime</source>
+            <translation>first snapshot time</translation>
+        </message>
+        <message>
+            <source>TK_Example</source>
+            <translation>Example</translation>
         </message>
     </context>
 </TS>

@@ -384,6 +384,10 @@ int TestPrivilegeMatrix::send(const QString &className, int userId, const Target
         return INT_MIN;
     QJsonObject fields = messageFields(*message);
     aimAt(fields, target, true);
+    // Requests that name a user name the caller (the platform refuses
+    // changes to another user's own settings).
+    if (className.contains(QLatin1String("TemporaryGroup")) && fields.contains("user_id"))
+        fields.insert("user_id", userId);
     if (!fillMessage(*message, fields)) {
         // A list of device uid records rather than of uids.
         fields.insert("device_uids", QJsonArray { QJsonObject { { "device_uid", target.deviceUid } } });

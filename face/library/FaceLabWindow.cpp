@@ -6,6 +6,7 @@
 #include "KptClient.h"
 #include "LibTreeView.h"
 #include "PersonSearchDlg.h"
+#include "TempLibMainWidget.h"
 #include "ZqTabsComboWidget.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 FaceLabWindow::FaceLabWindow(QWidget *parent)
@@ -21,7 +23,12 @@ FaceLabWindow::FaceLabWindow(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("corvane-facelab"));
     resize(1100, 640);
-    auto *layout = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    outer->addWidget(m_tabs);
+    auto *libraries = new QWidget(m_tabs);
+    m_tabs->addTab(libraries, QStringLiteral("libraries"));
+    auto *layout = new QHBoxLayout(libraries);
     m_tree = new LibTreeView(this);
     m_tree->setMinimumWidth(320);
     layout->addWidget(m_tree);
@@ -50,8 +57,25 @@ FaceLabWindow::FaceLabWindow(QWidget *parent)
     m_filter->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     m_filter->setWindowModality(Qt::WindowModal);
 
+    // The temporary library, as the person management page will host it:
+    // offered only to users whose tree lists it, loaded when its node is
+    // chosen.
+    m_tempLib = new TempLibMainWidget(m_tabs);
+    if (m_tree->hasTempLibRight())
+        m_tabs->addTab(m_tempLib, QStringLiteral("temporary library"));
+    else
+        m_tempLib->hide();
+    connect(m_tempLib, &BaseWidget::gotoFunctionCard, this, [this](FunctionWidget id, ParamMap params) {
+        log(QStringLiteral("gotoFunctionCard %1 url=%2").arg(int(id)).arg(params.value(QStringLiteral("url"))));
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_tempLib)
+            m_tempLib->loadTempLib();
+    });
     connect(m_tree, &LibTreeView::signalLibSelected, this, [this](int id) {
         log(QStringLiteral("signalLibSelected %1").arg(id));
+        if (id == LibTreeView::kTempLibId && m_tabs->indexOf(m_tempLib) >= 0)
+            m_tabs->setCurrentWidget(m_tempLib);
         if (id != LibTreeView::kTempLibId) {
             m_libIds = m_tree->getChildLibIds(id);
             m_libIds.prepend(id);

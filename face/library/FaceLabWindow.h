@@ -14,13 +14,16 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
+class TempLibMainWidget;
 class ZqTabsComboWidget;
 
 // The trial window of corvane-facelab: plays the owner of the face-library
 // pieces the way the person management and strategy pages will. It logs
 // what the tree signals, opens the library editor from the tree's menu,
 // the type editor under its button, the filter (showing how many persons
-// the query found) and the strategy editor in both modes.
+// the query found), the strategy editor in both modes, and the temporary
+// library in a tab of its own (logging its requests for other pages).
 class FaceLabWindow : public BaseWidget
 {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
     AddLibWidget *libEditor();
     ZqTabsComboWidget *typeEditor() const { return m_typeEditor; }
     PersonSearchDlg *filter() const { return m_filter; }
+    TempLibMainWidget *tempLib() const { return m_tempLib; }
     AddFaceCompareWidget *strategyEditor() const { return m_strategyEditor; }
     QString logText() const;
 
@@ -57,4 +61,6 @@ private:
     QLabel *m_found = nullptr;
     QPlainTextEdit *m_log = nullptr;
     QList<int> m_libIds;
+    QTabWidget *m_tabs = nullptr;
+    TempLibMainWidget *m_tempLib = nullptr;
 };

@@ -27,6 +27,9 @@ class LibTreeView : public BaseWidget
 public:
     // The id of the temporary-library node.
     static constexpr int kTempLibId = -99999;
+    // True for one kind-3 archive group with privilege 8 to 15: the user may
+    // see the temporary library.
+    bool hasTempLibRight();
 
     explicit LibTreeView(QWidget *parent = nullptr);
 
@@ -82,8 +85,6 @@ private:
     bool isDefaultRootLib(int libId) const;
     void initMenuActions();
     Node tempLibNode() const;
-    // True for one kind-3 archive group with privilege 8 to 15.
-    bool hasTempLibRight();
 
     ZqTreeView *m_treeView = nullptr;
     int m_curLibId = -1;

@@ -369,36 +369,61 @@ void TestAiSearches::temporaryLibraryAndTemperature()
     QCOMPARE(temperature.alarm_threshold, 37.8f);
     QCOMPARE(temperature.unit, 1);
 
+    const int userId = KptClient::getInstance()->m_nUserId;
     OstrelSetTemporaryGroupConfigRequestMessage setConfig;
-    setConfig.enable = 0;
-    setConfig.keep_days = 7;
-    setConfig.similarity = 0.9f;
+    setConfig.user_id = userId;
+    setConfig.save_time = 2;
+    setConfig.show_photo = 2;
+    setConfig.name_rule = 3;
     OstrelSetTemporaryGroupConfigResponseMessage configSet;
     QVERIFY(m_manager->setTemporaryGroupConfig(setConfig, configSet));
     OstrelGetTemporaryGroupConfigRequestMessage getConfig;
+    getConfig.user_id = userId;
     OstrelGetTemporaryGroupConfigResponseMessage config;
     QVERIFY(m_manager->getTemporaryGroupConfig(getConfig, config));
-    QCOMPARE(config.keep_days, 7);
+    QCOMPARE(config.save_time, 2);
+    QCOMPARE(config.name_rule, 3);
+    // Another user's settings and switch are not this user's to change.
+    OstrelSetTemporaryGroupConfigRequestMessage foreign = setConfig;
+    foreign.user_id = userId + 1;
+    QVERIFY(!m_manager->setTemporaryGroupConfig(foreign, configSet));
+    OstrelSetTemporaryGroupInfoRequestMessage foreignSwitch;
+    foreignSwitch.user_id = userId + 1;
+    foreignSwitch.enabled = 0;
+    OstrelSetTemporaryGroupInfoResponseMessage foreignSwitched;
+    QVERIFY(!m_manager->setTemporaryGroupInfo(foreignSwitch, foreignSwitched));
 
     OstrelGetTemporaryGroupInfoRequestMessage strangers;
+    strangers.user_id = userId;
     strangers.page_num = 1;
     strangers.page_size = 10;
     OstrelGetTemporaryGroupInfoResponseMessage page;
     QVERIFY(m_manager->getTemporaryGroupInfo(strangers, page));
-    QCOMPARE(m_manager->m_objPageInfo.totalCount, 3);
+    QCOMPARE(page.auto_add, 1);
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 6);
 
-    OstrelSetTemporaryGroupInfoRequestMessage move;
-    move.person_ids = { page.persons.front().get_id() };
-    move.target_group_id = 3;
-    OstrelSetTemporaryGroupInfoResponseMessage moved;
-    QVERIFY(m_manager->setTemporaryGroupInfo(move, moved));
+    // Enrolment is an add and a delete; the stranger's id is its own, so the
+    // delete leaves the library persons alone.
+    OstrelDelPersonRequestMessage drop;
+    drop.setListID({ page.persons.front().id });
+    OstrelDelPersonResponseMessage dropped;
+    QVERIFY(m_manager->delPerson(drop, dropped));
     QVERIFY(m_manager->getTemporaryGroupInfo(strangers, page));
-    QCOMPARE(m_manager->m_objPageInfo.totalCount, 2);
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 5);
+
+    OstrelSetTemporaryGroupInfoRequestMessage off;
+    off.user_id = userId;
+    off.enabled = 0;
+    OstrelSetTemporaryGroupInfoResponseMessage switched;
+    QVERIFY(m_manager->setTemporaryGroupInfo(off, switched));
+    QVERIFY(m_manager->getTemporaryGroupInfo(strangers, page));
+    QCOMPARE(page.auto_add, 0);
+    QVERIFY(page.persons.empty());
     OstrelGetPersonRequestMessage persons;
     persons.setPersonGroupIDList({ 3 });
     OstrelGetPersonResponseMessage inGroup;
     QVERIFY(m_manager->getPerson(persons, inGroup));
-    QCOMPARE(int(inGroup.getPersonList().size()), 2); // Carla and the stranger
+    QCOMPARE(int(inGroup.getPersonList().size()), 1); // Carla
 }
 
 QTEST_MAIN(TestAiSearches)
