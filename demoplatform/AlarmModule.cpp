@@ -170,10 +170,11 @@ bool AlarmModule::insert(OstrelAlarmMessage &alarm, int deviceId, QString *error
     return storeAlarm(store(), alarm, deviceId, errorText);
 }
 
-bool AlarmModule::storeAlarm(const PlatformStore &store, OstrelAlarmMessage &alarm, int deviceId, QString *errorText)
+bool AlarmModule::storeAlarm(
+    const PlatformStore &store, OstrelAlarmMessage &alarm, int deviceId, QString *errorText)
 {
     QSqlQuery q = store.query(QStringLiteral("INSERT INTO alarm_records(%1, device_id) VALUES(%2, ?)")
-                                    .arg(columns().namesWithoutId(), columns().placeholders()));
+                                  .arg(columns().namesWithoutId(), columns().placeholders()));
     columns().bind(q, alarm);
     q.addBindValue(deviceId);
     if (!q.exec()) {

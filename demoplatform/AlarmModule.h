@@ -36,7 +36,8 @@ public:
 
     // Stores an alarm in alarm_records for the device (0: a server alarm)
     // and gives it its id; false and the reason when the store failed.
-    static bool storeAlarm(const PlatformStore &store, OstrelAlarmMessage &alarm, int deviceId, QString *errorText);
+    static bool storeAlarm(
+        const PlatformStore &store, OstrelAlarmMessage &alarm, int deviceId, QString *errorText);
     // The rank of an alarm type, as the fixture's alarm types give it.
     static int rankOfType(const PlatformStore &store, int alarmTypeCode);
     // The notification that pushes a stored alarm.

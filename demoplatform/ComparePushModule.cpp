@@ -18,9 +18,9 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <climits>
-#include <QTimer>
 
 namespace demo {
 
@@ -318,13 +318,14 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTempe
         timer->start(push->intervalMs);
     }
     return { { QStringLiteral("ok"), true }, { QStringLiteral("count"), push->count },
-        { QStringLiteral("server_uid"), push->serverUid }, { QStringLiteral("id"), first.alarmIds.isEmpty() ? 0 : first.alarmIds.first().toInt() },
+        { QStringLiteral("server_uid"), push->serverUid },
+        { QStringLiteral("id"), first.alarmIds.isEmpty() ? 0 : first.alarmIds.first().toInt() },
         { QStringLiteral("ids"), first.alarmIds }, { QStringLiteral("snapshot"), first.snapshot },
         { QStringLiteral("person"), first.person } };
 }
 
-int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
-    const QString &face, QString *errorText)
+int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info,
+    const QJsonObject &person, const QString &face, QString *errorText)
 {
     OstrelAlarmMessage alarm;
     const int type = job.isOverTemperature ? kOverTemperatureType : kCompareType;
@@ -361,7 +362,8 @@ int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo
     QSqlQuery insert = store().query(job.isOverTemperature
             ? QStringLiteral("INSERT INTO overtemperature_alarms(alarm_time, record, alarm_id, in_records) "
                              "VALUES(?, ?, ?, 1)")
-            : QStringLiteral("INSERT INTO snapshots_compare_alarms(alarm_time, record, alarm_id) VALUES(?, ?, ?)"));
+            : QStringLiteral(
+                "INSERT INTO snapshots_compare_alarms(alarm_time, record, alarm_id) VALUES(?, ?, ?)"));
     insert.addBindValue(QString::fromStdString(alarm.get_alarm_time()));
     insert.addBindValue(compactJson(row));
     insert.addBindValue(alarm.get_id());
