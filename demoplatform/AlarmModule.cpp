@@ -1,6 +1,5 @@
 #include "AlarmModule.h"
 
-#include "AlarmPictures.h"
 #include "ControlArgs.h"
 #include "MenuIds.h"
 #include "PageWindow.h"
@@ -26,8 +25,6 @@ constexpr int kDefaultPageSize = 20;
 constexpr int kMaxPushCount = 2000;
 constexpr int kMaxIntervalMs = 60000;
 constexpr int kServerAlarmType = 10; // "TK_AlarmServerOffline", type flag 1
-constexpr int kOverTemperatureType = 2029; // type flag 5
-constexpr int kCompareType = 5; // type flag 4
 constexpr int kUnset = -99999;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
@@ -150,10 +147,7 @@ QVector<HandlerEntry> AlarmModule::handlers()
 
 QVector<ControlEntry> AlarmModule::controls()
 {
-    return { { QStringLiteral("push-alarm"), [this](const ControlArgs &args) { return pushAlarm(args); } },
-        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return pictureAlarm(args, true); } },
-        { QStringLiteral("compare"),
-            [this](const ControlArgs &args) { return pictureAlarm(args, false); } } };
+    return { { QStringLiteral("push-alarm"), [this](const ControlArgs &args) { return pushAlarm(args); } } };
 }
 
 bool AlarmModule::sourceOf(const QString &uid, AlarmSource &source) const
@@ -173,8 +167,14 @@ bool AlarmModule::sourceOf(const QString &uid, AlarmSource &source) const
 
 bool AlarmModule::insert(OstrelAlarmMessage &alarm, int deviceId, QString *errorText)
 {
-    QSqlQuery q = store().query(QStringLiteral("INSERT INTO alarm_records(%1, device_id) VALUES(%2, ?)")
-                                    .arg(columns().namesWithoutId(), columns().placeholders()));
+    return storeAlarm(store(), alarm, deviceId, errorText);
+}
+
+bool AlarmModule::storeAlarm(
+    const PlatformStore &store, OstrelAlarmMessage &alarm, int deviceId, QString *errorText)
+{
+    QSqlQuery q = store.query(QStringLiteral("INSERT INTO alarm_records(%1, device_id) VALUES(%2, ?)")
+                                  .arg(columns().namesWithoutId(), columns().placeholders()));
     columns().bind(q, alarm);
     q.addBindValue(deviceId);
     if (!q.exec()) {
@@ -186,9 +186,9 @@ bool AlarmModule::insert(OstrelAlarmMessage &alarm, int deviceId, QString *error
     return true;
 }
 
-int AlarmModule::rankOfType(int alarmTypeCode) const
+int AlarmModule::rankOfType(const PlatformStore &store, int alarmTypeCode)
 {
-    const QJsonObject types = store().document(QStringLiteral("types")).toObject();
+    const QJsonObject types = store.document(QStringLiteral("types")).toObject();
     for (const QJsonValue &v : types.value(QLatin1String("alarm_types")).toArray()) {
         const QJsonObject type = v.toObject();
         if (type.value(QLatin1String("alarm_type_code")).toInt() == alarmTypeCode)
@@ -223,12 +223,17 @@ QSet<int> AlarmModule::serverAlarmReceivers() const
     return users;
 }
 
-void AlarmModule::pushStored(const OstrelAlarmMessage &alarm, int deviceId)
+OstrelAlarmNotifyMessage AlarmModule::notifyOf(const OstrelAlarmMessage &alarm)
 {
     OstrelAlarmNotifyMessage notify;
     // The pushed record carries the alarm's fields of the same names.
     ostrel::recordFromJson(ostrel::recordToJson(alarm), notify.alarm_info, nullptr);
-    push(sessionsOfUsers(deviceId == 0 ? serverAlarmReceivers() : holdersOf(deviceId)), notify);
+    return notify;
+}
+
+void AlarmModule::pushStored(const OstrelAlarmMessage &alarm, int deviceId)
+{
+    push(sessionsOfUsers(deviceId == 0 ? serverAlarmReceivers() : holdersOf(deviceId)), notifyOf(alarm));
 }
 
 QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
@@ -277,7 +282,7 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
         OstrelAlarmMessage alarm;
         alarm.set_uid(uid.toStdString());
         alarm.set_device_type_code(isServer ? 0 : source.device.typeId);
-        alarm.set_rank_code(rankOfType(type));
+        alarm.set_rank_code(rankOfType(store(), type));
         alarm.set_alarm_type_code(type);
         alarm.set_alarm_time(time.toStdString());
         alarm.set_device_name(source.device.name.toStdString());
@@ -301,120 +306,6 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
     }
     return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("ids"), ids },
         { QStringLiteral("sent"), receivers } };
-}
-
-QJsonObject AlarmModule::pictureAlarm(const ControlArgs &args, bool isOverTemperature)
-{
-    const QString command = isOverTemperature ? QStringLiteral("overtemp") : QStringLiteral("compare");
-    const QString channelUid = args.value(QStringLiteral("channel"));
-    bool isTemperatureOk = true;
-    bool isSimilarityOk = true;
-    bool isPersonOk = true;
-    const double temperature
-        = args.value(QStringLiteral("temperature"), QStringLiteral("37.8")).toDouble(&isTemperatureOk);
-    const double similarity
-        = args.value(QStringLiteral("similarity"), QStringLiteral("0.92")).toDouble(&isSimilarityOk);
-    const int personId = int(args.number(QStringLiteral("person"), 0, &isPersonOk));
-    const bool isStranger = args.has(QStringLiteral("stranger"));
-    ChannelRow channel;
-    if (!store().channelByUid(channelUid, channel) || !isTemperatureOk || !isSimilarityOk || !isPersonOk
-        || similarity < 0 || similarity > 1 || (isStranger && args.has(QStringLiteral("person")))
-        || (!isOverTemperature && args.has(QStringLiteral("temperature"))))
-        return failure(QStringLiteral("%1 needs --channel with a known channel uid and takes %2--similarity "
-                                      "(0-1), --person ID or --stranger, and --server-uid")
-                           .arg(command, isOverTemperature ? QStringLiteral("--temperature, ") : QString()));
-    QJsonObject person;
-    if (!isStranger) {
-        person = args.has(QStringLiteral("person")) ? AlarmPictures::person(store(), personId)
-                                                    : AlarmPictures::firstPerson(store());
-        if (person.isEmpty())
-            return failure(
-                QStringLiteral("%1: no person %2 in the face libraries").arg(command).arg(personId));
-    }
-    const QMap<QString, int> &servers = engine().topology().analysisPorts;
-    const QString serverUid
-        = args.value(QStringLiteral("server-uid"), servers.isEmpty() ? QString() : servers.firstKey());
-    AlarmSource source;
-    sourceOf(channelUid, source);
-
-    OstrelAlarmMessage alarm;
-    const int type = isOverTemperature ? kOverTemperatureType : kCompareType;
-    alarm.set_uid(channelUid.toStdString());
-    alarm.set_device_type_code(source.device.typeId);
-    alarm.set_rank_code(rankOfType(type));
-    alarm.set_alarm_type_code(type);
-    alarm.set_alarm_time(QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)).toStdString());
-    alarm.set_device_name(source.device.name.toStdString());
-    alarm.set_channel_name(source.channelName.toStdString());
-    if (isOverTemperature)
-        alarm.set_max_temperature(float(temperature));
-    QString why;
-    if (!insert(alarm, source.device.id, &why))
-        return failure(why);
-
-    // An unknown server keeps no pictures: the client cannot reach it.
-    const QString snapshot = AlarmPictures::snapshotName(alarm.get_id());
-    const QString picture = isStranger ? QString() : AlarmPictures::personName(alarm.get_id());
-    if (servers.contains(serverUid)) {
-        const QString filesDir = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(serverUid);
-        if (!AlarmPictures::write(filesDir, snapshot, source.channelName, alarm.get_id(), &why)
-            || (!picture.isEmpty()
-                && !AlarmPictures::write(filesDir, picture,
-                    person.value(QLatin1String("person_name")).toString(),
-                    person.value(QLatin1String("person_id")).toInt(), &why)))
-            return failure(QStringLiteral("%1: %2").arg(command, why));
-    }
-    QJsonObject row = person;
-    row.insert(QStringLiteral("server_uid"), serverUid);
-    row.insert(QStringLiteral("alarm"), ostrel::recordToJson(alarm));
-    row.insert(QStringLiteral("person_picture_url"), picture);
-    row.insert(QStringLiteral("snap_picture_url"), snapshot);
-    row.insert(QStringLiteral("similarity"), similarity);
-    QSqlQuery rowInsert = store().query(isOverTemperature
-            ? QStringLiteral("INSERT INTO overtemperature_alarms(alarm_time, record, alarm_id, in_records) "
-                             "VALUES(?, ?, ?, 1)")
-            : QStringLiteral(
-                "INSERT INTO snapshots_compare_alarms(alarm_time, record, alarm_id) VALUES(?, ?, ?)"));
-    if (isOverTemperature)
-        row.insert(QStringLiteral("measured_temperature"), temperature);
-    rowInsert.addBindValue(QString::fromStdString(alarm.get_alarm_time()));
-    rowInsert.addBindValue(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)));
-    rowInsert.addBindValue(alarm.get_id());
-    if (!rowInsert.exec())
-        return failure(QStringLiteral("%1: %2").arg(command, rowInsert.lastError().text()));
-
-    if (isOverTemperature) {
-        // What the analysis server reports: a body-temperature measure over
-        // its limit that raised an alarm, naming the stored alarm.
-        OstrelCompareNotifyInfo compare;
-        compare.id = alarm.get_id();
-        compare.channel_uid = channelUid.toStdString();
-        compare.time = alarm.get_alarm_time();
-        compare.url = snapshot.toStdString();
-        compare.compare_type = 1;
-        compare.similarity = float(similarity);
-        compare.person_name = person.value(QLatin1String("person_name")).toString().toStdString();
-        OstrelSnapTargetSource &target = compare.snap.source;
-        target.server_uid = serverUid.toStdString();
-        target.channel_uid = compare.channel_uid;
-        target.device_type = source.device.typeId;
-        target.snap_time = compare.time;
-        target.snap_url = compare.url;
-        target.target_type = 0;
-        target.measure_id = alarm.get_id();
-        target.temperature_valid = 1;
-        target.temperature = temperature;
-        target.alarm_flag = 1;
-        target.alarm_id = alarm.get_id();
-        OstrelCompareNotifyWrapperMessage notify;
-        notify.compares.push_back(compare);
-        push(sessionsOfUsers(holdersOf(source.device.id)), notify);
-    } else {
-        pushStored(alarm, source.device.id);
-    }
-    return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("id"), alarm.get_id() },
-        { QStringLiteral("server_uid"), serverUid }, { QStringLiteral("snapshot"), snapshot },
-        { QStringLiteral("person"), picture } };
 }
 
 int AlarmModule::search(

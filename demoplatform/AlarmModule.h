@@ -4,6 +4,7 @@
 #include "PlatformRecords.h"
 
 class OstrelAlarmMessage;
+class OstrelAlarmNotifyMessage;
 
 namespace demo {
 
@@ -15,11 +16,9 @@ namespace demo {
 // processed (status, accepter, accept time, note).
 //
 // Server alarms ("push-alarm --server U") are stored with device id 0 and
-// pushed to the users holding the real-time alarm page. "overtemp" and
-// "compare" store an over-temperature (type 2029) or comparison (type 5)
-// alarm of a channel together with its row (OverTemperatureModule's
-// overtemperature_alarms, SnapshotsModule's snapshots_compare_alarms) and its
-// pictures on an analysis server (AlarmPictures).
+// pushed to the users holding the real-time alarm page. The over-temperature
+// and comparison alarms of "overtemp" and "compare" (ComparePushModule) are
+// stored here too, through storeAlarm.
 //
 // alarm_records keeps one row per alarm with its device id and its time
 // as "yyyy-MM-dd HH:mm:ss" (local time), so other areas may count alarms
@@ -35,6 +34,15 @@ public:
     QVector<HandlerEntry> handlers() override;
     QVector<ControlEntry> controls() override;
 
+    // Stores an alarm in alarm_records for the device (0: a server alarm)
+    // and gives it its id; false and the reason when the store failed.
+    static bool storeAlarm(
+        const PlatformStore &store, OstrelAlarmMessage &alarm, int deviceId, QString *errorText);
+    // The rank of an alarm type, as the fixture's alarm types give it.
+    static int rankOfType(const PlatformStore &store, int alarmTypeCode);
+    // The notification that pushes a stored alarm.
+    static OstrelAlarmNotifyMessage notifyOf(const OstrelAlarmMessage &alarm);
+
 private:
     int search(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int process(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
@@ -45,10 +53,6 @@ private:
     QJsonObject pushAlarm(const ControlArgs &args);
     // Pushes one stored alarm to its receivers as they are now.
     void pushStored(const OstrelAlarmMessage &alarm, int deviceId);
-    // "overtemp --channel U [--temperature T] [--similarity S] [--person ID |
-    // --stranger] [--server-uid X]" and "compare" (the same without
-    // --temperature).
-    QJsonObject pictureAlarm(const ControlArgs &args, bool isOverTemperature);
     // The users who receive server alarms: those holding the real-time page.
     QSet<int> serverAlarmReceivers() const;
 
@@ -63,7 +67,6 @@ private:
     QSet<int> holdersOf(int deviceId) const;
     // Stores the alarm and gives it its id; false when the store failed.
     bool insert(OstrelAlarmMessage &alarm, int deviceId, QString *errorText);
-    int rankOfType(int alarmTypeCode) const;
 };
 
 } // namespace demo

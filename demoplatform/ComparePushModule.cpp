@@ -1,5 +1,6 @@
 #include "ComparePushModule.h"
 
+#include "AlarmModule.h"
 #include "ControlArgs.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -11,11 +12,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <climits>
 
 namespace demo {
 
@@ -23,7 +28,8 @@ namespace {
 
 constexpr int kPersonKind = 1;
 constexpr int kStrangerId = -99999;
-constexpr int kOverTemperatureType = 30;
+constexpr int kOverTemperatureType = 2029; // type flag 5
+constexpr int kCompareType = 5; // type flag 4
 
 QJsonObject failure(const QString &why)
 {
@@ -44,7 +50,8 @@ struct ComparePushModule::Push {
     ChannelRow channel;
     DeviceRow device;
     QString serverUid;
-    int personId = 2;
+    bool isServerKnown = true; // an unknown server keeps no pictures
+    int personId = 0;
     bool isStranger = false;
     int count = 1;
     int intervalMs = 0;
@@ -57,9 +64,17 @@ struct ComparePushModule::Push {
     int deviceType = 0;
     int wrapper = 1;
     QString userName;
-    bool isMeasured = false;
-    double temperature = 0;
-    double threshold = 37.3;
+    bool isOverTemperature = false;
+    double temperature = 37.8;
+    bool hasThreshold = false;
+    double threshold = 0;
+};
+
+// What the first face of a command left: its alarm and pictures.
+struct ComparePushModule::Pushed {
+    QJsonArray alarmIds;
+    QString snapshot;
+    QString person;
 };
 
 ComparePushModule::ComparePushModule(PlatformEngine &engine)
@@ -156,6 +171,7 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     if (!q.exec() || !q.next())
         return QString();
     *person = QJsonDocument::fromJson(q.value(1).toByteArray()).object();
+    person->insert(QStringLiteral("id"), personId);
     person->insert(QStringLiteral("person_group_id"), q.value(0).toInt());
     QString face = person->value(QLatin1String("face_picture_url")).toString();
     if (face.isEmpty())
@@ -204,56 +220,95 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     compared.exec();
 }
 
+int ComparePushModule::firstPersonId() const
+{
+    QSqlQuery q = store().query(QStringLiteral("SELECT MIN(id) FROM library_members WHERE kind = ?"));
+    q.addBindValue(kPersonKind);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
 QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTemperature)
 {
+    const QString command = isOverTemperature ? QStringLiteral("overtemp") : QStringLiteral("compare");
     auto push = std::make_shared<Push>();
+    push->isOverTemperature = isOverTemperature;
     const QString channelUid = args.value(QStringLiteral("channel"));
     if (channelUid.isEmpty() || !store().channelByUid(channelUid, push->channel))
-        return failure(QStringLiteral("%1 needs --channel with a known channel uid")
-                           .arg(isOverTemperature ? QStringLiteral("overtemp") : QStringLiteral("compare")));
+        return failure(QStringLiteral("%1 needs --channel with a known channel uid").arg(command));
     QSqlQuery device = store().query(QStringLiteral("SELECT uid FROM devices WHERE id = ?"));
     device.addBindValue(push->channel.deviceId);
     if (!device.exec() || !device.next() || !store().deviceByUid(device.value(0).toString(), push->device))
-        return failure(QStringLiteral("the channel has no device"));
-    push->serverUid = serverUidOf(push->device.yxaId);
-    if (push->serverUid.isEmpty())
-        return failure(QStringLiteral("the device names no analysis server (yxa id %1)").arg(push->device.yxaId));
-    push->personId = int(args.number(QStringLiteral("person"), 2));
+        return failure(QStringLiteral("%1: the channel has no device").arg(command));
+
+    // Every number is checked: a word that is not one, or lies outside its
+    // range, refuses the command before anything is stored or pushed.
+    QStringList bad;
+    const auto whole = [&](const char *name, qint64 fallback, qint64 low, qint64 high) {
+        bool ok = true;
+        const qint64 value = args.number(QLatin1String(name), fallback, &ok);
+        if (!ok || value < low || value > high)
+            bad << QStringLiteral("--%1 (%2 to %3)").arg(QLatin1String(name)).arg(low).arg(high);
+        return value;
+    };
+    const auto real = [&](const char *name, double fallback, double low, double high) {
+        bool ok = true;
+        const double value = args.value(QLatin1String(name), QString::number(fallback)).toDouble(&ok);
+        if (!ok || value < low || value > high)
+            bad << QStringLiteral("--%1 (%2 to %3)").arg(QLatin1String(name)).arg(low).arg(high);
+        return value;
+    };
     push->isStranger = args.has(QStringLiteral("stranger"));
-    push->count = int(qBound<qint64>(1, args.number(QStringLiteral("count"), 1), 100000));
-    push->intervalMs = int(qBound<qint64>(0, args.number(QStringLiteral("interval"), 0), 3600000));
+    push->personId = int(whole("person", 1, 1, INT_MAX));
+    push->count = int(whole("count", 1, 1, 100000));
+    push->intervalMs = int(whole("interval", 0, 0, 3600000));
     if (args.has(QStringLiteral("rate"))) {
-        const double rate = args.value(QStringLiteral("rate")).toDouble();
+        const double rate = real("rate", 1, 0.001, 10000);
         push->intervalMs = rate > 0 ? int(1000.0 / rate) : 0;
     }
     push->isRandom = args.has(QStringLiteral("random"));
-    push->seed = quint32(args.number(QStringLiteral("random"), 0));
-    push->matches = int(qBound<qint64>(0, args.number(QStringLiteral("matches"), 1), 16));
-    push->similarity = args.value(QStringLiteral("similarity"), QStringLiteral("0.93")).toDouble();
-    push->targetType = int(args.number(QStringLiteral("target"), 0));
-    push->compareFlag = int(args.number(QStringLiteral("compare-flag"), 1));
-    push->deviceType = int(args.number(QStringLiteral("device-type"), push->device.typeId));
-    push->wrapper = int(qBound<qint64>(1, args.number(QStringLiteral("wrapper"), 1), 100));
+    push->seed = quint32(whole("random", 0, 0, UINT_MAX));
+    push->matches = int(whole("matches", 1, 0, 16));
+    push->similarity = real("similarity", 0.93, 0, 1);
+    push->targetType = int(whole("target", 0, INT_MIN, INT_MAX));
+    push->compareFlag = int(whole("compare-flag", 1, INT_MIN, INT_MAX));
+    push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
+    push->wrapper = int(whole("wrapper", 1, 1, 100));
     push->userName = args.value(QStringLiteral("user"));
     if (isOverTemperature) {
-        bool isNumber = false;
-        push->temperature = args.value(QStringLiteral("temperature")).toDouble(&isNumber);
-        if (!isNumber)
-            return failure(QStringLiteral("overtemp needs --temperature in degrees Celsius"));
-        push->isMeasured = true;
-        push->threshold = args.value(QStringLiteral("threshold"), QStringLiteral("37.3")).toDouble();
+        push->temperature = real("temperature", 37.8, -100, 1000);
+        push->hasThreshold = args.has(QStringLiteral("threshold"));
+        push->threshold = real("threshold", 0, -100, 1000);
+    } else if (args.has(QStringLiteral("temperature")) || args.has(QStringLiteral("threshold"))) {
+        bad << QStringLiteral("no --temperature or --threshold");
     }
+    if (push->isStranger && args.has(QStringLiteral("person")))
+        bad << QStringLiteral("--person or --stranger, not both");
+    if (!bad.isEmpty())
+        return failure(QStringLiteral("%1 takes %2").arg(command, bad.join(QStringLiteral(", "))));
+    if (!push->isStranger && !args.has(QStringLiteral("person")))
+        push->personId = firstPersonId();
 
+    // The server that serves the channel's device; else the first one.
+    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    push->serverUid = serverUidOf(push->device.yxaId);
+    if (push->serverUid.isEmpty() && !servers.isEmpty())
+        push->serverUid = servers.firstKey();
+    push->serverUid = args.value(QStringLiteral("server-uid"), push->serverUid);
+    if (push->serverUid.isEmpty())
+        return failure(QStringLiteral("%1: the platform has no analysis server").arg(command));
+    push->isServerKnown = servers.contains(push->serverUid);
+
+    Pushed first;
     QString why;
-    if (!pushOne(*push, 0, &why))
-        return failure(why);
+    if (!pushOne(*push, 0, &why, &first))
+        return failure(QStringLiteral("%1: %2").arg(command, why));
     if (push->count > 1) {
         auto *timer = new QTimer;
         m_timers.append(timer);
         auto index = std::make_shared<int>(1);
         QObject::connect(timer, &QTimer::timeout, timer, [this, push, index, timer] {
             QString error;
-            pushOne(*push, (*index)++, &error);
+            pushOne(*push, (*index)++, &error, nullptr);
             if (*index >= push->count) {
                 timer->stop();
                 m_timers.removeOne(timer);
@@ -263,10 +318,65 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTempe
         timer->start(push->intervalMs);
     }
     return { { QStringLiteral("ok"), true }, { QStringLiteral("count"), push->count },
-        { QStringLiteral("server"), push->serverUid } };
+        { QStringLiteral("server_uid"), push->serverUid },
+        { QStringLiteral("id"), first.alarmIds.isEmpty() ? 0 : first.alarmIds.first().toInt() },
+        { QStringLiteral("ids"), first.alarmIds }, { QStringLiteral("snapshot"), first.snapshot },
+        { QStringLiteral("person"), first.person } };
 }
 
-bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
+int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info,
+    const QJsonObject &person, const QString &face, QString *errorText)
+{
+    OstrelAlarmMessage alarm;
+    const int type = job.isOverTemperature ? kOverTemperatureType : kCompareType;
+    alarm.set_uid(job.channel.uid.toStdString());
+    alarm.set_device_type_code(job.device.typeId);
+    alarm.set_rank_code(AlarmModule::rankOfType(store(), type));
+    alarm.set_alarm_type_code(type);
+    alarm.set_alarm_time(info.time);
+    alarm.set_device_name(job.device.name.toStdString());
+    alarm.set_channel_name(job.channel.name.toStdString());
+    if (job.isOverTemperature) {
+        alarm.set_max_temperature(float(job.temperature));
+        if (job.hasThreshold)
+            alarm.set_temperature_threshold(float(job.threshold));
+    }
+    if (!AlarmModule::storeAlarm(store(), alarm, job.device.id, errorText))
+        return 0;
+
+    // Its row, as the over-temperature and comparison pages read it by id.
+    QJsonObject row;
+    if (!person.isEmpty()) {
+        row = { { QStringLiteral("person_id"), person.value(QLatin1String("id")) },
+            { QStringLiteral("person_group_id"), person.value(QLatin1String("person_group_id")) },
+            { QStringLiteral("person_name"), person.value(QLatin1String("name")) },
+            { QStringLiteral("gender"), person.value(QLatin1String("sex")).toInt() } };
+    }
+    row.insert(QStringLiteral("server_uid"), job.serverUid);
+    row.insert(QStringLiteral("alarm"), ostrel::recordToJson(alarm));
+    row.insert(QStringLiteral("person_picture_url"), face);
+    row.insert(QStringLiteral("snap_picture_url"), QString::fromStdString(info.url));
+    row.insert(QStringLiteral("similarity"), info.similarity);
+    if (job.isOverTemperature)
+        row.insert(QStringLiteral("measured_temperature"), job.temperature);
+    QSqlQuery insert = store().query(job.isOverTemperature
+            ? QStringLiteral("INSERT INTO overtemperature_alarms(alarm_time, record, alarm_id, in_records) "
+                             "VALUES(?, ?, ?, 1)")
+            : QStringLiteral(
+                "INSERT INTO snapshots_compare_alarms(alarm_time, record, alarm_id) VALUES(?, ?, ?)"));
+    insert.addBindValue(QString::fromStdString(alarm.get_alarm_time()));
+    insert.addBindValue(compactJson(row));
+    insert.addBindValue(alarm.get_id());
+    if (!insert.exec()) {
+        *errorText = insert.lastError().text();
+        return 0;
+    }
+    if (!job.isOverTemperature)
+        push(holders(job.channel.id, job.userName), AlarmModule::notifyOf(alarm));
+    return alarm.get_id();
+}
+
+bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed *pushed)
 {
     const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
     const QDateTime now = engine().now();
@@ -286,7 +396,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
         QJsonObject person;
         const QString face = isStranger ? QString() : ensurePersonFace(personId, &person);
         if (!isStranger && person.isEmpty()) {
-            *errorText = QStringLiteral("no person %1").arg(personId);
+            *errorText = QStringLiteral("no person %1 in the face libraries").arg(personId);
             return false;
         }
         // The snapshot: the face with its time in a band at the bottom.
@@ -304,7 +414,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
                                      .arg(job.channel.uid)
                                      .arg(now.toMSecsSinceEpoch())
                                      .arg(++m_snapCounter);
-        if (!savePicture(snapshot, root, snapPath)) {
+        if (job.isServerKnown && !savePicture(snapshot, root, snapPath)) {
             *errorText = QStringLiteral("the snapshot could not be stored");
             return false;
         }
@@ -313,6 +423,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
         info.channel_uid = job.channel.uid.toStdString();
         info.time = time.toStdString();
         info.url = snapPath.toStdString();
+        info.compare_type = 1;
         OstrelSnapTargetSource &source = info.snap.source;
         source.server_uid = job.serverUid.toStdString();
         source.snap_url = snapPath.toStdString();
@@ -324,36 +435,6 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
         source.snap_id = int(m_snapCounter);
         info.snap.age = float(25 + random.bounded(30));
         info.snap.gender = 1 + random.bounded(2);
-        if (job.isMeasured) {
-            source.measure_id = int(m_snapCounter);
-            source.temperature_valid = 1;
-            source.temperature = job.temperature;
-            source.alarm_flag = job.temperature >= job.threshold ? 1 : 0;
-            source.final_flag = true;
-            if (source.alarm_flag == 1) {
-                QJsonObject alarm { { QStringLiteral("uid"), job.channel.uid },
-                    { QStringLiteral("alarm_type_code"), kOverTemperatureType },
-                    { QStringLiteral("alarm_time"), time }, { QStringLiteral("device_name"), job.device.name },
-                    { QStringLiteral("channel_name"), job.channel.name },
-                    { QStringLiteral("max_temperature"), job.temperature },
-                    { QStringLiteral("temperature_threshold"), job.threshold },
-                    { QStringLiteral("picture_url"), snapPath }, { QStringLiteral("status"), 0 } };
-                QSqlQuery insert = store().query(
-                    QStringLiteral("INSERT INTO overtemperature_alarms(alarm_time, record) VALUES(?, ?)"));
-                insert.addBindValue(time);
-                insert.addBindValue(compactJson(alarm));
-                if (insert.exec()) {
-                    const int id = insert.lastInsertId().toInt();
-                    alarm.insert(QStringLiteral("id"), id);
-                    QSqlQuery update
-                        = store().query(QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE id = ?"));
-                    update.addBindValue(compactJson(alarm));
-                    update.addBindValue(id);
-                    update.exec();
-                    source.alarm_id = id;
-                }
-            }
-        }
         if (!isStranger) {
             for (int match = 0; match < job.matches; ++match) {
                 OstrelCompareInfo compared;
@@ -371,6 +452,30 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText)
             }
             info.person_name = person.value(QLatin1String("name")).toString().toStdString();
             info.similarity = float(similarity);
+        }
+        // A measured face is an over-temperature alarm unless a threshold
+        // given with --threshold lies above it; every compared face is a
+        // comparison alarm. The snapshot names its alarm.
+        const bool isAlarm = !job.isOverTemperature || !job.hasThreshold || job.temperature >= job.threshold;
+        if (job.isOverTemperature) {
+            source.measure_id = int(m_snapCounter);
+            source.temperature_valid = 1;
+            source.temperature = job.temperature;
+            source.alarm_flag = isAlarm ? 1 : 0;
+            source.final_flag = true;
+        }
+        if (isAlarm) {
+            const int alarmId = storeAlarm(job, info, isStranger ? QJsonObject() : person, face, errorText);
+            if (alarmId == 0)
+                return false;
+            source.alarm_id = alarmId;
+            info.id = alarmId;
+            if (pushed)
+                pushed->alarmIds.append(alarmId);
+        }
+        if (pushed && element == 0) {
+            pushed->snapshot = snapPath;
+            pushed->person = face;
         }
         keepRecords(info, person, isStranger ? 0 : personId);
         message.compares.push_back(info);

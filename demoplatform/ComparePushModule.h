@@ -9,22 +9,33 @@ class QTimer;
 
 namespace demo {
 
-// Live face comparisons as an analysis server pushes them, for trying the
-// face preview: "ctl compare" and "ctl overtemp" render a snapshot of a
-// person's face (or a stranger's), store it on the analysis server that
-// serves the channel, keep the snapshot and comparison record, and push
-// OstrelCompareNotifyWrapperMessage to the sessions whose user holds the
-// channel. Faces are drawn from the person id, the same every time; a
-// person's face is put into the platform's store and every analysis
-// server's store when first needed. Each face is kept as a stored snapshot
-// and a comparison record, as the searches list them. Engine thread only.
+// Live face comparisons and body-temperature measures as an analysis
+// server pushes them: "ctl compare" and "ctl overtemp" render a snapshot of
+// a person's face (or a stranger's), store it on the analysis server that
+// serves the channel (else the first one, or --server-uid), keep the
+// snapshot and comparison record, and push OstrelCompareNotifyWrapperMessage
+// to the sessions whose user holds the channel. Faces are drawn from the
+// person id, the same every time; a person's face is put into the
+// platform's store and every analysis server's store when first needed.
 //
-//   compare --channel UID [--person ID | --stranger] [--count N]
-//           [--interval MS | --rate R] [--random SEED] [--matches K]
-//           [--similarity S] [--target T] [--compare-flag F]
-//           [--device-type T] [--wrapper K] [--user NAME]
-//   overtemp --channel UID --temperature C [--person ID | --stranger]
-//           [--threshold C] [--user NAME]
+// Every compared face is also a comparison alarm (type 5) and every
+// measured face an over-temperature alarm (type 2029; with --threshold only
+// at or above it): the alarm is stored in AlarmModule's alarm_records with
+// its row by alarm id (snapshots_compare_alarms, overtemperature_alarms)
+// naming the snapshot and the person's library picture, and the snapshot's
+// source carries the alarm id. A comparison alarm is pushed as an alarm too.
+// An unknown --server-uid keeps no snapshot: the client cannot reach it.
+// Engine thread only.
+//
+//   compare --channel UID [--person ID | --stranger] [--similarity S]
+//           [--count N] [--interval MS | --rate R] [--random SEED]
+//           [--matches K] [--target T] [--compare-flag F] [--device-type T]
+//           [--wrapper K] [--server-uid X] [--user NAME]
+//   overtemp  the same, with [--temperature C] [--threshold C]
+//
+// The person defaults to the face libraries' first. The answer: ok, count,
+// server_uid, and of the first push: id (its first alarm, 0 for none), ids,
+// snapshot and person (the remote names of its pictures).
 class ComparePushModule : public PlatformModule
 {
 public:
@@ -42,8 +53,16 @@ public:
 
 private:
     struct Push;
+    struct Pushed;
     QJsonObject compare(const ControlArgs &args, bool isOverTemperature);
-    bool pushOne(Push &push, int index, QString *errorText);
+    // Pushes one notification of the command (--wrapper faces); `pushed`,
+    // when given, gets the first face's alarm ids and pictures.
+    bool pushOne(Push &push, int index, QString *errorText, Pushed *pushed);
+    // Stores the alarm of one face with its row and, for a comparison,
+    // pushes it; its id, or 0 and the reason.
+    int storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
+        const QString &face, QString *errorText);
+    int firstPersonId() const;
     QString ensurePersonFace(int personId, QJsonObject *person);
     void keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId);
     QString serverUidOf(int yxaId) const;
