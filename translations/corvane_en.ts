@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
     <context>
+        <name>AIPreview</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_PersonGroup</source>
+            <translation>Comparisons</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature1</source>
+            <translation> body temperature </translation>
+        </message>
+        <message>
+            <source>TK_Degrees</source>
+            <translation> degrees</translation>
+        </message>
+    </context>
+    <context>
         <name>AddFaceCompareWidget</name>
         <message>
             <source>TK_StrangerStrategy</source>
@@ -223,6 +250,238 @@
         </message>
     </context>
     <context>
+        <name>AlarmSearchProcessDlg</name>
+        <message>
+            <source>TK_MisInformation</source>
+            <translation>False alarm</translation>
+        </message>
+        <message>
+            <source>TK_OverTmpe</source>
+            <translation>Over temperature</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Alarm processing</translation>
+        </message>
+        <message>
+            <source>TK_Process</source>
+            <translation>Process</translation>
+        </message>
+        <message>
+            <source>TK_ActualTemp</source>
+            <translation>Actual temperature</translation>
+        </message>
+        <message>
+            <source>TK_TempConfirm</source>
+            <translation>Confirmation</translation>
+        </message>
+        <message>
+            <source>TK_OverTempReason</source>
+            <translation>Reason</translation>
+        </message>
+        <message>
+            <source>TK_Rank</source>
+            <translation>Rank</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>Confirm</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_AlarmAlreadyProcessed</source>
+            <translation>Alarms already processed are left out</translation>
+        </message>
+        <message>
+            <source>TK_ActTempCanNotEmpty</source>
+            <translation>Enter the actual temperature</translation>
+        </message>
+        <message>
+            <source>TK_InvalidTempFormat</source>
+            <translation>Invalid temperature</translation>
+        </message>
+        <message>
+            <source>TK_ProcessFailed</source>
+            <translation>Processing failed: </translation>
+        </message>
+    </context>
+    <context>
+        <name>AlarmSearchVideoSubWin</name>
+        <message>
+            <source>TK_WindowRatio</source>
+            <translation>Picture ratio</translation>
+        </message>
+        <message>
+            <source>TK_DefultRatio</source>
+            <translation>Original ratio</translation>
+        </message>
+        <message>
+            <source>TK_Strentch</source>
+            <translation>Stretch</translation>
+        </message>
+        <message>
+            <source>TK_HardwareAcceleration</source>
+            <translation>Hardware acceleration</translation>
+        </message>
+        <message>
+            <source>TK_NoRecord</source>
+            <translation>No record</translation>
+        </message>
+    </context>
+    <context>
+        <name>AlarmSearchWidget</name>
+        <message>
+            <source>TK_AlarmSearch</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_Server</source>
+            <translation>Servers</translation>
+        </message>
+        <message>
+            <source>TK_AlarmDevice</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_AlarmChannel</source>
+            <translation>Channel</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTime</source>
+            <translation>Alarm time</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmProcesser</source>
+            <translation>Processed by</translation>
+        </message>
+        <message>
+            <source>TK_AlarmState</source>
+            <translation>State</translation>
+        </message>
+        <message>
+            <source>TK_AlarmNote</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>Alarms processed</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_SearchFailed</source>
+            <translation>Search failed</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
+        <message>
+            <source>TK_DeviceNotExist</source>
+            <translation>The device does not exist</translation>
+        </message>
+    </context>
+    <context>
+        <name>AllAlramWidget</name>
+        <message>
+            <source>TK_DeviceAlarm</source>
+            <translation>Device alarm</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature</source>
+            <translation>Over-temperature alarms</translation>
+        </message>
+        <message>
+            <source>TK_ComparisonAlarm</source>
+            <translation>Comparison alarm</translation>
+        </message>
+        <message>
+            <source>TK_ServerAlarm</source>
+            <translation>Server alarm</translation>
+        </message>
+        <message>
+            <source>TK_ChannelAlarm</source>
+            <translation>Channel alarm</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateAlarm</source>
+            <translation>Licence plate alarm</translation>
+        </message>
+        <message>
+            <source>TK_AlarmSearch</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmState</source>
+            <translation>State</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_FaceLib</source>
+            <translation>Face library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_Process</source>
+            <translation>Process</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_SubtypeEmpty</source>
+            <translation>Choose at least one alarm subtype</translation>
+        </message>
+    </context>
+    <context>
         <name>BackupConfigXml</name>
         <message>
             <source>TK_Paused</source>
@@ -312,6 +571,201 @@
         </message>
     </context>
     <context>
+        <name>BasicChart</name>
+        <message>
+            <source>Month</source>
+            <translation>Months</translation>
+        </message>
+        <message>
+            <source>Day</source>
+            <translation>Days</translation>
+        </message>
+        <message>
+            <source>Hour</source>
+            <translation>Hours</translation>
+        </message>
+        <message>
+            <source>TK_sort</source>
+            <translation>Sort</translation>
+        </message>
+        <message>
+            <source>TK_AscMode</source>
+            <translation>Ascending</translation>
+        </message>
+        <message>
+            <source>TK_DescMode</source>
+            <translation>Descending</translation>
+        </message>
+        <message>
+            <source>TK_LowSum</source>
+            <translation>Levels below</translation>
+        </message>
+        <message>
+            <source>TK_AllSum</source>
+            <translation>With all levels below</translation>
+        </message>
+        <message>
+            <source>TK_OnlyCurrent</source>
+            <translation>This level only</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicle</translation>
+        </message>
+        <message>
+            <source>TK_Pedestrian</source>
+            <translation>Pedestrian</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_TimeInterval(0-6 months)</source>
+            <translation>The range is at most 6 months</translation>
+        </message>
+        <message>
+            <source>TK_TimeInterval(0-7 days)</source>
+            <translation>The range is at most 7 days</translation>
+        </message>
+        <message>
+            <source>TK_TimeInterval(1 day)</source>
+            <translation>The range is at most 1 day</translation>
+        </message>
+        <message>
+            <source>TK_orgNotExist</source>
+            <translation>No organization or group to show</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Could not get the figures: </translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported</translation>
+        </message>
+        <message>
+            <source>TK_ExportError</source>
+            <translation>Could not write the file</translation>
+        </message>
+        <message>
+            <source>TK_ByEtiology</source>
+            <translation>By reason</translation>
+        </message>
+        <message>
+            <source>TK_ByNumber</source>
+            <translation>By number</translation>
+        </message>
+        <message>
+            <source>IPC</source>
+            <translation>IP cameras</translation>
+        </message>
+        <message>
+            <source>NVR &amp; DVR</source>
+            <translation>Recorders</translation>
+        </message>
+        <message>
+            <source>Orgas</source>
+            <translation>Organizations</translation>
+        </message>
+        <message>
+            <source>TK_other</source>
+            <translation>Other</translation>
+        </message>
+        <message>
+            <source> | %1% %2</source>
+            <translation> | %1%, %2</translation>
+        </message>
+        <message>
+            <source>Previous</source>
+            <translation>Previous page</translation>
+        </message>
+        <message>
+            <source>Next</source>
+            <translation>Next page</translation>
+        </message>
+        <message>
+            <source>TK_Million</source>
+            <translation> million</translation>
+        </message>
+        <message>
+            <source>TK_Count</source>
+            <translation>Count</translation>
+        </message>
+        <message>
+            <source>TK_Abnormal</source>
+            <translation>Abnormal</translation>
+        </message>
+        <message>
+            <source>TK_Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfOrgas</source>
+            <translation>Alarms of the organizations</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfDevices</source>
+            <translation>Alarms of the devices</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfOrgas</source>
+            <translation>Online devices of the organizations</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfDevices</source>
+            <translation>Online times of the devices</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfGroups</source>
+            <translation>Over-temperature readings of the groups</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfPersons</source>
+            <translation>Over-temperature readings of the persons</translation>
+        </message>
+        <message>
+            <source>TrafficsStatisticsOfDevices</source>
+            <translation>Vehicles and pedestrians</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfNum</source>
+            <translation> alarm count</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfNum</source>
+            <translation> online count</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfNum</source>
+            <translation> over-temperature count</translation>
+        </message>
+        <message>
+            <source>TrafficsStatisticsOfNum</source>
+            <translation> traffic count</translation>
+        </message>
+        <message>
+            <source>AlarmStatisticsOfType</source>
+            <translation> alarms by type</translation>
+        </message>
+        <message>
+            <source>OnlineStatisticsOfType</source>
+            <translation> online share</translation>
+        </message>
+        <message>
+            <source>TemperatureStatisticsOfType</source>
+            <translation> over-temperature by kind</translation>
+        </message>
+        <message>
+            <source>TrafficsStatisticsOfType</source>
+            <translation> traffic by attribute</translation>
+        </message>
+    </context>
+    <context>
         <name>CalendarWidget</name>
         <message>
             <source>TK_TimeSelect</source>
@@ -335,6 +789,13 @@
         <message>
             <source>TK_stranger</source>
             <translation>Stranger</translation>
+        </message>
+    </context>
+    <context>
+        <name>CompareWidgetItem</name>
+        <message>
+            <source>TK_unregistered</source>
+            <translation>Unregistered</translation>
         </message>
     </context>
     <context>
@@ -381,6 +842,41 @@
         <message>
             <source>Form</source>
             <translation>Outlined text</translation>
+        </message>
+    </context>
+    <context>
+        <name>DataStaticsWidget</name>
+        <message>
+            <source>TK_Organization</source>
+            <translation>Alarms by organization</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Alarms by device</translation>
+        </message>
+        <message>
+            <source>TK_OrganizationOnline</source>
+            <translation>Online by organization</translation>
+        </message>
+        <message>
+            <source>TK_DeviceOnline</source>
+            <translation>Online by device</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature</source>
+            <translation>Over-temperature by group</translation>
+        </message>
+        <message>
+            <source>TK_Student</source>
+            <translation>Over-temperature by person</translation>
+        </message>
+        <message>
+            <source>TK_OrgaTrafficsStatistics</source>
+            <translation>Traffic by organization</translation>
+        </message>
+        <message>
+            <source>TK_DeviceTrafficsStatistics</source>
+            <translation>Traffic by device</translation>
         </message>
     </context>
     <context>
@@ -1459,6 +1955,129 @@
         </message>
     </context>
     <context>
+        <name>EnterPerson</name>
+        <message>
+            <source>TK_addperson</source>
+            <translation>Add Person</translation>
+        </message>
+        <message>
+            <source>TK_masculine</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>TK_feminine</source>
+            <translation>Female</translation>
+        </message>
+        <message>
+            <source>TK_IdCard</source>
+            <translation>ID card</translation>
+        </message>
+        <message>
+            <source>TK_passport</source>
+            <translation>Passport</translation>
+        </message>
+        <message>
+            <source>TK_military</source>
+            <translation>Military ID</translation>
+        </message>
+        <message>
+            <source>TK_other</source>
+            <translation>Other</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_gender</source>
+            <translation>Gender</translation>
+        </message>
+        <message>
+            <source>TK_birthday</source>
+            <translation>Birthday</translation>
+        </message>
+        <message>
+            <source>TK_CardId</source>
+            <translation>Certificate No.</translation>
+        </message>
+        <message>
+            <source>TK_cardtype</source>
+            <translation>Certificate type</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_lib</source>
+            <translation>Library</translation>
+        </message>
+        <message>
+            <source>TK_census</source>
+            <translation>Address</translation>
+        </message>
+        <message>
+            <source>TK_pic</source>
+            <translation>Picture</translation>
+        </message>
+        <message>
+            <source>TK_personEdit</source>
+            <translation>Edit Person</translation>
+        </message>
+        <message>
+            <source>TK_DownloadFailed</source>
+            <translation>Download failed</translation>
+        </message>
+        <message>
+            <source>TK_LoadFailed</source>
+            <translation>The picture could not be loaded</translation>
+        </message>
+        <message>
+            <source>TK_NameEmptyTip</source>
+            <translation>Enter a name</translation>
+        </message>
+        <message>
+            <source>TK_NumberEmpty</source>
+            <translation>Enter the certificate number</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>Open a picture</translation>
+        </message>
+        <message>
+            <source>TK_TypeEmpty</source>
+            <translation>Choose a person type</translation>
+        </message>
+        <message>
+            <source>TK_PictrueEmpty</source>
+            <translation>Choose a picture</translation>
+        </message>
+        <message>
+            <source>TK_UploadFailed</source>
+            <translation>Upload failed</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Modifying failed: </translation>
+        </message>
+    </context>
+    <context>
         <name>FaceCompareInfoDlg</name>
         <message>
             <source>TK_Similarity</source>
@@ -1515,6 +2134,97 @@
         <message>
             <source>TK_DefenceTime</source>
             <translation>Arming time</translation>
+        </message>
+    </context>
+    <context>
+        <name>FaceDetectionParamWidget</name>
+        <message>
+            <source>TK_FaceDetection</source>
+            <translation>Face detection</translation>
+        </message>
+        <message>
+            <source>TK_Upbody</source>
+            <translation>Upper body</translation>
+        </message>
+        <message>
+            <source>TK_Fullbody</source>
+            <translation>Full body</translation>
+        </message>
+        <message>
+            <source>TK_TraceInfo</source>
+            <translation>Trace information</translation>
+        </message>
+        <message>
+            <source>TK_ConfidenceCoefficient</source>
+            <translation>Confidence</translation>
+        </message>
+        <message>
+            <source>TK_FaceRecognitionMinPixel</source>
+            <translation>Minimum face size (px)</translation>
+        </message>
+        <message>
+            <source>TK_FaceRecognitionMaxPixel</source>
+            <translation>Maximum face size (px)</translation>
+        </message>
+        <message>
+            <source>TK_ImageMattingQuality</source>
+            <translation>Matting quality</translation>
+        </message>
+        <message>
+            <source>TK_SnapshotMode</source>
+            <translation>Snapshot mode</translation>
+        </message>
+        <message>
+            <source>TK_UploadImageMattingInterval</source>
+            <translation>Upload interval (s)</translation>
+        </message>
+        <message>
+            <source>TK_YawDegree</source>
+            <translation>Yaw angle</translation>
+        </message>
+        <message>
+            <source>TK_TiltDegree</source>
+            <translation>Tilt angle</translation>
+        </message>
+        <message>
+            <source>TK_FTPUploadImage</source>
+            <translation>FTP upload of face pictures</translation>
+        </message>
+        <message>
+            <source>TK_FTPUploadWholeImage</source>
+            <translation>FTP upload of whole pictures</translation>
+        </message>
+        <message>
+            <source>TK_ClearArea</source>
+            <translation>Clear area</translation>
+        </message>
+        <message>
+            <source>TK_BFTime</source>
+            <translation>Arming time</translation>
+        </message>
+        <message>
+            <source>TK_Low</source>
+            <translation>Low</translation>
+        </message>
+        <message>
+            <source>TK_Mid</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_High</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>TK_ZqSTiming</source>
+            <translation>Timed</translation>
+        </message>
+        <message>
+            <source>TK_Optimal</source>
+            <translation>Best picture</translation>
+        </message>
+        <message>
+            <source>TK_Empty</source>
+            <translation>Must not be empty</translation>
         </message>
     </context>
     <context>
@@ -1609,6 +2319,45 @@
         <message>
             <source>TK_Close</source>
             <translation>Close</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormAlarmVideoWidget</name>
+        <message>
+            <source>TK_Close</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>TK_Download</source>
+            <translation>Download</translation>
+        </message>
+        <message>
+            <source>TK_Pause</source>
+            <translation>Pause</translation>
+        </message>
+        <message>
+            <source>TK_Play</source>
+            <translation>Play</translation>
+        </message>
+        <message>
+            <source>TK_SlowPlay</source>
+            <translation>Slower</translation>
+        </message>
+        <message>
+            <source>TK_FastPlay</source>
+            <translation>Faster</translation>
+        </message>
+        <message>
+            <source>TK_ExitFullScreen</source>
+            <translation>Exit full screen</translation>
+        </message>
+        <message>
+            <source>TK_FullScreen</source>
+            <translation>Full screen</translation>
+        </message>
+        <message>
+            <source>TK_StartDownLoadTip</source>
+            <translation>Download started</translation>
         </message>
     </context>
     <context>
@@ -1892,6 +2641,111 @@
         </message>
     </context>
     <context>
+        <name>FormIntelligentWidget</name>
+        <message>
+            <source>TK_CrossingTime</source>
+            <translation>Crossing time (s)</translation>
+        </message>
+        <message>
+            <source>TK_Opening</source>
+            <translation>Enable</translation>
+        </message>
+        <message>
+            <source>TK_LimitType</source>
+            <translation>Limit target type</translation>
+        </message>
+        <message>
+            <source>TK_LimitTargetType</source>
+            <translation>Target type</translation>
+        </message>
+        <message>
+            <source>TK_LimitSize</source>
+            <translation>Limit target size</translation>
+        </message>
+        <message>
+            <source>TK_MinSize</source>
+            <translation>Minimum size</translation>
+        </message>
+        <message>
+            <source>TK_MaxSize</source>
+            <translation>Maximum size</translation>
+        </message>
+        <message>
+            <source>TK_LimitPeoples</source>
+            <translation>Limit people count</translation>
+        </message>
+        <message>
+            <source>TK_MinPeoples</source>
+            <translation>Minimum people</translation>
+        </message>
+        <message>
+            <source>TK_MaxPeoples</source>
+            <translation>Maximum people</translation>
+        </message>
+        <message>
+            <source>TK_PathJudgment</source>
+            <translation>Path judgment</translation>
+        </message>
+        <message>
+            <source>TK_UploadInfo</source>
+            <translation>Upload information</translation>
+        </message>
+        <message>
+            <source>TK_DefenceTime</source>
+            <translation>Arming time</translation>
+        </message>
+        <message>
+            <source>TK_ClearArea</source>
+            <translation>Clear area</translation>
+        </message>
+        <message>
+            <source>TK_PersonOrCar</source>
+            <translation>Person or vehicle</translation>
+        </message>
+        <message>
+            <source>TK_Person</source>
+            <translation>Person</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicle</translation>
+        </message>
+        <message>
+            <source>TK_MinSizeBigMaxSize</source>
+            <translation>The minimum size is larger than the maximum size</translation>
+        </message>
+        <message>
+            <source>TK_MinPersonBigMaxPerson</source>
+            <translation>The minimum people count is larger than the maximum</translation>
+        </message>
+        <message>
+            <source>TK_Reverse</source>
+            <translation>Reverse</translation>
+        </message>
+        <message>
+            <source>TK_Forward</source>
+            <translation>Forward</translation>
+        </message>
+        <message>
+            <source>TK_Bidirectional</source>
+            <translation>Both ways</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormLegacyWidget</name>
+        <message>
+            <source>TK_LegacyTime</source>
+            <translation>Object left time (s)</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormLotierWidget</name>
+        <message>
+            <source>TK_WanderingTime</source>
+            <translation>Loitering time (s)</translation>
+        </message>
+    </context>
+    <context>
         <name>FormPictureAdjust</name>
         <message>
             <source>TK_RetoreDefault</source>
@@ -1969,6 +2823,13 @@
         </message>
     </context>
     <context>
+        <name>FormRemovalWidget</name>
+        <message>
+            <source>TK_RemoveTime</source>
+            <translation>Object removed time (s)</translation>
+        </message>
+    </context>
+    <context>
         <name>FormTitleWidget</name>
         <message>
             <source>TK_TavrelTitle</source>
@@ -1999,6 +2860,61 @@
         <message>
             <source>TK_Alarm</source>
             <translation>Live alarms</translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentAnalysis</name>
+        <message>
+            <source>TK_Intrusion</source>
+            <translation>Intrusion</translation>
+        </message>
+        <message>
+            <source>TK_Cordon</source>
+            <translation>Tripwire</translation>
+        </message>
+        <message>
+            <source>TK_DualCordon</source>
+            <translation>Double tripwire</translation>
+        </message>
+        <message>
+            <source>TK_Wandering</source>
+            <translation>Loitering</translation>
+        </message>
+        <message>
+            <source>TK_PeoplesLinger</source>
+            <translation>People lingering</translation>
+        </message>
+        <message>
+            <source>TK_Legacy</source>
+            <translation>Object left</translation>
+        </message>
+        <message>
+            <source>TK_Removal</source>
+            <translation>Object removed</translation>
+        </message>
+        <message>
+            <source>TK_SignalAbnormality</source>
+            <translation>Signal abnormality</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Intelligent analysis</translation>
+        </message>
+        <message>
+            <source>TK_Clear</source>
+            <translation>Clear</translation>
+        </message>
+        <message>
+            <source>TK_RegionListNull</source>
+            <translation>The rule holds no region to write into</translation>
+        </message>
+        <message>
+            <source>TK_UndefineAlarmRegion</source>
+            <translation>Draw an alarm region first</translation>
+        </message>
+        <message>
+            <source>TK_UndefineAlarmLine</source>
+            <translation>Draw an alarm line first</translation>
         </message>
     </context>
     <context>
@@ -2455,6 +3371,101 @@
         <message>
             <source>TK_StartFormat</source>
             <translation>Formatting started</translation>
+        </message>
+    </context>
+    <context>
+        <name>OSDParamWidget</name>
+        <message>
+            <source>TK_Black</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>TK_Red</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>TK_DarkOrange</source>
+            <translation>Dark orange</translation>
+        </message>
+        <message>
+            <source>TK_Yellow</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>TK_Green</source>
+            <translation>Green</translation>
+        </message>
+        <message>
+            <source>TK_Cyan</source>
+            <translation>Cyan</translation>
+        </message>
+        <message>
+            <source>TK_Bule</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>TK_Purple</source>
+            <translation>Purple</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_AlignmentScheme</source>
+            <translation>Alignment</translation>
+        </message>
+        <message>
+            <source>TK_TimeFormat</source>
+            <translation>Time format</translation>
+        </message>
+        <message>
+            <source>TK_Characters</source>
+            <translation>Characters</translation>
+        </message>
+        <message>
+            <source>TK_BrigthBackCharacters</source>
+            <translation>Bright-back characters</translation>
+        </message>
+        <message>
+            <source>TK_Small</source>
+            <translation>Small</translation>
+        </message>
+        <message>
+            <source>TK_Mid</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_Big</source>
+            <translation>Large</translation>
+        </message>
+        <message>
+            <source>TK_Lucency</source>
+            <translation>Transparent</translation>
+        </message>
+        <message>
+            <source>TK_Translucency</source>
+            <translation>Translucent</translation>
+        </message>
+        <message>
+            <source>TK_SubTranslucency</source>
+            <translation>Semi-opaque</translation>
+        </message>
+        <message>
+            <source>TK_Opaque</source>
+            <translation>Opaque</translation>
+        </message>
+        <message>
+            <source>TK_TitleNotBeEmpty</source>
+            <translation>Enter a text first</translation>
         </message>
     </context>
     <context>
@@ -2922,6 +3933,21 @@
         </message>
     </context>
     <context>
+        <name>Piclab</name>
+        <message>
+            <source>TK_SaveAs</source>
+            <translation>Save As</translation>
+        </message>
+        <message>
+            <source>Save File</source>
+            <translation>Save the picture</translation>
+        </message>
+        <message>
+            <source>TK_SavePictureFailed</source>
+            <translation>Saving the picture failed</translation>
+        </message>
+    </context>
+    <context>
         <name>PlayBackVideoSubWin</name>
         <message>
             <source>TK_WindowRatio</source>
@@ -2941,6 +3967,57 @@
         <message>
             <source>TK_CheckedCountIsFull</source>
             <translation>No more channels fit this layout</translation>
+        </message>
+    </context>
+    <context>
+        <name>PreviewSettings</name>
+        <message>
+            <source>TK_FullScreenMode</source>
+            <translation>Full-screen mode</translation>
+        </message>
+        <message>
+            <source>TK_CardSize</source>
+            <translation>Card size</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_Speech</source>
+            <translation>Speech</translation>
+        </message>
+        <message>
+            <source>TK_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_FullSrceenCard</source>
+            <translation>Cards</translation>
+        </message>
+        <message>
+            <source>TK_FullSrceenListCard</source>
+            <translation>List</translation>
+        </message>
+        <message>
+            <source>TK_Medium</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_Small</source>
+            <translation>Small</translation>
+        </message>
+        <message>
+            <source>TK_Large</source>
+            <translation>Large</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>Saved</translation>
         </message>
     </context>
     <context>
@@ -5705,6 +6782,14 @@
             <source>TK_Secondarystream</source>
             <translation>Sub stream </translation>
         </message>
+        <message>
+            <source>TK_Male</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>TK_female</source>
+            <translation>Female</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -6484,6 +7569,48 @@
         </message>
     </context>
     <context>
+        <name>SnapWidget</name>
+        <message>
+            <source>TK_Snap</source>
+            <translation>Snapshots</translation>
+        </message>
+        <message>
+            <source>TK_StopRefresh</source>
+            <translation>Stop refreshing</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatisticalDataWidget</name>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_Today</source>
+            <translation>Today</translation>
+        </message>
+        <message>
+            <source>TK_Count</source>
+            <translation>Count</translation>
+        </message>
+        <message>
+            <source>TK_HourStatisticsResource</source>
+            <translation>Snapshots of the last hours</translation>
+        </message>
+        <message>
+            <source>TK_SDKTimeout</source>
+            <translation>The platform did not answer in time</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicle</translation>
+        </message>
+        <message>
+            <source>TK_PersonAndNonCar</source>
+            <translation>Persons and non-motor vehicles</translation>
+        </message>
+    </context>
+    <context>
         <name>SystemWidget</name>
         <message>
             <source>TK_System</source>
@@ -6786,6 +7913,61 @@
         </message>
     </context>
     <context>
+        <name>TempLibFilterDlg</name>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Occurs</source>
+            <translation>Occurrences</translation>
+        </message>
+        <message>
+            <source>TK_MoreThan</source>
+            <translation>at least</translation>
+        </message>
+        <message>
+            <source>TK_CaptureTime</source>
+            <translation>Capture time</translation>
+        </message>
+        <message>
+            <source>TK_Default</source>
+            <translation>Default</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>Confirm</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Filter</translation>
+        </message>
+        <message>
+            <source>TK_NoDevice</source>
+            <translation>No camera</translation>
+        </message>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_StrCanNotEmpty</source>
+            <translation>Cannot be empty</translation>
+        </message>
+        <message>
+            <source>TK_FormatError</source>
+            <translation>Wrong format</translation>
+        </message>
+    </context>
+    <context>
         <name>TimeBaseWidget</name>
         <message>
             <source>TK_WeekOne</source>
@@ -6867,6 +8049,61 @@
         <message>
             <source>TK_OnlineTime</source>
             <translation>Online (s)</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoCodeInfoWidget</name>
+        <message>
+            <source>TK_VideoEncodeType</source>
+            <translation>Video encoding</translation>
+        </message>
+        <message>
+            <source>TK_VideoEncodeLevel</source>
+            <translation>Encoding level</translation>
+        </message>
+        <message>
+            <source>TK_AudioEncodeType</source>
+            <translation>Audio encoding</translation>
+        </message>
+        <message>
+            <source>TK_Resolution</source>
+            <translation>Resolution</translation>
+        </message>
+        <message>
+            <source>TK_FrameRate</source>
+            <translation>Frame rate</translation>
+        </message>
+        <message>
+            <source>TK_IFrameInterval</source>
+            <translation>I-frame interval</translation>
+        </message>
+        <message>
+            <source>TK_BitRateType</source>
+            <translation>Bit-rate type</translation>
+        </message>
+        <message>
+            <source>TK_BitRate</source>
+            <translation>Bit rate (Kbps)</translation>
+        </message>
+        <message>
+            <source>TK_Quality</source>
+            <translation>Quality</translation>
+        </message>
+        <message>
+            <source>TK_Low</source>
+            <translation>Low</translation>
+        </message>
+        <message>
+            <source>TK_Mid</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_High</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>TK_No</source>
+            <translation>None</translation>
         </message>
     </context>
     <context>
@@ -7255,946 +8492,6 @@
         <message>
             <source>TK_TwelveHour</source>
             <translation>12 hours</translation>
-        </message>
-    </context>
-    <context>
-        <name>FaceDetectionParamWidget</name>
-        <message>
-            <source>TK_FaceDetection</source>
-            <translation>Face detection</translation>
-        </message>
-        <message>
-            <source>TK_Upbody</source>
-            <translation>Upper body</translation>
-        </message>
-        <message>
-            <source>TK_Fullbody</source>
-            <translation>Full body</translation>
-        </message>
-        <message>
-            <source>TK_TraceInfo</source>
-            <translation>Trace information</translation>
-        </message>
-        <message>
-            <source>TK_ConfidenceCoefficient</source>
-            <translation>Confidence</translation>
-        </message>
-        <message>
-            <source>TK_FaceRecognitionMinPixel</source>
-            <translation>Minimum face size (px)</translation>
-        </message>
-        <message>
-            <source>TK_FaceRecognitionMaxPixel</source>
-            <translation>Maximum face size (px)</translation>
-        </message>
-        <message>
-            <source>TK_ImageMattingQuality</source>
-            <translation>Matting quality</translation>
-        </message>
-        <message>
-            <source>TK_SnapshotMode</source>
-            <translation>Snapshot mode</translation>
-        </message>
-        <message>
-            <source>TK_UploadImageMattingInterval</source>
-            <translation>Upload interval (s)</translation>
-        </message>
-        <message>
-            <source>TK_YawDegree</source>
-            <translation>Yaw angle</translation>
-        </message>
-        <message>
-            <source>TK_TiltDegree</source>
-            <translation>Tilt angle</translation>
-        </message>
-        <message>
-            <source>TK_FTPUploadImage</source>
-            <translation>FTP upload of face pictures</translation>
-        </message>
-        <message>
-            <source>TK_FTPUploadWholeImage</source>
-            <translation>FTP upload of whole pictures</translation>
-        </message>
-        <message>
-            <source>TK_ClearArea</source>
-            <translation>Clear area</translation>
-        </message>
-        <message>
-            <source>TK_BFTime</source>
-            <translation>Arming time</translation>
-        </message>
-        <message>
-            <source>TK_Low</source>
-            <translation>Low</translation>
-        </message>
-        <message>
-            <source>TK_Mid</source>
-            <translation>Medium</translation>
-        </message>
-        <message>
-            <source>TK_High</source>
-            <translation>High</translation>
-        </message>
-        <message>
-            <source>TK_ZqSTiming</source>
-            <translation>Timed</translation>
-        </message>
-        <message>
-            <source>TK_Optimal</source>
-            <translation>Best picture</translation>
-        </message>
-        <message>
-            <source>TK_Empty</source>
-            <translation>Must not be empty</translation>
-        </message>
-    </context>
-    <context>
-        <name>FormIntelligentWidget</name>
-        <message>
-            <source>TK_CrossingTime</source>
-            <translation>Crossing time (s)</translation>
-        </message>
-        <message>
-            <source>TK_Opening</source>
-            <translation>Enable</translation>
-        </message>
-        <message>
-            <source>TK_LimitType</source>
-            <translation>Limit target type</translation>
-        </message>
-        <message>
-            <source>TK_LimitTargetType</source>
-            <translation>Target type</translation>
-        </message>
-        <message>
-            <source>TK_LimitSize</source>
-            <translation>Limit target size</translation>
-        </message>
-        <message>
-            <source>TK_MinSize</source>
-            <translation>Minimum size</translation>
-        </message>
-        <message>
-            <source>TK_MaxSize</source>
-            <translation>Maximum size</translation>
-        </message>
-        <message>
-            <source>TK_LimitPeoples</source>
-            <translation>Limit people count</translation>
-        </message>
-        <message>
-            <source>TK_MinPeoples</source>
-            <translation>Minimum people</translation>
-        </message>
-        <message>
-            <source>TK_MaxPeoples</source>
-            <translation>Maximum people</translation>
-        </message>
-        <message>
-            <source>TK_PathJudgment</source>
-            <translation>Path judgment</translation>
-        </message>
-        <message>
-            <source>TK_UploadInfo</source>
-            <translation>Upload information</translation>
-        </message>
-        <message>
-            <source>TK_DefenceTime</source>
-            <translation>Arming time</translation>
-        </message>
-        <message>
-            <source>TK_ClearArea</source>
-            <translation>Clear area</translation>
-        </message>
-        <message>
-            <source>TK_PersonOrCar</source>
-            <translation>Person or vehicle</translation>
-        </message>
-        <message>
-            <source>TK_Person</source>
-            <translation>Person</translation>
-        </message>
-        <message>
-            <source>TK_Car</source>
-            <translation>Vehicle</translation>
-        </message>
-        <message>
-            <source>TK_MinSizeBigMaxSize</source>
-            <translation>The minimum size is larger than the maximum size</translation>
-        </message>
-        <message>
-            <source>TK_MinPersonBigMaxPerson</source>
-            <translation>The minimum people count is larger than the maximum</translation>
-        </message>
-        <message>
-            <source>TK_Reverse</source>
-            <translation>Reverse</translation>
-        </message>
-        <message>
-            <source>TK_Forward</source>
-            <translation>Forward</translation>
-        </message>
-        <message>
-            <source>TK_Bidirectional</source>
-            <translation>Both ways</translation>
-        </message>
-    </context>
-    <context>
-        <name>FormLegacyWidget</name>
-        <message>
-            <source>TK_LegacyTime</source>
-            <translation>Object left time (s)</translation>
-        </message>
-    </context>
-    <context>
-        <name>FormLotierWidget</name>
-        <message>
-            <source>TK_WanderingTime</source>
-            <translation>Loitering time (s)</translation>
-        </message>
-    </context>
-    <context>
-        <name>FormRemovalWidget</name>
-        <message>
-            <source>TK_RemoveTime</source>
-            <translation>Object removed time (s)</translation>
-        </message>
-    </context>
-    <context>
-        <name>IntelligentAnalysis</name>
-        <message>
-            <source>TK_Intrusion</source>
-            <translation>Intrusion</translation>
-        </message>
-        <message>
-            <source>TK_Cordon</source>
-            <translation>Tripwire</translation>
-        </message>
-        <message>
-            <source>TK_DualCordon</source>
-            <translation>Double tripwire</translation>
-        </message>
-        <message>
-            <source>TK_Wandering</source>
-            <translation>Loitering</translation>
-        </message>
-        <message>
-            <source>TK_PeoplesLinger</source>
-            <translation>People lingering</translation>
-        </message>
-        <message>
-            <source>TK_Legacy</source>
-            <translation>Object left</translation>
-        </message>
-        <message>
-            <source>TK_Removal</source>
-            <translation>Object removed</translation>
-        </message>
-        <message>
-            <source>TK_SignalAbnormality</source>
-            <translation>Signal abnormality</translation>
-        </message>
-        <message>
-            <source>Form</source>
-            <translation>Intelligent analysis</translation>
-        </message>
-        <message>
-            <source>TK_Clear</source>
-            <translation>Clear</translation>
-        </message>
-        <message>
-            <source>TK_RegionListNull</source>
-            <translation>The rule holds no region to write into</translation>
-        </message>
-        <message>
-            <source>TK_UndefineAlarmRegion</source>
-            <translation>Draw an alarm region first</translation>
-        </message>
-        <message>
-            <source>TK_UndefineAlarmLine</source>
-            <translation>Draw an alarm line first</translation>
-        </message>
-    </context>
-    <context>
-        <name>BasicChart</name>
-        <message>
-            <source>Month</source>
-            <translation>Months</translation>
-        </message>
-        <message>
-            <source>Day</source>
-            <translation>Days</translation>
-        </message>
-        <message>
-            <source>Hour</source>
-            <translation>Hours</translation>
-        </message>
-        <message>
-            <source>TK_sort</source>
-            <translation>Sort</translation>
-        </message>
-        <message>
-            <source>TK_AscMode</source>
-            <translation>Ascending</translation>
-        </message>
-        <message>
-            <source>TK_DescMode</source>
-            <translation>Descending</translation>
-        </message>
-        <message>
-            <source>TK_LowSum</source>
-            <translation>Levels below</translation>
-        </message>
-        <message>
-            <source>TK_AllSum</source>
-            <translation>With all levels below</translation>
-        </message>
-        <message>
-            <source>TK_OnlyCurrent</source>
-            <translation>This level only</translation>
-        </message>
-        <message>
-            <source>TK_Car</source>
-            <translation>Vehicle</translation>
-        </message>
-        <message>
-            <source>TK_Pedestrian</source>
-            <translation>Pedestrian</translation>
-        </message>
-        <message>
-            <source>TK_Export</source>
-            <translation>Export</translation>
-        </message>
-        <message>
-            <source>TK_TimeInterval(0-6 months)</source>
-            <translation>The range is at most 6 months</translation>
-        </message>
-        <message>
-            <source>TK_TimeInterval(0-7 days)</source>
-            <translation>The range is at most 7 days</translation>
-        </message>
-        <message>
-            <source>TK_TimeInterval(1 day)</source>
-            <translation>The range is at most 1 day</translation>
-        </message>
-        <message>
-            <source>TK_orgNotExist</source>
-            <translation>No organization or group to show</translation>
-        </message>
-        <message>
-            <source>TK_GetFailed</source>
-            <translation>Could not get the figures: </translation>
-        </message>
-        <message>
-            <source>TK_NoRecords</source>
-            <translation>No records</translation>
-        </message>
-        <message>
-            <source>TK_ExportSuccess</source>
-            <translation>Exported</translation>
-        </message>
-        <message>
-            <source>TK_ExportError</source>
-            <translation>Could not write the file</translation>
-        </message>
-        <message>
-            <source>TK_ByEtiology</source>
-            <translation>By reason</translation>
-        </message>
-        <message>
-            <source>TK_ByNumber</source>
-            <translation>By number</translation>
-        </message>
-        <message>
-            <source>IPC</source>
-            <translation>IP cameras</translation>
-        </message>
-        <message>
-            <source>NVR &amp; DVR</source>
-            <translation>Recorders</translation>
-        </message>
-        <message>
-            <source>Orgas</source>
-            <translation>Organizations</translation>
-        </message>
-        <message>
-            <source>TK_other</source>
-            <translation>Other</translation>
-        </message>
-        <message>
-            <source> | %1% %2</source>
-            <translation> | %1%, %2</translation>
-        </message>
-        <message>
-            <source>Previous</source>
-            <translation>Previous page</translation>
-        </message>
-        <message>
-            <source>Next</source>
-            <translation>Next page</translation>
-        </message>
-        <message>
-            <source>TK_Million</source>
-            <translation> million</translation>
-        </message>
-        <message>
-            <source>TK_Count</source>
-            <translation>Count</translation>
-        </message>
-        <message>
-            <source>TK_Abnormal</source>
-            <translation>Abnormal</translation>
-        </message>
-        <message>
-            <source>TK_Normal</source>
-            <translation>Normal</translation>
-        </message>
-        <message>
-            <source>AlarmStatisticsOfOrgas</source>
-            <translation>Alarms of the organizations</translation>
-        </message>
-        <message>
-            <source>AlarmStatisticsOfDevices</source>
-            <translation>Alarms of the devices</translation>
-        </message>
-        <message>
-            <source>OnlineStatisticsOfOrgas</source>
-            <translation>Online devices of the organizations</translation>
-        </message>
-        <message>
-            <source>OnlineStatisticsOfDevices</source>
-            <translation>Online times of the devices</translation>
-        </message>
-        <message>
-            <source>TemperatureStatisticsOfGroups</source>
-            <translation>Over-temperature readings of the groups</translation>
-        </message>
-        <message>
-            <source>TemperatureStatisticsOfPersons</source>
-            <translation>Over-temperature readings of the persons</translation>
-        </message>
-        <message>
-            <source>TrafficsStatisticsOfDevices</source>
-            <translation>Vehicles and pedestrians</translation>
-        </message>
-        <message>
-            <source>AlarmStatisticsOfNum</source>
-            <translation> alarm count</translation>
-        </message>
-        <message>
-            <source>OnlineStatisticsOfNum</source>
-            <translation> online count</translation>
-        </message>
-        <message>
-            <source>TemperatureStatisticsOfNum</source>
-            <translation> over-temperature count</translation>
-        </message>
-        <message>
-            <source>TrafficsStatisticsOfNum</source>
-            <translation> traffic count</translation>
-        </message>
-        <message>
-            <source>AlarmStatisticsOfType</source>
-            <translation> alarms by type</translation>
-        </message>
-        <message>
-            <source>OnlineStatisticsOfType</source>
-            <translation> online share</translation>
-        </message>
-        <message>
-            <source>TemperatureStatisticsOfType</source>
-            <translation> over-temperature by kind</translation>
-        </message>
-        <message>
-            <source>TrafficsStatisticsOfType</source>
-            <translation> traffic by attribute</translation>
-        </message>
-    </context>
-    <context>
-        <name>DataStaticsWidget</name>
-        <message>
-            <source>TK_Organization</source>
-            <translation>Alarms by organization</translation>
-        </message>
-        <message>
-            <source>TK_Device</source>
-            <translation>Alarms by device</translation>
-        </message>
-        <message>
-            <source>TK_OrganizationOnline</source>
-            <translation>Online by organization</translation>
-        </message>
-        <message>
-            <source>TK_DeviceOnline</source>
-            <translation>Online by device</translation>
-        </message>
-        <message>
-            <source>TK_OverTemperature</source>
-            <translation>Over-temperature by group</translation>
-        </message>
-        <message>
-            <source>TK_Student</source>
-            <translation>Over-temperature by person</translation>
-        </message>
-        <message>
-            <source>TK_OrgaTrafficsStatistics</source>
-            <translation>Traffic by organization</translation>
-        </message>
-        <message>
-            <source>TK_DeviceTrafficsStatistics</source>
-            <translation>Traffic by device</translation>
-        </message>
-    </context>
-    <context>
-        <name>StatisticalDataWidget</name>
-        <message>
-            <source>TK_Type</source>
-            <translation>Type</translation>
-        </message>
-        <message>
-            <source>TK_Today</source>
-            <translation>Today</translation>
-        </message>
-        <message>
-            <source>TK_Count</source>
-            <translation>Count</translation>
-        </message>
-        <message>
-            <source>TK_HourStatisticsResource</source>
-            <translation>Snapshots of the last hours</translation>
-        </message>
-        <message>
-            <source>TK_SDKTimeout</source>
-            <translation>The platform did not answer in time</translation>
-        </message>
-        <message>
-            <source>TK_Car</source>
-            <translation>Vehicle</translation>
-        </message>
-        <message>
-            <source>TK_PersonAndNonCar</source>
-            <translation>Persons and non-motor vehicles</translation>
-        </message>
-    </context>
-    <context>
-        <name>AlarmSearchProcessDlg</name>
-        <message>
-            <source>TK_MisInformation</source>
-            <translation>False alarm</translation>
-        </message>
-        <message>
-            <source>TK_OverTmpe</source>
-            <translation>Over temperature</translation>
-        </message>
-        <message>
-            <source>Form</source>
-            <translation>Alarm processing</translation>
-        </message>
-        <message>
-            <source>TK_Process</source>
-            <translation>Process</translation>
-        </message>
-        <message>
-            <source>TK_ActualTemp</source>
-            <translation>Actual temperature</translation>
-        </message>
-        <message>
-            <source>TK_TempConfirm</source>
-            <translation>Confirmation</translation>
-        </message>
-        <message>
-            <source>TK_OverTempReason</source>
-            <translation>Reason</translation>
-        </message>
-        <message>
-            <source>TK_Rank</source>
-            <translation>Rank</translation>
-        </message>
-        <message>
-            <source>TK_Note</source>
-            <translation>Note</translation>
-        </message>
-        <message>
-            <source>TK_Confirm</source>
-            <translation>Confirm</translation>
-        </message>
-        <message>
-            <source>TK_Cancel</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>TK_AlarmAlreadyProcessed</source>
-            <translation>Alarms already processed are left out</translation>
-        </message>
-        <message>
-            <source>TK_ActTempCanNotEmpty</source>
-            <translation>Enter the actual temperature</translation>
-        </message>
-        <message>
-            <source>TK_InvalidTempFormat</source>
-            <translation>Invalid temperature</translation>
-        </message>
-        <message>
-            <source>TK_ProcessFailed</source>
-            <translation>Processing failed: </translation>
-        </message>
-    </context>
-    <context>
-        <name>AlarmSearchVideoSubWin</name>
-        <message>
-            <source>TK_WindowRatio</source>
-            <translation>Picture ratio</translation>
-        </message>
-        <message>
-            <source>TK_DefultRatio</source>
-            <translation>Original ratio</translation>
-        </message>
-        <message>
-            <source>TK_Strentch</source>
-            <translation>Stretch</translation>
-        </message>
-        <message>
-            <source>TK_HardwareAcceleration</source>
-            <translation>Hardware acceleration</translation>
-        </message>
-        <message>
-            <source>TK_NoRecord</source>
-            <translation>No record</translation>
-        </message>
-    </context>
-    <context>
-        <name>AlarmSearchWidget</name>
-        <message>
-            <source>TK_AlarmSearch</source>
-            <translation>Alarm search</translation>
-        </message>
-        <message>
-            <source>TK_Server</source>
-            <translation>Servers</translation>
-        </message>
-        <message>
-            <source>TK_AlarmDevice</source>
-            <translation>Device</translation>
-        </message>
-        <message>
-            <source>TK_AlarmChannel</source>
-            <translation>Channel</translation>
-        </message>
-        <message>
-            <source>TK_Id</source>
-            <translation>No.</translation>
-        </message>
-        <message>
-            <source>TK_AlarmTime</source>
-            <translation>Alarm time</translation>
-        </message>
-        <message>
-            <source>TK_AlarmType</source>
-            <translation>Alarm type</translation>
-        </message>
-        <message>
-            <source>TK_AlarmProcesser</source>
-            <translation>Processed by</translation>
-        </message>
-        <message>
-            <source>TK_AlarmState</source>
-            <translation>State</translation>
-        </message>
-        <message>
-            <source>TK_AlarmNote</source>
-            <translation>Note</translation>
-        </message>
-        <message>
-            <source>TK_Operator</source>
-            <translation>Operation</translation>
-        </message>
-        <message>
-            <source>TK_ProcessAlarmFinised</source>
-            <translation>Alarms processed</translation>
-        </message>
-        <message>
-            <source>TK_SearchFinised</source>
-            <translation>Search finished</translation>
-        </message>
-        <message>
-            <source>TK_SearchFailed</source>
-            <translation>Search failed</translation>
-        </message>
-        <message>
-            <source>TK_SeleteAlarmToProcess</source>
-            <translation>Select the alarms to process</translation>
-        </message>
-        <message>
-            <source>TK_DeviceNotExist</source>
-            <translation>The device does not exist</translation>
-        </message>
-    </context>
-    <context>
-        <name>AllAlramWidget</name>
-        <message>
-            <source>TK_DeviceAlarm</source>
-            <translation>Device alarm</translation>
-        </message>
-        <message>
-            <source>TK_OverTemperature</source>
-            <translation>Over-temperature alarms</translation>
-        </message>
-        <message>
-            <source>TK_ComparisonAlarm</source>
-            <translation>Comparison alarm</translation>
-        </message>
-        <message>
-            <source>TK_ServerAlarm</source>
-            <translation>Server alarm</translation>
-        </message>
-        <message>
-            <source>TK_ChannelAlarm</source>
-            <translation>Channel alarm</translation>
-        </message>
-        <message>
-            <source>TK_LicensePlateAlarm</source>
-            <translation>Licence plate alarm</translation>
-        </message>
-        <message>
-            <source>TK_AlarmSearch</source>
-            <translation>Alarm search</translation>
-        </message>
-        <message>
-            <source>TK_AlarmType</source>
-            <translation>Alarm type</translation>
-        </message>
-        <message>
-            <source>TK_AlarmState</source>
-            <translation>State</translation>
-        </message>
-        <message>
-            <source>TK_Time</source>
-            <translation>Time</translation>
-        </message>
-        <message>
-            <source>TK_FaceLib</source>
-            <translation>Face library</translation>
-        </message>
-        <message>
-            <source>TK_LicensePlateLib</source>
-            <translation>Plate library</translation>
-        </message>
-        <message>
-            <source>TK_DevName</source>
-            <translation>Device name</translation>
-        </message>
-        <message>
-            <source>TK_Search</source>
-            <translation>Search</translation>
-        </message>
-        <message>
-            <source>TK_Process</source>
-            <translation>Process</translation>
-        </message>
-        <message>
-            <source>Form</source>
-            <translation>Alarm search</translation>
-        </message>
-        <message>
-            <source>TK_Stranger</source>
-            <translation>Stranger</translation>
-        </message>
-        <message>
-            <source>TK_ALL</source>
-            <translation>All</translation>
-        </message>
-        <message>
-            <source>TK_SubtypeEmpty</source>
-            <translation>Choose at least one alarm subtype</translation>
-        </message>
-    </context>
-    <context>
-        <name>FormAlarmVideoWidget</name>
-        <message>
-            <source>TK_Close</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>TK_Download</source>
-            <translation>Download</translation>
-        </message>
-        <message>
-            <source>TK_Pause</source>
-            <translation>Pause</translation>
-        </message>
-        <message>
-            <source>TK_Play</source>
-            <translation>Play</translation>
-        </message>
-        <message>
-            <source>TK_SlowPlay</source>
-            <translation>Slower</translation>
-        </message>
-        <message>
-            <source>TK_FastPlay</source>
-            <translation>Faster</translation>
-        </message>
-        <message>
-            <source>TK_ExitFullScreen</source>
-            <translation>Exit full screen</translation>
-        </message>
-        <message>
-            <source>TK_FullScreen</source>
-            <translation>Full screen</translation>
-        </message>
-        <message>
-            <source>TK_StartDownLoadTip</source>
-            <translation>Download started</translation>
-        </message>
-    </context>
-    <context>
-        <name>OSDParamWidget</name>
-        <message>
-            <source>TK_Black</source>
-            <translation>Black</translation>
-        </message>
-        <message>
-            <source>TK_Red</source>
-            <translation>Red</translation>
-        </message>
-        <message>
-            <source>TK_DarkOrange</source>
-            <translation>Dark orange</translation>
-        </message>
-        <message>
-            <source>TK_Yellow</source>
-            <translation>Yellow</translation>
-        </message>
-        <message>
-            <source>TK_Green</source>
-            <translation>Green</translation>
-        </message>
-        <message>
-            <source>TK_Cyan</source>
-            <translation>Cyan</translation>
-        </message>
-        <message>
-            <source>TK_Bule</source>
-            <translation>Blue</translation>
-        </message>
-        <message>
-            <source>TK_Purple</source>
-            <translation>Purple</translation>
-        </message>
-        <message>
-            <source>TK_Time</source>
-            <translation>Time</translation>
-        </message>
-        <message>
-            <source>TK_DevName</source>
-            <translation>Device name</translation>
-        </message>
-        <message>
-            <source>TK_Custom</source>
-            <translation>Custom</translation>
-        </message>
-        <message>
-            <source>TK_AlignmentScheme</source>
-            <translation>Alignment</translation>
-        </message>
-        <message>
-            <source>TK_TimeFormat</source>
-            <translation>Time format</translation>
-        </message>
-        <message>
-            <source>TK_Characters</source>
-            <translation>Characters</translation>
-        </message>
-        <message>
-            <source>TK_BrigthBackCharacters</source>
-            <translation>Bright-back characters</translation>
-        </message>
-        <message>
-            <source>TK_Small</source>
-            <translation>Small</translation>
-        </message>
-        <message>
-            <source>TK_Mid</source>
-            <translation>Medium</translation>
-        </message>
-        <message>
-            <source>TK_Big</source>
-            <translation>Large</translation>
-        </message>
-        <message>
-            <source>TK_Lucency</source>
-            <translation>Transparent</translation>
-        </message>
-        <message>
-            <source>TK_Translucency</source>
-            <translation>Translucent</translation>
-        </message>
-        <message>
-            <source>TK_SubTranslucency</source>
-            <translation>Semi-opaque</translation>
-        </message>
-        <message>
-            <source>TK_Opaque</source>
-            <translation>Opaque</translation>
-        </message>
-        <message>
-            <source>TK_TitleNotBeEmpty</source>
-            <translation>Enter a text first</translation>
-        </message>
-    </context>
-    <context>
-        <name>VideoCodeInfoWidget</name>
-        <message>
-            <source>TK_VideoEncodeType</source>
-            <translation>Video encoding</translation>
-        </message>
-        <message>
-            <source>TK_VideoEncodeLevel</source>
-            <translation>Encoding level</translation>
-        </message>
-        <message>
-            <source>TK_AudioEncodeType</source>
-            <translation>Audio encoding</translation>
-        </message>
-        <message>
-            <source>TK_Resolution</source>
-            <translation>Resolution</translation>
-        </message>
-        <message>
-            <source>TK_FrameRate</source>
-            <translation>Frame rate</translation>
-        </message>
-        <message>
-            <source>TK_IFrameInterval</source>
-            <translation>I-frame interval</translation>
-        </message>
-        <message>
-            <source>TK_BitRateType</source>
-            <translation>Bit-rate type</translation>
-        </message>
-        <message>
-            <source>TK_BitRate</source>
-            <translation>Bit rate (Kbps)</translation>
-        </message>
-        <message>
-            <source>TK_Quality</source>
-            <translation>Quality</translation>
-        </message>
-        <message>
-            <source>TK_Low</source>
-            <translation>Low</translation>
-        </message>
-        <message>
-            <source>TK_Mid</source>
-            <translation>Medium</translation>
-        </message>
-        <message>
-            <source>TK_High</source>
-            <translation>High</translation>
-        </message>
-        <message>
-            <source>TK_No</source>
-            <translation>None</translation>
         </message>
     </context>
 </TS>
