@@ -71,7 +71,7 @@ CompareRecordsModule::CompareRecordsModule(PlatformEngine &engine)
 QVector<CompareRecordsModule::Source> CompareRecordsModule::sources() const
 {
     QVector<Source> found;
-    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    const QJsonArray servers = store().document(QStringLiteral("analysisServers")).toArray();
     for (const char *uid : kChannels) {
         ChannelRow channel;
         DeviceRow device;
@@ -79,16 +79,14 @@ QVector<CompareRecordsModule::Source> CompareRecordsModule::sources() const
         if (!store().channelByUid(channelUid, channel)
             || !store().deviceByUid(channelUid.section(QLatin1Char('_'), 0, 0), device))
             continue;
-        QString serverUid;
-        for (const QJsonValue &value : store().document(QStringLiteral("analysisServers")).toArray()) {
+        // A device without its own analysis server has its faces analysed
+        // by the first one.
+        QString serverUid = servers.isEmpty() ? QString() : servers.first().toObject().value(QLatin1String("uid")).toString();
+        for (const QJsonValue &value : servers) {
             const QJsonObject server = value.toObject();
             if (server.value(QLatin1String("id")).toInt() == device.yxaId)
                 serverUid = server.value(QLatin1String("uid")).toString();
         }
-        // A device without its own analysis server has its faces analysed
-        // by the first one.
-        if (!servers.contains(serverUid))
-            serverUid = servers.isEmpty() ? QString() : servers.firstKey();
         if (serverUid.isEmpty())
             continue;
         found.append({ channelUid, serverUid,
@@ -149,7 +147,7 @@ bool CompareRecordsModule::storeRecords(int count, qint64 spanSeconds, QString *
 
         OstrelCompareResultPersonInfo person;
         OstrelCompareResultSnapFaceInfo snap;
-        QString certificate;
+        QString certificate = QStringLiteral(""); // bound as text, never NULL
         int personType = 0;
         const int kind = n % 6;
         const bool isRegistered = kind < 4 && !persons.isEmpty();
@@ -224,13 +222,13 @@ bool CompareRecordsModule::storeAlarm(
     const QString time = QString::fromStdString(result.get_capture_time());
     const QString accepted = status == 2
         ? QDateTime::fromString(time, QLatin1String(kTimeFormat)).addSecs(90).toString(QLatin1String(kTimeFormat))
-        : QString();
+        : QStringLiteral("");
     QSqlQuery alarm = store().query(QStringLiteral(
         "INSERT INTO alarm_records(uid, device_type_code, rank_code, alarm_type_code, alarm_time, device_name, "
         "channel_name, status, accepter, accept_time, location, device_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant &value : QVariantList { source.channelUid, source.device.typeId, kAlarmRank, kCompareAlarmType,
              time, source.device.name, source.channelName, status,
-             status == 2 ? QStringLiteral("admin") : QString(), accepted, source.channelName, source.device.id })
+             status == 2 ? QStringLiteral("admin") : QStringLiteral(""), accepted, source.channelName, source.device.id })
         alarm.addBindValue(value);
     if (!alarm.exec()) {
         *errorText = QStringLiteral("comparison alarms: %1").arg(alarm.lastError().text());
