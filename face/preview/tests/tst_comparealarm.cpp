@@ -38,7 +38,14 @@ private slots:
 private:
     static AlarmSearchCondition lastDay();
     QJsonObject lastQuery() const;
-    int queries() const { return m_platform->journalOf(kQuery).size(); }
+    // Page loads: the processing dialog asks by alarm id besides.
+    int queries() const
+    {
+        int loads = 0;
+        for (const QJsonValue &sent : m_platform->journalOf(kQuery))
+            loads += sent["fields"]["alarm_id"].toInt() == -99999;
+        return loads;
+    }
     static void waitForRows(CompareAlarm &page, QSignalSpy &spy);
 
     static constexpr char kQuery[] = "OstrelGetCompareAlarmRequestMessage";
@@ -117,6 +124,7 @@ void TestCompareAlarm::rowsOfAlarms()
 {
     CompareAlarm page;
     page.resize(1400, 900);
+    page.show();
     QSignalSpy enabled(&page, &CompareAlarm::enableSearchBtn);
     page.slotSearchFilter(lastDay());
     QVERIFY(!enabled.isEmpty());

@@ -5,6 +5,7 @@
 #include "CorvaneResources.h"
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
+#include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
@@ -17,6 +18,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +57,8 @@ private:
     QJsonObject lastQuery() const;
     int queries() const { return m_platform->journalOf(kQuery).size(); }
     void setTime(AICompareSearchWidget &page, const QString &text);
+    // Shows the page and waits for its first search and its pictures.
+    void showAndSettle(AICompareSearchWidget &page);
 
     static constexpr char kQuery[] = "OstrelGetSnapCompareResultRequestMessage";
     std::unique_ptr<PlatformHarness> m_platform;
@@ -93,6 +97,15 @@ QJsonObject TestCompareSearch::lastQuery() const
 void TestCompareSearch::setTime(AICompareSearchWidget &page, const QString &text)
 {
     page.findChild<QLineEdit *>(QStringLiteral("lineEditTime"))->setText(text);
+}
+
+void TestCompareSearch::showAndSettle(AICompareSearchWidget &page)
+{
+    const int before = queries();
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY_WITH_TIMEOUT(queries() > before && page.isSearchEnabled() && page.pendingTaskCount() == 0, 20000);
 }
 
 void TestCompareSearch::firstShowSearchesLastDayOfRootLibrary()
@@ -190,15 +203,14 @@ void TestCompareSearch::calendarUnderTimeField()
 void TestCompareSearch::cellsOfRecords()
 {
     AICompareSearchWidget page;
-    page.resize(1400, 900);
-    page.doAfterWidgetShow();
+    showAndSettle(page);
     // Strangers and the person without a picture address are listed by device.
     page.findChild<QComboBox *>(QStringLiteral("comboBoxSearchType"))->setCurrentIndex(1);
     const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
     page.slotGoToPage(1, 100);
     QTRY_VERIFY_WITH_TIMEOUT(page.isSearchEnabled() && page.pendingTaskCount() == 0, 30000);
     const QList<CompareUnitWidget *> cells = page.grid()->shownUnits();
-    QVERIFY(cells.size() > 10);
+    QVERIFY2(cells.size() > 10, QJsonDocument(lastQuery()).toJson(QJsonDocument::Compact).constData());
     bool isUnregisteredSeen = false;
     bool isRegisteredSeen = false;
     for (CompareUnitWidget *cell : cells) {
@@ -233,6 +245,10 @@ void TestCompareSearch::languageChangeWhileDownloadsPending()
 {
     // Slow pictures: the first page's downloads are still running when the
     // language change searches again; their records must not be reached.
+    // Pictures fetched before are not fetched again: start without them.
+    const QString snapshots = QFileInfo(KPTClientAIManager::getUniqueLocalPicPath("compare/x.jpg", false)).absolutePath();
+    QVERIFY(snapshots.endsWith("compare"));
+    QDir(snapshots).removeRecursively();
     QVERIFY(m_platform->control({ "transfer", "--slow", "3000", "--path", "compare/*", "--times", "1000" }));
     AICompareSearchWidget page;
     page.resize(1400, 900);
@@ -296,13 +312,14 @@ void TestCompareSearch::exportRows()
 
 void TestCompareSearch::exportFetchesEveryPage()
 {
-    // 45 records ten days ahead, alone in their window.
+    // Ten days ahead, alone in their window: 225 records over the five
+    // channels, 45 of them on the camera searched by device.
     QVERIFY(m_platform->control({ "clock", "--offset", QString::number(10 * 86400) }));
-    QVERIFY(m_platform->control({ "compare", "--store-only", "--count", "45", "--spread-hours", "2" }));
+    QVERIFY(m_platform->control({ "compare", "--store-only", "--count", "225", "--spread-hours", "2" }));
     QVERIFY(m_platform->control({ "clock", "--offset", "0" }));
     const QDateTime now = QDateTime::currentDateTime();
     AICompareSearchWidget page;
-    page.doAfterWidgetShow();
+    showAndSettle(page);
     page.findChild<QComboBox *>(QStringLiteral("comboBoxSearchType"))->setCurrentIndex(1);
     setTime(page,
         now.addDays(10).addSecs(-3 * 3600).toString("yyyy-MM-dd HH:mm:ss") + "~"
@@ -350,6 +367,7 @@ void TestCompareSearch::failedExportKeepsWorkbook()
     old.write("the operator's workbook");
     old.close();
     AICompareSearchWidget page;
+    showAndSettle(page);
     QVERIFY(m_platform->control(
         { "answer", "--class", kQuery, "--code", "-6048", "--times", "1" }));
     page.on_pushButtonExport_clicked();
@@ -365,6 +383,7 @@ void TestCompareSearch::failedExportKeepsWorkbook()
 void TestCompareSearch::unwritableTargetWarns()
 {
     AICompareSearchWidget page;
+    showAndSettle(page);
     // A folder where the workbook should go: the write fails after the
     // queries, and says so.
     QVERIFY(QDir(m_dir.path()).mkpath("taken.xlsx"));
