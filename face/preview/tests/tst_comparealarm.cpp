@@ -1,6 +1,7 @@
 #include "AllAlramWidget.h"
 #include "CompareAlarm.h"
 #include "CorvaneResources.h"
+#include "KPTClientAIManager.h"
 #include "AlarmSearchProcessDlg.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
@@ -200,6 +201,10 @@ void TestCompareAlarm::processing()
 
 void TestCompareAlarm::newSearchWhileDownloadsPending()
 {
+    // Pictures fetched before are not fetched again: start without them.
+    const QString snapshots = QFileInfo(KPTClientAIManager::getUniqueLocalPicPath("compare/x.jpg", false)).absolutePath();
+    QVERIFY(snapshots.endsWith("compare"));
+    QDir(snapshots).removeRecursively();
     QVERIFY(m_platform->control({ "transfer", "--slow", "3000", "--path", "compare/*", "--times", "1000" }));
     CompareAlarm page;
     page.setGuardInterval(300);

@@ -45,6 +45,7 @@ private slots:
     void pageAndTimeBounds();
     void calendarUnderTimeField();
     void cellsOfRecords();
+    void searchFailures();
     void languageChangeWhileDownloadsPending();
     void exportRows_data();
     void exportRows();
@@ -239,6 +240,23 @@ void TestCompareSearch::cellsOfRecords()
                 QVERIFY2(!it.value().toString().isEmpty(), "an empty remote path was downloaded");
         }
     }
+}
+
+void TestCompareSearch::searchFailures()
+{
+    AICompareSearchWidget page;
+    showAndSettle(page);
+    // A refused query: the error text follows the key.
+    QVERIFY(m_platform->control({ "answer", "--class", kQuery, "--code", "-6048", "--times", "1" }));
+    page.slotGoToPage(1, 50);
+    QTRY_VERIFY(faceToastText().startsWith(QStringLiteral("TK_SearchFailed")));
+    QVERIFY(faceToastText().size() > QStringLiteral("TK_SearchFailed").size());
+    // No record in the range.
+    setTime(page, QStringLiteral("2001-01-01 00:00:00~2001-01-02 00:00:00"));
+    page.on_pushButtonSearch_clicked();
+    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_DataError"));
+    QVERIFY(page.grid()->shownUnits().isEmpty());
+    QVERIFY(page.isSearchEnabled());
 }
 
 void TestCompareSearch::languageChangeWhileDownloadsPending()
