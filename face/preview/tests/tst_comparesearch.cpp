@@ -257,6 +257,16 @@ void TestCompareSearch::searchFailures()
     QTRY_COMPARE(faceToastText(), QStringLiteral("TK_DataError"));
     QVERIFY(page.grid()->shownUnits().isEmpty());
     QVERIFY(page.isSearchEnabled());
+    // A record of an analysis server the client has no session with:
+    // nothing is fetched and the search comes back at once.
+    QVERIFY(m_platform->control({ "answer", "--class", kQuery, "--times", "1", "--with",
+        R"({"results":[{"server_uid":"YXA-NONE","channel_uid":"DEV00013_001",)"
+        R"("capture_time":"2026-12-01 10:00:00","snap":{"snap_url":"compare/none/1.jpg"}}],)"
+        R"("paging":{"page_num":1,"page_count":1,"page_size":50,"total_count":1}})" }));
+    page.on_pushButtonSearch_clicked();
+    QVERIFY(page.isSearchEnabled());
+    QCOMPARE(page.pendingTaskCount(), 0);
+    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-NONE"));
 }
 
 void TestCompareSearch::languageChangeWhileDownloadsPending()
