@@ -401,12 +401,10 @@ QJsonObject AlarmModule::pictureAlarm(const ControlArgs &args, bool isOverTemper
         target.snap_time = compare.time;
         target.snap_url = compare.url;
         target.target_type = 0;
-        target.compare_flag = 1;
         target.measure_id = alarm.get_id();
         target.temperature_valid = 1;
         target.temperature = temperature;
         target.alarm_flag = 1;
-        target.final_flag = true;
         target.alarm_id = alarm.get_id();
         OstrelCompareNotifyWrapperMessage notify;
         notify.compares.push_back(compare);

@@ -6,11 +6,11 @@ namespace {
 
 bool isFlag(const QString &name)
 {
-    static const QStringList flags = { QStringLiteral("never"), QStringLiteral("clear"),
-        QStringLiteral("all"), QStringLiteral("stall"), QStringLiteral("repeat"),
-        QStringLiteral("after-stop"), QStringLiteral("code-in-answer"), QStringLiteral("corrupt-package"),
-        QStringLiteral("reset"), QStringLiteral("busy"), QStringLiteral("stranger"),
-        QStringLiteral("store-only") };
+    static const QStringList flags
+        = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
+              QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer"),
+              QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy"),
+              QStringLiteral("stranger"), QStringLiteral("store-only") };
     return flags.contains(name);
 }
 

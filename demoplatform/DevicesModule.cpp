@@ -12,12 +12,17 @@
 #include <OstrelMessages.h>
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace demo {
 
 namespace {
 
 constexpr int kAddressExists = -3114;
+constexpr int kNotMapEditor = -6047;
+// Only the administrator places channels on maps.
+constexpr int kMapEditorId = 1;
 // How far back the latest record of a channel is looked for.
 constexpr int kRecordLookBackDays = 62;
 
@@ -26,6 +31,7 @@ struct Place {
     QString point1;
     QString point2;
     QString position;
+    QString site;
 };
 
 } // namespace
@@ -34,8 +40,30 @@ bool DevicesModule::createTables(QString *errorText)
 {
     return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS devices_channel_places(channel_id INTEGER "
                                     "PRIMARY KEY, map_id INTEGER NOT NULL, point1 TEXT NOT NULL, "
-                                    "point2 TEXT NOT NULL, position TEXT NOT NULL)") },
+                                    "point2 TEXT NOT NULL, position TEXT NOT NULL, site TEXT NOT NULL DEFAULT '')") },
         errorText);
+}
+
+// The fixture's map places, by channel uid; a place of a channel the
+// fixture does not have (a seed without those devices) is left out.
+bool DevicesModule::seed(const QJsonObject &fixture, QString *errorText)
+{
+    for (const QJsonValue &v : moduleFixture(fixture).value(QLatin1String("places")).toArray()) {
+        const QJsonObject place = v.toObject();
+        QSqlQuery insert = store().query(QStringLiteral(
+            "INSERT OR REPLACE INTO devices_channel_places(channel_id, map_id, point1, point2, position, site) "
+            "SELECT id, ?, ?, ?, ?, '' FROM channels WHERE uid = ?"));
+        if (!execBound(insert,
+                { place.value(QLatin1String("map_id")).toInt(), place.value(QLatin1String("point1")).toString(),
+                    place.value(QLatin1String("point2")).toString(),
+                    place.value(QLatin1String("position")).toString(),
+                    place.value(QLatin1String("uid")).toString() })) {
+            *errorText = QStringLiteral("devices: the place of %1 is not stored")
+                             .arg(place.value(QLatin1String("uid")).toString());
+            return false;
+        }
+    }
+    return true;
 }
 
 int DevicesModule::deleteDevices(
@@ -89,16 +117,20 @@ int DevicesModule::modifyChannel(
     const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &context)
 {
     const auto &modify = static_cast<const OstrelModifyChannelRequestMessage &>(request);
+    if (context.userId != kMapEditorId)
+        return kNotMapEditor;
     QSqlQuery channel = store().query(QStringLiteral("SELECT device_id FROM channels WHERE id = ?"));
     if (!execBound(channel, { modify.channel_id }) || !channel.next())
         return kUnknownDeviceCode;
     if (const int refusal = checkHolding(store(), context.userId, QString(), channel.value(0).toInt(), {}))
         return refusal;
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO devices_channel_places(channel_id, "
-                                               "map_id, point1, point2, position) VALUES(?, ?, ?, ?, ?)"));
+                                               "map_id, point1, point2, position, site) VALUES(?, ?, ?, ?, ?, ?)"));
+    // The name travels along but changes nothing here.
     return execBound(q,
                { modify.channel_id, modify.map_id, QString::fromStdString(modify.point1),
-                   QString::fromStdString(modify.point2), QString::fromStdString(modify.position) })
+                   QString::fromStdString(modify.point2), QString::fromStdString(modify.position),
+                   QString::fromStdString(modify.site) })
         ? 0
         : kDeviceRefusedCode;
 }
@@ -114,11 +146,12 @@ int DevicesModule::getUserChannel(
     // Few channels are placed: read them all once rather than per channel.
     QHash<int, Place> places;
     QSqlQuery q = store().query(
-        QStringLiteral("SELECT channel_id, map_id, point1, point2, position FROM devices_channel_places"));
+        QStringLiteral("SELECT channel_id, map_id, point1, point2, position, site FROM devices_channel_places"));
     if (q.exec()) {
         while (q.next())
             places.insert(q.value(0).toInt(),
-                { q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString() });
+                { q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                    q.value(5).toString() });
     }
     if (places.isEmpty())
         return 0;
@@ -132,6 +165,7 @@ int DevicesModule::getUserChannel(
             channel.set_point1(place->point1.toStdString());
             channel.set_point2(place->point2.toStdString());
             channel.set_position(place->position.toStdString());
+            channel.set_site(place->site.toStdString());
         }
     }
     return 0;

@@ -7,7 +7,9 @@ class OstrelGetUserChannelResponseMessage;
 namespace demo {
 
 // Device changes after the add: changing and deleting devices, and placing
-// channels on e-maps. A user changes only devices that his role holds
+// channels on e-maps (the administrator only, else -6047; the fixture's
+// "places" seed them by channel uid; the name a placement carries changes
+// nothing, its site is kept). A user changes only devices that his role holds
 // (else -6047); an unknown device or channel gives -3106. A delete takes the
 // device's channels, their map places and every role's privileges on them,
 // all or nothing. A change keeps the stored device password when none is
@@ -22,6 +24,7 @@ public:
 
     QString name() const override { return QStringLiteral("devices"); }
     bool createTables(QString *errorText) override;
+    bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
 
 private:

@@ -18,7 +18,7 @@ struct FolderRule {
 // clang-format off
 const FolderRule kFolderRules[] = {
     // Map pictures are the e-map's.
-    { "maps",          { menu::kEMap },              { menu::kEMap } },
+    { "map",           { menu::kEMap },              { menu::kEMap } },
     // Firmware packages for device upgrades.
     { "DeviceUpgrade", { menu::kDeviceManagement },  { menu::kDeviceManagement } },
     // Library pictures: persons' faces and vehicles' plates.

@@ -14,12 +14,30 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QSet>
 
 namespace demo {
 
 namespace {
 
 constexpr int kUnknownRecord = -7009;
+constexpr int kBadPictureName = -7009;
+constexpr int kNotMapEditor = -6047;
+constexpr int kHasSubMaps = -3045;
+// Only the administrator edits maps.
+constexpr int kMapEditorId = 1;
+
+// A picture name is one plain file name in the store's "map" folder.
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    }
+    return name.trimmed() == name;
+}
 
 const RecordColumns &columns()
 {
@@ -28,9 +46,9 @@ const RecordColumns &columns()
 }
 
 // A plain floor-plan picture: a light ground with a grid of "rooms".
-QImage mapPicture(int seed)
+QImage mapPicture(int seed, int width, int height)
 {
-    QImage image(800, 600, QImage::Format_RGB32);
+    QImage image(width > 0 ? width : 800, height > 0 ? height : 600, QImage::Format_RGB32);
     image.fill(qRgb(226, 232, 220 + seed % 30));
     const QRgb wall = qRgb(70, 80, 90);
     for (int y = 0; y < image.height(); ++y) {
@@ -57,23 +75,26 @@ QString MapModule::fileRoot() const
 }
 
 // The fixture's maps: records in their JSON form; each gets a generated
-// picture at its path in the file store.
+// picture of the record's size under "map/" and its picture name in the
+// file store.
 bool MapModule::seed(const QJsonObject &fixture, QString *errorText)
 {
     int number = 0;
     for (const QJsonValue &v : moduleFixture(fixture).value(QLatin1String("maps")).toArray()) {
         OstrelLocalMap map;
         ostrel::WireError error;
-        const QString path
-            = RemotePath::resolve(fileRoot(), v.toObject().value(QLatin1String("map_path")).toString());
+        const QString url = v.toObject().value(QLatin1String("local_map_url")).toString();
+        const QString path = isPlainFileName(url)
+            ? RemotePath::resolve(fileRoot(), QStringLiteral("map/") + url)
+            : QString();
         if (!ostrel::recordFromJson(v.toObject(), map, &error) || path.isEmpty()) {
             *errorText = QStringLiteral("maps: a map of the fixture is not understood %1").arg(error.reason);
             return false;
         }
         if (!insert(map) || !QDir().mkpath(QFileInfo(path).absolutePath())
-            || !mapPicture(number++).save(path, "PNG")) {
+            || !mapPicture(number++, map.get_local_map_width(), map.get_local_map_height()).save(path, "PNG")) {
             *errorText = QStringLiteral("maps: cannot store the map %1")
-                             .arg(QString::fromStdString(map.get_map_name()));
+                             .arg(QString::fromStdString(map.get_local_map_name()));
             return false;
         }
     }
@@ -120,18 +141,26 @@ int MapModule::list(const OstrelMessage &, OstrelResponseMessage &answer, const 
     return 0;
 }
 
-int MapModule::add(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+int MapModule::add(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
+    if (context.userId != kMapEditorId)
+        return kNotMapEditor;
     OstrelLocalMap map = static_cast<const OstrelAddMapRequestMessage &>(message).getMap();
+    if (!isPlainFileName(QString::fromStdString(map.get_local_map_url())))
+        return kBadPictureName;
     if (!insert(map))
         return -6048;
     static_cast<OstrelAddMapResponseMessage &>(answer).id = map.get_id();
     return 0;
 }
 
-int MapModule::modify(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+int MapModule::modify(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
+    if (context.userId != kMapEditorId)
+        return kNotMapEditor;
     const OstrelLocalMap map = static_cast<const OstrelModifyMapRequestMessage &>(message).getMap();
+    if (!isPlainFileName(QString::fromStdString(map.get_local_map_url())))
+        return kBadPictureName;
     QSqlQuery q
         = store().query(QStringLiteral("UPDATE map_maps SET %1 WHERE id = ?").arg(columns().assignments()));
     columns().bind(q, map);
@@ -142,10 +171,27 @@ int MapModule::modify(const OstrelMessage &message, OstrelResponseMessage &, con
 }
 
 // Deletes the records; their pictures stay in the file store, where another
-// map may name the same file.
-int MapModule::remove(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
+// map may name the same file. A map that other maps name as their parent is
+// refused, unless they go in the same request.
+int MapModule::remove(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
 {
+    if (context.userId != kMapEditorId)
+        return kNotMapEditor;
     const auto &request = static_cast<const OstrelDelMapRequestMessage &>(message);
+    QSet<int> deleted;
+    for (const int32_t id : request.getListID())
+        deleted.insert(id);
+    for (const int32_t id : request.getListID()) {
+        QSqlQuery children = store().query(
+            QStringLiteral("SELECT id FROM map_maps WHERE parent_map_id = ? AND id <> parent_map_id"));
+        children.addBindValue(id);
+        if (!children.exec())
+            return -6048;
+        while (children.next()) {
+            if (!deleted.contains(children.value(0).toInt()))
+                return kHasSubMaps;
+        }
+    }
     return StoreTransaction::run(store().database(), [&] {
         for (const int32_t id : request.getListID()) {
             QSqlQuery q = store().query(QStringLiteral("DELETE FROM map_maps WHERE id = ?"));

@@ -63,8 +63,8 @@ bool MP4Recorder::startRecorder(const QString &folder, const QString &name, int 
     m_folder = QDir::cleanPath(folder);
     m_name = LocalFileNames::safeComponent(name, QString::fromLatin1(kFallbackName));
     m_sizeLimit = qint64(sizeMb) * kBytesPerMb;
-    m_firstTime.clear();
-    m_lastTime.clear();
+    m_firstTimeUs = -1;
+    m_lastTimeUs = -1;
     m_written = 0;
     m_isOpen = false;
     if (!m_gateway) {
@@ -104,7 +104,8 @@ bool MP4Recorder::openFile()
 
 bool MP4Recorder::recordFrame(const ST_AVFrameData *frame, int &error)
 {
-    if (frame && m_firstTime.isEmpty() && !(frame->mediaType == PEMQ_MEDIA_VIDEO && frame->frameType == PEMQ_FRAME_KEY)) {
+    if (frame && m_firstTimeUs < 0
+        && !(frame->mediaType == PEMQ_MEDIA_VIDEO && frame->frameType == PEMQ_FRAME_KEY)) {
         qDebug() << "MP4Recorder::recordFrame wait i frame!";
         return true;
     }
@@ -118,10 +119,9 @@ bool MP4Recorder::recordFrame(const ST_AVFrameData *frame, int &error)
     }
     if (!m_gateway->Mp4FileWrite(frame ? &copy : nullptr, error))
         return false;
-    // Stream time stamps carry the local wall-clock fields as UTC.
-    m_lastTime = QDateTime::fromMSecsSinceEpoch(frame->timeStampUs / 1000, Qt::UTC).toString(kTimeFormat);
-    if (m_firstTime.isEmpty())
-        m_firstTime = m_lastTime;
+    m_lastTimeUs = frame->timeStampUs;
+    if (m_firstTimeUs < 0)
+        m_firstTimeUs = m_lastTimeUs;
     m_written += frame->dataLength;
     if (m_written > m_sizeLimit) {
         if (!closeFile())
@@ -143,7 +143,11 @@ QString MP4Recorder::currentFile() const
 
 QString MP4Recorder::finalName() const
 {
-    return fileNameOf(m_folder, m_name, m_firstTime, m_lastTime);
+    // Stream time stamps carry the local wall-clock fields as UTC.
+    auto text = [](qint64 us) {
+        return QDateTime::fromMSecsSinceEpoch(us / 1000, Qt::UTC).toString(kTimeFormat);
+    };
+    return fileNameOf(m_folder, m_name, text(m_firstTimeUs), text(m_lastTimeUs));
 }
 
 bool MP4Recorder::closeFile()
@@ -153,7 +157,7 @@ bool MP4Recorder::closeFile()
     const bool isClosed = m_gateway->Mp4FileClose();
     m_isOpen = false;
     // A file without frames keeps its opening name.
-    if (m_firstTime.isEmpty() || m_currentFile.isEmpty() || !QFileInfo::exists(m_currentFile))
+    if (m_firstTimeUs < 0 || m_currentFile.isEmpty() || !QFileInfo::exists(m_currentFile))
         return isClosed;
     // The final name, or its first free "_N" form; the file may already
     // hold one of them.

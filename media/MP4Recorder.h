@@ -60,7 +60,9 @@ private:
     qint64 m_sizeLimit = 0;
     qint64 m_written = 0;
     ZqPlayer *m_gateway = nullptr;
-    QString m_firstTime;
-    QString m_lastTime;
+    // Time stamps (microseconds) of the file's first and last frames, -1
+    // before the first; turned into the file name's texts only at its close.
+    qint64 m_firstTimeUs = -1;
+    qint64 m_lastTimeUs = -1;
     bool m_isOpen = false;
 };

@@ -62,6 +62,9 @@ public:
     std::atomic<quint32> m_nLocateTime { 0 };
     std::atomic<quint32> m_nBeginTime { 0 };
     std::atomic<quint32> m_nEndTime { 0 };
+    // Frames outside the slice since the last grid locate (under the
+    // manager's grid lock).
+    int m_nGridMisses = 0;
 
 signals:
     // Grid playback: every frame of the stream this player's worker holds

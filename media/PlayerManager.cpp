@@ -279,6 +279,7 @@ int PlayerManager::setGridControlPlayer(const QVector<PlayerCommand> &commands)
                 }
                 bound->m_nBeginTime = command.m_nBeginTime;
                 bound->m_nEndTime = command.m_nEndTime;
+                bound->m_nGridMisses = 0;
             }
         }
         if (bound) {
@@ -397,8 +398,11 @@ void PlayerManager::slot_sendVideoFrame(const ST_AVFrameData &frame)
             qDebug() << "pWndPoint is Null";
             continue;
         }
+        const bool isInSlice = frameTime >= player->m_nBeginTime && frameTime < player->m_nEndTime;
+        if (!isInSlice && ++player->m_nGridMisses < kGridLeftoverFrames)
+            continue;
         auto *event = new GridLocateSuccessEvent;
-        if (frameTime >= player->m_nBeginTime && frameTime < player->m_nEndTime) {
+        if (isInSlice) {
             const int result = player->gateway().inputAVFrame(&frame);
             event->setSuccess(true);
             qDebug() << "-------postEvent, nFrameTime: " << frameTime
@@ -406,6 +410,9 @@ void PlayerManager::slot_sendVideoFrame(const ST_AVFrameData &frame)
                      << " ulLocateTime: " << locateTime << " nRet: " << result << " pObjPlayer: " << player
                      << " WindowPoint: " << it.key();
         }
+        // One answer per locate: the window shows this frame until the next.
+        player->m_nBeginTime = 0;
+        player->m_nEndTime = 0;
         PlayerEventRelay::post(window, event);
     }
 }

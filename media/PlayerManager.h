@@ -16,7 +16,10 @@ struct ST_AVFrameData;
 // bound player, a stop frees it; a window destroyed while bound frees its
 // player too. Grid playback shows one record stream in up to 12 windows:
 // the grid master's frames go through slot_sendVideoFrame to the window
-// whose time slice holds them.
+// whose time slice holds them. Each grid locate gets one answer: the first
+// frame inside the window's slice is drawn there and reported as a success,
+// after which the slice is cleared; a run of frames outside it is reported
+// as a failure.
 //
 // Threads: created and commanded on the GUI thread. slot_sendVideoFrame runs
 // on the grid master's stream thread; the grid pool and the slices are read
@@ -28,6 +31,10 @@ class PlayerManager : public QObject, public PlayerCommandSink
 public:
     static constexpr int kPlayerCount = 64;
     static constexpr int kGridPlayerCount = 12;
+    // Frames outside its slice after which a grid locate counts as failed:
+    // about a second of stream, so that frames sent before the stream moved
+    // (still on their way when the slice was set) decide nothing.
+    static constexpr int kGridLeftoverFrames = 25;
     // State 11's code: no free player, or no thread for the stream.
     static constexpr int kNoFreePlayer = -10002;
 

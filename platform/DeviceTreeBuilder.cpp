@@ -294,9 +294,9 @@ void DeviceTreeBuilder::appendMapNodes(QVector<Node> &nodes, const std::vector<O
 {
     for (const OstrelLocalMap &map : maps) {
         Node node;
-        node.key = QString::fromStdString(map.get_map_code());
+        node.key = QString::fromStdString(map.get_local_map_code());
         node.icon = nodeIcon(1000, 1);
-        node.name = translated(map.get_map_name());
+        node.name = translated(map.get_local_map_name());
         node.type = 1000;
         node.id = map.get_id();
         node.count = 0;

@@ -13,6 +13,10 @@ class KPTErrorCodeTranslator : public QObject
     Q_OBJECT
 
 public:
+    // The client's own code for a file transfer that opened but did not
+    // finish (the SDK's progress ended in a failed state).
+    static constexpr int kFileTransferFailed = -5030;
+
     // The process-wide object, made on first use and never freed.
     static KPTErrorCodeTranslator *getInstance();
 

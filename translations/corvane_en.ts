@@ -194,6 +194,45 @@
     </message>
 </context>
 <context>
+    <name>AddNewMapDialog</name>
+    <message>
+        <source>TK_AddMap</source>
+        <translation>Add map</translation>
+    </message>
+    <message>
+        <source>TK_MapName</source>
+        <translation>Map name</translation>
+    </message>
+    <message>
+        <source>TK_MapPath</source>
+        <translation>Map picture</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>TK_MapPathEmpty</source>
+        <translation>Choose a map picture</translation>
+    </message>
+    <message>
+        <source>TK_MapNameEmpty</source>
+        <translation>The map name cannot be empty</translation>
+    </message>
+    <message>
+        <source>TK_IllegalCharacters</source>
+        <translation>The name contains illegal characters</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Choose the map picture</translation>
+    </message>
+</context>
+<context>
     <name>AlarmRealWidget</name>
     <message>
         <source>TK_Id</source>
@@ -3247,6 +3286,208 @@
     <message>
         <source>TK_ConfigFileDamaged</source>
         <translation>Settings file damaged: the defaults are back, the old file is kept as %1</translation>
+    </message>
+</context>
+<context>
+    <name>MapGraphWidget</name>
+    <message>
+        <source>TK_AddMap</source>
+        <translation>Add map</translation>
+    </message>
+    <message>
+        <source>TK_DeleteMap</source>
+        <translation>Delete map</translation>
+    </message>
+    <message>
+        <source>TK_DeleteDev</source>
+        <translation>Remove device</translation>
+    </message>
+    <message>
+        <source>TK_Map</source>
+        <translation>E-map</translation>
+    </message>
+    <message>
+        <source>TK_MapDeleteConfim</source>
+        <translation>Delete this map?</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteConfim</source>
+        <translation>Remove this device from the map?</translation>
+    </message>
+</context>
+<context>
+    <name>MapItemIpc</name>
+    <message>
+        <source>TK_CannotMoveIPC</source>
+        <translation>Devices can be moved in edit mode only</translation>
+    </message>
+</context>
+<context>
+    <name>MapLiveVideoSubWin</name>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>Window ratio</translation>
+    </message>
+    <message>
+        <source>TK_DefultRatio</source>
+        <translation>Original ratio</translation>
+    </message>
+    <message>
+        <source>TK_Strentch</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>TK_CloseAll</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>TK_Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>Hardware acceleration</translation>
+    </message>
+</context>
+<context>
+    <name>MapTrackReplayDialog</name>
+    <message>
+        <source>TK_HaveNoMap</source>
+        <translation>No map to show</translation>
+    </message>
+    <message>
+        <source>TK_ImageLoadFaile</source>
+        <translation>The picture could not be loaded</translation>
+    </message>
+    <message>
+        <source>TK_SelectMoreIpc</source>
+        <translation>A track needs at least two cameras</translation>
+    </message>
+    <message>
+        <source>TK_TailAttached</source>
+        <translation>End of the track</translation>
+    </message>
+    <message>
+        <source>TK_HeadAttached</source>
+        <translation>Start of the track</translation>
+    </message>
+</context>
+<context>
+    <name>MapTreeView</name>
+    <message>
+        <source>TK_AddMap</source>
+        <translation>Add map</translation>
+    </message>
+    <message>
+        <source>TK_DeleteMap</source>
+        <translation>Delete map</translation>
+    </message>
+    <message>
+        <source>TK_RenameMap</source>
+        <translation>Rename map</translation>
+    </message>
+    <message>
+        <source>TK_Map</source>
+        <translation>E-map</translation>
+    </message>
+    <message>
+        <source>TK_MapDeleteConfim</source>
+        <translation>Delete this map?</translation>
+    </message>
+</context>
+<context>
+    <name>MapWidget</name>
+    <message>
+        <source>TK_Map</source>
+        <translation>E-map</translation>
+    </message>
+    <message>
+        <source>TK_Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>TK_Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>TK_ExitEdit</source>
+        <translation>Exit edit</translation>
+    </message>
+    <message>
+        <source>TK_OneLayout</source>
+        <translation>Map only</translation>
+    </message>
+    <message>
+        <source>TK_FourLayout</source>
+        <translation>Map and three windows</translation>
+    </message>
+    <message>
+        <source>TK_SixLayout</source>
+        <translation>Map and five windows</translation>
+    </message>
+    <message>
+        <source>TK_ImageLoadFaile</source>
+        <translation>The picture could not be loaded</translation>
+    </message>
+    <message>
+        <source>TK_SubMapNotFound</source>
+        <translation>The sub-map was not found</translation>
+    </message>
+    <message>
+        <source>TK_SaveSuccess</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>TK_TooMuchSubMap</source>
+        <translation>Maps can be nested at most five levels deep</translation>
+    </message>
+    <message>
+        <source>TK_NoFreeMapCode</source>
+        <translation>No free code for another map here</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>TK_MapDeleteConfim</source>
+        <translation>Delete this map?</translation>
+    </message>
+    <message>
+        <source>TK_NoMapToDelete</source>
+        <translation>There is no map to delete</translation>
+    </message>
+    <message>
+        <source>TK_HaveSubMap</source>
+        <translation>Delete the sub-maps first</translation>
+    </message>
+    <message>
+        <source>TK_ImageDeleteFaile</source>
+        <translation>The map could not be deleted</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>TK_MapNameEmpty</source>
+        <translation>The map name cannot be empty</translation>
+    </message>
+    <message>
+        <source>TK_IllegalCharacters</source>
+        <translation>The name contains illegal characters</translation>
+    </message>
+    <message>
+        <source>TK_ModifySuccess</source>
+        <translation>Modified</translation>
     </message>
 </context>
 <context>
@@ -6963,6 +7204,10 @@
     <message>
         <source>TK_SeleteAlarmToProcess</source>
         <translation>Select the alarms to process</translation>
+    </message>
+    <message>
+        <source>TK_FileTransferFailed</source>
+        <translation>File transfer failed</translation>
     </message>
 </context>
 <context>

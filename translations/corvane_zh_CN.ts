@@ -194,6 +194,45 @@
     </message>
 </context>
 <context>
+    <name>AddNewMapDialog</name>
+    <message>
+        <source>TK_AddMap</source>
+        <translation>添加地图</translation>
+    </message>
+    <message>
+        <source>TK_MapName</source>
+        <translation>地图名称</translation>
+    </message>
+    <message>
+        <source>TK_MapPath</source>
+        <translation>地图图片</translation>
+    </message>
+    <message>
+        <source>TK_Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>TK_Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>TK_MapPathEmpty</source>
+        <translation>请选择地图图片</translation>
+    </message>
+    <message>
+        <source>TK_MapNameEmpty</source>
+        <translation>地图名称不能为空</translation>
+    </message>
+    <message>
+        <source>TK_IllegalCharacters</source>
+        <translation>名称包含非法字符</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+</context>
+<context>
     <name>AlarmRealWidget</name>
     <message>
         <source>TK_Id</source>
@@ -3247,6 +3286,208 @@
     <message>
         <source>TK_ConfigFileDamaged</source>
         <translation>配置文件已损坏：已恢复默认设置，原文件保存为 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MapGraphWidget</name>
+    <message>
+        <source>TK_AddMap</source>
+        <translation>添加地图</translation>
+    </message>
+    <message>
+        <source>TK_DeleteMap</source>
+        <translation>删除地图</translation>
+    </message>
+    <message>
+        <source>TK_DeleteDev</source>
+        <translation>移除设备</translation>
+    </message>
+    <message>
+        <source>TK_Map</source>
+        <translation>电子地图</translation>
+    </message>
+    <message>
+        <source>TK_MapDeleteConfim</source>
+        <translation>确定删除该地图？</translation>
+    </message>
+    <message>
+        <source>TK_DevDeleteConfim</source>
+        <translation>确定从地图上移除该设备？</translation>
+    </message>
+</context>
+<context>
+    <name>MapItemIpc</name>
+    <message>
+        <source>TK_CannotMoveIPC</source>
+        <translation>仅在编辑模式下可移动设备</translation>
+    </message>
+</context>
+<context>
+    <name>MapLiveVideoSubWin</name>
+    <message>
+        <source>TK_WindowRatio</source>
+        <translation>窗口比例</translation>
+    </message>
+    <message>
+        <source>TK_DefultRatio</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>TK_Strentch</source>
+        <translation>拉伸</translation>
+    </message>
+    <message>
+        <source>TK_Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>TK_CloseAll</source>
+        <translation>全部关闭</translation>
+    </message>
+    <message>
+        <source>TK_Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>TK_HardwareAcceleration</source>
+        <translation>硬件加速</translation>
+    </message>
+</context>
+<context>
+    <name>MapTrackReplayDialog</name>
+    <message>
+        <source>TK_HaveNoMap</source>
+        <translation>没有可显示的地图</translation>
+    </message>
+    <message>
+        <source>TK_ImageLoadFaile</source>
+        <translation>图片加载失败</translation>
+    </message>
+    <message>
+        <source>TK_SelectMoreIpc</source>
+        <translation>轨迹至少需要两个摄像机</translation>
+    </message>
+    <message>
+        <source>TK_TailAttached</source>
+        <translation>已到轨迹末尾</translation>
+    </message>
+    <message>
+        <source>TK_HeadAttached</source>
+        <translation>已到轨迹开头</translation>
+    </message>
+</context>
+<context>
+    <name>MapTreeView</name>
+    <message>
+        <source>TK_AddMap</source>
+        <translation>添加地图</translation>
+    </message>
+    <message>
+        <source>TK_DeleteMap</source>
+        <translation>删除地图</translation>
+    </message>
+    <message>
+        <source>TK_RenameMap</source>
+        <translation>重命名地图</translation>
+    </message>
+    <message>
+        <source>TK_Map</source>
+        <translation>电子地图</translation>
+    </message>
+    <message>
+        <source>TK_MapDeleteConfim</source>
+        <translation>确定删除该地图？</translation>
+    </message>
+</context>
+<context>
+    <name>MapWidget</name>
+    <message>
+        <source>TK_Map</source>
+        <translation>电子地图</translation>
+    </message>
+    <message>
+        <source>TK_Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>TK_Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>TK_Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>TK_ExitEdit</source>
+        <translation>退出编辑</translation>
+    </message>
+    <message>
+        <source>TK_OneLayout</source>
+        <translation>仅地图</translation>
+    </message>
+    <message>
+        <source>TK_FourLayout</source>
+        <translation>地图和三个窗口</translation>
+    </message>
+    <message>
+        <source>TK_SixLayout</source>
+        <translation>地图和五个窗口</translation>
+    </message>
+    <message>
+        <source>TK_ImageLoadFaile</source>
+        <translation>图片加载失败</translation>
+    </message>
+    <message>
+        <source>TK_SubMapNotFound</source>
+        <translation>未找到子地图</translation>
+    </message>
+    <message>
+        <source>TK_SaveSuccess</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>TK_TooMuchSubMap</source>
+        <translation>地图最多嵌套五层</translation>
+    </message>
+    <message>
+        <source>TK_NoFreeMapCode</source>
+        <translation>此处无法再添加地图</translation>
+    </message>
+    <message>
+        <source>TK_AddSuccess</source>
+        <translation>添加成功</translation>
+    </message>
+    <message>
+        <source>TK_MapDeleteConfim</source>
+        <translation>确定删除该地图？</translation>
+    </message>
+    <message>
+        <source>TK_NoMapToDelete</source>
+        <translation>没有可删除的地图</translation>
+    </message>
+    <message>
+        <source>TK_HaveSubMap</source>
+        <translation>请先删除子地图</translation>
+    </message>
+    <message>
+        <source>TK_ImageDeleteFaile</source>
+        <translation>地图删除失败</translation>
+    </message>
+    <message>
+        <source>TK_DeleteSuccess</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>TK_MapNameEmpty</source>
+        <translation>地图名称不能为空</translation>
+    </message>
+    <message>
+        <source>TK_IllegalCharacters</source>
+        <translation>名称包含非法字符</translation>
+    </message>
+    <message>
+        <source>TK_ModifySuccess</source>
+        <translation>修改成功</translation>
     </message>
 </context>
 <context>
@@ -6963,6 +7204,10 @@
     <message>
         <source>TK_SeleteAlarmToProcess</source>
         <translation>请选择要处理的报警</translation>
+    </message>
+    <message>
+        <source>TK_FileTransferFailed</source>
+        <translation>文件传输失败</translation>
     </message>
 </context>
 <context>

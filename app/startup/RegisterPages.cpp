@@ -14,6 +14,7 @@
 #include "RegisterIntelligentRules.h"
 #include "StatisticsPages.h"
 #include "RegisterFacePreview.h"
+#include "RegisterEMapPages.h"
 
 void registerPages()
 {
@@ -32,4 +33,5 @@ void registerPages()
     registerIntelligentRules();
     registerStatisticsPages();
     registerFacePreviewPages();
+    registerEMapPages();
 }

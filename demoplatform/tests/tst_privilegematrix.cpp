@@ -53,6 +53,8 @@ constexpr const char *kAnyone = "AAAA";
 // Face-library changes: the menu and the user's library mask, which the
 // fixture gives the administrator alone.
 constexpr const char *kLibraryMask = "RRRA";
+// E-map changes: the menu, and only the administrator (user id 1) edits.
+constexpr const char *kMapEditor = "RRRA";
 // The local upgrade account's own requests: no user's client may send them.
 constexpr const char *kUpgradeAccount = "RRRR";
 
@@ -75,7 +77,7 @@ const Row kRows[] = {
     { "OstrelAddHealthArchiveRequestMessage", kMenu },
     { "OstrelAddLayoutRequestMessage", kAnyone },
     { "OstrelAddMailStrategyRequestMessage", kMenu },
-    { "OstrelAddMapRequestMessage", kMenu },
+    { "OstrelAddMapRequestMessage", kMapEditor },
     { "OstrelAddOrgaRequestMessage", kMenu },
     { "OstrelAddOverTemperatureReasonRequestMessage", kMenu },
     { "OstrelAddPTZPresetRequestMessage", kDevice },
@@ -95,7 +97,7 @@ const Row kRows[] = {
     { "OstrelDelFaceCompareParamRequestMessage", kMenu },
     { "OstrelDelLayoutRequestMessage", kAnyone },
     { "OstrelDelMailStrategyRequestMessage", kMenu },
-    { "OstrelDelMapRequestMessage", kMenu },
+    { "OstrelDelMapRequestMessage", kMapEditor },
     { "OstrelDelOrgaRequestMessage", kMenu },
     { "OstrelDelPTZPresetRequestMessage", kDevice },
     { "OstrelDelPTZTourRequestMessage", kDevice },
@@ -208,11 +210,11 @@ const Row kRows[] = {
     { "OstrelModifyArchiveGroupRequestMessage", kMenu },
     { "OstrelModifyArchiveRequestMessage", kMenu },
     { "OstrelModifyChannelNameRequestMessage", kDevice },
-    { "OstrelModifyChannelRequestMessage", kDevice },
+    { "OstrelModifyChannelRequestMessage", kMapEditor },
     { "OstrelModifyDeviceNameRequestMessage", kDevice },
     { "OstrelModifyDeviceRequestMessage", kMenu },
     { "OstrelModifyLayoutRequestMessage", kAnyone },
-    { "OstrelModifyMapRequestMessage", kMenu },
+    { "OstrelModifyMapRequestMessage", kMapEditor },
     { "OstrelModifyOrgaRequestMessage", kMenu },
     { "OstrelModifyPersonGroupRequestMessage", kLibraryMask },
     { "OstrelModifyPersonGroupsRequestMessage", kMenu },

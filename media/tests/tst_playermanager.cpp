@@ -463,12 +463,31 @@ void TestPlayerManager::gridSlices()
     locate.m_nBeginTime = quint32(t + 60);
     locate.m_nEndTime = quint32(t + 120);
     QCOMPARE(manager->setGridControlPlayer({ locate }), 0);
-    for (qint64 s : { t + 60, t + 90, t + 119, t + 120, t + 30 })
+    // Frames still on their way from before the move decide nothing; the
+    // first frame in the slice is drawn and answers the locate, once.
+    for (qint64 s : { t + 30, t + 130, t + 60, t + 90, t + 119, t + 120, t + 30 })
         manager->slot_sendVideoFrame(frameAt(s));
-    QTRY_COMPARE(b.gridHits, (QList<bool> { true, true, true, false, false }));
-    QCOMPARE(inputs(b), 3);
+    QTRY_COMPARE(b.gridHits, (QList<bool> { true }));
+    QCOMPARE(inputs(b), 1);
     QCOMPARE(inputs(a) + inputs(c), 0);
     QVERIFY(a.gridHits.isEmpty() && c.gridHits.isEmpty());
+
+    // A stream that stays outside the slice answers false, once, after
+    // about a second of frames.
+    locate.m_nTime = quint32(t + 150);
+    locate.m_nBeginTime = quint32(t + 150);
+    locate.m_nEndTime = quint32(t + 160);
+    QCOMPARE(manager->setGridControlPlayer({ locate }), 0);
+    for (int i = 0; i < PlayerManager::kGridLeftoverFrames - 1; ++i)
+        manager->slot_sendVideoFrame(frameAt(t + 170));
+    QCoreApplication::processEvents();
+    QCOMPARE(b.gridHits.size(), 1);
+    for (int i = 0; i < 3; ++i)
+        manager->slot_sendVideoFrame(frameAt(t + 170));
+    QTRY_COMPARE(b.gridHits, (QList<bool> { true, false }));
+    QCoreApplication::processEvents();
+    QCOMPARE(b.gridHits.size(), 2);
+    QCOMPARE(inputs(b), 1);
 
     QVector<PlayerCommand> stops;
     for (MediaTestReceiver *window : { &a, &b, &c })

@@ -65,8 +65,8 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
             keys.insert(text);
         }
     }
-    QCOMPARE(known, 145);
-    QCOMPARE(keys.size(), 143);
+    QCOMPARE(known, 146);
+    QCOMPARE(keys.size(), 144);
     QCOMPARE(bare, 5);
 }
 

@@ -10,12 +10,14 @@
 
 #include <QDebug>
 #include <QGridLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kCellCount = 12;
 constexpr quint32 kPictureDelay = 3;
 constexpr int kNoRecordData = -5021;
+constexpr int kNoAnswer = -4010; // OSTREL_ERROR_SOCKET_TIMEOUT
 
 QDateTime toDateTime(quint32 seconds)
 {
@@ -34,7 +36,11 @@ quint32 toSeconds(const QDateTime &dateTime)
 FormGridWidget::FormGridWidget(QWidget *parent)
     : BaseWidget(parent)
     , m_pVideoSubWinFactory(new VideoSubWinFactory(this))
+    , m_pAnswerTimer(new QTimer(this))
 {
+    m_pAnswerTimer->setSingleShot(true);
+    m_pAnswerTimer->setInterval(kAnswerTimeoutMs);
+    connect(m_pAnswerTimer, &QTimer::timeout, this, &FormGridWidget::answerTimedOut);
     setObjectName(QStringLiteral("FormGridWidget"));
     resize(626, 407);
     auto *layout = new QVBoxLayout(this);
@@ -66,13 +72,11 @@ void FormGridWidget::initForm()
         m_pVideoSubWinFactory->insertSubWin(k, window);
         connect(unit, &FormGridUnit::doubleClickItem, this, &FormGridWidget::slot_doubleClickItem);
         connect(unit, &FormGridUnit::selectItem, this, &FormGridWidget::slot_selectItem);
-        connect(unit, &FormGridUnit::connectSuccess, this, [this, window] {
-            // Window 1's stream also reports playing after a locate; only
-            // a reopen waits for that report, else a second fill would run
-            // beside the one a located picture continues.
-            if (window->isReportingStreamPlaying() && !m_pReopenUnit)
-                return;
-            slot_reloaddingPixmap();
+        connect(unit, &FormGridUnit::connectSuccess, this, [this, unit, window] {
+            if (window->isReportingStreamPlaying())
+                streamPlaying();
+            else
+                locateAnswered(unit, true, 0);
         });
         connect(unit, &FormGridUnit::locate, this, &FormGridWidget::locate);
         connect(window, &VideoSubWin::happenError, this, &FormGridWidget::slot_happenError);
@@ -98,6 +102,15 @@ void FormGridWidget::doBeforeWidgetClose()
 GridPixmapLabel *FormGridWidget::windowOf(FormGridUnit *unit) const
 {
     return unit ? unit->window() : nullptr;
+}
+
+FormGridUnit *FormGridWidget::unitOf(const QObject *window) const
+{
+    for (FormGridUnit *unit : m_vecGridUnit) {
+        if (unit->window() == window)
+            return unit;
+    }
+    return nullptr;
 }
 
 // --- Layout ----------------------------------------------------------------
@@ -155,6 +168,11 @@ void FormGridWidget::layOut(quint32 time, ZoomForm form)
     }
 }
 
+void FormGridWidget::setAnswerTimeout(int ms)
+{
+    m_pAnswerTimer->setInterval(ms);
+}
+
 quint32 FormGridWidget::getUnitBeginTime(int winId) const
 {
     if (winId < 1 || winId > m_vecGridUnit.size())
@@ -206,8 +224,7 @@ void FormGridWidget::slot_updateCurTime(const unsigned long &p_nTime)
 {
     for (FormGridUnit *unit : qAsConst(m_vecGridUnit))
         unit->setNeedPixmap(true);
-    m_pReopenUnit = nullptr;
-    m_nReopenFailures = 0;
+    clearOutstanding();
     layOut(quint32(p_nTime));
     bool hasFirst = false;
     for (FormGridUnit *unit : qAsConst(m_vecGridUnit)) {
@@ -246,37 +263,47 @@ void FormGridWidget::slot_reloaddingPixmap()
         qWarning() << "m_pVideoSubWinFactory is NULL";
         return;
     }
-    bool failed = false;
-    bool isFirstCounted = true;
-    FormGridUnit *found = nullptr;
-    quint32 pos = 0;
-    quint32 segmentBegin = 0;
-    quint32 segmentEnd = 0;
+    if (m_pLocateUnit)
+        return; // one locate at a time: its answer continues the fill
+    FormGridUnit *first = nullptr;
     for (FormGridUnit *unit : qAsConst(m_vecGridUnit)) {
-        GridPixmapLabel *window = windowOf(unit);
-        if (!window)
-            continue;
-        if (isFirstCounted) {
-            failed = window->isStreamBroken();
-            isFirstCounted = false;
-        }
-        if (!unit->needPixmap())
-            continue;
-        pos = pictureTime(toSeconds(unit->beginTime()), toSeconds(unit->endTime()), m_vecRecordList, segmentBegin,
-            segmentEnd);
-        if (pos != 0) {
-            found = unit;
+        if (windowOf(unit)) {
+            first = unit;
             break;
         }
     }
+    if (!first)
+        return;
+    const bool failed = first->window()->isStreamBroken();
+    quint32 pos = 0;
+    quint32 segmentBegin = 0;
+    quint32 segmentEnd = 0;
+    auto nextWaiting = [&](bool withFirst) -> FormGridUnit * {
+        for (FormGridUnit *unit : qAsConst(m_vecGridUnit)) {
+            if (!windowOf(unit) || !unit->needPixmap() || (unit == first && !withFirst))
+                continue;
+            pos = pictureTime(toSeconds(unit->beginTime()), toSeconds(unit->endTime()), m_vecRecordList,
+                segmentBegin, segmentEnd);
+            if (pos != 0)
+                return unit;
+        }
+        return nullptr;
+    };
+    FormGridUnit *found = nextWaiting(!m_bFirstCellLast);
+    if (!found && m_bFirstCellLast)
+        found = nextWaiting(true);
     if (!found)
         return;
     if (failed || pos < m_ulStreamBegin || pos > m_ulStreamEnd) {
         // The picture lies outside the streamed segment (or the stream
         // broke): window 1 opens the stream again at the picture time.
-        if (found != m_pReopenUnit) {
-            m_pReopenUnit = found;
-            m_nReopenFailures = 0;
+        m_pReopenUnit = found;
+        if (found != first && m_bFirstCellShown) {
+            // Window 1 gets a new player for the stream, which does not
+            // hold its picture: its cell is filled again after the others.
+            first->setNeedPixmap(true);
+            m_bFirstCellShown = false;
+            m_bFirstCellLast = true;
         }
         PlayCtrlParam param;
         param.nWinId = 1;
@@ -289,36 +316,116 @@ void FormGridWidget::slot_reloaddingPixmap()
         // The stop before the open hands window 1 a fresh grid player, whose
         // decoder must be opened again.
         param.bOpenStream = true;
-        emit found->window()->play(param);
         m_ulStreamBegin = segmentBegin;
         m_ulStreamEnd = segmentEnd;
+        m_pAnswerTimer->start();
+        emit found->window()->play(param);
         return;
     }
     m_pReopenUnit = nullptr;
-    m_nReopenFailures = 0;
     found->setNeedPixmap(false);
+    m_pLocateUnit = found;
+    m_pAnswerTimer->start();
     emit dragTime(found->winId(), pos, toSeconds(found->beginTime()), toSeconds(found->endTime()));
 }
 
-void FormGridWidget::streamFailed(int code)
+int FormGridWidget::countFailure(FormGridUnit *unit)
 {
-    // The stream of window 1 failed. Only the cell waiting for the reopened
-    // stream is concerned; without one (the stream ran out after the last
-    // picture) nothing changes but the broken mark the window keeps.
-    if (!m_pReopenUnit || !m_pReopenUnit->needPixmap()) {
-        m_pReopenUnit = nullptr;
-        return;
+    if (unit != m_pFailingUnit) {
+        m_pFailingUnit = unit;
+        m_nFailures = 0;
     }
-    ++m_nReopenFailures;
-    if (m_nReopenFailures >= kMaxOpensPerCell) {
-        FormGridUnit *unit = m_pReopenUnit;
+    return ++m_nFailures;
+}
+
+void FormGridWidget::giveUp(FormGridUnit *unit, int code)
+{
+    if (unit == m_pFailingUnit)
+        m_pFailingUnit = nullptr;
+    if (unit == m_pReopenUnit)
         m_pReopenUnit = nullptr;
-        m_nReopenFailures = 0;
-        unit->setNeedPixmap(false);
+    unit->setNeedPixmap(false);
+    GridPixmapLabel *window = windowOf(unit);
+    window->setGridRefresh(true);
+    window->refreshPlayStatus(MEDIAPLAY_STATUS_ABNORMAL, code);
+}
+
+void FormGridWidget::clearOutstanding()
+{
+    m_pAnswerTimer->stop();
+    m_pLocateUnit = nullptr;
+    m_pReopenUnit = nullptr;
+    m_pFailingUnit = nullptr;
+    m_nFailures = 0;
+    m_bFirstCellLast = false;
+    m_bFirstCellShown = false;
+}
+
+void FormGridWidget::streamPlaying()
+{
+    // Window 1's stream also reports playing after a locate; only a reopen
+    // waits for that report, else a second fill would run beside the one a
+    // located picture continues.
+    if (!m_pReopenUnit || m_pLocateUnit)
+        return;
+    m_pAnswerTimer->stop();
+    slot_reloaddingPixmap();
+}
+
+void FormGridWidget::locateAnswered(FormGridUnit *unit, bool success, int code)
+{
+    // The stream hands a located cell more than one frame, and an answer
+    // may come after the grid moved on: only the awaited answer counts.
+    if (!unit || unit != m_pLocateUnit)
+        return;
+    m_pAnswerTimer->stop();
+    m_pLocateUnit = nullptr;
+    if (unit == m_pFailingUnit)
+        m_pFailingUnit = nullptr;
+    if (success) {
+        if (unit == m_vecGridUnit.value(0))
+            m_bFirstCellShown = true;
+    } else {
         GridPixmapLabel *window = windowOf(unit);
         window->setGridRefresh(true);
         window->refreshPlayStatus(MEDIAPLAY_STATUS_ABNORMAL, code != 0 ? code : kNoRecordData);
     }
+    slot_reloaddingPixmap();
+}
+
+void FormGridWidget::streamFailed(int code)
+{
+    // The stream of window 1 failed. Only a cell waiting for it is
+    // concerned: the one waiting for the reopened stream, or the one whose
+    // locate the stream can no longer answer. Without one (the stream ran
+    // out after the last picture) nothing changes but the broken mark the
+    // window keeps.
+    FormGridUnit *unit = m_pLocateUnit ? m_pLocateUnit : m_pReopenUnit;
+    if (!unit || (unit == m_pReopenUnit && !unit->needPixmap())) {
+        m_pReopenUnit = nullptr;
+        return;
+    }
+    m_pAnswerTimer->stop();
+    m_pLocateUnit = nullptr;
+    unit->setNeedPixmap(true);
+    m_pReopenUnit = unit;
+    if (countFailure(unit) >= kMaxOpensPerCell)
+        giveUp(unit, code != 0 ? code : kNoRecordData);
+    slot_reloaddingPixmap();
+}
+
+void FormGridWidget::answerTimedOut()
+{
+    FormGridUnit *unit = m_pLocateUnit ? m_pLocateUnit : m_pReopenUnit;
+    m_pLocateUnit = nullptr;
+    if (!unit)
+        return;
+    qWarning() << "Grid playback: no answer for cell" << unit->winId() << ", the stream is opened again";
+    unit->setNeedPixmap(true);
+    m_ulStreamBegin = 0;
+    m_ulStreamEnd = 0;
+    if (countFailure(unit) >= kMaxOpensPerCell)
+        giveUp(unit, kNoAnswer);
     slot_reloaddingPixmap();
 }
 
@@ -329,22 +436,8 @@ void FormGridWidget::slot_happenError(const int &p_nError)
         streamFailed(p_nError);
         return;
     }
-    bool passedWaiting = false;
-    for (int i = m_vecGridUnit.size() - 1; i >= 0; --i) {
-        FormGridUnit *unit = m_vecGridUnit.at(i);
-        GridPixmapLabel *window = windowOf(unit);
-        if (!window)
-            continue;
-        if (unit->needPixmap()) {
-            passedWaiting = true;
-            continue;
-        }
-        window->setGridRefresh(true);
-        window->refreshPlayStatus(MEDIAPLAY_STATUS_ABNORMAL, p_nError != 0 ? p_nError : kNoRecordData);
-        break;
-    }
-    if (passedWaiting)
-        slot_reloaddingPixmap();
+    // A failed locate marks the cell just located.
+    locateAnswered(source ? unitOf(source) : m_pLocateUnit, false, p_nError);
 }
 
 // --- Zoom, selection, reset -------------------------------------------------
@@ -383,8 +476,7 @@ void FormGridWidget::resetGrid()
     m_ulStreamBegin = 0;
     m_ulStreamEnd = 0;
     m_vecRecordList.clear();
-    m_pReopenUnit = nullptr;
-    m_nReopenFailures = 0;
+    clearOutstanding();
     for (FormGridUnit *unit : qAsConst(m_vecGridUnit)) {
         unit->setNeedPixmap(false);
         GridPixmapLabel *window = windowOf(unit);

@@ -9,13 +9,20 @@ class FormGridRecordResultList;
 class FormGridUnit;
 class GridPixmapLabel;
 class QGridLayout;
+class QTimer;
 class VideoSubWinFactory;
 
 // Grid playback: one channel's recording as twelve pictures of time slices
 // (two hours, ten minutes or one minute each) over the grid record list.
 // All pictures come from one record stream opened in window 1; the other
 // cells get single frames by grid locates. Cells fill one after another:
-// each success or failure starts the next, until no cell waits. A double-
+// each success or failure starts the next, until no cell waits. One step is
+// outstanding at a time: only the answer of the cell last located counts
+// (a second or late answer starts no second fill), and a locate or reopen
+// that gets no answer within kAnswerTimeoutMs is tried again, at most
+// kMaxOpensPerCell times for one cell. A reopen hands window 1 a new
+// player, which loses window 1's own picture: that cell is then filled
+// again once every other cell is done. A double-
 // click zooms into a cell, the list's return button zooms out, a cell's
 // locate button leaves for normal playback there. GUI thread only.
 class FormGridWidget : public BaseWidget
@@ -25,6 +32,8 @@ class FormGridWidget : public BaseWidget
 public:
     // Opens of the stream one waiting cell gets before it shows the error.
     static constexpr int kMaxOpensPerCell = 3;
+    // How long a locate or a reopen may go without an answer.
+    static constexpr int kAnswerTimeoutMs = 10000;
 
     explicit FormGridWidget(QWidget *parent = nullptr);
     ~FormGridWidget() override;
@@ -40,6 +49,8 @@ public:
     const QVector<FormGridUnit *> &units() const { return m_vecGridUnit; }
     quint32 streamBegin() const { return m_ulStreamBegin; }
     quint32 streamEnd() const { return m_ulStreamEnd; }
+    // kAnswerTimeoutMs unless changed (tests).
+    void setAnswerTimeout(int ms);
 
     // The picture time of a slice [begin, end) in the segments: the first
     // recorded second at or after begin + 3; 0 (and segment 0, 0) when the
@@ -74,7 +85,13 @@ private:
     void writeCells(quint32 firstStart, quint32 cellLength, bool withMinutes);
     void resetGrid();
     GridPixmapLabel *windowOf(FormGridUnit *unit) const;
+    FormGridUnit *unitOf(const QObject *window) const;
     void streamFailed(int code);
+    void streamPlaying();
+    void locateAnswered(FormGridUnit *unit, bool success, int code);
+    void answerTimedOut();
+    void giveUp(FormGridUnit *unit, int code);
+    void clearOutstanding();
 
     int m_nGridType = 2;
     quint32 m_ulStreamBegin = 0;
@@ -84,8 +101,19 @@ private:
     QVector<RecordList> m_vecRecordList;
     QGridLayout *m_pGridLayout = nullptr;
     FormGridRecordResultList *m_pRecordList = nullptr;
-    // The cell whose picture waits for the reopened stream, and how often
-    // the stream failed to open for it.
+    int countFailure(FormGridUnit *unit);
+
+    // The cell whose picture waits for the reopened stream.
     FormGridUnit *m_pReopenUnit = nullptr;
-    int m_nReopenFailures = 0;
+    // The cell whose picture failed to come (failed opens, unanswered
+    // locates), and how often.
+    FormGridUnit *m_pFailingUnit = nullptr;
+    int m_nFailures = 0;
+    // The cell whose locate answer is awaited (null: none).
+    FormGridUnit *m_pLocateUnit = nullptr;
+    // Window 1's cell lost its picture to a reopen and waits to be filled
+    // after the others.
+    bool m_bFirstCellLast = false;
+    bool m_bFirstCellShown = false;
+    QTimer *m_pAnswerTimer = nullptr;
 };

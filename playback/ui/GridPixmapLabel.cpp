@@ -94,6 +94,10 @@ void GridPixmapLabel::managerGridLocateSuccess(QEvent *event)
     if (result->isSuccess()) {
         m_bGridRefresh = true;
         refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+        // The cell holds this one picture: a window mapped just before (the
+        // grid coming into view) may have dropped its first drawing, so the
+        // player draws it once more.
+        emit playerRefresh(true, m_nWinId);
         emit connectSuccess();
     } else {
         emit happenError(0);

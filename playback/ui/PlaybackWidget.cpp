@@ -307,8 +307,10 @@ void PlaybackWidget::slot_backToPlayback(const int &winId)
     const quint32 time = m_pGrid->getUnitBeginTime(winId);
     m_pStack->setCurrentIndex(0);
     if (time != 0) {
-        emit locateTime(time);
-        // Entering the grid paused normal playback: it resumes there.
+        // Entering the grid paused normal playback: it resumes, then moves to
+        // the cell. (A resume after the locate would take the stream back to
+        // the picture it paused on.)
         m_pVideo->controlBar()->slot_play();
+        emit locateTime(time);
     }
 }

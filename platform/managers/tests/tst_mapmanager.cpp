@@ -16,8 +16,8 @@ OstrelLocalMap mapNamed(const std::string &name, int id = 0)
 {
     OstrelLocalMap map;
     map.set_id(id);
-    map.set_map_name(name);
-    map.set_map_path("maps/" + name + ".png");
+    map.set_local_map_name(name);
+    map.set_local_map_url(name + ".png");
     return map;
 }
 
@@ -34,7 +34,7 @@ QStringList stagedList(const QVector<QPair<int, QString>> &maps)
 {
     QJsonArray list;
     for (const auto &map : maps)
-        list.append(QJsonObject { { "id", map.first }, { "map_name", map.second } });
+        list.append(QJsonObject { { "id", map.first }, { "local_map_name", map.second } });
     return { "answer", "--class", "OstrelGetMapRequestMessage", "--with",
         QString::fromUtf8(QJsonDocument(QJsonObject { { "maps", list } }).toJson(QJsonDocument::Compact)) };
 }
@@ -93,11 +93,13 @@ bool TestMapManager::waitFinished(bool isUpload) const
 void TestMapManager::seededMapsListed()
 {
     const std::vector<OstrelLocalMap> &maps = m_manager->getMapList();
-    QCOMPARE(idsOf(maps), (QVector<int> { 1, 2 }));
-    QCOMPARE(maps[1].get_parent_id(), 1);
+    QCOMPARE(idsOf(maps), (QVector<int> { 1, 2, 3 }));
+    QCOMPARE(maps[0].get_parent_map_id(), 1); // the root is its own parent
+    QCOMPARE(maps[2].get_parent_map_id(), 2);
     OstrelLocalMap found;
     QVERIFY(m_manager->getMapInfoById(2, found));
-    QCOMPARE(found.get_map_path(), std::string("maps/building-a-0.png"));
+    QCOMPARE(found.get_local_map_url(), std::string("001001.png"));
+    QCOMPARE(found.get_local_map_code(), std::string("001001"));
     QVERIFY(!m_manager->getMapInfoById(77, found));
 }
 
@@ -106,46 +108,46 @@ void TestMapManager::addAnnouncesAndCaches()
     QSignalSpy spy(m_manager, &KPTClientMapManager::signalMapInfoChanged);
     OstrelLocalMap map = mapNamed("Car park");
     QVERIFY(m_manager->addMap(map));
-    QCOMPARE(map.get_id(), 3);
+    QCOMPARE(map.get_id(), 4);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).value<OstrelLocalMap>().get_id(), 3);
+    QCOMPARE(spy.at(0).at(0).value<OstrelLocalMap>().get_id(), 4);
     QCOMPARE(spy.at(0).at(1).value<OstrelOperatorType>(), OstrelOperatorAdd);
-    QCOMPARE(idsOf(m_manager->getMapList()), (QVector<int> { 1, 2, 3 }));
+    QCOMPARE(idsOf(m_manager->getMapList()), (QVector<int> { 1, 2, 3, 4 }));
 }
 
 void TestMapManager::modifyReplacesEveryCopy()
 {
-    QVERIFY(m_platform->control(stagedList({ { 3, "a" }, { 1, "b" }, { 3, "c" } })));
+    QVERIFY(m_platform->control(stagedList({ { 4, "a" }, { 1, "b" }, { 4, "c" } })));
     m_manager->getMapList();
     QSignalSpy spy(m_manager, &KPTClientMapManager::signalMapInfoChanged);
-    QVERIFY(m_manager->modifyMap(mapNamed("Car park east", 3)));
+    QVERIFY(m_manager->modifyMap(mapNamed("Car park east", 4)));
     QCOMPARE(spy.count(), 0);
     const std::vector<OstrelLocalMap> cached = m_manager->getMapList(); // from the platform again
-    QCOMPARE(cached[2].get_map_name(), std::string("Car park east"));
+    QCOMPARE(cached[3].get_local_map_name(), std::string("Car park east"));
 }
 
 void TestMapManager::deleteErasesFirstCopy()
 {
-    QVERIFY(m_platform->control(stagedList({ { 3, "first" }, { 1, "other" }, { 3, "second" } })));
+    QVERIFY(m_platform->control(stagedList({ { 4, "first" }, { 1, "other" }, { 4, "second" } })));
     m_manager->getMapList();
     QSignalSpy spy(m_manager, &KPTClientMapManager::signalMapInfoChanged);
-    QVERIFY(m_manager->deleteMap({ 3, 42 }));
+    QVERIFY(m_manager->deleteMap({ 4, 42 }));
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).value<OstrelLocalMap>().get_map_name(), std::string("first"));
+    QCOMPARE(spy.at(0).at(0).value<OstrelLocalMap>().get_local_map_name(), std::string("first"));
     QCOMPARE(spy.at(0).at(1).value<OstrelOperatorType>(), OstrelOperatorDelete);
     OstrelLocalMap left;
-    QVERIFY(m_manager->getMapInfoById(3, left));
-    QCOMPARE(left.get_map_name(), std::string("second"));
+    QVERIFY(m_manager->getMapInfoById(4, left));
+    QCOMPARE(left.get_local_map_name(), std::string("second"));
     QVERIFY(m_manager->deleteMap({}));
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(idsOf(m_manager->getMapList()), (QVector<int> { 1, 2 }));
+    QCOMPARE(idsOf(m_manager->getMapList()), (QVector<int> { 1, 2, 3 }));
 }
 
 void TestMapManager::failedListKeepsCache()
 {
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetMapRequestMessage", "--code", "-6047" }));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^sendsyncMessage failed! .*\\(-6047\\)"));
-    QCOMPARE(idsOf(m_manager->getMapList()), (QVector<int> { 1, 2 }));
+    QCOMPARE(idsOf(m_manager->getMapList()), (QVector<int> { 1, 2, 3 }));
     QCOMPARE(m_manager->getLastResult(), -6047);
 }
 
@@ -177,7 +179,7 @@ void TestMapManager::uploadRefusesBadSizes()
     m_manager->setLastResult(-1);
     const int openedBefore = m_platform->journalOf("KPT_uploadFileOpen").size();
     QTest::ignoreMessage(QtCriticalMsg, logLine.toUtf8().constData());
-    QVERIFY(!m_manager->uploadMap(path, "maps/sized.png"));
+    QVERIFY(!m_manager->uploadMap(path, "map/sized.png"));
     QCOMPARE(m_manager->getLastResult(), -1);
     QCOMPARE(m_manager->getTransInfo().m_nFileSize, 0);
     QCOMPARE(m_platform->journalOf("KPT_uploadFileOpen").size(), openedBefore);
@@ -192,9 +194,9 @@ void TestMapManager::pictureRoundTrip()
     QVERIFY(picture.save(local));
     const qint64 size = QFileInfo(local).size();
 
-    QVERIFY(m_manager->uploadMap(local, "maps/plan.png"));
+    QVERIFY(m_manager->uploadMap(local, "map/plan.png"));
     QTest::ignoreMessage(QtCriticalMsg, "uploadMap failed! file transing");
-    QVERIFY(!m_manager->uploadMap(local, "maps/plan.png"));
+    QVERIFY(!m_manager->uploadMap(local, "map/plan.png"));
     QVERIFY(waitFinished(true));
     QCOMPARE(m_manager->getTransInfo().m_nFileSize, size);
     QCOMPARE(m_manager->getTransInfo().m_nTransSize, size);
@@ -202,9 +204,9 @@ void TestMapManager::pictureRoundTrip()
     QVERIFY(m_manager->closeUpload());
 
     const QString fetched = m_dir.filePath(QStringLiteral("fetched.png"));
-    QVERIFY(m_manager->downloadMap(fetched, "maps/plan.png"));
+    QVERIFY(m_manager->downloadMap(fetched, "map/plan.png"));
     QTest::ignoreMessage(QtDebugMsg, "downloadMap failed! file transing");
-    QVERIFY(!m_manager->downloadMap(m_dir.filePath(QStringLiteral("other.png")), "maps/plan.png"));
+    QVERIFY(!m_manager->downloadMap(m_dir.filePath(QStringLiteral("other.png")), "map/plan.png"));
     QCOMPARE(m_manager->getDownloadTransInfo().m_objFileName, fetched); // the open one's record
     QVERIFY(waitFinished(false));
     QCOMPARE(m_manager->getDownloadTransInfo().m_nFileSize, size);
@@ -215,7 +217,7 @@ void TestMapManager::pictureRoundTrip()
 void TestMapManager::seededPictureDownloads()
 {
     const QString fetched = m_dir.filePath(QStringLiteral("campus.png"));
-    QVERIFY(m_manager->downloadMap(fetched, "maps/campus.png"));
+    QVERIFY(m_manager->downloadMap(fetched, "map/001.png"));
     QVERIFY(waitFinished(false));
     QVERIFY(m_manager->closeDownload());
     QCOMPARE(QImage(fetched).size(), QSize(800, 600));

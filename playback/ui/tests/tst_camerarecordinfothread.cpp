@@ -35,6 +35,26 @@ quint32 yesterday()
 }
 } // namespace
 
+// The query thread's answers, relayed to the test's thread: a QSignalSpy
+// appends on the emitting thread, which would race with the test reading it.
+class ThreadAnswers : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ThreadAnswers(CameraRecordInfoThread *thread)
+    {
+        connect(thread, &CameraRecordInfoThread::querySuccess, this, &ThreadAnswers::querySuccess,
+            Qt::QueuedConnection);
+        connect(thread, &CameraRecordInfoThread::queryFailed, this, &ThreadAnswers::queryFailed,
+            Qt::QueuedConnection);
+    }
+
+signals:
+    void querySuccess(const RecordInfoBySegment &record);
+    void queryFailed(const int &code, const QString &channelUid);
+};
+
 // The record-segment query thread against the demo platform.
 class TestCameraRecordInfoThread : public QObject
 {
@@ -92,7 +112,8 @@ void TestCameraRecordInfoThread::duplicateChannelQueriesOnce()
 {
     const int before = journalCount();
     auto thread = startedThread(yesterday() + 12 * 3600);
-    QSignalSpy answers(thread.get(), &CameraRecordInfoThread::querySuccess);
+    ThreadAnswers relay(thread.get());
+    QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     QVERIFY(add(*thread, kRecording));
     QVERIFY(!add(*thread, kRecording));
     QVERIFY(answers.wait(20000));
@@ -118,7 +139,8 @@ void TestCameraRecordInfoThread::queriesAreASecondApart()
 {
     const int before = journalCount();
     auto thread = startedThread(yesterday() + 6 * 3600);
-    QSignalSpy answers(thread.get(), &CameraRecordInfoThread::querySuccess);
+    ThreadAnswers relay(thread.get());
+    QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     QVERIFY(add(*thread, kRecording));
     QVERIFY(add(*thread, kRecording2));
     QVERIFY(add(*thread, kRecording3));
@@ -140,7 +162,8 @@ void TestCameraRecordInfoThread::uncachedChannelFails()
 {
     LogCapture log;
     auto thread = startedThread(yesterday());
-    QSignalSpy failures(thread.get(), &CameraRecordInfoThread::queryFailed);
+    ThreadAnswers relay(thread.get());
+    QSignalSpy failures(&relay, &ThreadAnswers::queryFailed);
     QVERIFY(add(*thread, QStringLiteral("NO_SUCH_CHANNEL_001")));
     QVERIFY(failures.wait(20000));
     QCOMPARE(failures.first().at(0).toInt(), -1);
@@ -152,8 +175,9 @@ void TestCameraRecordInfoThread::uncachedChannelFails()
 void TestCameraRecordInfoThread::positiveCodeIsAFailure()
 {
     auto thread = startedThread(yesterday() + 12 * 3600);
-    QSignalSpy answers(thread.get(), &CameraRecordInfoThread::querySuccess);
-    QSignalSpy failures(thread.get(), &CameraRecordInfoThread::queryFailed);
+    ThreadAnswers relay(thread.get());
+    QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
+    QSignalSpy failures(&relay, &ThreadAnswers::queryFailed);
     QVERIFY(add(*thread, kRecording));
     QVERIFY(answers.wait(20000));
     RecordInfoBySegment before;
@@ -190,7 +214,8 @@ void TestCameraRecordInfoThread::needRequery()
     // or of a channel that never records.
     const quint32 day = yesterday();
     auto thread = startedThread(day + 11 * 3600 + 30 * 60);
-    QSignalSpy answers(thread.get(), &CameraRecordInfoThread::querySuccess);
+    ThreadAnswers relay(thread.get());
+    QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     const QString uid = withSegments ? kRecording : QStringLiteral("DEV00002_008");
     QVERIFY(add(*thread, uid));
     QVERIFY(answers.wait(20000));
@@ -205,7 +230,8 @@ void TestCameraRecordInfoThread::answerOfARemovedChannelIsDropped()
     QVERIFY(m_platform->control({ "answer", "--class", kSegmentQuery, "--late", "2000" }));
     const int before = journalCount();
     auto thread = startedThread(yesterday() + 12 * 3600);
-    QSignalSpy answers(thread.get(), &CameraRecordInfoThread::querySuccess);
+    ThreadAnswers relay(thread.get());
+    QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     QVERIFY(add(*thread, kRecording));
     // The query is on its way; the owner removes the channel meanwhile.
     QTRY_COMPARE_WITH_TIMEOUT(journalCount(), before + 1, 20000);

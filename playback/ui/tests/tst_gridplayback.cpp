@@ -76,6 +76,9 @@ private slots:
     void failedLocateMarksThatCell();
     void streamEndAfterTheLastPictureChangesNothing();
     void failingStreamStopsRetrying();
+    void oneAnswerPerLocate();
+    void reopenRefillsWindowOneLast();
+    void unansweredLocateIsTriedAgain();
     void dragsMoveInWholeCells();
     void typeChangeQueriesWithTheOldGranularity();
 
@@ -277,6 +280,87 @@ void TestGridPlayback::failingStreamStopsRetrying()
         QVERIFY2(cell(id)->getErrorText().contains(QStringLiteral("(-5021)")), qPrintable(QString::number(id)));
         QVERIFY(!m_grid->units().at(id - 1)->needPixmap());
     }
+}
+
+void TestGridPlayback::oneAnswerPerLocate()
+{
+    // The stream hands a located cell more frames than one, and answers come
+    // late: only the awaited answer moves the fill on, one cell at a time.
+    fillOneSegment(at(QDate(2018, 6, 14), 14, 35));
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
+    locateResult(cell(1), true);
+    // The located picture is drawn once more, in case the window came into
+    // view just before and dropped the first drawing.
+    QCOMPARE(gridCommands(COMMAND_TYPE_RESHOW).size(), 1);
+    QCOMPARE(gridCommands(COMMAND_TYPE_RESHOW).first().m_pReceiver, static_cast<QObject *>(cell(1)));
+    locateResult(cell(1), true);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 2);
+    locateResult(cell(1), false);
+    locateResult(cell(3), true);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 2);
+    QVERIFY(!cell(1)->isErrorShown());
+    QVERIFY(m_grid->units().at(2)->needPixmap());
+    locateResult(cell(2), true);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 3);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).last().m_nBeginTime, m_grid->getUnitBeginTime(3));
+}
+
+void TestGridPlayback::reopenRefillsWindowOneLast()
+{
+    // Cells 1-5 (14:00-22:00) lie in one segment, 6-12 in the next: the
+    // stream is opened again for cell 6, which gives window 1 a new player
+    // without its picture; window 1 is filled again after the others.
+    const QDate day(2018, 6, 14);
+    const quint32 split = at(day, 23, 0);
+    m_grid->startGridPlayback(at(day, 14, 35), QString());
+    m_sink.clear();
+    m_grid->slot_addRecordList(at(day, 14, 35),
+        { segment(at(day, 0, 0), split), segment(split, at(day.addDays(2), 0, 0)) });
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    for (int id = 1; id <= 5; ++id)
+        locateResult(cell(id), true);
+    QVERIFY(QUrl::fromPercentEncoding(QByteArray::fromStdString(gridCommands(COMMAND_TYPE_PLAY).last().m_strUrl))
+                .contains(QStringLiteral("playRecTime=2018-06-15 00:00:03")));
+    QVERIFY(m_grid->units().at(0)->needPixmap());
+    m_sink.clear();
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    for (int id = 6; id <= 12; ++id) {
+        QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).last().m_nBeginTime, m_grid->getUnitBeginTime(id));
+        locateResult(cell(id), true);
+    }
+    // The last open goes back to window 1's own slice.
+    QCOMPARE(gridCommands(COMMAND_TYPE_PLAY).size(), 1);
+    QVERIFY(QUrl::fromPercentEncoding(QByteArray::fromStdString(gridCommands(COMMAND_TYPE_PLAY).last().m_strUrl))
+                .contains(QStringLiteral("playRecTime=2018-06-14 14:00:03")));
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).last().m_nBeginTime, m_grid->getUnitBeginTime(1));
+    locateResult(cell(1), true);
+    for (FormGridUnit *unit : m_grid->units())
+        QVERIFY2(!unit->needPixmap(), qPrintable(unit->labelText()));
+    QCOMPARE(gridCommands(COMMAND_TYPE_PLAY).size(), 1);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 8);
+}
+
+void TestGridPlayback::unansweredLocateIsTriedAgain()
+{
+    // Nothing ever answers (the stream stalled): a locate without answer
+    // opens the stream again for its cell; after three tries without answer
+    // the cell shows the time-out and the fill goes on, so it ends.
+    m_grid->setAnswerTimeout(100);
+    fillOneSegment(at(QDate(2018, 6, 14), 14, 35));
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
+    m_sink.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!gridCommands(COMMAND_TYPE_PLAY).isEmpty(), 20000);
+    QVERIFY(QUrl::fromPercentEncoding(QByteArray::fromStdString(gridCommands(COMMAND_TYPE_PLAY).first().m_strUrl))
+                .contains(QStringLiteral("playRecTime=2018-06-14 14:00:03")));
+    for (int id = 1; id <= 12; ++id) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_grid->units().at(id - 1)->needPixmap(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            cell(id)->getErrorText().contains(QStringLiteral("(-4010)")), qPrintable(QString::number(id)), 20000);
+    }
+    QVERIFY(gridCommands(COMMAND_TYPE_PLAY).size() <= 12 * FormGridWidget::kMaxOpensPerCell);
 }
 
 void TestGridPlayback::dragsMoveInWholeCells()

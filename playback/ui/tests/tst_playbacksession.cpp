@@ -1,7 +1,9 @@
 #include "FormDeviceWidget.h"
+#include "FormGridWidget.h"
 #include "FormPlaybackVideoWidget.h"
 #include "FormPlayer.h"
 #include "FormRecordResultList.h"
+#include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlayBackVideoSubWin.h"
 #include "PlaybackTime.h"
@@ -12,6 +14,7 @@
 #include "ZqTreeView.h"
 #include "widgetCtrlPlay.h"
 
+#include <QStackedWidget>
 #include <QtTest>
 
 namespace {
@@ -22,14 +25,16 @@ QJsonArray controls(PlatformHarness &platform)
     return platform.journalOf(QStringLiteral("OstrelPlayBackRequestMessage"));
 }
 
-int userLogsOf(PlatformHarness &platform, int option)
+// The notes of the user-operation logs of one option, in sending order.
+QStringList userLogsOf(PlatformHarness &platform, int option)
 {
-    int count = 0;
+    QStringList notes;
     for (const QJsonValue &entry : platform.journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"))) {
         const QJsonObject log = entry.toObject().value("fields").toObject().value("user_log").toObject();
-        count += log.value("log_type_option_id").toInt() == option ? 1 : 0;
+        if (log.value("log_type_option_id").toInt() == option)
+            notes.append(log.value("log_note").toString());
     }
-    return count;
+    return notes;
 }
 } // namespace
 
@@ -107,7 +112,12 @@ void TestPlaybackSession::playSteerAndClose()
     auto *win = qobject_cast<PlayBackVideoSubWin *>(player->factory()->getSubWin(1));
     QVERIFY(win);
     QTRY_COMPARE_WITH_TIMEOUT(win->getPlayState(), int(MEDIAPLAY_STATUS_NORMAL), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(userLogsOf(*m_platform, 20), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(userLogsOf(*m_platform, 20).size(), 1, 20000);
+    // The log names the channel as the operator sees it, not by its uid.
+    const QString shownName = KptClient::getInstance()->getDisplayName(kUid);
+    QVERIFY(!shownName.isEmpty() && shownName != QLatin1String(kUid));
+    QVERIFY2(userLogsOf(*m_platform, 20).first().endsWith(QLatin1Char('[') + shownName + QLatin1Char(']')),
+        qPrintable(userLogsOf(*m_platform, 20).first()));
 
     // +30 s inside the window: a locate, no new open and no new log.
     widgetCtrlPlay *bar = page.videoWidget()->controlBar();
@@ -116,7 +126,7 @@ void TestPlaybackSession::playSteerAndClose()
     QVERIFY(waitForControl(before, 14));
     QTest::qWait(500);
     QCOMPARE(m_platform->journalOf("KPT_PlayBackOpen").size(), 1);
-    QCOMPARE(userLogsOf(*m_platform, 20), 1);
+    QCOMPARE(userLogsOf(*m_platform, 20).size(), 1);
 
     before = controls(*m_platform).size();
     bar->slot_speedUp();
@@ -135,6 +145,34 @@ void TestPlaybackSession::playSteerAndClose()
     before = controls(*m_platform).size();
     bar->slot_nextFrame();
     QVERIFY(waitForControl(before, 18));
+
+    // Into the grid (which pauses) and back by cell 1's locate button (its
+    // slice starts in the played hour): the stream resumes, then plays from
+    // the cell's start, so the last time sent is the cell's.
+    page.slot_gridHandle();
+    QCOMPARE(page.stackedWidget()->currentIndex(), 1);
+    before = controls(*m_platform).size();
+    const int opensBefore = m_platform->journalOf("KPT_PlayBackOpen").size();
+    const QString cellStart = playbacktime::toText(page.gridWidget()->getUnitBeginTime(1));
+    page.slot_backToPlayback(1);
+    auto lastTimeSent = [&] {
+        QString time;
+        const QJsonArray all = controls(*m_platform);
+        for (int i = before; i < all.size(); ++i) {
+            const QString sent = all.at(i).toObject().value("fields").toObject().value("play_rec_time").toString();
+            if (!sent.isEmpty())
+                time = sent;
+        }
+        const QJsonArray opens = m_platform->journalOf("KPT_PlayBackOpen");
+        for (int i = opensBefore; i < opens.size(); ++i) {
+            if (opens.at(i).toObject().value("fields").toObject().value("playRecTime").toString() == cellStart)
+                time = cellStart; // moved by a new open
+        }
+        return time;
+    };
+    QVERIFY(PlatformHarness::waitFor([&] { return lastTimeSent() == cellStart; }));
+    QTest::qWait(500);
+    QCOMPARE(lastTimeSent(), cellStart);
 
     // Closing the tab closes the record stream.
     page.doBeforeWidgetClose();

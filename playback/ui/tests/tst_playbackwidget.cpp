@@ -5,10 +5,12 @@
 #include "FormPlayer.h"
 #include "FormRecordResultList.h"
 #include "FormRecordSearchWidget.h"
+#include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlaybackTime.h"
 #include "PlaybackWidget.h"
+#include "RecordBar.h"
 #include "RegisterPlaybackPages.h"
 #include "ZqCalendarCtrl.h"
 #include "ZqDayButton.h"
@@ -21,6 +23,7 @@
 
 namespace {
 const char kDateQuery[] = "OstrelQueryRecordDateRequestMessage";
+const char kSegmentQuery[] = "OstrelRecordQueryRequestMessage";
 const QString kFirst = QStringLiteral("DEV00002_003");
 const QString kSecond = QStringLiteral("DEV00002_004");
 
@@ -65,6 +68,8 @@ private slots:
     void recordDaysAreTheUnion();
     void turningTheMonthQueriesEveryChannel();
     void failedDayQueryShowsItsCode();
+    void failedSegmentQueryShowsItsError_data();
+    void failedSegmentQueryShowsItsError();
     void lateAnswerAfterStopMarksNothing();
     void answerOfAnEarlierMonthChangesNothing();
     void gridPausesAndReturns();
@@ -106,6 +111,7 @@ void TestPlaybackWidget::cleanup()
     m_page->doBeforeWidgetClose();
     m_page.reset();
     m_platform->control({ "answer", "--class", kDateQuery, "--clear" });
+    m_platform->control({ "answer", "--class", kSegmentQuery, "--clear" });
 }
 
 bool TestPlaybackWidget::waitForAnswers(int before, int count)
@@ -162,6 +168,42 @@ void TestPlaybackWidget::failedDayQueryShowsItsCode()
     QVERIFY(waitForAnswers(before, 1));
     QTRY_COMPARE(toastText(), QStringLiteral("TK_GetRecordDateFail(-1)"));
     QVERIFY(statedDays(m_page->searchWidget()->calendar()).isEmpty());
+}
+
+void TestPlaybackWidget::failedSegmentQueryShowsItsError_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("record list") << false;
+    QTest::newRow("grid") << true;
+}
+
+void TestPlaybackWidget::failedSegmentQueryShowsItsError()
+{
+    QFETCH(bool, grid);
+    const QString expected = KPTErrorCodeTranslator::getInstance()->translateErrorCode(7);
+    QVERIFY(expected.endsWith(QStringLiteral("(7)")));
+    ZqMessageBoxFlowDownWidget::detachMessage();
+    quint32 shown = playbacktime::fromText(QStringLiteral("2025-05-03 10:30:00"));
+    if (grid) {
+        QVERIFY(m_platform->control({ "answer", "--class", kSegmentQuery, "--code", "7" }));
+        m_page->gridWidget()->startGridPlayback(shown, kFirst);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), expected, 20000);
+        return;
+    }
+    // The row gets its bars; a failed re-query shows the error and keeps them.
+    FormRecordResultList *list = m_page->videoWidget()->resultList();
+    list->slot_handleTime(shown);
+    QSignalSpy answers(list, &FormRecordResultList::addRecordData);
+    list->slot_addChannel({ idOf(kFirst) });
+    QVERIFY(answers.wait(20000));
+    QTRY_COMPARE(list->shownRows().size(), 1);
+    const int segments = list->shownRows().first()->recordInfo().segments.size();
+    QVERIFY(segments > 0);
+    QVERIFY(toastText() != expected);
+    QVERIFY(m_platform->control({ "answer", "--class", kSegmentQuery, "--code", "7" }));
+    list->slot_setSpanTime(3600);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), expected, 20000);
+    QCOMPARE(list->shownRows().first()->recordInfo().segments.size(), segments);
 }
 
 void TestPlaybackWidget::lateAnswerAfterStopMarksNothing()
