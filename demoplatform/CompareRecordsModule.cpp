@@ -12,6 +12,7 @@
 #include <OstrelMessages.h>
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -68,14 +69,17 @@ CompareRecordsModule::CompareRecordsModule(PlatformEngine &engine)
 {
 }
 
-QVector<CompareRecordsModule::Source> CompareRecordsModule::sources() const
+QVector<CompareRecordsModule::Source> CompareRecordsModule::sources(QStringList channelUids) const
 {
+    if (channelUids.isEmpty()) {
+        for (const char *uid : kChannels)
+            channelUids << QString::fromLatin1(uid);
+    }
     QVector<Source> found;
     const QJsonArray servers = store().document(QStringLiteral("analysisServers")).toArray();
-    for (const char *uid : kChannels) {
+    for (const QString &channelUid : qAsConst(channelUids)) {
         ChannelRow channel;
         DeviceRow device;
-        const QString channelUid = QString::fromLatin1(uid);
         if (!store().channelByUid(channelUid, channel)
             || !store().deviceByUid(channelUid.section(QLatin1Char('_'), 0, 0), device))
             continue;
@@ -119,9 +123,10 @@ bool CompareRecordsModule::createTables(QString *errorText)
     return count <= 0 || storeRecords(count, span, errorText);
 }
 
-bool CompareRecordsModule::storeRecords(int count, qint64 spanSeconds, QString *errorText)
+bool CompareRecordsModule::storeRecords(
+    int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids)
 {
-    const QVector<Source> channels = sources();
+    const QVector<Source> channels = sources(channelUids);
     QVector<Person> persons;
     QSqlQuery members = store().query(
         QStringLiteral("SELECT id, group_id, record FROM library_members WHERE kind = ? ORDER BY id"));
@@ -265,13 +270,26 @@ bool CompareRecordsModule::storeAlarm(
 
 QVector<ControlEntry> CompareRecordsModule::controls()
 {
-    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return storeOnly(args); } } };
+    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return storeOnly(args); } },
+        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return storeOnly(args); } } };
 }
 
 QJsonObject CompareRecordsModule::storeOnly(const ControlArgs &args)
 {
-    if (!args.has(QStringLiteral("store-only")))
+    if (!args.has(QStringLiteral("store-only"))) {
+        // A push keeps its records too, on its channel; the push itself is
+        // the other modules' work.
+        const QString channelUid = args.value(QStringLiteral("channel"));
+        ChannelRow channel;
+        if (!channelUid.isEmpty() && store().channelByUid(channelUid, channel)) {
+            const int count = int(qBound<qint64>(1, args.number(QStringLiteral("count"), 1), 100000));
+            QString why;
+            if (StoreTransaction::run(store().database(), [&] { return storeRecords(count, 1, &why, { channelUid }); })
+                != 0)
+                qWarning() << "comparison records of a push:" << why;
+        }
         return QJsonObject { { QStringLiteral("declined"), true } };
+    }
     bool isCountOk = true;
     bool isSpanOk = true;
     const qint64 count = args.number(QStringLiteral("count"), 1, &isCountOk);

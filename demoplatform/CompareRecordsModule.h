@@ -16,7 +16,9 @@ namespace demo {
 // temperature, and both pictures in the store of the analysis server that
 // owns the channel. At every start the hours since the newest record (at
 // most the last 24) are filled with records; "ctl compare --store-only"
-// adds more without pushing anything. Registered matches of a high
+// adds more without pushing anything; every other "ctl compare" and
+// "ctl overtemp" stores records of its channel and is then handed on to the
+// module that pushes it. Registered matches of a high
 // similarity are also stored as comparison alarms (untreated, in
 // processing or processed, in turn), which alarm processing changes.
 class CompareRecordsModule : public PlatformModule
@@ -49,9 +51,12 @@ private:
     struct Source;
     bool storeAlarm(const Source &source, const OstrelSnapCompareResult &result, int n, int *alarmId,
         QString *errorText);
-    QVector<Source> sources() const;
-    // Stores count records spread evenly over the given span, ending now.
-    bool storeRecords(int count, qint64 spanSeconds, QString *errorText);
+    // The given channels (the face cameras and the body-temperature device
+    // when none are given) with their analysis servers.
+    QVector<Source> sources(QStringList channelUids = {}) const;
+    // Stores count records spread evenly over the given span, ending now,
+    // going round the channels.
+    bool storeRecords(int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids = {});
     QJsonObject storeOnly(const ControlArgs &args);
 
     int m_sequence = 0;
