@@ -102,7 +102,18 @@ QJsonObject ControlCommands::clock(const ControlArgs &args)
 
 void ControlCommands::addCommand(const ControlEntry &entry)
 {
-    m_moduleCommands.insert(entry.name, entry.run);
+    // A second module may take a command over: what it declines (an answer
+    // with "declined") goes on to the module that had the name before.
+    const auto previous = m_moduleCommands.value(entry.name);
+    if (!previous) {
+        m_moduleCommands.insert(entry.name, entry.run);
+        return;
+    }
+    const auto run = entry.run;
+    m_moduleCommands.insert(entry.name, [run, previous](const ControlArgs &args) {
+        const QJsonObject answer = run(args);
+        return answer.value(QLatin1String("declined")).toBool() ? previous(args) : answer;
+    });
 }
 
 QJsonObject ControlCommands::sessions(const ControlArgs &)

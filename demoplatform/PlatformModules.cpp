@@ -16,6 +16,7 @@
 #include "UserLogModule.h"
 #include "OverTemperatureModule.h"
 #include "ComparePushModule.h"
+#include "CompareRecordsModule.h"
 #include "PlatformModule.h"
 #include "SnapshotsModule.h"
 #include "OrgasModule.h"
@@ -66,6 +67,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     // After the libraries and over-temperature modules: it reads persons
     // and records over-temperature alarms.
     modules.push_back(std::make_unique<ComparePushModule>(engine));
+    // After the libraries module (it reads persons) and the push module
+    // (it takes "compare --store-only" over).
+    modules.push_back(std::make_unique<CompareRecordsModule>(engine));
     return modules;
 }
 

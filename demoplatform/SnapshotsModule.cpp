@@ -1,5 +1,7 @@
 #include "SnapshotsModule.h"
 
+#include "CompareRecordsModule.h"
+
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -301,7 +303,7 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
         // comparison results of the fixture, each as a row whose alarm is
         // the result (id, channel, time); by alarm id when one is given.
         typedHandler<OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage>(alarms,
-            [this](const auto &request, auto &answer, const auto &) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
                 std::vector<OstrelQueryCompareAlarm> rows;
                 QSqlQuery stored = store().query(QStringLiteral(
                     "SELECT record FROM snapshots_compare_alarms WHERE (? = -99999 OR alarm_id = ?) "
@@ -337,7 +339,10 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     }
                 }
                 answer.compares = pageOf(rows, request, answer);
-                return 0;
+                // The stored comparison records' alarms, with their own paging.
+                return request.alarm_id == -99999
+                    ? CompareRecordsModule::answerAlarms(store(), context.userId, request, answer)
+                    : 0;
             }),
         typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>(
             alarms,
@@ -347,9 +352,10 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
             }),
         typedHandler<OstrelGetSnapCompareResultRequestMessage, OstrelGetSnapCompareResultResponseMessage>(
             alarms.device(DeviceUse::ReadState),
-            [comparePage](const auto &request, auto &answer, const auto &) {
-                return comparePage(0, request, answer, QString::fromStdString(request.certificate_number),
+            [this, comparePage](const auto &request, auto &answer, const RequestContext &context) {
+                const int code = comparePage(0, request, answer, QString::fromStdString(request.certificate_number),
                     toStringList(request.device_uids), QList<int>());
+                return code != 0 ? code : CompareRecordsModule::answer(store(), context.userId, request, answer);
             }),
         typedHandler<OstrelGetFaceCompareParamRequestMessage, OstrelGetFaceCompareParamResponseMessage>(
             AccessRule::anyUser(),

@@ -5721,6 +5721,146 @@
             <source>TK_Stranger</source>
             <translation>Stranger</translation>
         </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_IdInputTip</source>
+            <translation>ID number</translation>
+        </message>
+        <message>
+            <source>TK_AllTemperature</source>
+            <translation>All temperatures</translation>
+        </message>
+        <message>
+            <source>TK_NormalTemperature</source>
+            <translation>Normal temperature</translation>
+        </message>
+        <message>
+            <source>TK_AllPerson</source>
+            <translation>All persons</translation>
+        </message>
+        <message>
+            <source>TK_DataError</source>
+            <translation>No matching records</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+        <message>
+            <source>TK_unregistered</source>
+            <translation>Not registered</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_SearchFailed</source>
+            <translation>Search failed</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Gender</source>
+            <translation>Gender</translation>
+        </message>
+        <message>
+            <source>TK_Libid</source>
+            <translation>Library</translation>
+        </message>
+        <message>
+            <source>TK_Temperature</source>
+            <translation>Temperature</translation>
+        </message>
+        <message>
+            <source>TK_CaptureTime</source>
+            <translation>Capture time</translation>
+        </message>
+        <message>
+            <source>TK_Similarity</source>
+            <translation>Similarity</translation>
+        </message>
+        <message>
+            <source>TK_IsOverTemp</source>
+            <translation>Over temperature</translation>
+        </message>
+        <message>
+            <source>TK_DevYes</source>
+            <translation>Yes</translation>
+        </message>
+        <message>
+            <source>TK_DevNo</source>
+            <translation>No</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>Save Export</translation>
+        </message>
+        <message>
+            <source>TK_ExportOpenFaile</source>
+            <translation>The file cannot be written</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_Snap</source>
+            <translation>Snapshots</translation>
+        </message>
+        <message>
+            <source>TK_Picture</source>
+            <translation>Library picture</translation>
+        </message>
+        <message>
+            <source>TK_Information</source>
+            <translation>Information</translation>
+        </message>
+        <message>
+            <source>TK_Status</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>TK_Executant</source>
+            <translation>Processed by</translation>
+        </message>
+        <message>
+            <source>TK_E-time</source>
+            <translation>Processed at</translation>
+        </message>
+        <message>
+            <source>TK_Results</source>
+            <translation>Rank</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Could not get the figures: </translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>Unknown operation</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -9005,6 +9145,36 @@
         <message>
             <source>TK_Example</source>
             <translation>Example</translation>
+        </message>
+    </context>
+    <context>
+        <name>AICompareSearchWidget</name>
+        <message>
+            <source>TK_SearchByLib</source>
+            <translation>By library</translation>
+        </message>
+        <message>
+            <source>TK_SearchByDev</source>
+            <translation>By device</translation>
+        </message>
+        <message>
+            <source>TK_SearchType</source>
+            <translation>Search by</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature</source>
+            <translation>Over-temperature alarms</translation>
+        </message>
+    </context>
+    <context>
+        <name>CompareAlarm</name>
+        <message>
+            <source>Form</source>
+            <translation>Alarm processing</translation>
         </message>
     </context>
 </TS>

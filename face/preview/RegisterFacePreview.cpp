@@ -1,6 +1,10 @@
 #include "RegisterFacePreview.h"
 
+#include "AICompareSearchWidget.h"
 #include "AIPreview.h"
+#include "AlarmSearchNeighbours.h"
+#include "CompareAlarm.h"
+#include "NeighbourRegistry.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 
@@ -16,4 +20,8 @@ void registerFacePreviewPages()
     qRegisterMetaType<CompareCardInfo>("CompareCardInfo");
     qRegisterMetaType<std::vector<int>>("std::vector<int>");
     FunctionPageRegistry::registerPage(AIPreview, [] { return new class AIPreview; });
+    FunctionPageRegistry::registerPage(CompareSearch, [] { return new AICompareSearchWidget; });
+    // The comparison kind of the alarm search; takes no arguments.
+    NeighbourRegistry::registerNeighbour(QLatin1String(AlarmSearchNeighbours::CompareAlarm),
+        [](QWidget *parent, const QVariantList &) { return new CompareAlarm(parent); });
 }

@@ -1,0 +1,720 @@
+#include "AICompareSearchWidget.h"
+
+#include "CompareTableWidget.h"
+#include "FaceFileChooser.h"
+#include "BoundedImageReader.h"
+
+#include <AppTranslationHelper.h>
+#include <ExcelHelper.h>
+#include <FileTransStateChangedEvent.h>
+#include <InputValidators.h>
+#include <KPTClientAIManager.h>
+#include <KPTClientFileTranser.h>
+#include <KptClient.h>
+#include <StyleType.h>
+#include <TransTaskInfo.h>
+#include <ZqCalendarWidget.h>
+#include <ZqCheckboxComboBox.h>
+#include <ZqLoaddingWidget.h>
+#include <ZqMessageBoxFlowDownWidget.h>
+#include <ZqPageToolView.h>
+#include <ZqTreeView.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+constexpr char kCalendarFormat[] = "yyyy-MM-dd hh:mm:ss";
+constexpr int kRootLibrary = 1;
+constexpr int kByLibrary = 1;
+constexpr int kByDevice = 2;
+constexpr int kBodyTemperatureType = 14;
+constexpr int kFilterKind = 11;
+
+QString genderText(int gender)
+{
+    if (gender == 1)
+        return QObject::tr("TK_Male");
+    if (gender == 2)
+        return QObject::tr("TK_female");
+    return QObject::tr("TK_Unknown");
+}
+
+QStringList timeParts(const QLineEdit *edit)
+{
+    return edit->text().split(QLatin1Char('~'));
+}
+
+} // namespace
+
+AICompareSearchWidget::AICompareSearchWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+    buildForm();
+    initForm();
+}
+
+AICompareSearchWidget::~AICompareSearchWidget()
+{
+    cancelTasks();
+    if (m_libTreeView)
+        m_libTreeView->deleteLater();
+}
+
+void AICompareSearchWidget::buildForm()
+{
+    setObjectName(QStringLiteral("AICompareSearchWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1425, 422);
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout"));
+    auto *column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->addLayout(column);
+
+    auto *conditions = new QHBoxLayout;
+    conditions->setObjectName(QStringLiteral("horizontalLayout_3"));
+    conditions->setSpacing(18);
+    conditions->setContentsMargins(12, 6, conditions->contentsMargins().right(), 6);
+    auto *kindRow = new QHBoxLayout;
+    kindRow->setObjectName(QStringLiteral("horizontalLayout"));
+    m_labelSearchType = new QLabel(this);
+    m_labelSearchType->setObjectName(QStringLiteral("labelSearchType"));
+    m_labelSearchType->setMaximumWidth(50);
+    m_comboBoxSearchType = new QComboBox(this);
+    m_comboBoxSearchType->setObjectName(QStringLiteral("comboBoxSearchType"));
+    m_comboBoxSearchType->setMaximumWidth(100);
+    kindRow->addWidget(m_labelSearchType);
+    kindRow->addWidget(m_comboBoxSearchType);
+    conditions->addLayout(kindRow, 2);
+
+    const auto fixedHeight = [](QWidget *widget, int minimum, int maximum) {
+        widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        widget->setMinimumWidth(minimum);
+        widget->setMaximumWidth(maximum);
+    };
+    m_comboBoxOrg = new ZqCheckboxComboBox(this);
+    m_comboBoxOrg->setObjectName(QStringLiteral("comboBoxOrg"));
+    fixedHeight(m_comboBoxOrg, 120, 250);
+    conditions->addWidget(m_comboBoxOrg, 2);
+    m_comboBoxChannel = new QComboBox(this);
+    m_comboBoxChannel->setObjectName(QStringLiteral("comboBoxChannel"));
+    fixedHeight(m_comboBoxChannel, 200, 250);
+    conditions->addWidget(m_comboBoxChannel, 2);
+    m_lineEditTime = new QLineEdit(this);
+    m_lineEditTime->setObjectName(QStringLiteral("lineEditTime"));
+    fixedHeight(m_lineEditTime, 300, 300);
+    conditions->addWidget(m_lineEditTime, 2);
+    m_comboBoxType = new QComboBox(this);
+    m_comboBoxType->setObjectName(QStringLiteral("comboBoxType"));
+    fixedHeight(m_comboBoxType, 80, 80);
+    conditions->addWidget(m_comboBoxType, 2);
+    m_comboBoxTemperature = new QComboBox(this);
+    m_comboBoxTemperature->setObjectName(QStringLiteral("comboBoxTemperature"));
+    fixedHeight(m_comboBoxTemperature, 120, 140);
+    conditions->addWidget(m_comboBoxTemperature, 1);
+    m_lineEditId = new QLineEdit(this);
+    m_lineEditId->setObjectName(QStringLiteral("lineEditId"));
+    fixedHeight(m_lineEditId, 130, 150);
+    conditions->addWidget(m_lineEditId, 0);
+    conditions->addSpacerItem(new QSpacerItem(13, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    conditions->setStretch(conditions->count() - 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_pushButtonSearch = new QPushButton(this);
+    m_pushButtonSearch->setObjectName(QStringLiteral("pushButtonSearch"));
+    m_pushButtonSearch->setFixedWidth(80);
+    m_pushButtonSearch->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_pushButtonExport = new QPushButton(this);
+    m_pushButtonExport->setObjectName(QStringLiteral("pushButtonExport"));
+    m_pushButtonExport->setFixedWidth(80);
+    buttons->addWidget(m_pushButtonSearch);
+    buttons->addWidget(m_pushButtonExport);
+    conditions->addLayout(buttons, 2);
+    column->addLayout(conditions);
+
+    m_grid = new CompareTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("widgetTableStudent"));
+    m_grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_grid->setMinimumSize(0, 0);
+    column->addWidget(m_grid, 1);
+    m_pageTool = new ZqPageToolView(this);
+    m_pageTool->setObjectName(QStringLiteral("widgetPageTool"));
+    column->addWidget(m_pageTool);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void AICompareSearchWidget::initForm()
+{
+    setWidgetStyle(m_pushButtonSearch, ButtonLight);
+    setWidgetStyle(m_pushButtonExport, ButtonLight);
+    m_grid->initTable(kDefaultPageSize, CompareTableWidget::kWideColumns, 220);
+    m_pageTool->setPageInfo(1, 1, kDefaultPageSize, 0);
+    connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AICompareSearchWidget::slotGoToPage);
+    m_pushButtonSearch->setIcon(QIcon(QStringLiteral(":images/default/ai/search.png")));
+
+    m_lineEditTime->setReadOnly(true);
+    m_lineEditTime->installEventFilter(this);
+    QAction *calendar = m_lineEditTime->addAction(
+        QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
+    connect(calendar, &QAction::triggered, this, &AICompareSearchWidget::showZqCalendarWidget);
+    m_calendarWidget = new ZqCalendarWidget(this);
+    m_calendarWidget->hide();
+    connect(m_calendarWidget, &ZqCalendarWidget::signalDataTimeChanged, this,
+        &AICompareSearchWidget::slotCalendarChanged);
+    QDateTime end = QDateTime::currentDateTime();
+    end.setTime(QTime(end.time().hour(), end.time().minute()));
+    slotCalendarChanged(end.addDays(-1), end);
+
+    connect(KptClient::getInstance(), &KptClient::signalPersonTypeChanged, this,
+        &AICompareSearchWidget::getPersonType);
+    connect(m_comboBoxSearchType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &AICompareSearchWidget::slotSearchTypeChanged);
+    m_comboBoxSearchType->addItem(tr("TK_SearchByLib"), kByLibrary);
+    m_comboBoxSearchType->addItem(tr("TK_SearchByDev"), kByDevice);
+    m_labelSearchType->setText(tr("TK_SearchType"));
+    m_pushButtonSearch->setText(tr("TK_Search"));
+    m_pushButtonExport->setText(QObject::tr("TK_Export"));
+    m_pushButtonExport->setIcon(QIcon(QStringLiteral(":images/default/ai/export.svg")));
+}
+
+void AICompareSearchWidget::processSpecialParam(ParamMap)
+{
+    qDebug() << "AICompareSearchWidget::processSpecialParam()";
+}
+
+void AICompareSearchWidget::doAfterWidgetShow()
+{
+    initSearchCondition();
+    const QList<OstrelPersonGroup> groups = KPTClientAIManager::getInstance()->getPersonGroups();
+    m_vecPersonGroups.assign(groups.begin(), groups.end());
+    std::vector<OstrelDevice> devices = KptClient::getInstance()->getCurUserDevices();
+    KptClient::filterDevices(devices, kFilterKind);
+    devices.erase(std::remove_if(devices.begin(), devices.end(),
+                      [](const OstrelDevice &device) { return device.get_device_type_id() != kBodyTemperatureType; }),
+        devices.end());
+    setDeviceList(devices);
+    on_pushButtonSearch_clicked();
+}
+
+void AICompareSearchWidget::initSearchCondition()
+{
+    m_lineEditId->setPlaceholderText(QObject::tr("TK_IdInputTip"));
+    m_comboBoxChannel->clear();
+    m_comboBoxChannel->setMaxVisibleItems(25);
+    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    if (!nodes.isEmpty()) {
+        auto *tree = new ZqTreeView;
+        tree->appendItemData(nodes, true);
+        // The combo owns its view and releases the one it replaces.
+        m_comboBoxChannel->setModel(tree->model());
+        m_comboBoxChannel->setView(tree);
+        tree->expandToDepth(0);
+        m_libTreeView = tree;
+    }
+    getPersonType();
+    m_comboBoxTemperature->clear();
+    m_comboBoxTemperature->addItem(QObject::tr("TK_AllTemperature"), 1);
+    m_comboBoxTemperature->addItem(tr("TK_OverTemperature"), 2);
+    m_comboBoxTemperature->addItem(QObject::tr("TK_NormalTemperature"), 3);
+}
+
+void AICompareSearchWidget::getPersonType()
+{
+    m_comboBoxType->clear();
+    m_comboBoxType->addItem(QObject::tr("TK_AllPerson"));
+    if (m_comboBoxSearchType->currentData().toInt() == kByDevice)
+        m_comboBoxType->addItem(QObject::tr("TK_Stranger"), 0);
+    QVector<Node> types;
+    KptClient::getInstance()->getPersonTypeList(types);
+    for (const Node &type : types)
+        m_comboBoxType->addItem(type.name, type.id);
+}
+
+void AICompareSearchWidget::slotSearchTypeChanged(int)
+{
+    const bool byLibrary = m_comboBoxSearchType->currentData().toInt() == kByLibrary;
+    m_comboBoxChannel->setVisible(byLibrary);
+    m_comboBoxOrg->setVisible(!byLibrary);
+    getPersonType();
+}
+
+void AICompareSearchWidget::setDeviceList(std::vector<OstrelDevice> devices)
+{
+    KptClient *client = KptClient::getInstance();
+    ClientCache::ChannelVectors channels = client->getCurUserChannels();
+    for (const OstrelDevice &device : devices) {
+        auto found = channels.find(device.get_id());
+        if (found == channels.end() || found->second.size() <= 1)
+            continue;
+        // A visual and a thermal channel: one camera in the list.
+        OstrelChannel first = found->second.front();
+        first.set_channel_type_id(kBodyTemperatureType);
+        found->second = { first };
+    }
+    QVector<Node> nodes;
+    client->organizeDevicesNodes(nodes, devices, channels, 1);
+    QVector<Node> channelNodes;
+    for (const Node &node : nodes) {
+        if (node.key.split(QLatin1Char('#')).size() == 3)
+            channelNodes.append(node);
+    }
+    if (channelNodes.isEmpty()) {
+        ZqMessageBoxFlowDownWidget::showMessage(QObject::tr("TK_NoDevice"), this, ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    m_comboBoxOrg->setNodes(channelNodes);
+    m_comboBoxOrg->AllCheckBoxState(true);
+    m_comboBoxOrg->setCurrentIndex(0);
+    m_comboBoxOrg->setStyleSheet(QStringLiteral("background-color: #14171C;"));
+}
+
+bool AICompareSearchWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lineEditTime && event->type() == QEvent::MouseButtonPress) {
+        showZqCalendarWidget(true);
+        return true;
+    }
+    return BaseWidget::eventFilter(watched, event);
+}
+
+void AICompareSearchWidget::showZqCalendarWidget(bool)
+{
+    const QStringList parts = timeParts(m_lineEditTime);
+    if (parts.size() != 2)
+        return;
+    const QPoint at(m_lineEditTime->x(), m_lineEditTime->y() + m_lineEditTime->height() + 15);
+    m_calendarWidget->move(mapToGlobal(m_lineEditTime->parentWidget()->mapTo(this, at)));
+    m_calendarWidget->showCalendar(QDateTime::fromString(parts.at(0), QLatin1String(kCalendarFormat)),
+        QDateTime::fromString(parts.at(1), QLatin1String(kCalendarFormat)));
+}
+
+void AICompareSearchWidget::slotCalendarChanged(QDateTime start, QDateTime end)
+{
+    m_lineEditTime->setText(start.toString(QLatin1String(kTimeFormat)) + QLatin1Char('~')
+        + end.toString(QLatin1String(kTimeFormat)));
+}
+
+void AICompareSearchWidget::on_pushButtonSearch_clicked()
+{
+    const QString id = m_lineEditId->text();
+    if (!id.isEmpty()) {
+        QString error;
+        if (!checkNormalString(id, error) || !checkStringLength(id, error, 0, kMaxIdLength)) {
+            m_lineEditId->clear();
+            m_lineEditId->setPlaceholderText(error);
+            return;
+        }
+    }
+    if (m_comboBoxSearchType->currentData().toInt() == kByDevice) {
+        QVector<Node> checked;
+        m_comboBoxOrg->getCheckedNodes(checked);
+        if (checked.isEmpty()) {
+            setTips(QObject::tr("TK_NoDevice"), ZqMessageBoxFlowDownWidget::Warning);
+            return;
+        }
+    }
+    slotGoToPage(1, m_pageTool->getPageSize());
+}
+
+void AICompareSearchWidget::fillRequest(OstrelGetSnapCompareResultRequestMessage &request) const
+{
+    OstrelUser user;
+    KptClient::getInstance()->getCurUserInfo(user);
+    request.user_id = user.get_id();
+    const QStringList parts = timeParts(m_lineEditTime);
+    if (parts.size() == 2) {
+        request.setStartTime(parts.at(0).toStdString());
+        request.setEndTime(parts.at(1).toStdString());
+    }
+    if (m_comboBoxSearchType->currentData().toInt() == kByLibrary) {
+        Node current;
+        request.library_id = m_libTreeView && m_libTreeView->getCurrentItemData(current) ? current.id : kRootLibrary;
+        request.search_kind = kByLibrary;
+    } else {
+        QVector<Node> checked;
+        m_comboBoxOrg->getCheckedNodes(checked);
+        std::vector<std::string> uids;
+        for (const Node &node : checked) {
+            if (const OstrelChannel *channel = KptClient::getInstance()->getChannelById(node.id))
+                uids.push_back(channel->get_channel_uid());
+        }
+        request.setDevUidList(uids);
+        request.search_kind = kByDevice;
+    }
+    if (m_comboBoxType->currentIndex() > 0)
+        request.person_type = m_comboBoxType->currentData().toInt();
+    request.temperature_condition = m_comboBoxTemperature->currentData().toInt();
+    if (!m_lineEditId->text().isEmpty())
+        request.setCertificateNo(m_lineEditId->text().toStdString());
+}
+
+void AICompareSearchWidget::slotGoToPage(int pageNum, int pageSize)
+{
+    pageNum = qMax(1, pageNum);
+    pageSize = qMax(10, pageSize);
+    // A new page: the downloads of the one before end here.
+    cancelTasks();
+    m_grid->setUnitCount(pageSize);
+    qDebug() << "AICompareSearchWidget::slotGoToPage req: pageNum " << pageNum << " pageSize " << pageSize;
+    ZqLoaddingWidget loading(this);
+    loading.startLoadding(0);
+
+    OstrelGetSnapCompareResultRequestMessage request;
+    fillRequest(request);
+    request.page_num = pageNum;
+    request.page_size = pageSize;
+    OstrelGetSnapCompareResultResponseMessage response;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (!manager->getSnapCompareResult(request, response)) {
+        m_grid->clearUnitCache();
+        QTimer::singleShot(100, this, &AICompareSearchWidget::slotSearchFailed);
+        return;
+    }
+    const OstrelPaging &paging = response.paging;
+    qDebug() << "AICompareSearchWidget::slotGoToPage pageNum " << paging.page_num << " pageSize "
+             << paging.page_size << " pageCount " << paging.page_count;
+    m_pageTool->disconnect();
+    m_pageTool->setPageInfo(
+        paging.page_count, paging.page_num, paging.page_size, paging.total_count);
+    connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AICompareSearchWidget::slotGoToPage);
+    m_grid->clearUnitCache();
+    m_vecRecords = response.results;
+    if (m_vecRecords.empty()) {
+        setTips(QObject::tr("TK_DataError"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    setNavigationEnabled(false);
+    m_lastTaskQueued = false;
+    const std::vector<OstrelSnapCompareResult> records = m_vecRecords;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!startDownloadPic(records[i], i + 1 == records.size())) {
+            cancelTasks();
+            setNavigationEnabled(true);
+            return;
+        }
+        QCoreApplication::processEvents();
+    }
+    QTimer::singleShot(100, this, &AICompareSearchWidget::slotSearchSuccess);
+}
+
+bool AICompareSearchWidget::startDownloadPic(const OstrelSnapCompareResult &source, bool isLast)
+{
+    auto record = std::make_unique<OstrelSnapCompareResult>(source);
+    OstrelCompareResultSnapFaceInfo snap = record->get_snap();
+    OstrelCompareResultPersonInfo person = record->get_person();
+    const QString snapUrl = QString::fromStdString(snap.get_snap_url());
+    const QString snapLocal = KPTClientAIManager::getUniqueLocalPicPath(snapUrl, false);
+    QList<QPair<QString, QString>> files;
+    const QString personUrl = QString::fromStdString(person.get_person_picture_url());
+    // A record without a person picture address takes the no-data picture,
+    // whatever its person id says.
+    const QString personLocal
+        = personUrl.isEmpty() ? QString() : KPTClientAIManager::getUniqueLocalPicPath(personUrl, false);
+    if (snapLocal.isEmpty() || (!personUrl.isEmpty() && personLocal.isEmpty())) {
+        qWarning() << "AICompareSearchWidget::startDownloadPic refused a picture path" << snapUrl << personUrl;
+        if (isLast) {
+            m_lastTaskQueued = true;
+            if (m_objTasks.isEmpty())
+                setNavigationEnabled(true);
+        }
+        return true;
+    }
+    files.append({ snapLocal, snapUrl });
+    snap.set_snap_url(snapLocal.toStdString());
+    if (!personLocal.isEmpty()) {
+        files.append({ personLocal, personUrl });
+        person.set_person_picture_url(personLocal.toStdString());
+    } else {
+        qDebug() << "AICompareSearchWidget::startDownloadPic no person info find! " << snap.get_similarity();
+        files.append({ QLatin1String(kNoDataPicture), QLatin1String(kNoDataPicture) });
+        person.set_person_picture_url(kNoDataPicture);
+        snap.set_similarity(0);
+    }
+    record->set_snap(snap);
+    record->set_person(person);
+
+    const QString serverUid = QString::fromStdString(record->get_server_uid());
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
+    if (handle <= 0) {
+        qDebug() << "AICompareSearchWidget::startDownloadPic() getYXAServerHandle Error";
+        setTips(QObject::tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
+        return false;
+    }
+    // The transfer service writes into existing folders only.
+    for (const auto &file : files) {
+        if (!file.first.startsWith(QLatin1Char(':')))
+            QDir().mkpath(QFileInfo(file.first).absolutePath());
+    }
+    TransTaskInfo task;
+    task.init(handle, files, 0, this, record.get());
+    const int taskId = KPTClientFileTranser::getInstance()->addTransTask(task);
+    m_objTasks.append(taskId);
+    m_taskRecords.insert(taskId, record.release());
+    if (isLast)
+        m_lastTaskQueued = true;
+    return true;
+}
+
+bool AICompareSearchWidget::event(QEvent *event)
+{
+    if (event->type() != FileTransStateChangedEvent::EventType)
+        return BaseWidget::event(event);
+    processTransEvent(*static_cast<FileTransStateChangedEvent *>(event));
+    event->accept();
+    return true;
+}
+
+void AICompareSearchWidget::processTransEvent(const FileTransStateChangedEvent &event)
+{
+    // Only pending tasks count: a cancelled task's late event is dropped.
+    const auto found = m_taskRecords.find(event.m_nTaskId);
+    if (found == m_taskRecords.end())
+        return;
+    const bool isDone = event.m_nProgress == 100 && event.m_nFileIndex == event.m_nFileCount;
+    if (event.m_nProgress == -1) {
+        qDebug() << "AICompareSearchWidget::processTransEvent() Download Error";
+    } else if (!isDone) {
+        return;
+    } else {
+        const OstrelSnapCompareResult &record = *found.value();
+        const QString personPath = QString::fromStdString(record.get_person().get_person_picture_url());
+        const QString snapPath = QString::fromStdString(record.get_snap().get_snap_url());
+        const bool isPersonNull = BoundedImageReader::read(personPath).isNull();
+        const bool isSnapNull = BoundedImageReader::read(snapPath).isNull();
+        if (isPersonNull || isSnapNull) {
+            qDebug() << QStringLiteral("AICompareSearchWidget::processTransEvent() Pixmap NULL[person:%1,snap:%2],"
+                                       "personurl ")
+                            .arg(int(isPersonNull))
+                            .arg(int(isSnapNull))
+                     << personPath << " snapurl " << snapPath;
+        } else {
+            setTemperatureCompareInfo(record);
+        }
+    }
+    delete m_taskRecords.take(event.m_nTaskId);
+    removeTaskFromTaskid(event.m_nTaskId);
+}
+
+void AICompareSearchWidget::removeTaskFromTaskid(int taskId)
+{
+    m_objTasks.removeAll(taskId);
+    qDebug() << "AICompareSearchWidget::removeTaskFromTaskid() m_objTasks Size=" << m_objTasks.size();
+    if (m_objTasks.isEmpty() && m_lastTaskQueued) {
+        setNavigationEnabled(true);
+        qDebug() << "AICompareSearchWidget::removeTaskFromTaskid() Already Empty";
+    }
+}
+
+void AICompareSearchWidget::cancelTasks()
+{
+    if (!m_objTasks.isEmpty())
+        KPTClientFileTranser::getInstance()->cancelTransTask(m_objTasks);
+    m_objTasks.clear();
+    qDeleteAll(m_taskRecords);
+    m_taskRecords.clear();
+}
+
+void AICompareSearchWidget::setNavigationEnabled(bool isEnabled)
+{
+    m_pageTool->setPageEnabled(isEnabled);
+    m_pushButtonSearch->setEnabled(isEnabled);
+}
+
+bool AICompareSearchWidget::isSearchEnabled() const
+{
+    return m_pushButtonSearch->isEnabled();
+}
+
+void AICompareSearchWidget::setTemperatureCompareInfo(const OstrelSnapCompareResult &record)
+{
+    int row = 0;
+    int column = 0;
+    if (!m_grid->getValidUnitWidget(row, column)) {
+        qCritical() << "AICompareSearchWidget::setTemperatureCompareInfo no valid unit widget";
+        return;
+    }
+    qDebug() << "AICompareSearchWidget::setTemperatureCompareInfo() "
+             << "nRow:" << row << "nColumn:" << column;
+    const OstrelCompareResultPersonInfo &person = record.get_person();
+    const OstrelCompareResultSnapFaceInfo &snap = record.get_snap();
+    CompareUnitInfo info;
+    info.row = row;
+    info.column = column;
+    info.similarity = int(snap.get_similarity() * 100);
+    info.personCardKind = 1;
+    info.snapCardKind = 1;
+    info.personPicture = QString::fromStdString(person.get_person_picture_url());
+    info.nameAndGender = QString::fromStdString(person.get_name()) + QLatin1Char(' ') + genderText(person.get_gender());
+    if (info.personPicture == QLatin1String(kNoDataPicture) || person.get_person_id() < 0) {
+        info.libraryPath = QObject::tr("TK_unregistered");
+        info.nameAndGender.clear();
+        info.similarity = 0;
+        info.personPicture = QLatin1String(kNoDataPicture);
+        info.libraryFullName.clear();
+    } else {
+        QString name;
+        QString parentName;
+        getLibraryPath(person.get_library_id(), name, parentName);
+        info.libraryPath = parentName.isEmpty() ? name : parentName + QLatin1Char('/') + name;
+        info.libraryFullName = KPTClientAIManager::getInstance()->getPersonGroupFullName(person.get_library_id());
+    }
+    info.snapPicture = QString::fromStdString(snap.get_snap_url());
+    info.channelName = KptClient::getInstance()->getDisplayName(record.get_channel_uid());
+    info.temperatureText = KPTClientAIManager::convertTemperature(float(snap.get_temperature()), true);
+    info.isOverTemperature = snap.get_over_temperature() == 1;
+    const QString time = QString::fromStdString(record.get_capture_time());
+    info.captureTime = time.left(10) + QLatin1Char('\n') + time.right(8);
+    m_grid->setUnitInfo(info);
+    m_grid->appendUnitCache(info);
+}
+
+void AICompareSearchWidget::getLibraryPath(int groupId, QString &name, QString &parentName) const
+{
+    name = QObject::tr("TK_Unknown");
+    parentName = QObject::tr("TK_Unknown");
+    const auto group = std::find_if(m_vecPersonGroups.begin(), m_vecPersonGroups.end(),
+        [groupId](const OstrelPersonGroup &g) { return g.get_id() == groupId; });
+    if (group == m_vecPersonGroups.end())
+        return;
+    const auto named = [](const OstrelPersonGroup &g) {
+        const QString text = QString::fromStdString(g.get_group_name());
+        return g.get_id() == kRootLibrary ? AppTranslationHelper::translate(text) : text;
+    };
+    if (group->get_id() == kRootLibrary) {
+        name = named(*group);
+        parentName.clear();
+        return;
+    }
+    name = named(*group);
+    const auto parent = std::find_if(m_vecPersonGroups.begin(), m_vecPersonGroups.end(),
+        [&](const OstrelPersonGroup &g) { return g.get_id() == group->get_parent_id(); });
+    if (parent != m_vecPersonGroups.end())
+        parentName = named(*parent);
+}
+
+void AICompareSearchWidget::slotSearchSuccess()
+{
+    setTips(QObject::tr("TK_SearchFinished"), ZqMessageBoxFlowDownWidget::Success);
+}
+
+void AICompareSearchWidget::slotSearchFailed()
+{
+    setTips(QObject::tr("TK_SearchFailed") + KPTClientAIManager::getInstance()->getLastErrorString(),
+        ZqMessageBoxFlowDownWidget::Warning);
+}
+
+void AICompareSearchWidget::initTranslation()
+{
+    const int temperature = m_comboBoxTemperature->currentIndex();
+    const int type = m_comboBoxType->currentIndex();
+    m_labelSearchType->setText(tr("TK_SearchType"));
+    m_pushButtonSearch->setText(tr("TK_Search"));
+    initSearchCondition();
+    m_comboBoxTemperature->setCurrentIndex(temperature);
+    m_comboBoxType->setCurrentIndex(type);
+    m_comboBoxSearchType->disconnect(this);
+    m_comboBoxSearchType->clear();
+    m_comboBoxSearchType->addItem(tr("TK_SearchByLib"), kByLibrary);
+    m_comboBoxSearchType->addItem(tr("TK_SearchByDev"), kByDevice);
+    connect(m_comboBoxSearchType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &AICompareSearchWidget::slotSearchTypeChanged);
+    // The list shows the first kind again: the conditions follow it.
+    slotSearchTypeChanged(0);
+    m_pushButtonExport->setText(QObject::tr("TK_Export"));
+    m_pageTool->initTranslation();
+    on_pushButtonSearch_clicked();
+}
+
+void AICompareSearchWidget::buildExportRows(
+    const std::vector<OstrelSnapCompareResult> &records, QList<QVariantList> &rows)
+{
+    if (rows.isEmpty()) {
+        rows.append(QVariantList { QObject::tr("TK_Name"), QObject::tr("TK_Gender"), QObject::tr("TK_Libid"),
+            QObject::tr("TK_ChannelName"), QObject::tr("TK_Temperature"), QObject::tr("TK_CaptureTime"),
+            QObject::tr("TK_Similarity"), QObject::tr("TK_IsOverTemp") });
+    }
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    for (const OstrelSnapCompareResult &record : records) {
+        const OstrelCompareResultPersonInfo &person = record.get_person();
+        const OstrelCompareResultSnapFaceInfo &snap = record.get_snap();
+        const float similarity = snap.get_similarity() * 100.0f;
+        rows.append(QVariantList { QString::fromStdString(person.get_name()), genderText(person.get_gender()),
+            person.get_library_id() < 0 ? QObject::tr("TK_unregistered")
+                                        : manager->getPersonGroupFullName(person.get_library_id()),
+            KptClient::getInstance()->getDisplayName(record.get_channel_uid()),
+            KPTClientAIManager::convertTemperature(float(snap.get_temperature()), true),
+            QString::fromStdString(record.get_capture_time()), QString::number(similarity, 'g', 6),
+            snap.get_over_temperature() == 1 ? QObject::tr("TK_DevYes") : QObject::tr("TK_DevNo") });
+    }
+}
+
+void AICompareSearchWidget::on_pushButtonExport_clicked()
+{
+    const QString defaultName = QStringLiteral("%1/AICompareSearchExport_%2.xlsx")
+                                    .arg(QCoreApplication::applicationDirPath(),
+                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")));
+    const QString path = FaceFileChooser::saveFile(
+        this, QObject::tr("TK_SaveExportResult"), defaultName, QStringLiteral("*.xlsx"));
+    if (path.isEmpty())
+        return;
+    // The folder must take a new file; the chosen file itself is replaced
+    // only once the workbook is complete.
+    const QFileInfo target(path);
+    QTemporaryFile probe(target.absolutePath() + QStringLiteral("/.corvane-export-XXXXXX"));
+    if (!probe.open() || (target.exists() && !target.isWritable())) {
+        ZqMessageBoxFlowDownWidget::showMessage(
+            QObject::tr("TK_ExportOpenFaile"), this, ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    probe.close();
+
+    OstrelGetSnapCompareResultRequestMessage request;
+    fillRequest(request);
+    request.page_size = kExportPageSize;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    std::vector<OstrelSnapCompareResult> records;
+    int requested = 0;
+    for (int page = 1;; ++page) {
+        request.page_num = page;
+        OstrelGetSnapCompareResultResponseMessage response;
+        if (!manager->getSnapCompareResult(request, response)) {
+            ZqMessageBoxFlowDownWidget::showMessage(
+                manager->getLastErrorString(), this, ZqMessageBoxFlowDownWidget::Warning);
+            return;
+        }
+        records.insert(records.end(), response.results.begin(), response.results.end());
+        requested += kExportPageSize;
+        if (requested >= response.paging.total_count)
+            break;
+    }
+    if (records.empty()) {
+        ZqMessageBoxFlowDownWidget::showMessage(
+            QObject::tr("TK_DataError"), this, ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    QList<QVariantList> rows;
+    buildExportRows(records, rows);
+    if (!ExcelHelper::getInstance()->setExcel(path, rows)) {
+        ZqMessageBoxFlowDownWidget::showMessage(
+            QObject::tr("TK_ExportOpenFaile"), this, ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    ZqMessageBoxFlowDownWidget::showMessage(
+        QObject::tr("TK_ExportSuccess"), this, ZqMessageBoxFlowDownWidget::Success);
+    qDebug() << "AICompareSearchWidget export" << target.absoluteFilePath();
+}
