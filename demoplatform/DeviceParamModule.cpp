@@ -83,7 +83,9 @@ static const QVector<ParamKind> &paramKinds()
             true },
         { "recordPolicy", "OstrelGetRecordPolicyRequestMessage", "OstrelSetRecordPolicyRequestMessage",
             nullptr, true, nullptr, {} },
-        { "thermalBase", nullptr, "OstrelSetThermalBaseParamRequestMessage", nullptr, false, nullptr, {} },
+        // Thermal channels only: their type's seeded block answers before a set.
+        { "thermalBase", "OstrelGetThermalBaseParamRequestMessage", "OstrelSetThermalBaseParamRequestMessage",
+            nullptr, false, nullptr, {}, false, true },
         { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
         { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
             "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
@@ -514,6 +516,17 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
     }
     QJsonObject kept = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
     const QJsonObject current = values(kind, target);
+    if (QLatin1String(kind.kind) == QLatin1String("thermalBase")) {
+        // A member sent as -99999 (-99999.0) keeps what the channel has.
+        QJsonObject block = current.value(QLatin1String("base_param")).toObject();
+        const QJsonObject sent = fields.value(QLatin1String("base_param")).toObject();
+        for (auto it = sent.begin(); it != sent.end(); ++it) {
+            if (!it.value().isDouble() || it.value().toDouble() != -99999.0)
+                block.insert(it.key(), it.value());
+        }
+        kept.insert(QStringLiteral("base_param"), block);
+        return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kDeviceRefusedCode;
+    }
     for (const QString &name : carried) {
         if (kAddressFields.contains(name) || name == QLatin1String(kind.selector ? kind.selector : ""))
             continue;

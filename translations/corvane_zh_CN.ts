@@ -144,6 +144,17 @@
         </message>
     </context>
     <context>
+        <name>AddOverTmpReason</name>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>添加失败</translation>
+        </message>
+        <message>
+            <source>TK_OverReasonTypeUsing</source>
+            <translation>该原因已被处理过的报警使用</translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -2002,6 +2013,25 @@
         </message>
     </context>
     <context>
+        <name>InfraredThermalConfigWidget</name>
+        <message>
+            <source>TK_ThermalParamConfig</source>
+            <translation>测温参数配置</translation>
+        </message>
+        <message>
+            <source>TK_SDKTimeout</source>
+            <translation>请求超时</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>失败</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>保存成功</translation>
+        </message>
+    </context>
+    <context>
         <name>KeyboardWidget</name>
         <message>
             <source>TK_One</source>
@@ -2466,6 +2496,109 @@
         <message>
             <source>TK_Image</source>
             <translation>图像</translation>
+        </message>
+    </context>
+    <context>
+        <name>OverTemperatureAlarm</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>序号</translation>
+        </message>
+        <message>
+            <source>TK_Snap</source>
+            <translation>抓拍</translation>
+        </message>
+        <message>
+            <source>TK_Picture</source>
+            <translation>底图</translation>
+        </message>
+        <message>
+            <source>TK_Information</source>
+            <translation>信息</translation>
+        </message>
+        <message>
+            <source>TK_Temperature</source>
+            <translation>温度</translation>
+        </message>
+        <message>
+            <source>TK_CaptureTime</source>
+            <translation>抓拍时间</translation>
+        </message>
+        <message>
+            <source>TK_Status</source>
+            <translation>状态</translation>
+        </message>
+        <message>
+            <source>TK_Executant</source>
+            <translation>处理人</translation>
+        </message>
+        <message>
+            <source>TK_E-time</source>
+            <translation>处理时间</translation>
+        </message>
+        <message>
+            <source>TK_Results</source>
+            <translation>处理结果</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>操作</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>查询失败：</translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>无记录</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>无法连接分析服务器 </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>查询完成</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>陌生人</translation>
+        </message>
+        <message>
+            <source>&lt;font color=&quot;red&quot; size= &quot;5&quot;&gt; %1&lt;/font&gt;</source>
+            <translation>&lt;font color=&quot;red&quot; size= &quot;5&quot;&gt; %1&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>TK_MeasuredTemperature: </source>
+            <translation>实测温度：</translation>
+        </message>
+        <message>
+            <source>TK_AlarmConfirm: </source>
+            <translation>报警确认：</translation>
+        </message>
+        <message>
+            <source>TK_MisInformation</source>
+            <translation>误报</translation>
+        </message>
+        <message>
+            <source>TK_OverTmpe</source>
+            <translation>超温</translation>
+        </message>
+        <message>
+            <source>TK_AlarmReason: </source>
+            <translation>原因：</translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>未知操作</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>请选择要处理的报警</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>报警处理完成</translation>
         </message>
     </context>
     <context>
@@ -5705,6 +5838,10 @@
             <source>TK_Secondarystream</source>
             <translation>子码流</translation>
         </message>
+        <message>
+            <source>TK_OverReasonTypeUsing</source>
+            <translation>该原因已被处理过的报警使用</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -6783,6 +6920,105 @@
         <message>
             <source>TK_FunctionList</source>
             <translation>功能列表</translation>
+        </message>
+    </context>
+    <context>
+        <name>ThermalParameterWidget</name>
+        <message>
+            <source>TK_OpenThermometry</source>
+            <translation>开启测温</translation>
+        </message>
+        <message>
+            <source>TK_AmbientTemperature</source>
+            <translation>环境温度</translation>
+        </message>
+        <message>
+            <source>TK_ConrrectionFactor</source>
+            <translation>修正系数</translation>
+        </message>
+        <message>
+            <source>TK_DisplayAlarm</source>
+            <translation>显示报警</translation>
+        </message>
+        <message>
+            <source>TK_IntraTemperature</source>
+            <translation>内部温度</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureUint</source>
+            <translation>温度单位</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureDisplayMode</source>
+            <translation>显示位置</translation>
+        </message>
+        <message>
+            <source>TK_RegionAlarmInterval</source>
+            <translation>区域报警间隔（秒）</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureMeasure</source>
+            <translation>显示温度</translation>
+        </message>
+        <message>
+            <source>TK_MeasureMode</source>
+            <translation>测温模式</translation>
+        </message>
+        <message>
+            <source>TK_Centigrade</source>
+            <translation>摄氏度</translation>
+        </message>
+        <message>
+            <source>TK_Fahrenheit</source>
+            <translation>华氏度</translation>
+        </message>
+        <message>
+            <source>TK_HiddenAreaAndTemp</source>
+            <translation>隐藏区域和温度</translation>
+        </message>
+        <message>
+            <source>TK_LowLeft</source>
+            <translation>左下</translation>
+        </message>
+        <message>
+            <source>TK_LowRight</source>
+            <translation>右下</translation>
+        </message>
+        <message>
+            <source>TK_UpperRight</source>
+            <translation>右上</translation>
+        </message>
+        <message>
+            <source>TK_DisplayAreaOnly</source>
+            <translation>仅显示区域</translation>
+        </message>
+        <message>
+            <source>TK_HighestTemp</source>
+            <translation>最高温</translation>
+        </message>
+        <message>
+            <source>TK_LowestTemp</source>
+            <translation>最低温</translation>
+        </message>
+        <message>
+            <source>TK_AverageTemp</source>
+            <translation>平均温</translation>
+        </message>
+        <message>
+            <source>TK_General</source>
+            <translation>通用</translation>
+        </message>
+        <message>
+            <source>TK_PresetTemp</source>
+            <translation>预置点测温</translation>
+        </message>
+        <message>
+            <source>TK_FaceTemp</source>
+            <translation>人脸测温</translation>
+        </message>
+        <message>
+            <source>TK_Empty</source>
+            <translation>不能为空</translation>
         </message>
     </context>
     <context>

@@ -193,6 +193,7 @@ const Row kRows[] = {
     { "OstrelGetTemporaryGroupConfigRequestMessage", kAnyone },
     { "OstrelGetTemporaryGroupInfoRequestMessage", kAnyone },
     { "OstrelGetThermalAbilityRequestMessage", kDevice },
+    { "OstrelGetThermalBaseParamRequestMessage", kDevice },
     { "OstrelGetThermalAreaInfoRequestMessage", kDevice },
     { "OstrelGetThermalAreaTemperatureRequestMessage", kDevice },
     { "OstrelGetThermalHistoryAreaTemperatureRequestMessage", kDevice },
