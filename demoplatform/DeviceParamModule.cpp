@@ -224,6 +224,14 @@ bool isSensor(const ParamKind &kind)
     return QLatin1String(kind.kind) == kSensorKind;
 }
 
+// Thermometry base parameters: thermal channels only, others answer -8005.
+constexpr int kNotThermalCode = -8005;
+
+bool isThermalBase(const ParamKind &kind)
+{
+    return QLatin1String(kind.kind) == QLatin1String("thermalBase");
+}
+
 QString sensorSchemeKind(int scheme)
 {
     return QStringLiteral("sensor#%1").arg(scheme);
@@ -367,7 +375,7 @@ int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, 
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
     if (kind.isSeededOnly && !hasDefault(kind, target))
-        return kNotSupportedCode;
+        return isThermalBase(kind) ? kNotThermalCode : kNotSupportedCode;
     QJsonObject fields = values(kind, target);
     if (QLatin1String(kind.kind) == QLatin1String("encode") && target.hasChannel()
         && keptValues(targetKey(kind, target), QLatin1String(kind.kind)).isEmpty())
@@ -516,7 +524,9 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
     }
     QJsonObject kept = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
     const QJsonObject current = values(kind, target);
-    if (QLatin1String(kind.kind) == QLatin1String("thermalBase")) {
+    if (isThermalBase(kind)) {
+        if (!hasDefault(kind, target))
+            return kNotThermalCode;
         // A member sent as -99999 (-99999.0) keeps what the channel has.
         QJsonObject block = current.value(QLatin1String("base_param")).toObject();
         const QJsonObject sent = fields.value(QLatin1String("base_param")).toObject();

@@ -52,12 +52,10 @@ void InfraredThermalConfigWidget::setTipParent(QWidget *parent)
     m_tipParent = parent;
 }
 
-void InfraredThermalConfigWidget::showTips()
+void InfraredThermalConfigWidget::setTips(const QString &text, ZqMessageBoxFlowDownWidget::MessageType kind)
 {
-    if (m_tipParent)
-        ZqMessageBoxFlowDownWidget::showMessage(m_tipText, m_tipParent, m_tipKind, 0);
-    else
-        ThermalConfigFrame::showTips();
+    // Over the configuration area, which outlives a hidden tab.
+    ZqMessageBoxFlowDownWidget::showMessage(text, m_tipParent ? m_tipParent.data() : this, kind, 0);
 }
 
 bool InfraredThermalConfigWidget::lookUp(OstrelChannel *&channel, OstrelDevice *&device) const

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <string>
 
+class OstrelDevice;
 class QListWidget;
 class QStackedWidget;
 class ThermalParameterWidget;
@@ -32,7 +33,8 @@ public:
     void applyConfig() override;
     void stopPreview() override { }
     void refreshOverlay() override { }
-    void showTips() override;
+    void setTips(const QString &text,
+        ZqMessageBoxFlowDownWidget::MessageType kind = ZqMessageBoxFlowDownWidget::Success) override;
 
     ThermalParameterWidget *parameterPage() const { return m_parameterPage; }
     long lastRequestId() const { return m_requestId; }

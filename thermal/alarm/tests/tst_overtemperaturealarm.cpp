@@ -10,6 +10,7 @@
 
 #include <AppConfigHelper.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -82,6 +83,7 @@ private:
     QTemporaryDir m_pictures;
     std::unique_ptr<PlatformHarness> m_platform;
     OverTemperatureAlarm *m_page = nullptr;
+    QString m_since;
 };
 
 void TestOverTemperatureAlarm::initTestCase()
@@ -104,6 +106,9 @@ void TestOverTemperatureAlarm::init()
 {
     m_page = new OverTemperatureAlarm;
     m_page->resize(1200, 700);
+    // Each case lists only its own alarms: those from the next second on.
+    QTest::qWait(1100);
+    m_since = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void TestOverTemperatureAlarm::cleanup()
@@ -127,7 +132,7 @@ int TestOverTemperatureAlarm::overTemperature(const QStringList &extra)
 
 void TestOverTemperatureAlarm::searchAll()
 {
-    m_page->startSearch(QString(), -99999, 1, QString(), 1);
+    m_page->startSearch(m_since + QStringLiteral("~2099-01-01 00:00:00"), -99999, 1, QString(), 1);
     const int total = m_page->pageTool()->getTotalCount();
     QTRY_COMPARE_WITH_TIMEOUT(m_page->table()->rowCount(), qMin(total, m_page->pageTool()->getPageSize()), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->runningTaskCount(), 0, 30000);
@@ -195,16 +200,22 @@ void TestOverTemperatureAlarm::rowsOfKnownPersonAndStranger()
     QVERIFY(strangerCells.at(1).picture != kNoData);
     QVERIFY(strangerCells.at(4).label.contains(QStringLiteral("38.2°C")));
     QVERIFY(rowOf(stranger) >= 0 && rowOf(known) >= 0);
-    QCOMPARE(toastText(), QStringLiteral("TK_SearchFinised"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_SearchFinised"));
 }
 
 void TestOverTemperatureAlarm::processedRowShowsTheProcessing()
 {
     const int id = overTemperature({ "--temperature", "38.26", "--person", "2" });
-    OstrelAddOverTemperatureReasonRequestMessage add;
-    add.setReasonTypeName("Fever");
+    // A new reason whose id the client's cache does not hold yet.
     OstrelAddOverTemperatureReasonResponseMessage added;
-    QVERIFY(KPTClientAIManager::getInstance()->addOverTempReason(add, added));
+    for (int tries = 0; tries < 5; ++tries) {
+        OstrelAddOverTemperatureReasonRequestMessage add;
+        add.setReasonTypeName("Fever");
+        QVERIFY(KPTClientAIManager::getInstance()->addOverTempReason(add, added));
+        if (!KptClient::getInstance()->getOverTmpReasonById(added.id))
+            break;
+    }
+    QVERIFY(!KptClient::getInstance()->getOverTmpReasonById(added.id));
     KptClient::getInstance()->addOverTmpReason(added.id, QStringLiteral("Fever"));
     OstrelProcessOverTemperatureAlarm step;
     step.set_alarm_id(id);
@@ -226,7 +237,8 @@ void TestOverTemperatureAlarm::rowsNumberedInArrivalOrder()
 {
     const int first = overTemperature({ "--person", "2" });
     const int second = overTemperature({ "--person", "2" });
-    // The first alarm's snapshot comes slowly: the second row arrives first.
+    // The first alarm's snapshot stalls until its attempt times out and is
+    // fetched again: the second row arrives first.
     OstrelGetOverTemperatureAlarmRequestMessage request;
     request.alarm_id = first;
     request.page_num = 1;
@@ -235,7 +247,7 @@ void TestOverTemperatureAlarm::rowsNumberedInArrivalOrder()
     QVERIFY(KPTClientAIManager::getInstance()->getOverTemperatureAlarmMessage(request, response));
     QCOMPARE(int(response.alarms.size()), 1);
     const QString slowPath = QString::fromStdString(response.alarms.front().get_snap_picture_url());
-    QVERIFY(m_platform->control({ "transfer", "--slow", "400", "--path", "*" + slowPath }));
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "*" + slowPath }));
     searchAll();
     QVERIFY(rowOf(second) < rowOf(first));
     QCOMPARE(m_page->table()->getItemText(rowOf(second), 0).toInt() + 1,
@@ -277,7 +289,7 @@ void TestOverTemperatureAlarm::alarmWithoutPicturesKeepsItsRow()
     const OstrelQueryOverTemperatureAlarm item = response.alarms.front();
     const QString snapshot = QString::fromStdString(item.get_snap_picture_url());
     if (kind == QLatin1String("fail")) {
-        QVERIFY(m_platform->control({ "transfer", "--fail-open", "-1", "--path", "*" + snapshot }));
+        QVERIFY(m_platform->control({ "transfer", "--fail-open", "-1", "--times", "0", "--path", "*" + snapshot }));
     } else if (kind == QLatin1String("text")) {
         QFile file(m_platform->dataDir() + QStringLiteral("/yxa/%1/files/%2")
                                                 .arg(QString::fromStdString(item.get_server_uid()), snapshot));
@@ -297,7 +309,7 @@ void TestOverTemperatureAlarm::reloadsAfterProcessing()
 {
     for (int i = 0; i < 3; ++i)
         overTemperature({ "--person", "2" });
-    m_page->startSearch(QString(), -99999, 1, QString(), 1);
+    m_page->startSearch(m_since + QStringLiteral("~2099-01-01 00:00:00"), -99999, 1, QString(), 1);
     m_page->slotGoToPage(2, 10);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->runningTaskCount(), 0, 30000);
     m_page->slotProcessFinished();

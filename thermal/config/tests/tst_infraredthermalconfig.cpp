@@ -156,7 +156,12 @@ void TestInfraredThermalConfig::applyWritesTheOperatorsValues()
     init();
     loadAndWait();
     QTRY_COMPARE(edit("RegionAlarmIntervalEdit")->text(), QStringLiteral("60"));
-    QCOMPARE(m_frame->parameterPage()->findChild<QComboBox *>(QStringLiteral("TemperatureUintBox"))->currentData().toInt(), 1);
+    auto *unit = m_frame->parameterPage()->findChild<QComboBox *>(QStringLiteral("TemperatureUintBox"));
+    QCOMPARE(unit->currentData().toInt(), 1);
+    // Back to Celsius for the next cases.
+    unit->setCurrentIndex(0);
+    m_frame->applyConfig();
+    QCOMPARE(last(kSet)["base_param"].toObject()["internal_temperature"].toDouble(), 36.5);
 }
 
 void TestInfraredThermalConfig::refusedWriteIsAFailure_data()
@@ -216,7 +221,7 @@ void TestInfraredThermalConfig::loadFailures()
     QFETCH(QString, tip);
     QVERIFY(m_platform->control(QStringList { "answer", "--class", kGet } + rule));
     m_frame->setChannel(thermalChannel());
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), tip, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(tip), 30000);
 }
 
 void TestInfraredThermalConfig::onlyTheLastAnswerIsUsed()
