@@ -2566,7 +2566,7 @@
         </message>
         <message>
             <source>&lt;font color=&quot;red&quot; size= &quot;5&quot;&gt; %1&lt;/font&gt;</source>
-            <translation>&lt;font color=&quot;red&quot; size= &quot;5&quot;&gt; %1&lt;/font&gt;</translation>
+            <translation>&lt;font color=&quot;red&quot; size=&quot;5&quot;&gt; %1&lt;/font&gt;</translation>
         </message>
         <message>
             <source>TK_MeasuredTemperature: </source>

@@ -8,7 +8,10 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTabsWidget.h"
 
+#include <QCursor>
 #include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -136,6 +139,18 @@ void AddOverTmpReason::slotDeleteType(int id)
 void AddOverTmpReason::on_pushButtonClose_clicked()
 {
     close();
+}
+
+void AddOverTmpReason::showEvent(QShowEvent *event)
+{
+    QPoint at = QCursor::pos() + QPoint(8, 8);
+    if (const QScreen *screen = QGuiApplication::screenAt(QCursor::pos())) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - height())));
+    }
+    move(at);
+    ZqDialog::showEvent(event);
 }
 
 bool AddOverTmpReason::eventFilter(QObject *watched, QEvent *event)

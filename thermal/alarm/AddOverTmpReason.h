@@ -46,6 +46,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Opens beside the pointer, where the add-reason button was clicked.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void getOverTmpReasonType();

@@ -206,16 +206,11 @@ void TestOverTemperatureAlarm::rowsOfKnownPersonAndStranger()
 void TestOverTemperatureAlarm::processedRowShowsTheProcessing()
 {
     const int id = overTemperature({ "--temperature", "38.26", "--person", "2" });
-    // A new reason whose id the client's cache does not hold yet.
+    OstrelAddOverTemperatureReasonRequestMessage add;
+    add.setReasonTypeName("Fever");
     OstrelAddOverTemperatureReasonResponseMessage added;
-    for (int tries = 0; tries < 5; ++tries) {
-        OstrelAddOverTemperatureReasonRequestMessage add;
-        add.setReasonTypeName("Fever");
-        QVERIFY(KPTClientAIManager::getInstance()->addOverTempReason(add, added));
-        if (!KptClient::getInstance()->getOverTmpReasonById(added.id))
-            break;
-    }
-    QVERIFY(!KptClient::getInstance()->getOverTmpReasonById(added.id));
+    QVERIFY(KPTClientAIManager::getInstance()->addOverTempReason(add, added));
+    QVERIFY(!KptClient::getInstance()->getOverTmpReasonById(added.id)); // a new id
     KptClient::getInstance()->addOverTmpReason(added.id, QStringLiteral("Fever"));
     OstrelProcessOverTemperatureAlarm step;
     step.set_alarm_id(id);
