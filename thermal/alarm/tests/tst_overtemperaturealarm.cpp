@@ -65,6 +65,8 @@ private slots:
     void alarmWithoutPicturesKeepsItsRow();
     void reloadsAfterProcessing();
     void nothingAskedBeforeAQuery();
+    void groupKeepsItsSubGroupsAndStrangers_data();
+    void groupKeepsItsSubGroupsAndStrangers();
 
 private:
     // Stores one over-temperature alarm; its id.
@@ -325,6 +327,37 @@ void TestOverTemperatureAlarm::nothingAskedBeforeAQuery()
     const int before = m_platform->journalOf(QStringLiteral("OstrelGetOverTemperatureAlarmRequestMessage")).size();
     m_page->initTranslation();
     QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelGetOverTemperatureAlarmRequestMessage")).size(), before);
+}
+
+void TestOverTemperatureAlarm::groupKeepsItsSubGroupsAndStrangers_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("isPersonListed");
+    QTest::newRow("all") << QString() << true;
+    QTest::newRow("parent of the person's group") << "Staff" << true;
+    QTest::newRow("another group") << "Visitors" << false;
+}
+
+void TestOverTemperatureAlarm::groupKeepsItsSubGroupsAndStrangers()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, isPersonListed);
+    int groupId = 1; // every group
+    if (!group.isEmpty()) {
+        groupId = -1;
+        for (const OstrelPersonGroup &g : KPTClientAIManager::getInstance()->getPersonGroups()) {
+            if (QString::fromStdString(g.get_group_name()) == group)
+                groupId = g.get_id();
+        }
+        QVERIFY(groupId > 0);
+    }
+    const int person = overTemperature({ "--person", "2" }); // Bruno Li, Staff/Office
+    const int stranger = overTemperature({ "--stranger" });
+    m_page->startSearch(m_since + QStringLiteral("~2099-01-01 00:00:00"), -99999, groupId, group, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->runningTaskCount(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->table()->rowCount(), isPersonListed ? 2 : 1, 30000);
+    QCOMPARE(rowOf(person) >= 0, isPersonListed);
+    QVERIFY(rowOf(stranger) >= 0);
 }
 
 QTEST_MAIN(TestOverTemperatureAlarm)
