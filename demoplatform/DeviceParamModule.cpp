@@ -83,7 +83,9 @@ static const QVector<ParamKind> &paramKinds()
             true },
         { "recordPolicy", "OstrelGetRecordPolicyRequestMessage", "OstrelSetRecordPolicyRequestMessage",
             nullptr, true, nullptr, {} },
-        { "thermalBase", nullptr, "OstrelSetThermalBaseParamRequestMessage", nullptr, false, nullptr, {} },
+        // Thermal channels only: their type's seeded block answers before a set.
+        { "thermalBase", "OstrelGetThermalBaseParamRequestMessage", "OstrelSetThermalBaseParamRequestMessage",
+            nullptr, false, nullptr, {}, false, true },
         { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
         { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
             "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
@@ -220,6 +222,14 @@ const QString kSensorState = QStringLiteral("sensorState");
 bool isSensor(const ParamKind &kind)
 {
     return QLatin1String(kind.kind) == kSensorKind;
+}
+
+// Thermometry base parameters: thermal channels only, others answer -8005.
+constexpr int kNotThermalCode = -8005;
+
+bool isThermalBase(const ParamKind &kind)
+{
+    return QLatin1String(kind.kind) == QLatin1String("thermalBase");
 }
 
 QString sensorSchemeKind(int scheme)
@@ -365,7 +375,7 @@ int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, 
     if (!DeviceTarget::resolve(store(), messageFields(request), target))
         return kUnknownDeviceCode;
     if (kind.isSeededOnly && !hasDefault(kind, target))
-        return kNotSupportedCode;
+        return isThermalBase(kind) ? kNotThermalCode : kNotSupportedCode;
     QJsonObject fields = values(kind, target);
     if (QLatin1String(kind.kind) == QLatin1String("encode") && target.hasChannel()
         && keptValues(targetKey(kind, target), QLatin1String(kind.kind)).isEmpty())
@@ -514,6 +524,19 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
     }
     QJsonObject kept = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
     const QJsonObject current = values(kind, target);
+    if (isThermalBase(kind)) {
+        if (!hasDefault(kind, target))
+            return kNotThermalCode;
+        // A member sent as -99999 (-99999.0) keeps what the channel has.
+        QJsonObject block = current.value(QLatin1String("base_param")).toObject();
+        const QJsonObject sent = fields.value(QLatin1String("base_param")).toObject();
+        for (auto it = sent.begin(); it != sent.end(); ++it) {
+            if (!it.value().isDouble() || it.value().toDouble() != -99999.0)
+                block.insert(it.key(), it.value());
+        }
+        kept.insert(QStringLiteral("base_param"), block);
+        return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kDeviceRefusedCode;
+    }
     for (const QString &name : carried) {
         if (kAddressFields.contains(name) || name == QLatin1String(kind.selector ? kind.selector : ""))
             continue;

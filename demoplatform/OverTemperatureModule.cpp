@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -22,6 +23,11 @@ namespace {
 constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
 constexpr int kUnset = -99999;
+// A reason that processed alarms still name is not deleted.
+constexpr int kReasonInUse = -3286;
+// The root of the face libraries: filtering by it keeps every alarm.
+constexpr int kAllPersonGroups = 1;
+constexpr int kPersonGroupKind = 1;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 // A stored row as the platform lists it. The fixture's rows are bare
@@ -77,10 +83,11 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> OverTemperatureModule::handlers()
 {
-    const AccessRule thermal = AccessRule::menu(menu::kOverTemperature);
     // The real-time, search and over-temperature pages list and process.
     const AccessRule alarmPages
         = AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kOverTemperature });
+    // The processing dialogs of these pages keep the reasons.
+    const AccessRule reasonPages = alarmPages;
     return {
         typedHandler<OstrelGetOverTemperatureReasonRequestMessage,
             OstrelGetOverTemperatureReasonResponseMessage>(AccessRule::anyUser(),
@@ -93,7 +100,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelAddOverTemperatureReasonRequestMessage,
-            OstrelAddOverTemperatureReasonResponseMessage>(thermal,
+            OstrelAddOverTemperatureReasonResponseMessage>(reasonPages,
             [this](const auto &request, auto &answer, const auto &) {
                 if (request.reason_text.empty())
                     return kTypeEmpty;
@@ -106,8 +113,17 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelDeleteOverTemperatureReasonRequestMessage,
-            OstrelDeleteOverTemperatureReasonResponseMessage>(thermal,
+            OstrelDeleteOverTemperatureReasonResponseMessage>(reasonPages,
             [this](const auto &request, auto &, const auto &) {
+                QSqlQuery used = store().query(QStringLiteral("SELECT record FROM overtemperature_alarms"));
+                used.exec();
+                while (used.next()) {
+                    const QJsonObject row = jsonObjectOf(used.value(0));
+                    if (row.value(QLatin1String("reason_id")).toInt(kUnset) == request.reason_id
+                        && row.value(QLatin1String("alarm")).toObject().value(QLatin1String("status")).toInt()
+                            == 2)
+                        return kReasonInUse;
+                }
                 QSqlQuery q
                     = store().query(QStringLiteral("DELETE FROM overtemperature_reasons WHERE id = ?"));
                 q.addBindValue(request.reason_id);
@@ -127,6 +143,21 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 q.addBindValue(request.alarm_id);
                 q.addBindValue(request.alarm_id);
                 q.exec();
+                // The chosen group and every group below it; strangers are
+                // kept for any group.
+                QSet<int> groups;
+                const bool allGroups
+                    = request.person_group_id == kUnset || request.person_group_id == kAllPersonGroups;
+                if (!allGroups) {
+                    QSqlQuery tree = store().query(QStringLiteral(
+                        "WITH RECURSIVE below(id) AS (SELECT ? UNION SELECT g.id FROM library_groups g "
+                        "JOIN below b ON g.parent_id = b.id WHERE g.kind = ?) SELECT id FROM below"));
+                    tree.addBindValue(request.person_group_id);
+                    tree.addBindValue(kPersonGroupKind);
+                    tree.exec();
+                    while (tree.next())
+                        groups.insert(tree.value(0).toInt());
+                }
                 std::vector<OstrelQueryOverTemperatureAlarm> rows;
                 while (q.next()) {
                     OstrelQueryOverTemperatureAlarm row;
@@ -136,8 +167,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     if (request.process_state != kUnset
                         && row.get_alarm().get_status() != request.process_state)
                         continue;
-                    if (request.person_group_id != kUnset
-                        && row.get_person_group_id() != request.person_group_id)
+                    if (!allGroups && row.get_person_id() > 0 && !groups.contains(row.get_person_group_id()))
                         continue;
                     rows.push_back(row);
                 }

@@ -13,6 +13,9 @@
 #include "OstrelWire.h"
 
 #include <QCborMap>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QJsonArray>
 
 #include <QJsonArray>
@@ -511,7 +514,18 @@ int RequestRouter::fillFromDocument(OstrelResponseMessage &answer, const QJsonOb
 
 int RequestRouter::getTypes(const OstrelMessage &, OstrelResponseMessage &answer, const RequestContext &)
 {
-    return fillFromDocument(answer, m_store.document(QStringLiteral("types")).toObject());
+    QJsonObject types = m_store.document(QStringLiteral("types")).toObject();
+    // The over-temperature reasons are those the reason requests keep, so
+    // that a reason id means the same in the client's cache and in an alarm.
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT id, text FROM overtemperature_reasons ORDER BY id"));
+    if (q.exec()) {
+        QJsonArray reasons;
+        while (q.next())
+            reasons.append(QJsonObject { { QStringLiteral("id"), q.value(0).toInt() },
+                { QStringLiteral("reason_type_name"), q.value(1).toString() } });
+        types.insert(QStringLiteral("over_temperature_reasons"), reasons);
+    }
+    return fillFromDocument(answer, types);
 }
 
 int RequestRouter::getDomainServers(

@@ -5861,6 +5861,10 @@
             <source>TK_SeleteAlarmToProcess</source>
             <translation>Select the alarms to process</translation>
         </message>
+        <message>
+            <source>TK_OverReasonTypeUsing</source>
+            <translation>The reason is in use by processed alarms</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -9175,6 +9179,238 @@
         <message>
             <source>Form</source>
             <translation>Alarm processing</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddOverTmpReason</name>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Add failed</translation>
+        </message>
+        <message>
+            <source>TK_OverReasonTypeUsing</source>
+            <translation>The reason is in use by processed alarms</translation>
+        </message>
+    </context>
+    <context>
+        <name>InfraredThermalConfigWidget</name>
+        <message>
+            <source>TK_ThermalParamConfig</source>
+            <translation>Thermometry parameters</translation>
+        </message>
+        <message>
+            <source>TK_SDKTimeout</source>
+            <translation>No answer in time</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>Failed</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Saved</translation>
+        </message>
+    </context>
+    <context>
+        <name>OverTemperatureAlarm</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_Snap</source>
+            <translation>Snapshot</translation>
+        </message>
+        <message>
+            <source>TK_Picture</source>
+            <translation>Picture</translation>
+        </message>
+        <message>
+            <source>TK_Information</source>
+            <translation>Information</translation>
+        </message>
+        <message>
+            <source>TK_Temperature</source>
+            <translation>Temperature</translation>
+        </message>
+        <message>
+            <source>TK_CaptureTime</source>
+            <translation>Capture time</translation>
+        </message>
+        <message>
+            <source>TK_Status</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>TK_Executant</source>
+            <translation>Executant</translation>
+        </message>
+        <message>
+            <source>TK_E-time</source>
+            <translation>Processing time</translation>
+        </message>
+        <message>
+            <source>TK_Results</source>
+            <translation>Results</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Query failed: </translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>&lt;font color="red" size= "5"&gt; %1&lt;/font&gt;</source>
+            <translation>&lt;font color="red" size="5"&gt; %1&lt;/font&gt;</translation>
+        </message>
+        <message>
+            <source>TK_MeasuredTemperature: </source>
+            <translation>Measured temperature: </translation>
+        </message>
+        <message>
+            <source>TK_AlarmConfirm: </source>
+            <translation>Confirmation: </translation>
+        </message>
+        <message>
+            <source>TK_MisInformation</source>
+            <translation>False alarm</translation>
+        </message>
+        <message>
+            <source>TK_OverTmpe</source>
+            <translation>Over temperature</translation>
+        </message>
+        <message>
+            <source>TK_AlarmReason: </source>
+            <translation>Reason: </translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>Unknown operation</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>Alarm processed</translation>
+        </message>
+    </context>
+    <context>
+        <name>ThermalParameterWidget</name>
+        <message>
+            <source>TK_OpenThermometry</source>
+            <translation>Thermometry on</translation>
+        </message>
+        <message>
+            <source>TK_AmbientTemperature</source>
+            <translation>Ambient temperature</translation>
+        </message>
+        <message>
+            <source>TK_ConrrectionFactor</source>
+            <translation>Correction factor</translation>
+        </message>
+        <message>
+            <source>TK_DisplayAlarm</source>
+            <translation>Display alarms</translation>
+        </message>
+        <message>
+            <source>TK_IntraTemperature</source>
+            <translation>Internal temperature</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureUint</source>
+            <translation>Temperature unit</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureDisplayMode</source>
+            <translation>Display position</translation>
+        </message>
+        <message>
+            <source>TK_RegionAlarmInterval</source>
+            <translation>Region alarm interval (s)</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureMeasure</source>
+            <translation>Temperatures shown</translation>
+        </message>
+        <message>
+            <source>TK_MeasureMode</source>
+            <translation>Measure mode</translation>
+        </message>
+        <message>
+            <source>TK_Centigrade</source>
+            <translation>Celsius</translation>
+        </message>
+        <message>
+            <source>TK_Fahrenheit</source>
+            <translation>Fahrenheit</translation>
+        </message>
+        <message>
+            <source>TK_HiddenAreaAndTemp</source>
+            <translation>Hide areas and temperatures</translation>
+        </message>
+        <message>
+            <source>TK_LowLeft</source>
+            <translation>Lower left</translation>
+        </message>
+        <message>
+            <source>TK_LowRight</source>
+            <translation>Lower right</translation>
+        </message>
+        <message>
+            <source>TK_UpperRight</source>
+            <translation>Upper right</translation>
+        </message>
+        <message>
+            <source>TK_DisplayAreaOnly</source>
+            <translation>Areas only</translation>
+        </message>
+        <message>
+            <source>TK_HighestTemp</source>
+            <translation>Highest</translation>
+        </message>
+        <message>
+            <source>TK_LowestTemp</source>
+            <translation>Lowest</translation>
+        </message>
+        <message>
+            <source>TK_AverageTemp</source>
+            <translation>Average</translation>
+        </message>
+        <message>
+            <source>TK_General</source>
+            <translation>General</translation>
+        </message>
+        <message>
+            <source>TK_PresetTemp</source>
+            <translation>Preset</translation>
+        </message>
+        <message>
+            <source>TK_FaceTemp</source>
+            <translation>Face</translation>
+        </message>
+        <message>
+            <source>TK_Empty</source>
+            <translation>Must not be empty</translation>
         </message>
     </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "StatisticsPages.h"
 #include "RegisterFacePreview.h"
 #include "RegisterEMapPages.h"
+#include "RegisterThermalPages.h"
 
 void registerPages()
 {
@@ -34,4 +35,5 @@ void registerPages()
     registerStatisticsPages();
     registerFacePreviewPages();
     registerEMapPages();
+    registerThermalPages();
 }

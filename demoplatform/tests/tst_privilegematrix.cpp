@@ -195,6 +195,7 @@ const Row kRows[] = {
     { "OstrelGetTemporaryGroupConfigRequestMessage", kAnyone },
     { "OstrelGetTemporaryGroupInfoRequestMessage", kAnyone },
     { "OstrelGetThermalAbilityRequestMessage", kDevice },
+    { "OstrelGetThermalBaseParamRequestMessage", kDevice },
     { "OstrelGetThermalAreaInfoRequestMessage", kDevice },
     { "OstrelGetThermalAreaTemperatureRequestMessage", kDevice },
     { "OstrelGetThermalHistoryAreaTemperatureRequestMessage", kDevice },

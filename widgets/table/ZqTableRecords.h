@@ -46,6 +46,10 @@ struct ZqTableData {
     QString label; // text shown in a transparent label over the cell
     QString toolTip;
     int operatorType = OperatorNone;
+
+    // Back to a fresh cell, for pages that build a row cell by cell with one
+    // record: not checkable, the six texts empty, no operations of its own.
+    void reset() { *this = ZqTableData(); }
 };
 
 using ZqTableDataList = QList<ZqTableData>;

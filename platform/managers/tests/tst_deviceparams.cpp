@@ -432,10 +432,10 @@ void TestDeviceParams::everyRequestClassIsHandled()
         QVERIFY2(code != -13, name.c_str());
         ++checked;
     }
-    // 41 device-parameter classes (the base parameters, the upgrade-port
-    // question, the DDNS providers and record, the motion and sensor
-    // parameters among them) and 8 PTZ classes.
-    QCOMPARE(checked, 49);
+    // 42 device-parameter classes (the base parameters, the thermometry
+    // base parameters, the upgrade-port question, the DDNS providers and
+    // record, the motion and sensor parameters among them) and 8 PTZ classes.
+    QCOMPARE(checked, 50);
 }
 
 QTEST_MAIN(TestDeviceParams)
