@@ -2,12 +2,17 @@
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "RemotePath.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -429,6 +434,52 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
     };
 }
 
+namespace {
+
+// A person's face list as stored beside its record.
+QJsonArray facesJson(const std::vector<std::string> &faces)
+{
+    QJsonArray array;
+    for (const std::string &face : faces)
+        array.append(QString::fromStdString(face));
+    return array;
+}
+
+// The stored faces of a person; a seeded person has only its face path.
+std::vector<std::string> facesOf(const QJsonObject &row)
+{
+    std::vector<std::string> faces;
+    for (const QJsonValue &face : row.value(QStringLiteral("faces")).toArray())
+        faces.push_back(face.toString().toStdString());
+    const QString single = row.value(QStringLiteral("face_picture_url")).toString();
+    if (faces.empty() && !single.isEmpty())
+        faces.push_back(single.toStdString());
+    return faces;
+}
+
+} // namespace
+
+void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> &faces) const
+{
+    // A real platform syncs its libraries to the analysis servers, which
+    // then send the library pictures with their comparisons.
+    for (const std::string &face : faces) {
+        const QString name = QString::fromStdString(face);
+        const QString source = RemotePath::resolve(engine().filesDir(), name);
+        if (source.isEmpty() || !QFileInfo::exists(source))
+            continue;
+        for (const QString &uid : engine().topology().analysisPorts.keys()) {
+            const QString target
+                = RemotePath::resolve(engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(uid), name);
+            if (target.isEmpty())
+                continue;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            QFile::copy(source, target);
+        }
+    }
+}
+
 QVector<HandlerEntry> LibrariesModule::memberHandlers()
 {
     const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
@@ -446,15 +497,21 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 const QVector<QJsonObject> rows = members(kPersonKind, request.getPersonGroupIDList(), filter);
                 const PageWindow page
                     = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.persons = recordsFromJson<OstrelPerson>(
-                    rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
+                const QVector<QJsonObject> shown = rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size()));
+                answer.persons = recordsFromJson<OstrelPerson>(shown);
+                for (const QJsonObject &row : shown)
+                    answer.person_faces[row.value(QStringLiteral("id")).toInt()] = facesOf(row);
                 return 0;
             }),
         typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
             [this, personJson](const auto &request, auto &answer, const auto &) {
-                const OstrelPerson &p = request.getPerson();
+                OstrelPerson p = request.getPerson();
+                if (p.get_face_picture_url().empty() && !request.faces.empty())
+                    p.set_face_picture_url(request.faces.front());
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("id"), 0);
+                record.insert(QStringLiteral("faces"), facesJson(request.faces));
+                copyFacesToAnalysisServers(request.faces);
                 return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
                     QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
             }),
@@ -475,10 +532,14 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
             }),
         typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(faces,
             [this, personJson](const auto &request, auto &, const auto &) {
-                const OstrelPerson &p = request.getPerson();
+                OstrelPerson p = request.getPerson();
+                if (p.get_face_picture_url().empty() && !request.faces.empty())
+                    p.set_face_picture_url(request.faces.front());
+                QJsonObject record = personJson(p);
+                record.insert(QStringLiteral("faces"), facesJson(request.faces));
+                copyFacesToAnalysisServers(request.faces);
                 return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
-                    QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()),
-                    personJson(p));
+                    QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
             }),
         typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(faces,
             [this](const auto &request, auto &, const auto &) {

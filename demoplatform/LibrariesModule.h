@@ -38,6 +38,8 @@ public:
     };
 
 private:
+    // Copies uploaded person faces into every analysis server's store.
+    void copyFacesToAnalysisServers(const std::vector<std::string> &faces) const;
     QVector<GroupRow> groups(int kind) const;
     // 0 and the new id and code, or the refusal code.
     int addGroup(int kind, GroupRow &row) const;

@@ -15,6 +15,7 @@
 #include "PtzModule.h"
 #include "UserLogModule.h"
 #include "OverTemperatureModule.h"
+#include "ComparePushModule.h"
 #include "PlatformModule.h"
 #include "SnapshotsModule.h"
 #include "OrgasModule.h"
@@ -62,6 +63,9 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     modules.push_back(std::make_unique<DeviceBaseModule>(engine));
     // After the libraries module: it counts the persons with faces.
     modules.push_back(std::make_unique<FaceUpgradeModule>(engine));
+    // After the libraries and over-temperature modules: it reads persons
+    // and records over-temperature alarms.
+    modules.push_back(std::make_unique<ComparePushModule>(engine));
     return modules;
 }
 

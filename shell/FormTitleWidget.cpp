@@ -210,10 +210,9 @@ void FormTitleWidget::slot_alarmNotifyReceived(OstrelAlarmMessage alarm, int cou
 
 bool FormTitleWidget::isOverTemperature(const OstrelCompareNotifyInfo &notification)
 {
-    const OstrelSnapTargetSource &source = notification.source;
-    const auto firstOf = [](const auto &words) { return words.empty() ? 0 : int(words.front()); };
-    return source.measure_kind == 0 && source.temperature != kUnsetMeasure
-        && firstOf(source.over_limit_flags) == 1 && firstOf(source.alarm_flags) == 1;
+    const OstrelSnapTargetSource &source = notification.snap.source;
+    return source.target_type == 0 && source.measure_id != kUnsetMeasure && source.temperature_valid == 1
+        && source.alarm_flag == 1;
 }
 
 void FormTitleWidget::slotCompareNotifyReceived(OstrelCompareNotifyMessageList list)

@@ -5705,6 +5705,14 @@
             <source>TK_Secondarystream</source>
             <translation>Sub stream </translation>
         </message>
+        <message>
+            <source>TK_Male</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>TK_female</source>
+            <translation>Female</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -8195,6 +8203,295 @@
         <message>
             <source>TK_No</source>
             <translation>None</translation>
+        </message>
+    </context>
+    <context>
+        <name>AIPreview</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_PersonGroup</source>
+            <translation>Comparisons</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_OverTemperature1</source>
+            <translation> body temperature </translation>
+        </message>
+        <message>
+            <source>TK_Degrees</source>
+            <translation> degrees</translation>
+        </message>
+    </context>
+    <context>
+        <name>CompareWidgetItem</name>
+        <message>
+            <source>TK_unregistered</source>
+            <translation>Unregistered</translation>
+        </message>
+    </context>
+    <context>
+        <name>EnterPerson</name>
+        <message>
+            <source>TK_addperson</source>
+            <translation>Add Person</translation>
+        </message>
+        <message>
+            <source>TK_masculine</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>TK_feminine</source>
+            <translation>Female</translation>
+        </message>
+        <message>
+            <source>TK_IdCard</source>
+            <translation>ID card</translation>
+        </message>
+        <message>
+            <source>TK_passport</source>
+            <translation>Passport</translation>
+        </message>
+        <message>
+            <source>TK_military</source>
+            <translation>Military ID</translation>
+        </message>
+        <message>
+            <source>TK_other</source>
+            <translation>Other</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_gender</source>
+            <translation>Gender</translation>
+        </message>
+        <message>
+            <source>TK_birthday</source>
+            <translation>Birthday</translation>
+        </message>
+        <message>
+            <source>TK_CardId</source>
+            <translation>Certificate No.</translation>
+        </message>
+        <message>
+            <source>TK_cardtype</source>
+            <translation>Certificate type</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_lib</source>
+            <translation>Library</translation>
+        </message>
+        <message>
+            <source>TK_census</source>
+            <translation>Address</translation>
+        </message>
+        <message>
+            <source>TK_pic</source>
+            <translation>Picture</translation>
+        </message>
+        <message>
+            <source>TK_personEdit</source>
+            <translation>Edit Person</translation>
+        </message>
+        <message>
+            <source>TK_DownloadFailed</source>
+            <translation>Download failed</translation>
+        </message>
+        <message>
+            <source>TK_LoadFailed</source>
+            <translation>The picture could not be loaded</translation>
+        </message>
+        <message>
+            <source>TK_NameEmptyTip</source>
+            <translation>Enter a name</translation>
+        </message>
+        <message>
+            <source>TK_NumberEmpty</source>
+            <translation>Enter the certificate number</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>Open a picture</translation>
+        </message>
+        <message>
+            <source>TK_TypeEmpty</source>
+            <translation>Choose a person type</translation>
+        </message>
+        <message>
+            <source>TK_PictrueEmpty</source>
+            <translation>Choose a picture</translation>
+        </message>
+        <message>
+            <source>TK_UploadFailed</source>
+            <translation>Upload failed</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Modifying failed: </translation>
+        </message>
+    </context>
+    <context>
+        <name>Piclab</name>
+        <message>
+            <source>TK_SaveAs</source>
+            <translation>Save As</translation>
+        </message>
+        <message>
+            <source>Save File</source>
+            <translation>Save the picture</translation>
+        </message>
+        <message>
+            <source>TK_SavePictureFailed</source>
+            <translation>Saving the picture failed</translation>
+        </message>
+    </context>
+    <context>
+        <name>PreviewSettings</name>
+        <message>
+            <source>TK_FullScreenMode</source>
+            <translation>Full-screen mode</translation>
+        </message>
+        <message>
+            <source>TK_CardSize</source>
+            <translation>Card size</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_Speech</source>
+            <translation>Speech</translation>
+        </message>
+        <message>
+            <source>TK_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_FullSrceenCard</source>
+            <translation>Cards</translation>
+        </message>
+        <message>
+            <source>TK_FullSrceenListCard</source>
+            <translation>List</translation>
+        </message>
+        <message>
+            <source>TK_Medium</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_Small</source>
+            <translation>Small</translation>
+        </message>
+        <message>
+            <source>TK_Large</source>
+            <translation>Large</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>Saved</translation>
+        </message>
+    </context>
+    <context>
+        <name>SnapWidget</name>
+        <message>
+            <source>TK_Snap</source>
+            <translation>Snapshots</translation>
+        </message>
+        <message>
+            <source>TK_StopRefresh</source>
+            <translation>Stop refreshing</translation>
+        </message>
+    </context>
+    <context>
+        <name>TempLibFilterDlg</name>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Occurs</source>
+            <translation>Occurrences</translation>
+        </message>
+        <message>
+            <source>TK_MoreThan</source>
+            <translation>at least</translation>
+        </message>
+        <message>
+            <source>TK_CaptureTime</source>
+            <translation>Capture time</translation>
+        </message>
+        <message>
+            <source>TK_Default</source>
+            <translation>Default</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>Confirm</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Form</source>
+            <translation>Filter</translation>
+        </message>
+        <message>
+            <source>TK_NoDevice</source>
+            <translation>No camera</translation>
+        </message>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_StrCanNotEmpty</source>
+            <translation>Cannot be empty</translation>
+        </message>
+        <message>
+            <source>TK_FormatError</source>
+            <translation>Wrong format</translation>
         </message>
     </context>
 </TS>

@@ -784,7 +784,7 @@ void OverTemperatureProcessDialog::loadTemperatureInfo()
             qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo  QVariant  isInValid";
             return;
         }
-        m_snapshot = m_payload.value<OstrelCompareNotifyInfo>().source;
+        m_snapshot = m_payload.value<OstrelCompareNotifyInfo>().snap.source;
         qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo " << m_snapshot.alarm_id;
     } else {
         m_snapshot = m_snapshots.first();

@@ -13,6 +13,7 @@
 #include "AlarmPages.h"
 #include "RegisterIntelligentRules.h"
 #include "StatisticsPages.h"
+#include "RegisterFacePreview.h"
 
 void registerPages()
 {
@@ -30,4 +31,5 @@ void registerPages()
     registerAlarmPages();
     registerIntelligentRules();
     registerStatisticsPages();
+    registerFacePreviewPages();
 }

@@ -257,7 +257,8 @@ void TestDevAddDialog::strategiesFollowOnlyAStoredModify()
     child<QLineEdit>(&dialog, "lineEditDevPassword")->setText("devPass14");
     auto *yxa = child<QComboBox>(&dialog, "comboBoxYXA");
     QVERIFY(yxa->isEnabled());
-    yxa->setCurrentIndex(yxa->findText("Analysis 2"));
+    // Another analysis server than the device's own.
+    yxa->setCurrentIndex(yxa->findText(face.get_yxa_id() == 5 ? "Analysis 1" : "Analysis 2"));
     QVERIFY(yxa->currentData().toInt() != face.get_yxa_id());
     child<QPushButton>(&dialog, "pushButtonUpdate")->click();
     QCOMPARE(m_platform->journalOf("OstrelModifyDeviceRequestMessage").size(), 1);

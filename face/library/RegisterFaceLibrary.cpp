@@ -1,9 +1,17 @@
 #include "RegisterFaceLibrary.h"
 
+#include "NeighbourRegistry.h"
 #include "PersonSearchDlg.h"
+#include "TempLibFilterParam.h"
+#include "ZqTabsComboWidget.h"
 
 void registerFaceLibrary()
 {
-    // The filter's request crosses queued connections to its owner.
+    // The filters' records cross queued connections to their owners.
     qRegisterMetaType<OstrelGetPersonRequestMessage>("OstrelGetPersonRequestMessage");
+    qRegisterMetaType<TempLibFilterParam>("TempLibFilterParam");
+    // The person-type editor of the person editor. Arguments: none. The
+    // opener places the editor and calls its invokable showPersonTypes().
+    NeighbourRegistry::registerNeighbour(NeighbourRegistry::PersonTypeEditor,
+        [](QWidget *parent, const QVariantList &) -> QWidget * { return new ZqTabsComboWidget(parent); });
 }

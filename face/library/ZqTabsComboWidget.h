@@ -21,7 +21,7 @@ public:
     explicit ZqTabsComboWidget(QWidget *parent = nullptr);
 
     // Called by the opener after placing the pop-up: loads and shows.
-    void showPersonTypes();
+    Q_INVOKABLE void showPersonTypes();
     // Queries the types and rebuilds the tags.
     void getPersonType();
     QList<ZqTabsWidget *> tags() const { return m_tags; }

@@ -25,14 +25,22 @@ QString RegistrationPictures::localPicDir()
 
 bool RegistrationPictures::staysInside(const QString &relativeName)
 {
-    if (relativeName.contains(QChar(0)) || relativeName.startsWith(QLatin1Char('/'))
-        || relativeName.startsWith(QLatin1Char('\\')))
+    // Only a clean relative name maps into the folder: no absolute path, no
+    // drive or other colon, no backslash, no control character or NUL, and
+    // no "..", "." or empty segment (which "a//b" or a trailing "/" gives).
+    if (relativeName.isEmpty() || relativeName.startsWith(QLatin1Char('/')))
         return false;
-    // A drive ("C:", "c:x.jpg"), as names written on Windows may carry.
-    if (relativeName.size() >= 2 && relativeName.at(1) == QLatin1Char(':') && relativeName.at(0).isLetter())
-        return false;
-    const QStringList parts = relativeName.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return !parts.contains(QStringLiteral(".."));
+    for (const QChar c : relativeName) {
+        if (c == QLatin1Char(':') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || c.unicode() == 0x7f)
+            return false;
+    }
+    const QStringList parts = relativeName.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))
+            return false;
+    }
+    return true;
 }
 
 QString RegistrationPictures::localPicPath(const QString &relativeName)

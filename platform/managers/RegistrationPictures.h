@@ -20,9 +20,10 @@ public:
     // with its parents when missing.
     static QString localPicDir();
     // The picture folder joined with a name that may come from the platform.
-    // A name that could leave the folder (absolute, a drive, a ".."
-    // component with either separator, a NUL) is refused: empty result and
-    // a warning.
+    // Only a clean relative name is mapped; any other (absolute, a drive or
+    // colon, a backslash, a "..", "." or empty segment, a control character
+    // or NUL) is refused: empty result and a warning. Callers treat an
+    // empty path as a failed download of that item.
     static QString localPicPath(const QString &relativeName);
     static bool staysInside(const QString &relativeName);
     // Empty for a refused name. With isUnique, the file's base name gets the current time's

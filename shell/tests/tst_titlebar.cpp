@@ -152,12 +152,13 @@ void TestTitleBar::soundOrSpokenPrompt()
     SpeechHelper::getInstance()->addSpeech("earlier");
     if (isOverTemperature) {
         OstrelCompareNotifyInfo hot;
-        hot.source.measure_kind = 0;
-        hot.source.temperature = 3850;
-        hot.source.over_limit_flags = { 1, 0, 0, 0 };
-        hot.source.alarm_flags = { 1, 0 };
+        hot.snap.source.target_type = 0;
+        hot.snap.source.measure_id = 1;
+        hot.snap.source.temperature_valid = 1;
+        hot.snap.source.temperature = 38.5;
+        hot.snap.source.alarm_flag = 1;
         OstrelCompareNotifyInfo unmeasured = hot;
-        unmeasured.source.temperature = -99999;
+        unmeasured.snap.source.measure_id = -99999;
         emit KptClient::getInstance()->signalCompareNotifyReceived({ unmeasured, hot });
     } else {
         emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(cam1Motion(), 1);

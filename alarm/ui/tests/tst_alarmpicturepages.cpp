@@ -127,7 +127,7 @@ OstrelCompareNotifyInfo TestAlarmPicturePages::overTemperature(const QStringList
         = m_platform->platform().control(QStringList { "overtemp", "--channel", kChannel } + extra);
     if (!answer["ok"].toBool())
         qWarning() << "overtemp refused:" << answer["error"].toString();
-    PlatformHarness::waitFor([&] { return heard.source.alarm_id == answer["id"].toInt(); });
+    PlatformHarness::waitFor([&] { return heard.snap.source.alarm_id == answer["id"].toInt(); });
     disconnect(connection);
     return heard;
 }
@@ -179,14 +179,14 @@ void TestAlarmPicturePages::confirmingStoresTheProcessing()
     QTest::mouseClick(child<QPushButton>("pushButtonConfirm"), Qt::LeftButton);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished[0][0].value<QVector<OstrelSnapTargetSource>>().value(0).alarm_id,
-        notification.source.alarm_id);
+        notification.snap.source.alarm_id);
 
     const QJsonObject sent = m_platform->journalOf("OstrelSetOverTemperatureAlarmRequestMessage")
                                  .last()["fields"]["alarms"]
                                  .toArray()
                                  .first()
                                  .toObject();
-    QCOMPARE(sent["alarm_id"].toInt(), notification.source.alarm_id);
+    QCOMPARE(sent["alarm_id"].toInt(), notification.snap.source.alarm_id);
     QVERIFY(qAbs(sent["actual_temperature"].toDouble() - 36.9) < 1e-4);
     QCOMPARE(sent["confirmation"].toInt(), 2);
     QCOMPARE(sent["reason_id"].toInt(), reasonId);
@@ -195,7 +195,7 @@ void TestAlarmPicturePages::confirmingStoresTheProcessing()
     QCOMPARE(sent["note"].toString(), QStringLiteral("  a  ")); // kept as typed
 
     // Opened again, the snapshot shows what was stored, read-only.
-    m_dialog->openDialog(notification.source, false);
+    m_dialog->openDialog(notification.snap.source, false);
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->temperaturePage()->libraryCard()->hasPicture()
             && child<QPushButton>("pushButtonCancel")->text() == QLatin1String("TK_Close"),
         20000);
@@ -209,7 +209,7 @@ void TestAlarmPicturePages::confirmingStoresTheProcessing()
     // A later search shows the processing.
     QVector<OstrelAlarmMessage> stored;
     QVERIFY(KptClientAlarmManager::getInstance()->getAlarmMessage(
-        1, 10, stored, "", "", "", {}, 2, { notification.source.alarm_id }));
+        1, 10, stored, "", "", "", {}, 2, { notification.snap.source.alarm_id }));
     QCOMPARE(stored.size(), 1);
     QCOMPARE(QString::fromStdString(stored.first().get_accepter()), PlatformHarness::kAdmin);
 }
@@ -270,7 +270,7 @@ void TestAlarmPicturePages::comparisonPage()
 void TestAlarmPicturePages::pendingAlarmShowsItsOwnSnapshot()
 {
     const OstrelCompareNotifyInfo first = overTemperature({ "--temperature", "37.25" });
-    m_dialog->openDialog(first.source, false);
+    m_dialog->openDialog(first.snap.source, false);
     QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>("lineEditTemerature")->text(), QStringLiteral("37.2"), 20000);
     QTest::mouseClick(child<QPushButton>("pushButtonCancel"), Qt::LeftButton);
     // Arriving later, another alarm is shown, not the snapshot opened before.

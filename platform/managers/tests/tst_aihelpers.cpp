@@ -262,6 +262,13 @@ void TestAiHelpers::platformNamesStayInsidePictureFolder_data()
     QTest::newRow("drive") << "C:/Windows/x.jpg" << false;
     QTest::newRow("drive relative") << "c:x.jpg" << false;
     QTest::newRow("NUL") << QStringLiteral("x.jpg") + QChar(0) + QStringLiteral("/../../y") << false;
+    QTest::newRow("colon inside") << "snap/a:b.jpg" << false;
+    QTest::newRow("backslash inside") << "snap\\x.jpg" << false;
+    QTest::newRow("empty segment") << "snap//x.jpg" << false;
+    QTest::newRow("trailing separator") << "snap/" << false;
+    QTest::newRow("dot segment") << "./x.jpg" << false;
+    QTest::newRow("control character") << QStringLiteral("x\n.jpg") << false;
+    QTest::newRow("empty") << "" << false;
 }
 
 // Names the platform hands over (a person's picture path) are joined onto

@@ -1,0 +1,332 @@
+#include "AppConfigHelper.h"
+#include "CorvaneResources.h"
+#include "EnterPerson.h"
+#include "FaceTestToast.h"
+#include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "PlatformHarness.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The person editor against the demo platform: call orders, field checks,
+// the upload and the add and modify requests, and the safe order of a move
+// and of an enrolment.
+class TestEnterPerson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void addModeIds_data();
+    void addModeIds();
+    void noPictureSendsNothing();
+    void fieldErrors_data();
+    void fieldErrors();
+    void editWithoutNewPicture();
+    void saveAndNewKeepsChoices();
+    void failedMoveKeepsPerson();
+    void failedEnrolmentKeepsTemporaryEntry();
+    void unloadablePictureWarns();
+
+private:
+    // The entries of a class since the test began.
+    QJsonArray journal(const char *className) const
+    {
+        const QJsonArray all = m_platform->journalOf(className);
+        QJsonArray fresh;
+        for (int i = m_baseline.value(className); i < all.size(); ++i)
+            fresh.append(all.at(i));
+        return fresh;
+    }
+    QHash<QString, int> m_baseline;
+    static QJsonObject fieldsOf(const QJsonValue &entry) { return entry.toObject().value("fields").toObject(); }
+    QString jpeg(int width, int height);
+    void fill(EnterPerson &editor, const QString &name, const QString &number);
+    static bool waitLoaded(EnterPerson &editor);
+    std::unique_ptr<PlatformHarness> m_platform;
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+};
+
+void TestEnterPerson::initTestCase()
+{
+    initCorvaneResources();
+    QVERIFY(m_dir.isValid());
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+}
+
+void TestEnterPerson::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestEnterPerson::init()
+{
+    m_baseline.clear();
+    for (const char *name : { "OstrelAddPersonRequestMessage", "OstrelModifyPersonRequestMessage",
+             "OstrelDelPersonRequestMessage", "KPT_uploadFileOpen" })
+        m_baseline.insert(name, m_platform->journalOf(name).size());
+}
+
+void TestEnterPerson::cleanup()
+{
+    m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--clear" });
+    ZqMessageBoxFlowDownWidget::detachMessage();
+}
+
+QString TestEnterPerson::jpeg(int width, int height)
+{
+    const QString path = m_dir.filePath(QStringLiteral("face%1.jpg").arg(++m_counter));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(120, 90, 60));
+    image.save(path, "JPG");
+    return path;
+}
+
+void TestEnterPerson::fill(EnterPerson &editor, const QString &name, const QString &number)
+{
+    editor.findChild<QLineEdit *>("nameLineEdit")->setText(name);
+    editor.findChild<QLineEdit *>("idcardLineEdit")->setText(number);
+}
+
+bool TestEnterPerson::waitLoaded(EnterPerson &editor)
+{
+    auto *types = editor.findChild<QComboBox *>("comboBoxType");
+    return PlatformHarness::waitFor([types] { return types->count() > 0; });
+}
+
+void TestEnterPerson::addModeIds_data()
+{
+    QTest::addColumn<int>("given");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("negative") << -5 << -99999;
+    QTest::newRow("zero") << 0 << 0;
+}
+
+// setPicture before setPersonId; a 1200 x 800 picture goes up as 450 x 300.
+void TestEnterPerson::addModeIds()
+{
+    QFETCH(int, given);
+    QFETCH(int, sent);
+    EnterPerson editor;
+    editor.setPicture(jpeg(1200, 800));
+    editor.setPersonId(given, "001001");
+    QVERIFY(editor.isAddMode());
+    QVERIFY(waitLoaded(editor));
+    fill(editor, QStringLiteral("Dana %1").arg(m_counter), QStringLiteral("ID_%1").arg(m_counter));
+    QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
+    editor.on_savePushButton_clicked();
+    QVERIFY(added.wait(20000));
+
+    const QJsonArray adds = journal("OstrelAddPersonRequestMessage");
+    QCOMPARE(adds.size(), 1);
+    const QJsonObject fields = fieldsOf(adds.last());
+    QCOMPARE(fields.value("person").toObject().value("id").toInt(), sent);
+    QCOMPARE(fields.value("person").toObject().value("person_group_id").toInt(), 2);
+    const QString face = fields.value("faces").toArray().first().toString();
+    QVERIFY2(face.startsWith("register/defaultPackage/"), qPrintable(face));
+    QCOMPARE(fields.value("person").toObject().value("face_picture_url").toString(), face);
+    const QJsonArray uploads = journal("KPT_uploadFileOpen");
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(fieldsOf(uploads.first()).value("path").toString(), face);
+    const QImage stored(m_platform->dataDir() + "/files/" + face);
+    QCOMPARE(stored.size(), QSize(450, 300));
+    QVERIFY(editor.isHidden());
+}
+
+void TestEnterPerson::noPictureSendsNothing()
+{
+    EnterPerson editor;
+    editor.setPersonId(-1, QString());
+    QVERIFY(waitLoaded(editor));
+    fill(editor, QStringLiteral("Nobody"), QStringLiteral("ID_0"));
+    editor.on_savePushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_PictrueEmpty"), 5000);
+    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
+    QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
+}
+
+void TestEnterPerson::fieldErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("21 characters") << QString(21, 'n') << "ID_1" << "nameLineEdit" << "TK_StrCanNotMoreThen20";
+    QTest::newRow("special character") << "Dan#a" << "ID_1" << "nameLineEdit" << "TK_WithSpecialChar";
+    QTest::newRow("hyphen in number") << "Dana" << "AB-12" << "idcardLineEdit" << "TK_InvalidNormalStringFormat";
+    QTest::newRow("empty number") << "Dana" << "" << "idcardLineEdit" << "TK_NumberEmpty";
+}
+
+void TestEnterPerson::fieldErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, number);
+    QFETCH(QString, field);
+    QFETCH(QString, error);
+    EnterPerson editor;
+    editor.setPicture(jpeg(100, 120));
+    editor.setPersonId(-1, QString());
+    fill(editor, name, number);
+    editor.on_savePushButton_clicked();
+    auto *edit = editor.findChild<QLineEdit *>(field);
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(edit->placeholderText(), error);
+    QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
+    QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
+}
+
+// setPersonId before setPersonInfo, as the library page edits.
+void TestEnterPerson::editWithoutNewPicture()
+{
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 4 });
+    OstrelGetPersonResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
+    OstrelPerson bruno;
+    for (const OstrelPerson &person : response.persons) {
+        if (person.get_name() == "Bruno Li")
+            bruno = person;
+    }
+    QCOMPARE(bruno.get_id(), 2);
+    EnterPerson editor;
+    editor.setPersonId(bruno.get_id(), "001001001");
+    editor.setPersonInfo(&bruno, { "faces/bruno.jpg" }, false);
+    QCOMPARE(editor.personId(), 2);
+    QVERIFY(!editor.isAddMode());
+    QVERIFY(waitLoaded(editor));
+    // The seeded number carries a hyphen, which the editor does not accept.
+    editor.findChild<QLineEdit *>("idcardLineEdit")->setText("ID_1002");
+    QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+    editor.on_savePushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
+    const QJsonArray modifies = journal("OstrelModifyPersonRequestMessage");
+    QCOMPARE(modifies.size(), 1);
+    QCOMPARE(fieldsOf(modifies.first()).value("faces").toArray(), QJsonArray({ "faces/bruno.jpg" }));
+    QCOMPARE(fieldsOf(modifies.first()).value("person").toObject().value("person_group_id").toInt(), 4);
+    QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
+    QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
+    QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
+}
+
+void TestEnterPerson::saveAndNewKeepsChoices()
+{
+    EnterPerson editor;
+    editor.setPersonId(-1, "001002");
+    QVERIFY(waitLoaded(editor));
+    auto *gender = editor.findChild<QComboBox *>("genderComboBox");
+    auto *type = editor.findChild<QComboBox *>("comboBoxType");
+    auto *birthday = editor.findChild<QDateEdit *>("dateEdit");
+    gender->setCurrentIndex(1);
+    type->setCurrentIndex(type->count() - 1);
+    birthday->setDate(QDate(1990, 4, 5));
+    editor.setPicture(jpeg(300, 400));
+    fill(editor, QStringLiteral("Evan"), QStringLiteral("ID_77"));
+    QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
+    editor.on_saveNewPushButton_clicked();
+    QVERIFY(added.wait(20000));
+    QVERIFY(!editor.isHidden());
+    QVERIFY(editor.findChild<QLineEdit *>("nameLineEdit")->text().isEmpty());
+    QVERIFY(editor.picturePath().isEmpty());
+    QCOMPARE(gender->currentIndex(), 1);
+    QCOMPARE(type->currentIndex(), type->count() - 1);
+    QCOMPARE(birthday->date(), QDate(1990, 4, 5));
+    const QJsonObject person = fieldsOf(journal("OstrelAddPersonRequestMessage").last()).value("person").toObject();
+    QCOMPARE(person.value("person_group_id").toInt(), 3);
+    QCOMPARE(person.value("sex").toInt(), 2);
+    QCOMPARE(person.value("birthday").toString(), QStringLiteral("1990-04-05"));
+}
+
+// As written, a move deleted the person first and only logged a failed add:
+// the person was gone. Now the old record stays.
+void TestEnterPerson::failedMoveKeepsPerson()
+{
+    OstrelPerson carla;
+    carla.set_id(3);
+    carla.set_name("Carla Wu");
+    carla.set_person_group_id(3);
+    carla.set_person_type_id(2);
+    carla.set_sex(2);
+    carla.set_certificate_number("ID_1003");
+    EnterPerson editor;
+    editor.setPersonInfo(&carla, { "faces/carla.jpg" }, false);
+    editor.setPersonId(3, "001001");
+    QVERIFY(waitLoaded(editor));
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--code", "-6047" }));
+    QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+    editor.on_savePushButton_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(faceToastText().startsWith(QStringLiteral("TK_ModifyFailed")), 10000);
+    QCOMPARE(modified.count(), 0);
+    QVERIFY(!editor.isHidden());
+    QCOMPARE(editor.findChild<QLineEdit *>("nameLineEdit")->text(), QStringLiteral("Carla Wu"));
+    QCOMPARE(journal("OstrelAddPersonRequestMessage").size(), 1);
+    QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 3 });
+    OstrelGetPersonResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
+    QVERIFY(std::any_of(response.persons.begin(), response.persons.end(),
+        [](const OstrelPerson &person) { return person.get_id() == 3; }));
+}
+
+// As written, an enrolment deleted the temporary entry before the add.
+void TestEnterPerson::failedEnrolmentKeepsTemporaryEntry()
+{
+    OstrelPerson stranger;
+    stranger.set_id(4711);
+    EnterPerson editor;
+    editor.setPersonInfo(&stranger, {}, true);
+    editor.setPicture(jpeg(200, 240));
+    editor.setPersonId(-1, QString());
+    QCOMPARE(editor.personId(), -99999);
+    QVERIFY(waitLoaded(editor));
+    fill(editor, QStringLiteral("Fay"), QStringLiteral("ID_88"));
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--code", "-6047" }));
+    editor.on_savePushButton_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(faceToastText().startsWith(QStringLiteral("TK_AddFailed")), 20000);
+    QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
+    m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--clear" });
+
+    QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
+    editor.on_savePushButton_clicked();
+    QVERIFY(added.wait(20000));
+    const QJsonArray deletes = journal("OstrelDelPersonRequestMessage");
+    QCOMPARE(deletes.size(), 1);
+    QCOMPARE(fieldsOf(deletes.first()).value("list_id").toArray(), QJsonArray({ 4711 }));
+}
+
+// As written, a picture that does not load was reported as a success.
+void TestEnterPerson::unloadablePictureWarns()
+{
+    const QString path = m_dir.filePath(QStringLiteral("broken.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QWidget window;
+    window.resize(500, 700);
+    auto *editor = new EnterPerson(&window);
+    window.show();
+    editor->setPersonId(-1, QString());
+    editor->setPicture(path);
+    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_LoadFailed"), 5000);
+    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QVERIFY(editor->picturePath().isEmpty());
+}
+
+QTEST_MAIN(TestEnterPerson)
+#include "tst_enterperson.moc"

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "AppConfigRecords.h"
+#include "BaseWidget.h"
+#include "CompareCardInfo.h"
+#include "PictureFlow.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+#include <vector>
+
+class CompareWidget;
+class DeviceWidget;
+class FormVideoPlayer;
+class PreviewSettings;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolBox;
+class SnapWidget;
+
+// The AI live preview (function 14): the device tree, the video grid with
+// the over-temperature snapshot strip under it, and the list of comparison
+// results. The platform pushes comparisons; the page filters them, fetches
+// each result's two pictures from the analysis server (only while it is
+// visible) and shows the result once both are on disk: in the list, in the
+// strip for a measured over-temperature face, and in card mode in the
+// carousel over the full-screen video. Recognised names are spoken.
+//
+// Each download task owns its card until the task's last event (or the
+// page's destruction). List-mode full screen moves the whole main area into
+// a frameless window; windows whose play rectangle got a new native handle
+// are played again. The enumerator AIPreview of FunctionWidget names the
+// page's id, so code outside the class names the type "class AIPreview".
+// GUI thread only.
+class AIPreview : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClearDelayMs = 7000;
+    static constexpr int kSlideDelayMs = 200;
+    static constexpr int kMaxSlides = 5;
+    static constexpr int kStrangerId = -99999;
+
+    explicit AIPreview(QWidget *parent = nullptr);
+    ~AIPreview() override;
+
+    void initForm() override;
+    void initTranslation() override;
+    void doAfterWidgetShow() override;
+    void doBeforeWidgetClose() override;
+    QVector<QPair<int, int>> getLayoutChannels() override;
+    int getLayoutMode() override;
+
+    // The cards one notification element gives under the current settings.
+    QVector<CompareCardInfo> processCompareNotify(const OstrelCompareNotifyInfo &element) const;
+    void applyFullScreenParam(const AIPreviewFullScreenParam &param);
+    AIPreviewFullScreenParam fullScreenParam() const { return m_param; }
+    int pendingDownloads() const { return m_objSnapComparesMap.size(); }
+
+    FormVideoPlayer *videoPlayer() const { return m_videoPlayWidget; }
+    DeviceWidget *deviceTree() const { return m_pageDevice; }
+    SnapWidget *snapWidget() const { return m_widgetSnap; }
+    CompareWidget *compareWidget() const { return m_widgetCompare; }
+    PictureFlow *carousel() const { return m_pictureFlow; }
+    QWidget *mainArea() const { return m_widgetMain; }
+    PreviewSettings *settingsDialog() const { return m_settings; }
+    // Tests shorten the carousel's timers.
+    void setTimerIntervalsForTest(int clearMs, int slideMs);
+
+signals:
+    void fullScreen();
+    void changeStream(int, int, bool);
+    void startPlay(QVector<int>, bool);
+    void doubleClickedPlay(int, bool);
+
+public slots:
+    void slot_changeStream(int p_nStreamId, int p_nChannelId);
+    void slot_startPlay(QVector<int> p_vecChannelId);
+    void slot_doubleClickedPlay(int p_nChannelId);
+    void slot_fullScreen();
+    void slotSearch(QString url);
+    void on_toolBox_currentChanged(int index);
+    void slotCompareNotifyReceived(OstrelCompareNotifyMessageList compareNotifys);
+    void slotCompareNotifyReceived(CompareCardInfo card);
+    void slot_processOverTemperatureAlarm(std::vector<int> p_AlarmIdList);
+    void slot_controllRefresh(bool p_bFlag);
+    void slotStopRefresh();
+    void slotRefresh();
+    void slotFullScreenButtonClicked(bool fullscreen);
+    void slot_showSlice();
+    void slot_clearPictrueFlow();
+    void on_pushButtonConfig_clicked();
+    void slotPreviewParmChanged(AIPreviewFullScreenParam parm);
+    void slot_FaceRecognitionSuccess(QString name, QString temp, bool p_bOverTemp);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void buildForm();
+    void initConnect();
+    void restoreLayout();
+    void initPictureFlow();
+    void processTransEvent(const CompareCardInfo &card);
+    // The snapshot comes decoded, as the check of both pictures left it.
+    void showDownloadedCard(const CompareCardInfo &card, const QImage &snapshot);
+    void addPictureFlowCard(const CompareCardInfo &card, const QImage &snapshot);
+    void connectCompareNotify(bool isConnected);
+
+    bool m_isRefreshing = true;
+    bool m_isBuilt = false;
+    QRect m_savedGeometry;
+    QPointer<PictureFlow> m_pictureFlow;
+    QTimer *m_clearTimer = nullptr;
+    QTimer *m_slideTimer = nullptr;
+    AIPreviewFullScreenParam m_param;
+    PreviewSettings *m_settings = nullptr;
+    bool m_isFullScreen = false;
+    bool m_isPendingRelease = false;
+    QMap<int, CompareCardInfo *> m_objSnapComparesMap;
+
+    QToolBox *m_toolBox = nullptr;
+    DeviceWidget *m_pageDevice = nullptr;
+    QWidget *m_widgetMain = nullptr;
+    FormVideoPlayer *m_videoPlayWidget = nullptr;
+    SnapWidget *m_widgetSnap = nullptr;
+    QLabel *m_labelCompare = nullptr;
+    QPushButton *m_pushButtonConfig = nullptr;
+    QFrame *m_line = nullptr;
+    CompareWidget *m_widgetCompare = nullptr;
+};

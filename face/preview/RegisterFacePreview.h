@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the AI preview page (function 14) and the meta-types its
+// records travel as; called once from the program's page registration.
+void registerFacePreviewPages();

@@ -1,0 +1,207 @@
+#include "AIPreview.h"
+#include "AppConfigHelper.h"
+#include "AppGlobalCache.h"
+#include "CompareWidget.h"
+#include "CorvaneResources.h"
+#include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "PictureFlow.h"
+#include "PlatformHarness.h"
+#include "RegisterFacePreview.h"
+#include "SnapWidget.h"
+#include "SpeechHelper.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// The AI live preview: which notifications give cards, no download while
+// hidden, and what it speaks.
+class TestAIPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void filter_data();
+    void filter();
+    void hiddenPageDownloadsNothing();
+    void speech();
+    void refusedPathsDownloadNothing();
+    void pushedComparisonsFillListAndCarousel();
+    void restoresSavedLayoutOnce();
+
+private:
+    static OstrelCompareNotifyInfo element(int deviceType, int targetType, int compareFlag, QList<int> personIds);
+    std::unique_ptr<PlatformHarness> m_platform;
+};
+
+void TestAIPreview::initTestCase()
+{
+    initCorvaneResources();
+    registerFacePreviewPages();
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+}
+
+void TestAIPreview::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+OstrelCompareNotifyInfo TestAIPreview::element(int deviceType, int targetType, int compareFlag, QList<int> personIds)
+{
+    OstrelCompareNotifyInfo info;
+    info.snap.source.server_uid = "YXA-0001";
+    info.snap.source.snap_url = "snap/DEV00013_001/1.jpg";
+    info.snap.source.channel_uid = "DEV00013_001";
+    info.snap.source.device_type = deviceType;
+    info.snap.source.target_type = targetType;
+    info.snap.source.compare_flag = compareFlag;
+    for (int id : personIds) {
+        OstrelCompareInfo match;
+        match.person_id = id;
+        info.compareInfoVec.push_back(match);
+    }
+    return info;
+}
+
+void TestAIPreview::filter_data()
+{
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<int>("targetType");
+    QTest::addColumn<int>("compareFlag");
+    QTest::addColumn<QList<int>>("persons");
+    QTest::addColumn<bool>("isStrangerShown");
+    QTest::addColumn<int>("cards");
+    QTest::newRow("non-comparing device") << 1 << 0 << 1 << QList<int> { 2 } << true << 0;
+    QTest::newRow("target type 2") << 15 << 2 << 1 << QList<int> { 2 } << true << 0;
+    QTest::newRow("comparison flag 0") << 15 << 0 << 0 << QList<int> { 2 } << true << 0;
+    QTest::newRow("no matches, strangers on") << 15 << 0 << 1 << QList<int> {} << true << 1;
+    QTest::newRow("no matches, strangers off") << 15 << 0 << 1 << QList<int> {} << false << 0;
+    QTest::newRow("stranger match, strangers off") << 18 << 0 << 1 << QList<int> { -99999 } << false << 0;
+    QTest::newRow("three matches") << 16 << 0 << 1 << QList<int> { 1, 2, 3 } << false << 3;
+}
+
+void TestAIPreview::filter()
+{
+    QFETCH(int, deviceType);
+    QFETCH(int, targetType);
+    QFETCH(int, compareFlag);
+    QFETCH(QList<int>, persons);
+    QFETCH(bool, isStrangerShown);
+    QFETCH(int, cards);
+    class AIPreview page;
+    AIPreviewFullScreenParam param;
+    param.stranger = isStrangerShown;
+    page.slotPreviewParmChanged(param);
+    const QVector<CompareCardInfo> made
+        = page.processCompareNotify(element(deviceType, targetType, compareFlag, persons));
+    QCOMPARE(made.size(), cards);
+    if (cards == 1 && persons.isEmpty())
+        QCOMPARE(made.first().match.person_id, -99999);
+}
+
+void TestAIPreview::hiddenPageDownloadsNothing()
+{
+    const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
+    class AIPreview page;
+    page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { element(15, 0, 1, { 2 }) });
+    QCOMPARE(page.pendingDownloads(), 0);
+    QTest::qWait(300);
+    QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
+}
+
+void TestAIPreview::speech()
+{
+    class AIPreview page;
+    SpeechHelper *speech = SpeechHelper::getInstance();
+    speech->stopSpeech();
+    page.slot_FaceRecognitionSuccess("Li", "37.8", true);
+    page.slot_FaceRecognitionSuccess(QString(), "38.0", true);
+    QCOMPARE(speech->queuedTexts(), QStringList { "LiTK_OverTemperature137.8TK_Degrees" });
+    AIPreviewFullScreenParam silent;
+    silent.speech = false;
+    page.slotPreviewParmChanged(silent);
+    QVERIFY(speech->queuedTexts().isEmpty());
+    page.slot_FaceRecognitionSuccess("Li", QString(), false);
+    QVERIFY(speech->queuedTexts().isEmpty());
+}
+
+// A platform path that would leave the picture folder starts no download
+// and shows no card.
+void TestAIPreview::refusedPathsDownloadNothing()
+{
+    class AIPreview page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page) || page.isVisible());
+    const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
+    OstrelCompareNotifyInfo info = element(15, 0, 1, { -99999 });
+    info.snap.source.snap_url = "../x.jpg";
+    page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { info });
+    QCOMPARE(page.pendingDownloads(), 0);
+    QTest::qWait(300);
+    QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
+    QVERIFY(!QFileInfo::exists(QDir(KPTClientAIManager::getLocalPicDir()).absoluteFilePath("../x.jpg")));
+    QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
+}
+
+void TestAIPreview::pushedComparisonsFillListAndCarousel()
+{
+    AIPreviewFullScreenParam param;
+    param.cardSize = 2;
+    AppConfigHelper::getInstance()->setAIPreviewFullScreenParam(param);
+    class AIPreview page;
+    page.setTimerIntervalsForTest(1500, 20);
+    page.resize(1200, 800);
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(page.carousel() != nullptr, 5000);
+    QVERIFY(m_platform->control({ "push-compare", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" }));
+    QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 1, 20000);
+    QCOMPARE(page.carousel()->slideCount(), 1);
+    QCOMPARE(page.carousel()->slideImage(0).size(), QSize(472, 603));
+    QTRY_COMPARE_WITH_TIMEOUT(page.pendingDownloads(), 0, 5000);
+
+    QVERIFY(m_platform->control(
+        { "push-compare", "--channel", "DEV00013_001", "--stranger", "--count", "5", "--interval", "50", "--user", "admin" }));
+    QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 6, 20000);
+    QCOMPARE(page.carousel()->slideCount(), 5);
+    // A seventh card, over the threshold: still 5 slides, the newest first.
+    QVERIFY(m_platform->control(
+        { "push-overtemp", "--channel", "DEV00013_001", "--temperature", "38.4", "--person", "1", "--user", "admin" }));
+    QTRY_COMPARE_WITH_TIMEOUT(page.compareWidget()->listWidget()->count(), 7, 20000);
+    QCOMPARE(page.carousel()->slideCount(), 5);
+    QVERIFY(page.carousel()->slideImage(0).text("bordeImage").endsWith("card_alarm_border.png"));
+    QVERIFY(page.carousel()->slideImage(1).text("bordeImage").endsWith("/card_border.png"));
+    QCOMPARE(page.snapWidget()->listWidget()->count(), 1);
+    // Emptied once no card came for the (shortened) clear delay.
+    QTRY_COMPARE_WITH_TIMEOUT(page.carousel()->slideCount(), 0, 10000);
+}
+
+void TestAIPreview::restoresSavedLayoutOnce()
+{
+    const auto channels = KptClient::getInstance()->getCurUserChannels();
+    const int channel = channels.at(13).front().get_id();
+    PreviewConfigParam saved;
+    saved.id = "-1";
+    saved.layoutId = "-1";
+    saved.layoutMode = "1";
+    saved.channels = { { channel, 0 } };
+    AppGlobalCache::getInstance()->setPreviewConfigParam(saved);
+    class AIPreview page;
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutId.isEmpty(), 5000);
+    QCOMPARE(page.getLayoutMode(), 1);
+    QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().channels.isEmpty());
+    class AIPreview second;
+    second.show();
+    QTest::qWait(700);
+    QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutMode.isEmpty());
+}
+
+QTEST_MAIN(TestAIPreview)
+#include "tst_aipreview.moc"
