@@ -1,5 +1,7 @@
 #include "LibrariesModule.h"
 
+#include "ComparePushModule.h"
+
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -183,6 +185,17 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
                 { g.value(QLatin1String("userId")).toInt(), g.value(QLatin1String("groupId")).toInt(),
                     g.value(QLatin1String("privilege")).toInt() },
                 &ok);
+    }
+    // The seeded persons' faces, drawn where the store has none, so that
+    // the library pages can show them.
+    for (const QJsonValue &v : own.value(QLatin1String("persons")).toArray()) {
+        const QJsonObject person = v.toObject();
+        const QString face = person.value(QLatin1String("face_picture_url")).toString();
+        const QString file = face.isEmpty() ? QString() : RemotePath::resolve(engine().filesDir(), face);
+        if (file.isEmpty() || QFileInfo::exists(file))
+            continue;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ComparePushModule::drawFace(person.value(QLatin1String("id")).toInt()).save(file, "JPG");
     }
     // Generated persons, so that a library pages in every size: each takes
     // the face of a seeded person in turn.

@@ -517,6 +517,12 @@ void AIPersonManage::downloadPic(const QString &path, const PersonFaceInfo &info
         toast(tr("TK_downloadPicFailed"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    const auto waiting = m_sameFace.find(info.faceUrl);
+    if (waiting != m_sameFace.end()) {
+        waiting->append(info);
+        return;
+    }
+    m_sameFace.insert(info.faceUrl, {});
     QDir().mkpath(QFileInfo(local).absolutePath());
     auto *copy = new PersonFaceInfo(info);
     TransTaskInfo task;
@@ -541,6 +547,7 @@ bool AIPersonManage::event(QEvent *event)
                  << state->m_nTaskId;
         // The user data goes on failures too.
         if (found != m_downloads.end()) {
+            m_sameFace.remove(found.value()->faceUrl);
             delete found.value();
             m_downloads.erase(found);
         }
@@ -550,7 +557,10 @@ bool AIPersonManage::event(QEvent *event)
         && found != m_downloads.end()) {
         PersonFaceInfo *info = found.value();
         m_downloads.erase(found);
+        const QList<PersonFaceInfo> sharing = m_sameFace.take(info->faceUrl);
         slotAddWidget(*info);
+        for (const PersonFaceInfo &other : sharing)
+            slotAddWidget(other);
         delete info;
     }
     return true;

@@ -205,6 +205,9 @@ private:
     QMap<Piclab *, PersonFaceInfo> m_cardMap;
     QMap<int, PersonFaceInfo> m_personCards;
     QMap<int, PersonFaceInfo *> m_downloads; // task id -> user data
+    // Faces already on their way, by remote path: persons sharing a face
+    // wait for its one download instead of writing the same file at once.
+    QMap<std::string, QList<PersonFaceInfo>> m_sameFace;
     bool m_isLoading = false;
     int m_currentLibId = 1;
     QPointer<DevProgressDialog> m_importProgress;
