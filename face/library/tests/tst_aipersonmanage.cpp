@@ -10,6 +10,7 @@
 #include "Piclab.h"
 #include "PlatformHarness.h"
 #include "ZqMessageDialog.h"
+#include "ZqPageToolView.h"
 #include "ZqTableView.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,7 @@ private slots:
     void cardObeysDeleteBit();
     void deleteTickedPersons();
     void refusedDeleteKeepsPage();
+    void failedQueryKeepsPagingBar();
     void filterFollowsLibraries();
     void temporaryLibraryEntry();
     void libraryDeletes();
@@ -374,6 +376,21 @@ void TestAIPersonManage::refusedDeleteKeepsPage()
     QTRY_VERIFY(faceToastText().startsWith("TK_personDeleteFailed:"));
     QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QCOMPARE(journal("OstrelGetPersonRequestMessage").size(), loads);
+}
+
+void TestAIPersonManage::failedQueryKeepsPagingBar()
+{
+    m_page->show();
+    choose(2);
+    const int total = m_page->pageTool()->getTotalCount();
+    QVERIFY(total > 100);
+    // Another query's figures in the manager, then a refused page load.
+    m_page->slotGetPerson({ 3 });
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelGetPersonRequestMessage", "--code", "-6048", "--times", "1" }));
+    m_page->slotGoToPage(2, 50);
+    QCOMPARE(m_page->pageTool()->getTotalCount(), total);
+    QTRY_VERIFY(faceToastText().startsWith("TK_GetPersonFailed :"));
 }
 
 void TestAIPersonManage::filterFollowsLibraries()
