@@ -341,18 +341,29 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
             AccessRule::anyUser(),
             [this](const auto &, auto &answer, const auto &) {
                 const QJsonObject values = setting(QStringLiteral("temperature"));
-                answer.alarm_threshold = float(values.value(QLatin1String("alarm_threshold")).toDouble());
-                answer.compensation = float(values.value(QLatin1String("compensation")).toDouble());
-                answer.unit = values.value(QLatin1String("unit")).toInt();
+                answer.param_id = values.value(QLatin1String("param_id")).toInt(1);
+                answer.lower_threshold = float(values.value(QLatin1String("lower_threshold")).toDouble(35.0));
+                answer.normal_min = float(values.value(QLatin1String("normal_min")).toDouble(36.0));
+                answer.normal_max = float(values.value(QLatin1String("normal_max")).toDouble(37.2));
+                answer.over_threshold = float(values.value(QLatin1String("over_threshold")).toDouble(37.3));
+                answer.alarm_interval = values.value(QLatin1String("alarm_interval")).toInt(10);
                 return 0;
             }),
         typedHandler<OstrelSetTemperatureParamRequestMessage, OstrelSetTemperatureParamResponseMessage>(
             thermal,
             [this](const auto &request, auto &, const auto &) {
+                // The range is strict and the interval 1 to 60 s.
+                if (!(request.lower_threshold < request.normal_min && request.normal_min < request.normal_max
+                        && request.normal_max < request.over_threshold)
+                    || request.alarm_interval < 1 || request.alarm_interval > 60)
+                    return kInvalidParam;
                 return setSetting(QStringLiteral("temperature"),
-                           { { QStringLiteral("alarm_threshold"), double(request.alarm_threshold) },
-                               { QStringLiteral("compensation"), double(request.compensation) },
-                               { QStringLiteral("unit"), request.unit } })
+                           { { QStringLiteral("param_id"), 1 },
+                               { QStringLiteral("lower_threshold"), double(request.lower_threshold) },
+                               { QStringLiteral("normal_min"), double(request.normal_min) },
+                               { QStringLiteral("normal_max"), double(request.normal_max) },
+                               { QStringLiteral("over_threshold"), double(request.over_threshold) },
+                               { QStringLiteral("alarm_interval"), request.alarm_interval } })
                     ? 0
                     : kInvalidParam;
             }),

@@ -81,8 +81,21 @@ int CompareParamModule::add(
 
 int CompareParamModule::change(const OstrelMessage &request, const RequestContext &context)
 {
-    const QJsonObject param = paramOf(request);
+    // The set merges per channel: the channels it names take the given
+    // library lists, the strategy's other channels stay.
+    QJsonObject param = paramOf(request);
     const int id = static_cast<const OstrelSetFaceCompareParamRequestMessage &>(request).getFaceCompareParam().id;
+    QSqlQuery read
+        = store().query(QStringLiteral("SELECT record FROM snapshots_compare_params WHERE id = ? AND user_id = ?"));
+    read.addBindValue(id);
+    read.addBindValue(context.userId);
+    if (!read.exec() || !read.next())
+        return kDeviceRefusedCode;
+    QJsonObject groups = jsonObjectOf(read.value(0)).value(QLatin1String("channel_groups")).toObject();
+    const QJsonObject named = param.value(QLatin1String("channel_groups")).toObject();
+    for (auto it = named.begin(); it != named.end(); ++it)
+        groups.insert(it.key(), it.value());
+    param.insert(QStringLiteral("channel_groups"), groups);
     QSqlQuery q = store().query(QStringLiteral(
         "UPDATE snapshots_compare_params SET record = ?, channel_uid = ? WHERE id = ? AND user_id = ?"));
     q.addBindValue(bodyOf(param, id));

@@ -1,5 +1,7 @@
 #include "LibrariesModule.h"
 
+#include "ComparePushModule.h"
+
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -36,6 +38,7 @@ constexpr int kTemporaryKind = 3;
 constexpr int kNoRightCode = -6047;
 // Library privilege bits: add a child, delete, edit, query.
 constexpr int kRightAdd = 1;
+constexpr int kRightDelete = 2;
 constexpr int kRightEdit = 4;
 constexpr int kUnset = -99999;
 
@@ -103,7 +106,10 @@ bool LibrariesModule::createTables(QString *errorText)
             QStringLiteral("CREATE TABLE IF NOT EXISTS library_person_types(id INTEGER PRIMARY KEY, "
                            "name TEXT NOT NULL UNIQUE, code INTEGER NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS library_privileges(kind INTEGER NOT NULL, "
-                           "user_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(kind, user_id))") },
+                           "user_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(kind, user_id))"),
+            // A user's mask on one face library, over his mask on all of them.
+            QStringLiteral("CREATE TABLE IF NOT EXISTS library_grants(user_id INTEGER NOT NULL, "
+                           "group_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(user_id, group_id))") },
         errorText);
 }
 
@@ -171,6 +177,44 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
                     &ok);
         }
     }
+    for (const QJsonValue &v : own.value(QLatin1String("libraryGrants")).toArray()) {
+        const QJsonObject g = v.toObject();
+        if (ok)
+            run(store(),
+                QStringLiteral("INSERT OR REPLACE INTO library_grants(user_id, group_id, privilege) VALUES(?, ?, ?)"),
+                { g.value(QLatin1String("userId")).toInt(), g.value(QLatin1String("groupId")).toInt(),
+                    g.value(QLatin1String("privilege")).toInt() },
+                &ok);
+    }
+    // The seeded persons' faces, drawn where the store has none, so that
+    // the library pages can show them.
+    for (const QJsonValue &v : own.value(QLatin1String("persons")).toArray()) {
+        const QJsonObject person = v.toObject();
+        const QString face = person.value(QLatin1String("face_picture_url")).toString();
+        const QString file = face.isEmpty() ? QString() : RemotePath::resolve(engine().filesDir(), face);
+        if (file.isEmpty() || QFileInfo::exists(file))
+            continue;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ComparePushModule::drawFace(person.value(QLatin1String("id")).toInt()).save(file, "JPG");
+    }
+    // Generated persons, so that a library pages in every size: each takes
+    // the face of a seeded person in turn.
+    const QJsonObject generated = own.value(QLatin1String("generatedPersons")).toObject();
+    const QJsonArray faces = generated.value(QLatin1String("faces")).toArray();
+    for (int i = 0; ok && i < generated.value(QLatin1String("count")).toInt(); ++i) {
+        QJsonObject record;
+        const QString name = QStringLiteral("Staff member %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        const QString face = faces.isEmpty() ? QString() : faces.at(i % faces.size()).toString();
+        record.insert(QStringLiteral("name"), name);
+        record.insert(QStringLiteral("person_group_id"), generated.value(QLatin1String("groupId")).toInt());
+        record.insert(QStringLiteral("person_type_id"), 1);
+        record.insert(QStringLiteral("sex"), 1 + i % 2);
+        record.insert(QStringLiteral("certificate_number"), QStringLiteral("GEN-%1").arg(i + 1));
+        record.insert(QStringLiteral("birthday"), QStringLiteral("1990-01-01"));
+        record.insert(QStringLiteral("face_picture_url"), face);
+        int id = 0;
+        ok = addMember(kPersonKind, generated.value(QLatin1String("groupId")).toInt(), name, face, record, &id) == 0;
+    }
     if (!ok && errorText)
         *errorText = QStringLiteral("libraries: the seed does not fit the tables");
     return ok;
@@ -185,6 +229,20 @@ int LibrariesModule::privilegeOf(int kind, int userId, bool *isGranted) const
     if (isGranted)
         *isGranted = found;
     return found ? q.value(0).toInt() : 0;
+}
+
+int LibrariesModule::groupPrivilege(int userId, int groupId) const
+{
+    QSqlQuery q = run(store(),
+        QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"), { userId, groupId });
+    return q.next() ? q.value(0).toInt() : privilegeOf(kPersonKind, userId);
+}
+
+int LibrariesModule::groupOfPerson(int personId) const
+{
+    QSqlQuery q = run(store(), QStringLiteral("SELECT group_id FROM library_members WHERE kind = ? AND id = ?"),
+        { kPersonKind, personId });
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QVector<LibrariesModule::GroupRow> LibrariesModule::groups(int kind) const
@@ -376,9 +434,8 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
             AccessRule::anyUser(),
             [this](const auto &, auto &answer, const RequestContext &context) {
                 answer.person_groups = toGroups<OstrelPersonGroup>(groups(kPersonKind));
-                const int privilege = privilegeOf(kPersonKind, context.userId);
                 for (OstrelPersonGroup &group : answer.person_groups)
-                    group.set_person_group_privilege(privilege);
+                    group.set_person_group_privilege(groupPrivilege(context.userId, group.get_id()));
                 return 0;
             }),
         typedHandler<OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage>(
@@ -406,9 +463,9 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
             }),
         typedHandler<OstrelAddPersonGroupRequestMessage, OstrelAddPersonGroupResponseMessage>(faces,
             [this](const auto &request, auto &answer, const RequestContext &context) {
-                if (!(privilegeOf(kPersonKind, context.userId) & kRightAdd))
-                    return kNoRightCode;
                 GroupRow row = fromGroup(request.getPersonGroup());
+                if (!(groupPrivilege(context.userId, row.parentId) & kRightAdd))
+                    return kNoRightCode;
                 const int code = addGroup(kPersonKind, row);
                 answer.id = row.id;
                 answer.group_code = row.code.toStdString();
@@ -423,16 +480,32 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
             }),
         typedHandler<OstrelModifyPersonGroupRequestMessage, OstrelModifyPersonGroupResponseMessage>(faces,
             [this](const auto &request, auto &, const RequestContext &context) {
-                if (!(privilegeOf(kPersonKind, context.userId) & kRightEdit))
+                const GroupRow row = fromGroup(request.getPersonGroup());
+                if (!(groupPrivilege(context.userId, row.id) & kRightEdit))
                     return kNoRightCode;
-                return modifyGroup(kPersonKind, fromGroup(request.getPersonGroup()));
+                return modifyGroup(kPersonKind, row);
             }),
         typedHandler<OstrelModifyArchiveGroupRequestMessage, OstrelModifyArchiveGroupResponseMessage>(plates,
             [this](const auto &request, auto &, const auto &) {
                 return modifyGroup(kPlateKind, fromGroup(request.getArchiveGroup()));
             }),
         typedHandler<OstrelDelPersonGroupRequestMessage, OstrelDelPersonGroupResponseMessage>(faces,
-            [this](const auto &request, auto &, const auto &) {
+            [this](const auto &request, auto &, const RequestContext &context) {
+                // A face library goes only empty: no persons, no sub-libraries.
+                const QVector<GroupRow> all = groups(kPersonKind);
+                for (const int id : request.getListID()) {
+                    if (!(groupPrivilege(context.userId, id) & kRightDelete))
+                        return kNoRightCode;
+                    for (const GroupRow &group : all) {
+                        if (group.parentId == id && group.id != id)
+                            return kInvalidParam;
+                    }
+                    QSqlQuery persons = run(store(),
+                        QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND group_id = ?"),
+                        { kPersonKind, id });
+                    if (persons.next() && persons.value(0).toInt() > 0)
+                        return kInvalidParam;
+                }
                 return deleteGroups(kPersonKind, request.getListID());
             }),
         typedHandler<OstrelDelArchiveGroupRequestMessage, OstrelDelArchiveGroupResponseMessage>(plates,
@@ -512,8 +585,10 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return 0;
             }),
         typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
-            [this, personJson](const auto &request, auto &answer, const auto &) {
+            [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
                 OstrelPerson p = request.getPerson();
+                if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
+                    return kNoRightCode;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
                 // A face must name a file uploaded to the platform's store.
@@ -545,8 +620,10 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return 0;
             }),
         typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(faces,
-            [this, personJson](const auto &request, auto &, const auto &) {
+            [this, personJson](const auto &request, auto &, const RequestContext &context) {
                 OstrelPerson p = request.getPerson();
+                if (!(groupPrivilege(context.userId, groupOfPerson(p.get_id())) & kRightEdit))
+                    return kNoRightCode;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
                 QJsonObject record = personJson(p);
@@ -556,7 +633,12 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
             }),
         typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(faces,
-            [this](const auto &request, auto &, const auto &) {
+            [this](const auto &request, auto &, const RequestContext &context) {
+                for (const int id : request.getListID()) {
+                    const int group = groupOfPerson(id);
+                    if (group > 0 && !(groupPrivilege(context.userId, group) & kRightDelete))
+                        return kNoRightCode;
+                }
                 return deleteMembers(kPersonKind, request.getListID());
             }),
         typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(AccessRule::anyUser(),

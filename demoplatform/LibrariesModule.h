@@ -51,6 +51,11 @@ private:
     // (kind 1) or the temporary library (kind 3); 0 and not granted when the
     // fixture gives the user none.
     int privilegeOf(int kind, int userId, bool *isGranted = nullptr) const;
+    // A user's mask on one face library: the library's own grant when the
+    // seed gives one, else the user's mask on every face library.
+    int groupPrivilege(int userId, int groupId) const;
+    // The face library of a stored person, 0 when unknown.
+    int groupOfPerson(int personId) const;
 
     // The person query's criteria; -99999 and empty texts are left out.
     struct MemberFilter {

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+
+#include <algorithm>
 #include <QTimer>
 #include <QVariant>
 
@@ -361,12 +363,15 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
             AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 // Type 2 asks for every parameter of the user; otherwise
-                // those of one analysis server.
+                // those of one analysis server. Always the session's user:
+                // a user id in the request never selects another's. A
+                // person group id keeps the parameters comparing against it.
                 const bool isAll = request.param_type == 2;
+                const int groupId = request.person_group_id;
                 QSqlQuery q
                     = store().query(QStringLiteral("SELECT id, server_uid, record FROM "
                                                    "snapshots_compare_params WHERE user_id = ? ORDER BY id"));
-                q.addBindValue(request.user_id != 0 ? request.user_id : context.userId);
+                q.addBindValue(context.userId);
                 q.exec();
                 while (q.next()) {
                     if (!isAll && q.value(1).toString() != QString::fromStdString(request.getServerUID()))
@@ -374,6 +379,13 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     OstrelArchiveCompareParam param;
                     ostrel::WireError error;
                     if (!ostrel::recordFromJson(jsonObjectOf(q.value(2)), param, &error))
+                        continue;
+                    if (groupId != -99999
+                        && std::none_of(param.channel_groups.begin(), param.channel_groups.end(),
+                            [groupId](const auto &entry) {
+                                return std::find(entry.second.begin(), entry.second.end(), groupId)
+                                    != entry.second.end();
+                            }))
                         continue;
                     param.id = q.value(0).toInt();
                     param.strategy.set_id(param.id);

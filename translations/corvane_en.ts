@@ -9413,4 +9413,322 @@
             <translation>Must not be empty</translation>
         </message>
     </context>
+    <context>
+        <name>AIPersonManage</name>
+        <message>
+            <source>TK_AI_PersonManage</source>
+            <translation>Face and plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Gender</source>
+            <translation>Gender</translation>
+        </message>
+        <message>
+            <source>TK_Birthday</source>
+            <translation>Birthday</translation>
+        </message>
+        <message>
+            <source>TK_IDcard</source>
+            <translation>ID card number</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_FaceLib</source>
+            <translation>Face library</translation>
+        </message>
+        <message>
+            <source>TK_Remark</source>
+            <translation>Remark</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_ListMode</source>
+            <translation>List mode</translation>
+        </message>
+        <message>
+            <source>TK_CardMode</source>
+            <translation>Card mode</translation>
+        </message>
+        <message>
+            <source>TK_AddLib</source>
+            <translation>Add library</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_Copy</source>
+            <translation>Copy</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>TK_Filter</source>
+            <translation>Filter</translation>
+        </message>
+        <message>
+            <source>TK_facelib</source>
+            <translation>Face libraries</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLib</source>
+            <translation>Delete library</translation>
+        </message>
+        <message>
+            <source>TK_EditLib</source>
+            <translation>Edit library</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>Loading the persons failed: </translation>
+        </message>
+        <message>
+            <source>TK_masculine</source>
+            <translation>Male</translation>
+        </message>
+        <message>
+            <source>TK_feminine</source>
+            <translation>Female</translation>
+        </message>
+        <message>
+            <source>TK_downloadPicFailed</source>
+            <translation>Downloading the picture failed</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added successfully</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
+        </message>
+        <message>
+            <source>TK_AIPersonEditFailed</source>
+            <translation>The person cannot be edited: he is not on this page</translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>Unknown operation</translation>
+        </message>
+        <message>
+            <source>TK_SenderInvalid</source>
+            <translation>Invalid library</translation>
+        </message>
+        <message>
+            <source>TK_SeletePersonfaceToDelete</source>
+            <translation>Select a row to delete</translation>
+        </message>
+        <message>
+            <source>TK_PersonDeleteConfim</source>
+            <translation>Delete the chosen persons?</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_personDeleteFailed:</source>
+            <translation>Deleting the persons failed: </translation>
+        </message>
+        <message>
+            <source>TK_FilterFinished</source>
+            <translation>Filter applied</translation>
+        </message>
+        <message>
+            <source>TK_PersonGroupDeleteConfirm</source>
+            <translation>Delete this library?</translation>
+        </message>
+        <message>
+            <source>TK_GroupBusy</source>
+            <translation>A comparison strategy uses this library</translation>
+        </message>
+        <message>
+            <source>TK_PersonBusy</source>
+            <translation>The library still holds persons</translation>
+        </message>
+        <message>
+            <source>TK_DeleteFailed</source>
+            <translation>Delete failed: </translation>
+        </message>
+        <message>
+            <source>TK_Notleaf</source>
+            <translation>The library has sub-libraries</translation>
+        </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>The root library cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_SaveFailed</source>
+            <translation>Saving failed:</translation>
+        </message>
+        <message>
+            <source>TK_ImportCompleted</source>
+            <translation>Import finished, added</translation>
+        </message>
+        <message>
+            <source>TK_Exportcompleted</source>
+            <translation>Export completed</translation>
+        </message>
+    </context>
+    <context>
+        <name>AiStrategyConfig</name>
+        <message>
+            <source>TK_PersonGroup</source>
+            <translation>Comparisons</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateComp</source>
+            <translation>Plate comparison</translation>
+        </message>
+        <message>
+            <source>TK_Temperature</source>
+            <translation>Body temperature</translation>
+        </message>
+        <message>
+            <source>TK_AlmEmail</source>
+            <translation>Alarm e-mail</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_LowerTempThreshold</source>
+            <translation>Lower temperature threshold</translation>
+        </message>
+        <message>
+            <source>TK_OverTempThreshold</source>
+            <translation>Over-temperature threshold</translation>
+        </message>
+        <message>
+            <source>TK_AlarmInterval</source>
+            <translation>Alarm interval</translation>
+        </message>
+        <message>
+            <source>TK_NormalTemperature</source>
+            <translation>Normal temperature</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Ip</source>
+            <translation>IP</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_PersonnelArchive</source>
+            <translation>Person groups</translation>
+        </message>
+        <message>
+            <source>TK_Similarity</source>
+            <translation>Similarity</translation>
+        </message>
+        <message>
+            <source>TK_EnableStatus</source>
+            <translation>Enabled</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_TmpRange</source>
+            <translation>Temperature range </translation>
+        </message>
+        <message>
+            <source>TK_Error</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Updated successfully</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_StrategyEnabled</source>
+            <translation>Enabled</translation>
+        </message>
+        <message>
+            <source>TK_StrategyDisabled</source>
+            <translation>Disabled</translation>
+        </message>
+        <message>
+            <source>TK_NewFaceStrategy</source>
+            <translation>New face strategy</translation>
+        </message>
+        <message>
+            <source>TK_EditFaceStrategy</source>
+            <translation>Edit face strategy</translation>
+        </message>
+        <message>
+            <source>TK_DevDeleteConfim</source>
+            <translation>Delete it?</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added successfully</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteFailed</source>
+            <translation>Delete failed</translation>
+        </message>
+        <message>
+            <source>TK_SeleteDeviceToDelete</source>
+            <translation>Check the devices to delete</translation>
+        </message>
+    </context>
 </TS>

@@ -4,7 +4,9 @@
 #include "AlarmSearchVideoSubWin.h"
 #include "AllAlramWidget.h"
 #include "FunctionPageRegistry.h"
+#include "FormEmailStrategy.h"
 #include "FunctionWidget.h"
+#include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
 #include "VideoSubWinRegistry.h"
 
@@ -21,6 +23,9 @@ void registerAlarmPages()
     registerAlarmWindowKinds();
     FunctionPageRegistry::registerPage(LiveAlarm, [] { return new AlarmRealWidget; });
     FunctionPageRegistry::registerPage(AlarmSearch, [] { return new AllAlramWidget; });
+    // The e-mail strategies as a tab of the strategy page. Arguments: none.
+    NeighbourRegistry::registerNeighbour(NeighbourRegistry::EmailStrategyPage,
+        [](QWidget *parent, const QVariantList &) -> QWidget * { return new FormEmailStrategy(parent); });
     FunctionPageRegistry::registerAlarmDialog(
         [](QWidget *parent) { return new OverTemperatureProcessDialog(parent); },
         [](QWidget *dialog, int kind, const QVariant &payload, bool isLive) {

@@ -21,6 +21,24 @@ inline constexpr char PersonTypeEditor[] = "personTypeEditor";
 inline constexpr char AttendanceCard[] = "attendanceCard";
 inline constexpr char StatisticsWidget[] = "statisticsWidget";
 inline constexpr char TrackReplayDialog[] = "trackReplayDialog";
+// The strategy page's tabs: the alarm e-mail strategies (no arguments) and
+// the licence-plate comparison strategies (no arguments; the page calls its
+// slot_tabchange() when it is hidden).
+inline constexpr char EmailStrategyPage[] = "emailStrategyPage";
+inline constexpr char LicensePlateComparison[] = "licensePlateComparison";
+// The face library page's neighbours: the temporary library page (no
+// arguments; shown in place of the persons and told loadTempLib() when its
+// tree entry is chosen), the person import menu (no arguments; signals
+// ImportFile(QString) and refreshTree()), the import task (arguments: the
+// workbook path; signals progress(int total, int failed, int succeeded),
+// importResult(QString result workbook) and
+// refreshTree(); started with start()) and the person export dialog (no
+// arguments; slot setLibraries(QVariantMap id -> path), signal
+// exportSuccess()).
+inline constexpr char TempLibPage[] = "tempLibPage";
+inline constexpr char PersonImportMenu[] = "personImportMenu";
+inline constexpr char PersonImportTask[] = "personImportTask";
+inline constexpr char PersonExportDialog[] = "personExportDialog";
 
 // Makes the neighbour under the given parent. The arguments are the
 // neighbour's own (documented beside its registration); a factory that

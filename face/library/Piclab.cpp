@@ -559,10 +559,8 @@ void Piclab::enterEvent(QEvent *event)
         showOverlay(m_addButton, { w - 25, 5 }, m_addConnection, &Piclab::topAddClicked);
         break;
     case 5:
-        if (m_editPushButton->isHidden()) {
-            m_editPushButton->show();
-            m_delPushButton->show();
-        }
+        m_editPushButton->setVisible(m_canEdit);
+        m_delPushButton->setVisible(m_canDelete);
         break;
     case 6:
         showOverlay(m_addButton, { w - 25, 5 }, m_addConnection, &Piclab::addbtnClicked);
@@ -726,4 +724,14 @@ void Piclab::paintCount()
     gradient.setColorAt(0, fill);
     painter.setBrush(gradient);
     painter.drawPath(path);
+}
+
+void Piclab::setOperations(bool canEdit, bool canDelete)
+{
+    m_canEdit = canEdit;
+    m_canDelete = canDelete;
+    if (!canEdit)
+        m_editPushButton->hide();
+    if (!canDelete)
+        m_delPushButton->hide();
 }

@@ -64,6 +64,11 @@ public:
     // The decimal number painted in the kind-13 badge.
     void setSnapCountText(const QString &text);
     void setSearchButtonEnabled(bool isEnabled);
+    // Kind 5: which of the edit and delete buttons the owner allows (both
+    // by default); a forbidden one never shows.
+    void setOperations(bool canEdit, bool canDelete);
+    QPushButton *editButton() const { return m_editPushButton; }
+    QPushButton *delButton() const { return m_delPushButton; }
     void setAnimationEnabled(bool isEnabled);
     bool isChecked() const;
     bool isTopChecked() const;
@@ -159,6 +164,8 @@ private:
     bool m_isTopChecked = false;
     bool m_isAnimation = false;
     bool m_isSearchEnabled = false;
+    bool m_canEdit = true;
+    bool m_canDelete = true;
     QLabel *m_animationLabel = nullptr;
     QTimer *m_scanTimer = nullptr;
     QString m_markText;

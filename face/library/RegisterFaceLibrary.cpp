@@ -1,5 +1,8 @@
 #include "RegisterFaceLibrary.h"
 
+#include "AIPersonManage.h"
+#include "FunctionPageRegistry.h"
+#include "FunctionWidget.h"
 #include "NeighbourRegistry.h"
 #include "PersonSearchDlg.h"
 #include "TempLibFilterParam.h"
@@ -14,4 +17,7 @@ void registerFaceLibrary()
     // opener places the editor and calls its invokable showPersonTypes().
     NeighbourRegistry::registerNeighbour(NeighbourRegistry::PersonTypeEditor,
         [](QWidget *parent, const QVariantList &) -> QWidget * { return new ZqTabsComboWidget(parent); });
+    // The face library page, until the plate library page registers
+    // function 13 itself and hosts this page as its first tab.
+    FunctionPageRegistry::registerPage(AIPersonManagement, [] { return new AIPersonManage; });
 }

@@ -5,6 +5,7 @@
 #include "AlarmSearchNeighbours.h"
 #include "CompareAlarm.h"
 #include "NeighbourRegistry.h"
+#include "AiStrategyConfig.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 
@@ -24,4 +25,5 @@ void registerFacePreviewPages()
     // The comparison kind of the alarm search; takes no arguments.
     NeighbourRegistry::registerNeighbour(QLatin1String(AlarmSearchNeighbours::CompareAlarm),
         [](QWidget *parent, const QVariantList &) { return new CompareAlarm(parent); });
+    FunctionPageRegistry::registerPage(StrategyConfiguration, [] { return new AiStrategyConfig; });
 }

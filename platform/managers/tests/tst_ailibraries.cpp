@@ -187,6 +187,11 @@ void TestAiLibraries::groupChangesWriteLogs()
     QVERIFY(m_manager->modifyPersonGroup(modify, modified));
     QCOMPARE(m_logs.last(), qMakePair(32, QStringLiteral("Guests")));
 
+    // A library goes only empty: Carla leaves Visitors first.
+    OstrelDelPersonRequestMessage dropCarla;
+    dropCarla.addID(3);
+    OstrelDelPersonResponseMessage droppedCarla;
+    QVERIFY(m_manager->delPerson(dropCarla, droppedCarla));
     OstrelDelPersonGroupRequestMessage remove;
     remove.addID(3);
     QVERIFY(m_manager->delPersonGroup(remove, deleted));
@@ -246,8 +251,9 @@ void TestAiLibraries::personsAndTypes()
     query.page_size = 2;
     OstrelGetPersonResponseMessage page;
     QVERIFY(m_manager->getPerson(query, page));
-    QCOMPARE(m_manager->m_objPageInfo.totalCount, 3); // Alice, Bruno, Dana
-    QCOMPARE(m_manager->m_objPageInfo.pageCount, 2);
+    // Alice, Bruno, Dana and the 117 generated members of Staff.
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 120);
+    QCOMPARE(m_manager->m_objPageInfo.pageCount, 60);
     QCOMPARE(int(page.getPersonList().size()), 2);
 
     const QVector<Node> nodes = m_manager->organizePersonNodes(m_manager->getPersons());

@@ -360,14 +360,20 @@ void TestAiSearches::mailStrategies()
 void TestAiSearches::temporaryLibraryAndTemperature()
 {
     OstrelSetTemperatureParamRequestMessage setTemperature;
-    setTemperature.alarm_threshold = 37.8f;
-    setTemperature.compensation = 0.5f;
-    setTemperature.unit = 1;
+    setTemperature.lower_threshold = 35.5f;
+    setTemperature.normal_min = 36.0f;
+    setTemperature.normal_max = 37.2f;
+    setTemperature.over_threshold = 37.8f;
+    setTemperature.alarm_interval = 30;
     QVERIFY(m_manager->setTemperatureParam(setTemperature));
     OstrelGetTemperatureParamResponseMessage temperature;
     QVERIFY(m_manager->getTemperatureParam(temperature));
-    QCOMPARE(temperature.alarm_threshold, 37.8f);
-    QCOMPARE(temperature.unit, 1);
+    QCOMPARE(temperature.over_threshold, 37.8f);
+    QCOMPARE(temperature.normal_max, 37.2f);
+    QCOMPARE(temperature.alarm_interval, 30);
+    // The range is strict: a maximum at the over threshold is refused.
+    setTemperature.normal_max = 37.8f;
+    QVERIFY(!m_manager->setTemperatureParam(setTemperature));
 
     const int userId = KptClient::getInstance()->m_nUserId;
     OstrelSetTemporaryGroupConfigRequestMessage setConfig;

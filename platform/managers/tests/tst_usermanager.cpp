@@ -133,9 +133,9 @@ void TestUserManager::listings_data()
     QTest::addColumn<int>("pageCount");
     QTest::newRow("organization 2") << 0 << 2 << std::vector<int> { 2, 4 } << 1;
     QTest::newRow("role 2") << 1 << 2 << std::vector<int> { 2, 4 } << 1;
-    // admin, operator, guest, locked, the fixture's field technician and its
-    // map viewer.
-    QTest::newRow("page 2 of size 2") << 2 << 2 << std::vector<int> { 3, 4 } << 3;
+    // admin, operator, guest, locked, the fixture's field technician, its
+    // map viewer and its librarian.
+    QTest::newRow("page 2 of size 2") << 2 << 2 << std::vector<int> { 3, 4 } << 4;
 }
 
 void TestUserManager::listings()
@@ -154,7 +154,7 @@ void TestUserManager::listings()
     QCOMPARE(manager->m_objPageInfo.pageCount, pageCount);
     if (kind == 2) {
         QCOMPARE(manager->m_objPageInfo.pageNum, 2);
-        QCOMPARE(manager->m_objPageInfo.totalCount, 6);
+        QCOMPARE(manager->m_objPageInfo.totalCount, 7);
     }
 }
 
@@ -168,7 +168,7 @@ void TestUserManager::answersCarryNoPassword()
 
     std::vector<OstrelUser> users;
     QVERIFY(manager->listUsers(1, 100, users));
-    QCOMPARE(int(users.size()), 7);
+    QCOMPARE(int(users.size()), 8);
     for (const OstrelUser &user : users)
         QVERIFY(user.get_user_password().empty());
     OstrelGetUserResponseMessage user;
