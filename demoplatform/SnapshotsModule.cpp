@@ -9,6 +9,8 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -135,11 +137,77 @@ std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
         info.snap_time = time.toStdString();
         info.image_url = image.toStdString();
         info.face_url = q.value(5).toString().toStdString();
-        info.similarity = filter.isByPerson ? 1.0f : 0.0f;
+        // Percent: a search by a person's picture finds that person's snapshots.
+        info.similarity = filter.isByPerson ? 100.0f : 0.0f;
         info.temperature = q.value(6).toFloat();
         found.push_back(info);
     }
     return found;
+}
+
+QVector<QRgb> SnapshotsModule::faceSignature(const QString &path)
+{
+    // 8 x 8 colour cells of the picture: an average hash that keeps colour.
+    const auto cached = m_faceSignatures.constFind(path);
+    if (cached != m_faceSignatures.constEnd())
+        return cached.value();
+    QImageReader reader(path);
+    QVector<QRgb> cells;
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() <= 8192 && size.height() <= 8192) {
+        const QImage small = reader.read().convertToFormat(QImage::Format_RGB32).scaled(
+            8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!small.isNull()) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x)
+                    cells.append(small.pixel(x, y));
+            }
+        }
+    }
+    m_faceSignatures.insert(path, cells);
+    return cells;
+}
+
+std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::matchByPicture(
+    const SnapFilter &filter, const QString &serverUid, const QString &root, const QVector<QRgb> &sample)
+{
+    // Similarity 100 x (1 - distance / 64), the distance being the number of
+    // cells whose colour differs by more than kCellTolerance in a channel.
+    constexpr int kCellTolerance = 40;
+    std::vector<OstrelSearchSnapFaceInfo> found;
+    const std::vector<OstrelSearchSnapFaceInfo> stored = snapshots(filter, serverUid);
+    for (OstrelSearchSnapFaceInfo info : stored) {
+        const QVector<QRgb> face = faceSignature(root + QLatin1Char('/') + QString::fromStdString(info.face_url));
+        if (face.size() != 64)
+            continue;
+        int distance = 0;
+        for (int i = 0; i < 64; ++i) {
+            const QRgb a = sample.at(i);
+            const QRgb b = face.at(i);
+            if (qAbs(qRed(a) - qRed(b)) > kCellTolerance || qAbs(qGreen(a) - qGreen(b)) > kCellTolerance
+                || qAbs(qBlue(a) - qBlue(b)) > kCellTolerance)
+                ++distance;
+        }
+        info.similarity = 100.0f * (1.0f - float(distance) / 64.0f);
+        found.push_back(info);
+    }
+    return found;
+}
+
+QString SnapshotsModule::ownerServerUid(const QString &channelUid) const
+{
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT d.yxa_id FROM channels c JOIN devices d ON c.device_id = d.id WHERE c.uid = ?"));
+    q.addBindValue(channelUid);
+    if (!q.exec() || !q.next())
+        return {};
+    const int serverId = q.value(0).toInt();
+    for (const QJsonValue &v : store().document(QStringLiteral("analysisServers")).toArray()) {
+        const QJsonObject server = v.toObject();
+        if (serverId != 0 && server.value(QLatin1String("id")).toInt() == serverId)
+            return server.value(QLatin1String("uid")).toString();
+    }
+    return {};
 }
 
 QVector<QJsonObject> SnapshotsModule::compares(int isTarget, const QString &begin, const QString &end,
@@ -225,15 +293,59 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.start_time);
                 filter.end = QString::fromStdString(request.end_time);
-                filter.isByPerson = true;
-                filter.personIds = personsWithPicture(request.getFaceUrlList());
                 answer.search_id = m_nextSearchId++;
-                pushMatches(context.handle, answer.search_id, snapshots(filter, context.server));
+                if (request.getFaceUrlList().empty()) {
+                    // On the platform: the snapshots themselves, each named
+                    // after the analysis server that serves its channel.
+                    std::vector<OstrelSearchSnapFaceInfo> found = snapshots(filter, context.server);
+                    for (OstrelSearchSnapFaceInfo &info : found)
+                        info.server_uid = ownerServerUid(QString::fromStdString(info.channel_uid)).toStdString();
+                    answer.total = int(found.size());
+                    answer.snaps = found;
+                    return 0;
+                }
+                // The uploaded sample, compared picture by picture; a face
+                // address that is no picture in the server's store names a
+                // registered person instead.
+                const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(context.server);
+                const QString remote = QString::fromStdString(request.getFaceUrlList().front());
+                const QString samplePath = root + QLatin1Char('/') + remote;
+                std::vector<OstrelSearchSnapFaceInfo> matches;
+                const QVector<QRgb> sample
+                    = remote.contains(QLatin1String("..")) ? QVector<QRgb>() : faceSignature(samplePath);
+                // The next upload under that name is another picture.
+                m_faceSignatures.remove(samplePath);
+                if (sample.size() == 64) {
+                    matches = matchByPicture(filter, context.server, root, sample);
+                } else {
+                    filter.isByPerson = true;
+                    filter.personIds = personsWithPicture(request.getFaceUrlList());
+                    matches = snapshots(filter, context.server);
+                }
+                std::vector<OstrelSearchSnapFaceInfo> kept;
+                for (OstrelSearchSnapFaceInfo &info : matches) {
+                    const QString owner = ownerServerUid(QString::fromStdString(info.channel_uid));
+                    if (!owner.isEmpty())
+                        info.server_uid = owner.toStdString();
+                    if (int(info.similarity) >= request.similarity)
+                        kept.push_back(info);
+                }
+                answer.total = int(kept.size());
+                m_searchesOfHandle.insert(context.handle, answer.search_id);
+                if (!kept.empty())
+                    pushMatches(context.handle, answer.search_id, kept);
                 return 0;
             }),
         typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(anyone,
-            [this](const auto &request, auto &, const auto &) {
-                m_stoppedSearches.insert(request.search_id);
+            [this](const auto &request, auto &, const RequestContext &context) {
+                // 0 (or no id) stops every search of the asking session.
+                if (request.search_id != 0) {
+                    m_stoppedSearches.insert(request.search_id);
+                    return 0;
+                }
+                for (int id : m_searchesOfHandle.values(context.handle))
+                    m_stoppedSearches.insert(id);
+                m_searchesOfHandle.remove(context.handle);
                 return 0;
             }),
         typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(channels,

@@ -2,6 +2,10 @@
 
 #include "PlatformModule.h"
 
+#include <QHash>
+#include <QMultiHash>
+#include <QRgb>
+#include <QVector>
 #include <QSet>
 
 class OstrelSearchSnapFaceInfo;
@@ -54,6 +58,15 @@ private:
 
     int m_nextSearchId = 1;
     QSet<int> m_stoppedSearches;
+    // Running searches by picture of each session handle.
+    QMultiHash<int, int> m_searchesOfHandle;
+    // The uid of the analysis server that serves a channel (empty: none).
+    // Faces compared by picture: each stored face is read once.
+    QHash<QString, QVector<QRgb>> m_faceSignatures;
+    QVector<QRgb> faceSignature(const QString &path);
+    std::vector<OstrelSearchSnapFaceInfo> matchByPicture(const SnapFilter &filter, const QString &serverUid,
+        const QString &root, const QVector<QRgb> &sample);
+    QString ownerServerUid(const QString &channelUid) const;
 };
 
 } // namespace demo

@@ -21,6 +21,8 @@ inline constexpr char PersonTypeEditor[] = "personTypeEditor";
 inline constexpr char AttendanceCard[] = "attendanceCard";
 inline constexpr char StatisticsWidget[] = "statisticsWidget";
 inline constexpr char TrackReplayDialog[] = "trackReplayDialog";
+// The licence-plate snapshot search, a tab of the AI search page.
+inline constexpr char LicensePlateSearch[] = "licensePlateSearch";
 
 // Makes the neighbour under the given parent. The arguments are the
 // neighbour's own (documented beside its registration); a factory that

@@ -1,6 +1,7 @@
 #include "RegisterFacePreview.h"
 
 #include "AIPreview.h"
+#include "AISearch.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 
@@ -16,4 +17,5 @@ void registerFacePreviewPages()
     qRegisterMetaType<CompareCardInfo>("CompareCardInfo");
     qRegisterMetaType<std::vector<int>>("std::vector<int>");
     FunctionPageRegistry::registerPage(AIPreview, [] { return new class AIPreview; });
+    FunctionPageRegistry::registerPage(FunctionWidget::AISearch, [] { return new class AISearch; });
 }
