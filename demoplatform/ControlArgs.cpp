@@ -10,7 +10,7 @@ bool isFlag(const QString &name)
         = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
               QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer"),
               QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy"),
-              QStringLiteral("stranger") };
+              QStringLiteral("stranger"), QStringLiteral("no-end") };
     return flags.contains(name);
 }
 

@@ -1,5 +1,6 @@
 #include "SnapshotsModule.h"
 
+#include "ControlArgs.h"
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -16,6 +17,9 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
+
+#include <algorithm>
+#include <memory>
 
 namespace demo {
 
@@ -252,26 +256,72 @@ QSet<int> SnapshotsModule::personsWithPicture(const std::vector<std::string> &pi
 void SnapshotsModule::pushMatches(
     int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches)
 {
-    // After the answer: the client learns the search id before the matches.
-    QTimer::singleShot(0, &engine(), [this, handle, searchId, matches] {
+    const SearchShape shape = m_isShaped ? m_shape : SearchShape();
+    const int total = int(matches.size()) + shape.shortBy;
+    const size_t sent = matches.size();
+    // The hits in batches, then the closing message with the total and the
+    // last hit again, which names the server. After the answer: the client
+    // learns the search id before the matches.
+    auto first = std::make_shared<size_t>(0);
+    auto timer = new QTimer(&engine());
+    timer->setInterval(shape.intervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, handle, searchId, matches, total, sent, first,
+                                                         shape] {
         PlatformSession *target = nullptr;
         for (PlatformSession *session : engine().sessions()) {
             if (session->handle() == handle)
                 target = session;
         }
-        size_t first = 0;
-        do {
-            if (!target || m_stoppedSearches.contains(searchId))
-                return;
-            const size_t count = std::min(matches.size() - first, size_t(kBatchSize));
+        if (!target || m_stoppedSearches.contains(searchId)) {
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        if (*first < sent) {
+            const size_t count = std::min(sent - *first, size_t(std::max(1, shape.batch)));
             OstrelSearchSnapFaceNotifyMessage batch;
-            batch.snap_faces.assign(matches.begin() + first, matches.begin() + first + count);
-            batch.total = int(matches.size());
-            first += count;
-            batch.is_end = first >= matches.size();
+            batch.snap_faces.assign(matches.begin() + long(*first), matches.begin() + long(*first + count));
+            batch.total = total;
+            batch.is_end = false;
+            *first += count;
             push({ target }, batch);
-        } while (first < matches.size());
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (shape.isEndless || matches.empty())
+            return;
+        OstrelSearchSnapFaceNotifyMessage closing;
+        closing.snap_faces = { matches.back() };
+        closing.total = total;
+        closing.is_end = true;
+        push({ target }, closing);
     });
+    timer->start();
+}
+
+QVector<ControlEntry> SnapshotsModule::controls()
+{
+    return { { QStringLiteral("face-search"), [this](const ControlArgs &args) { return shapeSearches(args); } } };
+}
+
+QJsonObject SnapshotsModule::shapeSearches(const ControlArgs &args)
+{
+    if (args.has(QStringLiteral("clear"))) {
+        m_isShaped = false;
+        m_shape = SearchShape();
+        return { { QStringLiteral("ok"), true } };
+    }
+    SearchShape shape;
+    shape.batch = int(qBound<qint64>(1, args.number(QStringLiteral("batch"), kBatchSize), 100000));
+    shape.intervalMs = int(qBound<qint64>(0, args.number(QStringLiteral("interval"), 0), 3600000));
+    shape.shortBy = int(qBound<qint64>(0, args.number(QStringLiteral("short"), 0), 100000));
+    shape.isEndless = args.has(QStringLiteral("no-end"));
+    shape.code = int(args.number(QStringLiteral("code"), 0));
+    shape.timesLeft = int(args.number(QStringLiteral("times"), -1));
+    m_shape = shape;
+    m_isShaped = true;
+    return { { QStringLiteral("ok"), true } };
 }
 
 QVector<HandlerEntry> SnapshotsModule::handlers()
@@ -294,7 +344,17 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 filter.begin = QString::fromStdString(request.start_time);
                 filter.end = QString::fromStdString(request.end_time);
                 answer.search_id = m_nextSearchId++;
-                if (request.getFaceUrlList().empty()) {
+                const bool isByPicture = !request.getFaceUrlList().empty();
+                if (isByPicture && m_isShaped && m_shape.timesLeft == 0) {
+                    m_isShaped = false;
+                    m_shape = SearchShape();
+                }
+                const int refusal = isByPicture && m_isShaped ? m_shape.code : 0;
+                if (isByPicture && m_isShaped && m_shape.timesLeft > 0)
+                    --m_shape.timesLeft; // at 0 this search is the last one shaped
+                if (refusal != 0)
+                    return refusal;
+                if (!isByPicture) {
                     // On the platform: the snapshots themselves, each named
                     // after the analysis server that serves its channel.
                     std::vector<OstrelSearchSnapFaceInfo> found = snapshots(filter, context.server);
@@ -315,7 +375,7 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     = remote.contains(QLatin1String("..")) ? QVector<QRgb>() : faceSignature(samplePath);
                 // The next upload under that name is another picture.
                 m_faceSignatures.remove(samplePath);
-                if (sample.size() == 64) {
+                if (remote.startsWith(QLatin1String("register/")) && sample.size() == 64) {
                     matches = matchByPicture(filter, context.server, root, sample);
                 } else {
                     filter.isByPerson = true;
@@ -330,7 +390,7 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     if (int(info.similarity) >= request.similarity)
                         kept.push_back(info);
                 }
-                answer.total = int(kept.size());
+                answer.total = int(kept.size()) + (m_isShaped ? m_shape.shortBy : 0);
                 m_searchesOfHandle.insert(context.handle, answer.search_id);
                 if (!kept.empty())
                     pushMatches(context.handle, answer.search_id, kept);

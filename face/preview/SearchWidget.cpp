@@ -263,18 +263,6 @@ void SearchWidget::setTips(const QString &message, ZqMessageBoxFlowDownWidget::M
     BaseWidget::setTips(message, kind);
 }
 
-QList<Piclab *> SearchWidget::shownCards() const
-{
-    QList<Piclab *> shown;
-    for (int i = 0; i < m_flowView->count(); ++i) {
-        for (Piclab *card : m_cardInfos.keys()) {
-            if (card->parentWidget() && card->isVisibleTo(m_flowView) && !shown.contains(card))
-                shown.append(card);
-        }
-    }
-    return shown;
-}
-
 void SearchWidget::processSpecialParam(ParamMap params)
 {
     qInfo() << "SearchWidget::processSpecialParam";
@@ -368,6 +356,7 @@ void SearchWidget::slotPicWidgetClear()
 {
     m_bAddWidget = false;
     m_flowView->clear();
+    m_shownCards.clear();
     for (Piclab *card : m_cardInfos.keys())
         delete card;
     m_cardInfos.clear();
@@ -796,6 +785,7 @@ void SearchWidget::afterStopSearch(int total)
     qInfo() << "SearchWidget::afterStopSearch  total piclabcount success fail" << total << m_flowView->count()
             << m_successCount << m_failCount;
     m_flowView->clear();
+    m_shownCards.clear();
     if (total > 0 && !m_cardInfos.isEmpty()) {
         loadPicWidget();
     } else {
@@ -963,6 +953,7 @@ QList<Piclab *> SearchWidget::sortByType(int type, QList<Piclab *> cards) const
 void SearchWidget::clearFlowLayout()
 {
     m_flowView->clear();
+    m_shownCards.clear();
 }
 
 void SearchWidget::showSorted(int type)
@@ -972,6 +963,7 @@ void SearchWidget::showSorted(int type)
     if (type == TimeDescending || type == SimilarityDescending)
         std::reverse(sorted.begin(), sorted.end());
     m_flowView->clear();
+    m_shownCards = sorted;
     for (Piclab *card : qAsConst(sorted)) {
         m_flowView->addWidget(card);
         card->show();

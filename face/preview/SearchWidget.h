@@ -83,7 +83,8 @@ public:
     PromptWidget *promptWidget() const { return m_prompt; }
     ZqFlowView *flowView() const { return m_flowView; }
     QList<Piclab *> cards() const { return m_cardInfos.keys(); }
-    QList<Piclab *> shownCards() const;
+    // The cards in the flow view, in their order there.
+    QList<Piclab *> shownCards() const { return m_shownCards; }
     int duplicateCount() const { return m_duplicateCount; }
     bool isSearching() const { return m_searching; }
     int pendingDownloadCount() const { return m_pendingDownloads.size(); }
@@ -172,6 +173,7 @@ private:
     Piclab *m_currentCard = nullptr;
     QMap<Piclab *, OstrelSearchSnapFaceInfo> m_cardInfos;
     QList<Piclab *> m_selectedCards;
+    QList<Piclab *> m_shownCards;
     QString m_samplePicPath;
     QString m_remotePicName;
     int m_sortType = SimilarityDescending;
