@@ -21,12 +21,12 @@ AISearch::AISearch(QWidget *parent)
     searchLayout->setContentsMargins(0, searchLayout->contentsMargins().top(), 0, 9);
     m_searchWidget = new SearchWidget(searchTab);
     searchLayout->addWidget(m_searchWidget);
-    addSearchTab(searchTab, "TK_PersonFaceSearch");
+    addSearchTab(searchTab, QT_TRANSLATE_NOOP("QObject", "TK_PersonFaceSearch"));
 
     // The licence-plate snapshot search, when its subsystem is built.
     if (QWidget *plates = NeighbourRegistry::createNeighbour(NeighbourRegistry::LicensePlateSearch, nullptr)) {
         plates->setObjectName(QStringLiteral("licensePlateSearchTab"));
-        addSearchTab(plates, "TK_CarSearch");
+        addSearchTab(plates, QT_TRANSLATE_NOOP("QObject", "TK_CarSearch"));
     }
     m_tabWidget->setCurrentIndex(0);
     initTranslation();

@@ -114,14 +114,14 @@ void SearchWidget::initForm()
         layout->addWidget(label);
         return label;
     };
-    addKeyLabel(left, "samplePictureLabel", "TK_Samplepicture", leftColumn);
+    addKeyLabel(left, "samplePictureLabel", QT_TRANSLATE_NOOP("QObject", "TK_Samplepicture"), leftColumn);
     m_sampleWidget = new Piclab(left);
     m_sampleWidget->setObjectName(QStringLiteral("sampleWidget"));
     m_sampleWidget->setType(7);
     m_sampleWidget->installEventFilter(this);
     connect(m_sampleWidget, &Piclab::signalDelete, this, &SearchWidget::slot_deletePicOperate);
     leftColumn->addWidget(m_sampleWidget, 0, Qt::AlignHCenter);
-    addKeyLabel(left, "similarityLabel", "TK_Similarity", leftColumn);
+    addKeyLabel(left, "similarityLabel", QT_TRANSLATE_NOOP("QObject", "TK_Similarity"), leftColumn);
     auto *similarityRow = new QHBoxLayout;
     m_slider = new QSlider(Qt::Horizontal, left);
     m_slider->setObjectName(QStringLiteral("horizontalSlider"));
@@ -140,7 +140,7 @@ void SearchWidget::initForm()
     similarityRow->addWidget(m_slider, 4);
     similarityRow->addWidget(m_spinBox, 1);
     leftColumn->addLayout(similarityRow);
-    addKeyLabel(left, "timeLabel", "TK_Time", leftColumn);
+    addKeyLabel(left, "timeLabel", QT_TRANSLATE_NOOP("QObject", "TK_Time"), leftColumn);
     const QDateTime now = QDateTime::currentDateTime();
     m_startEdit = new QDateTimeEdit(left);
     m_startEdit->setObjectName(QStringLiteral("dateTimeEditStart"));
@@ -156,7 +156,7 @@ void SearchWidget::initForm()
     m_endEdit->setDateTime(now);
     connect(m_startEdit, &QDateTimeEdit::dateTimeChanged, this, &SearchWidget::slotAdjustDatetime);
     connect(m_endEdit, &QDateTimeEdit::dateTimeChanged, this, &SearchWidget::slotAdjustDatetime);
-    addKeyLabel(left, "deviceLabel", "TK_Device", leftColumn);
+    addKeyLabel(left, "deviceLabel", QT_TRANSLATE_NOOP("QObject", "TK_Device"), leftColumn);
     m_treeView = new ZqTreeView(left);
     m_treeView->setObjectName(QStringLiteral("treeView"));
     leftColumn->addWidget(m_treeView, 1);
@@ -186,7 +186,7 @@ void SearchWidget::initForm()
     m_stacked->addWidget(m_flowView);
     m_stacked->addWidget(m_prompt);
     m_stacked->setCurrentIndex(1);
-    m_prompt->setPromptText(QStringLiteral("TK_FaceSearch"));
+    m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_FaceSearch")));
     middle->addWidget(m_stacked, 1);
     row->addLayout(middle, 1);
 
@@ -195,18 +195,18 @@ void SearchWidget::initForm()
     right->setObjectName(QStringLiteral("widget_2"));
     right->setFixedWidth(288);
     auto *rightColumn = new QVBoxLayout(right);
-    addKeyLabel(right, "detailslabel", "TK_details", rightColumn);
+    addKeyLabel(right, "detailslabel", QT_TRANSLATE_NOOP("QObject", "TK_details"), rightColumn);
     m_bigPicLabel = new QLabel(right);
     m_bigPicLabel->setObjectName(QStringLiteral("BigPiclabel"));
     m_bigPicLabel->setMinimumHeight(280);
     m_bigPicLabel->setAlignment(Qt::AlignCenter);
     rightColumn->addWidget(m_bigPicLabel);
-    addKeyLabel(right, "pictimeLabel", "TK_Time", rightColumn);
+    addKeyLabel(right, "pictimeLabel", QT_TRANSLATE_NOOP("QObject", "TK_Time"), rightColumn);
     m_timeInfoLabel = new QLabel(right);
     m_timeInfoLabel->setObjectName(QStringLiteral("pictimeinfoLabel"));
     m_timeInfoLabel->setTextFormat(Qt::PlainText);
     rightColumn->addWidget(m_timeInfoLabel);
-    addKeyLabel(right, "picdeviceLabel", "TK_Device", rightColumn);
+    addKeyLabel(right, "picdeviceLabel", QT_TRANSLATE_NOOP("QObject", "TK_Device"), rightColumn);
     m_deviceInfoLabel = new QLabel(right);
     m_deviceInfoLabel->setObjectName(QStringLiteral("deviceinfoLabel"));
     m_deviceInfoLabel->setTextFormat(Qt::PlainText);
@@ -391,7 +391,7 @@ void SearchWidget::on_resetPushButton_clicked()
     m_trackButton->setEnabled(false);
     m_selectButton->setEnabled(false);
     m_stacked->setCurrentIndex(1);
-    m_prompt->setPromptText(QStringLiteral("TK_FaceSearch"));
+    m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_FaceSearch")));
     m_treeView->setRootCheckState(Qt::Checked);
     m_noSample = true;
     dropPendingDownloads();
@@ -469,7 +469,8 @@ bool SearchWidget::preStartSearch()
         return true;
     }
     m_loading->stopLoadding();
-    static const char *const warnings[] = { "", "TK_NoDeviceSelected", "TK_NoYXAConfig", "TK_TimeOut" };
+    static const char *const warnings[] = { "", QT_TRANSLATE_NOOP("QObject", "TK_NoDeviceSelected"),
+        QT_TRANSLATE_NOOP("QObject", "TK_NoYXAConfig"), QT_TRANSLATE_NOOP("QObject", "TK_TimeOut") };
     setTips(QObject::tr(warnings[code]), ZqMessageBoxFlowDownWidget::Warning);
     m_stacked->setCurrentIndex(1);
     setButtonEnable(true);
@@ -561,7 +562,7 @@ void SearchWidget::uploadPic(const QString &path)
         qWarning() << "SearchWidget::uploadPic copy failed" << path;
         stopAnimation();
         m_stacked->setCurrentIndex(1);
-        m_prompt->setPromptText(QStringLiteral("TK_Norecords"));
+        m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_Norecords")));
         setTips(QObject::tr("TK_UploadFailed"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
@@ -598,7 +599,7 @@ void SearchWidget::uploadFailed(const QString &uid)
     // Every upload failed: nothing can come back.
     stopAnimation();
     m_stacked->setCurrentIndex(1);
-    m_prompt->setPromptText(QStringLiteral("TK_Norecords"));
+    m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_Norecords")));
     setTips(QObject::tr("TK_UploadFailed"), ZqMessageBoxFlowDownWidget::Warning);
 }
 
@@ -619,7 +620,7 @@ void SearchWidget::slotSearchSnapFaceFromYXA(YXAChannelMap *map)
         if (response.total > 0) {
             m_bAddWidget = true;
             m_stacked->setCurrentIndex(0);
-            m_prompt->setPromptText(QStringLiteral("TK_Searching"));
+            m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_Searching")));
             return;
         }
     }
@@ -789,7 +790,7 @@ void SearchWidget::afterStopSearch(int total)
     if (total > 0 && !m_cardInfos.isEmpty()) {
         loadPicWidget();
     } else {
-        m_prompt->setPromptText(QStringLiteral("TK_Norecords"));
+        m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_Norecords")));
         m_stacked->setCurrentIndex(1);
     }
 }
@@ -813,7 +814,7 @@ void SearchWidget::searchSnapFaceFromCMU()
         stopAnimation();
         setTips(QObject::tr("TK_GetFailed") + error, ZqMessageBoxFlowDownWidget::Error);
         qWarning() << "SearchWidget::searchSnapFaceFromCMU error " << error;
-        m_prompt->setPromptText(QStringLiteral("TK_Norecords"));
+        m_prompt->setPromptText(QLatin1String(QT_TRANSLATE_NOOP("QObject", "TK_Norecords")));
         return;
     }
     m_stacked->setCurrentIndex(0);
