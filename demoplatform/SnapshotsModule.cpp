@@ -177,7 +177,7 @@ std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::matchByPicture(
 {
     // Similarity 100 x (1 - distance / 64), the distance being the number of
     // cells whose colour differs by more than kCellTolerance in a channel.
-    constexpr int kCellTolerance = 40;
+    constexpr int kCellTolerance = 12;
     std::vector<OstrelSearchSnapFaceInfo> found;
     const std::vector<OstrelSearchSnapFaceInfo> stored = snapshots(filter, serverUid);
     for (OstrelSearchSnapFaceInfo info : stored) {

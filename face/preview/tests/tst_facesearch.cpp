@@ -49,6 +49,8 @@ private slots:
     void shortTotalEndsByTimeLimit();
     void refusedSearchEndsByServerState();
     void duplicatesAndSorting();
+    // Logs in as another user: keep it last.
+    void privilegesHideActions();
 
 private:
     void checkCameras(SearchWidget &page, const QStringList &channelUids);
@@ -285,7 +287,7 @@ void TestFaceSearch::twoServerSearchByPicture()
     QCOMPARE(servers.size(), 2);
     // Person 2's snapshots on both servers, not person 3's; highest first.
     const QList<Piclab *> cards = page.shownCards();
-    QVERIFY2(cards.size() >= 2, qPrintable(QString::number(cards.size())));
+    QCOMPARE(cards.size(), 2);
     QSet<QString> cameras;
     float last = 101;
     for (Piclab *card : cards) {
@@ -436,6 +438,21 @@ void TestFaceSearch::duplicatesAndSorting()
     QCOMPARE(page.trackButton()->isEnabled(), page.trackButton()->isVisible());
     cards.at(1)->topCheckBox()->click();
     QVERIFY(!page.trackButton()->isEnabled());
+}
+
+void TestFaceSearch::privilegesHideActions()
+{
+    {
+        SearchWidget page;
+        QVERIFY(!page.addToLibButton()->isHidden());
+        QVERIFY(!page.trackButton()->isHidden());
+        QVERIFY(!page.trackButton()->isEnabled());
+    }
+    // The operators hold neither person management (13) nor maps (7).
+    QVERIFY(m_platform->login("operator", "operator123"));
+    SearchWidget page;
+    QVERIFY(page.addToLibButton()->isHidden());
+    QVERIFY(page.trackButton()->isHidden());
 }
 
 QTEST_MAIN(TestFaceSearch)
