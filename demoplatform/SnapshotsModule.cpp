@@ -437,13 +437,23 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
             }),
         typedHandler<OstrelGetDetailImageInfoRequestMessage, OstrelGetDetailImageInfoResponseMessage>(anyone,
             [this](const auto &request, auto &answer, const auto &) {
-                QSqlQuery q = store().query(QStringLiteral("SELECT image_url FROM snapshots_stored WHERE "
-                                                           "image_url = ? OR face_url = ? ORDER BY id"));
-                q.addBindValue(QString::fromStdString(request.image_url));
-                q.addBindValue(QString::fromStdString(request.image_url));
+                QSqlQuery q = store().query(QStringLiteral("SELECT image_url, face_url, channel_uid FROM "
+                                                           "snapshots_stored WHERE image_url = ? OR face_url = ? "
+                                                           "ORDER BY id"));
+                q.addBindValue(QString::fromStdString(request.getRawImageURL()));
+                q.addBindValue(QString::fromStdString(request.getRawImageURL()));
                 if (!q.exec() || !q.next())
                     return kNoData;
                 answer.image_url = q.value(0).toString().toStdString();
+                // The face the demo drew on its stored scenes (ctl compare),
+                // held by the server that serves the channel.
+                answer.server_uid = ownerServerUid(q.value(2).toString()).toStdString();
+                if (!q.value(1).toString().isEmpty()) {
+                    FaceImageInfo face;
+                    face.face_url = q.value(1).toString().toStdString();
+                    face.rect = "65-55-170-220";
+                    answer.faces.push_back(face);
+                }
                 return 0;
             }),
     };

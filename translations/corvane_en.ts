@@ -5866,6 +5866,18 @@
         <source>TK_Searching</source>
         <translation>Searching...</translation>
     </message>
+    <message>
+        <source>TK_RelateFace</source>
+        <translation>Faces on the picture</translation>
+    </message>
+    <message>
+        <source>TK_AddToLib</source>
+        <translation>Add to library</translation>
+    </message>
+    <message>
+        <source>TK_ConnectYXAFaile! </source>
+        <translation>Cannot reach the analysis server </translation>
+    </message>
 </context>
 <context>
     <name>RecoveryBackupDialog</name>

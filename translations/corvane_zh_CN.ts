@@ -5866,6 +5866,18 @@
         <source>TK_Searching</source>
         <translation>正在搜索...</translation>
     </message>
+    <message>
+        <source>TK_RelateFace</source>
+        <translation>关联人脸</translation>
+    </message>
+    <message>
+        <source>TK_AddToLib</source>
+        <translation>添加到库</translation>
+    </message>
+    <message>
+        <source>TK_ConnectYXAFaile! </source>
+        <translation>连接分析服务器失败 </translation>
+    </message>
 </context>
 <context>
     <name>RecoveryBackupDialog</name>

@@ -9,6 +9,7 @@
 #include "KptClient.h"
 #include "CuKPTClientUserManager.h"
 #include "Piclab.h"
+#include "PictureBrowser.h"
 #include "PromptWidget.h"
 #include "TransTaskInfo.h"
 #include "YXASearch.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -201,6 +203,12 @@ void SearchWidget::initForm()
     m_bigPicLabel->setMinimumHeight(280);
     m_bigPicLabel->setAlignment(Qt::AlignCenter);
     rightColumn->addWidget(m_bigPicLabel);
+    m_picBrowserBtn = new QPushButton(m_bigPicLabel);
+    m_picBrowserBtn->setObjectName(QStringLiteral("m_picBrowserBtn"));
+    m_picBrowserBtn->setFixedSize(24, 24);
+    m_picBrowserBtn->setIcon(QIcon(QStringLiteral(":/images/default/ai/search.png")));
+    m_picBrowserBtn->hide();
+    connect(m_picBrowserBtn, &QPushButton::clicked, this, &SearchWidget::slot_showBigPicBrowser);
     addKeyLabel(right, "pictimeLabel", QT_TRANSLATE_NOOP("QObject", "TK_Time"), rightColumn);
     m_timeInfoLabel = new QLabel(right);
     m_timeInfoLabel->setObjectName(QStringLiteral("pictimeinfoLabel"));
@@ -386,6 +394,7 @@ void SearchWidget::on_resetPushButton_clicked()
     stopAnimation();
     slotPicWidgetClear();
     m_bigPicLabel->clear();
+    m_picBrowserBtn->hide();
     m_timeInfoLabel->clear();
     m_deviceInfoLabel->clear();
     m_trackButton->setEnabled(false);
@@ -443,7 +452,6 @@ void SearchWidget::slotFuzzyQuery()
     m_totalCount = 0;
     m_successCount = 0;
     m_failCount = 0;
-    m_finishedCount = 0;
     if (m_noSample)
         searchSnapFaceFromCMU();
     else
@@ -1041,6 +1049,33 @@ void SearchWidget::slotShowPicLab(Piclab *card)
     m_deviceInfoLabel->setText(KptClient::getInstance()->getDisplayName(hit.channel_uid));
     m_bigPicPath = scenePath;
     m_curChannelUid = text(hit.channel_uid);
+    m_picBrowserBtn->setVisible(!scenePath.isEmpty());
+    m_picBrowserBtn->move(m_bigPicLabel->width() - m_picBrowserBtn->width(),
+        m_bigPicLabel->height() - m_picBrowserBtn->height());
+}
+
+void SearchWidget::resizeEvent(QResizeEvent *event)
+{
+    BaseWidget::resizeEvent(event);
+    m_loading->moveToCenter();
+    m_picBrowserBtn->move(m_bigPicLabel->width() - m_picBrowserBtn->width(),
+        m_bigPicLabel->height() - m_picBrowserBtn->height());
+}
+
+void SearchWidget::slot_showBigPicBrowser()
+{
+    if (m_bigPicPath.isEmpty() || !m_currentCard)
+        return;
+    if (!m_pictureBrowser) {
+        m_pictureBrowser = new PictureBrowser(this);
+        QScreen *screen = this->screen();
+        const int height = (screen ? screen->geometry().height() : 1080) - 150;
+        m_pictureBrowser->resize(height * 16 / 9, height);
+        connect(m_pictureBrowser, &PictureBrowser::searchByImage, this, &SearchWidget::searchByImage);
+    }
+    const OstrelSearchSnapFaceInfo hit = m_cardInfos.value(m_currentCard);
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(text(hit.server_uid));
+    m_pictureBrowser->showPicture(m_bigPicPath, 0, handle > 0 ? handle : 0);
 }
 
 void SearchWidget::on_imageSearchPushButton_clicked()

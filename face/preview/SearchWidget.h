@@ -13,6 +13,7 @@
 class EnterPerson;
 class FileTransStateChangedEvent;
 class Piclab;
+class PictureBrowser;
 class PromptWidget;
 class QDateTimeEdit;
 class QLabel;
@@ -80,6 +81,8 @@ public:
     QPushButton *trackButton() const { return m_trackButton; }
     QPushButton *addToLibButton() const { return m_addToLibButton; }
     QStackedWidget *stackedWidget() const { return m_stacked; }
+    QPushButton *picBrowserButton() const { return m_picBrowserBtn; }
+    PictureBrowser *pictureBrowser() const { return m_pictureBrowser; }
     PromptWidget *promptWidget() const { return m_prompt; }
     ZqFlowView *flowView() const { return m_flowView; }
     QList<Piclab *> cards() const { return m_cardInfos.keys(); }
@@ -90,6 +93,7 @@ public:
     int pendingDownloadCount() const { return m_pendingDownloads.size(); }
     QString lastTipText() const { return m_lastTip; }
     int lastTipKind() const { return m_lastTipKind; }
+    // Searches of this page that ended with every hit accounted for.
     int finishedCount() const { return m_finishedCount; }
     int sortType() const { return m_sortType; }
 
@@ -127,9 +131,11 @@ public slots:
     bool isYXASearchFinished();
     void searchByImage(const QString &path);
     void slot_deletePicOperate();
+    void slot_showBigPicBrowser();
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -170,6 +176,8 @@ private:
     QList<QLabel *> m_keyLabels;
 
     EnterPerson *m_enterPerson = nullptr;
+    QPushButton *m_picBrowserBtn = nullptr;
+    PictureBrowser *m_pictureBrowser = nullptr;
     Piclab *m_currentCard = nullptr;
     QMap<Piclab *, OstrelSearchSnapFaceInfo> m_cardInfos;
     QList<Piclab *> m_selectedCards;

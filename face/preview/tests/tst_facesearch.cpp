@@ -3,6 +3,7 @@
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "Piclab.h"
+#include "PictureBrowser.h"
 #include "PlatformHarness.h"
 #include "PromptWidget.h"
 #include "RegisterFacePreview.h"
@@ -49,6 +50,8 @@ private slots:
     void shortTotalEndsByTimeLimit();
     void refusedSearchEndsByServerState();
     void duplicatesAndSorting();
+    void browserShowsFaces();
+    void browserRebrowseDropsEarlierFaces();
     // Logs in as another user: keep it last.
     void privilegesHideActions();
 
@@ -438,6 +441,68 @@ void TestFaceSearch::duplicatesAndSorting()
     QCOMPARE(page.trackButton()->isEnabled(), page.trackButton()->isVisible());
     cards.at(1)->topCheckBox()->click();
     QVERIFY(!page.trackButton()->isEnabled());
+}
+
+void TestFaceSearch::browserShowsFaces()
+{
+    SearchWidget page;
+    page.show();
+    checkCameras(page, { "DEV00013_001", "DEV00015_001" });
+    page.setSamplePicture(m_picture);
+    page.on_searchPushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(page.finishedCount(), 1, 30000);
+    page.slotShowPicLab(page.shownCards().first());
+    QVERIFY(page.picBrowserButton()->isVisibleTo(&page));
+    const int asked = m_platform->journalOf("OstrelGetDetailImageInfoRequestMessage").size();
+    page.picBrowserButton()->click();
+    PictureBrowser *browser = page.pictureBrowser();
+    QVERIFY(browser);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->faceButtons().size(), 1, 15000);
+    QCOMPARE(m_platform->journalOf("OstrelGetDetailImageInfoRequestMessage").size() - asked, 1);
+    QCOMPARE(browser->faceButtons().first()->size(), QSize(150, 187));
+    QVERIFY(browser->faceButtons().first()->isChecked());
+    QCOMPARE(browser->currentRect(), QRect(65, 55, 170, 220));
+    // The picture keeps 16:9 of its height.
+    browser->resize(browser->width(), 500);
+    QTRY_COMPARE(browser->pictureLabel()->width(), browser->pictureLabel()->height() * 16 / 9);
+    // Searching again with the chosen face closes the browser.
+    QSignalSpy search(browser, &PictureBrowser::searchByImage);
+    browser->on_pushButtonSearchByImage_clicked();
+    QCOMPARE(search.count(), 1);
+    QVERIFY(!browser->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(page.finishedCount(), 2, 30000);
+    QCOMPARE(page.samplePicPath(), search.first().first().toString());
+    // Type 2 asks nothing.
+    const int before = m_platform->journalOf("OstrelGetDetailImageInfoRequestMessage").size();
+    browser->showPicture(m_picture, 2, 0);
+    QTest::qWait(200);
+    QCOMPARE(m_platform->journalOf("OstrelGetDetailImageInfoRequestMessage").size(), before);
+    QVERIFY(browser->faceButtons().isEmpty());
+    browser->on_pushButtonSearchByImage_clicked();
+    QCOMPARE(browser->lastTipText(), QStringLiteral("TK_NoSelectItem"));
+}
+
+void TestFaceSearch::browserRebrowseDropsEarlierFaces()
+{
+    // Two browses in quick succession with slowed transfers: the first
+    // browse's faces never reach the second, and nothing is freed twice.
+    QVERIFY(m_platform->control({ "transfer", "--slow", "3000", "--path", "snap/*/*", "--times", "4" }));
+    QDir(KPTClientAIManager::getLocalPicDir() + "/snap").removeRecursively();
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(QStringLiteral("YXA-0001"));
+    QDir store(m_platform->dataDir() + "/yxa/YXA-0001/files");
+    const QString remote = store.relativeFilePath(m_picture);
+    const QString local = KPTClientAIManager::getLocalPicPath(remote);
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QFile::copy(m_picture, local);
+    PictureBrowser browser;
+    browser.showPicture(local, 0, handle);
+    QTRY_VERIFY_WITH_TIMEOUT(browser.pendingDownloadCount() == 1, 5000);
+    browser.showPicture(local, 1, handle);
+    QCOMPARE(browser.pendingDownloadCount(), 0);
+    QVERIFY(!browser.personPanel()->isVisible());
+    QCOMPARE(browser.currentRect(), QRect(65, 55, 170, 220));
+    QTest::qWait(3000);
+    QVERIFY(browser.faceButtons().isEmpty());
 }
 
 void TestFaceSearch::privilegesHideActions()

@@ -216,7 +216,7 @@ void TestAiSearches::refusedCompareResultKeepsPaging()
 void TestAiSearches::sendOverDeadHandleFails()
 {
     OstrelGetDetailImageInfoRequestMessage request;
-    request.image_url = "snaps/1-face.jpg";
+    request.setRawImageURL("snaps/1-face.jpg");
     OstrelGetDetailImageInfoResponseMessage response;
     LogCapture capture;
     QVERIFY(!m_manager->sendRequest(-1, request, response));
@@ -227,7 +227,7 @@ void TestAiSearches::sendOverDeadHandleFails()
 void TestAiSearches::detailImageOverAnalysisServer()
 {
     OstrelGetDetailImageInfoRequestMessage request;
-    request.image_url = "snaps/1-face.jpg";
+    request.setRawImageURL("snaps/1-face.jpg");
     OstrelGetDetailImageInfoResponseMessage response;
     QVERIFY(
         m_manager->sendRequest(m_manager->getYXAServerHandle(QStringLiteral("YXA-0001")), request, response));
