@@ -61,7 +61,8 @@ PictureBrowser::PictureBrowser(QWidget *parent)
     m_persons = new QWidget(m_personPanel);
     m_persons->setObjectName(QStringLiteral("widgetPersons"));
     panel->addWidget(m_persons, 1);
-    auto *buttons = new QHBoxLayout;
+    // One above the other: side by side their texts do not fit in 200 px.
+    auto *buttons = new QVBoxLayout;
     m_searchButton = new QPushButton(m_personPanel);
     m_searchButton->setObjectName(QStringLiteral("pushButtonSearchByImage"));
     m_searchButton->setMinimumWidth(80);

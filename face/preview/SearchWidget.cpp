@@ -465,6 +465,8 @@ bool SearchWidget::preStartSearch()
     m_loading->startLoadding(0);
     slotPicWidgetClear();
     m_bigPicLabel->clear();
+    m_picBrowserBtn->hide();
+    m_bigPicPath.clear();
     m_timeInfoLabel->clear();
     m_deviceInfoLabel->clear();
     KPTClientFileTranser::getInstance()->cancelTransTask(m_downloadTaskIds);
