@@ -419,10 +419,25 @@ void TestFaceSearch::duplicatesAndSorting()
     QTRY_COMPARE_WITH_TIMEOUT(page.finishedCount(), 1, 30000);
     const QList<Piclab *> cards = page.cards();
     QVERIFY(cards.size() >= 2);
-    // The same face from another server gives no second card.
-    OstrelSearchSnapFaceInfo again;
-    QVERIFY(!cards.isEmpty());
-    // Sorting cycles and keeps every card.
+    // The same face address from another server gives no second card.
+    OstrelSearchSnapFaceInfo again = OstrelSearchSnapFaceInfo();
+    again.face_url = "dup/face.jpg";
+    again.server_uid = "YXA-0001";
+    const QString local = KPTClientAIManager::getLocalPicPath("dup/face.jpg");
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QVERIFY(QFile::copy(m_picture, local) || QFileInfo::exists(local));
+    page.slotPicWidgetClear();
+    page.slotAddWidget(&again);
+    again.server_uid = "YXA-0002";
+    page.slotAddWidget(&again);
+    QCOMPARE(page.cards().size(), 1);
+    QCOMPARE(page.duplicateCount(), 1);
+    page.on_searchPushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(page.finishedCount(), 2, 30000);
+    const QList<Piclab *> found = page.cards();
+    QCOMPARE(found.size(), cards.size());
+    // Sorting cycles 3, 0, 1, 2, 3 and keeps every card.
+    QCOMPARE(page.sortType(), int(SearchWidget::SimilarityDescending));
     page.on_sequencePushButton_clicked();
     QCOMPARE(page.sortType(), int(SearchWidget::TimeAscending));
     page.on_sequencePushButton_clicked();
@@ -431,15 +446,15 @@ void TestFaceSearch::duplicatesAndSorting()
     QCOMPARE(page.sortType(), int(SearchWidget::SimilarityAscending));
     page.on_similarityPushButton_clicked();
     QCOMPARE(page.sortType(), int(SearchWidget::SimilarityDescending));
-    QCOMPARE(page.shownCards().size(), cards.size());
+    QCOMPARE(page.shownCards().size(), found.size());
     // Selection: one tick leaves track disabled, two enable it.
     page.on_selectPushButton_clicked();
-    QCOMPARE(cards.first()->getType(), 3);
-    cards.at(0)->topCheckBox()->click();
+    QCOMPARE(found.first()->getType(), 3);
+    found.at(0)->topCheckBox()->click();
     QVERIFY(!page.trackButton()->isEnabled());
-    cards.at(1)->topCheckBox()->click();
+    found.at(1)->topCheckBox()->click();
     QCOMPARE(page.trackButton()->isEnabled(), page.trackButton()->isVisible());
-    cards.at(1)->topCheckBox()->click();
+    found.at(1)->topCheckBox()->click();
     QVERIFY(!page.trackButton()->isEnabled());
 }
 
