@@ -10,7 +10,8 @@ bool isFlag(const QString &name)
         = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
               QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer"),
               QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy"),
-              QStringLiteral("stranger"), QStringLiteral("store-only") };
+              QStringLiteral("stranger"), QStringLiteral("store-only"),
+              QStringLiteral("no-end") };
     return flags.contains(name);
 }
 

@@ -1,6 +1,7 @@
 #include "SnapshotsModule.h"
 
 #include "CompareRecordsModule.h"
+#include "ControlArgs.h"
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
@@ -11,6 +12,8 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -18,6 +21,9 @@
 #include <algorithm>
 #include <QTimer>
 #include <QVariant>
+
+#include <algorithm>
+#include <memory>
 
 namespace demo {
 
@@ -144,11 +150,77 @@ std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
         info.snap_time = time.toStdString();
         info.image_url = image.toStdString();
         info.face_url = q.value(5).toString().toStdString();
-        info.similarity = filter.isByPerson ? 1.0f : 0.0f;
+        // Percent: a search by a person's picture finds that person's snapshots.
+        info.similarity = filter.isByPerson ? 100.0f : 0.0f;
         info.temperature = q.value(6).toFloat();
         found.push_back(info);
     }
     return found;
+}
+
+QVector<QRgb> SnapshotsModule::faceSignature(const QString &path)
+{
+    // 8 x 8 colour cells of the picture: an average hash that keeps colour.
+    const auto cached = m_faceSignatures.constFind(path);
+    if (cached != m_faceSignatures.constEnd())
+        return cached.value();
+    QImageReader reader(path);
+    QVector<QRgb> cells;
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() <= 8192 && size.height() <= 8192) {
+        const QImage small = reader.read().convertToFormat(QImage::Format_RGB32).scaled(
+            8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!small.isNull()) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x)
+                    cells.append(small.pixel(x, y));
+            }
+        }
+    }
+    m_faceSignatures.insert(path, cells);
+    return cells;
+}
+
+std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::matchByPicture(
+    const SnapFilter &filter, const QString &serverUid, const QString &root, const QVector<QRgb> &sample)
+{
+    // Similarity 100 x (1 - distance / 64), the distance being the number of
+    // cells whose colour differs by more than kCellTolerance in a channel.
+    constexpr int kCellTolerance = 12;
+    std::vector<OstrelSearchSnapFaceInfo> found;
+    const std::vector<OstrelSearchSnapFaceInfo> stored = snapshots(filter, serverUid);
+    for (OstrelSearchSnapFaceInfo info : stored) {
+        const QVector<QRgb> face = faceSignature(root + QLatin1Char('/') + QString::fromStdString(info.face_url));
+        if (face.size() != 64)
+            continue;
+        int distance = 0;
+        for (int i = 0; i < 64; ++i) {
+            const QRgb a = sample.at(i);
+            const QRgb b = face.at(i);
+            if (qAbs(qRed(a) - qRed(b)) > kCellTolerance || qAbs(qGreen(a) - qGreen(b)) > kCellTolerance
+                || qAbs(qBlue(a) - qBlue(b)) > kCellTolerance)
+                ++distance;
+        }
+        info.similarity = 100.0f * (1.0f - float(distance) / 64.0f);
+        found.push_back(info);
+    }
+    return found;
+}
+
+QString SnapshotsModule::ownerServerUid(const QString &channelUid) const
+{
+    QSqlQuery q = store().query(QStringLiteral(
+        "SELECT d.yxa_id FROM channels c JOIN devices d ON c.device_id = d.id WHERE c.uid = ?"));
+    q.addBindValue(channelUid);
+    if (!q.exec() || !q.next())
+        return {};
+    const int serverId = q.value(0).toInt();
+    for (const QJsonValue &v : store().document(QStringLiteral("analysisServers")).toArray()) {
+        const QJsonObject server = v.toObject();
+        if (serverId != 0 && server.value(QLatin1String("id")).toInt() == serverId)
+            return server.value(QLatin1String("uid")).toString();
+    }
+    return {};
 }
 
 QVector<QJsonObject> SnapshotsModule::compares(int isTarget, const QString &begin, const QString &end,
@@ -193,26 +265,72 @@ QSet<int> SnapshotsModule::personsWithPicture(const std::vector<std::string> &pi
 void SnapshotsModule::pushMatches(
     int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches)
 {
-    // After the answer: the client learns the search id before the matches.
-    QTimer::singleShot(0, &engine(), [this, handle, searchId, matches] {
+    const SearchShape shape = m_isShaped ? m_shape : SearchShape();
+    const int total = int(matches.size()) + shape.shortBy;
+    const size_t sent = matches.size();
+    // The hits in batches, then the closing message with the total and the
+    // last hit again, which names the server. After the answer: the client
+    // learns the search id before the matches.
+    auto first = std::make_shared<size_t>(0);
+    auto timer = new QTimer(&engine());
+    timer->setInterval(shape.intervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, handle, searchId, matches, total, sent, first,
+                                                         shape] {
         PlatformSession *target = nullptr;
         for (PlatformSession *session : engine().sessions()) {
             if (session->handle() == handle)
                 target = session;
         }
-        size_t first = 0;
-        do {
-            if (!target || m_stoppedSearches.contains(searchId))
-                return;
-            const size_t count = std::min(matches.size() - first, size_t(kBatchSize));
+        if (!target || m_stoppedSearches.contains(searchId)) {
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        if (*first < sent) {
+            const size_t count = std::min(sent - *first, size_t(std::max(1, shape.batch)));
             OstrelSearchSnapFaceNotifyMessage batch;
-            batch.snap_faces.assign(matches.begin() + first, matches.begin() + first + count);
-            batch.total = int(matches.size());
-            first += count;
-            batch.is_end = first >= matches.size();
+            batch.snap_faces.assign(matches.begin() + long(*first), matches.begin() + long(*first + count));
+            batch.total = total;
+            batch.is_end = false;
+            *first += count;
             push({ target }, batch);
-        } while (first < matches.size());
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (shape.isEndless || matches.empty())
+            return;
+        OstrelSearchSnapFaceNotifyMessage closing;
+        closing.snap_faces = { matches.back() };
+        closing.total = total;
+        closing.is_end = true;
+        push({ target }, closing);
     });
+    timer->start();
+}
+
+QVector<ControlEntry> SnapshotsModule::controls()
+{
+    return { { QStringLiteral("face-search"), [this](const ControlArgs &args) { return shapeSearches(args); } } };
+}
+
+QJsonObject SnapshotsModule::shapeSearches(const ControlArgs &args)
+{
+    if (args.has(QStringLiteral("clear"))) {
+        m_isShaped = false;
+        m_shape = SearchShape();
+        return { { QStringLiteral("ok"), true } };
+    }
+    SearchShape shape;
+    shape.batch = int(qBound<qint64>(1, args.number(QStringLiteral("batch"), kBatchSize), 100000));
+    shape.intervalMs = int(qBound<qint64>(0, args.number(QStringLiteral("interval"), 0), 3600000));
+    shape.shortBy = int(qBound<qint64>(0, args.number(QStringLiteral("short"), 0), 100000));
+    shape.isEndless = args.has(QStringLiteral("no-end"));
+    shape.code = int(args.number(QStringLiteral("code"), 0));
+    shape.timesLeft = int(args.number(QStringLiteral("times"), -1));
+    m_shape = shape;
+    m_isShaped = true;
+    return { { QStringLiteral("ok"), true } };
 }
 
 QVector<HandlerEntry> SnapshotsModule::handlers()
@@ -234,15 +352,69 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.start_time);
                 filter.end = QString::fromStdString(request.end_time);
-                filter.isByPerson = true;
-                filter.personIds = personsWithPicture(request.getFaceUrlList());
                 answer.search_id = m_nextSearchId++;
-                pushMatches(context.handle, answer.search_id, snapshots(filter, context.server));
+                const bool isByPicture = !request.getFaceUrlList().empty();
+                if (isByPicture && m_isShaped && m_shape.timesLeft == 0) {
+                    m_isShaped = false;
+                    m_shape = SearchShape();
+                }
+                const int refusal = isByPicture && m_isShaped ? m_shape.code : 0;
+                if (isByPicture && m_isShaped && m_shape.timesLeft > 0)
+                    --m_shape.timesLeft; // at 0 this search is the last one shaped
+                if (refusal != 0)
+                    return refusal;
+                if (!isByPicture) {
+                    // On the platform: the snapshots themselves, each named
+                    // after the analysis server that serves its channel.
+                    std::vector<OstrelSearchSnapFaceInfo> found = snapshots(filter, context.server);
+                    for (OstrelSearchSnapFaceInfo &info : found)
+                        info.server_uid = ownerServerUid(QString::fromStdString(info.channel_uid)).toStdString();
+                    answer.total = int(found.size());
+                    answer.snaps = found;
+                    return 0;
+                }
+                // The uploaded sample, compared picture by picture; a face
+                // address that is no picture in the server's store names a
+                // registered person instead.
+                const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(context.server);
+                const QString remote = QString::fromStdString(request.getFaceUrlList().front());
+                const QString samplePath = root + QLatin1Char('/') + remote;
+                std::vector<OstrelSearchSnapFaceInfo> matches;
+                const QVector<QRgb> sample
+                    = remote.contains(QLatin1String("..")) ? QVector<QRgb>() : faceSignature(samplePath);
+                // The next upload under that name is another picture.
+                m_faceSignatures.remove(samplePath);
+                if (remote.startsWith(QLatin1String("register/")) && sample.size() == 64) {
+                    matches = matchByPicture(filter, context.server, root, sample);
+                } else {
+                    filter.isByPerson = true;
+                    filter.personIds = personsWithPicture(request.getFaceUrlList());
+                    matches = snapshots(filter, context.server);
+                }
+                std::vector<OstrelSearchSnapFaceInfo> kept;
+                for (OstrelSearchSnapFaceInfo &info : matches) {
+                    const QString owner = ownerServerUid(QString::fromStdString(info.channel_uid));
+                    if (!owner.isEmpty())
+                        info.server_uid = owner.toStdString();
+                    if (int(info.similarity) >= request.similarity)
+                        kept.push_back(info);
+                }
+                answer.total = int(kept.size()) + (m_isShaped ? m_shape.shortBy : 0);
+                m_searchesOfHandle.insert(context.handle, answer.search_id);
+                if (!kept.empty())
+                    pushMatches(context.handle, answer.search_id, kept);
                 return 0;
             }),
         typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(anyone,
-            [this](const auto &request, auto &, const auto &) {
-                m_stoppedSearches.insert(request.search_id);
+            [this](const auto &request, auto &, const RequestContext &context) {
+                // 0 (or no id) stops every search of the asking session.
+                if (request.search_id != 0) {
+                    m_stoppedSearches.insert(request.search_id);
+                    return 0;
+                }
+                for (int id : m_searchesOfHandle.values(context.handle))
+                    m_stoppedSearches.insert(id);
+                m_searchesOfHandle.remove(context.handle);
                 return 0;
             }),
         typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(channels,
@@ -274,13 +446,23 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
             }),
         typedHandler<OstrelGetDetailImageInfoRequestMessage, OstrelGetDetailImageInfoResponseMessage>(anyone,
             [this](const auto &request, auto &answer, const auto &) {
-                QSqlQuery q = store().query(QStringLiteral("SELECT image_url FROM snapshots_stored WHERE "
-                                                           "image_url = ? OR face_url = ? ORDER BY id"));
-                q.addBindValue(QString::fromStdString(request.image_url));
-                q.addBindValue(QString::fromStdString(request.image_url));
+                QSqlQuery q = store().query(QStringLiteral("SELECT image_url, face_url, channel_uid FROM "
+                                                           "snapshots_stored WHERE image_url = ? OR face_url = ? "
+                                                           "ORDER BY id"));
+                q.addBindValue(QString::fromStdString(request.getRawImageURL()));
+                q.addBindValue(QString::fromStdString(request.getRawImageURL()));
                 if (!q.exec() || !q.next())
                     return kNoData;
                 answer.image_url = q.value(0).toString().toStdString();
+                // The face the demo drew on its stored scenes (ctl compare),
+                // held by the server that serves the channel.
+                answer.server_uid = ownerServerUid(q.value(2).toString()).toStdString();
+                if (!q.value(1).toString().isEmpty()) {
+                    FaceImageInfo face;
+                    face.face_url = q.value(1).toString().toStdString();
+                    face.rect = "65-55-170-220";
+                    answer.faces.push_back(face);
+                }
                 return 0;
             }),
     };

@@ -2,6 +2,10 @@
 
 #include "PlatformModule.h"
 
+#include <QHash>
+#include <QMultiHash>
+#include <QRgb>
+#include <QVector>
 #include <QSet>
 
 class OstrelSearchSnapFaceInfo;
@@ -12,11 +16,13 @@ namespace demo {
 // attributes and picture), the searches of the analysis servers over them,
 // the comparison events and the comparison parameters of the users.
 //
-// A search by picture answers a search id at once and then pushes the
-// matches to the asking session as OstrelSearchSnapFaceNotifyMessage
-// batches, the last one flagged as the end. The match is deterministic: a
-// query picture equal to a registered person's picture (its remote path)
-// matches that person's snapshots.
+// A search by picture answers a search id and the total at once and then
+// pushes the matches to the asking session as OstrelSearchSnapFaceNotifyMessage
+// batches, followed by a closing message (flagged as the end) with the total
+// and the last match again. An uploaded sample (under "register/") is
+// compared with the stored faces of the server by 8 x 8 colour cells; any
+// other face address matches the snapshots of the registered person whose
+// picture it is. `ctl face-search` shapes the following searches.
 class SnapshotsModule : public PlatformModule
 {
 public:
@@ -28,6 +34,7 @@ public:
     bool createTables(QString *errorText) override;
     bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
+    QVector<ControlEntry> controls() override;
 
     // What a snapshot query selects; empty lists select everything.
     struct SnapFilter {
@@ -52,8 +59,30 @@ private:
     QVector<HandlerEntry> searchHandlers();
     QVector<HandlerEntry> compareHandlers();
 
+    // How the next searches by picture answer (ctl face-search).
+    struct SearchShape {
+        int batch = kBatchSize;
+        int intervalMs = 0;
+        int shortBy = 0; // announce this many more hits than are sent
+        bool isEndless = false; // no closing message
+        int code = 0; // refuse with this code
+        int timesLeft = -1; // -1: until cleared
+    };
+    SearchShape m_shape;
+    bool m_isShaped = false;
+    QJsonObject shapeSearches(const ControlArgs &args);
+
     int m_nextSearchId = 1;
     QSet<int> m_stoppedSearches;
+    // Running searches by picture of each session handle.
+    QMultiHash<int, int> m_searchesOfHandle;
+    // The uid of the analysis server that serves a channel (empty: none).
+    // Faces compared by picture: each stored face is read once.
+    QHash<QString, QVector<QRgb>> m_faceSignatures;
+    QVector<QRgb> faceSignature(const QString &path);
+    std::vector<OstrelSearchSnapFaceInfo> matchByPicture(const SnapFilter &filter, const QString &serverUid,
+        const QString &root, const QVector<QRgb> &sample);
+    QString ownerServerUid(const QString &channelUid) const;
 };
 
 } // namespace demo

@@ -60,6 +60,8 @@ public:
     // After the platform accepted a password change: the session's password
     // from now on (the lock screen and the next change compare with it).
     void setLoginPassword(const QString &password) { m_objPassword = password; }
+    // The platform session's SDK handle (0 before a login).
+    int getLoginHandle() const { return m_nLoginHandle; }
     QString getLoginCMUID() const { return QString::fromStdString(m_objCMUID); }
     QString getClientId() const { return m_objClientId; }
 

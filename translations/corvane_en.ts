@@ -5865,6 +5865,122 @@
             <source>TK_OverReasonTypeUsing</source>
             <translation>The reason is in use by processed alarms</translation>
         </message>
+        <message>
+            <source>TK_Reset</source>
+            <translation>Reset</translation>
+        </message>
+        <message>
+            <source>TK_StopQuery</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>TK_search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_sequence</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_select</source>
+            <translation>Select</translation>
+        </message>
+        <message>
+            <source>TK_track</source>
+            <translation>Track</translation>
+        </message>
+        <message>
+            <source>TK_SearchbyImage</source>
+            <translation>Search by image</translation>
+        </message>
+        <message>
+            <source>TK_AddtoLib</source>
+            <translation>Add to library</translation>
+        </message>
+        <message>
+            <source>TK_LoadFailed</source>
+            <translation>The picture could not be loaded</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>Open a picture</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_UploadFailed</source>
+            <translation>The sample picture could not be uploaded</translation>
+        </message>
+        <message>
+            <source>TK_Timeout</source>
+            <translation>The search timed out</translation>
+        </message>
+        <message>
+            <source>TK_deselection</source>
+            <translation>Deselect</translation>
+        </message>
+        <message>
+            <source>TK_SelectImage</source>
+            <translation>Select a result first</translation>
+        </message>
+        <message>
+            <source>TK_NO_Picture</source>
+            <translation>No picture selected</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_PersonFaceSearch</source>
+            <translation>Face search</translation>
+        </message>
+        <message>
+            <source>TK_CarSearch</source>
+            <translation>Vehicle search</translation>
+        </message>
+        <message>
+            <source>TK_Samplepicture</source>
+            <translation>Sample picture</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_details</source>
+            <translation>Details</translation>
+        </message>
+        <message>
+            <source>TK_NoDeviceSelected</source>
+            <translation>No camera selected</translation>
+        </message>
+        <message>
+            <source>TK_NoYXAConfig</source>
+            <translation>The selected cameras have no analysis server</translation>
+        </message>
+        <message>
+            <source>TK_TimeOut</source>
+            <translation>Timed out</translation>
+        </message>
+        <message>
+            <source>TK_Norecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_Searching</source>
+            <translation>Searching...</translation>
+        </message>
+        <message>
+            <source>TK_RelateFace</source>
+            <translation>Faces on the picture</translation>
+        </message>
+        <message>
+            <source>TK_AddToLib</source>
+            <translation>Add to library</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>

@@ -39,6 +39,8 @@ inline constexpr char TempLibPage[] = "tempLibPage";
 inline constexpr char PersonImportMenu[] = "personImportMenu";
 inline constexpr char PersonImportTask[] = "personImportTask";
 inline constexpr char PersonExportDialog[] = "personExportDialog";
+// The licence-plate snapshot search, a tab of the AI search page.
+inline constexpr char LicensePlateSearch[] = "licensePlateSearch";
 
 // Makes the neighbour under the given parent. The arguments are the
 // neighbour's own (documented beside its registration); a factory that

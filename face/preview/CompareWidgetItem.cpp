@@ -1,6 +1,7 @@
 #include "CompareWidgetItem.h"
 
 #include "EnterPerson.h"
+#include "CuKPTClientUserManager.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "Piclab.h"
@@ -118,7 +119,8 @@ void CompareWidgetItem::fill()
     const OstrelSnapTargetSource &source = m_info.snap.source;
     const std::string &channelUid = source.channel_uid;
 
-    m_widgetSrc->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch));
+    m_widgetSrc->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch)
+        && CuKPTClientUserManager::getInstance()->hasMenuPrivilege(AISearch));
     m_widgetSrc->setPicture(QString::fromStdString(source.snap_url));
     m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
     m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));

@@ -6,6 +6,7 @@
 #include "CompareAlarm.h"
 #include "NeighbourRegistry.h"
 #include "AiStrategyConfig.h"
+#include "AISearch.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 
@@ -26,4 +27,5 @@ void registerFacePreviewPages()
     NeighbourRegistry::registerNeighbour(QLatin1String(AlarmSearchNeighbours::CompareAlarm),
         [](QWidget *parent, const QVariantList &) { return new CompareAlarm(parent); });
     FunctionPageRegistry::registerPage(StrategyConfiguration, [] { return new AiStrategyConfig; });
+    FunctionPageRegistry::registerPage(FunctionWidget::AISearch, [] { return new class AISearch; });
 }

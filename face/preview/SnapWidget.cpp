@@ -2,6 +2,7 @@
 
 #include "EnterPerson.h"
 #include "BoundedImageReader.h"
+#include "CuKPTClientUserManager.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "OverTemperatureProcessDialog.h"
@@ -100,7 +101,8 @@ void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSou
     auto *card = new Piclab(this);
     card->resize(kCardSize);
     // Searching needs the AI search page.
-    card->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch));
+    card->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch)
+        && CuKPTClientUserManager::getInstance()->hasMenuPrivilege(AISearch));
     if (source.temperature_valid == 1) {
         card->setMarkText(getColorText(KPTClientAIManager::convertTemperature(float(source.temperature), true),
             QColor(Qt::red)));

@@ -147,8 +147,11 @@ void TestAiSearches::searchByPictureAnswersInBatches()
     int batches = 0;
     auto connection = connect(KptClient::getInstance(), &KptClient::signalSearchSnapFaceNotifyReceived, this,
         [&](OstrelSearchSnapFaceInfoList list, int count, bool end) {
-            for (const OstrelSearchSnapFaceInfo &info : list)
-                images << QString::fromStdString(info.image_url);
+            // The closing message repeats the last hit to name its server.
+            for (const OstrelSearchSnapFaceInfo &info : list) {
+                if (!end)
+                    images << QString::fromStdString(info.image_url);
+            }
             total = count;
             isEnd = end;
             ++batches;
@@ -161,7 +164,7 @@ void TestAiSearches::searchByPictureAnswersInBatches()
     QVERIFY(PlatformHarness::waitFor([&] { return isEnd; }));
     disconnect(connection);
     QCOMPARE(total, 4);
-    QCOMPARE(batches, 1);
+    QCOMPARE(batches, 2); // one batch of hits and the closing message
     images.sort();
     QCOMPARE(images, (QStringList { "snaps/1.jpg", "snaps/2.jpg", "snaps/4.jpg", "snaps/5.jpg" }));
     QCOMPARE(
@@ -213,7 +216,7 @@ void TestAiSearches::refusedCompareResultKeepsPaging()
 void TestAiSearches::sendOverDeadHandleFails()
 {
     OstrelGetDetailImageInfoRequestMessage request;
-    request.image_url = "snaps/1-face.jpg";
+    request.setRawImageURL("snaps/1-face.jpg");
     OstrelGetDetailImageInfoResponseMessage response;
     LogCapture capture;
     QVERIFY(!m_manager->sendRequest(-1, request, response));
@@ -224,7 +227,7 @@ void TestAiSearches::sendOverDeadHandleFails()
 void TestAiSearches::detailImageOverAnalysisServer()
 {
     OstrelGetDetailImageInfoRequestMessage request;
-    request.image_url = "snaps/1-face.jpg";
+    request.setRawImageURL("snaps/1-face.jpg");
     OstrelGetDetailImageInfoResponseMessage response;
     QVERIFY(
         m_manager->sendRequest(m_manager->getYXAServerHandle(QStringLiteral("YXA-0001")), request, response));
