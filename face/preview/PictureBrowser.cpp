@@ -326,7 +326,7 @@ bool PictureBrowser::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pictureLabel) {
         if (event->type() == QEvent::Paint) {
             QImage picture;
-            if (!m_picturePath.isEmpty() && FacePictureLoader::load(m_picturePath, picture)) {
+            if (!m_picturePath.isEmpty() && !(picture = BoundedImageReader::read(m_picturePath)).isNull()) {
                 QPainter painter(m_pictureLabel);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(m_pictureLabel->rect(), picture);
