@@ -1,5 +1,7 @@
 #include "LibrariesModule.h"
 
+#include <algorithm>
+
 #include "ComparePushModule.h"
 
 #include "MenuIds.h"
@@ -338,14 +340,18 @@ int LibrariesModule::addMember(
         return kInvalidParam;
     int newId = record.value(QLatin1String("id")).toInt();
     if (newId <= 0) {
-        // Library and temporary persons share one id space.
-        QSqlQuery q = run(store(),
-            kind == kPersonKind
-                ? QStringLiteral("SELECT MAX((SELECT COALESCE(MAX(id), 0) FROM library_members WHERE kind = ?), "
-                                 "(SELECT COALESCE(MAX(id), 0) FROM analysissettings_temporary)) + 1")
-                : QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = ?"),
+        QSqlQuery q = run(store(), QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM library_members WHERE kind = ?"),
             { kind });
         newId = q.next() ? q.value(0).toInt() : 1;
+        // Library and temporary persons share one id space. The temporary
+        // library's table is made after this module's seed, which adds
+        // persons before any stranger exists.
+        if (kind == kPersonKind && store().database().tables().contains(QStringLiteral("analysissettings_temporary"))) {
+            QSqlQuery temporary
+                = run(store(), QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM analysissettings_temporary"), {});
+            if (temporary.next())
+                newId = std::max(newId, temporary.value(0).toInt());
+        }
     }
     record.insert(QStringLiteral("id"), newId);
     bool ok = false;
