@@ -270,26 +270,29 @@ bool CompareRecordsModule::storeAlarm(
 
 QVector<ControlEntry> CompareRecordsModule::controls()
 {
+    // "compare --store-only" is answered here; a push is the push module's,
+    // and once it succeeded its channel keeps comparison records too.
+    const ControlObserver keepPushRecords = [this](const ControlArgs &args, const QJsonObject &) {
+        storePushRecords(args);
+    };
     return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return storeOnly(args); } },
-        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return storeOnly(args); } } };
+        { QStringLiteral("compare"), nullptr, keepPushRecords },
+        { QStringLiteral("overtemp"), nullptr, keepPushRecords } };
+}
+
+void CompareRecordsModule::storePushRecords(const ControlArgs &args)
+{
+    const QString channelUid = args.value(QStringLiteral("channel"));
+    const int count = int(qBound<qint64>(1, args.number(QStringLiteral("count"), 1), 100000));
+    QString why;
+    if (StoreTransaction::run(store().database(), [&] { return storeRecords(count, 1, &why, { channelUid }); }) != 0)
+        qWarning() << "comparison records of a push:" << why;
 }
 
 QJsonObject CompareRecordsModule::storeOnly(const ControlArgs &args)
 {
-    if (!args.has(QStringLiteral("store-only"))) {
-        // A push keeps its records too, on its channel; the push itself is
-        // the other modules' work.
-        const QString channelUid = args.value(QStringLiteral("channel"));
-        ChannelRow channel;
-        if (!channelUid.isEmpty() && store().channelByUid(channelUid, channel)) {
-            const int count = int(qBound<qint64>(1, args.number(QStringLiteral("count"), 1), 100000));
-            QString why;
-            if (StoreTransaction::run(store().database(), [&] { return storeRecords(count, 1, &why, { channelUid }); })
-                != 0)
-                qWarning() << "comparison records of a push:" << why;
-        }
+    if (!args.has(QStringLiteral("store-only")))
         return QJsonObject { { QStringLiteral("declined"), true } };
-    }
     bool isCountOk = true;
     bool isSpanOk = true;
     const qint64 count = args.number(QStringLiteral("count"), 1, &isCountOk);

@@ -57,6 +57,8 @@ private:
     // Stores count records spread evenly over the given span, ending now,
     // going round the channels.
     bool storeRecords(int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids = {});
+    // A successful push's channel keeps as many records as it pushed faces.
+    void storePushRecords(const ControlArgs &args);
     QJsonObject storeOnly(const ControlArgs &args);
 
     int m_sequence = 0;

@@ -105,6 +105,19 @@ void ControlCommands::addCommand(const ControlEntry &entry)
     // A second module may take a command over: what it declines (an answer
     // with "declined") goes on to the module that had the name before.
     const auto previous = m_moduleCommands.value(entry.name);
+    if (!entry.run) {
+        // An observer: it hears what the command did once it succeeded.
+        const ControlObserver after = entry.after;
+        if (!previous || !after)
+            return;
+        m_moduleCommands.insert(entry.name, [previous, after](const ControlArgs &args) {
+            const QJsonObject answer = previous(args);
+            if (answer.value(QLatin1String("ok")).toBool())
+                after(args, answer);
+            return answer;
+        });
+        return;
+    }
     if (!previous) {
         m_moduleCommands.insert(entry.name, entry.run);
         return;

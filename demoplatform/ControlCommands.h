@@ -14,9 +14,16 @@ class PlatformEngine;
 // One "ctl" command: the reply carries "ok" and, on failure, "error".
 using ControlHandler = std::function<QJsonObject(const ControlArgs &args)>;
 
+// After a command succeeded (its answer's "ok" is true), with its
+// arguments and answer.
+using ControlObserver = std::function<void(const ControlArgs &args, const QJsonObject &answer)>;
+
+// A module's command: `run` answers it; an entry with `after` alone
+// observes the command of that name that another module registered before.
 struct ControlEntry {
     QString name;
     ControlHandler run;
+    ControlObserver after = {};
 };
 
 // The "ctl" commands of the platform: sessions, notify, drop, state,

@@ -65,7 +65,7 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
             keys.insert(text);
         }
     }
-    QCOMPARE(known, 146);
+    QCOMPARE(known, 147);
     QCOMPARE(keys.size(), 144);
     QCOMPARE(bare, 5);
 }

@@ -285,18 +285,18 @@ void TestZizariTransfer::folderRules_data()
     QTest::addColumn<QString>("remote");
     QTest::addColumn<int>("code");
     // The operator holds live view, playback and live alarms only.
-    QTest::newRow("operator reads a map") << "operator" << false << "maps/campus.png" << -6047;
-    QTest::newRow("operator, map folder in capitals") << "operator" << false << "MAPS/campus.png" << -6047;
-    QTest::newRow("operator replaces a map") << "operator" << true << "maps/campus.png" << -6047;
-    QTest::newRow("operator adds a map") << "operator" << true << "maps/new.png" << -6047;
+    QTest::newRow("operator reads a map") << "operator" << false << "map/001.png" << -6047;
+    QTest::newRow("operator, map folder in capitals") << "operator" << false << "MAP/001.png" << -6047;
+    QTest::newRow("operator replaces a map") << "operator" << true << "map/001.png" << -6047;
+    QTest::newRow("operator adds a map") << "operator" << true << "map/new.png" << -6047;
     QTest::newRow("operator uploads a package") << "operator" << true << "DeviceUpgrade\\pkg.bin" << -6047;
     QTest::newRow("operator reads a face") << "operator" << false << "faces/alice.jpg" << -6047;
     QTest::newRow("operator reads a plate") << "operator" << false << "plates/a.jpg" << -6047;
     QTest::newRow("operator reads a thermal picture") << "operator" << false << "thermal/a.jpg" << -6047;
     QTest::newRow("operator reads a backup") << "operator" << false << "OstrelDatabase/a.zip" << -6047;
     QTest::newRow("operator, folder no rule names") << "operator" << true << "pic/op.bin" << 0;
-    QTest::newRow("administrator reads a map") << "admin" << false << "maps/campus.png" << 0;
-    QTest::newRow("administrator replaces a map") << "admin" << true << "maps/campus.png" << 0;
+    QTest::newRow("administrator reads a map") << "admin" << false << "map/001.png" << 0;
+    QTest::newRow("administrator replaces a map") << "admin" << true << "map/001.png" << 0;
     QTest::newRow("administrator uploads a package") << "admin" << true << "DeviceUpgrade\\pkg.bin" << 0;
 }
 
