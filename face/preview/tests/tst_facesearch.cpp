@@ -133,9 +133,10 @@ void TestFaceSearch::checkCameras(SearchWidget &page, const QStringList &channel
     page.treeView()->updateItemCheckState(nodes);
     QVector<Node> chosen;
     for (Node node : nodes) {
-        OstrelChannel *channel = KptClient::isIPCDevice(node.type) ? KptClient::getInstance()->getChannelById(node.id)
-                                                                    : nullptr;
-        if (channel && channelUids.contains(QString::fromStdString(channel->get_channel_uid()))) {
+        // A channel's node carries the cached channel (whatever its type).
+        OstrelChannel *channel = KptClient::getInstance()->getChannelById(node.id);
+        if (channel && node.object == channel
+            && channelUids.contains(QString::fromStdString(channel->get_channel_uid()))) {
             node.checked = true;
             chosen << node;
         }
