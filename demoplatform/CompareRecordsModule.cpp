@@ -124,7 +124,7 @@ bool CompareRecordsModule::createTables(QString *errorText)
 }
 
 bool CompareRecordsModule::storeRecords(
-    int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids)
+    int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids, bool withAlarms)
 {
     const QVector<Source> channels = sources(channelUids);
     QVector<Person> persons;
@@ -207,7 +207,7 @@ bool CompareRecordsModule::storeRecords(
         insert.addBindValue(snap.get_over_temperature());
         insert.addBindValue(compactJson(ostrel::recordToJson(result)));
         int alarmId = 0;
-        if (isRegistered && snap.get_similarity() >= kAlarmSimilarity
+        if (withAlarms && isRegistered && snap.get_similarity() >= kAlarmSimilarity
             && !storeAlarm(source, result, n, &alarmId, errorText))
             return false;
         insert.addBindValue(alarmId);
@@ -285,7 +285,7 @@ void CompareRecordsModule::storePushRecords(const ControlArgs &args)
     const QString channelUid = args.value(QStringLiteral("channel"));
     const int count = int(qBound<qint64>(1, args.number(QStringLiteral("count"), 1), 100000));
     QString why;
-    if (StoreTransaction::run(store().database(), [&] { return storeRecords(count, 1, &why, { channelUid }); }) != 0)
+    if (StoreTransaction::run(store().database(), [&] { return storeRecords(count, 1, &why, { channelUid }, false); }) != 0)
         qWarning() << "comparison records of a push:" << why;
 }
 

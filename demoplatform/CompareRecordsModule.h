@@ -56,7 +56,10 @@ private:
     QVector<Source> sources(QStringList channelUids = {}) const;
     // Stores count records spread evenly over the given span, ending now,
     // going round the channels.
-    bool storeRecords(int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids = {});
+    // withAlarms: strong matches of registered persons also become
+    // comparison alarms (a push stores its own alarm, so its records do not).
+    bool storeRecords(int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids = {},
+        bool withAlarms = true);
     // A successful push's channel keeps as many records as it pushed faces.
     void storePushRecords(const ControlArgs &args);
     QJsonObject storeOnly(const ControlArgs &args);

@@ -66,7 +66,7 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
         }
     }
     QCOMPARE(known, 147);
-    QCOMPARE(keys.size(), 144);
+    QCOMPARE(keys.size(), 145);
     QCOMPARE(bare, 5);
 }
 
