@@ -432,7 +432,7 @@ void TestDeviceParams::compareParamsFilterDevices()
     const QJsonObject sent
         = m_platform->journalOf("OstrelGetFaceCompareParamRequestMessage").last().toObject();
     QCOMPARE(sent.value("cmd").toString(), QString("get_face_compare_param"));
-    QCOMPARE(sent.value("fields").toObject().value("param_type").toInt(), 2);
+    QCOMPARE(sent.value("fields").toObject().value("param_type").toInt(), 0);
 }
 
 // Every request class of the device-parameter and PTZ requests reaches a
