@@ -71,6 +71,8 @@ private slots:
     void duplicatesAndSorting();
     void browserShowsFaces();
     void browserRebrowseDropsEarlierFaces();
+    void browserFaceCases_data();
+    void browserFaceCases();
     void trackOnTheMap();
     // Logs in as another user: keep it last.
     void privilegesHideActions();
@@ -541,6 +543,70 @@ void TestFaceSearch::browserRebrowseDropsEarlierFaces()
     QCOMPARE(browser.currentRect(), QRect(65, 55, 170, 220));
     QTest::qWait(3000);
     QVERIFY(browser.faceButtons().isEmpty());
+}
+
+void TestFaceSearch::browserFaceCases_data()
+{
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<bool>("isOddRect");
+    QTest::addColumn<int>("browseType");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("type 0, three faces") << 3 << false << 0 << 3;
+    QTest::newRow("type 1, two faces") << 2 << false << 1 << 0;
+    QTest::newRow("type 0, rectangle 1-2-3 skipped") << 2 << true << 0 << 1;
+}
+
+void TestFaceSearch::browserFaceCases()
+{
+    QFETCH(int, faces);
+    QFETCH(bool, isOddRect);
+    QFETCH(int, browseType);
+    QFETCH(int, buttons);
+    // A scene of the demo with its faces side by side at known places.
+    const QList<QRect> places = { QRect(65, 55, 170, 220), QRect(395, 55, 170, 220), QRect(725, 55, 170, 220) };
+    QStringList words = { "compare", "--channel", "DEV00013_001", "--person", "3", "--user", "admin", "--faces",
+        QString::number(faces) };
+    if (isOddRect)
+        words << "--odd-rect";
+    QVERIFY(m_platform->control(words));
+    // The newest scene of the channel, fetched as the detail panel would.
+    QDir store(m_platform->dataDir() + "/yxa/YXA-0001/files");
+    const QFileInfoList scenes = QDir(store.filePath("snap/DEV00013_001"))
+                                     .entryInfoList({ "*_scene.jpg" }, QDir::Files, QDir::Time);
+    QVERIFY(!scenes.isEmpty());
+    const QString remote = store.relativeFilePath(scenes.first().absoluteFilePath());
+    const QString local = KPTClientAIManager::getLocalPicPath(remote);
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QVERIFY(QFile::copy(scenes.first().absoluteFilePath(), local));
+    PictureBrowser browser;
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(QStringLiteral("YXA-0001"));
+    browser.showPicture(local, browseType, handle);
+    if (browseType == 1) {
+        // Only the last face's rectangle is drawn, and nothing is fetched.
+        QCOMPARE(browser.currentRect(), places.at(faces - 1));
+        QCOMPARE(browser.pendingDownloadCount(), 0);
+        QVERIFY(browser.faceButtons().isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(browser.faceButtons().size(), buttons, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.pendingDownloadCount(), 0, 15000);
+    QCOMPARE(browser.faceButtons().size(), buttons);
+    // The first to arrive is chosen; each face, once clicked, is framed and
+    // its own rectangle drawn.
+    QVERIFY(browser.faceButtons().first()->isChecked());
+    QVERIFY(places.contains(browser.currentRect()));
+    QSet<QString> shownFaces;
+    QList<QRect> rects;
+    for (QPushButton *button : browser.faceButtons()) {
+        QCOMPARE(button->size(), QSize(150, 187));
+        button->click();
+        QVERIFY(button->isChecked());
+        rects << browser.currentRect();
+        shownFaces << browser.currentFace();
+    }
+    QCOMPARE(shownFaces.size(), buttons);
+    for (int i = 0; i < buttons; ++i)
+        QVERIFY(rects.contains(places.at(i)));
 }
 
 void TestFaceSearch::trackOnTheMap()
