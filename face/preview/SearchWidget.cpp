@@ -979,12 +979,10 @@ void SearchWidget::showSorted(int type)
     QList<Piclab *> sorted = sortByType(type, m_cardInfos.keys());
     if (type == TimeDescending || type == SimilarityDescending)
         std::reverse(sorted.begin(), sorted.end());
-    m_flowView->clear();
     m_shownCards = sorted;
-    for (Piclab *card : qAsConst(sorted)) {
-        m_flowView->addWidget(card);
+    m_flowView->setWidgets(QList<QWidget *>(sorted.begin(), sorted.end()));
+    for (Piclab *card : qAsConst(sorted))
         card->show();
-    }
     if (!sorted.isEmpty())
         m_stacked->setCurrentIndex(0);
 }

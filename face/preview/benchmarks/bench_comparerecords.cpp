@@ -6,7 +6,8 @@
 //            the longest event-loop gap meanwhile (and how many exceed
 //            100 ms)
 //   resize   the grid holding those 100 cells re-laid for 3 and for 4
-//            columns
+//            columns (the argument "resize" runs only these two, with
+//            more re-layouts)
 //   export   an export of 10,000 matching records: the queries of 20 and
 //            the workbook
 //   alarms   a comparison-alarm page of 100 rows: from the query to the
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
     registerFacePreviewPages();
     qRegisterMetaType<AlarmSearchCondition>("AlarmSearchCondition");
     QTextStream out(stdout);
+    // "resize": only the record page and its re-layouts (for profiles).
+    const bool onlyResize = argc > 1 && QByteArray(argv[1]) == "resize";
     PlatformHarness platform;
     if (!platform.isRunning() || !platform.login()) {
         out << "no platform" << Qt::endl;
@@ -113,14 +116,18 @@ int main(int argc, char *argv[])
         QElapsedTimer wall;
         wall.start();
         page.slotGoToPage(1, 100);
+        const qint64 callMs = wall.elapsed();
         const bool isFilled = PlatformHarness::waitFor([&] {
             return page.grid()->shownUnits().size() == 100 && page.pendingTaskCount() == 0 && page.isSearchEnabled();
         }, 60000);
         out << "record page of 100: " << (isFilled ? "" : "NOT FILLED ") << wall.elapsed() << " ms to "
             << page.grid()->shownUnits().size() << " filled cells; longest event-loop gap " << gaps.longestMs()
-            << " ms, " << gaps.longGaps() << " gaps above 100 ms" << Qt::endl;
+            << " ms, " << gaps.longGaps() << " gaps above 100 ms (the query's own call: " << callMs << " ms)"
+            << Qt::endl;
 
-        for (const int width : { 1299, 1400, 1299, 1400 }) {
+        const QList<int> widths = onlyResize ? QList<int>({ 1299, 1400, 1299, 1400, 1299, 1400, 1299, 1400 })
+                                             : QList<int>({ 1299, 1400, 1299, 1400 });
+        for (const int width : widths) {
             QElapsedTimer timer;
             timer.start();
             page.grid()->resize(width, page.grid()->height());
@@ -130,6 +137,8 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (onlyResize)
+        return 0;
     {
         // 10,000 records alone in their own window, twenty days ahead.
         platform.control({ "clock", "--offset", QString::number(20 * 86400) });

@@ -30,8 +30,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
 
@@ -76,38 +74,21 @@ QString remoteOf(const QJsonObject &reply, const char *key)
     return reply.value(QLatin1String(key)).toString();
 }
 
-// Adds count snapshots of a camera to the demo's store, each with its own
-// copy of the given face and scene, over the last hour.
-bool addSnapshots(PlatformHarness &platform, const QString &serverUid, const QString &channelUid,
-    const QString &face, const QString &scene, int count, const QString &tag)
+// Pushes count comparisons of a person on a camera (each stores a face
+// snapshot with its scene) and waits until the last scene is stored.
+bool addSnapshots(PlatformHarness &platform, const QString &serverUid, const QString &channelUid, int person,
+    int count)
 {
-    const QString root = platform.dataDir() + QStringLiteral("/yxa/%1/files").arg(serverUid);
-    const QString folder = QStringLiteral("bench/%1").arg(channelUid);
-    QDir().mkpath(root + QLatin1Char('/') + folder);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-") + tag);
-    db.setDatabaseName(platform.dataDir() + QStringLiteral("/platform.db"));
-    if (!db.open())
+    const QDir folder(platform.dataDir() + QStringLiteral("/yxa/%1/files/snap/%2").arg(serverUid, channelUid));
+    const int before = folder.entryList({ QStringLiteral("*_scene.jpg") }, QDir::Files).size();
+    const QJsonObject reply = platform.platform().control({ QStringLiteral("compare"), QStringLiteral("--channel"),
+        channelUid, QStringLiteral("--person"), QString::number(person), QStringLiteral("--count"),
+        QString::number(count), QStringLiteral("--user"), QStringLiteral("admin") });
+    if (!reply.value(QLatin1String("ok")).toBool())
         return false;
-    db.transaction();
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO snapshots_stored(kind, channel_uid, snap_time, person_id, image_url, "
-                                  "face_url, temperature, attributes) VALUES(1, ?, ?, 2, ?, ?, 0, '{}')"));
-    const QDateTime now = QDateTime::currentDateTime();
-    bool ok = true;
-    for (int i = 0; i < count && ok; ++i) {
-        const QString faceName = QStringLiteral("%1/%2_%3.jpg").arg(folder, tag).arg(i);
-        const QString sceneName = QStringLiteral("%1/%2_%3_scene.jpg").arg(folder, tag).arg(i);
-        ok = QFile::copy(face, root + QLatin1Char('/') + faceName)
-            && (scene.isEmpty() || QFile::copy(scene, root + QLatin1Char('/') + sceneName));
-        insert.addBindValue(channelUid);
-        insert.addBindValue(now.addSecs(-3600 + i * 3600 / count).toString(QLatin1String(kTimeFormat)));
-        insert.addBindValue(scene.isEmpty() ? faceName : sceneName);
-        insert.addBindValue(faceName);
-        ok = ok && insert.exec();
-    }
-    ok = db.commit() && ok;
-    db.close();
-    return ok;
+    return PlatformHarness::waitFor(
+        [&] { return folder.entryList({ QStringLiteral("*_scene.jpg") }, QDir::Files).size() >= before + count; },
+        600000);
 }
 
 void checkCameras(SearchWidget &page, const QStringList &channelUids)
@@ -132,23 +113,18 @@ void checkCameras(SearchWidget &page, const QStringList &channelUids)
 
 int searchRun(PlatformHarness &platform, QTextStream &out)
 {
-    // One snapshot of person 2 on each server's camera, then 499 copies.
-    const QJsonObject first = platform.platform().control(
-        { "compare", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" });
-    const QJsonObject second = platform.platform().control(
-        { "compare", "--channel", "DEV00015_001", "--person", "2", "--user", "admin" });
-    const QString rootA = platform.dataDir() + QStringLiteral("/yxa/YXA-0001/files/");
-    const QString rootB = platform.dataDir() + QStringLiteral("/yxa/YXA-0002/files/");
-    const QString faceA = rootA + remoteOf(first, "snapshot");
-    const QString faceB = rootB + remoteOf(second, "snapshot");
-    const QString sceneA = faceA.left(faceA.size() - 4) + QStringLiteral("_scene.jpg");
-    const QString sceneB = faceB.left(faceB.size() - 4) + QStringLiteral("_scene.jpg");
-    if (!QFileInfo::exists(sceneA) || !QFileInfo::exists(sceneB)
-        || !addSnapshots(platform, "YXA-0001", "DEV00013_001", faceA, sceneA, 499, "a")
-        || !addSnapshots(platform, "YXA-0002", "DEV00015_001", faceB, sceneB, 499, "b")) {
+    // 500 snapshots of person 2 on a camera of each server.
+    QElapsedTimer filling;
+    filling.start();
+    if (!addSnapshots(platform, "YXA-0001", "DEV00013_001", 2, 500)
+        || !addSnapshots(platform, "YXA-0002", "DEV00015_001", 2, 500)) {
         out << "the snapshots could not be stored" << Qt::endl;
         return 1;
     }
+    out << "1,000 comparisons pushed and stored in " << filling.elapsed() << " ms" << Qt::endl;
+    const QDir store(platform.dataDir() + QStringLiteral("/yxa/YXA-0001/files/snap/DEV00013_001"));
+    const QString faceA
+        = store.filePath(store.entryList({ QStringLiteral("*_1.jpg") }, QDir::Files, QDir::Name).value(0));
     platform.control({ "face-search", "--batch", "50" });
     QDir(KPTClientAIManager::getLocalPicDir()).removeRecursively();
 
@@ -186,16 +162,16 @@ int demoRun(PlatformHarness &platform, QTextStream &out)
 {
     // 10,000 snapshots of person 2 on one camera; the sample is person 3's
     // face, so the answer is about comparing, not about pushing hits.
-    const QJsonObject first = platform.platform().control(
-        { "compare", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" });
+    QElapsedTimer filling;
+    filling.start();
     const QJsonObject other = platform.platform().control(
         { "compare", "--channel", "DEV00013_001", "--person", "3", "--user", "admin" });
-    const QString root = platform.dataDir() + QStringLiteral("/yxa/YXA-0001/files/");
-    if (!addSnapshots(platform, "YXA-0001", "DEV00013_001", root + remoteOf(first, "snapshot"), QString(), 10000,
-            "d")) {
+    if (!addSnapshots(platform, "YXA-0001", "DEV00013_001", 2, 10000)) {
         out << "the snapshots could not be stored" << Qt::endl;
         return 1;
     }
+    out << "10,000 comparisons pushed and stored in " << filling.elapsed() << " ms" << Qt::endl;
+    const QString root = platform.dataDir() + QStringLiteral("/yxa/YXA-0001/files/");
     QDir().mkpath(root + QStringLiteral("register/tmp"));
     QFile::copy(root + remoteOf(other, "snapshot"), root + QStringLiteral("register/tmp/bench.jpg"));
     const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(QStringLiteral("YXA-0001"));
@@ -213,7 +189,7 @@ int demoRun(PlatformHarness &platform, QTextStream &out)
         QElapsedTimer timer;
         timer.start();
         const bool ok = KPTClientAIManager::getInstance()->sendRequest(handle, request, response);
-        out << "search by picture over 10,002 stored snapshots, answer " << round << ": " << timer.elapsed()
+        out << "search by picture over 10,001 stored snapshots, answer " << round << ": " << timer.elapsed()
             << " ms (" << (ok ? "answered" : "FAILED") << ", total " << response.total << ")" << Qt::endl;
         QCoreApplication::processEvents();
     }
