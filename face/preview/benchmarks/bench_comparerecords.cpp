@@ -8,7 +8,7 @@
 //   resize   the grid holding those 100 cells re-laid for 3 and for 4
 //            columns (the argument "resize" runs only these two, with
 //            more re-layouts)
-//   export   an export of 10,000 matching records: the queries of 20 and
+//   export   an export of some 10,000 matching records: the queries of 20 and
 //            the workbook
 //   alarms   a comparison-alarm page of 100 rows: from the query to the
 //            last row with its pictures
@@ -142,7 +142,9 @@ int main(int argc, char *argv[])
     {
         // 10,000 records alone in their own window, twenty days ahead.
         platform.control({ "clock", "--offset", QString::number(20 * 86400) });
-        platform.control({ "compare", "--store-only", "--count", "10000", "--spread-hours", "2" });
+        // About three in four records match the root library's search:
+        // 13,300 stored give some 10,000 to export.
+        platform.control({ "compare", "--store-only", "--count", "13300", "--spread-hours", "2" });
         platform.control({ "clock", "--offset", "0" });
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("records.xlsx"));
