@@ -2968,6 +2968,18 @@
     <context>
         <name>QObject</name>
         <message>
+            <source>TK_HaveNoMap</source>
+            <translation>No map to show the track on</translation>
+        </message>
+        <message>
+            <source>TK_MapHaveNoDevicep</source>
+            <translation>No camera is placed on any map</translation>
+        </message>
+        <message>
+            <source>TK_DifferentMap</source>
+            <translation>The cameras are not all on one map</translation>
+        </message>
+        <message>
             <source>TK_DevType</source>
             <translation>Device type</translation>
         </message>

@@ -2968,6 +2968,18 @@
     <context>
         <name>QObject</name>
         <message>
+            <source>TK_HaveNoMap</source>
+            <translation>没有可显示轨迹的地图</translation>
+        </message>
+        <message>
+            <source>TK_MapHaveNoDevicep</source>
+            <translation>地图上没有放置任何摄像机</translation>
+        </message>
+        <message>
+            <source>TK_DifferentMap</source>
+            <translation>所选摄像机不在同一张地图上</translation>
+        </message>
+        <message>
             <source>TK_DevType</source>
             <translation>设备类型</translation>
         </message>
