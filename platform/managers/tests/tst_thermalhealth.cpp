@@ -107,7 +107,7 @@ void TestThermalHealth::thermalReadsOfAChannel()
     temperature.setChannelUID(kThermalChannel);
     OstrelGetThermalAreaTemperatureResponseMessage temperatures;
     QVERIFY(manager->getThermalAreaTemperature(temperature, temperatures));
-    QCOMPARE(int(temperatures.area_temperatures.size()), 3);
+    QCOMPARE(int(temperatures.area_temperatures.size()), 5);
 
     // A camera without thermal abilities is refused with the error text.
     ability.setChannelUID("DEV00001_001");
@@ -125,11 +125,11 @@ void TestThermalHealth::areaMap_data()
     QTest::addColumn<bool>("isOk");
     QTest::addColumn<QString>("names"); // "id=name" in id order
 
-    QTest::newRow("stored") << kThermalChannel << "" << true << "1=Transformer 2=Cable tray 3=Ambient";
+    QTest::newRow("stored") << kThermalChannel << "" << true << "1=Full view 2=Transformer 3=Cable tray 4=Ambient 5=Spare";
     QTest::newRow("no areas") << kChannelWithoutAreas << "" << true << "";
     QTest::newRow("later entry wins")
-        << kThermalChannel << R"({"entries":[{"channel_uid":"a","areas":[{"area_id":3,"area_name":"A"}]},
-              {"channel_uid":"b","areas":[{"area_id":3,"area_name":"B"}]}]})"
+        << kThermalChannel << R"({"entries":[{"measure_mode":0,"areas":[{"area_id":3,"area_name":"A"}]},
+              {"measure_mode":1,"areas":[{"area_id":3,"area_name":"B"}]}]})"
         << true << "3=B";
     QTest::newRow("failure empties") << "DEV00001_001"
                                      << "" << false << "";
