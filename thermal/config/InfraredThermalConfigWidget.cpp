@@ -5,6 +5,7 @@
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "PTZPopupWidget.h"
+#include "StyleType.h"
 #include "ThermalAreaConfigureWiget.h"
 #include "ThermalParameterWidget.h"
 #include "ThermalVideoWin.h"
@@ -81,7 +82,7 @@ InfraredThermalConfigWidget::InfraredThermalConfigWidget(QWidget *parent)
 
 void InfraredThermalConfigWidget::initForm()
 {
-    m_list->setProperty("ListWidget", QStringLiteral("ListWidget_Style2"));
+    setWidgetStyle(m_list, ListWidgetStyle2);
     m_list->addItem(QString());
     m_list->addItem(QString());
     initTranslation();

@@ -74,8 +74,7 @@ ThermalAreaConfigureWiget::ThermalAreaConfigureWiget(QWidget *parent)
     m_explainText->setObjectName(QStringLiteral("ExplainText"));
     m_explainText->setMinimumSize(80, 28);
     m_explainText->setWordWrap(true);
-    explainRow->addWidget(m_explainText);
-    explainRow->addStretch();
+    explainRow->addWidget(m_explainText, 1);
     outer->addLayout(explainRow, 1);
     initForm();
 }
