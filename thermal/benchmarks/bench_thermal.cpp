@@ -6,6 +6,7 @@
 #include "KPTClientAIManager.h"
 #include "OverTemperatureAlarm.h"
 #include "PlatformHarness.h"
+#include "ZqPageToolView.h"
 #include "ZqTableView.h"
 #include "ZqThermalTableView.h"
 
