@@ -7112,6 +7112,89 @@
         </message>
     </context>
     <context>
+        <name>ThermalAreaConfigureWiget</name>
+        <message>
+            <source>TK_Use</source>
+            <translation>启用</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>名称</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>类型</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>报警类型</translation>
+        </message>
+        <message>
+            <source>TK_WarningValue</source>
+            <translation>预警值</translation>
+        </message>
+        <message>
+            <source>TK_AlarmValue</source>
+            <translation>报警值</translation>
+        </message>
+        <message>
+            <source>TK_TargetEmissivity</source>
+            <translation>目标发射率</translation>
+        </message>
+        <message>
+            <source>TK_Distance</source>
+            <translation>距离</translation>
+        </message>
+        <message>
+            <source>TK_Alarm</source>
+            <translation>报警</translation>
+        </message>
+        <message>
+            <source>TK_Rectangle</source>
+            <translation>矩形</translation>
+        </message>
+        <message>
+            <source>TK_Point</source>
+            <translation>点</translation>
+        </message>
+        <message>
+            <source>TK_Line</source>
+            <translation>线</translation>
+        </message>
+        <message>
+            <source>TK_Polygon</source>
+            <translation>多边形</translation>
+        </message>
+        <message>
+            <source>TK_TempDiffAlarm</source>
+            <translation>温差报警</translation>
+        </message>
+        <message>
+            <source>TK_ThresholeAlarm</source>
+            <translation>阈值报警</translation>
+        </message>
+        <message>
+            <source>TK_General</source>
+            <translation>普通</translation>
+        </message>
+        <message>
+            <source>TK_PresetTemp</source>
+            <translation>预置点测温</translation>
+        </message>
+        <message>
+            <source>TK_FaceTemp</source>
+            <translation>人脸测温</translation>
+        </message>
+        <message>
+            <source>TK_Explain</source>
+            <translation>选择一个区域后在预览画面上绘制：单击设置点，拖动绘制线，单击添加多边形的顶点，右键闭合。</translation>
+        </message>
+        <message>
+            <source>TK_CurrentMeasureMode</source>
+            <translation>当前测温模式</translation>
+        </message>
+    </context>
+    <context>
         <name>TimeBaseWidget</name>
         <message>
             <source>TK_WeekOne</source>
@@ -9375,6 +9458,26 @@
         <message>
             <source>TK_UpdateSuccess</source>
             <translation>保存成功</translation>
+        </message>
+        <message>
+            <source>TK_ThermalAreaConfig</source>
+            <translation>测温区域配置</translation>
+        </message>
+        <message>
+            <source>TK_NoteDrawTempArea</source>
+            <translation>请先在预览画面上绘制所选区域</translation>
+        </message>
+        <message>
+            <source>TK_InvalidInfoTip</source>
+            <translation>预警值必须小于报警值</translation>
+        </message>
+        <message>
+            <source>TK_InvalidEmissionRate</source>
+            <translation>发射率必须在0.10到0.99之间</translation>
+        </message>
+        <message>
+            <source>TK_AreaTypeErrorTips</source>
+            <translation>区域的点与其类型不符</translation>
         </message>
     </context>
     <context>
