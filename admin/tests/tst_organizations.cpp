@@ -8,11 +8,13 @@
 #include "OrganizationAddWidget.h"
 #include "OrganizationWidget.h"
 #include "PlatformHarness.h"
+#include "RoleEditWidegt.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -118,6 +120,31 @@ void TestOrganizations::prefixNotSubstringFindsDescendants()
     for (const Node &item : items)
         QVERIFY(item.key.startsWith(QLatin1String("001002")));
     QVERIFY(!items.isEmpty());
+
+    // A device of the annex never shows under South Campus in the role
+    // editor's tree.
+    QVERIFY(m_harness->control(
+        { "add-devices", "--count", "1", "--channels", "1", "--org", "001001002", "--user", "admin" }));
+    QVERIFY(m_harness->login()); // the device joins the operator's caches
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    auto *orgas = editor.findChild<QComboBox *>("comboBoxOrga");
+    QTRY_VERIFY(orgas->count() > 0);
+    int south = -1;
+    for (int i = 0; i < orgas->count(); ++i) {
+        if (orgas->itemData(i).value<Node>().key == QLatin1String("001002"))
+            south = i;
+    }
+    QVERIFY(south >= 0);
+    orgas->setCurrentIndex(south);
+    QVector<Node> nodes;
+    editor.findChild<ZqTreeView *>("treeView")->getAllItemData(nodes);
+    int devices = 0;
+    for (const Node &node : nodes) {
+        QVERIFY2(!node.key.startsWith(QLatin1String("001001002#")), qPrintable(node.key));
+        devices += node.key.startsWith(QLatin1String("001002#")) ? 1 : 0;
+    }
+    QVERIFY(devices > 0);
 }
 
 void TestOrganizations::repeatedSiblingNameKeepsTheDialogOpen()

@@ -435,6 +435,18 @@ void TestUsersAndRoles::modifyWithoutPasswordKeepsIt()
     int handle = 0;
     QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "watcher1", "watch123", &handle, nullptr, nullptr), 0);
     KPT_Logout("watcher1", handle);
+
+    // Then another user whose read fails: watcher1's values are never sent
+    // under his id.
+    const int other = addUser(QStringLiteral("other_b"), 3);
+    QVERIFY(other > 0);
+    editor.close();
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelGetUserRequestMessage", "--code", "-6048" }));
+    const int modifies = journal("OstrelModifyUserRequestMessage").size();
+    editor.showDialog(other);
+    QTRY_VERIFY(!editor.isSaveEnabled());
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies);
 }
 
 void TestUsersAndRoles::userTablePagesAndDeletes()
