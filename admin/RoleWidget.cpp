@@ -127,6 +127,7 @@ void RoleWidget::slotGoToPage(int page, int pageSize)
         first.text = QString::number((page - 1) * pageSize + i + 1);
         first.key = QString::number(role.get_id());
         first.checkable = !isFixedRole(role.get_id());
+        first.keepsButtons = true;
         cells << first;
         for (const QString &text :
             { PlatformValueTexts::translate(QString::fromStdString(role.get_role_name())),

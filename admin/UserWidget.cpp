@@ -146,6 +146,7 @@ void UserWidget::slotGoToPage(int page, int pageSize)
             first.text = QString::number((page - 1) * pageSize + 1 + i);
             first.key = QString::number(user.get_id());
             first.checkable = user.get_id() != kAdministrator;
+            first.keepsButtons = true;
             cells << first;
             for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
                      orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
