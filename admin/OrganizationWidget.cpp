@@ -432,6 +432,7 @@ void OrganizationWidget::on_pushButtonAdd_clicked()
 void OrganizationWidget::on_pushButtonDelete_clicked()
 {
     m_confirm->showMessage(getTitle(), tr("TK_OrgDeleteConfim"), 1);
+    m_confirm->showInCenter();
 }
 
 bool OrganizationWidget::refuseDeletion(bool isRefused, const QString &text)

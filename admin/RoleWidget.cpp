@@ -114,6 +114,7 @@ void RoleWidget::slotGoToPage(int page, int pageSize)
     m_roles.clear();
     if (!CuKPTClientUserManager::getInstance()->listUserRoles(m_roles)) {
         m_dialog->showMessage(getTitle(), tr("TK_GetRoleFailed"), 2);
+        m_dialog->showInCenter();
         m_roles.clear();
         m_table->setTableData({});
         return;
@@ -154,6 +155,7 @@ void RoleWidget::askDeletion(void (RoleWidget::*confirmed)())
     disconnect(m_dialog, nullptr, this, nullptr);
     connect(m_dialog, &ZqMessageDialog::signalConfirmed, this, confirmed);
     m_dialog->showMessage(getTitle(), tr("TK_RoleDeleteConfim"), 1);
+    m_dialog->showInCenter();
 }
 
 void RoleWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)
@@ -181,6 +183,7 @@ void RoleWidget::deleteRoles(const std::vector<int32_t> &ids, const QStringList 
     if (!CuKPTClientUserManager::getInstance()->deleteRoles(ids)) {
         disconnect(m_dialog, nullptr, this, nullptr);
         m_dialog->showMessage(getTitle(), tr("TK_RoleDeleteFailed"), 2);
+        m_dialog->showInCenter();
         return;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(kLogDelRole, names.join(QLatin1Char(',')));

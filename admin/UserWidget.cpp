@@ -126,11 +126,13 @@ void UserWidget::slotGoToPage(int page, int pageSize)
     QList<ZqTableDataList> rows;
     if (!isListed) {
         m_dialog->showMessage(getTitle(), tr("TK_GetUserFailed"), 2);
+        m_dialog->showInCenter();
     } else {
         // One look-up of the operator's roles serves every row.
         std::vector<OstrelRole> roles;
         if (!manager->listUserRoles(roles)) {
             m_dialog->showMessage(getTitle(), tr("TK_GetUserFailed"), 2);
+            m_dialog->showInCenter();
             return;
         }
         for (int i = 0; i < int(m_users.size()); ++i) {
@@ -173,6 +175,7 @@ void UserWidget::ask(void (UserWidget::*confirmed)())
     disconnect(m_dialog, nullptr, this, nullptr);
     connect(m_dialog, &ZqMessageDialog::signalConfirmed, this, confirmed);
     m_dialog->showMessage(getTitle(), tr("TK_UserDeleteConfim"), 1);
+    m_dialog->showInCenter();
 }
 
 void UserWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)
@@ -206,6 +209,7 @@ void UserWidget::deleteUsers(const std::vector<int32_t> &ids, const QString &nam
     if (!CuKPTClientUserManager::getInstance()->deleteUsers(ids)) {
         disconnect(m_dialog, nullptr, this, nullptr);
         m_dialog->showMessage(getTitle(), tr("TK_UserDeleteFailed"), 2);
+        m_dialog->showInCenter();
         return;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(kLogDelUser, names);
