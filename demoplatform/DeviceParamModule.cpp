@@ -294,6 +294,8 @@ int DeviceParamModule::getSensor(const ParamKind &kind, const OstrelMessage &req
         state.insert(QStringLiteral("schemeIndex"), scheme);
         if (!keepValues(targetKey(kind, target), kSensorState, state))
             return kDeviceRefusedCode;
+        // The picture follows the scheme that is active now.
+        publishSensorLook(kind, target);
     }
     return fillMessage(answer, values(kind, target, scheme)) ? 0 : kDeviceRefusedCode;
 }

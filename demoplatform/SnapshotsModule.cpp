@@ -544,11 +544,16 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
         typedHandler<OstrelGetFaceCompareParamRequestMessage, OstrelGetFaceCompareParamResponseMessage>(
             AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
-                // Type 2 asks for every parameter of the user; otherwise
-                // those of one analysis server. Always the session's user:
-                // a user id in the request never selects another's. A
-                // person group id keeps the parameters comparing against it.
-                const bool isAll = request.param_type == 2;
+                // The type is the strategy kind (1 face comparison, 2
+                // attendance points, 3 licence plates); any other type
+                // stands for every kind. The parameters of one analysis
+                // server (an empty uid: those bound to none), except that
+                // every kind with an empty uid asks for every parameter of
+                // the user. Always the session's user: a user id in the
+                // request never selects another's. A library id keeps the
+                // parameters comparing against it.
+                const bool isKind = request.param_type >= 1 && request.param_type <= 3;
+                const bool isAll = !isKind && request.getServerUID().empty();
                 const int groupId = request.person_group_id;
                 QSqlQuery q
                     = store().query(QStringLiteral("SELECT id, server_uid, record FROM "
@@ -561,6 +566,8 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     OstrelArchiveCompareParam param;
                     ostrel::WireError error;
                     if (!ostrel::recordFromJson(jsonObjectOf(q.value(2)), param, &error))
+                        continue;
+                    if (isKind && param.strategy.get_strategy_type() != request.param_type)
                         continue;
                     if (groupId != -99999
                         && std::none_of(param.channel_groups.begin(), param.channel_groups.end(),

@@ -180,9 +180,20 @@ int UsersModule::maskOf(int userId, int groupId) const
         { userId, groupId });
     add(QStringLiteral("SELECT mask FROM users_role_person_groups WHERE role_id = ? AND person_group_id = ?"),
         { self.roleId, groupId });
-    if (store().database().tables().contains(QStringLiteral("library_grants")))
+    const QStringList tables = store().database().tables();
+    if (tables.contains(QStringLiteral("library_grants")))
         add(QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"),
             { userId, groupId });
+    // A plate library: the user's grant on it, else his mask on every plate
+    // library. Face and plate libraries share ids, so either mask counts.
+    if (tables.contains(QStringLiteral("library_plate_grants"))) {
+        QSqlQuery q = store().query(
+            QStringLiteral("SELECT privilege FROM library_plate_grants WHERE user_id = ? AND group_id = ?"));
+        if (execBound(q, { userId, groupId }) && q.next())
+            mask |= q.value(0).toInt();
+        else
+            add(QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = 2 AND user_id = ?"), { userId });
+    }
     return mask;
 }
 

@@ -2813,6 +2813,28 @@
         </message>
     </context>
     <context>
+        <name>PersonAndLicensePlate</name>
+        <message>
+            <source>TK_facelib</source>
+            <translation>Face libraries</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateValidity</name>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>Permanent</translation>
+        </message>
+        <message>
+            <source>TK_HaveExpired</source>
+            <translation>Not valid</translation>
+        </message>
+    </context>
+    <context>
         <name>PrivilegeEditorBase</name>
         <message>
             <source>TK_GetRoleInfoFailed</source>
@@ -6172,6 +6194,22 @@
         <message>
             <source>TK_AddToLib</source>
             <translation>Add to library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>The root library cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>The library has sub-libraries and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>The library still holds plates and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
         </message>
         <message>
             <source>TK_OrgaNameEmpty</source>

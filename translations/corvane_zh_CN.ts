@@ -2813,6 +2813,28 @@
         </message>
     </context>
     <context>
+        <name>PersonAndLicensePlate</name>
+        <message>
+            <source>TK_facelib</source>
+            <translation>人脸库</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>车牌库</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateValidity</name>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>永久有效</translation>
+        </message>
+        <message>
+            <source>TK_HaveExpired</source>
+            <translation>已失效</translation>
+        </message>
+    </context>
+    <context>
         <name>PrivilegeEditorBase</name>
         <message>
             <source>TK_GetRoleInfoFailed</source>
@@ -6172,6 +6194,22 @@
         <message>
             <source>TK_AddToLib</source>
             <translation>添加到库</translation>
+        </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>根库不能删除</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>该库有子库，不能删除</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>该库中还有车牌，不能删除</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>该库正被车牌比对策略使用，不能删除</translation>
         </message>
         <message>
             <source>TK_OrgaNameEmpty</source>
