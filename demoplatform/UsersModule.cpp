@@ -408,8 +408,11 @@ bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &re
         }
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
+        // Face and plate libraries share ids and the pair names no kind: a
+        // repeated id adds its bits rather than replacing the first.
         QSqlQuery q = store().query(QStringLiteral(
-            "INSERT OR REPLACE INTO users_person_groups(user_id, person_group_id, mask) VALUES(?, ?, ?)"));
+            "INSERT INTO users_person_groups(user_id, person_group_id, mask) VALUES(?, ?, ?) "
+            "ON CONFLICT(user_id, person_group_id) DO UPDATE SET mask = mask | excluded.mask"));
         if (!execBound(q, { userId, pair.group_id, pair.mask }))
             return false;
     }
@@ -637,7 +640,8 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
         QSqlQuery q = store().query(QStringLiteral(
-            "INSERT OR REPLACE INTO users_role_person_groups(role_id, person_group_id, mask) VALUES(?, ?, ?)"));
+            "INSERT INTO users_role_person_groups(role_id, person_group_id, mask) VALUES(?, ?, ?) "
+            "ON CONFLICT(role_id, person_group_id) DO UPDATE SET mask = mask | excluded.mask"));
         if (!execBound(q, { roleId, pair.group_id, pair.mask }))
             return false;
     }

@@ -64,6 +64,7 @@ private slots:
     void modifyWithoutPasswordKeepsIt();
     void userTablePagesAndDeletes();
     void failedRoleReadDisablesSaving();
+    void plateLibrariesGoWithTheOperatorsOwnMask();
 
 private:
     int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels);
@@ -512,6 +513,28 @@ void TestUsersAndRoles::failedRoleReadDisablesSaving()
     QTRY_VERIFY(!editor.isSaveEnabled());
     editor.on_pushButtonAdd_clicked();
     QCOMPARE(journal("OstrelModifyRoleRequestMessage").size(), modifies);
+}
+
+void TestUsersAndRoles::plateLibrariesGoWithTheOperatorsOwnMask()
+{
+    // The librarian holds 5 (add and edit) on plate library 4: a role he
+    // builds names it with 5, never with every bit.
+    QVERIFY(m_harness->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QTRY_VERIFY(list(editor, "listWidgetMenuPrivilege")->count() > 0);
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("Plates"));
+    const int adds = journal("OstrelAddRoleRequestMessage").size();
+    editor.on_pushButtonAdd_clicked();
+    const QJsonArray sent = journal("OstrelAddRoleRequestMessage");
+    QCOMPARE(sent.size(), adds + 1);
+    bool hasOwnMask = false;
+    for (const QJsonValue &pair : sent.last().toObject()["fields"].toObject()["person_groups"].toArray()) {
+        const QJsonObject p = pair.toObject();
+        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5);
+        QVERIFY(p["mask"].toInt() != 15 || p["group_id"].toInt() == 2 || p["group_id"].toInt() == 3);
+    }
+    QVERIFY(hasOwnMask);
 }
 
 QTEST_MAIN(TestUsersAndRoles)
