@@ -51,6 +51,7 @@ class TestUsersAndRoles : public QObject
 private slots:
     void initTestCase();
     void addingARoleOffersWhatTheOperatorHolds();
+    void subMenuChecksItsParent();
     void roleInputChecks_data();
     void roleInputChecks();
     void channelCheckedForTwoPrivilegesIsSentWithBoth();
@@ -151,6 +152,35 @@ void TestUsersAndRoles::addingARoleOffersWhatTheOperatorHolds()
         const QStringList notes = logNotes(10);
         return !notes.isEmpty() && notes.last().endsWith(QStringLiteral("[Added role]"));
     }));
+}
+
+void TestUsersAndRoles::subMenuChecksItsParent()
+{
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    QTRY_VERIFY(menus->count() > 0);
+    QCheckBox *all = editor.findChild<QCheckBox *>("checkBoxSelectAll");
+    all->setChecked(true);
+    all->setChecked(false);
+    const auto item = [&](int id) -> QListWidgetItem * {
+        for (int row = 0; row < menus->count(); ++row) {
+            if (menus->item(row)->data(kIdRole).toInt() == id)
+                return menus->item(row);
+        }
+        return nullptr;
+    };
+    QVERIFY(item(1) && item(101));
+    QCOMPARE(item(1)->checkState(), Qt::Unchecked);
+    // Live view tour (code 001001) checks live view (001).
+    item(101)->setCheckState(Qt::Checked);
+    QCOMPARE(item(1)->checkState(), Qt::Checked);
+    // Checking a parent leaves its sub-privileges; unchecking it clears them.
+    item(101)->setCheckState(Qt::Unchecked);
+    QCOMPARE(item(1)->checkState(), Qt::Checked);
+    item(101)->setCheckState(Qt::Checked);
+    item(1)->setCheckState(Qt::Unchecked);
+    QCOMPARE(item(101)->checkState(), Qt::Unchecked);
 }
 
 void TestUsersAndRoles::roleInputChecks_data()
