@@ -779,6 +779,41 @@
         </message>
     </context>
     <context>
+        <name>DeviceInOrgaWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>IP</source>
+            <translation>IP address</translation>
+        </message>
+        <message>
+            <source>TK_DevType</source>
+            <translation>Device type</translation>
+        </message>
+        <message>
+            <source>TK_GroupName</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_Channel</source>
+            <translation>Channel</translation>
+        </message>
+        <message>
+            <source>TK_Protocol</source>
+            <translation>Protocol</translation>
+        </message>
+        <message>
+            <source>MAC</source>
+            <translation>MAC address</translation>
+        </message>
+    </context>
+    <context>
         <name>DevImportDialog</name>
         <message>
             <source>TK_ImportDev</source>
@@ -2469,6 +2504,156 @@
         </message>
     </context>
     <context>
+        <name>OrganizationAddWidget</name>
+        <message>
+            <source>TK_AddOrganization</source>
+            <translation>Add organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgaName</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_ParaentOrga</source>
+            <translation>Parent</translation>
+        </message>
+        <message>
+            <source>TK_Phone</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>TK_Contact</source>
+            <translation>Contact</translation>
+        </message>
+        <message>
+            <source>TK_Address</source>
+            <translation>Address</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
+        <name>OrganizationWidget</name>
+        <message>
+            <source>TK_Organization</source>
+            <translation>Organizations</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Edit</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_OrgaName</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Contact</source>
+            <translation>Contact</translation>
+        </message>
+        <message>
+            <source>TK_Address</source>
+            <translation>Address</translation>
+        </message>
+        <message>
+            <source>TK_ParaentOrga</source>
+            <translation>Parent</translation>
+        </message>
+        <message>
+            <source>TK_Phone</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>TK_Orga</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgaInfo</source>
+            <translation>Organization details</translation>
+        </message>
+        <message>
+            <source>TK_User</source>
+            <translation>User</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_RepeatName</source>
+            <translation>A sibling already has this name</translation>
+        </message>
+        <message>
+            <source>TK_NoFreeOrgaCode</source>
+            <translation>No free code is left below this organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgaAddSuccess</source>
+            <translation>Organization added</translation>
+        </message>
+        <message>
+            <source>TK_OrgaUpdateSuccess</source>
+            <translation>Organization changed</translation>
+        </message>
+        <message>
+            <source>TK_TooMuchSubOrg</source>
+            <translation>No more levels below this organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgDeleteConfim</source>
+            <translation>Delete this organization?</translation>
+        </message>
+        <message>
+            <source>TK_SubOrgaExist</source>
+            <translation>The organization still has sub-organizations</translation>
+        </message>
+        <message>
+            <source>TK_UserExist</source>
+            <translation>The organization still holds users</translation>
+        </message>
+        <message>
+            <source>TK_RoleExist</source>
+            <translation>The organization still holds roles</translation>
+        </message>
+        <message>
+            <source>TK_DeviceExist</source>
+            <translation>The organization still holds devices</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteFailed</source>
+            <translation>Delete failed</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteSuccess</source>
+            <translation>Organization deleted</translation>
+        </message>
+    </context>
+    <context>
         <name>OverTemperatureProcessDialog</name>
         <message>
             <source>TK_OverTemperatureAlarm</source>
@@ -2647,6 +2832,13 @@
         <message>
             <source>TK_HaveExpired</source>
             <translation>Not valid</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrivilegeEditorBase</name>
+        <message>
+            <source>TK_GetRoleInfoFailed</source>
+            <translation>The privileges could not be read; saving is off until they load</translation>
         </message>
     </context>
     <context>
@@ -6031,6 +6223,10 @@
             <source>TK_LicensePlateLibBusy</source>
             <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
         </message>
+        <message>
+            <source>TK_OrgaNameEmpty</source>
+            <translation>Enter a name</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -6081,6 +6277,140 @@
         <message>
             <source>TK_RecoveryFinish</source>
             <translation>Recovered; the program ends </translation>
+        </message>
+    </context>
+    <context>
+        <name>RoleEditWidegt</name>
+        <message>
+            <source>TK_RoleEdit</source>
+            <translation>Edit role</translation>
+        </message>
+        <message>
+            <source>TK_RoleAdd</source>
+            <translation>Add role</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Orga</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_MenuPrivilege</source>
+            <translation>Menu privileges</translation>
+        </message>
+        <message>
+            <source>TK_SelectAll</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_ChannelPrivilege</source>
+            <translation>Channel privileges</translation>
+        </message>
+        <message>
+            <source>TK_PersonPrivilege</source>
+            <translation>Library privileges</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_UpDate</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_RoleNameEmpty</source>
+            <translation>Enter a role name</translation>
+        </message>
+        <message>
+            <source>TK_SelectOrgaFist</source>
+            <translation>Choose an organization first</translation>
+        </message>
+        <message>
+            <source>TK_ChooseOnePrivilege</source>
+            <translation>Choose at least one menu privilege</translation>
+        </message>
+    </context>
+    <context>
+        <name>RoleWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Group</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Actions</translation>
+        </message>
+        <message>
+            <source>TK_RoleManage</source>
+            <translation>Roles</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_GetRoleFailed</source>
+            <translation>The roles could not be read</translation>
+        </message>
+        <message>
+            <source>TK_RoleDeleteConfim</source>
+            <translation>Delete the role?</translation>
+        </message>
+        <message>
+            <source>TK_RoleDeleteFailed</source>
+            <translation>The role could not be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_NoValidRoleDelete</source>
+            <translation>No role to delete: the roles are in use</translation>
+        </message>
+        <message>
+            <source>TK_SeleteRoleToDelete</source>
+            <translation>Check the roles to delete</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
         </message>
     </context>
     <context>
@@ -7260,6 +7590,135 @@
         </message>
     </context>
     <context>
+        <name>UserAndRoleManager</name>
+        <message>
+            <source>TK_User</source>
+            <translation>User</translation>
+        </message>
+        <message>
+            <source>TK_Role</source>
+            <translation>Roles</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserEditWidget</name>
+        <message>
+            <source>TK_UserEdit</source>
+            <translation>Edit user</translation>
+        </message>
+        <message>
+            <source>TK_UserAdd</source>
+            <translation>Add user</translation>
+        </message>
+        <message>
+            <source>TK_UserName</source>
+            <translation>User name</translation>
+        </message>
+        <message>
+            <source>TK_Password</source>
+            <translation>Password</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Orga</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_MenuPrivilege</source>
+            <translation>Menu privileges</translation>
+        </message>
+        <message>
+            <source>TK_SelectAll</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_ChannelPrivilege</source>
+            <translation>Channel privileges</translation>
+        </message>
+        <message>
+            <source>TK_PersonPrivilege</source>
+            <translation>Library privileges</translation>
+        </message>
+        <message>
+            <source>TK_TempLib</source>
+            <translation>Temporary library</translation>
+        </message>
+        <message>
+            <source>TK_Edit</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_UpDate</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_CreateRoleFirset</source>
+            <translation>Create a role first</translation>
+        </message>
+        <message>
+            <source>TK_UserNameEmpty</source>
+            <translation>Enter the user name</translation>
+        </message>
+        <message>
+            <source>TK_PasswordEmpty</source>
+            <translation>Enter the password</translation>
+        </message>
+        <message>
+            <source>TK_SelectRoleFist</source>
+            <translation>Choose a role first</translation>
+        </message>
+        <message>
+            <source>TK_SelectOrgaFist</source>
+            <translation>Choose an organization first</translation>
+        </message>
+        <message>
+            <source>TK_ChooseOnePrivilege</source>
+            <translation>Choose at least one menu privilege</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserInOrgaWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_UserName</source>
+            <translation>User name</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Group</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_note</source>
+            <translation>Note</translation>
+        </message>
+    </context>
+    <context>
         <name>UserInServWidget</name>
         <message>
             <source>TK_Id</source>
@@ -7276,6 +7735,73 @@
         <message>
             <source>TK_OnlineTime</source>
             <translation>Online (s)</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserWidget</name>
+        <message>
+            <source>TK_UserManager</source>
+            <translation>Users</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_UserName</source>
+            <translation>User name</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Group</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Actions</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_GetUserFailed</source>
+            <translation>The users could not be read</translation>
+        </message>
+        <message>
+            <source>TK_UserDeleteConfim</source>
+            <translation>Delete the user?</translation>
+        </message>
+        <message>
+            <source>TK_SeleteUserToDelete</source>
+            <translation>Check the users to delete</translation>
+        </message>
+        <message>
+            <source>TK_UserDeleteFailed</source>
+            <translation>The user could not be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
         </message>
     </context>
     <context>
