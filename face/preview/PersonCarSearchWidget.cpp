@@ -75,6 +75,47 @@ QString qtext(const OstrelSnapRetrieval &record, int number)
     return QString::fromStdString(textAt(record, number));
 }
 
+// The captions, boxes and tool tips of the form, translated in the general
+// context (their keys are shared with the other snapshot pages).
+[[maybe_unused]] const char *const kFormKeys[] = {
+    QT_TRANSLATE_NOOP("QObject", "TK_Type"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Car"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Pedestrian"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Time"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Device"),
+    QT_TRANSLATE_NOOP("QObject", "DB.SnapDetail.MajorType.CarColor"),
+    QT_TRANSLATE_NOOP("QObject", "TK_SelectAll"),
+    QT_TRANSLATE_NOOP("QObject", "DB.SnapDetail.MajorType.CarBrand"),
+    QT_TRANSLATE_NOOP("QObject", "DB.SnapDetail.MajorType.CarType"),
+    QT_TRANSLATE_NOOP("QObject", "TK_MoveDirect"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Orientation"),
+    QT_TRANSLATE_NOOP("QObject", "TK_LicensePlate"),
+    QT_TRANSLATE_NOOP("QObject", "DB.SnapDetail.MajorType.PersonSex"),
+    QT_TRANSLATE_NOOP("QObject", "TK_AgeGroup"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Cycling"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Reset"),
+    QT_TRANSLATE_NOOP("QObject", "TK_SearchResult"),
+    QT_TRANSLATE_NOOP("QObject", "TK_details"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Face"),
+    QT_TRANSLATE_NOOP("QObject", "DB.SnapDetail.MajorType.PersonAge"),
+    QT_TRANSLATE_NOOP("QObject", "TK_video"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Bicycle"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Motorcycle"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Noncycle"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Black"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Grey"),
+    QT_TRANSLATE_NOOP("QObject", "TK_White"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Red"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Pink"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Brown"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Yellow"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Green"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Cyan"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Blue"),
+    QT_TRANSLATE_NOOP("QObject", "TK_Purple"),
+    QT_TRANSLATE_NOOP("QObject", "TK_other"),
+};
+
 } // namespace
 
 struct PersonCarSearchWidget::SnapDownloadJob {
@@ -494,14 +535,14 @@ void PersonCarSearchWidget::initTranslation()
 {
     for (const auto &text : qAsConst(m_texts)) {
         if (auto *label = qobject_cast<QLabel *>(text.first))
-            label->setText(tr(text.second));
+            label->setText(QObject::tr(text.second));
         else if (auto *button = qobject_cast<QAbstractButton *>(text.first))
-            button->setText(tr(text.second));
+            button->setText(QObject::tr(text.second));
     }
     m_carLincenseLineEdit->setPlaceholderText(tr("TK_Optional"));
     m_pushButtonsearch->setText(m_searching ? tr("TK_StopSearch") : tr("TK_Search"));
     for (const auto &colour : SnapAttributeCodes::kColourButtons)
-        m_colourButtonsByNumber.value(colour.button)->setToolTip(tr(colour.toolTipKey));
+        m_colourButtonsByNumber.value(colour.button)->setToolTip(QObject::tr(colour.toolTipKey));
     fillConditionBoxes();
     m_widgetPageTool->initTranslation();
     for (auto it = m_cardRecords.constBegin(); it != m_cardRecords.constEnd(); ++it) {
