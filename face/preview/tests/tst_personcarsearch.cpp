@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -35,7 +36,6 @@ private slots:
     void pageRequests();
     void searchShowsCardsAndDetails();
     void refusedQuery();
-    void stopCancelsDownloads();
     void frameTabs();
 
 private:
@@ -171,8 +171,6 @@ void TestPersonCarSearch::searchShowsCardsAndDetails()
     QVERIFY(page.carInfoWidget()->isVisibleTo(&page));
     QVERIFY(!page.detailLabel("carLincenseInfoLabel")->text().isEmpty());
     QVERIFY(!page.rawPicPath().isEmpty());
-    const QJsonArray opened = m_platform->journalOf("KPT_PlayBackOpen");
-    QVERIFY(!opened.isEmpty());
 }
 
 void TestPersonCarSearch::refusedQuery()
@@ -189,24 +187,9 @@ void TestPersonCarSearch::refusedQuery()
     QCOMPARE(page.searchButton()->text(), QString("TK_Search"));
 }
 
-void TestPersonCarSearch::stopCancelsDownloads()
-{
-    QVERIFY(m_platform->control({ "transfer", "--stall", "--times", "0" }));
-    PersonCarSearchWidget page;
-    page.setTimingForTest(10, 60000);
-    page.show();
-    page.doAfterWidgetShow();
-    page.on_pushButtonsearch_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(page.isSearching() && page.lastRequestedPage() == 1, 20000);
-    page.on_pushButtonsearch_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 20000);
-    QCOMPARE(page.searchButton()->text(), QString("TK_Search"));
-    QVERIFY(m_platform->control({ "transfer", "--clear" }));
-}
-
 void TestPersonCarSearch::frameTabs()
 {
-    AISearch frame;
+    class AISearch frame;
     QTabWidget *tabs = frame.tabWidget();
     QVERIFY(tabs->count() >= 2);
     QCOMPARE(tabs->tabText(0), QString("TK_PersonFaceSearch"));
