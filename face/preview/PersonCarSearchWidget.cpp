@@ -816,6 +816,7 @@ void PersonCarSearchWidget::slot_GetSnapInfo(int page, int pageSize)
     m_lastPage = page;
     m_lastSize = pageSize;
     const bool isVehicle = m_carRadio->isChecked();
+    m_isLastQueryVehicle = isVehicle;
     OstrelGetSnapInfoRequestMessage request = buildRequest(page, pageSize);
     const int handle = m_serverChannels.isEmpty() ? 0 : m_serverChannels.firstKey();
     OstrelGeSnapInfoResponseMessage response;
@@ -982,6 +983,26 @@ void PersonCarSearchWidget::addCard(const OstrelSnapRetrieval &record, bool isVe
     m_cardRecords.insert(card, record);
     if (isVehicle)
         m_vehicleCards.insert(card);
+}
+
+void PersonCarSearchWidget::slot_AddWidget(OstrelSnapRetrieval *record)
+{
+    if (record)
+        addCard(*record, m_isLastQueryVehicle);
+}
+
+void PersonCarSearchWidget::slot_ShowRawPIC(OstrelSnapRetrieval *record)
+{
+    if (record)
+        showRawPicture(*record, m_isLastQueryVehicle);
+}
+
+QMap<int, QString> PersonCarSearchWidget::pendingDownloads() const
+{
+    QMap<int, QString> tasks;
+    for (auto it = m_downloadJobs.constBegin(); it != m_downloadJobs.constEnd(); ++it)
+        tasks.insert(it.key(), qtext(it.value()->record, it.value()->kind == kThumbnail ? 2 : 3));
+    return tasks;
 }
 
 const OstrelSnapRetrieval *PersonCarSearchWidget::recordOf(Piclab *card) const

@@ -72,6 +72,8 @@ public:
     const OstrelSnapRetrieval *recordOf(Piclab *card) const;
     int curRecordId() const { return m_curRecordId; }
     QString rawPicPath() const { return m_rawPicPath; }
+    // Download tasks still held: task id to remote address.
+    QMap<int, QString> pendingDownloads() const;
     int lastRequestedPage() const { return m_lastPage; }
     int lastRequestedSize() const { return m_lastSize; }
     QPushButton *carRadio() const { return m_carRadio; }
@@ -106,6 +108,9 @@ public slots:
     void slot_AdjustDatetime(QDateTime changed);
     void slot_GetSnapInfo(int page = 1, int pageSize = kDefaultPageSize);
     void slot_showPicInfo();
+    // A card, and the detail panel, for a record of the last query.
+    void slot_AddWidget(OstrelSnapRetrieval *record);
+    void slot_ShowRawPIC(OstrelSnapRetrieval *record);
     void slot_switchPropertyWidget(QAbstractButton *button);
     void slot_showPicBrowser();
     void slot_closePicBrowser();
@@ -165,6 +170,7 @@ private:
     QString m_curChannelUid;
     QPointer<Piclab> m_curCard;
     int m_lastPage = 0;
+    bool m_isLastQueryVehicle = true;
     int m_lastSize = 0;
 
     QButtonGroup *m_kindButtons = nullptr;

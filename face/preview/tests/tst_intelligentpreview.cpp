@@ -49,6 +49,8 @@ private slots:
     void tabsWithoutStatistics();
     void tabsWithStatisticsStandIn();
     void pushedSnapshotsFillRows();
+    void filterButtonPlacesDialog();
+    void searchButtonOpensAISearch();
 
 private:
     static OstrelCompareNotifyInfo element(int deviceType, int targetType, int compareFlag, int matches,
@@ -422,6 +424,36 @@ void TestIntelligentPreview::pushedSnapshotsFillRows()
     QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--target", "2", "--user", "admin" }));
     QTest::qWait(1000);
     QCOMPARE(page.snapWidget()->personList()->count(), 3);
+}
+
+// The snap configuration opens to the left of the filter button, reaching
+// above it by a third of its height.
+void TestIntelligentPreview::filterButtonPlacesDialog()
+{
+    IntelligentPreview page;
+    page.resize(1400, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QPushButton *filter = page.snapWidget()->getFilterButton();
+    filter->click();
+    IntelligentSnapConfigWidget *dialog = page.snapConfigWidget();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    const QPoint p = page.snapWidget()->mapToGlobal(filter->pos());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->pos(), QPoint(p.x() - dialog->width(), p.y() - dialog->height() / 3), 2000);
+    dialog->on_pushButtonCancel_clicked();
+}
+
+void TestIntelligentPreview::searchButtonOpensAISearch()
+{
+    IntelligentPreview page;
+    QList<QPair<FunctionWidget, ParamMap>> opened;
+    connect(&page, &IntelligentPreview::gotoFunctionCard, &page,
+        [&opened](FunctionWidget id, ParamMap params) { opened.append({ id, params }); });
+    emit page.compareWidget()->signalSearch(QStringLiteral("/tmp/face.jpg"));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first, AISearch);
+    QCOMPARE(opened.first().second.value("url"), QString("/tmp/face.jpg"));
 }
 
 QTEST_MAIN(TestIntelligentPreview)
