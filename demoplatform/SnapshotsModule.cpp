@@ -451,8 +451,12 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     filter.attributes.insert(QString::fromStdString(attribute.first), attribute.second);
                 filter.imageName = QString::fromStdString(request.image_name);
                 answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
-                // The paging block follows the attribute records.
+                // The paging block follows the attribute records, or the
+                // stored vehicles when no record fits.
+                const OstrelPaging storedPaging = answer.paging;
                 m_attributes->answer(request, answer);
+                if (answer.paging.total_count == 0)
+                    answer.paging = storedPaging;
                 answer.query_id = m_nextSearchId++;
                 return 0;
             }),

@@ -348,7 +348,8 @@ void TestIntelligentPreview::twoFileTaskShowsCardAtTheEnd()
         image.fill(Qt::gray);
         QVERIFY(image.save(QString::fromStdString(path), "JPG"));
     }
-    QCoreApplication::sendEvent(&page, new FileTransStateChangedEvent(0, taskId, 2, 1, 100, nullptr));
+    FileTransStateChangedEvent first(0, taskId, 2, 1, 100, nullptr);
+    QCoreApplication::sendEvent(&page, &first);
     QCOMPARE(page.pendingCards().size(), 1);
     QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
     FileTransStateChangedEvent last(0, taskId, 2, 2, 100, nullptr);
