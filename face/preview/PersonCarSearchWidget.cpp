@@ -529,6 +529,8 @@ void PersonCarSearchWidget::initVideoWidget()
     auto *layout = new QHBoxLayout(m_videoArea);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_videoWidget);
+    // Changing its window flags hid it.
+    m_videoWidget->show();
 }
 
 void PersonCarSearchWidget::initTranslation()
