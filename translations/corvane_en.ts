@@ -6227,6 +6227,102 @@
             <source>TK_OrgaNameEmpty</source>
             <translation>Enter a name</translation>
         </message>
+        <message>
+            <source>TK_PersonAndCarSearch</source>
+            <translation>Person and vehicle search</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicles</translation>
+        </message>
+        <message>
+            <source>TK_Pedestrian</source>
+            <translation>Pedestrian</translation>
+        </message>
+        <message>
+            <source>TK_MoveDirect</source>
+            <translation>Direction</translation>
+        </message>
+        <message>
+            <source>TK_Orientation</source>
+            <translation>Orientation</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Licence plate</translation>
+        </message>
+        <message>
+            <source>TK_AgeGroup</source>
+            <translation>Age group</translation>
+        </message>
+        <message>
+            <source>TK_Cycling</source>
+            <translation>Riding</translation>
+        </message>
+        <message>
+            <source>TK_SearchResult</source>
+            <translation>Results</translation>
+        </message>
+        <message>
+            <source>TK_Face</source>
+            <translation>Faces</translation>
+        </message>
+        <message>
+            <source>TK_video</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>TK_Black</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>TK_Grey</source>
+            <translation>Grey</translation>
+        </message>
+        <message>
+            <source>TK_White</source>
+            <translation>White</translation>
+        </message>
+        <message>
+            <source>TK_Red</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>TK_Pink</source>
+            <translation>Pink</translation>
+        </message>
+        <message>
+            <source>TK_Brown</source>
+            <translation>Brown</translation>
+        </message>
+        <message>
+            <source>TK_Yellow</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>TK_Green</source>
+            <translation>Green</translation>
+        </message>
+        <message>
+            <source>TK_Cyan</source>
+            <translation>Cyan</translation>
+        </message>
+        <message>
+            <source>TK_Blue</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>TK_Purple</source>
+            <translation>Purple</translation>
+        </message>
+        <message>
+            <source>TK_other</source>
+            <translation>Other</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -10524,6 +10620,114 @@
         <message>
             <source>TK_SeleteDeviceToDelete</source>
             <translation>Check the devices to delete</translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentPreview</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_Face</source>
+            <translation>Faces</translation>
+        </message>
+        <message>
+            <source>TK_StatisticsResource</source>
+            <translation>Statistics</translation>
+        </message>
+        <message>
+            <source>TK_StopRefresh</source>
+            <translation>Stop refreshing</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentSnapConfigWidget</name>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Cameras</translation>
+        </message>
+        <message>
+            <source>TK_SnapType</source>
+            <translation>Snapshot kind</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicles</translation>
+        </message>
+        <message>
+            <source>TK_PersonAndNonCar</source>
+            <translation>Persons and non-motor vehicles</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentSnapWidget</name>
+        <message>
+            <source>TK_RealTimeSnap</source>
+            <translation>Real-time snapshots</translation>
+        </message>
+        <message>
+            <source>TK_Filter</source>
+            <translation>Filter</translation>
+        </message>
+    </context>
+    <context>
+        <name>PersonCarSearchWidget</name>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_Optional</source>
+            <translation>Optional</translation>
+        </message>
+        <message>
+            <source>TK_StopSearch</source>
+            <translation>Stop search</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_NoDeviceSelected</source>
+            <translation>No camera selected</translation>
+        </message>
+        <message>
+            <source>TK_NoYXAConfig</source>
+            <translation>The selected cameras have no analysis server</translation>
+        </message>
+        <message>
+            <source>TK_TimeOut</source>
+            <translation>Timed out</translation>
+        </message>
+        <message>
+            <source>TK_OnlyOneServerSearched</source>
+            <translation>The cameras belong to several analysis servers; only one server's cameras are searched</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Query failed: </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_Timeout</source>
+            <translation>Search timed out</translation>
         </message>
     </context>
 </TS>
