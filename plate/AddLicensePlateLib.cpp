@@ -126,7 +126,7 @@ void AddLicensePlateLib::initTranslation()
     m_cancelPushButton->setText(tr("TK_Cancel"));
     m_savePushButton->setText(tr("TK_Save"));
     m_saveNewPushButton->setText(tr("TK_Save&New"));
-    setWindowTitle(tr("Form"));
+    setWindowTitle(QStringLiteral("Form"));
     m_titleLabel->setText(tr("TK_AddLicensePlateLib"));
     m_libNameLabel->setText(tr("TK_libName"));
     m_tagLabel->setText(tr("TK_LicensePlateLib"));

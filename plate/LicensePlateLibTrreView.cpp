@@ -22,7 +22,7 @@ LicensePlateLibTrreView::LicensePlateLibTrreView(QWidget *parent)
     : BaseWidget(parent)
 {
     setObjectName(QStringLiteral("LicensePlateLibTrreView"));
-    setWindowTitle(tr("Form"));
+    setWindowTitle(QStringLiteral("Form"));
     resize(400, 300);
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -219,7 +219,7 @@ bool LicensePlateLibTrreView::isDefaultRootLib(int libId) const
 
 void LicensePlateLibTrreView::initTranslation()
 {
-    setWindowTitle(tr("Form"));
+    setWindowTitle(QStringLiteral("Form"));
     if (!m_treeView)
         return;
     m_treeView->updateItemData(KPTClientAIManager::getInstance()->getLicensePlateGroupNodes());
