@@ -354,9 +354,11 @@ void LicensePlateLib::slotOperatorButtonClicked(ZqOperatorType type, const QStri
                 record = listed;
         }
         createAddLicensePlateInfoWidget();
-        m_plateDialog->showDialog(id, -1, QStringLiteral("001"));
+        // Filled before it shows: the fill's requests serve events, and a
+        // dialog shown before them could end up under the main window.
         m_plateDialog->setCurrentLibId(m_curLibId);
         m_plateDialog->setData(record);
+        m_plateDialog->showDialog(id, -1, QStringLiteral("001"));
     } else if (type == OperatorDelete) {
         slotConfirmToDeletePerson({ key.toInt() });
     } else {
