@@ -88,10 +88,11 @@ void TestPlateLibPage::init()
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
     QTRY_COMPARE(m_page->libTree()->getCurrentLibId(), kRoot);
-    // The tree's selection and the page's own first show each load once;
-    // their tips are let pass before a test looks at the toast.
-    QTRY_VERIFY(journal("OstrelGetArchiveRequestMessage").size() >= 2);
-    QTest::qWait(250);
+    // The tree's selection and the page's own first show each ask for a
+    // load (one may be dropped while the other runs); their tips are let
+    // pass before a test looks at the toast.
+    QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty());
+    QTest::qWait(800);
     ZqMessageBoxFlowDownWidget::detachMessage();
 }
 
