@@ -1,6 +1,7 @@
 #include "ComparePushModule.h"
 
 #include "AlarmModule.h"
+#include "AttendanceModule.h"
 #include "ControlArgs.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -68,6 +69,9 @@ struct ComparePushModule::Push {
     double temperature = 37.8;
     bool hasThreshold = false;
     double threshold = 0;
+    bool isAttendance = false;
+    int attendanceKind = 0; // 0: the stored strategy decides
+    QDateTime eventTime; // invalid: the platform's clock
 };
 
 // What the first face of a command left: its alarm and pictures.
@@ -94,8 +98,10 @@ bool ComparePushModule::createTables(QString *)
 
 QVector<ControlEntry> ComparePushModule::controls()
 {
-    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return compare(args, false); } },
-        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return compare(args, true); } } };
+    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return compare(args, Comparison); } },
+        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return compare(args, OverTemperature); } },
+        { QStringLiteral("attendance"),
+            [this](const ControlArgs &args) { return compare(args, Attendance); } } };
 }
 
 QImage ComparePushModule::drawFace(int personId, quint32 strangerSeed)
@@ -227,11 +233,15 @@ int ComparePushModule::firstPersonId() const
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
-QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTemperature)
+QJsonObject ComparePushModule::compare(const ControlArgs &args, PushKind kind)
 {
-    const QString command = isOverTemperature ? QStringLiteral("overtemp") : QStringLiteral("compare");
+    const bool isOverTemperature = kind == OverTemperature;
+    const QString command = kind == OverTemperature ? QStringLiteral("overtemp")
+        : kind == Attendance                        ? QStringLiteral("attendance")
+                                                    : QStringLiteral("compare");
     auto push = std::make_shared<Push>();
     push->isOverTemperature = isOverTemperature;
+    push->isAttendance = kind == Attendance;
     const QString channelUid = args.value(QStringLiteral("channel"));
     if (channelUid.isEmpty() || !store().channelByUid(channelUid, push->channel))
         return failure(QStringLiteral("%1 needs --channel with a known channel uid").arg(command));
@@ -270,7 +280,27 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTempe
     push->matches = int(whole("matches", 1, 0, 16));
     push->similarity = real("similarity", 0.93, 0, 1);
     push->targetType = int(whole("target", 0, INT_MIN, INT_MAX));
-    push->compareFlag = int(whole("compare-flag", 1, INT_MIN, INT_MAX));
+    push->compareFlag = push->isAttendance ? int(whole("notify-kind", 2, INT_MIN, INT_MAX))
+                                           : int(whole("compare-flag", 1, INT_MIN, INT_MAX));
+    if (push->isAttendance) {
+        push->attendanceKind = int(whole("kind", 0, INT_MIN, INT_MAX));
+        if (args.has(QStringLiteral("time"))) {
+            // A time of day today, or a whole date and time.
+            const QString text = args.value(QStringLiteral("time"));
+            QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            for (const char *format : { "HH:mm:ss", "HH:mm" }) {
+                const QTime time = QTime::fromString(text, QLatin1String(format));
+                if (!at.isValid() && time.isValid())
+                    at = QDateTime(engine().now().date(), time);
+            }
+            if (!at.isValid())
+                bad << QStringLiteral("--time (HH:mm, HH:mm:ss or yyyy-MM-dd HH:mm:ss)");
+            push->eventTime = at;
+        }
+    } else if (args.has(QStringLiteral("kind")) || args.has(QStringLiteral("time"))
+        || args.has(QStringLiteral("notify-kind"))) {
+        bad << QStringLiteral("no --kind, --time or --notify-kind");
+    }
     push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
     push->wrapper = int(whole("wrapper", 1, 1, 100));
     push->userName = args.value(QStringLiteral("user"));
@@ -379,7 +409,7 @@ int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo
 bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed *pushed)
 {
     const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
-    const QDateTime now = engine().now();
+    const QDateTime now = job.eventTime.isValid() ? job.eventTime : engine().now();
     const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QRandomGenerator random(job.seed + quint32(index) * 2654435761u);
 
@@ -456,7 +486,16 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
         // A measured face is an over-temperature alarm unless a threshold
         // given with --threshold lies above it; every compared face is a
         // comparison alarm. The snapshot names its alarm.
-        const bool isAlarm = !job.isOverTemperature || !job.hasThreshold || job.temperature >= job.threshold;
+        // An attendance event is neither: its sixth integer carries the
+        // attendance kind, and the platform counts it as a recognition.
+        const bool isAlarm = !job.isAttendance
+            && (!job.isOverTemperature || !job.hasThreshold || job.temperature >= job.threshold);
+        if (job.isAttendance) {
+            source.measure_id = job.attendanceKind != 0 ? job.attendanceKind
+                                                        : AttendanceModule::attendanceKind(store(), now.time());
+            if (!isStranger)
+                AttendanceModule::recordRecognition(store(), personId, now);
+        }
         if (job.isOverTemperature) {
             source.measure_id = int(m_snapCounter);
             source.temperature_valid = 1;
@@ -477,7 +516,8 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->snapshot = snapPath;
             pushed->person = face;
         }
-        keepRecords(info, person, isStranger ? 0 : personId);
+        if (!job.isAttendance)
+            keepRecords(info, person, isStranger ? 0 : personId);
         message.compares.push_back(info);
     }
     push(holders(job.channel.id, job.userName), message);
