@@ -16,6 +16,7 @@
 #include "RegisterFacePreview.h"
 #include "RegisterEMapPages.h"
 #include "RegisterThermalPages.h"
+#include "RegisterAttendancePages.h"
 
 void registerPages()
 {
@@ -36,4 +37,5 @@ void registerPages()
     registerFacePreviewPages();
     registerEMapPages();
     registerThermalPages();
+    registerAttendancePages();
 }
