@@ -102,6 +102,9 @@ void AttendanceRulesSetting::buildForm()
     m_workOffTimeEdit = named<QTimeEdit>(container, "WorkOffTimeEdit");
     for (QTimeEdit *edit : { m_workOnTimeEdit, m_workOffTimeEdit }) {
         edit->setMaximumWidth(50);
+        // The arrows would leave no room for "hh:mm" in 50 px; the keys
+        // and the wheel still step it.
+        edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
         edit->setDisplayFormat(QStringLiteral("H:mm"));
     }
     m_workOnTimeEdit->setTime(QTime(8, 30));

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QListWidget>
+#include <QStyle>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -234,6 +236,16 @@ void AttendanceVideo::setTimerIntervalsForTest(int clearMs, int slideMs)
 void AttendanceVideo::applyCardSize(int kind)
 {
     m_widgetCompare->setCardSizeType(kind);
+    // The column is as wide as a card with the list's frame and scroll bar,
+    // so a card is never cut off.
+    static const int kCardWidths[] = { 336, 280, 448 };
+    if (kind >= 0 && kind <= 2) {
+        QListWidget *list = m_widgetCompare->listWidget();
+        const int width = kCardWidths[kind] + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+            + 2 * list->frameWidth();
+        m_widgetCompare->setMinimumWidth(width);
+        m_widgetCompare->setMaximumWidth(qMax(448, width));
+    }
     if (!m_pictureFlow)
         return;
     switch (kind) {

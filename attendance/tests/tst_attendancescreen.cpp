@@ -6,6 +6,7 @@
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
 #include "KPTClientAIManager.h"
+#include "KPTClientAttendanceManager.h"
 #include "PictureFlow.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
@@ -473,6 +474,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(spoken().count(QStringLiteral("Alice Chen TK_AttendanceSuccess ")) == 2, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(spoken().contains(QStringLiteral("TK_Welcome ")), kWait);
 
+        // Without --kind the stored strategy decides: 09:45 is past the
+        // seeded clock-in window (08:00 to 09:30), and inside it once work-on
+        // moves to 10:00 with the same windows.
+        const auto topKind = [cards] {
+            return static_cast<AttendanceCard *>(cards->itemWidget(cards->item(0)))->reportedKind();
+        };
+        QVERIFY(m_platform->control({ "attendance", "--channel", "DEV00013_001", "--person", "2", "--time", "09:45",
+            "--user", "admin" }));
+        QTRY_COMPARE_WITH_TIMEOUT(cards->count(), 5, kWait);
+        QCOMPARE(topKind(), 1);
+        OstrelAttendanceStrategy later;
+        later.set_working_day(31);
+        later.set_clock_in_time(600);
+        later.set_clock_in_time_min(540);
+        later.set_clock_in_time_max(630);
+        later.set_clock_out_time(1080);
+        later.set_clock_out_time_min(1050);
+        later.set_clock_out_time_max(1260);
+        OstrelSetAttendanceStrategyRequestMessage set;
+        set.setAttendanceStrategy(later);
+        OstrelSetAttendanceStrategyResponseMessage saved;
+        QVERIFY(KPTClientAttendanceManager::getInstance()->SetAttendanceStrategy(set, saved));
+        QVERIFY(m_platform->control({ "attendance", "--channel", "DEV00013_001", "--person", "2", "--time", "09:45",
+            "--user", "admin" }));
+        QTRY_COMPARE_WITH_TIMEOUT(cards->count(), 6, kWait);
+        QCOMPARE(topKind(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(spoken().count(QStringLiteral("Bruno Li TK_AttendanceSuccess ")), 2, kWait);
+
         // An unknown analysis server: a tip and no download.
         CompareCardInfo lost = cardInfo(kStranger, 0, "", "2026-01-05 09:00:00", 2);
         lost.snap.source.server_uid = "YXA-9999";
@@ -495,7 +524,7 @@ private slots:
         QCOMPARE(screen.pendingDownloads(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(screen.pendingDownloads(), 0, kWait);
         QTest::qWait(1500);
-        QCOMPARE(cards->count(), 4);
+        QCOMPARE(cards->count(), 6);
         QCOMPARE(spoken(), before);
 
         screen.doBeforeWidgetClose();
@@ -503,7 +532,7 @@ private slots:
         QVERIFY(m_platform->control({ "attendance", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" }));
         QTest::qWait(1500);
         QCOMPARE(screen.pendingDownloads(), 0);
-        QCOMPARE(cards->count(), 4);
+        QCOMPARE(cards->count(), 6);
     }
 
     // An event while another tab of the page is current starts nothing.
