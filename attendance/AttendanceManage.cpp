@@ -165,18 +165,18 @@ bool AttendanceManage::event(QEvent *event)
         event->accept();
         return true;
     }
-    const int code = answer->m_nResult != 0 ? answer->m_nResult
-        : answer->m_pRespMsg                  ? answer->m_pRespMsg->getCode()
-                                              : 0;
-    if (code != 0) {
-        ZqMessageBoxFlowDownWidget::showMessage(KPTErrorCodeTranslator::getInstance()->translateErrorCode(code),
-            this, ZqMessageBoxFlowDownWidget::Warning, 0);
-        event->accept();
-        return true;
-    }
+    // An exchange the SDK gave up on carries no answer (and the SDK's own
+    // timeout code): that is the timeout, not a refusal.
     if (!answer->m_pRespMsg) {
         qWarning() << "AttendanceManage::event respMsg is NULL";
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SDKTimeout"), this, ZqMessageBoxFlowDownWidget::Warning, 0);
+        event->accept();
+        return true;
+    }
+    const int code = answer->m_nResult != 0 ? answer->m_nResult : answer->m_pRespMsg->getCode();
+    if (code != 0) {
+        ZqMessageBoxFlowDownWidget::showMessage(KPTErrorCodeTranslator::getInstance()->translateErrorCode(code),
+            this, ZqMessageBoxFlowDownWidget::Warning, 0);
         event->accept();
         return true;
     }
