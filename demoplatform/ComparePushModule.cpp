@@ -37,6 +37,14 @@ QJsonObject failure(const QString &why)
     return { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
 }
 
+// Where the faces of a scene picture stand, left to right.
+const QRect kSceneRects[] = { QRect(65, 55, 170, 220), QRect(395, 55, 170, 220), QRect(725, 55, 170, 220) };
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1-%2-%3-%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 // Saves a picture under a store, creating the folders; false when it fails.
 bool savePicture(const QImage &image, const QString &root, const QString &relative)
 {
@@ -72,6 +80,8 @@ struct ComparePushModule::Push {
     bool isAttendance = false;
     int attendanceKind = 0; // 0: the stored strategy decides
     QDateTime eventTime; // invalid: the platform's clock
+    int sceneFaces = 1; // faces drawn on the scene picture, 1 to 3
+    bool isOddRect = false; // the scene's last face is listed with the rectangle "1-2-3"
 };
 
 // What the first face of a command left: its alarm and pictures.
@@ -201,7 +211,8 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     return face;
 }
 
-void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId)
+void ComparePushModule::keepRecords(
+    const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId, const QString &scene)
 {
     // The face snapshot and the comparison, as the searches list them.
     const OstrelSnapTargetSource &source = info.snap.source;
@@ -211,7 +222,7 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     snap.addBindValue(QString::fromStdString(source.channel_uid));
     snap.addBindValue(QString::fromStdString(source.snap_time));
     snap.addBindValue(personId);
-    snap.addBindValue(QString::fromStdString(source.snap_url));
+    snap.addBindValue(scene.isEmpty() ? QString::fromStdString(source.snap_url) : scene);
     snap.addBindValue(QString::fromStdString(source.snap_url));
     snap.addBindValue(source.temperature_valid == 1 ? source.temperature : 0.0);
     snap.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), info.snap.gender } }));
@@ -224,6 +235,45 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     compared.addBindValue(QString::fromStdString(info.channel_uid));
     compared.addBindValue(compactJson(ostrel::recordToJson(info)));
     compared.exec();
+}
+
+QString ComparePushModule::storeScene(
+    const Push &job, const QImage &face, const QString &root, const QString &facePath, const QString &time)
+{
+    // The scene: the snapped face and up to two passers-by (strangers'
+    // faces, each also stored as its own face picture) at known places.
+    QImage scene(960, 540, QImage::Format_RGB32);
+    scene.fill(QColor(58, 64, 72));
+    QPainter painter(&scene);
+    painter.fillRect(QRect(0, 400, 960, 140), QColor(92, 86, 78));
+    const QString base = facePath.left(facePath.size() - 4);
+    QStringList faces { facePath };
+    for (int i = 0; i < job.sceneFaces; ++i) {
+        QImage drawn = face;
+        if (i > 0) {
+            drawn = drawFace(0, quint32(m_snapCounter * 10 + i));
+            faces << QStringLiteral("%1_f%2.jpg").arg(base).arg(i + 1);
+            if (!savePicture(drawn, root, faces.last()))
+                return QString();
+        }
+        painter.drawImage(kSceneRects[i], drawn);
+    }
+    painter.fillRect(QRect(0, 510, 960, 30), QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 510, 950, 30), Qt::AlignRight | Qt::AlignVCenter, time);
+    painter.end();
+    const QString scenePath = base + QStringLiteral("_scene.jpg");
+    if (!savePicture(scene, root, scenePath))
+        return QString();
+    for (int i = 0; i < faces.size(); ++i) {
+        QSqlQuery row = store().query(
+            QStringLiteral("INSERT INTO snapshots_scene_faces(image_url, face_url, rect) VALUES(?, ?, ?)"));
+        row.addBindValue(scenePath);
+        row.addBindValue(faces.at(i));
+        row.addBindValue(job.isOddRect && i == faces.size() - 1 ? QStringLiteral("1-2-3") : rectText(kSceneRects[i]));
+        row.exec();
+    }
+    return scenePath;
 }
 
 int ComparePushModule::firstPersonId() const
@@ -303,6 +353,8 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, PushKind kind)
     }
     push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
     push->wrapper = int(whole("wrapper", 1, 1, 100));
+    push->sceneFaces = int(whole("faces", 1, 1, 3));
+    push->isOddRect = args.has(QStringLiteral("odd-rect"));
     push->userName = args.value(QStringLiteral("user"));
     if (isOverTemperature) {
         push->temperature = real("temperature", 37.8, -100, 1000);
@@ -448,6 +500,11 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             *errorText = QStringLiteral("the snapshot could not be stored");
             return false;
         }
+        const QString scene = job.isServerKnown ? storeScene(job, snapshot, root, snapPath, time) : QString();
+        if (job.isServerKnown && scene.isEmpty()) {
+            *errorText = QStringLiteral("the scene could not be stored");
+            return false;
+        }
 
         OstrelCompareNotifyInfo info;
         info.channel_uid = job.channel.uid.toStdString();
@@ -517,7 +574,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->person = face;
         }
         if (!job.isAttendance)
-            keepRecords(info, person, isStranger ? 0 : personId);
+            keepRecords(info, person, isStranger ? 0 : personId, scene);
         message.compares.push_back(info);
     }
     push(holders(job.channel.id, job.userName), message);

@@ -74,7 +74,13 @@ private:
         const QString &face, QString *errorText);
     int firstPersonId() const;
     QString ensurePersonFace(int personId, QJsonObject *person);
-    void keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId);
+    // scene: the stored scene picture (empty: the snapshot is its own scene).
+    void keepRecords(
+        const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId, const QString &scene);
+    // Draws and stores the scene of a snapshot with its faces and lists
+    // them; the scene's remote name, or empty when a picture failed.
+    QString storeScene(
+        const Push &job, const QImage &face, const QString &root, const QString &facePath, const QString &time);
     QString serverUidOf(int yxaId) const;
     QList<PlatformSession *> holders(int channelId, const QString &userName) const;
 

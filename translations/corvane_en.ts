@@ -2628,6 +2628,28 @@
         </message>
     </context>
     <context>
+        <name>PersonAndLicensePlate</name>
+        <message>
+            <source>TK_facelib</source>
+            <translation>Face libraries</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateValidity</name>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>Permanent</translation>
+        </message>
+        <message>
+            <source>TK_HaveExpired</source>
+            <translation>Not valid</translation>
+        </message>
+    </context>
+    <context>
         <name>PTZActionListWidget</name>
         <message>
             <source>TK_Return</source>
@@ -2945,6 +2967,18 @@
     </context>
     <context>
         <name>QObject</name>
+        <message>
+            <source>TK_HaveNoMap</source>
+            <translation>No map to show the track on</translation>
+        </message>
+        <message>
+            <source>TK_MapHaveNoDevicep</source>
+            <translation>No camera is placed on any map</translation>
+        </message>
+        <message>
+            <source>TK_DifferentMap</source>
+            <translation>The cameras are not all on one map</translation>
+        </message>
         <message>
             <source>TK_DevType</source>
             <translation>Device type</translation>
@@ -5981,6 +6015,22 @@
             <source>TK_AddToLib</source>
             <translation>Add to library</translation>
         </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>The root library cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>The library has sub-libraries and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>The library still holds plates and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -7059,6 +7109,89 @@
         <message>
             <source>TK_FunctionList</source>
             <translation>Open pages</translation>
+        </message>
+    </context>
+    <context>
+        <name>ThermalAreaConfigureWiget</name>
+        <message>
+            <source>TK_Use</source>
+            <translation>Use</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_WarningValue</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
+            <source>TK_AlarmValue</source>
+            <translation>Alarm</translation>
+        </message>
+        <message>
+            <source>TK_TargetEmissivity</source>
+            <translation>Emissivity</translation>
+        </message>
+        <message>
+            <source>TK_Distance</source>
+            <translation>Distance</translation>
+        </message>
+        <message>
+            <source>TK_Alarm</source>
+            <translation>Alarm on</translation>
+        </message>
+        <message>
+            <source>TK_Rectangle</source>
+            <translation>Rectangle</translation>
+        </message>
+        <message>
+            <source>TK_Point</source>
+            <translation>Point</translation>
+        </message>
+        <message>
+            <source>TK_Line</source>
+            <translation>Line</translation>
+        </message>
+        <message>
+            <source>TK_Polygon</source>
+            <translation>Polygon</translation>
+        </message>
+        <message>
+            <source>TK_TempDiffAlarm</source>
+            <translation>Temperature difference</translation>
+        </message>
+        <message>
+            <source>TK_ThresholeAlarm</source>
+            <translation>Threshold</translation>
+        </message>
+        <message>
+            <source>TK_General</source>
+            <translation>General</translation>
+        </message>
+        <message>
+            <source>TK_PresetTemp</source>
+            <translation>Preset temperature</translation>
+        </message>
+        <message>
+            <source>TK_FaceTemp</source>
+            <translation>Face temperature</translation>
+        </message>
+        <message>
+            <source>TK_Explain</source>
+            <translation>Select an area, then draw it on the preview: a click sets a point, a drag draws a line, clicks add the corners of a polygon and a right click closes it.</translation>
+        </message>
+        <message>
+            <source>TK_CurrentMeasureMode</source>
+            <translation>Measure mode</translation>
         </message>
     </context>
     <context>
@@ -9325,6 +9458,26 @@
         <message>
             <source>TK_UpdateSuccess</source>
             <translation>Saved</translation>
+        </message>
+        <message>
+            <source>TK_ThermalAreaConfig</source>
+            <translation>Measuring areas</translation>
+        </message>
+        <message>
+            <source>TK_NoteDrawTempArea</source>
+            <translation>Draw the selected area on the preview first</translation>
+        </message>
+        <message>
+            <source>TK_InvalidInfoTip</source>
+            <translation>The warning value must be below the alarm value</translation>
+        </message>
+        <message>
+            <source>TK_InvalidEmissionRate</source>
+            <translation>The emissivity must be between 0.10 and 0.99</translation>
+        </message>
+        <message>
+            <source>TK_AreaTypeErrorTips</source>
+            <translation>The points of an area do not fit its type</translation>
         </message>
     </context>
     <context>

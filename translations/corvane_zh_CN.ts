@@ -2628,6 +2628,28 @@
         </message>
     </context>
     <context>
+        <name>PersonAndLicensePlate</name>
+        <message>
+            <source>TK_facelib</source>
+            <translation>人脸库</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>车牌库</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateValidity</name>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>永久有效</translation>
+        </message>
+        <message>
+            <source>TK_HaveExpired</source>
+            <translation>已失效</translation>
+        </message>
+    </context>
+    <context>
         <name>PTZActionListWidget</name>
         <message>
             <source>TK_Return</source>
@@ -2945,6 +2967,18 @@
     </context>
     <context>
         <name>QObject</name>
+        <message>
+            <source>TK_HaveNoMap</source>
+            <translation>没有可显示轨迹的地图</translation>
+        </message>
+        <message>
+            <source>TK_MapHaveNoDevicep</source>
+            <translation>地图上没有放置任何摄像机</translation>
+        </message>
+        <message>
+            <source>TK_DifferentMap</source>
+            <translation>所选摄像机不在同一张地图上</translation>
+        </message>
         <message>
             <source>TK_DevType</source>
             <translation>设备类型</translation>
@@ -5981,6 +6015,22 @@
             <source>TK_AddToLib</source>
             <translation>添加到库</translation>
         </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>根库不能删除</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>该库有子库，不能删除</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>该库中还有车牌，不能删除</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>该库正被车牌比对策略使用，不能删除</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -7059,6 +7109,89 @@
         <message>
             <source>TK_FunctionList</source>
             <translation>功能列表</translation>
+        </message>
+    </context>
+    <context>
+        <name>ThermalAreaConfigureWiget</name>
+        <message>
+            <source>TK_Use</source>
+            <translation>启用</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>名称</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>类型</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>报警类型</translation>
+        </message>
+        <message>
+            <source>TK_WarningValue</source>
+            <translation>预警值</translation>
+        </message>
+        <message>
+            <source>TK_AlarmValue</source>
+            <translation>报警值</translation>
+        </message>
+        <message>
+            <source>TK_TargetEmissivity</source>
+            <translation>目标发射率</translation>
+        </message>
+        <message>
+            <source>TK_Distance</source>
+            <translation>距离</translation>
+        </message>
+        <message>
+            <source>TK_Alarm</source>
+            <translation>报警</translation>
+        </message>
+        <message>
+            <source>TK_Rectangle</source>
+            <translation>矩形</translation>
+        </message>
+        <message>
+            <source>TK_Point</source>
+            <translation>点</translation>
+        </message>
+        <message>
+            <source>TK_Line</source>
+            <translation>线</translation>
+        </message>
+        <message>
+            <source>TK_Polygon</source>
+            <translation>多边形</translation>
+        </message>
+        <message>
+            <source>TK_TempDiffAlarm</source>
+            <translation>温差报警</translation>
+        </message>
+        <message>
+            <source>TK_ThresholeAlarm</source>
+            <translation>阈值报警</translation>
+        </message>
+        <message>
+            <source>TK_General</source>
+            <translation>普通</translation>
+        </message>
+        <message>
+            <source>TK_PresetTemp</source>
+            <translation>预置点测温</translation>
+        </message>
+        <message>
+            <source>TK_FaceTemp</source>
+            <translation>人脸测温</translation>
+        </message>
+        <message>
+            <source>TK_Explain</source>
+            <translation>选择一个区域后在预览画面上绘制：单击设置点，拖动绘制线，单击添加多边形的顶点，右键闭合。</translation>
+        </message>
+        <message>
+            <source>TK_CurrentMeasureMode</source>
+            <translation>当前测温模式</translation>
         </message>
     </context>
     <context>
@@ -9325,6 +9458,26 @@
         <message>
             <source>TK_UpdateSuccess</source>
             <translation>保存成功</translation>
+        </message>
+        <message>
+            <source>TK_ThermalAreaConfig</source>
+            <translation>测温区域配置</translation>
+        </message>
+        <message>
+            <source>TK_NoteDrawTempArea</source>
+            <translation>请先在预览画面上绘制所选区域</translation>
+        </message>
+        <message>
+            <source>TK_InvalidInfoTip</source>
+            <translation>预警值必须小于报警值</translation>
+        </message>
+        <message>
+            <source>TK_InvalidEmissionRate</source>
+            <translation>发射率必须在0.10到0.99之间</translation>
+        </message>
+        <message>
+            <source>TK_AreaTypeErrorTips</source>
+            <translation>区域的点与其类型不符</translation>
         </message>
     </context>
     <context>

@@ -16,6 +16,7 @@
 #include "RegisterFacePreview.h"
 #include "RegisterEMapPages.h"
 #include "RegisterThermalPages.h"
+#include "RegisterPlatePages.h"
 #include "RegisterAttendancePages.h"
 
 void registerPages()
@@ -37,5 +38,6 @@ void registerPages()
     registerFacePreviewPages();
     registerEMapPages();
     registerThermalPages();
+    registerPlatePages(); // after the face library: function 13 becomes the library tab page
     registerAttendancePages();
 }

@@ -292,7 +292,7 @@ void TestAiLibraries::treeNodesAskByRoleBeforeUser()
     QCOMPARE(fields["role_id"].toInt(), 5);
     QCOMPARE(fields["user_id"].toInt(), 0);
     QCOMPARE(fields["group_kind"].toInt(), 2);
-    QCOMPARE(nodes.size(), 3); // the plate libraries
+    QCOMPARE(nodes.size(), 4); // the plate libraries
 }
 
 void TestAiLibraries::plateLibraryCachedUnderAnsweredId()
@@ -328,19 +328,19 @@ void TestAiLibraries::plateLibraryCachedUnderAnsweredId()
 void TestAiLibraries::plateRecordsLogEveryDeletedId()
 {
     OstrelGetArchiveRequestMessage query;
+    query.setArchiveGroupIDList({ 3 }); // the blocked plates
     OstrelGetArchiveResponseMessage records;
     QVERIFY(m_manager->getArchive(query, records));
     QCOMPARE(m_manager->getLicensePlateArchives().size(), 2);
 
     OstrelDelArchiveRequestMessage remove;
-    remove.addID(1);
+    remove.addID(5);
     remove.addID(555);
     QVERIFY(m_manager->deleteArchive(remove));
-    QCOMPARE(m_logs, (QVector<QPair<int, QString>> { { 31, "Resident car" }, { 31, QString() } }));
+    QCOMPARE(m_logs, (QVector<QPair<int, QString>> { { 31, "CD5678" }, { 31, QString() } }));
 
-    query.setArchiveGroupIDList({ 2 }); // the resident's library is empty now
-    QVERIFY(m_manager->getArchive(query, records));
-    QVERIFY(m_manager->getLicensePlateArchives().isEmpty());
+    QVERIFY(m_manager->getArchive(query, records)); // one blocked plate is left
+    QCOMPARE(m_manager->getLicensePlateArchives().size(), 1);
 }
 
 QTEST_MAIN(TestAiLibraries)
