@@ -493,8 +493,11 @@ QString AttendanceVideo::buildSpeechText(
         text += name + QLatin1Char(' ');
     if (setting->showTime)
         text += time + QLatin1Char(' ');
+    // A stored text may be the key written before a language was chosen:
+    // it is spoken translated, as the settings dialog shows it.
     if (setting->showSuffix)
-        text += (setting->suffixText.isEmpty() ? fallback : setting->suffixText) + QLatin1Char(' ');
+        text += (setting->suffixText.isEmpty() ? fallback : AppTranslationHelper::translate(setting->suffixText))
+            + QLatin1Char(' ');
     return text;
 }
 
@@ -522,7 +525,8 @@ QString AttendanceVideo::greetingText(
     case 1:
         if (!parm.stranger.showSuffix)
             return QString();
-        return (parm.stranger.suffixText.isEmpty() ? tr("TK_Welcome") : parm.stranger.suffixText)
+        return (parm.stranger.suffixText.isEmpty() ? tr("TK_Welcome")
+                                                   : AppTranslationHelper::translate(parm.stranger.suffixText))
             + QLatin1Char(' ');
     default:
         return QString();
