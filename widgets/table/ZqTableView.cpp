@@ -1,5 +1,7 @@
 #include "ZqTableView.h"
 
+#include "BoundedImageReader.h"
+
 #include "ZqTableColumnOperator.h"
 #include "ZqTableWidgetItem.h"
 
@@ -7,6 +9,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -296,9 +300,18 @@ void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
         if (!cell.picture.isEmpty()) {
             auto *picture = new QLabel(this);
             const int rowHeight = m_tableWidget->verticalHeader()->defaultSectionSize();
-            picture->setFixedSize(qMin(m_pictureMaxWidth, m_tableWidget->columnWidth(c)), rowHeight - 2);
-            picture->setScaledContents(true);
-            picture->setPixmap(QPixmap(cell.picture));
+            const QSize box(qMin(m_pictureMaxWidth, m_tableWidget->columnWidth(c)), rowHeight - 2);
+            picture->setFixedSize(box);
+            // Read and stretched to the cell on a worker, so that a page of
+            // rows is not held up by its pictures; the cell fills in when
+            // its picture is ready (a cleared row drops the answer).
+            auto *reading = new QFutureWatcher<QImage>(picture);
+            connect(reading, &QFutureWatcher<QImage>::finished, picture,
+                [picture, reading] { picture->setPixmap(QPixmap::fromImage(reading->result())); });
+            reading->setFuture(QtConcurrent::run([path = cell.picture, box] {
+                const QImage read = BoundedImageReader::read(path);
+                return read.isNull() ? read : read.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }));
             m_tableWidget->setCellWidget(row, c, picture);
             m_pictureColumn = c;
         }

@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -72,6 +74,7 @@ private slots:
     void headerBoxFollowsTheRows();
     void rowButtonReportsItsKey();
     void clearTableKeepsTheColumns();
+    void picturesFillInAfterTheRows();
     void onlySafePathsAreOpened_data();
     void onlySafePathsAreOpened();
 };
@@ -299,6 +302,39 @@ void TestTable::clearTableKeepsTheColumns()
     QTest::ignoreMessage(QtWarningMsg, "ZqTableView::insertNewRow 2 failed! row data is empty!");
     view.insertNewRow(0, ZqTableDataList());
     QCOMPARE(view.rowCount(), 1);
+}
+
+// A picture cell is read on a worker: the row is there at once, its picture
+// comes stretched to the cell, and a cleared table drops late pictures; an
+// unreadable file leaves the cell empty.
+void TestTable::picturesFillInAfterTheRows()
+{
+    QTemporaryDir dir;
+    QImage source(400, 300, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    const QString path = dir.filePath("snap.jpg");
+    QVERIFY(source.save(path));
+    ZqTableView view;
+    view.initHeaders(threeColumns(), false, OperatorNone, false);
+    ZqTableDataList row = record("a");
+    row[1].picture = path;
+    ZqTableDataList broken = record("b");
+    broken[1].picture = dir.filePath("missing.jpg");
+    view.setTableData({ row, broken });
+    for (int i = 0; i < 20; ++i)
+        view.setTableData({ row, row }); // replaced while their pictures are read
+    view.setTableData({ row, broken });
+    QCOMPARE(view.rowCount(), 2);
+    auto *shown = qobject_cast<QLabel *>(view.tableWidget()->cellWidget(0, 1));
+    QVERIFY(shown);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->pixmap(Qt::ReturnByValue).isNull(), 20000);
+    QCOMPARE(shown->pixmap(Qt::ReturnByValue).size(), shown->size());
+    QCOMPARE(shown->pixmap(Qt::ReturnByValue).toImage().pixelColor(5, 5).red() > 200, true);
+    auto *empty = qobject_cast<QLabel *>(view.tableWidget()->cellWidget(1, 1));
+    QVERIFY(empty);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(empty->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void TestTable::onlySafePathsAreOpened_data()
