@@ -302,6 +302,8 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         const QString face = firstFace(person);
         if (face.isEmpty())
             qDebug() << "TempLibMainWidget::slotGoToPage" << person.id << " without face!";
+        else if (hasLocalCopy(person))
+            addPicCard(person);
         else
             downloadPic(face, person, false);
         QCoreApplication::processEvents();
@@ -421,6 +423,20 @@ void TempLibMainWidget::finishPaging()
     }
 }
 
+bool TempLibMainWidget::hasLocalCopy(const ST_TempGroupPerson &person)
+{
+    // The transfer service would find the same copy and fetch nothing.
+    QString serverUid;
+    const QString face = firstFace(person, &serverUid);
+    if (face.isEmpty() || serverUid.isEmpty())
+        return false;
+    const QString localPath = KPTClientAIManager::getLocalPicPath(face);
+    if (localPath.isEmpty())
+        return false;
+    const QFileInfo info(localPath);
+    return info.isFile() && info.size() > 0;
+}
+
 void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
 {
     const QString face = firstFace(person);
@@ -434,7 +450,9 @@ void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
     card->setType(13);
     card->setSearchButtonEnabled(true);
     card->setFirstLabelText(QString::fromStdString(person.name));
-    card->setPicture(localPath);
+    // The card shows its placeholder at once; the picture is read and
+    // scaled off the GUI thread and comes in when ready.
+    card->setPictureAsync(localPath);
     card->setSnapCountText(QString::number(person.occurrence_count));
     connect(card, &Piclab::signalTopAdd, this, &TempLibMainWidget::slot_picLabAdd);
     connect(card, &Piclab::signalSearch, this, &TempLibMainWidget::slot_picLabSearch);

@@ -368,7 +368,10 @@ void TestAIPersonManage::deleteTickedPersons()
 
 void TestAIPersonManage::refusedDeleteKeepsPage()
 {
+    // The page loads once shown; that load is over before the delete.
+    const int beforeShow = journal("OstrelGetPersonRequestMessage").size();
     m_page->show();
+    QTRY_VERIFY_WITH_TIMEOUT(journal("OstrelGetPersonRequestMessage").size() > beforeShow, 20000);
     choose(2);
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelPersonRequestMessage", "--code", "-6047" }));
     const int loads = journal("OstrelGetPersonRequestMessage").size();

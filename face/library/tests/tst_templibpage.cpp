@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 // The temporary library page against the demo platform's strangers: 101
@@ -54,6 +56,7 @@ private slots:
     void cardAddAndFilterToggle();
     void unknownServerTipsOthersArrive();
     void numbering();
+    void reloadUsesLocalCopies();
 
 private:
     QJsonObject lastFields(const char *className) const
@@ -62,7 +65,12 @@ private:
     }
     bool waitCards(TempLibMainWidget &page, int count)
     {
-        return PlatformHarness::waitFor([&] { return page.pendingDownloads() == 0 && page.cards().size() >= count; });
+        // The cards come first; their pictures are read off the GUI thread.
+        return PlatformHarness::waitFor([&] {
+            const QList<Piclab *> cards = page.cards();
+            return page.pendingDownloads() == 0 && cards.size() >= count
+                && std::all_of(cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); });
+        });
     }
     void setAutoAdd(int enabled);
     std::unique_ptr<PlatformHarness> m_platform;
@@ -346,6 +354,25 @@ void TestTempLibPage::numbering()
     TempLibMainWidget page;
     page.slotGoToPage(3, 20);
     QCOMPARE(page.table()->getItemText(1, 0), QStringLiteral("42"));
+}
+
+// A reload whose pictures are already in the picture folder builds every
+// card during the load, without a transfer.
+void TestTempLibPage::reloadUsesLocalCopies()
+{
+    TempLibMainWidget page;
+    page.show();
+    page.slotGoToPage(1, 20);
+    QVERIFY(waitCards(page, 3));
+    const int carded = page.cards().size();
+    const int downloads = m_platform->journalOf("KPT_downloadFileOpen").size();
+    page.slotGoToPage(1, 20);
+    QCOMPARE(page.cards().size(), carded);
+    QCOMPARE(page.pendingDownloads(), 0);
+    auto *pageSize = page.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
+    QVERIFY(pageSize->isEnabled());
+    QVERIFY(waitCards(page, carded));
+    QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), downloads);
 }
 
 QTEST_MAIN(TestTempLibPage)
