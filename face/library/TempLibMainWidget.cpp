@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ constexpr int kEditRight = 4;
 constexpr int kAllRights = 15;
 constexpr int kMinPageSize = 10;
 constexpr int kFallbackPageSize = 50;
+constexpr qint64 kEventSliceMs = 10;
 } // namespace
 
 TempLibMainWidget::TempLibMainWidget(QWidget *parent)
@@ -297,6 +299,11 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     m_pageTool->setPageEnabled(false);
     m_isLastQueued = false;
     const QList<ST_TempGroupPerson> persons = m_persons;
+    // The load lets pending events through as it goes: after the first
+    // person, then whenever kEventSliceMs have passed (each pass lays out
+    // and paints the growing card view, so once a person is too often).
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (int i = 0; i < persons.size() && load == m_loadSerial; ++i) {
         const ST_TempGroupPerson &person = persons.at(i);
         const QString face = firstFace(person);
@@ -306,7 +313,10 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
             addPicCard(person);
         else
             downloadPic(face, person, false);
-        QCoreApplication::processEvents();
+        if (i == 0 || sinceEvents.elapsed() >= kEventSliceMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
     }
     if (load == m_loadSerial) {
         // Every picture of the page is queued: the paging comes back when the
