@@ -51,7 +51,7 @@ public:
     void initTranslation() override;
 
     // Starts the refresh timer and loads page 1.
-    void loadTempLib();
+    Q_INVOKABLE void loadTempLib();
 
     // The first face of a person: the first path of the smallest server key,
     // with that key; empty when there is none.

@@ -4,7 +4,9 @@
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "Piclab.h"
+#include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
+#include "RegisterFaceLibrary.h"
 #include "TempLibMainWidget.h"
 #include "ZqFlowView.h"
 #include "ZqPageToolView.h"
@@ -57,6 +59,7 @@ private slots:
     void unknownServerTipsOthersArrive();
     void numbering();
     void reloadUsesLocalCopies();
+    void registeredForTheFaceLibraryPage();
 
 private:
     QJsonObject lastFields(const char *className) const
@@ -373,6 +376,20 @@ void TestTempLibPage::reloadUsesLocalCopies()
     QVERIFY(pageSize->isEnabled());
     QVERIFY(waitCards(page, carded));
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), downloads);
+}
+
+// The face library page finds this page through the registry and starts it
+// by name.
+void TestTempLibPage::registeredForTheFaceLibraryPage()
+{
+    registerFaceLibrary();
+    QWidget host;
+    QWidget *made = NeighbourRegistry::createNeighbour(QLatin1String(NeighbourRegistry::TempLibPage), &host);
+    auto *page = qobject_cast<TempLibMainWidget *>(made);
+    QVERIFY(page);
+    QVERIFY(QMetaObject::invokeMethod(page, "loadTempLib"));
+    QVERIFY(page->refreshTimer()->isActive());
+    QVERIFY(page->table()->rowCount() > 0);
 }
 
 QTEST_MAIN(TestTempLibPage)
