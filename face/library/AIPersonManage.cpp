@@ -577,7 +577,9 @@ void AIPersonManage::slotAddWidget(const PersonFaceInfo &info)
         card->setType(5);
         card->setFirstLabelText(QString::fromStdString(person->get_name()));
         card->setOperations((m_operatorSet & OperatorEdit) != 0, (m_operatorSet & OperatorDelete) != 0);
-        card->setPicture(KPTClientAIManager::getLocalPicPath(QString::fromStdString(info.faceUrl)));
+        // Read and scaled off the GUI thread; the card shows its placeholder
+        // until then.
+        card->setPictureAsync(KPTClientAIManager::getLocalPicPath(QString::fromStdString(info.faceUrl)));
         connect(card, &Piclab::signalDelete, this, &AIPersonManage::slotDeletePerson);
         connect(card, &Piclab::signalEdit, this, &AIPersonManage::slotEditPerson);
         m_flowView->addWidget(card);

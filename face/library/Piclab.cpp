@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFutureWatcher>
+#include <QHash>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -155,11 +158,19 @@ void Piclab::initTranslation()
 void Piclab::showPlaceholder()
 {
     m_picPath = QLatin1String(kPlaceholder);
-    const QPixmap placeholder(m_picPath);
     m_scaled = QImage();
-    m_picBase->setPixmap(placeholder.isNull()
-            ? QPixmap()
-            : placeholder.scaled(m_picBase->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Every card starts with the placeholder: it is read and scaled once per
+    // size, not once per card.
+    static QHash<QPair<int, int>, QImage> scaledPlaceholders;
+    const QSize at = m_picBase->size();
+    const QPair<int, int> key(at.width(), at.height());
+    auto it = scaledPlaceholders.find(key);
+    if (it == scaledPlaceholders.end()) {
+        const QImage placeholder(m_picPath);
+        it = scaledPlaceholders.insert(key,
+            placeholder.isNull() ? QImage() : placeholder.scaled(at, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    m_picBase->setPixmap(it->isNull() ? QPixmap() : QPixmap::fromImage(*it));
 }
 
 QPushButton *Piclab::makeOverlayButton(const char *name, const QString &icon)
@@ -306,23 +317,51 @@ void Piclab::setType(int kind)
     m_type = recorded;
 }
 
-void Piclab::setPicture(const QString &path)
+QImage Piclab::loadScaled(const QString &path, const QSize &cardSize, int kind)
 {
     const QImage image = BoundedImageReader::read(path);
     if (image.isNull())
-        return;
+        return QImage();
     const float ratio = float(image.width()) / float(image.height());
     int targetWidth = 0;
     int targetHeight = 0;
     if (image.width() > image.height()) {
-        targetWidth = width() - 1;
+        targetWidth = cardSize.width() - 1;
         targetHeight = int(float(targetWidth) / ratio);
     } else {
-        targetHeight = m_type == 9 ? height() - 40 : height() - 1;
+        targetHeight = kind == 9 ? cardSize.height() - 40 : cardSize.height() - 1;
         targetWidth = int(float(targetHeight) * ratio);
     }
-    m_scaled = image.scaled(qMax(1, targetWidth), qMax(1, targetHeight), Qt::KeepAspectRatio,
-        Qt::SmoothTransformation);
+    return image.scaled(qMax(1, targetWidth), qMax(1, targetHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void Piclab::setPicture(const QString &path)
+{
+    ++m_pictureSerial;
+    const QImage scaled = loadScaled(path, size(), m_type);
+    if (!scaled.isNull())
+        applyScaled(path, scaled);
+}
+
+void Piclab::setPictureAsync(const QString &path)
+{
+    const int serial = ++m_pictureSerial;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, serial, path] {
+        watcher->deleteLater();
+        if (serial != m_pictureSerial)
+            return;
+        const QImage scaled = watcher->result();
+        if (!scaled.isNull())
+            applyScaled(path, scaled);
+        emit pictureReady(!scaled.isNull());
+    });
+    watcher->setFuture(QtConcurrent::run(&Piclab::loadScaled, path, size(), m_type));
+}
+
+void Piclab::applyScaled(const QString &path, const QImage &scaled)
+{
+    m_scaled = scaled;
     m_picBase->clear();
     m_picBase->setPixmap(QPixmap::fromImage(m_scaled));
     m_hasPicture = true;

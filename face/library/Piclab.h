@@ -39,6 +39,15 @@ public:
     // Loads through BoundedImageReader; a file that is refused or does not
     // decode changes nothing.
     void setPicture(const QString &path);
+    // The same, with the reading and scaling done on a worker thread: the
+    // card keeps what it shows until the picture is ready, then shows it
+    // and emits pictureReady (false when the file was refused or did not
+    // decode, which changes nothing). A later call, or deleting the card,
+    // drops an earlier one's result.
+    void setPictureAsync(const QString &path);
+    // Reads and scales a picture for a card of this size and kind. Any
+    // thread.
+    static QImage loadScaled(const QString &path, const QSize &cardSize, int kind);
     QString getPicPath() const { return m_picPath; }
     bool hasPicture() const { return m_hasPicture; }
     // The picture as scaled for this card (null before a picture).
@@ -116,6 +125,7 @@ signals:
     void signalSearch();
     void singalClieck();
     void singalEnlargePicture(QString path);
+    void pictureReady(bool isLoaded);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -133,6 +143,7 @@ private:
     void showSearchOverlay();
     static void hideOverlay(QPushButton *button, QMetaObject::Connection &connection);
     void showPlaceholder();
+    void applyScaled(const QString &path, const QImage &scaled);
     void paintCount();
 
     QLabel *m_picBase = nullptr;
@@ -159,6 +170,7 @@ private:
 
     QString m_picPath;
     QImage m_scaled;
+    int m_pictureSerial = 0;
     int m_type = 1;
     bool m_hasPicture = false;
     bool m_isTopChecked = false;

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ constexpr int kEditRight = 4;
 constexpr int kAllRights = 15;
 constexpr int kMinPageSize = 10;
 constexpr int kFallbackPageSize = 50;
+constexpr qint64 kEventSliceMs = 10;
 } // namespace
 
 TempLibMainWidget::TempLibMainWidget(QWidget *parent)
@@ -297,14 +299,24 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     m_pageTool->setPageEnabled(false);
     m_isLastQueued = false;
     const QList<ST_TempGroupPerson> persons = m_persons;
+    // The load lets pending events through as it goes: after the first
+    // person, then whenever kEventSliceMs have passed (each pass lays out
+    // and paints the growing card view, so once a person is too often).
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (int i = 0; i < persons.size() && load == m_loadSerial; ++i) {
         const ST_TempGroupPerson &person = persons.at(i);
         const QString face = firstFace(person);
         if (face.isEmpty())
             qDebug() << "TempLibMainWidget::slotGoToPage" << person.id << " without face!";
+        else if (hasLocalCopy(person))
+            addPicCard(person);
         else
             downloadPic(face, person, false);
-        QCoreApplication::processEvents();
+        if (i == 0 || sinceEvents.elapsed() >= kEventSliceMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
     }
     if (load == m_loadSerial) {
         // Every picture of the page is queued: the paging comes back when the
@@ -421,6 +433,20 @@ void TempLibMainWidget::finishPaging()
     }
 }
 
+bool TempLibMainWidget::hasLocalCopy(const ST_TempGroupPerson &person)
+{
+    // The transfer service would find the same copy and fetch nothing.
+    QString serverUid;
+    const QString face = firstFace(person, &serverUid);
+    if (face.isEmpty() || serverUid.isEmpty())
+        return false;
+    const QString localPath = KPTClientAIManager::getLocalPicPath(face);
+    if (localPath.isEmpty())
+        return false;
+    const QFileInfo info(localPath);
+    return info.isFile() && info.size() > 0;
+}
+
 void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
 {
     const QString face = firstFace(person);
@@ -434,7 +460,9 @@ void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
     card->setType(13);
     card->setSearchButtonEnabled(true);
     card->setFirstLabelText(QString::fromStdString(person.name));
-    card->setPicture(localPath);
+    // The card shows its placeholder at once; the picture is read and
+    // scaled off the GUI thread and comes in when ready.
+    card->setPictureAsync(localPath);
     card->setSnapCountText(QString::number(person.occurrence_count));
     connect(card, &Piclab::signalTopAdd, this, &TempLibMainWidget::slot_picLabAdd);
     connect(card, &Piclab::signalSearch, this, &TempLibMainWidget::slot_picLabSearch);

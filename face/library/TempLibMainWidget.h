@@ -51,7 +51,7 @@ public:
     void initTranslation() override;
 
     // Starts the refresh timer and loads page 1.
-    void loadTempLib();
+    Q_INVOKABLE void loadTempLib();
 
     // The first face of a person: the first path of the smallest server key,
     // with that key; empty when there is none.
@@ -59,6 +59,9 @@ public:
 
     void downloadPic(const QString &serverPath, const ST_TempGroupPerson &person, bool isLast);
     void addPicCard(const ST_TempGroupPerson &person);
+    // Whether the person's first face is already in the picture folder
+    // (not empty): its card is built at once, without a transfer.
+    static bool hasLocalCopy(const ST_TempGroupPerson &person);
     void removeTaskFromTaskid(int taskId);
 
     // For the page's owner and its tests.

@@ -24,7 +24,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHash>
+#include <QMutex>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +37,7 @@
 #include <QToolBox>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -49,13 +52,84 @@ const char kTreeHidden[] = ":/images/default/liveview/tree_hidden.png";
 
 // The carousel's backgrounds and borders, decoded once: a card is painted
 // for every comparison, up to 50 a second.
-const QImage &carouselPicture(const QString &path)
+QImage carouselPicture(const QString &path)
 {
+    static QMutex mutex;
     static QHash<QString, QImage> pictures;
+    const QMutexLocker locker(&mutex);
     auto found = pictures.find(path);
     if (found == pictures.end())
         found = pictures.insert(path, QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return found.value();
+}
+
+// What a carousel card shows besides the snapshot, gathered on the GUI
+// thread from the caches.
+struct CarouselText {
+    QString lineA;
+    QString lineB;
+    QString lineC;
+    QString lineD;
+    bool hasTemperature = false;
+    bool isAlarm = false;
+};
+
+// The outcome of a downloaded comparison, made on the picture worker.
+struct PreparedCard {
+    bool isLoadable = false;
+    QImage slide;
+};
+
+// Paints the 427 x 562 card into its 472 x 603 border. Any thread.
+QImage paintCarouselCard(const QImage &snapshot, const CarouselText &text)
+{
+    const QString background = !text.hasTemperature
+        ? QStringLiteral(":/images/default/attendance/card_bg.png")
+        : text.isAlarm ? QStringLiteral(":/images/default/attendance/card_temp_alarm_bg.png")
+                       : QStringLiteral(":/images/default/attendance/card_temp_bg.png");
+    const QColor colour = text.isAlarm ? QColor(210, 74, 74) : QColor(25, 246, 255);
+    QImage cardImage = carouselPicture(background);
+    if (cardImage.isNull() || snapshot.isNull())
+        return QImage();
+    QPainter painter(&cardImage);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPoint(83, 31), snapshot.scaled(258, 311, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.setPen(colour);
+    QFont font = painter.font();
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 365, cardImage.width(), cardImage.height() - 365), Qt::AlignHCenter, text.lineB);
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.drawText(QPoint(83, 446), text.lineA);
+    painter.drawText(QPoint(83, 496), text.lineC);
+    painter.drawText(QPoint(83, 539), text.lineD);
+    painter.end();
+
+    const QString borderPath = text.isAlarm ? QStringLiteral(":/images/default/attendance/card_alarm_border.png")
+                                            : QStringLiteral(":/images/default/attendance/card_border.png");
+    QImage bordered = carouselPicture(borderPath);
+    if (bordered.isNull())
+        return QImage();
+    QPainter framer(&bordered);
+    framer.drawImage(QPoint(23, 23), cardImage);
+    framer.end();
+    bordered.setText(QStringLiteral("bordeImage"), borderPath);
+    return bordered;
+}
+
+// Both pictures must load; the snapshot's decoding serves the card too.
+// Any thread.
+PreparedCard prepareCard(const QString &snapshotPath, const QString &personPath, bool withSlide, const CarouselText &text)
+{
+    PreparedCard prepared;
+    const QImage snapshot = BoundedImageReader::read(snapshotPath);
+    if (snapshot.isNull() || BoundedImageReader::read(personPath).isNull())
+        return prepared;
+    prepared.isLoadable = true;
+    if (withSlide)
+        prepared.slide = paintCarouselCard(snapshot, text);
+    return prepared;
 }
 
 } // namespace
@@ -64,6 +138,7 @@ AIPreview::AIPreview(QWidget *parent)
     : BaseWidget(parent)
 {
     setFunctionWidget(::AIPreview);
+    m_pictureWorker.setMaxThreadCount(1);
     buildForm();
     m_videoPlayWidget->setPlayerType(kPlayerKind);
     m_videoPlayWidget->hideSaveAndLoopButtons();
@@ -437,84 +512,64 @@ void AIPreview::processTransEvent(const CompareCardInfo &card)
 {
     const QString snapshotPath = QString::fromStdString(card.snap.source.snap_url);
     const QString personPath = QString::fromStdString(card.match.person_url);
-    const QImage snapshot = BoundedImageReader::read(snapshotPath);
-    if (snapshot.isNull() || BoundedImageReader::read(personPath).isNull()) {
-        qDebug() << "AIPreview::processTransEvent a picture does not load" << snapshotPath << personPath;
-        return;
+    const bool withSlide = m_param.displayMode == 0 && m_pictureFlow;
+    CarouselText text;
+    if (withSlide) {
+        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+        const OstrelSnapTargetSource &source = card.snap.source;
+        const bool isStranger = card.match.person_id == kStrangerId;
+        text.hasTemperature = source.temperature_valid == 1;
+        text.isAlarm = text.hasTemperature && source.alarm_flag == 1;
+        text.lineA = text.hasTemperature ? KPTClientAIManager::convertTemperature(float(source.temperature), true)
+                                         : QString::fromStdString(source.snap_time).right(8);
+        text.lineB = isStranger ? tr("TK_Stranger") : QString::fromStdString(card.match.archive.get_name());
+        text.lineC = QStringLiteral("......");
+        if (!isStranger) {
+            const OstrelPersonGroup group = manager->getPersonGroupById(card.match.group_id);
+            const OstrelPersonGroup parentGroup = manager->getPersonGroupById(group.get_parent_id());
+            const QString name = AppTranslationHelper::translate(QString::fromStdString(group.get_group_name()));
+            const QString parentName
+                = AppTranslationHelper::translate(QString::fromStdString(parentGroup.get_group_name()));
+            text.lineC = parentName == name ? name : parentName + QLatin1Char('/') + name;
+        }
+        text.lineD = KptClient::getInstance()->getDisplayName(source.channel_uid);
     }
-    showDownloadedCard(card, snapshot);
+    auto *watcher = new QFutureWatcher<PreparedCard>(this);
+    connect(watcher, &QFutureWatcher<PreparedCard>::finished, this, [this, watcher, card, snapshotPath, personPath] {
+        watcher->deleteLater();
+        const PreparedCard prepared = watcher->result();
+        if (!prepared.isLoadable) {
+            qDebug() << "AIPreview::processTransEvent a picture does not load" << snapshotPath << personPath;
+            return;
+        }
+        showDownloadedCard(card, prepared.slide);
+    });
+    watcher->setFuture(QtConcurrent::run(&m_pictureWorker, &prepareCard, snapshotPath, personPath, withSlide, text));
 }
 
-void AIPreview::showDownloadedCard(const CompareCardInfo &card, const QImage &snapshot)
+void AIPreview::showDownloadedCard(const CompareCardInfo &card, const QImage &slide)
 {
     const OstrelSnapTargetSource &source = card.snap.source;
     if (source.temperature_valid == 1 && source.alarm_flag == 1 && source.final_flag)
         m_widgetSnap->appendPersonInfo(QString::fromStdString(source.snap_url), source);
     m_widgetCompare->addCompareItem(card);
     if (m_param.displayMode == 0)
-        addPictureFlowCard(card, snapshot);
+        addPictureFlowCard(slide);
 }
 
-void AIPreview::addPictureFlowCard(const CompareCardInfo &card, const QImage &snapshot)
+void AIPreview::addPictureFlowCard(const QImage &slide)
 {
     if (!m_pictureFlow)
         return;
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const OstrelSnapTargetSource &source = card.snap.source;
-    const bool hasTemperature = source.temperature_valid == 1;
-    const bool isAlarm = hasTemperature && source.alarm_flag == 1;
-    const bool isStranger = card.match.person_id == kStrangerId;
-    const QString lineA = hasTemperature ? KPTClientAIManager::convertTemperature(float(source.temperature), true)
-                                         : QString::fromStdString(source.snap_time).right(8);
-    const QString lineB = isStranger ? tr("TK_Stranger") : QString::fromStdString(card.match.archive.get_name());
-    QString lineC = QStringLiteral("......");
-    if (!isStranger) {
-        const OstrelPersonGroup group = manager->getPersonGroupById(card.match.group_id);
-        const OstrelPersonGroup parentGroup = manager->getPersonGroupById(group.get_parent_id());
-        const QString name = AppTranslationHelper::translate(QString::fromStdString(group.get_group_name()));
-        const QString parentName
-            = AppTranslationHelper::translate(QString::fromStdString(parentGroup.get_group_name()));
-        lineC = parentName == name ? name : parentName + QLatin1Char('/') + name;
-    }
-    const QString lineD = KptClient::getInstance()->getDisplayName(source.channel_uid);
-
-    const QString background = !hasTemperature ? QStringLiteral(":/images/default/attendance/card_bg.png")
-        : isAlarm ? QStringLiteral(":/images/default/attendance/card_temp_alarm_bg.png")
-                  : QStringLiteral(":/images/default/attendance/card_temp_bg.png");
-    const QColor colour = isAlarm ? QColor(210, 74, 74) : QColor(25, 246, 255);
-    QImage cardImage = carouselPicture(background);
-    if (!cardImage.isNull() && !snapshot.isNull()) {
-        QPainter painter(&cardImage);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPoint(83, 31),
-            snapshot.scaled(258, 311, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        painter.setPen(colour);
-        QFont font = painter.font();
-        font.setPixelSize(22);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 365, cardImage.width(), cardImage.height() - 365), Qt::AlignHCenter, lineB);
-        font.setPixelSize(20);
-        painter.setFont(font);
-        painter.drawText(QPoint(83, 446), lineA);
-        painter.drawText(QPoint(83, 496), lineC);
-        painter.drawText(QPoint(83, 539), lineD);
-        painter.end();
-
-        const QString borderPath = isAlarm ? QStringLiteral(":/images/default/attendance/card_alarm_border.png")
-                                           : QStringLiteral(":/images/default/attendance/card_border.png");
-        QImage bordered = carouselPicture(borderPath);
-        if (!bordered.isNull()) {
-            QPainter framer(&bordered);
-            framer.drawImage(QPoint(23, 23), cardImage);
-            framer.end();
-            bordered.setText(QStringLiteral("bordeImage"), borderPath);
-            if (m_pictureFlow->slideCount() >= kMaxSlides) {
-                for (int index = kMaxSlides - 1; index > 0; --index)
-                    m_pictureFlow->setSlide(index, m_pictureFlow->slideImage(index - 1));
-                m_pictureFlow->setSlide(0, bordered);
-            } else {
-                m_pictureFlow->addSlide(bordered);
-            }
+    if (!slide.isNull()) {
+        // The slides move one place back; moving shares their pictures, so
+        // the carousel keeps what it rendered of them.
+        if (m_pictureFlow->slideCount() >= kMaxSlides) {
+            for (int index = kMaxSlides - 1; index > 0; --index)
+                m_pictureFlow->setSlide(index, m_pictureFlow->slideImage(index - 1));
+            m_pictureFlow->setSlide(0, slide);
+        } else {
+            m_pictureFlow->addSlide(slide);
         }
     }
     m_pictureFlow->setCenterIndex(1);

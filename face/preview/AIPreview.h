@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QRect>
+#include <QThreadPool>
 #include <vector>
 
 class CompareWidget;
@@ -105,10 +106,13 @@ private:
     void initConnect();
     void restoreLayout();
     void initPictureFlow();
+    // Both pictures are checked, and in card mode the carousel card is
+    // painted, on the page's picture worker; the result is shown on the GUI
+    // thread in the order the downloads ended.
     void processTransEvent(const CompareCardInfo &card);
-    // The snapshot comes decoded, as the check of both pictures left it.
-    void showDownloadedCard(const CompareCardInfo &card, const QImage &snapshot);
-    void addPictureFlowCard(const CompareCardInfo &card, const QImage &snapshot);
+    // The carousel card comes painted (null outside card mode).
+    void showDownloadedCard(const CompareCardInfo &card, const QImage &slide);
+    void addPictureFlowCard(const QImage &slide);
     void connectCompareNotify(bool isConnected);
 
     bool m_isRefreshing = true;
@@ -122,6 +126,9 @@ private:
     bool m_isFullScreen = false;
     bool m_isPendingRelease = false;
     QMap<int, CompareCardInfo *> m_objSnapComparesMap;
+    // One thread, so that results keep their order; destroyed (and waited
+    // for) before the page's children.
+    QThreadPool m_pictureWorker;
 
     QToolBox *m_toolBox = nullptr;
     DeviceWidget *m_pageDevice = nullptr;

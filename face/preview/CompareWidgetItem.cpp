@@ -121,7 +121,8 @@ void CompareWidgetItem::fill()
 
     m_widgetSrc->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch)
         && CuKPTClientUserManager::getInstance()->hasMenuPrivilege(AISearch));
-    m_widgetSrc->setPicture(QString::fromStdString(source.snap_url));
+    // Both pictures are read and scaled off the GUI thread.
+    m_widgetSrc->setPictureAsync(QString::fromStdString(source.snap_url));
     m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
     m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
     connect(m_widgetSrc, &Piclab::signalAdd, this, &CompareWidgetItem::slotPicLabClicked);
@@ -140,7 +141,7 @@ void CompareWidgetItem::fill()
 
     const OstrelCompareInfo &match = m_info.match;
     const bool isStranger = match.person_id == -99999;
-    m_widgetDst->setPicture(QString::fromStdString(match.person_url));
+    m_widgetDst->setPictureAsync(QString::fromStdString(match.person_url));
     m_widgetDst->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (isStranger) {
         m_widgetDst->setSecondLabelText(tr("TK_unregistered"));

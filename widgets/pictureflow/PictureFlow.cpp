@@ -62,8 +62,10 @@ QImage PictureFlow::slideImage(int index) const
 {
     if (index < 0 || index >= slideCount())
         return QImage();
+    // Shared, not copied: handing a slide back to setSlide keeps its
+    // cacheKey and so its rendered surface.
     const QImage *image = m_state->slideImages[index];
-    return image ? image->copy() : QImage();
+    return image ? *image : QImage();
 }
 
 int PictureFlow::centerIndex() const
@@ -79,7 +81,7 @@ void PictureFlow::setReflectionMode(int effect)
 
 void PictureFlow::addSlide(const QImage &image)
 {
-    auto *copy = new QImage(image.copy());
+    auto *copy = new QImage(image);
     if (m_state->isReverse)
         m_state->slideImages.prepend(copy);
     else
@@ -97,7 +99,7 @@ void PictureFlow::setSlide(int index, const QImage &image)
     if (index < 0 || index >= slideCount())
         return;
     QImage *old = m_state->slideImages[index];
-    m_state->slideImages[index] = image.isNull() ? nullptr : new QImage(image.copy());
+    m_state->slideImages[index] = image.isNull() ? nullptr : new QImage(image);
     delete old;
     triggerRender();
 }

@@ -4,6 +4,7 @@
 #include "PictureFlowState.h"
 
 #include <QPainter>
+#include <QSet>
 #include <QWidget>
 
 using namespace PictureFlowMath;
@@ -81,7 +82,6 @@ void PictureFlowSoftwareRenderer::setupBuffer()
     if (!widget)
         return;
     m_surfaceCache.clear();
-    m_imageKeys.clear();
     delete m_blankSurface;
     m_blankSurface = nullptr;
     m_size = widget->size();
@@ -114,6 +114,12 @@ void PictureFlowSoftwareRenderer::paint()
         m_effect = state->reflectionEffect;
         m_surfaceCache.clear();
     }
+    if (QSize(state->slideWidth, state->slideHeight) != m_slideSize) {
+        m_slideSize = QSize(state->slideWidth, state->slideHeight);
+        m_surfaceCache.clear();
+        delete m_blankSurface;
+        m_blankSurface = nullptr;
+    }
     if (isDirty) {
         renderAll();
         isDirty = false;
@@ -142,6 +148,17 @@ void PictureFlowSoftwareRenderer::renderAll()
         const QRect rs = drawSlide(placement, c2 + 1, m_buffer.width());
         if (!rs.isEmpty())
             c2 = rs.right();
+    }
+    // Surfaces of slides that are gone are dropped at once; the cache holds
+    // only what the slides still show.
+    QSet<qint64> current;
+    for (const QImage *image : qAsConst(state->slideImages)) {
+        if (image)
+            current.insert(image->cacheKey());
+    }
+    for (const qint64 key : m_surfaceCache.keys()) {
+        if (!current.contains(key))
+            m_surfaceCache.remove(key);
     }
 }
 
@@ -172,20 +189,14 @@ QImage *PictureFlowSoftwareRenderer::slideSurface(int index)
     if (!state || index < 0 || index >= state->slideImages.size())
         return nullptr;
     const QImage *image = state->slideImages[index];
-    if (!image || image->isNull()) {
-        m_surfaceCache.remove(index);
-        m_imageKeys.remove(index);
+    if (!image || image->isNull())
         return blankSurface();
-    }
-    if (m_imageKeys.value(index, -1) == image->cacheKey()) {
-        if (QImage *cached = m_surfaceCache.object(index))
-            return cached;
-    }
+    if (QImage *cached = m_surfaceCache.object(image->cacheKey()))
+        return cached;
     auto *surface = new QImage(makeSurface(
         *image, state->slideWidth, state->slideHeight, state->backgroundColor, state->reflectionEffect));
     ++m_surfacesMade;
-    m_surfaceCache.insert(index, surface, 1);
-    m_imageKeys.insert(index, image->cacheKey());
+    m_surfaceCache.insert(image->cacheKey(), surface, 1);
     return surface;
 }
 

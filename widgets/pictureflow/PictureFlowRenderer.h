@@ -51,12 +51,14 @@ private:
     QImage *blankSurface();
 
     QSize m_size;
+    QSize m_slideSize;
     QRgb m_bgcolor = 0;
     int m_effect = -1;
     QImage m_buffer;
     QVector<int> m_rays;
     QImage *m_blankSurface = nullptr;
-    QCache<int, QImage> m_surfaceCache;
-    QHash<int, qint64> m_imageKeys;
+    // Surfaces by the cacheKey of the slide image they were made from: a
+    // slide that moves to another place keeps its surface.
+    QCache<qint64, QImage> m_surfaceCache;
     int m_surfacesMade = 0;
 };

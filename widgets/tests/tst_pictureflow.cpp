@@ -252,6 +252,31 @@ private slots:
         }
         QVERIFY(flow.renderer().surfacesMade() <= 13); // each slide at most once
     }
+
+    // A carousel moves its slides one place back and puts a new one in
+    // front: only the new slide needs a surface, and the surfaces of slides
+    // that left are not kept.
+    void shiftedSlidesKeepTheirSurfaces()
+    {
+        PictureFlow flow;
+        flow.resize(800, 400);
+        flow.setSlideSize(QSize(100, 130));
+        addSlides(flow, 5, QSize(100, 130));
+        flow.setCenterIndex(1);
+        paintNow(flow);
+        const int before = flow.renderer().surfacesMade();
+        for (int round = 0; round < 3; ++round) {
+            for (int index = 4; index > 0; --index)
+                flow.setSlide(index, flow.slideImage(index - 1));
+            flow.setSlide(0, solid(100, 130, qRgb(10 * round, 200, 30)));
+            paintNow(flow);
+        }
+        QCOMPARE(flow.renderer().surfacesMade(), before + 3);
+        // A new slide size makes every shown surface anew.
+        flow.setSlideSize(QSize(50, 65));
+        paintNow(flow);
+        QVERIFY(flow.renderer().surfacesMade() > before + 3);
+    }
 };
 
 QTEST_MAIN(TestPictureFlow)

@@ -5,11 +5,14 @@
 // - the longest gap between event-loop turns while the 100 cards arrive;
 // - the page request's own time (the manager's query of the same page);
 // - a reload of the same page (local copies present, no transfer) from the
-//   call to the 100th card, and its ratio to the request's time.
+//   call to the last card on screen, and its ratio to the request's time;
+// - the same reload to the last picture in its card (the pictures are read
+//   and scaled off the GUI thread and come in after the cards).
 #include "CorvaneResources.h"
 #include "GapMeter.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "Piclab.h"
 #include "PlatformHarness.h"
 #include "TempLibMainWidget.h"
 #include "ZqTableView.h"
@@ -77,11 +80,19 @@ int main(int argc, char **argv)
         page.slotGoToPage(1, 100);
         PlatformHarness::waitFor([&] { return page.cards().size() >= 97 && page.pendingDownloads() == 0; }, 120000);
         const qint64 reloadUs = timer.nsecsElapsed() / 1000;
+        PlatformHarness::waitFor(
+            [&] {
+                const QList<Piclab *> cards = page.cards();
+                return std::all_of(cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); });
+            },
+            120000);
+        const qint64 picturesUs = timer.nsecsElapsed() / 1000;
         out << "round " << round << ": rows " << page.table()->rowCount() << " (table full at load end: "
             << (tableFull && rowsFirst ? "yes" : "no") << "), cards " << page.cards().size()
             << ", first load " << firstMs << " ms, longest gap " << firstGap << " ms, page request "
             << requestUs << " us, reload to last card " << reloadUs << " us, ratio "
-            << double(reloadUs) / double(std::max<qint64>(1, requestUs)) << "\n";
+            << double(reloadUs) / double(std::max<qint64>(1, requestUs)) << ", to last picture " << picturesUs
+            << " us\n";
         out.flush();
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
 
@@ -38,6 +39,7 @@ private slots:
     void saveAsFailureWarns();
     void oversizedPictureRefused();
     void linesArePlainText();
+    void pictureOffTheGuiThread();
 
 private:
     QString picture(int width, int height, const QString &name = QString());
@@ -365,6 +367,55 @@ void TestPiclab::linesArePlainText()
     QCOMPARE(card.getSecondLabelText(), QStringLiteral("<b>x</b>"));
     card.setSecondLabelToolTip(QStringLiteral("<b>x</b>"));
     QVERIFY(label->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+}
+
+// The picture read on a worker: the placeholder stays until it is ready,
+// then the card holds what setPicture would have given; a refused file
+// changes nothing, a later call wins, and a card deleted before its picture
+// is ready gets nothing.
+void TestPiclab::pictureOffTheGuiThread()
+{
+    const QString wide = picture(400, 200);
+    const QString tall = picture(200, 400);
+    Piclab sync;
+    sync.setType(13);
+    sync.setPicture(wide);
+
+    Piclab card;
+    card.setType(13);
+    QSignalSpy ready(&card, &Piclab::pictureReady);
+    card.setPictureAsync(wide);
+    QVERIFY(!card.hasPicture());
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.takeFirst(), QVariantList({ true }));
+    QVERIFY(card.hasPicture());
+    QCOMPARE(card.getPicPath(), wide);
+    QCOMPARE(card.scaledPicture().size(), sync.scaledPicture().size());
+
+    // Two calls in a row: only the second one's picture is shown.
+    card.setPictureAsync(wide);
+    card.setPictureAsync(tall);
+    QVERIFY(ready.wait(10000));
+    QTRY_COMPARE(card.getPicPath(), tall);
+    QCOMPARE(ready.size(), 1);
+
+    const QString broken = m_dir.filePath(QStringLiteral("broken.jpg"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    ready.clear();
+    card.setPictureAsync(broken);
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.takeFirst(), QVariantList({ false }));
+    QCOMPARE(card.getPicPath(), tall);
+
+    auto *gone = new Piclab;
+    gone->setType(13);
+    gone->setPictureAsync(wide);
+    delete gone;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestPiclab)

@@ -323,7 +323,8 @@ void TestStrategyEditor::allMarkedLeavesNothingToChoose()
 {
     auto editor = std::make_unique<AddFaceCompareWidget>(nullptr, AddFaceCompareWidget::NewMode);
     QList<OstrelArchiveCompareParam> all;
-    for (const char *uid : { "DEV00002_001", "DEV00002_002", "DEV00012_001", "DEV00013_001", "DEV00015_001" }) {
+    for (const char *uid :
+        { "DEV00002_001", "DEV00002_002", "DEV00012_001", "DEV00013_001", "DEV00015_001", "DEV00019_001" }) {
         OstrelArchiveCompareParam param;
         param.strategy.set_strategy_type(1);
         param.channel_groups[uid] = { 2 };

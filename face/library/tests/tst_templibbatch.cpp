@@ -38,6 +38,8 @@ private slots:
     void allFailingWarns();
     void lateResultsOfEarlierBatchIgnored();
     void typeAddedWhileOpenIsListed();
+    void libraryChoice_data();
+    void libraryChoice();
 
 private:
     ST_TempGroupPerson stranger(int id, const QString &face = QString());
@@ -229,6 +231,48 @@ void TestTempLibBatch::typeAddedWhileOpenIsListed()
     dialog.typeEditor()->slotAddType(QStringLiteral("Courier"));
     QCOMPARE(dialog.personTypeBox()->count(), before + 1);
     QVERIFY(dialog.personTypeBox()->findText(QStringLiteral("Courier")) >= 0);
+}
+
+void TestTempLibBatch::libraryChoice_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("no library chosen") << QString();
+    QTest::newRow("Staff chosen") << QStringLiteral("Staff");
+}
+
+// Without a chosen library the persons go into group 1; a chosen one is
+// sent as it is.
+void TestTempLibBatch::libraryChoice()
+{
+    QFETCH(QString, library);
+    TempLibBatchAdd dialog;
+    dialog.setPersons({ stranger(library.isEmpty() ? 9701 : 9702) });
+    auto *groups = dialog.findChild<QComboBox *>(QStringLiteral("comboBoxPersonGroup"));
+    QVERIFY(groups);
+    QVERIFY(groups->count() > 0);
+    int expected = 1;
+    if (library.isEmpty()) {
+        groups->setCurrentIndex(-1);
+    } else {
+        const QModelIndexList found = groups->model()->match(groups->model()->index(0, 0), Qt::DisplayRole,
+            library, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        groups->setRootModelIndex(found.first().parent());
+        groups->setCurrentIndex(found.first().row());
+        for (const Node &node : KPTClientAIManager::getInstance()->getPersonGroupNodes()) {
+            if (node.name == library)
+                expected = node.id;
+        }
+        QVERIFY(expected != 1);
+    }
+    QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
+    dialog.saveButton()->click();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first(), QVariantList({ 1, 0, 1 }));
+    const QJsonObject person
+        = fresh("OstrelAddPersonRequestMessage").last().toObject().value("fields").toObject().value("person").toObject();
+    QCOMPARE(person.value("person_group_id").toInt(), expected);
+    QCOMPARE(dialog.personGroupId(), expected);
 }
 
 QTEST_MAIN(TestTempLibBatch)

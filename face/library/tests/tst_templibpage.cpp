@@ -4,7 +4,9 @@
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "Piclab.h"
+#include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
+#include "RegisterFaceLibrary.h"
 #include "TempLibMainWidget.h"
 #include "ZqFlowView.h"
 #include "ZqPageToolView.h"
@@ -24,6 +26,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -54,6 +58,8 @@ private slots:
     void cardAddAndFilterToggle();
     void unknownServerTipsOthersArrive();
     void numbering();
+    void reloadUsesLocalCopies();
+    void registeredForTheFaceLibraryPage();
 
 private:
     QJsonObject lastFields(const char *className) const
@@ -62,7 +68,12 @@ private:
     }
     bool waitCards(TempLibMainWidget &page, int count)
     {
-        return PlatformHarness::waitFor([&] { return page.pendingDownloads() == 0 && page.cards().size() >= count; });
+        // The cards come first; their pictures are read off the GUI thread.
+        return PlatformHarness::waitFor([&] {
+            const QList<Piclab *> cards = page.cards();
+            return page.pendingDownloads() == 0 && cards.size() >= count
+                && std::all_of(cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); });
+        });
     }
     void setAutoAdd(int enabled);
     std::unique_ptr<PlatformHarness> m_platform;
@@ -346,6 +357,39 @@ void TestTempLibPage::numbering()
     TempLibMainWidget page;
     page.slotGoToPage(3, 20);
     QCOMPARE(page.table()->getItemText(1, 0), QStringLiteral("42"));
+}
+
+// A reload whose pictures are already in the picture folder builds every
+// card during the load, without a transfer.
+void TestTempLibPage::reloadUsesLocalCopies()
+{
+    TempLibMainWidget page;
+    page.show();
+    page.slotGoToPage(1, 20);
+    QVERIFY(waitCards(page, 3));
+    const int carded = page.cards().size();
+    const int downloads = m_platform->journalOf("KPT_downloadFileOpen").size();
+    page.slotGoToPage(1, 20);
+    QCOMPARE(page.cards().size(), carded);
+    QCOMPARE(page.pendingDownloads(), 0);
+    auto *pageSize = page.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
+    QVERIFY(pageSize->isEnabled());
+    QVERIFY(waitCards(page, carded));
+    QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), downloads);
+}
+
+// The face library page finds this page through the registry and starts it
+// by name.
+void TestTempLibPage::registeredForTheFaceLibraryPage()
+{
+    registerFaceLibrary();
+    QWidget host;
+    QWidget *made = NeighbourRegistry::createNeighbour(QLatin1String(NeighbourRegistry::TempLibPage), &host);
+    auto *page = qobject_cast<TempLibMainWidget *>(made);
+    QVERIFY(page);
+    QVERIFY(QMetaObject::invokeMethod(page, "loadTempLib"));
+    QVERIFY(page->refreshTimer()->isActive());
+    QVERIFY(page->table()->rowCount() > 0);
 }
 
 QTEST_MAIN(TestTempLibPage)

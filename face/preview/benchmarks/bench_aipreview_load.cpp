@@ -8,7 +8,9 @@
 //                                 slides, and how long after the last push
 //                                 every download task has freed its card
 //   bench_aipreview_load memory   the resident memory after 1,000 and after
-//                                 10,000 comparisons (200 a second)
+//                                 10,000 comparisons (200 a second), and
+//                                 the heap in use (allocated and not freed,
+//                                 over every malloc arena) at both points
 #include "AIPreview.h"
 #include "AppConfigHelper.h"
 #include "CompareWidget.h"
@@ -27,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <malloc.h>
 
 namespace {
 
@@ -76,6 +80,14 @@ long residentKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Bytes the program holds through malloc (not the freed memory the arenas
+// keep for reuse).
+long heapInUseKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 } // namespace
@@ -141,11 +153,15 @@ int main(int argc, char *argv[])
         runFor(5200);
         PlatformHarness::waitFor([&] { return page.pendingDownloads() == 0; }, 10000);
         const long after1000 = residentKb();
+        const long heap1000 = heapInUseKb();
         runFor(45000);
         PlatformHarness::waitFor([&] { return page.pendingDownloads() == 0; }, 30000);
         const long after10000 = residentKb();
+        const long heap10000 = heapInUseKb();
         out << "resident memory after 1,000 comparisons " << after1000 / 1024 << " MB, after 10,000 "
-            << after10000 / 1024 << " MB: " << (after10000 - after1000) / 1024 << " MB more" << Qt::endl;
+            << after10000 / 1024 << " MB: " << (after10000 - after1000) / 1024 << " MB more; heap in use "
+            << heap1000 / 1024 << " MB and " << heap10000 / 1024 << " MB: " << (heap10000 - heap1000) / 1024
+            << " MB more" << Qt::endl;
     }
     return 0;
 }

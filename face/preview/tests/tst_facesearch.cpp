@@ -276,7 +276,7 @@ void TestFaceSearch::cameraChoiceWarnings()
         ++devices;
         QVERIFY2(QList<int>({ 2, 5, 14, 15, 18 }).contains(node.type), qPrintable(node.name));
     }
-    QCOMPARE(devices, 5);
+    QCOMPARE(devices, 6);
 }
 
 void TestFaceSearch::twoServerSearchByPicture()

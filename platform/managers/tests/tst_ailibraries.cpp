@@ -187,9 +187,10 @@ void TestAiLibraries::groupChangesWriteLogs()
     QVERIFY(m_manager->modifyPersonGroup(modify, modified));
     QCOMPARE(m_logs.last(), qMakePair(32, QStringLiteral("Guests")));
 
-    // A library goes only empty: Carla leaves Visitors first.
+    // A library goes only empty: Carla, Erin and Felix leave Visitors first.
     OstrelDelPersonRequestMessage dropCarla;
-    dropCarla.addID(3);
+    for (int id : { 3, 4, 5 })
+        dropCarla.addID(id);
     OstrelDelPersonResponseMessage droppedCarla;
     QVERIFY(m_manager->delPerson(dropCarla, droppedCarla));
     OstrelDelPersonGroupRequestMessage remove;

@@ -442,7 +442,7 @@ void TestAiSearches::temporaryLibraryAndTemperature()
     persons.setPersonGroupIDList({ 3 });
     OstrelGetPersonResponseMessage inGroup;
     QVERIFY(m_manager->getPerson(persons, inGroup));
-    QCOMPARE(int(inGroup.getPersonList().size()), 1); // Carla
+    QCOMPARE(int(inGroup.getPersonList().size()), 3); // Carla, Erin and Felix
 }
 
 QTEST_MAIN(TestAiSearches)
