@@ -208,8 +208,9 @@ bool HealthModule::addDiagnosis(const PlatformStore &store, int personId, const 
 
 QString HealthModule::firstServerUid() const
 {
-    const QMap<QString, int> &servers = engine().topology().analysisPorts;
-    return servers.isEmpty() ? QString() : servers.firstKey();
+    // The store's list: the servers listen only after the modules started.
+    const QJsonArray servers = store().document(QStringLiteral("analysisServers")).toArray();
+    return servers.isEmpty() ? QString() : servers.first().toObject().value(QLatin1String("uid")).toString();
 }
 
 QString HealthModule::drawSnapshot(const QString &serverUid, int personId, const QString &time, double celsius) const
