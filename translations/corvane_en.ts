@@ -2011,10 +2011,6 @@
     <context>
         <name>HealthRecordsWidget</name>
         <message>
-            <source>Form</source>
-            <translation>Form</translation>
-        </message>
-        <message>
             <source>TK_HealthManage</source>
             <translation>Health records</translation>
         </message>

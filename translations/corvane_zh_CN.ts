@@ -2011,10 +2011,6 @@
     <context>
         <name>HealthRecordsWidget</name>
         <message>
-            <source>Form</source>
-            <translation>窗体</translation>
-        </message>
-        <message>
             <source>TK_HealthManage</source>
             <translation>健康管理</translation>
         </message>

@@ -82,7 +82,7 @@ void HealthRecordsWidget::initForm()
 
 void HealthRecordsWidget::initTranslation()
 {
-    setWindowTitle(tr("Form"));
+    setWindowTitle(QStringLiteral("Form"));
     m_tabs->setTabText(0, tr("TK_HealthManage"));
     m_tabs->setTabText(1, tr("TK_HealthSearch"));
 }

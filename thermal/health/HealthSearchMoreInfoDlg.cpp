@@ -59,6 +59,17 @@ constexpr int kPieceCount = int(sizeof(kPieces) / sizeof(kPieces[0]));
 static_assert(kPieceCount == 32, "the report has 32 pieces");
 const char kWithoutUnit[] = "<td>%1</td>\r\n  ";
 
+// The report's tables are 700 wide: the page in points, enlarged with its
+// aspect ratio kept until they fit; printing scales it back to the page.
+constexpr qreal kReportWidth = 760;
+
+QSizeF reportPageSize(const QSizeF &pagePoints)
+{
+    if (pagePoints.width() <= 0 || pagePoints.width() >= kReportWidth)
+        return pagePoints;
+    return pagePoints * (kReportWidth / pagePoints.width());
+}
+
 QString escaped(const QString &text)
 {
     return text.toHtmlEscaped();
@@ -148,6 +159,9 @@ void HealthSearchMoreInfoDlg::showPerson(int personId)
     showInCenter();
     m_chartView->showPersonTemperature(personId);
     m_baseInfo->queryHealthArchive(personId);
+    // The requests above may have handed the focus back to the page.
+    raise();
+    activateWindow();
 }
 
 QString HealthSearchMoreInfoDlg::buildReportHtml(
@@ -217,7 +231,7 @@ void HealthSearchMoreInfoDlg::printReport(QPrinter &printer)
 {
     QTextDocument document;
     buildReport(document);
-    document.setPageSize(printer.pageRect(QPrinter::Point).size());
+    document.setPageSize(reportPageSize(printer.pageRect(QPrinter::Point).size()));
     document.print(&printer);
 }
 
@@ -266,7 +280,7 @@ bool HealthSearchMoreInfoDlg::exportPdf()
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Portrait);
-        document.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size());
+        document.setPageSize(reportPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size()));
         document.print(&writer);
     }
     if (file.size() <= 0 || !file.commit()) {
