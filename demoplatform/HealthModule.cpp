@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
 #include <QSet>
@@ -218,7 +219,8 @@ QString HealthModule::drawSnapshot(const QString &serverUid, int personId, const
     if (serverUid.isEmpty())
         return QString();
     QImage snapshot = ComparePushModule::drawFace(personId);
-    {
+    // Text needs fonts, which a process without a GUI application lacks.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QPainter painter(&snapshot);
         painter.fillRect(QRect(0, 330, 300, 30), QColor(0, 0, 0, 160));
         painter.setPen(Qt::white);

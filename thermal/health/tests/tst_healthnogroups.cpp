@@ -1,16 +1,14 @@
 #include "HealthRecordsWidget.h"
+#include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
 #include "ZqTreeView.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
-// A platform without face libraries: the health page asks for no persons.
+// A platform whose answer lists no face library: the health page asks
+// for no persons.
 class TestHealthNoGroups : public QObject
 {
     Q_OBJECT
@@ -18,30 +16,17 @@ class TestHealthNoGroups : public QObject
 private slots:
     void initTestCase()
     {
-        QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
-        QFile libraries(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/libraries.json"));
-        QVERIFY(libraries.open(QIODevice::ReadOnly));
-        QJsonObject own = QJsonDocument::fromJson(libraries.readAll()).object();
-        own.insert(QStringLiteral("personGroups"), QJsonArray());
-        own.insert(QStringLiteral("persons"), QJsonArray());
-        own.insert(QStringLiteral("libraryGrants"), QJsonArray());
-        own.insert(QStringLiteral("generatedPersons"), QJsonObject());
-        fixture.insert(QStringLiteral("libraries"), own);
-        const QString seedFile = m_seedDir.filePath(QStringLiteral("seed.json"));
-        QFile seed(seedFile);
-        QVERIFY(seed.open(QIODevice::WriteOnly));
-        seed.write(QJsonDocument(fixture).toJson());
-        seed.close();
-        m_platform = std::make_unique<PlatformHarness>(seedFile);
+        m_platform = std::make_unique<PlatformHarness>();
         QVERIFY(m_platform->login());
     }
 
     void noGroupNoPersonRequest()
     {
+        QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetPersonGroupRequestMessage", "--with",
+            "{\"person_groups\":[]}", "--times", "100" }));
         HealthRecordsWidget page;
         page.initPersonGroup();
+        QVERIFY(KPTClientAIManager::getInstance()->getPersonGroups().isEmpty());
         QVERIFY(page.tree()->isEmpty());
         QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelGetPersonRequestMessage")).size(), 0);
     }
@@ -49,7 +34,6 @@ private slots:
     void cleanupTestCase() { m_platform.reset(); }
 
 private:
-    QTemporaryDir m_seedDir;
     std::unique_ptr<PlatformHarness> m_platform;
 };
 

@@ -184,6 +184,7 @@ private slots:
     void unknownServerGivesTip();
     void lateDownloadsOfAnotherPersonAddNoCard();
     void seededPersonHasThreeCards();
+    void processedOverTemperatureAddsADiagnosis();
 
     void emptyFrame();
     void seededWeekAndHours();
@@ -565,6 +566,41 @@ void TestHealthRecords::seededPersonHasThreeCards()
                        ->findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))
                        ->text();
     QCOMPARE(reasons.count(QStringLiteral("TK_SeriousCold")), 1);
+}
+
+void TestHealthRecords::processedOverTemperatureAddsADiagnosis()
+{
+    // Carla's over-temperature alarm, confirmed "over temperature" (2).
+    QVERIFY(m_platform->control(
+        { "overtemp", "--channel", "DEV00002_003", "--person", QString::number(kCarla), "--temperature", "38.9" }));
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelGetOverTemperatureAlarmRequestMessage request;
+    request.start_time = QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString() + " 00:00:00";
+    request.end_time = QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString() + " 00:00:00";
+    request.page_num = 1;
+    request.page_size = 100;
+    OstrelGetOverTemperatureAlarmResponseMessage alarms;
+    QVERIFY(manager->getOverTemperatureAlarmMessage(request, alarms));
+    int alarmId = -1;
+    for (const OstrelQueryOverTemperatureAlarm &row : alarms.alarms)
+        if (row.get_person_id() == kCarla)
+            alarmId = row.get_alarm().get_id();
+    QVERIFY(alarmId > 0);
+    OstrelProcessOverTemperatureAlarm step;
+    step.set_alarm_id(alarmId);
+    step.set_process_state(2);
+    step.set_actual_temperature(38.6f);
+    step.set_confirmation(2);
+    QVERIFY(manager->processOverTempAlarm({ step }));
+
+    HealthDynamicWidget widget;
+    widget.queryDynamics(kCarla);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.list()->count(), 1, 30000);
+    QWidget *card = widget.list()->itemWidget(widget.list()->item(0));
+    QCOMPARE(labelText(card, "labelTempValue"), QStringLiteral("38.6"));
+    QCOMPARE(labelText(card, "labelIllnessReasonValue"), QStringLiteral("TK_SeriousCold"));
+    QCOMPARE(labelText(card, "labelProcessValue"), QStringLiteral("admin"));
+    QCOMPARE(labelText(card, "labelTimeValue"), QDate::currentDate().toString(QStringLiteral("MM-dd")));
 }
 
 void TestHealthRecords::emptyFrame()
