@@ -107,8 +107,8 @@ void HealthBaseInfoWidget::buildForm()
     m_buttonCancel = namedButton("pushButtonCancel", ":images/default/servermanager/cancel.svg", this);
     m_buttonHistory = namedButton("pushButtonHistory", ":images/default/playback/time.png", this);
     m_buttonUpdate = namedButton("pushButtonUpdateRecords", ":images/default/servermanager/edit_16.png", this);
-    m_buttonSave->setFixedWidth(80);
-    m_buttonCancel->setFixedWidth(80);
+    m_buttonSave->setMinimumWidth(80);
+    m_buttonCancel->setMinimumWidth(80);
     for (QPushButton *button : { m_buttonHistory, m_buttonUpdate }) {
         button->setMinimumWidth(80);
         button->setMaximumWidth(100);
