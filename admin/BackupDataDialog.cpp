@@ -1,12 +1,12 @@
 #include "BackupDataDialog.h"
 
 #include "AppConfigHelper.h"
+#include "DialogColumn.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientFileTranser.h"
 #include "KPTClientServerManager.h"
 #include "KptClient.h"
 #include "LocalFileNames.h"
-#include "StyleType.h"
 #include "TransTaskInfo.h"
 
 #include <QAction>
@@ -15,12 +15,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -33,64 +31,26 @@ BackupDataDialog::BackupDataDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("BackupDataDialog"));
     resize(398, 452);
-    auto *column = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("label"));
-    icon->setPixmap(QPixmap(QStringLiteral(":/images/default/servermanager/backups_16.png")));
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("label_2"));
-    setWidgetStyle(m_title, LabelTitleLevel2);
-    m_pushButtonClose = new QPushButton(this);
-    m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/servermanager/delete_16.png")));
-    header->addWidget(icon);
-    header->addWidget(m_title);
-    header->addStretch(1);
-    header->addWidget(m_pushButtonClose);
-    column->addLayout(header);
-    const auto label = [this, column](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        column->addWidget(l);
-        return l;
-    };
-    m_labelType = label("label_3");
-    m_comboBoxBackupType = new QComboBox(this);
-    m_comboBoxBackupType->setObjectName(QStringLiteral("comboBoxBackupType"));
-    column->addWidget(m_comboBoxBackupType);
-    m_labelPath = label("label_4");
-    m_lineEditBackupPath = new QLineEdit(this);
-    m_lineEditBackupPath->setObjectName(QStringLiteral("lineEditBackupPath"));
-    m_lineEditBackupPath->setReadOnly(true);
-    QAction *choose = m_lineEditBackupPath->addAction(
-        QIcon(QStringLiteral(":/images/default/servermanager/file_16.png")), QLineEdit::TrailingPosition);
-    column->addWidget(m_lineEditBackupPath);
-    m_labelBackupProgress = label("label_5");
-    m_progressBarBackup = new QProgressBar(this);
-    m_progressBarBackup->setObjectName(QStringLiteral("progressBarBackup"));
-    column->addWidget(m_progressBarBackup);
-    m_labelDownloadProgress = label("label_6");
-    m_progressBarDownload = new QProgressBar(this);
-    m_progressBarDownload->setObjectName(QStringLiteral("progressBarDownload"));
-    column->addWidget(m_progressBarDownload);
-    m_labelTip = label("labelTip");
+    DialogColumn column(this);
+    const DialogColumn::TitleRow header
+        = column.addTitleRow(QStringLiteral(":/images/default/servermanager/backups_16.png"), "label", "label_2");
+    m_title = header.title;
+    m_pushButtonClose = header.close;
+    m_labelType = column.addLabel("label_3");
+    m_comboBoxBackupType = column.add<QComboBox>("comboBoxBackupType");
+    m_labelPath = column.addLabel("label_4");
+    QAction *choose = nullptr;
+    m_lineEditBackupPath = column.addPathEdit(
+        "lineEditBackupPath", QStringLiteral(":/images/default/servermanager/file_16.png"), &choose);
+    m_labelBackupProgress = column.addLabel("label_5");
+    m_progressBarBackup = column.add<QProgressBar>("progressBarBackup");
+    m_labelDownloadProgress = column.addLabel("label_6");
+    m_progressBarDownload = column.add<QProgressBar>("progressBarDownload");
+    m_labelTip = column.addLabel("labelTip");
     m_labelTip->setTextFormat(Qt::PlainText);
     m_labelTip->setWordWrap(true);
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    setWidgetStyle(line, FrameCutLine);
-    column->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    m_pushButtonBackup = new QPushButton(this);
-    m_pushButtonBackup->setObjectName(QStringLiteral("pushButtonBackup"));
-    m_pushButtonCancel = new QPushButton(this);
-    m_pushButtonCancel->setObjectName(QStringLiteral("pushButtonCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(m_pushButtonBackup);
-    buttons->addWidget(m_pushButtonCancel);
-    column->addLayout(buttons);
+    column.addCutLine("line");
+    column.addButtonRow({ { &m_pushButtonBackup, "pushButtonBackup" }, { &m_pushButtonCancel, "pushButtonCancel" } });
     for (QProgressBar *bar : { m_progressBarBackup, m_progressBarDownload }) {
         bar->setRange(0, 100);
         bar->setValue(0);

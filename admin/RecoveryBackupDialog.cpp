@@ -1,24 +1,22 @@
 #include "RecoveryBackupDialog.h"
 
 #include "AppConfigHelper.h"
+#include "DialogColumn.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientFileTranser.h"
 #include "KPTClientServerManager.h"
 #include "KitServices.h"
 #include "KptClient.h"
-#include "StyleType.h"
 #include "TransTaskInfo.h"
 
 #include <QAction>
 #include <QDebug>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,60 +30,25 @@ RecoveryBackupDialog::RecoveryBackupDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("RecoveryBackupDialog"));
     resize(400, 377);
-    auto *column = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("label"));
-    icon->setPixmap(QPixmap(QStringLiteral(":/images/default/servermanager/recover_16.png")));
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("label_2"));
-    setWidgetStyle(m_title, LabelTitleLevel2);
-    m_pushButtonClose = new QPushButton(this);
-    m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/servermanager/delete_16.png")));
-    header->addWidget(icon);
-    header->addWidget(m_title);
-    header->addStretch(1);
-    header->addWidget(m_pushButtonClose);
-    column->addLayout(header);
-    const auto label = [this, column](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        column->addWidget(l);
-        return l;
-    };
-    m_labelFile = label("label_3");
-    m_lineEditFilePath = new QLineEdit(this);
-    m_lineEditFilePath->setObjectName(QStringLiteral("lineEditFilePath"));
-    m_lineEditFilePath->setReadOnly(true);
-    QAction *choose = m_lineEditFilePath->addAction(
-        QIcon(QStringLiteral(":/images/default/servermanager/file_16.png")), QLineEdit::TrailingPosition);
-    column->addWidget(m_lineEditFilePath);
-    m_labelUpload = label("label_4");
-    m_progressBarUpload = new QProgressBar(this);
-    m_progressBarUpload->setObjectName(QStringLiteral("progressBarUpload"));
-    column->addWidget(m_progressBarUpload);
-    m_labelRecovery = label("label_5");
-    m_progressBarRecovery = new QProgressBar(this);
-    m_progressBarRecovery->setObjectName(QStringLiteral("progressBarRecovery"));
-    column->addWidget(m_progressBarRecovery);
-    m_labelTip = label("labelTip");
+    DialogColumn column(this);
+    const DialogColumn::TitleRow header
+        = column.addTitleRow(QStringLiteral(":/images/default/servermanager/recover_16.png"), "label", "label_2");
+    m_title = header.title;
+    m_pushButtonClose = header.close;
+    m_labelFile = column.addLabel("label_3");
+    QAction *choose = nullptr;
+    m_lineEditFilePath = column.addPathEdit(
+        "lineEditFilePath", QStringLiteral(":/images/default/servermanager/file_16.png"), &choose);
+    m_labelUpload = column.addLabel("label_4");
+    m_progressBarUpload = column.add<QProgressBar>("progressBarUpload");
+    m_labelRecovery = column.addLabel("label_5");
+    m_progressBarRecovery = column.add<QProgressBar>("progressBarRecovery");
+    m_labelTip = column.addLabel("labelTip");
     m_labelTip->setTextFormat(Qt::PlainText);
     m_labelTip->setWordWrap(true);
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    setWidgetStyle(line, FrameCutLine);
-    column->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    m_pushButtonBeginRecovery = new QPushButton(this);
-    m_pushButtonBeginRecovery->setObjectName(QStringLiteral("pushButtonBeginRecovery"));
-    m_pushButtonCancel = new QPushButton(this);
-    m_pushButtonCancel->setObjectName(QStringLiteral("pushButtonCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(m_pushButtonBeginRecovery);
-    buttons->addWidget(m_pushButtonCancel);
-    column->addLayout(buttons);
+    column.addCutLine("line");
+    column.addButtonRow(
+        { { &m_pushButtonBeginRecovery, "pushButtonBeginRecovery" }, { &m_pushButtonCancel, "pushButtonCancel" } });
     for (QProgressBar *bar : { m_progressBarUpload, m_progressBarRecovery }) {
         bar->setRange(0, 100);
         bar->setValue(0);

@@ -1,5 +1,7 @@
 #include "ComparePushModule.h"
 
+#include "AttributeSnapshots.h"
+
 #include "AlarmModule.h"
 #include "ControlArgs.h"
 #include "ModuleSupport.h"
@@ -36,6 +38,14 @@ QJsonObject failure(const QString &why)
     return { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
 }
 
+// Where the faces of a scene picture stand, left to right.
+const QRect kSceneRects[] = { QRect(65, 55, 170, 220), QRect(395, 55, 170, 220), QRect(725, 55, 170, 220) };
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1-%2-%3-%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 // Saves a picture under a store, creating the folders; false when it fails.
 bool savePicture(const QImage &image, const QString &root, const QString &relative)
 {
@@ -58,6 +68,7 @@ struct ComparePushModule::Push {
     bool isRandom = false;
     quint32 seed = 0;
     int matches = 1;
+    bool isMix = false; // faces, pedestrians and vehicles at random
     double similarity = 0.93;
     int targetType = 0;
     int compareFlag = 1;
@@ -68,6 +79,8 @@ struct ComparePushModule::Push {
     double temperature = 37.8;
     bool hasThreshold = false;
     double threshold = 0;
+    int sceneFaces = 1; // faces drawn on the scene picture, 1 to 3
+    bool isOddRect = false; // the scene's last face is listed with the rectangle "1-2-3"
 };
 
 // What the first face of a command left: its alarm and pictures.
@@ -195,7 +208,8 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     return face;
 }
 
-void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId)
+void ComparePushModule::keepRecords(
+    const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId, const QString &scene)
 {
     // The face snapshot and the comparison, as the searches list them.
     const OstrelSnapTargetSource &source = info.snap.source;
@@ -205,7 +219,7 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     snap.addBindValue(QString::fromStdString(source.channel_uid));
     snap.addBindValue(QString::fromStdString(source.snap_time));
     snap.addBindValue(personId);
-    snap.addBindValue(QString::fromStdString(source.snap_url));
+    snap.addBindValue(scene.isEmpty() ? QString::fromStdString(source.snap_url) : scene);
     snap.addBindValue(QString::fromStdString(source.snap_url));
     snap.addBindValue(source.temperature_valid == 1 ? source.temperature : 0.0);
     snap.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), info.snap.gender } }));
@@ -218,6 +232,76 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     compared.addBindValue(QString::fromStdString(info.channel_uid));
     compared.addBindValue(compactJson(ostrel::recordToJson(info)));
     compared.exec();
+}
+
+QString ComparePushModule::storeScene(
+    const Push &job, const QImage &face, const QString &root, const QString &facePath, const QString &time)
+{
+    // The scene: the snapped face and up to two passers-by (strangers'
+    // faces, each also stored as its own face picture) at known places.
+    QImage scene(960, 540, QImage::Format_RGB32);
+    scene.fill(QColor(58, 64, 72));
+    QPainter painter(&scene);
+    painter.fillRect(QRect(0, 400, 960, 140), QColor(92, 86, 78));
+    const QString base = facePath.left(facePath.size() - 4);
+    QStringList faces { facePath };
+    for (int i = 0; i < job.sceneFaces; ++i) {
+        QImage drawn = face;
+        if (i > 0) {
+            drawn = drawFace(0, quint32(m_snapCounter * 10 + i));
+            faces << QStringLiteral("%1_f%2.jpg").arg(base).arg(i + 1);
+            if (!savePicture(drawn, root, faces.last()))
+                return QString();
+        }
+        painter.drawImage(kSceneRects[i], drawn);
+    }
+    painter.fillRect(QRect(0, 510, 960, 30), QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 510, 950, 30), Qt::AlignRight | Qt::AlignVCenter, time);
+    painter.end();
+    const QString scenePath = base + QStringLiteral("_scene.jpg");
+    if (!savePicture(scene, root, scenePath))
+        return QString();
+    for (int i = 0; i < faces.size(); ++i) {
+        QSqlQuery row = store().query(
+            QStringLiteral("INSERT INTO snapshots_scene_faces(image_url, face_url, rect) VALUES(?, ?, ?)"));
+        row.addBindValue(scenePath);
+        row.addBindValue(faces.at(i));
+        row.addBindValue(job.isOddRect && i == faces.size() - 1 ? QStringLiteral("1-2-3") : rectText(kSceneRects[i]));
+        row.exec();
+    }
+    return scenePath;
+OstrelCompareNotifyInfo ComparePushModule::attributeSnapshot(
+    const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed)
+{
+    // A pedestrian (2) or vehicle (3, 4) as the attribute search keeps it;
+    // the notification names its thumbnail.
+    AttributeSnapshots snapshots(store());
+    const int kind = targetType == 2 ? AttributeSnapshots::kPedestrian : AttributeSnapshots::kVehicle;
+    const int id = snapshots.insert(kind, job.channel.uid, job.serverUid, now, random);
+    const QString thumb = AttributeSnapshots::thumbName(id);
+    if (job.isServerKnown) {
+        const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
+        snapshots.render(thumb, root + QLatin1Char('/') + thumb);
+    }
+    const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    OstrelCompareNotifyInfo info;
+    info.channel_uid = job.channel.uid.toStdString();
+    info.time = time.toStdString();
+    info.url = thumb.toStdString();
+    info.compare_type = 1;
+    OstrelSnapTargetSource &source = info.snap.source;
+    source.server_uid = job.serverUid.toStdString();
+    source.snap_url = thumb.toStdString();
+    source.channel_uid = job.channel.uid.toStdString();
+    source.device_type = job.deviceType;
+    source.snap_time = time.toStdString();
+    source.target_type = targetType;
+    source.compare_flag = job.compareFlag;
+    source.snap_id = id;
+    if (pushed)
+        pushed->snapshot = thumb;
+    return info;
 }
 
 int ComparePushModule::firstPersonId() const
@@ -269,10 +353,13 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTempe
     push->seed = quint32(whole("random", 0, 0, UINT_MAX));
     push->matches = int(whole("matches", 1, 0, 16));
     push->similarity = real("similarity", 0.93, 0, 1);
-    push->targetType = int(whole("target", 0, INT_MIN, INT_MAX));
+    push->isMix = args.value(QStringLiteral("target")) == QLatin1String("mix");
+    push->targetType = push->isMix ? 0 : int(whole("target", 0, INT_MIN, INT_MAX));
     push->compareFlag = int(whole("compare-flag", 1, INT_MIN, INT_MAX));
     push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
     push->wrapper = int(whole("wrapper", 1, 1, 100));
+    push->sceneFaces = int(whole("faces", 1, 1, 3));
+    push->isOddRect = args.has(QStringLiteral("odd-rect"));
     push->userName = args.value(QStringLiteral("user"));
     if (isOverTemperature) {
         push->temperature = real("temperature", 37.8, -100, 1000);
@@ -385,6 +472,11 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
 
     OstrelCompareNotifyWrapperMessage message;
     for (int element = 0; element < job.wrapper; ++element) {
+        const int targetType = job.isMix ? QList<int> { 0, 2, 4 }.at(int(random.bounded(3))) : job.targetType;
+        if (!job.isOverTemperature && (targetType == 2 || targetType == 3 || targetType == 4)) {
+            message.compares.push_back(attributeSnapshot(job, targetType, now, random, pushed && element == 0 ? pushed : nullptr));
+            continue;
+        }
         bool isStranger = job.isStranger;
         int personId = job.personId;
         double similarity = job.similarity;
@@ -418,6 +510,11 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             *errorText = QStringLiteral("the snapshot could not be stored");
             return false;
         }
+        const QString scene = job.isServerKnown ? storeScene(job, snapshot, root, snapPath, time) : QString();
+        if (job.isServerKnown && scene.isEmpty()) {
+            *errorText = QStringLiteral("the scene could not be stored");
+            return false;
+        }
 
         OstrelCompareNotifyInfo info;
         info.channel_uid = job.channel.uid.toStdString();
@@ -430,7 +527,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
         source.channel_uid = job.channel.uid.toStdString();
         source.device_type = job.deviceType;
         source.snap_time = time.toStdString();
-        source.target_type = job.targetType;
+        source.target_type = targetType;
         source.compare_flag = job.compareFlag;
         source.snap_id = int(m_snapCounter);
         info.snap.age = float(25 + random.bounded(30));
@@ -477,7 +574,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->snapshot = snapPath;
             pushed->person = face;
         }
-        keepRecords(info, person, isStranger ? 0 : personId);
+        keepRecords(info, person, isStranger ? 0 : personId, scene);
         message.compares.push_back(info);
     }
     push(holders(job.channel.id, job.userName), message);

@@ -86,7 +86,6 @@ static const QVector<ParamKind> &paramKinds()
         // Thermal channels only: their type's seeded block answers before a set.
         { "thermalBase", "OstrelGetThermalBaseParamRequestMessage", "OstrelSetThermalBaseParamRequestMessage",
             nullptr, false, nullptr, {}, false, true },
-        { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
         { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
             "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
         { "encodeAbility", "OstrelGetDeviceEncodeAbilityRequestMessage", nullptr, nullptr, false, nullptr, {},
@@ -294,6 +293,8 @@ int DeviceParamModule::getSensor(const ParamKind &kind, const OstrelMessage &req
         state.insert(QStringLiteral("schemeIndex"), scheme);
         if (!keepValues(targetKey(kind, target), kSensorState, state))
             return kDeviceRefusedCode;
+        // The picture follows the scheme that is active now.
+        publishSensorLook(kind, target);
     }
     return fillMessage(answer, values(kind, target, scheme)) ? 0 : kDeviceRefusedCode;
 }

@@ -44,6 +44,19 @@ constexpr int kRightAdd = 1;
 constexpr int kRightDelete = 2;
 constexpr int kRightEdit = 4;
 constexpr int kUnset = -99999;
+// The temporary library as the archive-group answers name it.
+constexpr int kTemporaryGroupId = 999;
+constexpr const char *kTemporaryCode = "003";
+constexpr int kFullMask = 15;
+constexpr int kAdministratorsRoleId = 1;
+// A plate library delete is refused for the root, a library with
+// sub-libraries, one holding records and one a plate strategy compares
+// against; each refusal has its own text.
+constexpr int kDeleteRootRefused = -3287;
+constexpr int kDeleteParentRefused = -3288;
+constexpr int kDeleteHoldsRecords = -3289;
+constexpr int kDeleteUsedByStrategy = -3290;
+constexpr int kPlateStrategyType = 3;
 
 QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &values, bool *isOk = nullptr)
 {
@@ -112,6 +125,9 @@ bool LibrariesModule::createTables(QString *errorText)
                            "user_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(kind, user_id))"),
             // A user's mask on one face library, over his mask on all of them.
             QStringLiteral("CREATE TABLE IF NOT EXISTS library_grants(user_id INTEGER NOT NULL, "
+                           "group_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(user_id, group_id))"),
+            // A user's mask on one plate library and the libraries under it.
+            QStringLiteral("CREATE TABLE IF NOT EXISTS library_plate_grants(user_id INTEGER NOT NULL, "
                            "group_id INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(user_id, group_id))") },
         errorText);
 }
@@ -167,7 +183,8 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
     const struct {
         int kind;
         const char *key;
-    } grants[] = { { kPersonKind, "libraryPrivileges" }, { kTemporaryKind, "temporaryLibraryPrivileges" } };
+    } grants[] = { { kPersonKind, "libraryPrivileges" }, { kTemporaryKind, "temporaryLibraryPrivileges" },
+        { kPlateKind, "plateLibraryPrivileges" } };
     for (const auto &grant : grants) {
         for (const QJsonValue &v : own.value(QLatin1String(grant.key)).toArray()) {
             const QJsonObject g = v.toObject();
@@ -188,6 +205,30 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
                 { g.value(QLatin1String("userId")).toInt(), g.value(QLatin1String("groupId")).toInt(),
                     g.value(QLatin1String("privilege")).toInt() },
                 &ok);
+    }
+    for (const QJsonValue &v : own.value(QLatin1String("plateLibraryGrants")).toArray()) {
+        const QJsonObject g = v.toObject();
+        if (ok)
+            run(store(),
+                QStringLiteral(
+                    "INSERT OR REPLACE INTO library_plate_grants(user_id, group_id, privilege) VALUES(?, ?, ?)"),
+                { g.value(QLatin1String("userId")).toInt(), g.value(QLatin1String("groupId")).toInt(),
+                    g.value(QLatin1String("privilege")).toInt() },
+                &ok);
+    }
+    // Generated plates, so that a plate library pages: numbered plates of
+    // one prefix, each permanent.
+    const QJsonObject plates = own.value(QLatin1String("generatedPlates")).toObject();
+    for (int i = 0; ok && i < plates.value(QLatin1String("count")).toInt(); ++i) {
+        const QString plate = plates.value(QLatin1String("prefix")).toString()
+            + QString::number(plates.value(QLatin1String("first")).toInt() + i);
+        const int groupId = plates.value(QLatin1String("groupId")).toInt();
+        const QJsonObject record { { QStringLiteral("name"), plate }, { QStringLiteral("archive_group_id"), groupId },
+            { QStringLiteral("certificate_type"), 4 }, { QStringLiteral("certificate_no"), plate },
+            { QStringLiteral("archive_type_code"), 2 },
+            { QStringLiteral("valid_time_begin"), QStringLiteral("1970-01-01 00:00:00") },
+            { QStringLiteral("valid_time_end"), QStringLiteral("1970-01-01 00:00:00") } };
+        ok = addMember(kPlateKind, groupId, plate, QString(), record, nullptr) == 0;
     }
     // The seeded persons' faces, drawn where the store has none, so that
     // the library pages can show them.
@@ -241,11 +282,110 @@ int LibrariesModule::groupPrivilege(int userId, int groupId) const
     return q.next() ? q.value(0).toInt() : privilegeOf(kPersonKind, userId);
 }
 
+int LibrariesModule::roleMasks(int roleId, const RequestContext &context, QMap<int, int> &masks) const
+{
+    QSqlQuery own = run(store(), QStringLiteral("SELECT role_id FROM users WHERE id = ?"), { context.userId });
+    const int ownRole = own.next() ? own.value(0).toInt() : 0;
+    if (roleId != ownRole && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
+        return kNoRightCode;
+    if (roleId == kAdministratorsRoleId) {
+        // The administrators hold every bit of every library.
+        for (int kind : { kPersonKind, kPlateKind }) {
+            for (const GroupRow &row : groups(kind))
+                masks.insert(row.id, kFullMask);
+        }
+        masks.insert(kTemporaryGroupId, kFullMask);
+        return 0;
+    }
+    if (!store().database().tables().contains(QStringLiteral("users_role_person_groups")))
+        return 0;
+    QSqlQuery q = run(store(),
+        QStringLiteral("SELECT person_group_id, mask FROM users_role_person_groups WHERE role_id = ?"), { roleId });
+    while (q.next())
+        masks.insert(q.value(0).toInt(), q.value(1).toInt());
+    return 0;
+}
+
+int LibrariesModule::userMasks(int userId, const RequestContext &context, QMap<int, int> &masks) const
+{
+    if (!store().userHasMenu(context.userId, menu::kUsersAndRoles))
+        return kNoRightCode;
+    if (store().database().tables().contains(QStringLiteral("users_person_groups"))) {
+        QSqlQuery q = run(store(),
+            QStringLiteral("SELECT person_group_id, mask FROM users_person_groups WHERE user_id = ?"), { userId });
+        while (q.next())
+            masks.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    if (!masks.isEmpty())
+        return 0;
+    // A user without masks of his own holds his role's.
+    QSqlQuery role = run(store(), QStringLiteral("SELECT role_id FROM users WHERE id = ?"), { userId });
+    return role.next() ? roleMasks(role.value(0).toInt(), context, masks) : 0;
+}
+
 int LibrariesModule::groupOfPerson(int personId) const
 {
+    return groupOfMember(kPersonKind, personId);
+}
+
+int LibrariesModule::groupOfMember(int kind, int memberId) const
+{
     QSqlQuery q = run(store(), QStringLiteral("SELECT group_id FROM library_members WHERE kind = ? AND id = ?"),
-        { kPersonKind, personId });
+        { kind, memberId });
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+int LibrariesModule::plateLibraryPrivilege(int userId, int groupId) const
+{
+    // The nearest grant on the way up to the root, else the user's mask on
+    // every plate library.
+    const QVector<GroupRow> all = groups(kPlateKind);
+    QSet<int> seen;
+    int id = groupId;
+    while (id > 0 && !seen.contains(id)) {
+        seen.insert(id);
+        QSqlQuery q = run(store(),
+            QStringLiteral("SELECT privilege FROM library_plate_grants WHERE user_id = ? AND group_id = ?"),
+            { userId, id });
+        if (q.next())
+            return q.value(0).toInt();
+        const auto row = std::find_if(all.begin(), all.end(), [id](const GroupRow &g) { return g.id == id; });
+        if (row == all.end() || row->parentId == row->id)
+            break;
+        id = row->parentId;
+    }
+    return privilegeOf(kPlateKind, userId);
+}
+
+int LibrariesModule::plateLibraryDeleteRefusal(int id) const
+{
+    const QVector<GroupRow> all = groups(kPlateKind);
+    const auto row = std::find_if(all.begin(), all.end(), [id](const GroupRow &g) { return g.id == id; });
+    if (row == all.end())
+        return 0; // already gone
+    if (row->parentId == row->id)
+        return kDeleteRootRefused;
+    if (std::any_of(all.begin(), all.end(), [id](const GroupRow &g) { return g.parentId == id && g.id != id; }))
+        return kDeleteParentRefused;
+    QSqlQuery held = run(store(),
+        QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND group_id = ?"), { kPlateKind, id });
+    if (held.next() && held.value(0).toInt() > 0)
+        return kDeleteHoldsRecords;
+    // The strategies are the snapshot module's; any user's plate strategy
+    // naming the library keeps it.
+    QSqlQuery strategies = run(store(), QStringLiteral("SELECT record FROM snapshots_compare_params"), {});
+    while (strategies.next()) {
+        const QJsonObject param = jsonObjectOf(strategies.value(0));
+        if (param.value(QLatin1String("strategy")).toObject().value(QLatin1String("strategy_type")).toInt()
+            != kPlateStrategyType)
+            continue;
+        const QJsonObject channels = param.value(QLatin1String("channel_groups")).toObject();
+        for (auto it = channels.begin(); it != channels.end(); ++it) {
+            if (it.value().toArray().contains(QJsonValue(id)))
+                return kDeleteUsedByStrategy;
+        }
+    }
+    return 0;
 }
 
 QVector<LibrariesModule::GroupRow> LibrariesModule::groups(int kind) const
@@ -439,7 +579,21 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
     return {
         typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
             AccessRule::anyUser(),
-            [this](const auto &, auto &answer, const RequestContext &context) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                if (request.role_id > 0) {
+                    // A role's libraries with the role's masks.
+                    QMap<int, int> masks;
+                    const int code = roleMasks(request.role_id, context, masks);
+                    if (code != 0)
+                        return code;
+                    for (OstrelPersonGroup group : toGroups<OstrelPersonGroup>(groups(kPersonKind))) {
+                        if (!masks.contains(group.get_id()))
+                            continue;
+                        group.set_person_group_privilege(masks.value(group.get_id()));
+                        answer.person_groups.push_back(group);
+                    }
+                    return 0;
+                }
                 answer.person_groups = toGroups<OstrelPersonGroup>(groups(kPersonKind));
                 for (OstrelPersonGroup &group : answer.person_groups)
                     group.set_person_group_privilege(groupPrivilege(context.userId, group.get_id()));
@@ -449,14 +603,30 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
             AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 const int kind = request.group_kind == 0 ? kPersonKind : request.group_kind;
+                // Another user's or a role's libraries: for user managers only.
+                QMap<int, int> masks;
+                const bool isOther = request.role_id > 0
+                    || (request.user_id > 0 && request.user_id != context.userId);
+                if (isOther) {
+                    const int code = request.role_id > 0 ? roleMasks(request.role_id, context, masks)
+                                                         : userMasks(request.user_id, context, masks);
+                    if (code != 0)
+                        return code;
+                }
+                const int userId = isOther ? request.user_id : context.userId;
                 if (kind == kTemporaryKind) {
                     // One archive group for a user granted the temporary library.
                     bool isGranted = false;
-                    const int privilege = privilegeOf(kTemporaryKind, context.userId, &isGranted);
+                    int privilege = privilegeOf(kTemporaryKind, userId, &isGranted);
+                    if (isOther && masks.contains(kTemporaryGroupId)) {
+                        isGranted = true;
+                        privilege = masks.value(kTemporaryGroupId);
+                    }
                     if (isGranted) {
                         OstrelArchiveGroup group;
-                        group.set_id(1);
-                        group.set_parent_id(1);
+                        group.set_id(kTemporaryGroupId);
+                        group.set_parent_id(kTemporaryGroupId);
+                        group.set_code(kTemporaryCode);
                         group.set_group_name("TK_TempLib");
                         group.set_archive_group_privilege(privilege);
                         answer.archive_groups.push_back(group);
@@ -466,6 +636,21 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 if (kind != kPersonKind && kind != kPlateKind)
                     return kInvalidParam;
                 answer.archive_groups = toGroups<OstrelArchiveGroup>(groups(kind));
+                for (OstrelArchiveGroup &group : answer.archive_groups) {
+                    group.set_archive_group_type(kind);
+                    if (kind == kPlateKind)
+                        group.set_archive_group_privilege(plateLibraryPrivilege(context.userId, group.get_id()));
+                }
+                if (isOther) {
+                    std::vector<OstrelArchiveGroup> held;
+                    for (OstrelArchiveGroup group : answer.archive_groups) {
+                        if (!masks.contains(group.get_id()))
+                            continue;
+                        group.set_archive_group_privilege(masks.value(group.get_id()));
+                        held.push_back(group);
+                    }
+                    answer.archive_groups = held;
+                }
                 return 0;
             }),
         typedHandler<OstrelAddPersonGroupRequestMessage, OstrelAddPersonGroupResponseMessage>(faces,
@@ -479,8 +664,10 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 return code;
             }),
         typedHandler<OstrelAddArchiveGroupRequestMessage, OstrelAddArchiveGroupResponseMessage>(plates,
-            [this](const auto &request, auto &answer, const auto &) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
                 GroupRow row = fromGroup(request.getArchiveGroup());
+                if (!(plateLibraryPrivilege(context.userId, row.parentId) & kRightAdd))
+                    return kNoRightCode;
                 const int code = addGroup(kPlateKind, row);
                 answer.id = row.id;
                 return code;
@@ -493,8 +680,11 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 return modifyGroup(kPersonKind, row);
             }),
         typedHandler<OstrelModifyArchiveGroupRequestMessage, OstrelModifyArchiveGroupResponseMessage>(plates,
-            [this](const auto &request, auto &, const auto &) {
-                return modifyGroup(kPlateKind, fromGroup(request.getArchiveGroup()));
+            [this](const auto &request, auto &, const RequestContext &context) {
+                const GroupRow row = fromGroup(request.getArchiveGroup());
+                if (!(plateLibraryPrivilege(context.userId, row.id) & kRightEdit))
+                    return kNoRightCode;
+                return modifyGroup(kPlateKind, row);
             }),
         typedHandler<OstrelDelPersonGroupRequestMessage, OstrelDelPersonGroupResponseMessage>(faces,
             [this](const auto &request, auto &, const RequestContext &context) {
@@ -516,7 +706,14 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 return deleteGroups(kPersonKind, request.getListID());
             }),
         typedHandler<OstrelDelArchiveGroupRequestMessage, OstrelDelArchiveGroupResponseMessage>(plates,
-            [this](const auto &request, auto &, const auto &) {
+            [this](const auto &request, auto &, const RequestContext &context) {
+                // A plate library goes only when nothing hangs on it.
+                for (const int id : request.getListID()) {
+                    if (!(plateLibraryPrivilege(context.userId, id) & kRightDelete))
+                        return kNoRightCode;
+                    if (const int refusal = plateLibraryDeleteRefusal(id))
+                        return refusal;
+                }
                 return deleteGroups(kPlateKind, request.getListID());
             }),
     };
@@ -648,7 +845,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 }
                 return deleteMembers(kPersonKind, request.getListID());
             }),
-        typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(AccessRule::anyUser(),
+        typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(plates,
             [this](const auto &request, auto &answer, const auto &) {
                 const QVector<QJsonObject> rows
                     = members(kPlateKind, request.getArchiveGroupIDList(), MemberFilter());
@@ -659,21 +856,34 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return 0;
             }),
         typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(plates,
-            [this](const auto &request, auto &answer, const auto &) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
                 const OstrelArchive &a = request.getArchive();
+                if (!(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd))
+                    return kNoRightCode;
                 QJsonObject record = ostrel::recordToJson(a);
                 record.insert(QStringLiteral("id"), 0);
                 return addMember(kPlateKind, a.get_archive_group_id(), QString::fromStdString(a.get_name()),
                     QString(), record, &answer.id);
             }),
         typedHandler<OstrelModifyArchiveRequestMessage, OstrelModifyArchiveResponseMessage>(plates,
-            [this](const auto &request, auto &, const auto &) {
+            [this](const auto &request, auto &, const RequestContext &context) {
                 const OstrelArchive &a = request.getArchive();
+                // Edit where the record is; a record moved needs add where it goes.
+                const int stored = groupOfMember(kPlateKind, a.get_id());
+                if (!(plateLibraryPrivilege(context.userId, stored) & kRightEdit)
+                    || (stored != a.get_archive_group_id()
+                        && !(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd)))
+                    return kNoRightCode;
                 return modifyMember(kPlateKind, a.get_id(), a.get_archive_group_id(),
                     QString::fromStdString(a.get_name()), QString(), ostrel::recordToJson(a));
             }),
         typedHandler<OstrelDelArchiveRequestMessage, OstrelDelArchiveResponseMessage>(plates,
-            [this](const auto &request, auto &, const auto &) {
+            [this](const auto &request, auto &, const RequestContext &context) {
+                for (const int id : request.getListID()) {
+                    const int group = groupOfMember(kPlateKind, id);
+                    if (group > 0 && !(plateLibraryPrivilege(context.userId, group) & kRightDelete))
+                        return kNoRightCode;
+                }
                 return deleteMembers(kPlateKind, request.getListID());
             }),
     };

@@ -2,6 +2,8 @@
 
 #include "PlatformModule.h"
 
+#include <QMap>
+
 namespace demo {
 
 // Face and licence-plate libraries: person groups (kind 1) and plate
@@ -16,7 +18,10 @@ namespace demo {
 //
 // Every face library answers with the user's mask from the fixture (add 1,
 // delete 2, edit 4, query 8); an add needs bit 0 and a modify bit 2, else
-// -6047. The temporary library is the archive-group query of kind 3: one
+// -6047. Plate libraries work alike with their own masks per user and
+// library (a library without a grant takes its parent's); a plate library
+// is deleted only when it is a leaf without records that no plate strategy
+// names. The temporary library is the archive-group query of kind 3: one
 // group with the user's mask, or none. A person type that a person carries
 // is not deleted (-3285).
 class LibrariesModule : public PlatformModule
@@ -58,7 +63,18 @@ private:
     // seed gives one, else the user's mask on every face library.
     int groupPrivilege(int userId, int groupId) const;
     // The face library of a stored person, 0 when unknown.
+    // A role's or another user's library masks by library id, for those
+    // who manage users (or, for a role, hold it); else -6047.
+    int roleMasks(int roleId, const RequestContext &context, QMap<int, int> &masks) const;
+    int userMasks(int userId, const RequestContext &context, QMap<int, int> &masks) const;
     int groupOfPerson(int personId) const;
+    int groupOfMember(int kind, int memberId) const;
+    // A user's mask on one plate library: the nearest grant on the library
+    // or above it, else the user's mask on every plate library.
+    int plateLibraryPrivilege(int userId, int groupId) const;
+    // Why a plate library may not be deleted (root, sub-libraries, records,
+    // a plate strategy naming it); 0 when it may.
+    int plateLibraryDeleteRefusal(int id) const;
 
     // The person query's criteria; -99999 and empty texts are left out.
     struct MemberFilter {

@@ -47,8 +47,24 @@ QStringList toStringList(const std::vector<std::string> &texts)
 
 } // namespace
 
+QString SnapshotsModule::serverOfChannel(const QString &channelUid) const
+{
+    const QString owner = ownerServerUid(channelUid);
+    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    return !owner.isEmpty() || servers.isEmpty() ? owner : servers.firstKey();
+}
+
 bool SnapshotsModule::createTables(QString *errorText)
 {
+    if (!m_attributes) {
+        m_attributes = std::make_unique<AttributeSnapshots>(store());
+        engine().addFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
+            return engine().topology().analysisPorts.contains(server) && m_attributes->render(remoteName, path);
+        });
+    }
+    if (!m_attributes->createTable(errorText))
+        return false;
+    m_attributes->generate(engine().now(), [this](const QString &channel) { return serverOfChannel(channel); });
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_stored(id INTEGER PRIMARY KEY, "
                          "kind INTEGER NOT NULL, channel_uid TEXT NOT NULL, snap_time TEXT NOT NULL, "
@@ -62,6 +78,9 @@ bool SnapshotsModule::createTables(QString *errorText)
             QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_compare_params(id INTEGER PRIMARY KEY, "
                            "user_id INTEGER NOT NULL, server_uid TEXT NOT NULL, "
                            "channel_uid TEXT NOT NULL, record TEXT NOT NULL)"),
+            // The faces on a stored scene picture (ctl compare), in order.
+            QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_scene_faces(id INTEGER PRIMARY KEY, "
+                           "image_url TEXT NOT NULL, face_url TEXT NOT NULL, rect TEXT NOT NULL)"),
             // Comparison alarms stored by AlarmModule ("ctl compare"): one
             // OstrelQueryCompareAlarm each, by the alarm's id.
             QStringLiteral(
@@ -420,7 +439,14 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
         typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(channels,
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 SnapFilter filter;
-                filter.kinds = QList<int>(request.image_types.begin(), request.image_types.end());
+                // Vehicles (and their plates) of the store; pedestrians,
+                // faces and thermal snapshots are not listed here.
+                for (int type : request.image_types) {
+                    if (type == AttributeSnapshots::kVehicle || type == AttributeSnapshots::kPlate)
+                        filter.kinds = { 2 };
+                }
+                if (filter.kinds.isEmpty())
+                    filter.kinds = { -1 };
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.begin_time);
                 filter.end = QString::fromStdString(request.end_time);
@@ -428,6 +454,12 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     filter.attributes.insert(QString::fromStdString(attribute.first), attribute.second);
                 filter.imageName = QString::fromStdString(request.image_name);
                 answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
+                // The paging block follows the attribute records, or the
+                // stored vehicles when no record fits.
+                const OstrelPaging storedPaging = answer.paging;
+                m_attributes->answer(request, answer);
+                if (answer.paging.total_count == 0)
+                    answer.paging = storedPaging;
                 answer.query_id = m_nextSearchId++;
                 return 0;
             }),
@@ -451,13 +483,40 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                                                            "ORDER BY id"));
                 q.addBindValue(QString::fromStdString(request.getRawImageURL()));
                 q.addBindValue(QString::fromStdString(request.getRawImageURL()));
-                if (!q.exec() || !q.next())
-                    return kNoData;
+                if (!q.exec() || !q.next()) {
+                    // A pedestrian's or vehicle's picture: a pedestrian's
+                    // face where it was drawn.
+                    QString serverUid, faceUrl;
+                    const QString url = QString::fromStdString(request.getRawImageURL());
+                    if (!m_attributes->detailOf(url, &serverUid, &faceUrl))
+                        return kNoData;
+                    answer.image_url = url.toStdString();
+                    answer.server_uid = serverUid.toStdString();
+                    if (!faceUrl.isEmpty()) {
+                        FaceImageInfo face;
+                        face.face_url = faceUrl.toStdString();
+                        face.rect = AttributeSnapshots::kFaceRect;
+                        answer.faces.push_back(face);
+                    }
+                    return 0;
+                }
                 answer.image_url = q.value(0).toString().toStdString();
-                // The face the demo drew on its stored scenes (ctl compare),
-                // held by the server that serves the channel.
+                // The faces drawn on the scene, held by the server that
+                // serves the channel; a snapshot without a scene of its own
+                // shows its face where the demo draws it.
                 answer.server_uid = ownerServerUid(q.value(2).toString()).toStdString();
-                if (!q.value(1).toString().isEmpty()) {
+                QSqlQuery faces = store().query(QStringLiteral(
+                    "SELECT face_url, rect FROM snapshots_scene_faces WHERE image_url = ? ORDER BY id"));
+                faces.addBindValue(q.value(0).toString());
+                if (faces.exec()) {
+                    while (faces.next()) {
+                        FaceImageInfo face;
+                        face.face_url = faces.value(0).toString().toStdString();
+                        face.rect = faces.value(1).toString().toStdString();
+                        answer.faces.push_back(face);
+                    }
+                }
+                if (answer.faces.empty() && !q.value(1).toString().isEmpty()) {
                     FaceImageInfo face;
                     face.face_url = q.value(1).toString().toStdString();
                     face.rect = "65-55-170-220";
@@ -544,11 +603,16 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
         typedHandler<OstrelGetFaceCompareParamRequestMessage, OstrelGetFaceCompareParamResponseMessage>(
             AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
-                // Type 2 asks for every parameter of the user; otherwise
-                // those of one analysis server. Always the session's user:
-                // a user id in the request never selects another's. A
-                // person group id keeps the parameters comparing against it.
-                const bool isAll = request.param_type == 2;
+                // The type is the strategy kind (1 face comparison, 2
+                // attendance points, 3 licence plates); any other type
+                // stands for every kind. The parameters of one analysis
+                // server (an empty uid: those bound to none), except that
+                // every kind with an empty uid asks for every parameter of
+                // the user. Always the session's user: a user id in the
+                // request never selects another's. A library id keeps the
+                // parameters comparing against it.
+                const bool isKind = request.param_type >= 1 && request.param_type <= 3;
+                const bool isAll = !isKind && request.getServerUID().empty();
                 const int groupId = request.person_group_id;
                 QSqlQuery q
                     = store().query(QStringLiteral("SELECT id, server_uid, record FROM "
@@ -561,6 +625,8 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     OstrelArchiveCompareParam param;
                     ostrel::WireError error;
                     if (!ostrel::recordFromJson(jsonObjectOf(q.value(2)), param, &error))
+                        continue;
+                    if (isKind && param.strategy.get_strategy_type() != request.param_type)
                         continue;
                     if (groupId != -99999
                         && std::none_of(param.channel_groups.begin(), param.channel_groups.end(),

@@ -16,6 +16,7 @@
 #include "RegisterFacePreview.h"
 #include "RegisterEMapPages.h"
 #include "RegisterThermalPages.h"
+#include "RegisterPlatePages.h"
 
 void registerPages()
 {
@@ -36,4 +37,5 @@ void registerPages()
     registerFacePreviewPages();
     registerEMapPages();
     registerThermalPages();
+    registerPlatePages(); // after the face library: function 13 becomes the library tab page
 }

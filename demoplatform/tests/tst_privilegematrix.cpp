@@ -50,7 +50,7 @@ constexpr const char *kDevice = "RRAA";
 constexpr const char *kMenu = "RAAA";
 // Any logged-in user.
 constexpr const char *kAnyone = "AAAA";
-// Face-library changes: the menu and the user's library mask, which the
+// Face and plate library changes: the menu and the user's library mask, which the
 // fixture gives the administrator alone.
 constexpr const char *kLibraryMask = "RRRA";
 // E-map changes: the menu, and only the administrator (user id 1) edits.
@@ -70,8 +70,8 @@ const Row kRows[] = {
     { "OstrelQueryRecordDateRequestMessage", kDevice },
     { "OstrelRecordQueryRequestMessage", kDevice },
     // The areas' modules.
-    { "OstrelAddArchiveGroupRequestMessage", kMenu },
-    { "OstrelAddArchiveRequestMessage", kMenu },
+    { "OstrelAddArchiveGroupRequestMessage", kLibraryMask },
+    { "OstrelAddArchiveRequestMessage", kLibraryMask },
     { "OstrelAddDeviceRequestMessage", kMenu },
     { "OstrelAddFaceCompareParamRequestMessage", kMenu },
     { "OstrelAddHealthArchiveRequestMessage", kMenu },
@@ -115,7 +115,7 @@ const Row kRows[] = {
     { "OstrelGetAlarmStatisticsOfOrgaRequestMessage", kMenu },
     { "OstrelGetAlarmStatisticsOfOrgasRequestMessage", kMenu },
     { "OstrelGetArchiveGroupRequestMessage", kAnyone },
-    { "OstrelGetArchiveRequestMessage", kAnyone },
+    { "OstrelGetArchiveRequestMessage", kMenu },
     { "OstrelGetAttendanceDetailRequestMessage", kMenu },
     { "OstrelGetAttendanceStatisticRequestMessage", kMenu },
     { "OstrelGetAttendanceStrategyRequestMessage", kMenu },
@@ -208,8 +208,8 @@ const Row kRows[] = {
     { "OstrelGetVideoEncodeParamRequestMessage", kDevice },
     { "OstrelGetYXASnapInfoRequestMessage", kMenu },
     { "OstrelInstallDiskRequestMessage", kDevice },
-    { "OstrelModifyArchiveGroupRequestMessage", kMenu },
-    { "OstrelModifyArchiveRequestMessage", kMenu },
+    { "OstrelModifyArchiveGroupRequestMessage", kLibraryMask },
+    { "OstrelModifyArchiveRequestMessage", kLibraryMask },
     { "OstrelModifyChannelNameRequestMessage", kDevice },
     { "OstrelModifyChannelRequestMessage", kMapEditor },
     { "OstrelModifyDeviceNameRequestMessage", kDevice },

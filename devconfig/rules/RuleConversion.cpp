@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <type_traits>
 
 bool isRegionKind(int kind)
 {
@@ -23,40 +24,6 @@ namespace {
 AbilityRange rangeOf(const ST_AbilityRange &from)
 {
     return { from.supported, from.min, from.max };
-}
-
-IntelligentAnalysisCommon commonOf(const ST_MSGRuleBlock &block)
-{
-    IntelligentAnalysisCommon common;
-    common.opening = block.opening;
-    common.flag = block.flag;
-    common.valueA = block.value_a;
-    common.valueB = block.value_b;
-    common.valueC = block.value_c;
-    common.text = block.text;
-    common.schedule = QVector<RuleScheduleEntry>(block.schedule.begin(), block.schedule.end());
-    common.pairs = block.pairs;
-    common.links = block.links;
-    common.actions = block.actions;
-    common.targets = block.targets;
-    return common;
-}
-
-ST_MSGRuleBlock blockOf(const IntelligentAnalysisCommon &common)
-{
-    ST_MSGRuleBlock block;
-    block.value_a = common.valueA;
-    block.value_b = common.valueB;
-    block.text = common.text;
-    block.opening = common.opening;
-    block.value_c = common.valueC;
-    block.flag = common.flag;
-    block.schedule.assign(common.schedule.begin(), common.schedule.end());
-    block.pairs = common.pairs;
-    block.links = common.links;
-    block.actions = common.actions;
-    block.targets = common.targets;
-    return block;
 }
 
 QVector<IntelligentAnalysisPoint> pointsOf(const std::vector<ST_RulePoint> &points)
@@ -96,118 +63,119 @@ ST_RuleLine libraryLine(const std::array<qint32, 4> &line)
     return out;
 }
 
-// The shape entries of the four families, both ways; fields an entry does
-// not have keep the fresh shape's values and are not written.
-IntelligentAnalysisShape shapeOf(const ST_MSGPerimeterRegion &entry)
+// Copies one field from the library's record to ours (Read) or back (Write);
+// points, lines and schedules change their container on the way.
+struct Read
+{
+    template <typename Ours, typename Theirs> void operator()(Ours &ours, const Theirs &theirs) const
+    {
+        ours = theirs;
+    }
+    template <typename T> void operator()(QVector<T> &ours, const std::vector<T> &theirs) const
+    {
+        ours = QVector<T>(theirs.begin(), theirs.end());
+    }
+    void operator()(QVector<IntelligentAnalysisPoint> &ours, const std::vector<ST_RulePoint> &theirs) const
+    {
+        ours = pointsOf(theirs);
+    }
+    void operator()(std::array<qint32, 4> &ours, const ST_RuleLine &theirs) const { ours = lineOf(theirs); }
+};
+
+struct Write
+{
+    template <typename Ours, typename Theirs> void operator()(const Ours &ours, Theirs &theirs) const
+    {
+        theirs = ours;
+    }
+    template <typename T> void operator()(const QVector<T> &ours, std::vector<T> &theirs) const
+    {
+        theirs.assign(ours.begin(), ours.end());
+    }
+    void operator()(const QVector<IntelligentAnalysisPoint> &ours, std::vector<ST_RulePoint> &theirs) const
+    {
+        theirs = libraryPoints(ours);
+    }
+    void operator()(const std::array<qint32, 4> &ours, ST_RuleLine &theirs) const { theirs = libraryLine(ours); }
+};
+
+// Each library record's fields beside ours, once for both directions. Fields
+// a record does not have keep the fresh shape's values and are not written.
+template <typename Ours, typename Theirs, typename Copy> void eachField(Ours &o, Theirs &t, Copy copy)
+{
+    using Record = std::remove_const_t<Theirs>;
+    if constexpr (std::is_same_v<Record, ST_MSGRuleBlock>) {
+        copy(o.opening, t.opening);
+        copy(o.flag, t.flag);
+        copy(o.valueA, t.value_a);
+        copy(o.valueB, t.value_b);
+        copy(o.valueC, t.value_c);
+        copy(o.text, t.text);
+        copy(o.schedule, t.schedule);
+        copy(o.pairs, t.pairs);
+        copy(o.links, t.links);
+        copy(o.actions, t.actions);
+        copy(o.targets, t.targets);
+    } else if constexpr (std::is_same_v<Record, ST_MSGObjectRegion>) {
+        copy(o.minSize, t.min_size);
+        copy(o.maxSize, t.max_size);
+        copy(o.time, t.time);
+        copy(o.points, t.points);
+    } else {
+        copy(o.limitTargetType, t.limit_target_type);
+        copy(o.targetType, t.target_type);
+        copy(o.limitSize, t.limit_size);
+        copy(o.minSize, t.min_size);
+        copy(o.maxSize, t.max_size);
+        if constexpr (std::is_same_v<Record, ST_MSGPerimeterRegion>) {
+            copy(o.perimeterValue1, t.value1);
+            copy(o.perimeterValue2, t.value2);
+            copy(o.perimeterValue3, t.value3);
+            copy(o.perimeterValue4, t.value4);
+            copy(o.points, t.points);
+        } else if constexpr (std::is_same_v<Record, ST_MSGLoiterRegion>) {
+            copy(o.time, t.time);
+            copy(o.pathJudgment, t.path_judgment);
+            copy(o.limitPeoples, t.limit_peoples);
+            copy(o.minPeoples, t.min_peoples);
+            copy(o.maxPeoples, t.max_peoples);
+            copy(o.points, t.points);
+        } else {
+            static_assert(std::is_same_v<Record, ST_MSGTripLine>, "a record without a field table");
+            copy(o.bidirection, t.bidirection);
+            copy(o.crossingTime, t.crossing_time);
+            copy(o.direction, t.direction);
+            copy(o.secondDirection, t.second_direction);
+            copy(o.line, t.line);
+            copy(o.secondLine, t.second_line);
+        }
+    }
+}
+
+IntelligentAnalysisCommon commonOf(const ST_MSGRuleBlock &block)
+{
+    IntelligentAnalysisCommon common;
+    eachField(common, block, Read());
+    return common;
+}
+
+ST_MSGRuleBlock blockOf(const IntelligentAnalysisCommon &common)
+{
+    ST_MSGRuleBlock block;
+    eachField(common, block, Write());
+    return block;
+}
+
+template <typename Entry> IntelligentAnalysisShape shapeOf(const Entry &entry)
 {
     IntelligentAnalysisShape shape;
-    shape.perimeterValue1 = entry.value1;
-    shape.limitTargetType = entry.limit_target_type;
-    shape.targetType = entry.target_type;
-    shape.perimeterValue2 = entry.value2;
-    shape.perimeterValue3 = entry.value3;
-    shape.perimeterValue4 = entry.value4;
-    shape.limitSize = entry.limit_size;
-    shape.minSize = entry.min_size;
-    shape.maxSize = entry.max_size;
-    shape.points = pointsOf(entry.points);
+    eachField(shape, entry, Read());
     return shape;
 }
 
-void write(const IntelligentAnalysisShape &shape, ST_MSGPerimeterRegion &entry)
+template <typename Entry> void write(const IntelligentAnalysisShape &shape, Entry &entry)
 {
-    entry.value1 = shape.perimeterValue1;
-    entry.limit_target_type = shape.limitTargetType;
-    entry.target_type = shape.targetType;
-    entry.value2 = shape.perimeterValue2;
-    entry.value3 = shape.perimeterValue3;
-    entry.value4 = shape.perimeterValue4;
-    entry.limit_size = shape.limitSize;
-    entry.min_size = shape.minSize;
-    entry.max_size = shape.maxSize;
-    entry.points = libraryPoints(shape.points);
-}
-
-IntelligentAnalysisShape shapeOf(const ST_MSGLoiterRegion &entry)
-{
-    IntelligentAnalysisShape shape;
-    shape.limitTargetType = entry.limit_target_type;
-    shape.targetType = entry.target_type;
-    shape.limitSize = entry.limit_size;
-    shape.minSize = entry.min_size;
-    shape.maxSize = entry.max_size;
-    shape.time = entry.time;
-    shape.pathJudgment = entry.path_judgment;
-    shape.limitPeoples = entry.limit_peoples;
-    shape.minPeoples = entry.min_peoples;
-    shape.maxPeoples = entry.max_peoples;
-    shape.points = pointsOf(entry.points);
-    return shape;
-}
-
-void write(const IntelligentAnalysisShape &shape, ST_MSGLoiterRegion &entry)
-{
-    entry.limit_target_type = shape.limitTargetType;
-    entry.target_type = shape.targetType;
-    entry.limit_size = shape.limitSize;
-    entry.min_size = shape.minSize;
-    entry.max_size = shape.maxSize;
-    entry.time = shape.time;
-    entry.path_judgment = shape.pathJudgment;
-    entry.limit_peoples = shape.limitPeoples;
-    entry.min_peoples = shape.minPeoples;
-    entry.max_peoples = shape.maxPeoples;
-    entry.points = libraryPoints(shape.points);
-}
-
-IntelligentAnalysisShape shapeOf(const ST_MSGObjectRegion &entry)
-{
-    IntelligentAnalysisShape shape;
-    shape.minSize = entry.min_size;
-    shape.maxSize = entry.max_size;
-    shape.time = entry.time;
-    shape.points = pointsOf(entry.points);
-    return shape;
-}
-
-void write(const IntelligentAnalysisShape &shape, ST_MSGObjectRegion &entry)
-{
-    entry.min_size = shape.minSize;
-    entry.max_size = shape.maxSize;
-    entry.time = shape.time;
-    entry.points = libraryPoints(shape.points);
-}
-
-IntelligentAnalysisShape shapeOf(const ST_MSGTripLine &entry)
-{
-    IntelligentAnalysisShape shape;
-    shape.limitTargetType = entry.limit_target_type;
-    shape.targetType = entry.target_type;
-    shape.limitSize = entry.limit_size;
-    shape.minSize = entry.min_size;
-    shape.maxSize = entry.max_size;
-    shape.bidirection = entry.bidirection;
-    shape.crossingTime = entry.crossing_time;
-    shape.direction = entry.direction;
-    shape.secondDirection = entry.second_direction;
-    shape.line = lineOf(entry.line);
-    shape.secondLine = lineOf(entry.second_line);
-    return shape;
-}
-
-void write(const IntelligentAnalysisShape &shape, ST_MSGTripLine &entry)
-{
-    entry.limit_target_type = shape.limitTargetType;
-    entry.target_type = shape.targetType;
-    entry.limit_size = shape.limitSize;
-    entry.min_size = shape.minSize;
-    entry.max_size = shape.maxSize;
-    entry.bidirection = shape.bidirection;
-    entry.crossing_time = shape.crossingTime;
-    entry.direction = shape.direction;
-    entry.second_direction = shape.secondDirection;
-    entry.line = libraryLine(shape.line);
-    entry.second_line = libraryLine(shape.secondLine);
+    eachField(shape, entry, Write());
 }
 
 template <typename Info> IntelligentAnalysisParamInfo loadWithShapes(const Info &info)

@@ -158,7 +158,7 @@ QList<OstrelArchiveCompareParam> FaceLabWindow::loadStrategies()
 {
     OstrelGetFaceCompareParamRequestMessage request;
     request.user_id = KptClient::getInstance()->m_nUserId;
-    request.param_type = 2;
+    request.param_type = 0; // every strategy kind
     OstrelGetFaceCompareParamResponseMessage response;
     QList<OstrelArchiveCompareParam> strategies;
     if (KPTClientAIManager::getInstance()->getFaceCompareParam(request, response)) {

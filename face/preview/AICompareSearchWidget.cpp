@@ -64,6 +64,9 @@ QStringList timeParts(const QLineEdit *edit)
 AICompareSearchWidget::AICompareSearchWidget(QWidget *parent)
     : BaseWidget(parent)
 {
+    m_fillTimer = new QTimer(this);
+    m_fillTimer->setInterval(0);
+    connect(m_fillTimer, &QTimer::timeout, this, &AICompareSearchWidget::fillNextReadyCell);
     buildForm();
     initForm();
 }
@@ -429,8 +432,7 @@ bool AICompareSearchWidget::startDownloadPic(const OstrelSnapCompareResult &sour
         qWarning() << "AICompareSearchWidget::startDownloadPic refused a picture path" << snapUrl << personUrl;
         if (isLast) {
             m_lastTaskQueued = true;
-            if (m_objTasks.isEmpty())
-                setNavigationEnabled(true);
+            enableNavigationWhenDone();
         }
         return true;
     }
@@ -491,30 +493,52 @@ void AICompareSearchWidget::processTransEvent(const FileTransStateChangedEvent &
     } else if (!isDone) {
         return;
     } else {
-        const OstrelSnapCompareResult &record = *found.value();
-        const QString personPath = QString::fromStdString(record.get_person().get_person_picture_url());
-        const QString snapPath = QString::fromStdString(record.get_snap().get_snap_url());
-        const bool isPersonNull = BoundedImageReader::read(personPath).isNull();
-        const bool isSnapNull = BoundedImageReader::read(snapPath).isNull();
-        if (isPersonNull || isSnapNull) {
-            qDebug() << QStringLiteral("AICompareSearchWidget::processTransEvent() Pixmap NULL[person:%1,snap:%2],"
-                                       "personurl ")
-                            .arg(int(isPersonNull))
-                            .arg(int(isSnapNull))
-                     << personPath << " snapurl " << snapPath;
-        } else {
-            setTemperatureCompareInfo(record);
-        }
+        // Its cell follows on a later turn of the event loop, in the order
+        // the downloads ended.
+        m_readyRecords.append(*found.value());
+        if (!m_fillTimer->isActive())
+            m_fillTimer->start();
     }
     delete m_taskRecords.take(event.m_nTaskId);
     removeTaskFromTaskid(event.m_nTaskId);
+}
+
+void AICompareSearchWidget::fillNextReadyCell()
+{
+    if (m_readyRecords.isEmpty()) {
+        m_fillTimer->stop();
+        return;
+    }
+    const OstrelSnapCompareResult record = m_readyRecords.takeFirst();
+    const QString personPath = QString::fromStdString(record.get_person().get_person_picture_url());
+    const QString snapPath = QString::fromStdString(record.get_snap().get_snap_url());
+    const bool isPersonNull = BoundedImageReader::read(personPath).isNull();
+    const bool isSnapNull = BoundedImageReader::read(snapPath).isNull();
+    if (isPersonNull || isSnapNull) {
+        qDebug() << QStringLiteral("AICompareSearchWidget::processTransEvent() Pixmap NULL[person:%1,snap:%2],"
+                                   "personurl ")
+                        .arg(int(isPersonNull))
+                        .arg(int(isSnapNull))
+                 << personPath << " snapurl " << snapPath;
+    } else {
+        setTemperatureCompareInfo(record);
+    }
+    if (m_readyRecords.isEmpty()) {
+        m_fillTimer->stop();
+        enableNavigationWhenDone();
+    }
 }
 
 void AICompareSearchWidget::removeTaskFromTaskid(int taskId)
 {
     m_objTasks.removeAll(taskId);
     qDebug() << "AICompareSearchWidget::removeTaskFromTaskid() m_objTasks Size=" << m_objTasks.size();
-    if (m_objTasks.isEmpty() && m_lastTaskQueued) {
+    enableNavigationWhenDone();
+}
+
+void AICompareSearchWidget::enableNavigationWhenDone()
+{
+    if (m_objTasks.isEmpty() && m_readyRecords.isEmpty() && m_lastTaskQueued) {
         setNavigationEnabled(true);
         qDebug() << "AICompareSearchWidget::removeTaskFromTaskid() Already Empty";
     }
@@ -527,6 +551,8 @@ void AICompareSearchWidget::cancelTasks()
     m_objTasks.clear();
     qDeleteAll(m_taskRecords);
     m_taskRecords.clear();
+    m_readyRecords.clear();
+    m_fillTimer->stop();
 }
 
 void AICompareSearchWidget::setNavigationEnabled(bool isEnabled)

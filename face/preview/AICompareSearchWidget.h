@@ -15,6 +15,7 @@
 
 class CompareTableWidget;
 class FileTransStateChangedEvent;
+class QTimer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -58,7 +59,8 @@ public:
 
     CompareTableWidget *grid() const { return m_grid; }
     ZqPageToolView *pageTool() const { return m_pageTool; }
-    int pendingTaskCount() const { return m_objTasks.size(); }
+    // Downloads still running and downloaded records not yet in their cells.
+    int pendingTaskCount() const { return m_objTasks.size() + m_readyRecords.size(); }
     bool isSearchEnabled() const;
 
 public slots:
@@ -89,6 +91,8 @@ private:
     void cancelTasks();
     void setNavigationEnabled(bool isEnabled);
     void setTemperatureCompareInfo(const OstrelSnapCompareResult &record);
+    void fillNextReadyCell();
+    void enableNavigationWhenDone();
     void getLibraryPath(int groupId, QString &name, QString &parentName) const;
 
     QComboBox *m_comboBoxSearchType = nullptr;
@@ -112,4 +116,9 @@ private:
     // The record each pending download owns (its picture paths local).
     QHash<int, OstrelSnapCompareResult *> m_taskRecords;
     bool m_lastTaskQueued = false;
+    // Downloaded records waiting for their cells, filled one per turn of
+    // the event loop: downloads end in bursts, and a burst filled at once
+    // held the loop for hundreds of milliseconds.
+    QList<OstrelSnapCompareResult> m_readyRecords;
+    QTimer *m_fillTimer = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -155,7 +157,15 @@ void CompareTableWidget::updateDataFromCache()
         m_table->setColumnWidth(c, (width - 3) / m_columnCount);
     m_table->clearContents();
     // The event loop runs between two cells, where a new query may empty
-    // the cache and the cells: the walk is over copies and stops then.
+    // the cache and the cells: the walk is over copies and stops then. The
+    // table is painted once, when the walk ends (or stops), not once per
+    // cell: those paints made a re-lay of a full page take seconds.
+    m_table->setUpdatesEnabled(false);
+    const QPointer<QTableWidget> table = m_table;
+    const auto repaint = qScopeGuard([table] {
+        if (table)
+            table->setUpdatesEnabled(true);
+    });
     const QList<CompareUnitInfo *> cached = m_unitCache;
     QList<CompareUnitInfo> copies;
     copies.reserve(cached.size());

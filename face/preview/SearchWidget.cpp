@@ -6,7 +6,10 @@
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientFileTranser.h"
+#include "KPTClientMapManager.h"
 #include "KptClient.h"
+#include "MapIpcInfo.h"
+#include "NeighbourRegistry.h"
 #include "CuKPTClientUserManager.h"
 #include "Piclab.h"
 #include "PictureBrowser.h"
@@ -28,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -227,7 +231,7 @@ void SearchWidget::initForm()
     row->addWidget(right);
 
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
-    m_trackButton->setVisible(users->hasMenuPrivilege(kMapPrivilege));
+    offerTrack();
     m_trackButton->setEnabled(false);
     m_addToLibButton->setVisible(users->hasMenuPrivilege(kPersonPrivilege));
     m_selectButton->setEnabled(false);
@@ -238,6 +242,7 @@ void SearchWidget::initForm()
     connect(m_sequenceButton, &QPushButton::clicked, this, &SearchWidget::on_sequencePushButton_clicked);
     connect(m_similarityButton, &QPushButton::clicked, this, &SearchWidget::on_similarityPushButton_clicked);
     connect(m_selectButton, &QPushButton::clicked, this, &SearchWidget::on_selectPushButton_clicked);
+    connect(m_trackButton, &QPushButton::clicked, this, &SearchWidget::on_trackPushButton_clicked);
     connect(m_imageSearchButton, &QPushButton::clicked, this, &SearchWidget::on_imageSearchPushButton_clicked);
     connect(m_addToLibButton, &QPushButton::clicked, this, &SearchWidget::on_addtoLibPushButton_clicked);
 }
@@ -260,6 +265,7 @@ void SearchWidget::initTranslation()
 
 void SearchWidget::doAfterWidgetShow()
 {
+    offerTrack();
     if (!m_isTreeBuilt)
         organizeDeviceTree();
 }
@@ -973,12 +979,10 @@ void SearchWidget::showSorted(int type)
     QList<Piclab *> sorted = sortByType(type, m_cardInfos.keys());
     if (type == TimeDescending || type == SimilarityDescending)
         std::reverse(sorted.begin(), sorted.end());
-    m_flowView->clear();
     m_shownCards = sorted;
-    for (Piclab *card : qAsConst(sorted)) {
-        m_flowView->addWidget(card);
+    m_flowView->setWidgets(QList<QWidget *>(sorted.begin(), sorted.end()));
+    for (Piclab *card : qAsConst(sorted))
         card->show();
-    }
     if (!sorted.isEmpty())
         m_stacked->setCurrentIndex(0);
 }
@@ -1117,4 +1121,103 @@ void SearchWidget::slotAddPersonInfo(const QString &path)
         [this] { setTips(QObject::tr("TK_AddSuccess"), ZqMessageBoxFlowDownWidget::Success); });
     m_enterPerson->setPicture(path);
     m_enterPerson->setPersonId(-1, QString());
+}
+
+// --- Track on the map --------------------------------------------------------
+
+void SearchWidget::offerTrack()
+{
+    // The replay dialog belongs to the e-map; without it there is no track.
+    m_trackButton->setVisible(CuKPTClientUserManager::getInstance()->hasMenuPrivilege(kMapPrivilege)
+        && NeighbourRegistry::hasNeighbour(QLatin1String(NeighbourRegistry::TrackReplayDialog)));
+}
+
+QPoint SearchWidget::parsePoint(const std::string &value)
+{
+    const QStringList parts = text(value).split(QLatin1Char(','));
+    if (parts.size() < 2)
+        return QPoint(0, 0);
+    return QPoint(parts.at(0).toInt(), parts.at(1).toInt());
+}
+
+void SearchWidget::on_trackPushButton_clicked()
+{
+    const std::vector<OstrelLocalMap> maps = KPTClientMapManager::getInstance()->getMapList();
+    if (maps.empty()) {
+        setTips(QObject::tr("TK_HaveNoMap"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    KptClient *client = KptClient::getInstance();
+    // Map id -> the ids of the channels placed on it, by ascending map id.
+    QMap<int, QSet<int>> placed;
+    bool anyPlaced = false;
+    for (const OstrelLocalMap &map : maps) {
+        QMap<int, OstrelChannel> channels;
+        client->getChannelsByMapId(map.get_id(), channels);
+        const QList<int> ids = channels.keys();
+        placed[map.get_id()] = QSet<int>(ids.begin(), ids.end());
+        anyPlaced = anyPlaced || !ids.isEmpty();
+    }
+    if (!anyPlaced) {
+        setTips(QObject::tr("TK_MapHaveNoDevicep"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+
+    m_selectedCards = sortByType(TimeAscending, m_selectedCards);
+    QVector<OstrelChannel> route;
+    QSet<int> routeIds;
+    QStringList pictures;
+    for (Piclab *card : qAsConst(m_selectedCards)) {
+        auto found = m_cardInfos.constFind(card);
+        if (found == m_cardInfos.constEnd()) {
+            qCritical() << "SearchWidget::on_trackPushButton_clicked piclab miss!";
+            continue;
+        }
+        const OstrelChannel *channel = client->getChannelByUid(found->channel_uid);
+        if (!channel)
+            continue;
+        route.append(*channel);
+        routeIds.insert(channel->get_id());
+        pictures.append(card->getPicPath());
+    }
+
+    int mapId = 0;
+    bool isFound = false;
+    for (auto it = placed.constBegin(); it != placed.constEnd(); ++it) {
+        if (it.value().contains(routeIds)) {
+            mapId = it.key();
+            isFound = true;
+            break;
+        }
+    }
+    if (!isFound) {
+        setTips(QObject::tr("TK_DifferentMap"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    OstrelLocalMap map;
+    if (!KPTClientMapManager::getInstance()->getMapInfoById(mapId, map))
+        return;
+
+    QVector<MapIpcInfo> points;
+    for (const OstrelChannel &channel : qAsConst(route)) {
+        if (!points.isEmpty() && points.last().channelId == channel.get_id())
+            continue;
+        const QPoint center = parsePoint(channel.get_position());
+        const QPoint first = parsePoint(channel.get_point1());
+        const QPoint second = parsePoint(channel.get_point2());
+        points.append({ channel.get_id(), text(channel.get_channel_name()), center.x(), center.y(), first.x(),
+            first.y(), second.x(), second.y() });
+    }
+    if (!m_trackDialog) {
+        m_trackDialog = NeighbourRegistry::createNeighbour(
+            QLatin1String(NeighbourRegistry::TrackReplayDialog), this);
+        if (!m_trackDialog)
+            return;
+    }
+    const QVariantList args { text(map.get_local_map_url()), QVariant::fromValue(points), pictures, 5, 1 };
+    bool isShown = false;
+    if (!QMetaObject::invokeMethod(m_trackDialog, "setTrackInfoArgs", Qt::DirectConnection,
+            Q_RETURN_ARG(bool, isShown), Q_ARG(QVariantList, args))
+        || !isShown)
+        qWarning() << "SearchWidget::on_trackPushButton_clicked the track dialog took no track";
 }

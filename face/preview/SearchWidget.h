@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPoint>
 
 class EnterPerson;
 class FileTransStateChangedEvent;
@@ -79,6 +80,8 @@ public:
     QPushButton *resetButton() const { return m_resetButton; }
     QPushButton *selectButton() const { return m_selectButton; }
     QPushButton *trackButton() const { return m_trackButton; }
+    // The e-map's track replay dialog, once the track button made it.
+    QWidget *trackDialog() const { return m_trackDialog; }
     QPushButton *addToLibButton() const { return m_addToLibButton; }
     QStackedWidget *stackedWidget() const { return m_stacked; }
     QPushButton *picBrowserButton() const { return m_picBrowserBtn; }
@@ -97,6 +100,9 @@ public:
     int finishedCount() const { return m_finishedCount; }
     int sortType() const { return m_sortType; }
 
+    // "x,y" as two integers; anything with fewer than two parts gives 0, 0.
+    static QPoint parsePoint(const std::string &text);
+
     void setTips(const QString &text,
         ZqMessageBoxFlowDownWidget::MessageType kind = ZqMessageBoxFlowDownWidget::Success) override;
 
@@ -107,6 +113,7 @@ public slots:
     void on_sequencePushButton_clicked();
     void on_similarityPushButton_clicked();
     void on_selectPushButton_clicked();
+    void on_trackPushButton_clicked();
     void on_imageSearchPushButton_clicked();
     void on_addtoLibPushButton_clicked();
     void slotSelectPicChanged(bool checked);
@@ -140,6 +147,7 @@ protected:
 
 private:
     bool preStartSearch();
+    void offerTrack();
     int getYXAAndChannelsSelected();
     void uploadPic(const QString &path);
     void downloadPic(const QString &faceUrl, const QString &sceneUrl, const OstrelSearchSnapFaceInfo &info);
@@ -175,6 +183,7 @@ private:
     QLabel *m_deviceInfoLabel = nullptr;
     QList<QLabel *> m_keyLabels;
 
+    QWidget *m_trackDialog = nullptr;
     EnterPerson *m_enterPerson = nullptr;
     QPushButton *m_picBrowserBtn = nullptr;
     PictureBrowser *m_pictureBrowser = nullptr;

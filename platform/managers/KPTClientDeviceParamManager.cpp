@@ -14,7 +14,7 @@ namespace {
 
 // The value of the comparison query's last field that asks for the
 // parameters of every strategy kind.
-constexpr int kAllCompareParams = 2;
+constexpr int kAllCompareParams = 0; // every strategy kind
 
 // A PTZ operation without a record has nothing to send and no one to answer.
 bool hasRecord(const ZqPTZCtrlManager *record, const char *operation)

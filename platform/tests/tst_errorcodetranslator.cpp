@@ -48,7 +48,7 @@ void TestErrorCodeTranslator::untranslatedText()
 
 void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
 {
-    // Every code of every range: 145 known codes with 143 distinct keys, of
+    // Every code of every range: 151 known codes with 149 distinct keys, of
     // which 5 are bare.
     int known = 0, bare = 0;
     QSet<QString> keys;
@@ -65,8 +65,8 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
             keys.insert(text);
         }
     }
-    QCOMPARE(known, 147);
-    QCOMPARE(keys.size(), 145);
+    QCOMPARE(known, 151);
+    QCOMPARE(keys.size(), 149);
     QCOMPARE(bare, 5);
 }
 

@@ -460,16 +460,7 @@ void FormGridRecordResultList::slot_queryRecordInfoSuccess(const RecordInfoBySeg
         offset = groupOffset(m_nShownTime);
     else
         resetGroup();
-    for (GridRecordBar *bar : qAsConst(m_shownBars)) {
-        if (bar->recordInfo().channelUid == p_objRecordInfo.channelUid) {
-            bar->setOffset(offset);
-            bar->setCenterTime(m_nShownTime);
-            bar->setSpan(m_nSpan);
-            bar->updateRecordInfo(p_objRecordInfo);
-        } else {
-            bar->refresh();
-        }
-    }
+    RecordBar::deliverRecordInfo(m_shownBars, p_objRecordInfo, offset, m_nShownTime, m_nSpan);
     emit addRecordData(m_nShownTime, p_objRecordInfo.segments);
 }
 

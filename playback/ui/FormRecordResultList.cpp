@@ -417,16 +417,7 @@ void FormRecordResultList::slot_queryRecordInfoSuccess(const RecordInfoBySegment
         offset = rowOffset(double(m_nSpan) / qMax(1, width()));
     else
         relayout();
-    for (RecordBar *row : qAsConst(m_shownRows)) {
-        if (row->recordInfo().channelUid == record.channelUid) {
-            row->setOffset(offset);
-            row->setCenterTime(m_nCenter);
-            row->setSpan(m_nSpan);
-            row->updateRecordInfo(record);
-        } else {
-            row->refresh();
-        }
-    }
+    RecordBar::deliverRecordInfo(m_shownRows, record, offset, m_nCenter, m_nSpan);
     emit addRecordData(m_nCenter, record.segments);
 }
 

@@ -42,6 +42,23 @@ public:
     void updateRecordInfo(const RecordInfoBySegment &record);
     const RecordInfoBySegment &recordInfo() const { return m_record; }
     void refresh();
+    // Hands a channel's answer to its bar, placed at the list's centre, span
+    // and offset, and redraws every other bar.
+    template <typename Bars>
+    static void deliverRecordInfo(
+        const Bars &bars, const RecordInfoBySegment &record, int offset, quint32 center, quint32 span)
+    {
+        for (RecordBar *bar : bars) {
+            if (bar->recordInfo().channelUid == record.channelUid) {
+                bar->setOffset(offset);
+                bar->setCenterTime(center);
+                bar->setSpan(span);
+                bar->updateRecordInfo(record);
+            } else {
+                bar->refresh();
+            }
+        }
+    }
     void clear();
     void setRect(qreal x, qreal y, qreal width, qreal height);
     void setLabelText(const QString &text);

@@ -146,7 +146,10 @@ void ZqMessageDialog::showMessage(const QString &title, const QString &message, 
         m_labelIcon->setFixedSize(icon.size());
     m_labelTitle->setText(title);
     m_labelMessage->setText(message);
-    show();
+    // Over the window the question is about, not wherever the window system
+    // puts a new top-level window (the corner of the screen, without a
+    // window manager).
+    showInCenter();
 }
 
 void ZqMessageDialog::on_pushButtonConfirm_clicked()

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 ZqFlowView::ZqFlowView(
@@ -55,6 +56,25 @@ void ZqFlowView::addWidget(QWidget *widget)
     }
     m_flowLayout->addWidget(widget);
     adjustContentSize(size());
+}
+
+void ZqFlowView::setWidgets(const QList<QWidget *> &widgets)
+{
+    // One pass and one layout: adding the widgets one by one would lay out
+    // every widget already there again at each add.
+    const QSet<QWidget *> kept(widgets.begin(), widgets.end());
+    while (QLayoutItem *item = m_flowLayout->takeAt(0)) {
+        QWidget *widget = item->widget();
+        delete item;
+        if (widget && !kept.contains(widget))
+            widget->setParent(nullptr);
+    }
+    for (QWidget *widget : widgets) {
+        if (widget)
+            m_flowLayout->addWidget(widget);
+    }
+    adjustContentSize(size());
+    m_flowLayout->setGeometry(m_root->rect());
 }
 
 void ZqFlowView::clear()

@@ -22,6 +22,10 @@ public:
     void doAfterWidgetHide() override;
 
     void addWidget(QWidget *widget);
+    // Shows exactly these widgets, in this order, laid out once: those
+    // already shown keep their parent (only their places change), the
+    // others that were shown are taken out as clear() does.
+    void setWidgets(const QList<QWidget *> &widgets);
     // Takes every card out; the cards survive parentless and hidden.
     void clear();
     int count() const;

@@ -48,6 +48,7 @@ private slots:
     void confirmClosesThenEmits();
     void languageChangeEmptiesTheShownTexts();
     void yesNoButtons();
+    void dialogOpensOverItsWindow();
 
     void toastAppearsOnThePageAfterTheDelay();
     void toastHidesAfterItsShowTime();
@@ -131,6 +132,18 @@ void TestFeedback::yesNoButtons()
     QApplication::sendEvent(&dialog, &change);
     QCOMPARE(dialog.findChild<QPushButton *>("pushButtonConfirm")->text(), QString("TK_DevYes"));
     QCOMPARE(dialog.findChild<QPushButton *>("pushButtonCancel")->text(), QString("TK_DevNo"));
+}
+
+void TestFeedback::dialogOpensOverItsWindow()
+{
+    QWidget window;
+    window.setGeometry(200, 150, 900, 600);
+    window.show();
+    ZqMessageDialog dialog(&window);
+    dialog.showMessage("T", "M", 1);
+    QVERIFY(dialog.isVisible());
+    const QPoint offset = dialog.frameGeometry().center() - window.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestFeedback::toastAppearsOnThePageAfterTheDelay()

@@ -17,6 +17,7 @@ private slots:
     void switchItemAt();
     void indexAtCountsTheFrameAndScroll();
     void removeWidgetAtKeepsTheCard();
+    void setWidgetsReordersInPlace();
 };
 
 namespace {
@@ -123,6 +124,22 @@ void TestFlowView::removeWidgetAtKeepsTheCard()
     view->removeWidgetAt(7);
     QCOMPARE(view->count(), 2);
     QVERIFY(cards[0]->parent() != nullptr);
+}
+
+void TestFlowView::setWidgetsReordersInPlace()
+{
+    QVector<QWidget *> cards;
+    auto view = cardView(1000, 5, &cards);
+    QWidget *root = cards[0]->parentWidget();
+    // E out, the rest reversed: placed at once, E parentless.
+    view->setWidgets({ cards[3], cards[2], cards[1], cards[0] });
+    QCOMPARE(orderOf(*view), QStringLiteral("DCBA"));
+    QCOMPARE(cards[3]->pos(), QPoint(60, 30));
+    QCOMPARE(cards[0]->pos(), QPoint(735, 30));
+    QCOMPARE(cards[0]->parentWidget(), root);
+    QCOMPARE(cards[4]->parentWidget(), nullptr);
+    QCOMPARE(root->height(), 30 + 100 + 10);
+    delete cards[4];
 }
 
 QTEST_MAIN(TestFlowView)

@@ -127,6 +127,13 @@ private slots:
     void exportHandsLibraryPaths();
 
 private:
+    // Shows the page and runs its after-show load now, so that a late one
+    // cannot land in the middle of a test on a loaded machine.
+    void showPage()
+    {
+        m_page->show();
+        m_page->slotTimeout();
+    }
     void choose(int libId);
     int addPerson(int groupId, const QString &name);
     int addStrategy(int recognitionType, const QMap<QString, QList<int>> &channels);
@@ -305,7 +312,7 @@ void TestAIPersonManage::masks()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
     QFETCH(int, operators);
-    m_page->show();
+    showPage();
     // A library without bits before, so that "all" shows everything coming
     // back.
     m_page->updateOperatorButtons(0);
@@ -320,7 +327,7 @@ void TestAIPersonManage::masks()
 
 void TestAIPersonManage::cardObeysDeleteBit()
 {
-    m_page->show();
+    showPage();
     choose(2);
     QVERIFY(m_page->personTable()->rowCount() > 0);
     // The first person of the page, as its download would hand it.
@@ -347,7 +354,7 @@ void TestAIPersonManage::deleteTickedPersons()
     const int first = addPerson(5, "Dee One");
     const int second = addPerson(5, "Dee Two");
     QVERIFY(first > 0 && second > 0);
-    m_page->show();
+    showPage();
     choose(5);
     QTableWidget *table = m_page->personTable()->tableWidget();
     QCOMPARE(table->rowCount(), 2);
@@ -368,7 +375,7 @@ void TestAIPersonManage::deleteTickedPersons()
 
 void TestAIPersonManage::refusedDeleteKeepsPage()
 {
-    m_page->show();
+    showPage();
     choose(2);
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelPersonRequestMessage", "--code", "-6047" }));
     const int loads = journal("OstrelGetPersonRequestMessage").size();
@@ -380,7 +387,7 @@ void TestAIPersonManage::refusedDeleteKeepsPage()
 
 void TestAIPersonManage::failedQueryKeepsPagingBar()
 {
-    m_page->show();
+    showPage();
     choose(2);
     const int total = m_page->pageTool()->getTotalCount();
     QVERIFY(total > 100);
@@ -395,7 +402,7 @@ void TestAIPersonManage::failedQueryKeepsPagingBar()
 
 void TestAIPersonManage::filterFollowsLibraries()
 {
-    m_page->show();
+    showPage();
     choose(2);
     OstrelGetPersonRequestMessage filter;
     filter.setPersonName("Bruno");
@@ -408,7 +415,7 @@ void TestAIPersonManage::filterFollowsLibraries()
 
 void TestAIPersonManage::temporaryLibraryEntry()
 {
-    m_page->show();
+    showPage();
     QVERIFY(g_tempLib);
     Node temporary;
     temporary.id = LibTreeView::kTempLibId;
@@ -421,7 +428,7 @@ void TestAIPersonManage::temporaryLibraryEntry()
 
 void TestAIPersonManage::libraryDeletes()
 {
-    m_page->show();
+    showPage();
     // Staff: a comparison strategy compares against it.
     m_page->slotDeleteLib(2, 1, "001001");
     QTRY_COMPARE(faceToastText(), QString("TK_GroupBusy"));
@@ -496,7 +503,7 @@ void TestAIPersonManage::upkeepExtendsFullStrategies()
 
 void TestAIPersonManage::importRoad()
 {
-    m_page->show();
+    showPage();
     choose(2);
     QVERIFY(m_page->button("importPushButton")->isVisible());
     QVERIFY(g_menu);
@@ -531,7 +538,7 @@ void TestAIPersonManage::importResultSaving()
 {
     QFETCH(bool, isExisting);
     QFETCH(bool, isFailing);
-    m_page->show();
+    showPage();
     QTemporaryDir out;
     const QString result = m_dir.filePath("ImportResult.xlsx");
     {
@@ -569,7 +576,7 @@ void TestAIPersonManage::importResultSaving()
 
 void TestAIPersonManage::exportHandsLibraryPaths()
 {
-    m_page->show();
+    showPage();
     choose(1);
     QVERIFY(m_page->button("exportPushButton")->isVisible());
     m_page->button("exportPushButton")->click();

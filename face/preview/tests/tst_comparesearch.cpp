@@ -53,6 +53,8 @@ private slots:
     void exportFollowsSearchByDevice();
     void failedExportKeepsWorkbook();
     void unwritableTargetWarns();
+    // Logs in as another user: keep it last.
+    void userWithoutThermalChannels();
 
 private:
     QJsonObject lastQuery() const;
@@ -85,7 +87,7 @@ void TestCompareSearch::cleanupTestCase()
 
 void TestCompareSearch::init()
 {
-    m_platform->control({ "answer", "--clear" });
+    m_platform->control({ "answer", "--class", kQuery, "--clear" });
     m_platform->control({ "transfer", "--clear" });
 }
 
@@ -368,6 +370,14 @@ void TestCompareSearch::exportFetchesEveryPage()
     QCOMPARE(header.first().toString(), QStringLiteral("TK_Name"));
     QCOMPARE(rows.size(), 45);
     QVERIFY(!rows.first()[5].toString().contains('\n'));
+    // The similarity is kept as the text the page wrote ("87.34", "61"), a
+    // text cell rather than a number the spreadsheet would reformat.
+    for (const QVariantList &row : qAsConst(rows)) {
+        QCOMPARE(row[6].userType(), int(QMetaType::QString));
+        bool isNumber = false;
+        row[6].toString().toDouble(&isNumber);
+        QVERIFY2(isNumber, qPrintable(row[6].toString()));
+    }
 }
 
 void TestCompareSearch::exportFollowsSearchByDevice()
@@ -424,6 +434,31 @@ void TestCompareSearch::unwritableTargetWarns()
     page.on_pushButtonExport_clicked();
     QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ExportOpenFaile"));
     QCOMPARE(queries(), before);
+}
+
+void TestCompareSearch::userWithoutThermalChannels()
+{
+    // The operators see no body-temperature camera: searching by device has
+    // nothing to offer, and says so instead of sending a query.
+    QVERIFY(m_platform->login("operator", "operator123"));
+    AICompareSearchWidget page;
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.doAfterWidgetShow();
+    // Shown at once, before the first search's own answer.
+    QCOMPARE(faceToastText(), QStringLiteral("TK_NoDevice"));
+    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    auto *devices = page.findChild<ZqCheckboxComboBox *>(QStringLiteral("comboBoxOrg"));
+    QVector<Node> checked;
+    devices->getCheckedNodes(checked);
+    QVERIFY(checked.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page.isSearchEnabled(), 20000);
+    page.findChild<QComboBox *>(QStringLiteral("comboBoxSearchType"))->setCurrentIndex(1);
+    const int before = queries();
+    page.on_pushButtonSearch_clicked();
+    QCOMPARE(queries(), before);
+    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_NoDevice"));
 }
 
 QTEST_MAIN(TestCompareSearch)

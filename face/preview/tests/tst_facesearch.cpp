@@ -2,6 +2,8 @@
 #include "CorvaneResources.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "MapIpcInfo.h"
+#include "NeighbourRegistry.h"
 #include "Piclab.h"
 #include "PictureBrowser.h"
 #include "PlatformHarness.h"
@@ -23,6 +25,23 @@
 #include <QtTest>
 
 #include <memory>
+
+// Stands in for the e-map's track replay dialog: keeps what it is given.
+class TrackRecorder : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE bool setTrackInfoArgs(const QVariantList &args)
+    {
+        last = args;
+        ++calls;
+        return true;
+    }
+    QVariantList last;
+    int calls = 0;
+};
 
 // The AI search page and its face search against the demo platform: the
 // frame, the inputs, and searches by picture on two analysis servers and
@@ -52,6 +71,9 @@ private slots:
     void duplicatesAndSorting();
     void browserShowsFaces();
     void browserRebrowseDropsEarlierFaces();
+    void browserFaceCases_data();
+    void browserFaceCases();
+    void trackOnTheMap();
     // Logs in as another user: keep it last.
     void privilegesHideActions();
 
@@ -68,6 +90,8 @@ void TestFaceSearch::initTestCase()
 {
     initCorvaneResources();
     registerFacePreviewPages();
+    NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::TrackReplayDialog),
+        [](QWidget *parent, const QVariantList &) { return new TrackRecorder(parent); });
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
     // Snapshots of person 2 on a camera of each analysis server, and one of
@@ -521,6 +545,143 @@ void TestFaceSearch::browserRebrowseDropsEarlierFaces()
     QVERIFY(browser.faceButtons().isEmpty());
 }
 
+void TestFaceSearch::browserFaceCases_data()
+{
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<bool>("isOddRect");
+    QTest::addColumn<int>("browseType");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("type 0, three faces") << 3 << false << 0 << 3;
+    QTest::newRow("type 1, two faces") << 2 << false << 1 << 0;
+    QTest::newRow("type 0, rectangle 1-2-3 skipped") << 2 << true << 0 << 1;
+}
+
+void TestFaceSearch::browserFaceCases()
+{
+    QFETCH(int, faces);
+    QFETCH(bool, isOddRect);
+    QFETCH(int, browseType);
+    QFETCH(int, buttons);
+    // A scene of the demo with its faces side by side at known places.
+    const QList<QRect> places = { QRect(65, 55, 170, 220), QRect(395, 55, 170, 220), QRect(725, 55, 170, 220) };
+    QStringList words = { "compare", "--channel", "DEV00013_001", "--person", "3", "--user", "admin", "--faces",
+        QString::number(faces) };
+    if (isOddRect)
+        words << "--odd-rect";
+    QVERIFY(m_platform->control(words));
+    // The newest scene of the channel, fetched as the detail panel would.
+    QDir store(m_platform->dataDir() + "/yxa/YXA-0001/files");
+    const QFileInfoList scenes = QDir(store.filePath("snap/DEV00013_001"))
+                                     .entryInfoList({ "*_scene.jpg" }, QDir::Files, QDir::Time);
+    QVERIFY(!scenes.isEmpty());
+    const QString remote = store.relativeFilePath(scenes.first().absoluteFilePath());
+    const QString local = KPTClientAIManager::getLocalPicPath(remote);
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QVERIFY(QFile::copy(scenes.first().absoluteFilePath(), local));
+    PictureBrowser browser;
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(QStringLiteral("YXA-0001"));
+    browser.showPicture(local, browseType, handle);
+    if (browseType == 1) {
+        // Only the last face's rectangle is drawn, and nothing is fetched.
+        QCOMPARE(browser.currentRect(), places.at(faces - 1));
+        QCOMPARE(browser.pendingDownloadCount(), 0);
+        QVERIFY(browser.faceButtons().isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(browser.faceButtons().size(), buttons, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.pendingDownloadCount(), 0, 15000);
+    QCOMPARE(browser.faceButtons().size(), buttons);
+    // The first to arrive is chosen; each face, once clicked, is framed and
+    // its own rectangle drawn.
+    QVERIFY(browser.faceButtons().first()->isChecked());
+    QVERIFY(places.contains(browser.currentRect()));
+    QSet<QString> shownFaces;
+    QList<QRect> rects;
+    for (QPushButton *button : browser.faceButtons()) {
+        QCOMPARE(button->size(), QSize(150, 187));
+        button->click();
+        QVERIFY(button->isChecked());
+        rects << browser.currentRect();
+        shownFaces << browser.currentFace();
+    }
+    QCOMPARE(shownFaces.size(), buttons);
+    for (int i = 0; i < buttons; ++i)
+        QVERIFY(rects.contains(places.at(i)));
+}
+
+void TestFaceSearch::trackOnTheMap()
+{
+    // Three ticked results: two of camera A (placed on map 1), then one of
+    // camera B, first placed on map 1 too, then on map 2.
+    const QString local = KPTClientAIManager::getLocalPicPath("track/face.jpg");
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QVERIFY(QFile::copy(m_picture, local) || QFileInfo::exists(local));
+    OstrelChannel *cameraB = KptClient::getInstance()->getChannelByUid("DEV00015_001");
+    QVERIFY(cameraB);
+    const OstrelChannel keptB = *cameraB;
+    cameraB->set_map_id(1);
+    cameraB->set_position("30,-40");
+    cameraB->set_point1("130,5");
+    cameraB->set_point2("130,-85");
+    SearchWidget page;
+    page.show();
+    QVERIFY(!page.trackButton()->isHidden());
+    page.slotPicWidgetClear();
+    const QList<std::pair<const char *, const char *>> hits
+        = { { "DEV00015_001", "2026-12-01 10:00:03" }, { "DEV00013_001", "2026-12-01 10:00:01" },
+              { "DEV00013_001", "2026-12-01 10:00:02" } };
+    int n = 0;
+    for (const auto &hit : hits) {
+        OstrelSearchSnapFaceInfo info = OstrelSearchSnapFaceInfo();
+        info.face_url = QStringLiteral("track/face%1.jpg").arg(++n).toStdString();
+        QFile::copy(local, KPTClientAIManager::getLocalPicPath(QString::fromStdString(info.face_url)));
+        info.channel_uid = hit.first;
+        info.snap_time = hit.second;
+        info.server_uid = "YXA-0001";
+        page.slotAddWidget(&info);
+    }
+    QCOMPARE(page.cards().size(), 3);
+    page.loadPicWidget();
+    page.on_selectPushButton_clicked();
+    for (Piclab *card : page.cards())
+        card->topCheckBox()->click();
+    QVERIFY(page.trackButton()->isEnabled());
+
+    page.trackButton()->click();
+    auto *recorder = qobject_cast<TrackRecorder *>(page.trackDialog());
+    QVERIFY(recorder);
+    QCOMPARE(recorder->calls, 1);
+    const QVariantList args = recorder->last;
+    QCOMPARE(args.size(), 5);
+    QCOMPARE(args.at(0).toString(), QStringLiteral("001.png"));
+    const QVector<MapIpcInfo> points = args.at(1).value<QVector<MapIpcInfo>>();
+    QCOMPARE(points.size(), 2);
+    // In time order: A (merged), then B with its placement.
+    QCOMPARE(points.at(0).channelId, KptClient::getInstance()->getChannelByUid("DEV00013_001")->get_id());
+    QCOMPARE(points.at(1).channelId, cameraB->get_id());
+    QCOMPARE(QPoint(points.at(1).centerX, points.at(1).centerY), QPoint(30, -40));
+    QCOMPARE(QPoint(points.at(1).firstX, points.at(1).firstY), QPoint(130, 5));
+    QCOMPARE(QPoint(points.at(1).secondX, points.at(1).secondY), QPoint(130, -85));
+    QCOMPARE(args.at(2).toStringList().size(), 3);
+    QCOMPARE(args.at(3).toInt(), 5);
+    QCOMPARE(args.at(4).toInt(), 1);
+
+    // B on another map: no single map holds the track.
+    cameraB->set_map_id(2);
+    page.trackButton()->click();
+    QCOMPARE(page.lastTipText(), QStringLiteral("TK_DifferentMap"));
+    QCOMPARE(page.lastTipKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    // No map at all.
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelGetMapRequestMessage", "--with", "{\"maps\": []}", "--times", "1" }));
+    page.trackButton()->click();
+    QCOMPARE(page.lastTipText(), QStringLiteral("TK_HaveNoMap"));
+    QCOMPARE(recorder->calls, 1);
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetMapRequestMessage", "--clear" }));
+    *cameraB = keptB;
+    QCOMPARE(SearchWidget::parsePoint("7"), QPoint(0, 0));
+}
+
 void TestFaceSearch::privilegesHideActions()
 {
     {
@@ -528,6 +689,12 @@ void TestFaceSearch::privilegesHideActions()
         QVERIFY(!page.addToLibButton()->isHidden());
         QVERIFY(!page.trackButton()->isHidden());
         QVERIFY(!page.trackButton()->isEnabled());
+    }
+    {
+        // Without the e-map's replay dialog there is no track.
+        NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::TrackReplayDialog), nullptr);
+        SearchWidget page;
+        QVERIFY(page.trackButton()->isHidden());
     }
     // The operators hold neither person management (13) nor maps (7).
     QVERIFY(m_platform->login("operator", "operator123"));

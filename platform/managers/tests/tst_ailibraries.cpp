@@ -285,14 +285,15 @@ void TestAiLibraries::treeNodesAskByRoleBeforeUser()
     QVERIFY(m_manager->getPersonGroupTreeNodesByIdNew(0, 0, 1).isEmpty());
     QCOMPARE(m_platform->journalOf("OstrelGetArchiveGroupRequestMessage").size(), before);
 
-    const QVector<Node> nodes = m_manager->getPersonGroupTreeNodesByIdNew(5, 9, 2);
+    // The administrators' role holds every plate library.
+    const QVector<Node> nodes = m_manager->getPersonGroupTreeNodesByIdNew(1, 9, 2);
     const QJsonArray sent = m_platform->journalOf("OstrelGetArchiveGroupRequestMessage");
     QCOMPARE(sent.size(), before + 1);
     const QJsonObject fields = sent.last().toObject()["fields"].toObject();
-    QCOMPARE(fields["role_id"].toInt(), 5);
+    QCOMPARE(fields["role_id"].toInt(), 1);
     QCOMPARE(fields["user_id"].toInt(), 0);
     QCOMPARE(fields["group_kind"].toInt(), 2);
-    QCOMPARE(nodes.size(), 3); // the plate libraries
+    QCOMPARE(nodes.size(), 4); // the plate libraries
 }
 
 void TestAiLibraries::plateLibraryCachedUnderAnsweredId()
@@ -328,19 +329,19 @@ void TestAiLibraries::plateLibraryCachedUnderAnsweredId()
 void TestAiLibraries::plateRecordsLogEveryDeletedId()
 {
     OstrelGetArchiveRequestMessage query;
+    query.setArchiveGroupIDList({ 3 }); // the blocked plates
     OstrelGetArchiveResponseMessage records;
     QVERIFY(m_manager->getArchive(query, records));
     QCOMPARE(m_manager->getLicensePlateArchives().size(), 2);
 
     OstrelDelArchiveRequestMessage remove;
-    remove.addID(1);
+    remove.addID(5);
     remove.addID(555);
     QVERIFY(m_manager->deleteArchive(remove));
-    QCOMPARE(m_logs, (QVector<QPair<int, QString>> { { 31, "Resident car" }, { 31, QString() } }));
+    QCOMPARE(m_logs, (QVector<QPair<int, QString>> { { 31, "CD5678" }, { 31, QString() } }));
 
-    query.setArchiveGroupIDList({ 2 }); // the resident's library is empty now
-    QVERIFY(m_manager->getArchive(query, records));
-    QVERIFY(m_manager->getLicensePlateArchives().isEmpty());
+    QVERIFY(m_manager->getArchive(query, records)); // one blocked plate is left
+    QCOMPARE(m_manager->getLicensePlateArchives().size(), 1);
 }
 
 QTEST_MAIN(TestAiLibraries)

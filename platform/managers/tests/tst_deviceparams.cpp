@@ -2,6 +2,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "SensorLook.h"
 
 #include <OstrelMessageRegistry.h>
 #include <OstrelMessages.h>
@@ -80,6 +81,7 @@ private slots:
     void sensorSetThenGet();
     void sensorRangesPerChannel_data();
     void sensorRangesPerChannel();
+    void schemeReadMovesThePicture();
     void encodeSetThenGet();
     void failingSetLogsItsText();
     void diskOperations();
@@ -193,6 +195,36 @@ void TestDeviceParams::sensorRangesPerChannel()
     QVERIFY(m_manager->getLastResult() != 0);
     QCOMPARE(readSensor(uid.constData(), deviceId).imageParam,
         image(maximum, minimum, maximum, minimum, minimum, maximum));
+}
+
+// Reading a scheme makes it the active one, and the live picture follows
+// that scheme's brightness at once.
+void TestDeviceParams::schemeReadMovesThePicture()
+{
+    const QByteArray uid("DEV00010_001");
+    const auto readScheme = [&](int scheme) {
+        OstrelGetSensorParamRequestMessage get;
+        get.setChannelUID(uid.constData());
+        get.scheme_index = scheme;
+        get.device_id = 10;
+        OstrelGetSensorParamResponseMessage response;
+        QVERIFY(m_manager->getSensorParam(get, response));
+        QCOMPARE(response.schemeIndex, scheme);
+    };
+    readScheme(1);
+    OstrelSetSensorParamRequestMessage set;
+    set.setChannelUID(uid.constData());
+    set.deviceId = 10;
+    set.schemeIndex = 1;
+    set.paramType = 2;
+    set.imageParam = image(10, 5, 5, 5);
+    QVERIFY(m_manager->setSensorParam(set));
+    const int bright = SensorLooks::lookOf(QString::fromLatin1(uid)).brightnessShift;
+    QVERIFY(bright > 0);
+    readScheme(2);
+    QVERIFY(SensorLooks::lookOf(QString::fromLatin1(uid)).brightnessShift < bright);
+    readScheme(1);
+    QCOMPARE(SensorLooks::lookOf(QString::fromLatin1(uid)).brightnessShift, bright);
 }
 
 void TestDeviceParams::encodeSetThenGet()
@@ -400,7 +432,7 @@ void TestDeviceParams::compareParamsFilterDevices()
     const QJsonObject sent
         = m_platform->journalOf("OstrelGetFaceCompareParamRequestMessage").last().toObject();
     QCOMPARE(sent.value("cmd").toString(), QString("get_face_compare_param"));
-    QCOMPARE(sent.value("fields").toObject().value("param_type").toInt(), 2);
+    QCOMPARE(sent.value("fields").toObject().value("param_type").toInt(), 0);
 }
 
 // Every request class of the device-parameter and PTZ requests reaches a

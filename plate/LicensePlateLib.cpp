@@ -1,0 +1,11 @@
+#include "LicensePlateLib.h"
+
+LicensePlateLib::LicensePlateLib(QWidget *parent)
+    : BaseWidget(parent)
+{
+}
+
+void LicensePlateLib::slot_RefreshWidget()
+{
+    setFirstShowFlag(true);
+}
