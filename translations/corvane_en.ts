@@ -144,6 +144,128 @@
         </message>
     </context>
     <context>
+        <name>AddLicensePlateInfo</name>
+        <message>
+            <source>TK_AddLicensePlate</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_CustomTime</source>
+            <translation>Custom period</translation>
+        </message>
+        <message>
+            <source>TK_ValidState</source>
+            <translation>Validity state</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>Permanent</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateInfo</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateInfo</source>
+            <translation>Edit plate</translation>
+        </message>
+        <message>
+            <source>TK_LibNameEmpty</source>
+            <translation>The plate number is empty</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Changing failed: </translation>
+        </message>
+    </context>
+    <context>
+        <name>AddLicensePlateLib</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_libName</source>
+            <translation>Library name</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibNoEmpty</source>
+            <translation>The library name is empty</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Changing failed: </translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -2172,6 +2294,148 @@
         <message>
             <source>TK_TempLib</source>
             <translation>Temporary library</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateLib</name>
+        <message>
+            <source>TK_LicensePlateLibManage</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_ProcessNote</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLicensePlateLib</source>
+            <translation>Delete plate library</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>Loading the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>Unknown operation</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
+        </message>
+        <message>
+            <source>TK_SeletePersonfaceToDelete</source>
+            <translation>Select the plates to delete</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateDeleteConfim</source>
+            <translation>Delete the selected plates?</translation>
+        </message>
+        <message>
+            <source>TK_personDeleteFailed:</source>
+            <translation>Deleting the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_SenderInvalid</source>
+            <translation>Invalid library</translation>
+        </message>
+        <message>
+            <source>TK_PlateStrategyUpdateFailed</source>
+            <translation>These plate strategies do not cover the new library: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateGroupDeleteConfirm</source>
+            <translation>Delete this plate library?</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>The library still holds plates and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteFailed</source>
+            <translation>Delete failed: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>The library has sub-libraries and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>The root library cannot be deleted</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateLibTrreView</name>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLicensePlateLib</source>
+            <translation>Delete plate library</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
         </message>
     </context>
     <context>
