@@ -10,29 +10,46 @@ class OstrelGetOvertempDiagnosisRequestMessage;
 class OstrelGetOvertempDiagnosisResponseMessage;
 class OstrelGetPersonTempRequestMessage;
 class OstrelGetPersonTempResponseMessage;
+class PlatformStore;
 
 namespace demo {
 
-// Health archives of thermal screening: the persons screened with their
-// groups, every temperature taken (health_temperatures, which the
-// statistics count too), over-temperature diagnoses and the archives
-// operators add.
+class ControlArgs;
+
+// Health archives of the face libraries' persons: their body-exam entries
+// (health_exams, newest first), every body temperature taken
+// (health_temperatures, under the person's group at that moment) and the
+// over-temperature diagnoses with their snapshots on an analysis server.
+// A record's abnormal flag compares the latest reading with the normal
+// maximum of the temperature parameters.
 class HealthModule : public PlatformModule
 {
 public:
-    // A reading at or above this is over temperature.
-    static constexpr double kFeverCelsius = 37.3;
-
     using PlatformModule::PlatformModule;
 
     QString name() const override { return QStringLiteral("health"); }
     bool createTables(QString *errorText) override;
     bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
+    QVector<ControlEntry> controls() override;
+
+    // One diagnosis of a person: the snapshot at pictureUrl on the
+    // analysis server serverUid, the handler's user name, illness 0 common
+    // cold (else serious), the time as "yyyy-MM-dd HH:mm:ss".
+    static bool addDiagnosis(const PlatformStore &store, int personId, const QString &serverUid,
+        const QString &pictureUrl, const QString &handler, int illness, double celsius, const QString &time);
+    // One reading of a library person under the person's present group.
+    static bool addReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius);
 
 private:
-    bool seedReadings(int days, QString *errorText) const;
-    bool addReading(int personId, qint64 atSeconds, double celsius, int reasonId) const;
+    bool seedReadings(qint64 todaySeconds) const;
+    bool seedExams(const QJsonArray &exams) const;
+    // Draws a diagnosis snapshot (the person's face with time and
+    // temperature) into the analysis server's store; its address or empty.
+    QString drawSnapshot(const QString &serverUid, int personId, const QString &time, double celsius) const;
+    QString firstServerUid() const;
+    double normalMaximum() const;
+    QJsonObject diagnosisCommand(const ControlArgs &args);
 
     int addArchive(const OstrelAddHealthArchiveRequestMessage &request,
         OstrelAddHealthArchiveResponseMessage &answer, const RequestContext &context);

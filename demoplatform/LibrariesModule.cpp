@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ComparePushModule.h"
+#include "ControlArgs.h"
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
@@ -936,6 +937,40 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                 return 0;
             }),
     };
+}
+
+QVector<ControlEntry> LibrariesModule::controls()
+{
+    return { { QStringLiteral("add-persons"), [this](const ControlArgs &args) {
+                  bool isGroupOk = false;
+                  bool isCountOk = false;
+                  const int groupId = int(args.number(QStringLiteral("group"), 0, &isGroupOk));
+                  const int count = int(args.number(QStringLiteral("count"), 0, &isCountOk));
+                  QSqlQuery group = run(store(),
+                      QStringLiteral("SELECT 1 FROM library_groups WHERE kind = ? AND id = ?"), { kPersonKind, groupId });
+                  if (!isGroupOk || !isCountOk || count < 1 || count > 100000 || !group.next())
+                      return QJsonObject { { QStringLiteral("ok"), false },
+                          { QStringLiteral("error"), QStringLiteral("add-persons takes --group G --count N") } };
+                  QSqlDatabase db = store().database();
+                  db.transaction();
+                  for (int i = 0; i < count; ++i) {
+                      QJsonObject record;
+                      const QString name = QStringLiteral("Visitor %1-%2").arg(groupId).arg(i + 1);
+                      record.insert(QStringLiteral("name"), name);
+                      record.insert(QStringLiteral("person_group_id"), groupId);
+                      record.insert(QStringLiteral("person_type_id"), 1);
+                      record.insert(QStringLiteral("sex"), 1 + i % 2);
+                      record.insert(QStringLiteral("certificate_number"), QStringLiteral("ADD-%1-%2").arg(groupId).arg(i + 1));
+                      int id = 0;
+                      if (addMember(kPersonKind, groupId, name, QString(), record, &id) != 0) {
+                          db.rollback();
+                          return QJsonObject { { QStringLiteral("ok"), false },
+                              { QStringLiteral("error"), QStringLiteral("add-persons: not stored") } };
+                      }
+                  }
+                  db.commit();
+                  return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("added"), count } };
+              } } };
 }
 
 } // namespace demo

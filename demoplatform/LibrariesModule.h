@@ -33,6 +33,9 @@ public:
     bool createTables(QString *errorText) override;
     bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
+    // add-persons --group G --count N: N generated persons in a face
+    // library, for trees and pages beyond a page's cap.
+    QVector<ControlEntry> controls() override;
 
     struct GroupRow {
         int id = 0;

@@ -1,5 +1,7 @@
 #include "OverTemperatureModule.h"
 
+#include "HealthModule.h"
+
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -29,6 +31,9 @@ constexpr int kReasonInUse = -3286;
 constexpr int kAllPersonGroups = 1;
 constexpr int kPersonGroupKind = 1;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+// The confirmation "over temperature" and the temperature of a serious cold.
+constexpr int kConfirmedOverTemperature = 2;
+constexpr double kSeriousCelsius = 38.5;
 
 // A stored row as the platform lists it. The fixture's rows are bare
 // alarms: their measured temperature is the alarm's maximum.
@@ -205,6 +210,16 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     write.addBindValue(compactJson(row));
                     write.addBindValue(step.get_alarm_id());
                     write.exec();
+                    // A confirmed over temperature of a registered person
+                    // becomes a diagnosis of the person's health archive.
+                    const int personId = row.value(QLatin1String("person_id")).toInt(kUnset);
+                    if (step.get_confirmation() == kConfirmedOverTemperature && personId > 0) {
+                        const double celsius = step.get_actual_temperature();
+                        HealthModule::addDiagnosis(store(), personId,
+                            row.value(QLatin1String("server_uid")).toString(),
+                            row.value(QLatin1String("snap_picture_url")).toString(), context.userName,
+                            celsius >= kSeriousCelsius ? 1 : 0, celsius, now);
+                    }
                     if (isInRecords) {
                         // A later alarm search shows the processing too.
                         QSqlQuery search

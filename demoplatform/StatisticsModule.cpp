@@ -1,5 +1,7 @@
 #include "StatisticsModule.h"
 
+#include "HealthModule.h"
+
 #include "ControlArgs.h"
 #include "MenuIds.h"
 #include "PlatformEngine.h"
@@ -226,7 +228,7 @@ QVector<ControlEntry> StatisticsModule::controls()
 
 // stats-event --source alarm|online|snap|temperature [--uid U | --person P]
 //   [--type N] [--count N] [--at "yyyy-MM-dd HH:mm:ss"] [--spread-hours H]
-//   [--major M --value V] (snapshots only)
+//   [--major M --value V] (snapshots only) [--celsius T] (temperatures only)
 // Without --uid (or --person) the events go round every channel (or
 // person); with --spread-hours they are spread evenly over the hours
 // before --at (default now), else all fall at that moment.
@@ -261,6 +263,13 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
         || (args.has(QStringLiteral("at"))
             && !TimeText::toSeconds(args.value(QStringLiteral("at")), false, at)))
         return reply(false, QStringLiteral("stats-event: bad --count, --type, --spread-hours or --at"));
+
+    // --celsius T: temperature events with that reading.
+    const bool hasCelsius = args.has(QStringLiteral("celsius"));
+    bool isCelsiusOk = true;
+    const double celsius = args.value(QStringLiteral("celsius")).toDouble(&isCelsiusOk);
+    if (hasCelsius && (source != EventSource::Temperature || !isCelsiusOk))
+        return reply(false, QStringLiteral("stats-event: --celsius T goes with --source temperature"));
 
     // The subjects the events go round, with their organizations.
     QVector<QPair<QString, int>> subjects;
@@ -297,7 +306,10 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
         // A temperature counts under the person's group at that moment.
         const bool isStored = m_counts->addEvent(source, when, subject.second, subject.first, eventType,
             attributes[0], attributes[1], attributes[2]);
-        if (!isStored) {
+        // --celsius: the person's health archive keeps the reading too.
+        const bool isReadingStored = !hasCelsius
+            || HealthModule::addReading(store(), subject.first.toInt(), when, celsius);
+        if (!isStored || !isReadingStored) {
             db.rollback();
             return reply(false, QStringLiteral("stats-event: cannot store the events"));
         }

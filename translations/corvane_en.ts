@@ -2152,6 +2152,31 @@
         </message>
     </context>
     <context>
+        <name>HealthBaseInfoWidget</name>
+        <message>
+            <source>TK_InvalidSightFormat</source>
+            <translation>Eyesight as one digit, a point or slash, one digit (e.g. 4.8 or 4/8)</translation>
+        </message>
+    </context>
+    <context>
+        <name>HealthDynamicWidget</name>
+        <message>
+            <source>TK_Dynamic</source>
+            <translation>Health dynamics</translation>
+        </message>
+    </context>
+    <context>
+        <name>HealthRecordsWidget</name>
+        <message>
+            <source>TK_HealthManage</source>
+            <translation>Health records</translation>
+        </message>
+        <message>
+            <source>TK_HealthSearch</source>
+            <translation>Health search</translation>
+        </message>
+    </context>
+    <context>
         <name>HorseRaceLampWidget</name>
         <message>
             <source>TK_Alarm</source>
@@ -6586,6 +6611,138 @@
         <message>
             <source>TK_other</source>
             <translation>Other</translation>
+        </message>
+        <message>
+            <source>TK_Birthday</source>
+            <translation>Birthday</translation>
+        </message>
+        <message>
+            <source>TK_Class</source>
+            <translation>Group</translation>
+        </message>
+        <message>
+            <source>TK_IDcard</source>
+            <translation>ID card number</translation>
+        </message>
+        <message>
+            <source>TK_CreatTime</source>
+            <translation>Created</translation>
+        </message>
+        <message>
+            <source>TK_Height</source>
+            <translation>Height</translation>
+        </message>
+        <message>
+            <source>TK_Weight</source>
+            <translation>Weight</translation>
+        </message>
+        <message>
+            <source>TK_Sight</source>
+            <translation>Eyesight</translation>
+        </message>
+        <message>
+            <source>TK_ImportantIllness</source>
+            <translation>Past medical history</translation>
+        </message>
+        <message>
+            <source>TK_FamilyIllness</source>
+            <translation>Family medical history</translation>
+        </message>
+        <message>
+            <source>TK_HealthRecords</source>
+            <translation>Health record</translation>
+        </message>
+        <message>
+            <source>TK_History</source>
+            <translation>History</translation>
+        </message>
+        <message>
+            <source>TK_UpdateRecords</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>TK_BodyExamData</source>
+            <translation>Body exam</translation>
+        </message>
+        <message>
+            <source>TK_TempChartView</source>
+            <translation>Body temperature trend</translation>
+        </message>
+        <message>
+            <source>TK_Error</source>
+            <translation>The temperatures could not be read</translation>
+        </message>
+        <message>
+            <source>TK_Ok</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_IllnessReason</source>
+            <translation>Diagnosis</translation>
+        </message>
+        <message>
+            <source>TK_HandlerPerson</source>
+            <translation>Handled by</translation>
+        </message>
+        <message>
+            <source>TK_AlarmConfirm: </source>
+            <translation>Alarm confirmation: </translation>
+        </message>
+        <message>
+            <source>TK_SeriousCold</source>
+            <translation>Serious cold</translation>
+        </message>
+        <message>
+            <source>TK_CommonCold</source>
+            <translation>Common cold</translation>
+        </message>
+        <message>
+            <source>TK_UpdateTime</source>
+            <translation>Updated</translation>
+        </message>
+        <message>
+            <source>TK_Print</source>
+            <translation>Print</translation>
+        </message>
+        <message>
+            <source>TK_NoPrinter</source>
+            <translation>No printer is available</translation>
+        </message>
+        <message>
+            <source>TK_PrinterStatusError</source>
+            <translation>The printer is busy or in error</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>TK_Num</source>
+            <translation>ID card number</translation>
+        </message>
+        <message>
+            <source>TK_BodyTemperature</source>
+            <translation>Body temperature</translation>
+        </message>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_UpdateBfore</source>
+            <translation>Before</translation>
+        </message>
+        <message>
+            <source>TK_UpdateAfter</source>
+            <translation>After</translation>
+        </message>
+        <message>
+            <source>TK_TemperatureMeasurementTime</source>
+            <translation>Last measured</translation>
+        </message>
+        <message>
+            <source>TK_More</source>
+            <translation>More</translation>
         </message>
     </context>
     <context>

@@ -344,11 +344,12 @@ void TestThermalHealth::healthArchives()
 {
     KPTClientHealthRecords *manager = KPTClientHealthRecords::getInstance();
     OstrelHealthArchive archive;
-    archive.set_person_id(1);
-    archive.set_name("Alice Brown");
-    archive.set_certificate_number("ID001000");
-    archive.set_person_group_id(2);
-    archive.set_temperature(38.2f);
+    archive.set_obj_id(1);
+    archive.set_height(171.5f);
+    archive.set_weight(60.0f);
+    archive.set_left_eyesight(5.0f);
+    archive.set_right_eyesight(4.8f);
+    archive.set_past_medical("none");
     OstrelAddHealthArchiveRequestMessage add;
     add.setHealthArchiveInfo(archive);
     OstrelAddHealthArchiveResponseMessage added;
@@ -356,25 +357,27 @@ void TestThermalHealth::healthArchives()
     QVERIFY(added.id > 0);
 
     OstrelGetHealthArchiveRequestMessage search;
-    search.name = "Alice";
-    search.person_group_ids = { 2 };
+    search.setName("Alice");
+    search.setListPAGroupID({ 2 });
     search.page_num = 1;
     search.page_size = 10;
     OstrelGetHealthArchiveResponseMessage found;
     QVERIFY(manager->queryHealthRecords(search, found));
-    QCOMPARE(int(found.archives.size()), 1);
-    QCOMPARE(found.archives[0].get_id(), added.id);
+    QCOMPARE(int(found.records.size()), 1);
+    QCOMPARE(found.records[0].person_id, 1);
+    QVERIFY(!found.records[0].exam_entries.empty());
+    QCOMPARE(found.records[0].exam_entries.front().height, 171.5f);
     QCOMPARE(manager->m_objPageInfo.totalCount, 1);
 
-    // The archive's reading joined the person's temperatures.
+    // The person's readings of the last week, oldest first.
     OstrelGetPersonTempRequestMessage temps;
     temps.person_id = 1;
-    temps.start_time = dayText(-30).toStdString();
-    temps.end_time = dayText(0).toStdString();
+    temps.setStartTime(dayText(-30).toStdString());
+    temps.setEndTime(dayText(0).toStdString());
     OstrelGetPersonTempResponseMessage readings;
     QVERIFY(manager->getPersonTemp(temps, readings));
-    QVERIFY(readings.temperatures.size() > 14);
-    QCOMPARE(readings.temperatures.back().get_temperature(), 38.2f);
+    QVERIFY(readings.readings.size() > 7);
+    QVERIFY(readings.readings.front().time <= readings.readings.back().time);
 
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelGetHealthArchiveRequestMessage", "--code", "-8005" }));

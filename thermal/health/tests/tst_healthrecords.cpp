@@ -1,0 +1,846 @@
+#include "ExcelHelper.h"
+#include "HealthBaseInfoWidget.h"
+#include "HealthChartViewWidget.h"
+#include "HealthClock.h"
+#include "HealthDialogs.h"
+#include "HealthDynamicDlg.h"
+#include "HealthDynamicPic.h"
+#include "HealthDynamicWidget.h"
+#include "HealthHistoryWidget.h"
+#include "HealthRecordsWidget.h"
+#include "HealthSearchMoreInfoDlg.h"
+#include "HealthSearchWidget.h"
+#include "KPTClientAIManager.h"
+#include "PlatformHarness.h"
+#include "ZqChartView.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqPageToolView.h"
+#include "ZqTableView.h"
+#include "ZqTreeView.h"
+
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+using namespace QtCharts;
+
+namespace {
+
+constexpr int kBruno = 2; // Staff/Office, three exam entries, three diagnoses
+constexpr int kCarla = 3; // no exam entries, no diagnoses
+constexpr int kAlice = 1;
+const char kArchive[] = "OstrelGetHealthArchiveRequestMessage";
+const char kDiagnosis[] = "OstrelGetOvertempDiagnosisRequestMessage";
+const char kTemps[] = "OstrelGetPersonTempRequestMessage";
+const char kAdd[] = "OstrelAddHealthArchiveRequestMessage";
+const char kPersons[] = "OstrelGetPersonRequestMessage";
+
+QString toastText()
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+void clearToast()
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
+        label->clear();
+}
+
+template <typename T> T *child(QWidget *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+QString labelText(QWidget *parent, const char *name)
+{
+    return child<QLabel>(parent, name)->text();
+}
+
+Node node(int id, int type)
+{
+    Node n;
+    n.id = id;
+    n.type = type;
+    return n;
+}
+
+int pointCount(QChart *chart)
+{
+    int count = 0;
+    for (QAbstractSeries *series : chart->series())
+        if (auto *line = qobject_cast<QLineSeries *>(series); line && !qobject_cast<QScatterSeries *>(series))
+            count += line->count();
+    return count;
+}
+
+QList<QLineSeries *> lines(QChart *chart)
+{
+    QList<QLineSeries *> out;
+    for (QAbstractSeries *series : chart->series())
+        if (series->type() == QAbstractSeries::SeriesTypeLine)
+            out << static_cast<QLineSeries *>(series);
+    return out;
+}
+
+QStringList categories(QChart *chart)
+{
+    auto *axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    return axis ? axis->categories() : QStringList();
+}
+
+// The font colour of a cell in a written workbook, through the styles.
+QByteArray zipEntry(const QString &path, const QString &name)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return QByteArray();
+    QuaZipFile file(&zip);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString fontColourOf(const QString &path, const QString &cellRef)
+{
+    QStringList fontColours;
+    QList<int> cellFonts;
+    QXmlStreamReader styles(zipEntry(path, QStringLiteral("xl/styles.xml")));
+    bool isInCellFormats = false;
+    while (!styles.atEnd()) {
+        const auto token = styles.readNext();
+        if (styles.name() == QLatin1String("cellXfs"))
+            isInCellFormats = token == QXmlStreamReader::StartElement;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (styles.name() == QLatin1String("font"))
+            fontColours.append(QString());
+        else if (styles.name() == QLatin1String("color") && !fontColours.isEmpty())
+            fontColours.last() = styles.attributes().value("rgb").toString();
+        else if (styles.name() == QLatin1String("xf") && isInCellFormats)
+            cellFonts.append(styles.attributes().value("fontId").toInt());
+    }
+    QXmlStreamReader sheet(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() == QXmlStreamReader::StartElement && sheet.name() == QLatin1String("c")
+            && sheet.attributes().value("r") == cellRef) {
+            const int style = sheet.attributes().value("s").toInt();
+            return fontColours.value(cellFonts.value(style));
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+// The health archive page against the demo platform: the tree and its
+// three views, the base record with its checks and history, the diagnosis
+// cards, the trend chart, and the search with its export.
+class TestHealthRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void pageLoadsPersonOnceAndGroupsClear();
+    void searchTabReloadsOnEverySwitch();
+
+    void sizeAndSightChecks_data();
+    void sizeAndSightChecks();
+    void savedValuesAreJournaled_data();
+    void savedValuesAreJournaled();
+    void fourInvalidFieldsEmptiedAtOnce();
+    void recordShowsIdentityAndButtonRule();
+    void readOnlyNeverShowsHistoryOrUpdate();
+    void historyListsEveryEntry();
+    void pictureOfAnotherPersonIsIgnored();
+
+    void diagnosisCardTexts_data();
+    void diagnosisCardTexts();
+    void cardAndDialog();
+    void fiftyCardsAtMost();
+    void unknownServerGivesTip();
+    void lateDownloadsOfAnotherPersonAddNoCard();
+    void seededPersonHasThreeCards();
+    void processedOverTemperatureAddsADiagnosis();
+
+    void emptyFrame();
+    void seededWeekAndHours();
+    void normalBoundAndBeforeBounds();
+    void hoverTip();
+    void narrowViewAndReset();
+
+    void pagingAndFilters();
+    void temperatureRule_data();
+    void temperatureRule();
+    void exportPagesAndRedCell();
+    void exportWithoutMatchesWritesNothing();
+    void failingPageKeepsTheFile();
+    void editButtonOpensReport();
+    // Last: it adds 1,005 persons.
+    void treeAsksTheRestOfACappedPage();
+
+private:
+    int count(const char *className) const { return m_platform->journalOf(QLatin1String(className)).size(); }
+    QJsonObject lastFields(const char *className) const
+    {
+        return m_platform->journalOf(QLatin1String(className)).last().toObject()[QStringLiteral("fields")].toObject();
+    }
+
+    std::unique_ptr<PlatformHarness> m_platform;
+    QTemporaryDir m_dir;
+};
+
+void TestHealthRecords::initTestCase()
+{
+    HealthClock::setProvider([] { return QDateTime::currentDateTime(); });
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    KPTClientAIManager::getInstance()->initPersonGroup();
+}
+
+void TestHealthRecords::cleanupTestCase()
+{
+    HealthDialogs::setSaveChooser(nullptr);
+    HealthClock::setProvider(nullptr);
+    m_platform.reset();
+}
+
+void TestHealthRecords::init()
+{
+    clearToast();
+    m_platform->control({ "answer", "--class", kArchive, "--clear" });
+}
+
+void TestHealthRecords::pageLoadsPersonOnceAndGroupsClear()
+{
+    HealthRecordsWidget page;
+    page.initPersonGroup();
+    QCOMPARE(count(kPersons), 1);
+    const int archives = count(kArchive);
+    const int diagnoses = count(kDiagnosis);
+    const int temps = count(kTemps);
+
+    page.treeItemClicked(node(kBruno, HealthRecordsWidget::kPersonNode));
+    page.treeItemClicked(node(kBruno, HealthRecordsWidget::kPersonNode));
+    QCOMPARE(count(kArchive), archives + 1);
+    QCOMPARE(count(kDiagnosis), diagnoses + 1);
+    QCOMPARE(count(kTemps), temps + 1);
+    QCOMPARE(labelText(page.baseInfo(), "labelNameValue"), QStringLiteral("Bruno Li"));
+    QCOMPARE(labelText(page.baseInfo(), "labelClassValue"), QStringLiteral("Staff/Office"));
+    QVERIFY(pointCount(page.chart()->chart()) > 0);
+
+    // A group clears the three views; a person with the group's id loads.
+    page.treeItemClicked(node(kBruno, HealthRecordsWidget::kGroupNode));
+    QVERIFY(labelText(page.baseInfo(), "labelNameValue").isEmpty());
+    QCOMPARE(page.dynamics()->list()->count(), 0);
+    QCOMPARE(pointCount(page.chart()->chart()), 0);
+    page.treeItemClicked(node(kBruno, HealthRecordsWidget::kPersonNode));
+    QCOMPARE(count(kArchive), archives + 2);
+    page.treeItemClicked(node(4, HealthRecordsWidget::kGroupNode));
+    QVERIFY(labelText(page.baseInfo(), "labelNameValue").isEmpty());
+    // The same group again changes nothing: the views stay as they are.
+    page.baseInfo()->setShowData(PersonHealthRecord());
+    page.treeItemClicked(node(4, HealthRecordsWidget::kGroupNode));
+    QCOMPARE(labelText(page.baseInfo(), "labelGenderValue"), QStringLiteral("TK_Unknown"));
+}
+
+void TestHealthRecords::searchTabReloadsOnEverySwitch()
+{
+    HealthRecordsWidget page;
+    page.show();
+    const int personsBefore = count(kPersons);
+    QTRY_COMPARE_WITH_TIMEOUT(count(kPersons), personsBefore + 1, 20000);
+    const int before = count(kArchive);
+    page.tabs()->setCurrentIndex(1);
+    QCOMPARE(count(kArchive), before + 1);
+    QCOMPARE(lastFields(kArchive)["page_num"].toInt(), 1);
+    page.tabs()->setCurrentIndex(0);
+    QCOMPARE(count(kArchive), before + 1);
+    page.tabs()->setCurrentIndex(1);
+    QCOMPARE(count(kArchive), before + 2);
+}
+
+void TestHealthRecords::treeAsksTheRestOfACappedPage()
+{
+    // 1,005 persons in one group: the platform caps a page at 1,000.
+    QVERIFY(m_platform->control({ "add-persons", "--group", "3", "--count", "1005" }));
+    HealthRecordsWidget page;
+    const int before = count(kPersons);
+    page.initPersonGroup();
+    QCOMPARE(count(kPersons), before + 2);
+    QVector<Node> nodes;
+    page.tree()->getAllItemData(nodes);
+    const int persons = int(std::count_if(nodes.begin(), nodes.end(),
+        [](const Node &n) { return n.type == HealthRecordsWidget::kPersonNode; }));
+    QVERIFY2(persons >= 1005 + 120, qPrintable(QString::number(persons)));
+}
+
+void TestHealthRecords::sizeAndSightChecks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const QString range = QStringLiteral("TK_NumberRand 1.0-300.0");
+    const QString sight = QStringLiteral("TK_InvalidSightFormat");
+    QTest::newRow("height 170.5") << "lineEditHeight" << "170.5" << QString();
+    QTest::newRow("height 0.5") << "lineEditHeight" << "0.5" << range;
+    QTest::newRow("height 301") << "lineEditHeight" << "301" << range;
+    QTest::newRow("height empty") << "lineEditHeight" << "" << "TK_StrCanNotEmpty";
+    QTest::newRow("weight text") << "lineEditWeight" << "abc" << range;
+    QTest::newRow("sight 1.0") << "lineEditSightLeft" << "1.0" << QString();
+    QTest::newRow("sight 5.0") << "lineEditSightRight" << "5.0" << QString();
+    QTest::newRow("sight 4/5") << "lineEditSightLeft" << "4/5" << QString();
+    QTest::newRow("sight 10.0") << "lineEditSightLeft" << "10.0" << sight;
+    QTest::newRow("sight 1.05") << "lineEditSightLeft" << "1.05" << sight;
+    QTest::newRow("sight 1") << "lineEditSightRight" << "1" << sight;
+    QTest::newRow("sight a.b") << "lineEditSightRight" << "a.b" << sight;
+    QTest::newRow("sight empty") << "lineEditSightRight" << "" << "TK_StrCanNotEmpty";
+}
+
+void TestHealthRecords::sizeAndSightChecks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    HealthBaseInfoWidget widget;
+    auto *edit = widget.findChild<QLineEdit *>(field);
+    edit->setText(text);
+    QCOMPARE(widget.verifyLineEdit(edit), error.isEmpty());
+    if (!error.isEmpty()) {
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(edit->placeholderText(), error);
+    }
+}
+
+void TestHealthRecords::savedValuesAreJournaled_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<double>("saved");
+    QTest::newRow("decimal") << "4.8" << 4.8;
+    QTest::newRow("slash as the point") << "4/5" << 4.5;
+}
+
+void TestHealthRecords::savedValuesAreJournaled()
+{
+    QFETCH(QString, left);
+    QFETCH(double, saved);
+    HealthBaseInfoWidget widget;
+    widget.queryHealthArchive(kAlice);
+    child<QPushButton>(&widget, "pushButtonUpdateRecords")->click();
+    QVERIFY(widget.isEditMode());
+    child<QLineEdit>(&widget, "lineEditHeight")->setText(QStringLiteral("170.5"));
+    child<QLineEdit>(&widget, "lineEditWeight")->setText(QStringLiteral("60"));
+    child<QLineEdit>(&widget, "lineEditSightLeft")->setText(left);
+    child<QLineEdit>(&widget, "lineEditSightRight")->setText(QStringLiteral("5.0"));
+    const int before = count(kAdd);
+    child<QPushButton>(&widget, "pushButtonSave")->click();
+    QCOMPARE(count(kAdd), before + 1);
+    const QJsonObject archive = lastFields(kAdd)["health_archive"].toObject();
+    QCOMPARE(archive["obj_id"].toInt(), kAlice);
+    QCOMPARE(archive["height"].toDouble(), 170.5);
+    QVERIFY(qAbs(archive["left_eyesight"].toDouble() - saved) < 1e-4);
+    QVERIFY(!widget.isEditMode());
+    QCOMPARE(labelText(&widget, "labelSightShowValue"), left + QStringLiteral("/5.0"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_SaveSuccess"));
+}
+
+void TestHealthRecords::fourInvalidFieldsEmptiedAtOnce()
+{
+    HealthBaseInfoWidget widget;
+    widget.queryHealthArchive(kAlice);
+    widget.setEditMode(true);
+    for (const char *name : { "lineEditHeight", "lineEditWeight", "lineEditSightLeft", "lineEditSightRight" })
+        child<QLineEdit>(&widget, name)->setText(QStringLiteral("x"));
+    const int before = count(kAdd);
+    child<QPushButton>(&widget, "pushButtonSave")->click();
+    QCOMPARE(count(kAdd), before);
+    for (const char *name : { "lineEditHeight", "lineEditWeight", "lineEditSightLeft", "lineEditSightRight" }) {
+        QVERIFY(child<QLineEdit>(&widget, name)->text().isEmpty());
+        QVERIFY(!child<QLineEdit>(&widget, name)->placeholderText().isEmpty());
+    }
+    QVERIFY(widget.isEditMode());
+}
+
+void TestHealthRecords::recordShowsIdentityAndButtonRule()
+{
+    HealthBaseInfoWidget widget;
+    widget.show();
+    widget.queryHealthArchive(kCarla);
+    QCOMPARE(labelText(&widget, "labelNameValue"), QStringLiteral("Carla Wu"));
+    QVERIFY(!child<QPushButton>(&widget, "pushButtonHistory")->isVisible());
+    QVERIFY(!child<QLabel>(&widget, "labelCm")->isVisible());
+    QVERIFY(child<QPushButton>(&widget, "pushButtonUpdateRecords")->isVisible());
+
+    widget.queryHealthArchive(kBruno);
+    QVERIFY(child<QPushButton>(&widget, "pushButtonHistory")->isVisible());
+    QCOMPARE(child<QLineEdit>(&widget, "lineEditHeight")->text(), QStringLiteral("177"));
+    QCOMPARE(labelText(&widget, "labelSightShowValue"), QStringLiteral("4.9/4.8"));
+
+    PersonHealthRecord record;
+    record.name = "<b>X</b>";
+    record.birthday = "1990-01-01 00:00:00";
+    record.person_group_id = 999;
+    for (int gender : { 0, 3 }) {
+        record.gender = gender;
+        widget.setShowData(record);
+        QCOMPARE(labelText(&widget, "labelGenderValue"), QStringLiteral("TK_Unknown"));
+    }
+    QCOMPARE(labelText(&widget, "labelBirthdayValue"), QStringLiteral("1990-01-01"));
+    QCOMPARE(labelText(&widget, "labelClassValue"), QStringLiteral("TK_Unknown"));
+    QCOMPARE(child<QLabel>(&widget, "labelNameValue")->textFormat(), Qt::PlainText);
+}
+
+void TestHealthRecords::readOnlyNeverShowsHistoryOrUpdate()
+{
+    HealthBaseInfoWidget widget;
+    widget.setReadOnlyMode();
+    widget.show();
+    widget.queryHealthArchive(kAlice);
+    auto *history = child<QPushButton>(&widget, "pushButtonHistory");
+    auto *update = child<QPushButton>(&widget, "pushButtonUpdateRecords");
+    QVERIFY(!history->isVisible() && !update->isVisible());
+    widget.setEditMode(true);
+    child<QPushButton>(&widget, "pushButtonSave")->click();
+    QVERIFY(!widget.isEditMode());
+    QVERIFY(!history->isVisible() && !update->isVisible());
+}
+
+void TestHealthRecords::historyListsEveryEntry()
+{
+    HealthHistoryWidget history;
+    history.queryHistory(kBruno);
+    auto *table = history.findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(lastFields(kArchive)["all_info"].toInt(), 0);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(table->getItemText(row, 0), QString::number(row + 1));
+    // Newest first: 177 / 74, then 177 / 72.5, then 176 / 70.
+    QCOMPARE(table->getItemText(0, 2), QStringLiteral("177cm"));
+    QCOMPARE(table->getItemText(0, 3), QStringLiteral("74kg"));
+    QCOMPARE(table->getItemText(1, 4), QStringLiteral("5.0/4.8"));
+    QCOMPARE(table->getItemText(2, 3), QStringLiteral("70kg"));
+    QCOMPARE(labelText(&history, "labelClassValue"), QStringLiteral("Staff/Office"));
+
+    history.queryHistory(kCarla);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(labelText(&history, "labelNameValue"), QStringLiteral("Carla Wu"));
+}
+
+void TestHealthRecords::pictureOfAnotherPersonIsIgnored()
+{
+    QVERIFY(m_platform->control({ "transfer", "--slow", "1000", "--path", "*bruno*", "--times", "5" }));
+    HealthBaseInfoWidget widget;
+    widget.queryHealthArchive(kBruno);
+    widget.queryHealthArchive(kCarla);
+    QString path;
+    PersonHealthRecord record;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (widget.getShowData(path, record), path != QLatin1String(HealthBaseInfoWidget::kNoDataPicture)), 30000);
+    QVERIFY2(path.endsWith(QStringLiteral("carla.jpg")), qPrintable(path));
+    QTest::qWait(300);
+    widget.getShowData(path, record);
+    QVERIFY2(path.endsWith(QStringLiteral("carla.jpg")), qPrintable(path));
+    QCOMPARE(QString::fromStdString(record.name), QStringLiteral("Carla Wu"));
+    m_platform->control({ "transfer", "--clear" });
+}
+
+void TestHealthRecords::diagnosisCardTexts_data()
+{
+    QTest::addColumn<int>("illness");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("0") << 0 << "TK_CommonCold";
+    QTest::newRow("1") << 1 << "TK_SeriousCold";
+    QTest::newRow("2") << 2 << "TK_SeriousCold";
+}
+
+void TestHealthRecords::diagnosisCardTexts()
+{
+    QFETCH(int, illness);
+    QFETCH(QString, reason);
+    OvertempDiagnosis diagnosis;
+    diagnosis.illness = illness;
+    diagnosis.time = "2020-03-05 10:11:12";
+    diagnosis.handler = "operator";
+    diagnosis.temperature = 37.26;
+    const HealthDynamicInfo info = HealthDynamicWidget::infoOf(diagnosis, QStringLiteral("/none.jpg"));
+    QCOMPARE(info.illnessReason, reason);
+    QCOMPARE(info.time, QStringLiteral("03-05"));
+    QCOMPARE(info.handler, QStringLiteral("operator"));
+}
+
+void TestHealthRecords::cardAndDialog()
+{
+    HealthDynamicInfo info;
+    info.temperature = 37.26f;
+    info.time = QStringLiteral("03-05");
+    HealthDynamicPic card(info);
+    QCOMPARE(labelText(&card, "labelTempValue"), QStringLiteral("37.3"));
+    child<QPushButton>(&card, "pushButtonNext")->click();
+    HealthDynamicDlg *dialog = card.dialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(labelText(dialog, "labelTempValue"), QStringLiteral("37.26"));
+    const int before = count(kAdd) + count(kDiagnosis);
+    child<QPushButton>(dialog, "pushButtonOk")->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(count(kAdd) + count(kDiagnosis), before);
+}
+
+void TestHealthRecords::fiftyCardsAtMost()
+{
+    HealthDynamicWidget widget;
+    for (int i = 1; i <= 51; ++i) {
+        HealthDynamicInfo info;
+        info.time = QString::number(i);
+        widget.addDynamicItem(info);
+    }
+    QListWidget *list = widget.list();
+    QCOMPARE(list->count(), 50);
+    auto timeOf = [list](int row) {
+        return list->itemWidget(list->item(row))->findChild<QLabel *>(QStringLiteral("labelTimeValue"))->text();
+    };
+    QCOMPARE(timeOf(0), QStringLiteral("51"));
+    QCOMPARE(timeOf(49), QStringLiteral("2"));
+}
+
+void TestHealthRecords::unknownServerGivesTip()
+{
+    QVERIFY(m_platform->control({ "diagnosis", "--person", "1", "--server-uid", "YXA-9999" }));
+    HealthDynamicWidget widget;
+    widget.show();
+    widget.queryDynamics(kAlice);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-9999"), 20000);
+    QCOMPARE(widget.pendingDownloads(), 0);
+}
+
+void TestHealthRecords::lateDownloadsOfAnotherPersonAddNoCard()
+{
+    QVERIFY(m_platform->control({ "transfer", "--slow", "2000", "--times", "10" }));
+    HealthDynamicWidget widget;
+    widget.queryDynamics(kBruno);
+    QVERIFY(widget.pendingDownloads() > 0);
+    widget.queryDynamics(kCarla);
+    QCOMPARE(widget.pendingDownloads(), 0);
+    QTest::qWait(1500);
+    QCOMPARE(widget.list()->count(), 0);
+    widget.queryDynamics(kBruno);
+    widget.clearDynamics();
+    QTest::qWait(1000);
+    QCOMPARE(widget.list()->count(), 0);
+    m_platform->control({ "transfer", "--clear" });
+}
+
+void TestHealthRecords::seededPersonHasThreeCards()
+{
+    HealthDynamicWidget widget;
+    widget.queryDynamics(kBruno);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.list()->count(), 3, 30000);
+    QCOMPARE(lastFields(kDiagnosis)["page_size"].toInt(), 50);
+    // Newest on top once all arrived is not promised: completion order.
+    QStringList reasons;
+    for (int row = 0; row < 3; ++row)
+        reasons << widget.list()
+                       ->itemWidget(widget.list()->item(row))
+                       ->findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))
+                       ->text();
+    QCOMPARE(reasons.count(QStringLiteral("TK_SeriousCold")), 1);
+}
+
+void TestHealthRecords::processedOverTemperatureAddsADiagnosis()
+{
+    // Carla's over-temperature alarm, confirmed "over temperature" (2).
+    QVERIFY(m_platform->control(
+        { "overtemp", "--channel", "DEV00002_003", "--person", QString::number(kCarla), "--temperature", "38.9" }));
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelGetOverTemperatureAlarmRequestMessage request;
+    request.start_time = QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString() + " 00:00:00";
+    request.end_time = QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString() + " 00:00:00";
+    request.page_num = 1;
+    request.page_size = 100;
+    OstrelGetOverTemperatureAlarmResponseMessage alarms;
+    QVERIFY(manager->getOverTemperatureAlarmMessage(request, alarms));
+    int alarmId = -1;
+    for (const OstrelQueryOverTemperatureAlarm &row : alarms.alarms)
+        if (row.get_person_id() == kCarla)
+            alarmId = row.get_alarm().get_id();
+    QVERIFY(alarmId > 0);
+    OstrelProcessOverTemperatureAlarm step;
+    step.set_alarm_id(alarmId);
+    step.set_process_state(2);
+    step.set_actual_temperature(38.6f);
+    step.set_confirmation(2);
+    QVERIFY(manager->processOverTempAlarm({ step }));
+
+    HealthDynamicWidget widget;
+    widget.queryDynamics(kCarla);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.list()->count(), 1, 30000);
+    QWidget *card = widget.list()->itemWidget(widget.list()->item(0));
+    QCOMPARE(labelText(card, "labelTempValue"), QStringLiteral("38.6"));
+    QCOMPARE(labelText(card, "labelIllnessReasonValue"), QStringLiteral("TK_SeriousCold"));
+    QCOMPARE(labelText(card, "labelProcessValue"), QStringLiteral("admin"));
+    QCOMPARE(labelText(card, "labelTimeValue"), QDate::currentDate().toString(QStringLiteral("MM-dd")));
+}
+
+void TestHealthRecords::emptyFrame()
+{
+    HealthChartViewWidget chart;
+    chart.resetChart();
+    const QStringList days = categories(chart.chart());
+    QCOMPARE(days.size(), 7);
+    QCOMPARE(days.last(), HealthClock::now().date().toString(QStringLiteral("MM-dd")));
+    auto *axisY = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
+    QCOMPARE(axisY->min(), 35.0);
+    QCOMPARE(axisY->max(), 41.0);
+    QCOMPARE(pointCount(chart.chart()), 0);
+}
+
+void TestHealthRecords::seededWeekAndHours()
+{
+    HealthChartViewWidget chart;
+    chart.resize(700, 320);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.showPersonTemperature(kBruno);
+    const HealthChartPoints days = chart.buildDayPoints();
+    // today - 6: 29.5 skipped; today - 5 averages 42.7; today - 3 no data.
+    QCOMPARE(days.at(0).value, 36.8);
+    QCOMPARE(days.at(1).value, 41.0);
+    QCOMPARE(days.at(3).value, HealthChartPoint::kNoData);
+    QCOMPARE(lines(chart.chart()).size(), 2);
+
+    // A wheel turn up over the third column: the hours of today - 4.
+    ZqChartView *view = chart.chartView();
+    const QPoint third(view->width() / 7 * 2 + 3, view->height() / 2);
+    QWheelEvent up(QPointF(third), QPointF(view->mapToGlobal(third)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &up);
+    QVERIFY(!chart.isDayView());
+    QCOMPARE(chart.shownDayIndex(), 2);
+    const QStringList hours = categories(chart.chart());
+    QCOMPARE(hours.size(), 24);
+    QCOMPARE(hours.first(), QStringLiteral("00:00"));
+    auto *axisX = qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).value(0));
+    QCOMPARE(axisX->titleText(), HealthClock::now().date().addDays(-4).toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(lines(chart.chart()).size(), 1);
+    QCOMPARE(lines(chart.chart()).first()->count(), 5);
+
+    QWheelEvent down(QPointF(third), QPointF(view->mapToGlobal(third)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &down);
+    QVERIFY(chart.isDayView());
+    QCOMPARE(categories(chart.chart()).size(), 7);
+    // A click on a day's point opens its hours; a second click returns.
+    chart.slotPointClicked(QPointF(4, 37.2));
+    QCOMPARE(chart.shownDayIndex(), 4);
+    chart.slotPointClicked(QPointF(10, 37.2));
+    QVERIFY(chart.isDayView());
+}
+
+void TestHealthRecords::normalBoundAndBeforeBounds()
+{
+    HealthChartViewWidget chart;
+    QVERIFY(chart.isNormalTemperature(45.0)); // no bounds read yet
+    chart.setNormalRange(36.0f, 37.3f);
+    QVERIFY(chart.isNormalTemperature(37.34));
+    QVERIFY(!chart.isNormalTemperature(37.36));
+}
+
+void TestHealthRecords::hoverTip()
+{
+    HealthChartViewWidget chart;
+    chart.setNormalRange(36.0f, 37.3f);
+    chart.show();
+    chart.slotPointHoverd(QPointF(1, 38.2), true);
+    QVERIFY(chart.tipLabel()->isVisible());
+    QCOMPARE(chart.tipLabel()->text(), QStringLiteral("38.2\u00b0C"));
+    QVERIFY(chart.tipLabel()->styleSheet().contains(QStringLiteral("rgba(255, 0, 0, 100)")));
+    chart.slotPointHoverd(QPointF(1, 38.2), false);
+    QVERIFY(!chart.tipLabel()->isVisible());
+    chart.slotPointHoverd(QPointF(1, 36.5), true);
+    QVERIFY(chart.tipLabel()->styleSheet().contains(QStringLiteral("rgba(66, 115, 246, 120)")));
+}
+
+void TestHealthRecords::narrowViewAndReset()
+{
+    HealthChartViewWidget chart;
+    chart.show();
+    chart.showPersonTemperature(kBruno);
+    // Narrower than the seven days: a wheel turn does nothing.
+    QCOMPARE(HealthChartViewWidget::wheelDayIndex(4, 5), -1);
+    QCOMPARE(HealthChartViewWidget::wheelDayIndex(0, 6), -1);
+    QCOMPARE(HealthChartViewWidget::wheelDayIndex(702, 703), 6);
+    QCOMPARE(HealthChartViewWidget::wheelDayIndex(200, 700), 2);
+
+    // A reset forgets the person: a later click draws no readings.
+    chart.resetChart();
+    chart.slotPointClicked(QPointF(2, 37.0));
+    QVERIFY(!chart.isDayView());
+    QCOMPARE(pointCount(chart.chart()), 0);
+    // Day index 7 (the last pixels of a column) is clamped to today.
+    chart.slotPointClicked(QPointF(0, 37.0));
+    chart.slotPointClicked(QPointF(7.2, 37.0));
+    QCOMPARE(chart.shownDayIndex(), 6);
+}
+
+void TestHealthRecords::pagingAndFilters()
+{
+    HealthSearchWidget search;
+    search.slotGoToPage(0, 5);
+    QJsonObject fields = lastFields(kArchive);
+    QCOMPARE(fields["page_num"].toInt(), 1);
+    QCOMPARE(fields["page_size"].toInt(), 10);
+    QCOMPARE(fields["time_mode"].toInt(), 1);
+    QVERIFY(!fields["search_time"].toString().isEmpty());
+    QCOMPARE(fields["person_group_ids"].toArray(), QJsonArray { 1 });
+    QCOMPARE(search.table()->rowCount(), 10);
+
+    // Names over 20 characters send nothing.
+    const int before = count(kArchive);
+    child<QLineEdit>(&search, "lineEditName")->setText(QString(21, QLatin1Char('a')));
+    child<QPushButton>(&search, "pushButtonSearch")->click();
+    QCOMPARE(count(kArchive), before);
+    QVERIFY(child<QLineEdit>(&search, "lineEditName")->text().isEmpty());
+    child<QLineEdit>(&search, "lineEditName")->setText(QStringLiteral("Bruno"));
+    child<QComboBox>(&search, "comboBoxTime")->setCurrentIndex(2);
+    QVERIFY(child<QDateTimeEdit>(&search, "dateTimeEdit")->isEnabled());
+    child<QPushButton>(&search, "pushButtonSearch")->click();
+    fields = lastFields(kArchive);
+    QCOMPARE(fields["name"].toString(), QStringLiteral("Bruno"));
+    QCOMPARE(fields["time_mode"].toInt(), 3);
+    QCOMPARE(search.table()->rowCount(), 1);
+    QCOMPARE(search.table()->getItemText(0, 2), QStringLiteral("Staff/Office"));
+}
+
+void TestHealthRecords::temperatureRule_data()
+{
+    QTest::addColumn<float>("celsius");
+    QTest::addColumn<int>("abnormal");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("exported");
+    QTest::newRow("none") << 0.0f << 0 << QString() << QString() << QString();
+    QTest::newRow("tiny") << 0.000001f << 1 << QString() << QString() << QString();
+    QTest::newRow("normal") << 36.44f << 0 << "36.4\u00b0C" << QString() << "36.4\u00b0C";
+    QTest::newRow("abnormal") << 37.46f << 1 << QString() << "<font color=red> &nbsp;37.5\u00b0C </font>"
+                              << "RED##37.5\u00b0C";
+}
+
+void TestHealthRecords::temperatureRule()
+{
+    QFETCH(float, celsius);
+    QFETCH(int, abnormal);
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    QFETCH(QString, exported);
+    PersonHealthRecord record;
+    record.body_temperature = celsius;
+    record.abnormal_temperature = abnormal;
+    const ZqTableData cell = HealthSearchWidget::temperatureCell(record);
+    QCOMPARE(cell.text, text);
+    QCOMPARE(cell.label, label);
+    QList<QVariantList> rows;
+    HealthSearchWidget::buildExportRows({ record }, rows);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).at(6).toString(), exported);
+}
+
+void TestHealthRecords::exportPagesAndRedCell()
+{
+    // Bruno's latest reading is abnormal.
+    QVERIFY(m_platform->control({ "stats-event", "--source", "temperature", "--person", "2", "--celsius", "37.46" }));
+    HealthSearchWidget search;
+    auto *sizes = search.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
+    QVERIFY(sizes);
+    sizes->setCurrentIndex(1);
+    QCOMPARE(search.pageTool()->getPageSize(), 50);
+    const QString file = m_dir.filePath(QStringLiteral("all.xlsx"));
+    HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    const int before = count(kArchive);
+    search.on_pushButtonExport_clicked();
+    // 120 library persons at 50 a page.
+    QCOMPARE(count(kArchive), before + 3);
+    const QJsonArray asked = m_platform->journalOf(QLatin1String(kArchive));
+    for (int page = 1; page <= 3; ++page)
+        QCOMPARE(asked.at(before + page - 1).toObject()["fields"].toObject()["page_num"].toInt(), page);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ExportSuccess"));
+    QVariantList header;
+    const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(file, header);
+    QCOMPARE(header.value(6).toString(), QStringLiteral("TK_BodyTemperature"));
+    QCOMPARE(rows.size(), 120);
+    int brunoRow = -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).value(0).toString() == QLatin1String("Bruno Li"))
+            brunoRow = i;
+    QVERIFY(brunoRow >= 0);
+    QCOMPARE(rows.at(brunoRow).value(6).toString(), QStringLiteral("37.5\u00b0C"));
+    QCOMPARE(fontColourOf(file, QStringLiteral("G%1").arg(brunoRow + 2)).right(6).toUpper(), QStringLiteral("FF0000"));
+}
+
+void TestHealthRecords::exportWithoutMatchesWritesNothing()
+{
+    HealthSearchWidget search;
+    child<QLineEdit>(&search, "lineEditName")->setText(QStringLiteral("Nobody at all"));
+    const QString file = m_dir.filePath(QStringLiteral("none.xlsx"));
+    HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    const int before = count(kArchive);
+    search.on_pushButtonExport_clicked();
+    QCOMPARE(count(kArchive), before + 1);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_DataError"));
+    QVERIFY(!QFile::exists(file));
+    // A cancelled file dialog asks nothing.
+    HealthDialogs::setSaveChooser([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    search.on_pushButtonExport_clicked();
+    QCOMPARE(count(kArchive), before + 1);
+}
+
+void TestHealthRecords::failingPageKeepsTheFile()
+{
+    const QString file = m_dir.filePath(QStringLiteral("kept.xlsx"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older bytes");
+    old.close();
+    QVERIFY(m_platform->control({ "answer", "--class", kArchive, "--nth", "2", "--code", "-6047" }));
+    HealthSearchWidget search;
+    search.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"))->setCurrentIndex(0);
+    HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    search.on_pushButtonExport_clicked();
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("older bytes"));
+}
+
+void TestHealthRecords::editButtonOpensReport()
+{
+    HealthSearchWidget search;
+    search.slotOperatorButtonClicked(OperatorEdit, QString::number(kBruno));
+    HealthSearchMoreInfoDlg *report = search.reportDialog();
+    QVERIFY(report->isVisible());
+    QCOMPARE(labelText(report->baseInfo(), "labelNameValue"), QStringLiteral("Bruno Li"));
+    report->hide();
+}
+
+QTEST_MAIN(TestHealthRecords)
+#include "tst_healthrecords.moc"
