@@ -228,6 +228,9 @@ void AddLicensePlateComp::toast(const QString &text, int kind)
 
 void AddLicensePlateComp::loadAfterShow()
 {
+    if (m_bLoaded)
+        return;
+    m_bLoaded = true;
     if (m_nMode == NewMode) {
         initDevComboBox();
         return;

@@ -134,5 +134,6 @@ private:
     int m_nAlarmOutNum = 0;
     long m_nRequestId = 0;
     bool m_bMailRequested = false;
+    bool m_bLoaded = false; // the camera list and tabs are filled once
     QVector<Node> m_libraryNodes;
 };
