@@ -282,7 +282,7 @@ void LicensePlateComparison::openEditor()
         &LicensePlateComparison::slot_CloseAddLicensePlateComp);
     connect(m_pEditor, &AddLicensePlateComp::signal_NewAddFaceCompSuccess, this,
         &LicensePlateComparison::slot_NewAddFaceCompSuccess);
-    m_pEditor->show();
+    m_pEditor->showInCenter();
 }
 
 void LicensePlateComparison::slot_AddFaceComp(bool)

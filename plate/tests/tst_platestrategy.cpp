@@ -719,9 +719,14 @@ void TestPlateStrategy::storedTabDeletedAfterQuestion()
 void TestPlateStrategy::oneRowPerCameraAndDelete()
 {
     QVERIFY(m_platform->login());
+    // An in-library strategy alone gets no row of its own.
+    QVERIFY(addStrategy(1, QStringLiteral("CAM500_001")) > 0);
     LicensePlateComparison page;
     page.loadStrategies(1, 50);
     QCOMPARE(page.strategyTable()->rowCount(), 2);
+    QCOMPARE(page.strategyTable()->findRowByKey(QStringLiteral("CAM500_001")), -1);
+    // The reload after a store has the last word.
+    page.slot_NewAddFaceCompSuccess();
     QCOMPARE(toastText(), QStringLiteral("TK_SearchFinised"));
     const QList<OstrelArchiveCompareParam> stored = plateStrategies("DEV00015_001");
     QList<int> ids;
