@@ -11430,4 +11430,241 @@
             <translation>Welcome</translation>
         </message>
     </context>
+    <context>
+        <name>AddLicensePlateComp</name>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateComp</source>
+            <translation>Plate comparison</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_NoPutInStorage</source>
+            <translation>Not in library</translation>
+        </message>
+        <message>
+            <source>TK_PutInStorage</source>
+            <translation>Library strategy </translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>(plate strategy set)</translation>
+        </message>
+        <message>
+            <source>TK_NoDevicesToSet</source>
+            <translation>No device to set</translation>
+        </message>
+        <message>
+            <source>TK_NoConfigurableCamera</source>
+            <translation>No camera left to configure</translation>
+        </message>
+        <message>
+            <source>TK_SDKTimeout</source>
+            <translation>The request timed out</translation>
+        </message>
+        <message>
+            <source>TK_StrategyTooMore</source>
+            <translation>At most four strategies</translation>
+        </message>
+        <message>
+            <source>TK_UnloadedPolicyNoDeleted</source>
+            <translation>The not-in-library strategy cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_TwoStrategyAtLeast</source>
+            <translation>At least two strategies are needed</translation>
+        </message>
+        <message>
+            <source>TK_EditFaceStrategy</source>
+            <translation>Edit face strategy</translation>
+        </message>
+        <message>
+            <source>TK_DevDeleteConfim</source>
+            <translation>Delete it?</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteFailed</source>
+            <translation>Delete failed</translation>
+        </message>
+        <message>
+            <source>TK_InvalidTime</source>
+            <translation>Duration must be 1-999999</translation>
+        </message>
+        <message>
+            <source>TK_NoPlateGroupSelect</source>
+            <translation>Choose at least one plate library</translation>
+        </message>
+        <message>
+            <source>TK_AddStrategyFail</source>
+            <translation>No strategy was added</translation>
+        </message>
+        <message>
+            <source>TK_AddStrategyPartFail</source>
+            <translation>Some strategies were not stored</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateComparison</name>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Ip</source>
+            <translation>IP</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_EnableStatus</source>
+            <translation>Enabled</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinised</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_StrategyEnabled</source>
+            <translation>Enabled</translation>
+        </message>
+        <message>
+            <source>TK_StrategyDisabled</source>
+            <translation>Disabled</translation>
+        </message>
+        <message>
+            <source>TK_NewLicensePlateCompStrategy</source>
+            <translation>New plate comparison strategy</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateCompStrategy</source>
+            <translation>Edit plate comparison strategy</translation>
+        </message>
+        <message>
+            <source>TK_PersonGroup</source>
+            <translation>Comparisons</translation>
+        </message>
+        <message>
+            <source>TK_DevDeleteConfim</source>
+            <translation>Delete it?</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Updated successfully</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added successfully</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteFailed</source>
+            <translation>Delete failed</translation>
+        </message>
+        <message>
+            <source>TK_SeleteDeviceToDelete</source>
+            <translation>Check the devices to delete</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateComp</source>
+            <translation>Plate comparison</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateInfoDlg</name>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_RightClickMultiple</source>
+            <translation>Right-click to select several</translation>
+        </message>
+        <message>
+            <source>TK_LinkageScheme</source>
+            <translation>Linkage</translation>
+        </message>
+        <message>
+            <source>TK_ShowCompareResult</source>
+            <translation>Show result</translation>
+        </message>
+        <message>
+            <source>TK_NoPutInLibAlm</source>
+            <translation>Alarm on plates in no library</translation>
+        </message>
+        <message>
+            <source>TK_ExpiredLicensePlateAlarm</source>
+            <translation>Expired plate alarm</translation>
+        </message>
+        <message>
+            <source>TK_PutInStorageAlarm</source>
+            <translation>Plate in library alarm</translation>
+        </message>
+        <message>
+            <source>TK_SendMail</source>
+            <translation>Send mail</translation>
+        </message>
+        <message>
+            <source>TK_IOOutput</source>
+            <translation>Alarm output</translation>
+        </message>
+        <message>
+            <source>TK_Duration</source>
+            <translation>Duration</translation>
+        </message>
+        <message>
+            <source>TK_Millisecond</source>
+            <translation>ms</translation>
+        </message>
+        <message>
+            <source>TK_InvalidTime</source>
+            <translation>Duration must be 1-999999</translation>
+        </message>
+        <message>
+            <source>TK_DefenceTime</source>
+            <translation>Arming time</translation>
+        </message>
+    </context>
 </TS>

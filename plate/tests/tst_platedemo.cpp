@@ -257,7 +257,7 @@ void TestPlateDemo::libraryNamedByPlateStrategyStays()
 void TestPlateDemo::strategyQueryByKind()
 {
     const QList<OstrelArchiveCompareParam> plates = strategies(3);
-    QCOMPARE(plates.size(), 3);
+    QCOMPARE(plates.size(), 4);
     for (const OstrelArchiveCompareParam &p : plates)
         QCOMPARE(p.strategy.get_strategy_type(), 3);
     for (const OstrelArchiveCompareParam &p : strategies(1))
