@@ -13,6 +13,7 @@
 #include "LocalFileNames.h"
 #include "PersonWorkbook.h"
 #include "TransTaskInfo.h"
+#include "TransferEventForwarder.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -26,12 +27,6 @@
 
 namespace {
 std::atomic<int> g_watchdogMs { ImportPersonInfoTask::kWatchdogMs };
-
-// What one upload carries back in its events.
-struct UploadUserData {
-    int index;
-    QString platformPath;
-};
 } // namespace
 
 ImportPersonInfoTask::ImportPersonInfoTask(QObject *creator)
@@ -71,7 +66,10 @@ void ImportPersonInfoTask::run()
 {
     QList<QVariantList> rows;
     QVariantList header;
+    // Transfer results arrive on the GUI thread; the forwarder posts them
+    // to the receiver here, so that they are handled on this thread.
     ImportTransferReceiver receiver(this);
+    auto *forwarder = new TransferEventForwarder(&receiver);
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QEventLoop loop;
@@ -92,7 +90,7 @@ void ImportPersonInfoTask::run()
             qInfo() << "ImportPersonInfoTask::run  No personToAdd";
         } else {
             emit transResult(m_total, m_failed, m_succeeded);
-            dataUpload(&receiver);
+            dataUpload(forwarder);
             if (!m_isFinished) {
                 // Armed once the uploads are queued, so that uploads that all
                 // stay silent still end the run.
@@ -102,6 +100,7 @@ void ImportPersonInfoTask::run()
         }
     }
     watchdog.stop();
+    forwarder->detach();
     m_watchdog = nullptr;
     m_loop = nullptr;
     qInfo() << "ImportPersonInfoTask : exportPath";
@@ -334,8 +333,8 @@ bool ImportPersonInfoTask::uploadPicture(int index, QObject *receiver)
         return false;
     }
     TransTaskInfo task;
-    task.init(KptClient::getInstance()->getLoginHandle(), { qMakePair(local, remote) }, 1, receiver,
-        new UploadUserData { index, remote });
+    task.init(KptClient::getInstance()->getLoginHandle(), { qMakePair(local, remote) }, 1, receiver, nullptr);
+    m_uploads.insert(task.taskId, { index, remote });
     KPTClientFileTranser::getInstance()->addTransTask(task);
     return true;
 }
@@ -343,18 +342,19 @@ bool ImportPersonInfoTask::uploadPicture(int index, QObject *receiver)
 void ImportPersonInfoTask::processTransEvent(QEvent *event)
 {
     auto *state = static_cast<FileTransStateChangedEvent *>(event);
-    auto *data = static_cast<UploadUserData *>(state->m_pUserData);
+    const auto upload = m_uploads.constFind(state->m_nTaskId);
+    if (m_isFinished || upload == m_uploads.cend())
+        return;
     if (state->m_nProgress == 100 && state->m_nFileIndex == state->m_nFileCount) {
-        if (data && !m_isFinished)
-            importPerson(data->index, data->platformPath);
-        delete data;
+        const QPair<int, QString> done = upload.value();
+        m_uploads.erase(upload);
+        importPerson(done.first, done.second);
     } else if (state->m_nProgress == -1) {
         qWarning() << "ImportPersonInfoTask fail" << state->m_nTaskId;
-        if (data && !m_isFinished) {
-            ++m_failed;
-            upLoadFail(data->index, tr("TK_TransFailed"));
-        }
-        delete data;
+        const int index = upload.value().first;
+        m_uploads.erase(upload);
+        ++m_failed;
+        upLoadFail(index, tr("TK_TransFailed"));
     }
     if (!m_isFinished)
         armWatchdog();
@@ -502,6 +502,10 @@ void ImportPersonInfoTask::armWatchdog()
 void ImportPersonInfoTask::finish()
 {
     m_isFinished = true;
+    if (!m_uploads.isEmpty()) {
+        KPTClientFileTranser::getInstance()->cancelTransTask(m_uploads.keys());
+        m_uploads.clear();
+    }
     if (m_watchdog)
         m_watchdog->stop();
     if (m_loop)

@@ -85,6 +85,8 @@ private:
 
     QList<Person> m_persons;
     QList<int> m_pending; // uploaded, waiting to be added
+    // Uploads under way: transfer task id -> person index and platform path.
+    QHash<int, QPair<int, QString>> m_uploads;
     QList<QVariantList> m_resultRows;
     QMap<int, QString> m_types; // code -> translated name
     QMap<int, QString> m_libraries; // id -> name
