@@ -3,6 +3,7 @@
 #include "ImportImage.h"
 #include "ImportPersonInfoTask.h"
 #include "NeighbourRegistry.h"
+#include "ImportWidget.h"
 #include "PersonImportRunner.h"
 
 void registerTransferPages()
@@ -18,5 +19,9 @@ void registerTransferPages()
                 return nullptr;
             return new PersonImportRunner(path, parent);
         });
+    // PersonImportMenu: no arguments; signals ImportFile(QString workbook)
+    // and refreshTree().
+    NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::PersonImportMenu),
+        [](QWidget *parent, const QVariantList &) -> QWidget * { return new ImportWidget(parent); });
     ImportImage::setTaskFactory([](QObject *owner) { return new ImportPersonInfoTask(owner); });
 }
