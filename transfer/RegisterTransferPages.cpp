@@ -1,5 +1,6 @@
 #include "RegisterTransferPages.h"
 
+#include "ExportPersons.h"
 #include "ImportImage.h"
 #include "ImportPersonInfoTask.h"
 #include "NeighbourRegistry.h"
@@ -23,5 +24,9 @@ void registerTransferPages()
     // and refreshTree().
     NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::PersonImportMenu),
         [](QWidget *parent, const QVariantList &) -> QWidget * { return new ImportWidget(parent); });
+    // PersonExportDialog: no arguments; slot setLibraries(QVariantMap
+    // id -> path), signal exportSuccess().
+    NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::PersonExportDialog),
+        [](QWidget *parent, const QVariantList &) -> QWidget * { return new ExportPersons(parent); });
     ImportImage::setTaskFactory([](QObject *owner) { return new ImportPersonInfoTask(owner); });
 }
