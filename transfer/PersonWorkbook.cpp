@@ -8,7 +8,7 @@ QString PersonWorkbook::legendCell(const QList<Type> &types, bool keepLastBlank)
 {
     QString entries;
     for (const Type &type : types)
-        entries += tr("%1.%2 ").arg(type.first).arg(type.second);
+        entries += QStringLiteral("%1.%2 ").arg(type.first).arg(type.second);
     if (!keepLastBlank && entries.endsWith(QLatin1Char(' ')))
         entries.chop(1);
     return tr("TK_TypeCode") + QLatin1Char('(') + entries + QLatin1Char(')');

@@ -3,6 +3,7 @@
 
 #include "PersonWorkbook.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class TestPersonWorkbook : public QObject
@@ -18,6 +19,8 @@ private slots:
     void birthday();
     void pictureName_data();
     void pictureName();
+    void typeCodeTextReadsBack_data();
+    void typeCodeTextReadsBack();
 };
 
 void TestPersonWorkbook::header_data()
@@ -99,6 +102,41 @@ void TestPersonWorkbook::pictureName()
     for (const QVariant &cell : PersonWorkbook::pictureNameRow(fileName))
         texts << cell.toString();
     QTEST(texts, "row");
+}
+
+void TestPersonWorkbook::typeCodeTextReadsBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("en") << "corvane_en.ts";
+    QTest::newRow("zh_CN") << "corvane_zh_CN.ts";
+}
+
+// The legend is found by its first "(": the key's own text must hold none.
+void TestPersonWorkbook::typeCodeTextReadsBack()
+{
+    QFETCH(QString, file);
+    QFile ts(QStringLiteral(TS_DIR) + "/" + file);
+    QVERIFY(ts.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&ts);
+    QString context;
+    QString source;
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && context == "PersonWorkbook" && source == "TK_TypeCode")
+            text = xml.readElementText();
+    }
+    QVERIFY(!text.isEmpty());
+    QVERIFY(!text.contains('(') && !text.contains(')'));
+    QList<PersonWorkbook::Type> entries;
+    QVERIFY(PersonWorkbook::parseLegend(text + "(7.Guest)", entries));
+    QCOMPARE(entries.value(0).second, QString("Guest"));
 }
 
 QTEST_GUILESS_MAIN(TestPersonWorkbook)
