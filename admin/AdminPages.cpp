@@ -3,7 +3,9 @@
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "LogWidget.h"
+#include "OrganizationWidget.h"
 #include "ServerManageWidget.h"
+#include "UserAndRoleManager.h"
 
 void registerAdminPages()
 {
@@ -11,4 +13,6 @@ void registerAdminPages()
     for (int id : { int(ServerManager), int(ServerManagerAlias) })
         FunctionPageRegistry::registerPage(id, [] { return new ServerManageWidget; });
     FunctionPageRegistry::registerPage(LogManager, [] { return new LogWidget; });
+    FunctionPageRegistry::registerPage(Organization, [] { return new OrganizationWidget; });
+    FunctionPageRegistry::registerPage(UserManager, [] { return new UserAndRoleManager; });
 }

@@ -1,5 +1,7 @@
 #include "ComparePushModule.h"
 
+#include "AttributeSnapshots.h"
+
 #include "AlarmModule.h"
 #include "ControlArgs.h"
 #include "ModuleSupport.h"
@@ -66,6 +68,7 @@ struct ComparePushModule::Push {
     bool isRandom = false;
     quint32 seed = 0;
     int matches = 1;
+    bool isMix = false; // faces, pedestrians and vehicles at random
     double similarity = 0.93;
     int targetType = 0;
     int compareFlag = 1;
@@ -270,6 +273,39 @@ QString ComparePushModule::storeScene(
     return scenePath;
 }
 
+OstrelCompareNotifyInfo ComparePushModule::attributeSnapshot(
+    const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed)
+{
+    // A pedestrian (2) or vehicle (3, 4) as the attribute search keeps it;
+    // the notification names its thumbnail.
+    AttributeSnapshots snapshots(store());
+    const int kind = targetType == 2 ? AttributeSnapshots::kPedestrian : AttributeSnapshots::kVehicle;
+    const int id = snapshots.insert(kind, job.channel.uid, job.serverUid, now, random);
+    const QString thumb = AttributeSnapshots::thumbName(id);
+    if (job.isServerKnown) {
+        const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
+        snapshots.render(thumb, root + QLatin1Char('/') + thumb);
+    }
+    const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    OstrelCompareNotifyInfo info;
+    info.channel_uid = job.channel.uid.toStdString();
+    info.time = time.toStdString();
+    info.url = thumb.toStdString();
+    info.compare_type = 1;
+    OstrelSnapTargetSource &source = info.snap.source;
+    source.server_uid = job.serverUid.toStdString();
+    source.snap_url = thumb.toStdString();
+    source.channel_uid = job.channel.uid.toStdString();
+    source.device_type = job.deviceType;
+    source.snap_time = time.toStdString();
+    source.target_type = targetType;
+    source.compare_flag = job.compareFlag;
+    source.snap_id = id;
+    if (pushed)
+        pushed->snapshot = thumb;
+    return info;
+}
+
 int ComparePushModule::firstPersonId() const
 {
     QSqlQuery q = store().query(QStringLiteral("SELECT MIN(id) FROM library_members WHERE kind = ?"));
@@ -319,7 +355,8 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTempe
     push->seed = quint32(whole("random", 0, 0, UINT_MAX));
     push->matches = int(whole("matches", 1, 0, 16));
     push->similarity = real("similarity", 0.93, 0, 1);
-    push->targetType = int(whole("target", 0, INT_MIN, INT_MAX));
+    push->isMix = args.value(QStringLiteral("target")) == QLatin1String("mix");
+    push->targetType = push->isMix ? 0 : int(whole("target", 0, INT_MIN, INT_MAX));
     push->compareFlag = int(whole("compare-flag", 1, INT_MIN, INT_MAX));
     push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
     push->wrapper = int(whole("wrapper", 1, 1, 100));
@@ -437,6 +474,11 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
 
     OstrelCompareNotifyWrapperMessage message;
     for (int element = 0; element < job.wrapper; ++element) {
+        const int targetType = job.isMix ? QList<int> { 0, 2, 4 }.at(int(random.bounded(3))) : job.targetType;
+        if (!job.isOverTemperature && (targetType == 2 || targetType == 3 || targetType == 4)) {
+            message.compares.push_back(attributeSnapshot(job, targetType, now, random, pushed && element == 0 ? pushed : nullptr));
+            continue;
+        }
         bool isStranger = job.isStranger;
         int personId = job.personId;
         double similarity = job.similarity;
@@ -487,7 +529,7 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
         source.channel_uid = job.channel.uid.toStdString();
         source.device_type = job.deviceType;
         source.snap_time = time.toStdString();
-        source.target_type = job.targetType;
+        source.target_type = targetType;
         source.compare_flag = job.compareFlag;
         source.snap_id = int(m_snapCounter);
         info.snap.age = float(25 + random.bounded(30));

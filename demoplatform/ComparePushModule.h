@@ -2,9 +2,11 @@
 
 #include "PlatformModule.h"
 
+#include <QDateTime>
 #include <QImage>
 
 class OstrelCompareNotifyInfo;
+class QRandomGenerator;
 class QTimer;
 
 namespace demo {
@@ -29,10 +31,13 @@ namespace demo {
 //
 //   compare --channel UID [--person ID | --stranger] [--similarity S]
 //           [--count N] [--interval MS | --rate R] [--random SEED]
-//           [--matches K] [--target T] [--compare-flag F] [--device-type T]
+//           [--matches K] [--target T|mix] [--compare-flag F] [--device-type T]
 //           [--wrapper K] [--server-uid X] [--user NAME]
 //   overtemp  the same, with [--temperature C] [--threshold C]
 //
+// Target 2 (a pedestrian) and 3 or 4 (a vehicle) push a snapshot of the
+// attribute search (AttributeSnapshots) with its thumbnail, no comparison
+// and no alarm; "mix" pushes faces, pedestrians and vehicles at random.
 // The person defaults to the face libraries' first. The answer: ok, count,
 // server_uid, and of the first push: id (its first alarm, 0 for none), ids,
 // snapshot and person (the remote names of its pictures).
@@ -62,6 +67,8 @@ private:
     // pushes it; its id, or 0 and the reason.
     int storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
         const QString &face, QString *errorText);
+    OstrelCompareNotifyInfo attributeSnapshot(
+        const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed);
     int firstPersonId() const;
     QString ensurePersonFace(int personId, QJsonObject *person);
     // scene: the stored scene picture (empty: the snapshot is its own scene).

@@ -20,6 +20,22 @@ bool exists(QSqlQuery &q)
     return q.exec() && q.next();
 }
 
+// A user with grants of his own holds the channels he was given; a device
+// through any of its channels.
+int checkOwnHolding(const PlatformStore &store, int userId, const DeviceTarget &target, HoldingNeed need)
+{
+    QSqlQuery q = store.query(target.hasChannel()
+            ? QStringLiteral("SELECT 1 FROM user_channels WHERE user_id = ? AND channel_id = ? AND "
+                             "(? = 0 OR privilege_id = ?)")
+            : QStringLiteral("SELECT 1 FROM user_channels u JOIN channels c ON c.id = u.channel_id WHERE "
+                             "u.user_id = ? AND c.device_id = ? AND (? = 0 OR u.privilege_id = ?)"));
+    q.addBindValue(userId);
+    q.addBindValue(target.hasChannel() ? target.channel.id : target.device.id);
+    q.addBindValue(need.channelRight);
+    q.addBindValue(need.channelRight);
+    return exists(q) ? 0 : kNoRightCode;
+}
+
 } // namespace
 
 int checkHolding(const PlatformStore &store, int userId, const QString &uid, int deviceId, HoldingNeed need,
@@ -49,6 +65,8 @@ int checkHolding(const PlatformStore &store, int userId, const DeviceTarget &tar
         return kNoRightCode;
     if (roleId == kAdministratorsRole)
         return 0;
+    if (store.hasOwnGrants(userId))
+        return checkOwnHolding(store, userId, target, need);
     if (target.hasChannel()) {
         QSqlQuery q = store.query(QStringLiteral("SELECT 1 FROM role_channels WHERE role_id = ? AND "
                                                  "channel_id = ? AND (? = 0 OR privilege_id = ?)"));

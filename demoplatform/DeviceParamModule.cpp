@@ -86,7 +86,6 @@ static const QVector<ParamKind> &paramKinds()
         // Thermal channels only: their type's seeded block answers before a set.
         { "thermalBase", "OstrelGetThermalBaseParamRequestMessage", "OstrelSetThermalBaseParamRequestMessage",
             nullptr, false, nullptr, {}, false, true },
-        { "thermalArea", nullptr, "OstrelSetThermalAreaInfoRequestMessage", nullptr, false, nullptr, {} },
         { "thermalBadPoint", nullptr, "OstrelSetThermalBadPointRequestMessage",
             "OstrelResetThermalBadPointRequestMessage", false, nullptr, {} },
         { "encodeAbility", "OstrelGetDeviceEncodeAbilityRequestMessage", nullptr, nullptr, false, nullptr, {},

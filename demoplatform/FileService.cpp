@@ -181,6 +181,8 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
             code = -5004;
     } else if (code == 0) {
         t->file.setFileName(t->finalPath);
+        if (m_missingFile && !QFileInfo::exists(t->finalPath))
+            m_missingFile(session->server(), t->remotePath, t->finalPath);
         if (!QFileInfo(t->finalPath).isFile() || !t->file.open(QIODevice::ReadOnly))
             code = -5004;
         t->size = t->file.size();

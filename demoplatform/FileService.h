@@ -44,6 +44,11 @@ public:
     void onEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSessionClosed(PlatformSession *session);
 
+    // Called for a download whose file is missing, before the open fails:
+    // a store that draws its pictures on demand puts the file there.
+    using MissingFile = std::function<void(const QString &server, const QString &remoteName, const QString &path)>;
+    void setMissingFileMaker(MissingFile maker) { m_missingFile = std::move(maker); }
+
     // "transfer (--slow B | --fail-open CODE | --fail-at PERCENT | --stall |
     // --finish-with 5 | --clear) [--path GLOB] [--times T]"
     bool control(const ControlArgs &args, QString *errorText);
@@ -65,6 +70,7 @@ private:
     MayUse m_mayUse;
     const qint64 m_maxUploadBytes;
     Journal m_journal;
+    MissingFile m_missingFile;
     std::vector<std::unique_ptr<Rule>> m_rules;
     std::map<Key, std::unique_ptr<Transfer>> m_transfers;
     QTimer m_pump;

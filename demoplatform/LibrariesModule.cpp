@@ -43,6 +43,11 @@ constexpr int kRightAdd = 1;
 constexpr int kRightDelete = 2;
 constexpr int kRightEdit = 4;
 constexpr int kUnset = -99999;
+// The temporary library as the archive-group answers name it.
+constexpr int kTemporaryGroupId = 999;
+constexpr const char *kTemporaryCode = "003";
+constexpr int kFullMask = 15;
+constexpr int kAdministratorsRoleId = 1;
 // A plate library delete is refused for the root, a library with
 // sub-libraries, one holding records and one a plate strategy compares
 // against; each refusal has its own text.
@@ -274,6 +279,47 @@ int LibrariesModule::groupPrivilege(int userId, int groupId) const
     QSqlQuery q = run(store(),
         QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"), { userId, groupId });
     return q.next() ? q.value(0).toInt() : privilegeOf(kPersonKind, userId);
+}
+
+int LibrariesModule::roleMasks(int roleId, const RequestContext &context, QMap<int, int> &masks) const
+{
+    QSqlQuery own = run(store(), QStringLiteral("SELECT role_id FROM users WHERE id = ?"), { context.userId });
+    const int ownRole = own.next() ? own.value(0).toInt() : 0;
+    if (roleId != ownRole && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
+        return kNoRightCode;
+    if (roleId == kAdministratorsRoleId) {
+        // The administrators hold every bit of every library.
+        for (int kind : { kPersonKind, kPlateKind }) {
+            for (const GroupRow &row : groups(kind))
+                masks.insert(row.id, kFullMask);
+        }
+        masks.insert(kTemporaryGroupId, kFullMask);
+        return 0;
+    }
+    if (!store().database().tables().contains(QStringLiteral("users_role_person_groups")))
+        return 0;
+    QSqlQuery q = run(store(),
+        QStringLiteral("SELECT person_group_id, mask FROM users_role_person_groups WHERE role_id = ?"), { roleId });
+    while (q.next())
+        masks.insert(q.value(0).toInt(), q.value(1).toInt());
+    return 0;
+}
+
+int LibrariesModule::userMasks(int userId, const RequestContext &context, QMap<int, int> &masks) const
+{
+    if (!store().userHasMenu(context.userId, menu::kUsersAndRoles))
+        return kNoRightCode;
+    if (store().database().tables().contains(QStringLiteral("users_person_groups"))) {
+        QSqlQuery q = run(store(),
+            QStringLiteral("SELECT person_group_id, mask FROM users_person_groups WHERE user_id = ?"), { userId });
+        while (q.next())
+            masks.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    if (!masks.isEmpty())
+        return 0;
+    // A user without masks of his own holds his role's.
+    QSqlQuery role = run(store(), QStringLiteral("SELECT role_id FROM users WHERE id = ?"), { userId });
+    return role.next() ? roleMasks(role.value(0).toInt(), context, masks) : 0;
 }
 
 int LibrariesModule::groupOfPerson(int personId) const
@@ -532,7 +578,21 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
     return {
         typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
             AccessRule::anyUser(),
-            [this](const auto &, auto &answer, const RequestContext &context) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                if (request.role_id > 0) {
+                    // A role's libraries with the role's masks.
+                    QMap<int, int> masks;
+                    const int code = roleMasks(request.role_id, context, masks);
+                    if (code != 0)
+                        return code;
+                    for (OstrelPersonGroup group : toGroups<OstrelPersonGroup>(groups(kPersonKind))) {
+                        if (!masks.contains(group.get_id()))
+                            continue;
+                        group.set_person_group_privilege(masks.value(group.get_id()));
+                        answer.person_groups.push_back(group);
+                    }
+                    return 0;
+                }
                 answer.person_groups = toGroups<OstrelPersonGroup>(groups(kPersonKind));
                 for (OstrelPersonGroup &group : answer.person_groups)
                     group.set_person_group_privilege(groupPrivilege(context.userId, group.get_id()));
@@ -542,14 +602,30 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
             AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 const int kind = request.group_kind == 0 ? kPersonKind : request.group_kind;
+                // Another user's or a role's libraries: for user managers only.
+                QMap<int, int> masks;
+                const bool isOther = request.role_id > 0
+                    || (request.user_id > 0 && request.user_id != context.userId);
+                if (isOther) {
+                    const int code = request.role_id > 0 ? roleMasks(request.role_id, context, masks)
+                                                         : userMasks(request.user_id, context, masks);
+                    if (code != 0)
+                        return code;
+                }
+                const int userId = isOther ? request.user_id : context.userId;
                 if (kind == kTemporaryKind) {
                     // One archive group for a user granted the temporary library.
                     bool isGranted = false;
-                    const int privilege = privilegeOf(kTemporaryKind, context.userId, &isGranted);
+                    int privilege = privilegeOf(kTemporaryKind, userId, &isGranted);
+                    if (isOther && masks.contains(kTemporaryGroupId)) {
+                        isGranted = true;
+                        privilege = masks.value(kTemporaryGroupId);
+                    }
                     if (isGranted) {
                         OstrelArchiveGroup group;
-                        group.set_id(1);
-                        group.set_parent_id(1);
+                        group.set_id(kTemporaryGroupId);
+                        group.set_parent_id(kTemporaryGroupId);
+                        group.set_code(kTemporaryCode);
                         group.set_group_name("TK_TempLib");
                         group.set_archive_group_privilege(privilege);
                         answer.archive_groups.push_back(group);
@@ -563,6 +639,16 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                     group.set_archive_group_type(kind);
                     if (kind == kPlateKind)
                         group.set_archive_group_privilege(plateLibraryPrivilege(context.userId, group.get_id()));
+                }
+                if (isOther) {
+                    std::vector<OstrelArchiveGroup> held;
+                    for (OstrelArchiveGroup group : answer.archive_groups) {
+                        if (!masks.contains(group.get_id()))
+                            continue;
+                        group.set_archive_group_privilege(masks.value(group.get_id()));
+                        held.push_back(group);
+                    }
+                    answer.archive_groups = held;
                 }
                 return 0;
             }),

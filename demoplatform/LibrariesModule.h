@@ -2,6 +2,8 @@
 
 #include "PlatformModule.h"
 
+#include <QMap>
+
 namespace demo {
 
 // Face and licence-plate libraries: person groups (kind 1) and plate
@@ -58,6 +60,10 @@ private:
     // seed gives one, else the user's mask on every face library.
     int groupPrivilege(int userId, int groupId) const;
     // The face library of a stored person, 0 when unknown.
+    // A role's or another user's library masks by library id, for those
+    // who manage users (or, for a role, hold it); else -6047.
+    int roleMasks(int roleId, const RequestContext &context, QMap<int, int> &masks) const;
+    int userMasks(int userId, const RequestContext &context, QMap<int, int> &masks) const;
     int groupOfPerson(int personId) const;
     int groupOfMember(int kind, int memberId) const;
     // A user's mask on one plate library: the nearest grant on the library

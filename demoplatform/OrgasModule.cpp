@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kSegmentLength = 3;
 constexpr int kNameEmpty = -3040;
+constexpr int kNameTaken = -3041;
 constexpr int kParentMissing = -3042;
 constexpr int kUnknownOrga = -3043;
 constexpr int kOrgaNotEmpty = -3045;
@@ -38,7 +39,10 @@ bool orgaById(const PlatformStore &store, int orgaId, OrgaRow &out)
 bool OrgasModule::createTables(QString *errorText)
 {
     return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS orgas_notes(orga_id INTEGER PRIMARY KEY, "
-                                    "note TEXT NOT NULL)") },
+                                    "note TEXT NOT NULL)"),
+                       QStringLiteral("CREATE TABLE IF NOT EXISTS orgas_contacts(orga_id INTEGER PRIMARY KEY, "
+                                      "contact_name TEXT NOT NULL, contact_phone TEXT NOT NULL, "
+                                      "address TEXT NOT NULL)") },
         errorText);
 }
 
@@ -64,8 +68,34 @@ int OrgasModule::getOrgas(
         QSqlQuery q = store().query(QStringLiteral("SELECT note FROM orgas_notes WHERE orga_id = ?"));
         if (execBound(q, { orga.get_id() }) && q.next())
             orga.set_note(q.value(0).toString().toStdString());
+        QSqlQuery c = store().query(
+            QStringLiteral("SELECT contact_name, contact_phone, address FROM orgas_contacts WHERE orga_id = ?"));
+        if (execBound(c, { orga.get_id() }) && c.next()) {
+            orga.set_group_contact_name(c.value(0).toString().toStdString());
+            orga.set_group_contact_phone(c.value(1).toString().toStdString());
+            orga.set_group_address(c.value(2).toString().toStdString());
+        }
     }
     return code;
+}
+
+bool OrgasModule::setContacts(int orgaId, const OstrelGroup &orga) const
+{
+    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO orgas_contacts(orga_id, contact_name, "
+                                               "contact_phone, address) VALUES(?, ?, ?, ?)"));
+    return execBound(q,
+        { orgaId, QString::fromStdString(orga.get_group_contact_name()),
+            QString::fromStdString(orga.get_group_contact_phone()), QString::fromStdString(orga.get_group_address()) });
+}
+
+// Two children of one parent never share a stored name.
+bool OrgasModule::hasSiblingNamed(int parentId, int exceptId, const QString &name) const
+{
+    for (const OrgaRow &orga : store().orgas()) {
+        if (orga.parentId == parentId && orga.id != exceptId && orga.id != orga.parentId && orga.name == name)
+            return true;
+    }
+    return false;
 }
 
 QString OrgasModule::childCode(int parentId, const QString &parentCode) const
@@ -101,6 +131,8 @@ int OrgasModule::addOrga(const OstrelMessage &message, OstrelResponseMessage &an
     OrgaRow parent;
     if (!orgaById(store(), orga.get_parent_id(), parent))
         return kParentMissing;
+    if (hasSiblingNamed(parent.id, 0, name))
+        return kNameTaken;
     // The platform hands out the code; the one the client proposes is ignored.
     const QString code = childCode(parent.id, parent.code);
     if (code.isEmpty())
@@ -113,7 +145,7 @@ int OrgasModule::addOrga(const OstrelMessage &message, OstrelResponseMessage &an
         QSqlQuery insert = store().query(
             QStringLiteral("INSERT INTO orgas(id, parent_id, code, name) VALUES(?, ?, ?, ?)"));
         return execBound(insert, { orgaId, parent.id, code, name })
-            && setNote(orgaId, QString::fromStdString(orga.get_note()));
+            && setNote(orgaId, QString::fromStdString(orga.get_note())) && setContacts(orgaId, orga);
     });
     if (written != 0)
         return written;
@@ -132,10 +164,12 @@ int OrgasModule::modifyOrga(const OstrelMessage &message, OstrelResponseMessage 
     const QString name = QString::fromStdString(orga.get_group_name());
     if (name.isEmpty())
         return kUnknownOrga;
-    // Name and note change; the place in the tree and the code stay.
+    if (hasSiblingNamed(existing.parentId, existing.id, name))
+        return kNameTaken;
+    // Name, note and contacts change; the place in the tree and the code stay.
     QSqlQuery q = store().query(QStringLiteral("UPDATE orgas SET name = ? WHERE id = ?"));
     return execBound(q, { name, existing.id })
-            && setNote(existing.id, QString::fromStdString(orga.get_note()))
+            && setNote(existing.id, QString::fromStdString(orga.get_note())) && setContacts(existing.id, orga)
         ? 0
         : kInvalidArgument;
 }
@@ -169,7 +203,8 @@ int OrgasModule::deleteOrgas(const OstrelMessage &message, OstrelResponseMessage
     for (int32_t id : request.getListID()) {
         QSqlQuery orga = store().query(QStringLiteral("DELETE FROM orgas WHERE id = ?"));
         QSqlQuery note = store().query(QStringLiteral("DELETE FROM orgas_notes WHERE orga_id = ?"));
-        if (!execBound(orga, { id }) || !execBound(note, { id }))
+        QSqlQuery contacts = store().query(QStringLiteral("DELETE FROM orgas_contacts WHERE orga_id = ?"));
+        if (!execBound(orga, { id }) || !execBound(note, { id }) || !execBound(contacts, { id }))
             return kInvalidArgument;
     }
     return 0;

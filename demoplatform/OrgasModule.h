@@ -2,6 +2,8 @@
 
 #include "PlatformModule.h"
 
+class OstrelGroup;
+
 namespace demo {
 
 // Organizations: add, change and delete, with their notes in this module's
@@ -33,6 +35,8 @@ private:
     QString childCode(int parentId, const QString &parentCode) const;
     bool isInUse(int orgaId) const;
     bool setNote(int orgaId, const QString &note) const;
+    bool setContacts(int orgaId, const OstrelGroup &orga) const;
+    bool hasSiblingNamed(int parentId, int exceptId, const QString &name) const;
 };
 
 } // namespace demo

@@ -126,6 +126,12 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
                 [this, userId](int menuId) { return m_store->userHasMenu(userId, menuId); });
         },
         m_options.maxUploadBytes, journalLine, this);
+    m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
+        for (const FileMaker &maker : qAsConst(m_fileMakers)) {
+            if (maker(server, remoteName, path))
+                return;
+        }
+    });
     m_lanSearch = new LanSearchService(
         [this](PlatformSession *session, qint64 id, const QJsonArray &devices) {
             QCborArray items;

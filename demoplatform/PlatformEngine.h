@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "AnswerRules.h"
 #include "PlatformJournal.h"
 #include "PlatformOptions.h"
@@ -56,6 +58,10 @@ public:
     RequestRouter &router() { return *m_router; }
     AnswerRules &answerRules() { return m_answerRules; }
     FileService &files() { return *m_files; }
+    // Stores that draw pictures when first downloaded (modules add theirs
+    // while they start): each is asked in turn for a missing file.
+    using FileMaker = std::function<bool(const QString &server, const QString &remoteName, const QString &path)>;
+    void addFileMaker(FileMaker maker) { m_fileMakers.append(std::move(maker)); }
     LanSearchService &lanSearch() { return *m_lanSearch; }
     MediaStreams &streams() { return *m_streams; }
     QList<PlatformSession *> sessions() const;
@@ -105,6 +111,7 @@ private:
     SessionGrants m_grants;
     UpgradeEndpoint m_upgradeEndpoint;
     FileService *m_files = nullptr;
+    QList<FileMaker> m_fileMakers;
     LanSearchService *m_lanSearch = nullptr;
     MediaStreams *m_streams = nullptr;
     QLocalServer *m_controlSocket = nullptr;

@@ -43,6 +43,21 @@ const char *const kSchema[] = {
     "CREATE INDEX channels_by_uid ON channels(uid)",
 };
 
+// A user listed in user_grants holds only his own menus and channel
+// privileges, each within his role's; any other user holds his role's.
+const char *const kUserGrantTables[] = {
+    "CREATE TABLE IF NOT EXISTS user_grants(user_id INTEGER PRIMARY KEY)",
+    "CREATE TABLE IF NOT EXISTS user_menus(user_id INTEGER NOT NULL, menu_id INTEGER NOT NULL, "
+    "PRIMARY KEY(user_id, menu_id))",
+    "CREATE TABLE IF NOT EXISTS user_channels(user_id INTEGER NOT NULL, channel_id INTEGER NOT NULL, "
+    "privilege_id INTEGER NOT NULL, PRIMARY KEY(user_id, channel_id, privilege_id))",
+};
+
+// The menus a user holds, for "m.id" of a query: his role's, narrowed to his
+// own when he has any. Binds the user id twice.
+const char kOwnMenuFilter[] = " AND (NOT EXISTS(SELECT 1 FROM user_grants g WHERE g.user_id = ?) "
+                              "OR m.id IN (SELECT menu_id FROM user_menus WHERE user_id = ?))";
+
 // Device kinds whose one channel shares the device's online state.
 bool isSingleChannelKind(int typeId)
 {
@@ -189,9 +204,10 @@ bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, Q
                                  .arg(kSchemaVersion);
             return false;
         }
-        return hashServerPasswords(errorText);
+        return ensureUserGrantTables(errorText) && hashServerPasswords(errorText);
     }
-    if (!db.transaction() || !createSchema(errorText) || !seed(fixtureJson, errorText)) {
+    if (!db.transaction() || !createSchema(errorText) || !ensureUserGrantTables(errorText)
+        || !seed(fixtureJson, errorText)) {
         db.rollback();
         return false;
     }
@@ -274,6 +290,23 @@ bool PlatformStore::createSchema(QString *errorText)
     QSqlQuery q = query(QStringLiteral("INSERT INTO meta(key, value) VALUES('schema_version', ?)"));
     q.addBindValue(QString::number(kSchemaVersion));
     return exec(q, errorText);
+}
+
+bool PlatformStore::ensureUserGrantTables(QString *errorText)
+{
+    for (const char *statement : kUserGrantTables) {
+        QSqlQuery q = query(QString::fromLatin1(statement));
+        if (!exec(q, errorText))
+            return false;
+    }
+    return true;
+}
+
+bool PlatformStore::hasOwnGrants(int userId) const
+{
+    QSqlQuery q = query(QStringLiteral("SELECT 1 FROM user_grants WHERE user_id = ?"));
+    q.addBindValue(userId);
+    return q.exec() && q.next();
 }
 
 bool PlatformStore::seed(const QByteArray &fixtureJson, QString *errorText)
@@ -571,21 +604,26 @@ bool PlatformStore::user(int userId, UserRow &out) const
     out.name = q.value(1).toString();
     out.roleId = q.value(2).toInt();
     out.isLocked = q.value(3).toInt() != 0;
-    QSqlQuery m
-        = query(QStringLiteral("SELECT m.id, m.code, m.name, m.note FROM menu_privileges m "
-                               "JOIN role_menus r ON r.menu_id = m.id WHERE r.role_id = ? ORDER BY m.id"));
+    QSqlQuery m = query(QStringLiteral("SELECT m.id, m.code, m.name, m.note FROM menu_privileges m "
+                                       "JOIN role_menus r ON r.menu_id = m.id WHERE r.role_id = ?%1 ORDER BY m.id")
+                            .arg(QLatin1String(kOwnMenuFilter)));
     m.addBindValue(out.roleId);
+    m.addBindValue(out.id);
+    m.addBindValue(out.id);
     if (!m.exec())
         return false;
     while (m.next())
         out.menus.append(
             { m.value(0).toInt(), m.value(1).toString(), m.value(2).toString(), m.value(3).toString() });
-    QSqlQuery c
-        = query(QStringLiteral("SELECT mc.menu_id, c.id, c.code, c.name FROM menu_channel_privileges mc "
-                               "JOIN channel_privileges c ON c.id = mc.channel_privilege_id "
-                               "JOIN role_menus r ON r.menu_id = mc.menu_id "
-                               "WHERE r.role_id = ? ORDER BY mc.menu_id, c.id"));
+    QSqlQuery c = query(QStringLiteral("SELECT mc.menu_id, c.id, c.code, c.name FROM menu_channel_privileges mc "
+                                       "JOIN channel_privileges c ON c.id = mc.channel_privilege_id "
+                                       "JOIN role_menus r ON r.menu_id = mc.menu_id "
+                                       "JOIN menu_privileges m ON m.id = mc.menu_id "
+                                       "WHERE r.role_id = ?%1 ORDER BY mc.menu_id, c.id")
+                            .arg(QLatin1String(kOwnMenuFilter)));
     c.addBindValue(out.roleId);
+    c.addBindValue(out.id);
+    c.addBindValue(out.id);
     if (!c.exec())
         return false;
     while (c.next())
@@ -596,10 +634,13 @@ bool PlatformStore::user(int userId, UserRow &out) const
 
 bool PlatformStore::userHasMenu(int userId, int menuId) const
 {
-    QSqlQuery q = query(QStringLiteral(
-        "SELECT 1 FROM users u JOIN role_menus r ON r.role_id = u.role_id WHERE u.id = ? AND r.menu_id = ?"));
+    QSqlQuery q = query(QStringLiteral("SELECT 1 FROM users u JOIN role_menus r ON r.role_id = u.role_id "
+                                       "JOIN menu_privileges m ON m.id = r.menu_id WHERE u.id = ? AND r.menu_id = ?%1")
+                            .arg(QLatin1String(kOwnMenuFilter)));
     q.addBindValue(userId);
     q.addBindValue(menuId);
+    q.addBindValue(userId);
+    q.addBindValue(userId);
     return q.exec() && q.next();
 }
 
@@ -626,7 +667,60 @@ DevicePage PlatformStore::userDevicePage(int userId, int pageNum, int pageSize) 
 {
     UserRow owner;
     // An unknown user holds nothing: no role has id 0.
-    return roleDevicePage(user(userId, owner) ? owner.roleId : 0, pageNum, pageSize);
+    if (!user(userId, owner))
+        return roleDevicePage(0, pageNum, pageSize);
+    return owner.roleId != 1 && hasOwnGrants(userId) ? ownDevicePage(userId, pageNum, pageSize)
+                                                     : roleDevicePage(owner.roleId, pageNum, pageSize);
+}
+
+DevicePage PlatformStore::ownDevicePage(int userId, int pageNum, int pageSize) const
+{
+    DevicePage page;
+    page.pageNum = qMax(1, pageNum);
+    page.pageSize = pageSize > 0 ? qMin(pageSize, PageWindow::kMaxSize) : 100;
+    const QString held = QStringLiteral("SELECT DISTINCT c.device_id FROM user_channels u JOIN channels c "
+                                        "ON c.id = u.channel_id WHERE u.user_id = ?");
+    QSqlQuery counts = query(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(state = 1), 0) FROM devices WHERE id IN (%1)").arg(held));
+    counts.addBindValue(userId);
+    if (!counts.exec() || !counts.next())
+        return page;
+    page.totalCount = counts.value(0).toInt();
+    page.onlineCount = counts.value(1).toInt();
+    page.offlineCount = page.totalCount - page.onlineCount;
+    page.pageCount = (page.totalCount + page.pageSize - 1) / page.pageSize;
+    QSqlQuery d = query(QStringLiteral("SELECT %1 FROM devices WHERE id IN (%2) ORDER BY id LIMIT ? OFFSET ?")
+                            .arg(QLatin1String(kDeviceColumns), held));
+    d.addBindValue(userId);
+    d.addBindValue(page.pageSize);
+    d.addBindValue(qint64(page.pageNum - 1) * page.pageSize);
+    if (!d.exec())
+        return page;
+    while (d.next())
+        page.devices.append(deviceFrom(d));
+    if (page.devices.isEmpty())
+        return page;
+    QSqlQuery c = query(QStringLiteral("SELECT c.id, c.device_id, c.uid, c.name, c.number, c.state, c.type_id, "
+                                       "p.id, p.code, p.name FROM channels c "
+                                       "JOIN user_channels u ON u.user_id = ? AND u.channel_id = c.id "
+                                       "JOIN channel_privileges p ON p.id = u.privilege_id "
+                                       "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, p.id"));
+    c.addBindValue(userId);
+    c.addBindValue(page.devices.first().id);
+    c.addBindValue(page.devices.last().id);
+    if (!c.exec())
+        return page;
+    int lastChannel = 0;
+    while (c.next()) {
+        const ChannelRow channel = channelFrom(c);
+        if (channel.id != lastChannel) {
+            page.channelsByDevice[channel.deviceId].append(channel);
+            lastChannel = channel.id;
+        }
+        page.privilegesByChannel[channel.id].append(
+            { c.value(7).toInt(), c.value(8).toString(), c.value(9).toString() });
+    }
+    return page;
 }
 
 void PlatformStore::forgetRoleCounts()

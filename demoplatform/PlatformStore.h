@@ -57,7 +57,12 @@ public:
     int authenticateServer(const QString &server, const QString &user, const QByteArray &password) const;
     bool user(int userId, UserRow &out) const;
     int userIdByName(const QString &userName) const;
+    // The user's effective menus: his own grants when he has any, each
+    // within his role's; else his role's.
     bool userHasMenu(int userId, int menuId) const;
+    // Whether the user holds grants of his own (menus, channels) rather
+    // than his role's.
+    bool hasOwnGrants(int userId) const;
 
     QVector<OrgaRow> orgas() const;
     int orgaIdByCode(const QString &code) const;
@@ -66,6 +71,8 @@ public:
     // privilege, ascending by device id.
     DevicePage userDevicePage(int userId, int pageNum, int pageSize) const;
     DevicePage roleDevicePage(int roleId, int pageNum, int pageSize) const;
+    // The devices and privileges of a user's own channel grants.
+    DevicePage ownDevicePage(int userId, int pageNum, int pageSize) const;
     // Modules that change roles' devices or restore the database call this:
     // the per-role device counts are cached.
     void forgetRoleCounts();
@@ -104,6 +111,9 @@ public:
 
 private:
     bool createSchema(QString *errorText);
+    // The tables of users' own grants, made on every open so that a data
+    // folder of an earlier version gains them.
+    bool ensureUserGrantTables(QString *errorText);
     bool seed(const QByteArray &fixtureJson, QString *errorText);
     bool seedPrivileges(const QJsonObject &fixture, QString *errorText);
     bool seedUsers(const QJsonObject &fixture, QString *errorText);

@@ -47,8 +47,24 @@ QStringList toStringList(const std::vector<std::string> &texts)
 
 } // namespace
 
+QString SnapshotsModule::serverOfChannel(const QString &channelUid) const
+{
+    const QString owner = ownerServerUid(channelUid);
+    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    return !owner.isEmpty() || servers.isEmpty() ? owner : servers.firstKey();
+}
+
 bool SnapshotsModule::createTables(QString *errorText)
 {
+    if (!m_attributes) {
+        m_attributes = std::make_unique<AttributeSnapshots>(store());
+        engine().addFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
+            return engine().topology().analysisPorts.contains(server) && m_attributes->render(remoteName, path);
+        });
+    }
+    if (!m_attributes->createTable(errorText))
+        return false;
+    m_attributes->generate(engine().now(), [this](const QString &channel) { return serverOfChannel(channel); });
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_stored(id INTEGER PRIMARY KEY, "
                          "kind INTEGER NOT NULL, channel_uid TEXT NOT NULL, snap_time TEXT NOT NULL, "
@@ -423,7 +439,14 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
         typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(channels,
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 SnapFilter filter;
-                filter.kinds = QList<int>(request.image_types.begin(), request.image_types.end());
+                // Vehicles (and their plates) of the store; pedestrians,
+                // faces and thermal snapshots are not listed here.
+                for (int type : request.image_types) {
+                    if (type == AttributeSnapshots::kVehicle || type == AttributeSnapshots::kPlate)
+                        filter.kinds = { 2 };
+                }
+                if (filter.kinds.isEmpty())
+                    filter.kinds = { -1 };
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.begin_time);
                 filter.end = QString::fromStdString(request.end_time);
@@ -431,6 +454,12 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     filter.attributes.insert(QString::fromStdString(attribute.first), attribute.second);
                 filter.imageName = QString::fromStdString(request.image_name);
                 answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
+                // The paging block follows the attribute records, or the
+                // stored vehicles when no record fits.
+                const OstrelPaging storedPaging = answer.paging;
+                m_attributes->answer(request, answer);
+                if (answer.paging.total_count == 0)
+                    answer.paging = storedPaging;
                 answer.query_id = m_nextSearchId++;
                 return 0;
             }),
@@ -454,8 +483,23 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                                                            "ORDER BY id"));
                 q.addBindValue(QString::fromStdString(request.getRawImageURL()));
                 q.addBindValue(QString::fromStdString(request.getRawImageURL()));
-                if (!q.exec() || !q.next())
-                    return kNoData;
+                if (!q.exec() || !q.next()) {
+                    // A pedestrian's or vehicle's picture: a pedestrian's
+                    // face where it was drawn.
+                    QString serverUid, faceUrl;
+                    const QString url = QString::fromStdString(request.getRawImageURL());
+                    if (!m_attributes->detailOf(url, &serverUid, &faceUrl))
+                        return kNoData;
+                    answer.image_url = url.toStdString();
+                    answer.server_uid = serverUid.toStdString();
+                    if (!faceUrl.isEmpty()) {
+                        FaceImageInfo face;
+                        face.face_url = faceUrl.toStdString();
+                        face.rect = AttributeSnapshots::kFaceRect;
+                        answer.faces.push_back(face);
+                    }
+                    return 0;
+                }
                 answer.image_url = q.value(0).toString().toStdString();
                 // The faces drawn on the scene, held by the server that
                 // serves the channel; a snapshot without a scene of its own

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttributeSnapshots.h"
 #include "PlatformModule.h"
 
 #include <QHash>
@@ -8,12 +9,18 @@
 #include <QVector>
 #include <QSet>
 
+#include <memory>
+
 class OstrelSearchSnapFaceInfo;
 
 namespace demo {
 
 // Stored snapshots (face, vehicle and thermal, per channel, with time,
-// attributes and picture), the searches of the analysis servers over them,
+// attributes and picture), the pedestrians and vehicles of the attribute
+// search (AttributeSnapshots: an attribute search answers its image types 2
+// pedestrian, 3 plate and 4 vehicle from there and the landed vehicles
+// (kind 2) of the store as its snaps for types 3 and 4; faces and thermal
+// snapshots never), the searches of the analysis servers over them,
 // the comparison events and the comparison parameters of the users.
 //
 // A search by picture answers a search id and the total at once and then
@@ -27,6 +34,9 @@ class SnapshotsModule : public PlatformModule
 {
 public:
     using PlatformModule::PlatformModule;
+
+    // The analysis server that serves a channel's device, else the first.
+    QString serverOfChannel(const QString &channelUid) const;
 
     static constexpr int kBatchSize = 10;
 
@@ -83,6 +93,8 @@ private:
     std::vector<OstrelSearchSnapFaceInfo> matchByPicture(const SnapFilter &filter, const QString &serverUid,
         const QString &root, const QVector<QRgb> &sample);
     QString ownerServerUid(const QString &channelUid) const;
+    // The pedestrians and vehicles of the attribute search.
+    std::unique_ptr<AttributeSnapshots> m_attributes;
 };
 
 } // namespace demo

@@ -4,6 +4,7 @@
 #include "ModuleHandler.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 #include "TimeText.h"
 
 #include <OstrelJson.h>
@@ -23,6 +24,8 @@ constexpr int kBadParameter = -8005;
 constexpr qint64 kSeedHistoryStepSeconds = 1800;
 // Live pages read the temperatures every few seconds: older history goes.
 constexpr qint64 kHistoryKeptSeconds = 31LL * 24 * 3600;
+// The temperature around which a newly drawn area's readings move.
+constexpr double kDefaultAreaBase = 30.0;
 
 QString compact(const QJsonObject &object)
 {
@@ -50,9 +53,13 @@ bool ThermalModule::createTables(QString *errorText)
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_channels(channel_uid TEXT PRIMARY KEY, "
                          "abilities TEXT NOT NULL)"),
+            // One group per channel: its measure mode, the reserved value and
+            // the areas (each stored whole as its record's JSON).
+            QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_groups(channel_uid TEXT PRIMARY KEY, "
+                           "measure_mode INTEGER NOT NULL, param_reserved INTEGER NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_areas(channel_uid TEXT NOT NULL, "
-                           "area_id INTEGER NOT NULL, area_name TEXT NOT NULL, area_type INTEGER NOT NULL, "
-                           "points TEXT NOT NULL, base REAL NOT NULL, PRIMARY KEY(channel_uid, area_id))"),
+                           "area_id INTEGER NOT NULL, area_name TEXT NOT NULL, body TEXT NOT NULL, "
+                           "base REAL NOT NULL, PRIMARY KEY(channel_uid, area_id))"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_history(channel_uid TEXT NOT NULL, "
                            "area_id INTEGER NOT NULL, at INTEGER NOT NULL, max_t REAL NOT NULL, "
                            "min_t REAL NOT NULL, avg_t REAL NOT NULL, max_x INTEGER NOT NULL, "
@@ -74,17 +81,20 @@ bool ThermalModule::seed(const QJsonObject &fixture, QString *errorText)
         q.addBindValue(uid);
         q.addBindValue(compact(channel.value(QStringLiteral("abilities")).toObject()));
         bool isDone = q.exec();
+        // An area is its record's fields and the base of its temperatures.
+        OstrelThermalTemperatureParam group;
+        group.measure_mode = channel.value(QStringLiteral("measureMode")).toInt(0);
+        group.param_reserved = channel.value(QStringLiteral("paramReserved")).toInt(-99999);
+        QMap<int, double> bases;
         for (const QJsonValue &areaValue : channel.value(QStringLiteral("areas")).toArray()) {
             const QJsonObject area = areaValue.toObject();
-            QSqlQuery a = store().query(QStringLiteral("INSERT INTO thermal_areas VALUES(?, ?, ?, ?, ?, ?)"));
-            a.addBindValue(uid);
-            a.addBindValue(area.value(QStringLiteral("id")).toInt());
-            a.addBindValue(area.value(QStringLiteral("name")).toString());
-            a.addBindValue(area.value(QStringLiteral("type")).toInt());
-            a.addBindValue(area.value(QStringLiteral("points")).toString());
-            a.addBindValue(area.value(QStringLiteral("base")).toDouble());
-            isDone = isDone && a.exec();
+            ST_ThermalAreaEntry entry;
+            ostrel::WireError error;
+            isDone = isDone && ostrel::recordFromJson(area, entry, &error);
+            bases.insert(entry.area_id, area.value(QStringLiteral("base")).toDouble(kDefaultAreaBase));
+            group.areas.push_back(entry);
         }
+        isDone = isDone && storeGroup(uid, group, bases);
         // The day before the first start, so the history page has a curve.
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const int hours = own.value(QStringLiteral("historyHours")).toInt(24);
@@ -104,8 +114,10 @@ QVector<HandlerEntry> ThermalModule::handlers()
     const AccessRule live = AccessRule::anyUser().device(DeviceUse::ReadState);
     const AccessRule thermal = AccessRule::menu(menu::kThermalTemperature).device(DeviceUse::ReadState);
     const AccessRule settings = thermal.device(DeviceUse::Configure);
+    const AccessRule configure = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
     return { memberHandler(this, live, &ThermalModule::ability),
         memberHandler(this, live, &ThermalModule::areaInfo),
+        memberHandler(this, configure, &ThermalModule::setAreaInfo),
         memberHandler(this, live, &ThermalModule::areaTemperatures),
         memberHandler(this, live, &ThermalModule::pointTemperature),
         memberHandler(this, thermal, &ThermalModule::history),
@@ -170,32 +182,81 @@ int ThermalModule::ability(const OstrelGetThermalAbilityRequestMessage &request,
     return 0;
 }
 
+bool ThermalModule::storeGroup(
+    const QString &channelUid, const OstrelThermalTemperatureParam &group, const QMap<int, double> &bases)
+{
+    QSqlQuery g = store().query(QStringLiteral("INSERT OR REPLACE INTO thermal_groups VALUES(?, ?, ?)"));
+    g.addBindValue(channelUid);
+    g.addBindValue(group.measure_mode);
+    g.addBindValue(group.param_reserved);
+    QSqlQuery clear = store().query(QStringLiteral("DELETE FROM thermal_areas WHERE channel_uid = ?"));
+    clear.addBindValue(channelUid);
+    if (!g.exec() || !clear.exec())
+        return false;
+    for (const ST_ThermalAreaEntry &entry : group.areas) {
+        QSqlQuery a = store().query(QStringLiteral("INSERT OR REPLACE INTO thermal_areas VALUES(?, ?, ?, ?, ?)"));
+        a.addBindValue(channelUid);
+        a.addBindValue(entry.area_id);
+        a.addBindValue(QString::fromStdString(entry.area_name));
+        a.addBindValue(compact(ostrel::recordToJson(entry)));
+        a.addBindValue(bases.value(entry.area_id, kDefaultAreaBase));
+        if (!a.exec())
+            return false;
+    }
+    return true;
+}
+
 int ThermalModule::areaInfo(const OstrelGetThermalAreaInfoRequestMessage &request,
     OstrelGetThermalAreaInfoResponseMessage &answer, const RequestContext &)
 {
     const QString uid = QString::fromStdString(request.getChannelUID());
     if (!isThermalChannel(uid))
         return kBadParameter;
-    QSqlQuery q = store().query(QStringLiteral("SELECT area_id, area_name, area_type, points FROM "
-                                               "thermal_areas WHERE channel_uid = ? ORDER BY area_id"));
+    OstrelThermalTemperatureParam group;
+    QSqlQuery g = store().query(
+        QStringLiteral("SELECT measure_mode, param_reserved FROM thermal_groups WHERE channel_uid = ?"));
+    g.addBindValue(uid);
+    if (!g.exec())
+        return kBadParameter;
+    if (g.next()) {
+        group.measure_mode = g.value(0).toInt();
+        group.param_reserved = g.value(1).toInt();
+    }
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT area_id, body FROM thermal_areas WHERE channel_uid = ? ORDER BY area_id"));
     q.addBindValue(uid);
     if (!q.exec())
         return kBadParameter;
     const std::vector<int32_t> &wanted = request.getAreaIDList();
-    ST_ThermalAreaInfo entry;
-    entry.channel_uid = uid.toStdString();
     while (q.next()) {
-        ST_ThermalArea area;
-        area.area_id = q.value(0).toInt();
-        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), area.area_id) == wanted.end())
+        const int areaId = q.value(0).toInt();
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), areaId) == wanted.end())
             continue;
-        area.area_name = q.value(1).toString().toStdString();
-        area.area_type = q.value(2).toInt();
-        area.points = q.value(3).toString().toStdString();
-        entry.areas.push_back(area);
+        ST_ThermalAreaEntry entry;
+        ostrel::WireError error;
+        if (ostrel::recordFromJson(objectOf(q.value(1).toString()), entry, &error))
+            group.areas.push_back(entry);
     }
-    answer.entries.push_back(entry);
+    answer.entries.push_back(group);
     return 0;
+}
+
+int ThermalModule::setAreaInfo(const OstrelSetThermalAreaInfoRequestMessage &request,
+    OstrelSetThermalAreaInfoResponseMessage &, const RequestContext &)
+{
+    const QString uid = QString::fromStdString(request.getChannelUID());
+    const std::vector<OstrelThermalTemperatureParam> &groups = request.getThermalTemperatureParamList();
+    if (!isThermalChannel(uid) || groups.empty())
+        return kBadParameter;
+    // An area keeps the base of its readings across redrawing.
+    QMap<int, double> bases;
+    QSqlQuery q = store().query(QStringLiteral("SELECT area_id, base FROM thermal_areas WHERE channel_uid = ?"));
+    q.addBindValue(uid);
+    if (!q.exec())
+        return kBadParameter;
+    while (q.next())
+        bases.insert(q.value(0).toInt(), q.value(1).toDouble());
+    return StoreTransaction::run(store().database(), [&] { return storeGroup(uid, groups.front(), bases); });
 }
 
 int ThermalModule::areaTemperatures(const OstrelGetThermalAreaTemperatureRequestMessage &request,

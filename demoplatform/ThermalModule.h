@@ -2,6 +2,8 @@
 
 #include "PlatformModule.h"
 
+#include <QMap>
+
 class OstrelAddThermalStrategyRequestMessage;
 class OstrelAddThermalStrategyResponseMessage;
 class OstrelGetThermalAbilityRequestMessage;
@@ -16,12 +18,16 @@ class OstrelGetThermalPointTemperatureRequestMessage;
 class OstrelGetThermalPointTemperatureResponseMessage;
 class OstrelGetThermalStrategyRequestMessage;
 class OstrelGetThermalStrategyResponseMessage;
+class OstrelSetThermalAreaInfoRequestMessage;
+class OstrelSetThermalAreaInfoResponseMessage;
 class OstrelSetThermalStrategyRequestMessage;
+class OstrelThermalTemperatureParam;
 class OstrelSetThermalStrategyResponseMessage;
 
 namespace demo {
 
-// Thermal cameras: each thermal channel's abilities and measuring areas,
+// Thermal cameras: each thermal channel's abilities and measuring areas
+// (read and replaced as one group),
 // area temperatures that follow the time of day and are kept as history
 // whenever they are read, point temperatures, and the over-temperature
 // snapshot policies of channels.
@@ -44,6 +50,8 @@ private:
         OstrelGetThermalAbilityResponseMessage &answer, const RequestContext &context);
     int areaInfo(const OstrelGetThermalAreaInfoRequestMessage &request,
         OstrelGetThermalAreaInfoResponseMessage &answer, const RequestContext &context);
+    int setAreaInfo(const OstrelSetThermalAreaInfoRequestMessage &request,
+        OstrelSetThermalAreaInfoResponseMessage &answer, const RequestContext &context);
     int areaTemperatures(const OstrelGetThermalAreaTemperatureRequestMessage &request,
         OstrelGetThermalAreaTemperatureResponseMessage &answer, const RequestContext &context);
     int pointTemperature(const OstrelGetThermalPointTemperatureRequestMessage &request,
@@ -58,6 +66,10 @@ private:
         OstrelGetThermalStrategyResponseMessage &answer, const RequestContext &context);
 
     bool isThermalChannel(const QString &channelUid) const;
+    // Replaces the channel's group; an area's readings move around its base
+    // in bases, or around a default one.
+    bool storeGroup(
+        const QString &channelUid, const OstrelThermalTemperatureParam &group, const QMap<int, double> &bases);
     // Writes one history row per area of the channel at that moment.
     bool recordHistory(const QString &channelUid, qint64 atSeconds) const;
 };

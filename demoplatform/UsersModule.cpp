@@ -31,6 +31,8 @@ constexpr int kRoleNameEmpty = -3020;
 constexpr int kRoleExists = -3021;
 constexpr int kRoleInUse = -3025;
 constexpr int kRoleUnknown = -3026;
+constexpr int kOperatorsRole = 2;
+constexpr int kFullMask = 15;
 
 // The query field of a user request.
 constexpr int kQuerySingle = 0;
@@ -56,11 +58,18 @@ bool UsersModule::createTables(QString *errorText)
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS users_profiles(user_id INTEGER PRIMARY KEY, "
                          "group_id INTEGER NOT NULL, real_name TEXT NOT NULL, phone TEXT NOT NULL, "
-                         "email TEXT NOT NULL, note TEXT NOT NULL)"),
+                         "email TEXT NOT NULL, note TEXT NOT NULL, level_id INTEGER NOT NULL DEFAULT 1)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS users_role_profiles(role_id INTEGER PRIMARY KEY, "
-                           "group_id INTEGER NOT NULL, note TEXT NOT NULL)"),
+                           "group_id INTEGER NOT NULL, note TEXT NOT NULL, create_user_id INTEGER NOT NULL "
+                           "DEFAULT 0)"),
+            // A role's and a user's library masks (1 add, 2 delete, 4 edit,
+            // 8 query), face, plate and temporary libraries alike.
             QStringLiteral("CREATE TABLE IF NOT EXISTS users_role_person_groups(role_id INTEGER NOT NULL, "
-                           "person_group_id INTEGER NOT NULL, PRIMARY KEY(role_id, person_group_id))") },
+                           "person_group_id INTEGER NOT NULL, mask INTEGER NOT NULL DEFAULT 15, "
+                           "PRIMARY KEY(role_id, person_group_id))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS users_person_groups(user_id INTEGER NOT NULL, "
+                           "person_group_id INTEGER NOT NULL, mask INTEGER NOT NULL, "
+                           "PRIMARY KEY(user_id, person_group_id))") },
         errorText);
 }
 
@@ -130,11 +139,100 @@ int UsersModule::mayGrant(const RequestContext &context, const OstrelRoleRequest
     }
     for (int32_t channelId : request.getChannelID()) {
         for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
-            QSqlQuery held = store().query(QStringLiteral(
-                "SELECT 1 FROM role_channels WHERE role_id = ? AND channel_id = ? AND privilege_id = ?"));
-            if (!execBound(held, { self.roleId, channelId, privilegeId }) || !held.next())
+            if (!holdsChannel(context.userId, self.roleId, channelId, privilegeId))
                 return kNoPrivilege;
         }
+    }
+    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
+        if ((pair.mask & ~maskOf(context.userId, pair.group_id)) != 0)
+            return kNoPrivilege;
+    }
+    return 0;
+}
+
+bool UsersModule::holdsChannel(int userId, int roleId, int channelId, int privilegeId) const
+{
+    QSqlQuery held = store().query(store().hasOwnGrants(userId)
+            ? QStringLiteral("SELECT 1 FROM user_channels WHERE user_id = ? AND channel_id = ? AND privilege_id = ?")
+            : QStringLiteral("SELECT 1 FROM role_channels WHERE role_id = ? AND channel_id = ? AND privilege_id = ?"));
+    return execBound(held, { store().hasOwnGrants(userId) ? userId : roleId, channelId, privilegeId }) && held.next();
+}
+
+// The requester's mask on a library: the administrators hold every bit; a
+// user with masks of his own holds those, else his role's; the library
+// module's per-user grants count as well.
+int UsersModule::maskOf(int userId, int groupId) const
+{
+    UserRow self;
+    if (!store().user(userId, self))
+        return 0;
+    if (self.roleId == kAdministratorsRole)
+        return kFullMask;
+    int mask = 0;
+    const auto add = [&](const QString &sql, const QVariantList &values) {
+        QSqlQuery q = store().query(sql);
+        if (execBound(q, values)) {
+            while (q.next())
+                mask |= q.value(0).toInt();
+        }
+    };
+    add(QStringLiteral("SELECT mask FROM users_person_groups WHERE user_id = ? AND person_group_id = ?"),
+        { userId, groupId });
+    add(QStringLiteral("SELECT mask FROM users_role_person_groups WHERE role_id = ? AND person_group_id = ?"),
+        { self.roleId, groupId });
+    const QStringList tables = store().database().tables();
+    if (tables.contains(QStringLiteral("library_grants")))
+        add(QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"),
+            { userId, groupId });
+    // A plate library: the user's grant on it, else his mask on every plate
+    // library. Face and plate libraries share ids, so either mask counts.
+    if (tables.contains(QStringLiteral("library_plate_grants"))) {
+        QSqlQuery q = store().query(
+            QStringLiteral("SELECT privilege FROM library_plate_grants WHERE user_id = ? AND group_id = ?"));
+        if (execBound(q, { userId, groupId }) && q.next())
+            mask |= q.value(0).toInt();
+        else
+            add(QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = 2 AND user_id = ?"), { userId });
+    }
+    return mask;
+}
+
+// Beyond the role rule: a user's own grants lie within what the requester
+// holds and within the chosen role, and his organization lies in the
+// role's organization subtree.
+int UsersModule::mayGrantUser(const RequestContext &context, const OstrelUserRequestMessage &request) const
+{
+    UserRow self;
+    if (!store().user(context.userId, self))
+        return kNoPrivilege;
+    const int roleId = roleOf(request);
+    const bool isAdministrator = self.roleId == kAdministratorsRole;
+    for (int32_t menuId : request.getMenuPrivilegeID()) {
+        QSqlQuery inRole = store().query(QStringLiteral("SELECT 1 FROM role_menus WHERE role_id = ? AND menu_id = ?"));
+        if ((!isAdministrator && !store().userHasMenu(context.userId, menuId)) || !execBound(inRole, { roleId, menuId })
+            || !inRole.next())
+            return kNoPrivilege;
+    }
+    for (int32_t channelId : request.getChannelID()) {
+        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
+            if ((!isAdministrator && !holdsChannel(context.userId, self.roleId, channelId, privilegeId))
+                || (roleId != kAllDevicesRole && !holdsChannel(0, roleId, channelId, privilegeId)))
+                return kNoPrivilege;
+        }
+    }
+    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
+        if (!isAdministrator && (pair.mask & ~maskOf(context.userId, pair.group_id)) != 0)
+            return kNoPrivilege;
+    }
+    // The organization rule holds for users given grants of their own (the
+    // user editor's saves); a bare role assignment keeps its organization.
+    const int orgaId = request.getUser().get_group_id();
+    if (orgaId > 0 && !request.getMenuPrivilegeID().empty()) {
+        QSqlQuery q = store().query(QStringLiteral(
+            "SELECT 1 FROM orgas o, orgas r WHERE o.id = ? AND r.id = COALESCE((SELECT group_id FROM "
+            "users_role_profiles WHERE role_id = ?), ?) AND substr(o.code, 1, length(r.code)) = r.code"));
+        if (!execBound(q, { orgaId, roleId, kRootOrga }) || !q.next())
+            return kNoPrivilege;
     }
     return 0;
 }
@@ -160,7 +258,7 @@ int UsersModule::mayGrantRole(const RequestContext &context, int roleId) const
 void UsersModule::fillProfile(OstrelUser &user) const
 {
     QSqlQuery q = store().query(QStringLiteral(
-        "SELECT group_id, real_name, phone, email, note FROM users_profiles WHERE user_id = ?"));
+        "SELECT group_id, real_name, phone, email, note, level_id FROM users_profiles WHERE user_id = ?"));
     user.set_group_id(kRootOrga);
     user.set_user_password(std::string()); // never handed out
     if (!execBound(q, { user.get_id() }) || !q.next())
@@ -170,6 +268,7 @@ void UsersModule::fillProfile(OstrelUser &user) const
     user.set_phone(q.value(2).toString().toStdString());
     user.set_email(q.value(3).toString().toStdString());
     user.set_note(q.value(4).toString().toStdString());
+    user.set_level_id(q.value(5).toInt());
 }
 
 OstrelUser UsersModule::userRecord(const QSqlQuery &row) const
@@ -271,11 +370,53 @@ bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request,
     QSqlQuery u
         = store().query(QStringLiteral("UPDATE users SET name = ?, role_id = ?, locked = ? WHERE id = ?"));
     QSqlQuery p = store().query(QStringLiteral("INSERT OR REPLACE INTO users_profiles(user_id, group_id, "
-                                               "real_name, phone, email, note) VALUES(?, ?, ?, ?, ?, ?)"));
+                                               "real_name, phone, email, note, level_id) VALUES(?, ?, ?, ?, ?, ?, ?)"));
     return execBound(u, { text(user.get_user_name()), roleId, user.get_user_state() != 0 ? 1 : 0, userId })
         && execBound(p,
             { userId, user.get_group_id() > 0 ? user.get_group_id() : kRootOrga, text(user.get_real_name()),
-                text(user.get_phone()), text(user.get_email()), text(user.get_note()) });
+                text(user.get_phone()), text(user.get_email()), text(user.get_note()),
+                user.get_level_id() > 0 ? user.get_level_id() : 1 })
+        && writeUserGrants(userId, request);
+}
+
+// A request naming menus gives the user grants of his own; one without
+// keeps him on his role's.
+bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &request) const
+{
+    for (const char *sql : { "DELETE FROM user_grants WHERE user_id = ?", "DELETE FROM user_menus WHERE user_id = ?",
+             "DELETE FROM user_channels WHERE user_id = ?", "DELETE FROM users_person_groups WHERE user_id = ?" }) {
+        QSqlQuery q = store().query(QLatin1String(sql));
+        if (!execBound(q, { userId }))
+            return false;
+    }
+    if (request.getMenuPrivilegeID().empty())
+        return true;
+    QSqlQuery grant = store().query(QStringLiteral("INSERT INTO user_grants(user_id) VALUES(?)"));
+    if (!execBound(grant, { userId }))
+        return false;
+    for (int32_t menuId : request.getMenuPrivilegeID()) {
+        QSqlQuery q = store().query(QStringLiteral("INSERT OR IGNORE INTO user_menus(user_id, menu_id) VALUES(?, ?)"));
+        if (!execBound(q, { userId, menuId }))
+            return false;
+    }
+    for (int32_t channelId : request.getChannelID()) {
+        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
+            QSqlQuery q = store().query(QStringLiteral(
+                "INSERT OR IGNORE INTO user_channels(user_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
+            if (!execBound(q, { userId, channelId, privilegeId }))
+                return false;
+        }
+    }
+    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
+        // Face and plate libraries share ids and the pair names no kind: a
+        // repeated id adds its bits rather than replacing the first.
+        QSqlQuery q = store().query(QStringLiteral(
+            "INSERT INTO users_person_groups(user_id, person_group_id, mask) VALUES(?, ?, ?) "
+            "ON CONFLICT(user_id, person_group_id) DO UPDATE SET mask = mask | excluded.mask"));
+        if (!execBound(q, { userId, pair.group_id, pair.mask }))
+            return false;
+    }
+    return true;
 }
 
 int UsersModule::checkUser(const OstrelUserRequestMessage &request, int userId) const
@@ -303,6 +444,8 @@ int UsersModule::addUser(
     int code = checkUser(request, 0);
     if (code == 0)
         code = mayGrantRole(context, roleOf(request));
+    if (code == 0)
+        code = mayGrantUser(context, request);
     if (code != 0)
         return code;
     const int userId = nextId(QStringLiteral("users"));
@@ -332,6 +475,8 @@ int UsersModule::modifyUser(
         code = userId == context.userId && !isAdministrator ? kNoPrivilege
                                                             : mayGrantRole(context, roleOf(request));
     }
+    if (code == 0)
+        code = mayGrantUser(context, request);
     if (code != 0)
         return code;
     return StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, false); });
@@ -351,6 +496,14 @@ int UsersModule::deleteUsers(
             QSqlQuery p = store().query(QStringLiteral("DELETE FROM users_profiles WHERE user_id = ?"));
             if (!execBound(u, { id }) || !execBound(p, { id }))
                 return false;
+            QVariantList one { id };
+            for (const char *sql : { "DELETE FROM user_grants WHERE user_id = ?",
+                     "DELETE FROM user_menus WHERE user_id = ?", "DELETE FROM user_channels WHERE user_id = ?",
+                     "DELETE FROM users_person_groups WHERE user_id = ?" }) {
+                QSqlQuery q = store().query(QLatin1String(sql));
+                if (!execBound(q, one))
+                    return false;
+            }
         }
         return true;
     });
@@ -388,7 +541,8 @@ OstrelRole UsersModule::roleRecord(int roleId) const
 {
     OstrelRole role;
     QSqlQuery q
-        = store().query(QStringLiteral("SELECT r.id, r.name, COALESCE(p.note, ''), COALESCE(p.group_id, ?) "
+        = store().query(QStringLiteral("SELECT r.id, r.name, COALESCE(p.note, ''), COALESCE(p.group_id, ?), "
+                                       "COALESCE(p.create_user_id, 0) "
                                        "FROM roles r LEFT JOIN users_role_profiles p ON p.role_id = r.id "
                                        "WHERE r.id = ?"));
     if (!execBound(q, { kRootOrga, roleId }) || !q.next())
@@ -397,6 +551,7 @@ OstrelRole UsersModule::roleRecord(int roleId) const
     role.set_role_name(q.value(1).toString().toStdString());
     role.set_role_note(q.value(2).toString().toStdString());
     role.set_group_id(q.value(3).toInt());
+    role.set_create_user_id(q.value(4).toInt());
     return role;
 }
 
@@ -409,8 +564,20 @@ int UsersModule::getRoles(
     store().user(context.userId, self);
     int roleId = request.role_id;
     if (roleId <= 0) {
-        // The roles of a user: his one role.
         const int userId = request.user_id > 0 ? request.user_id : context.userId;
+        if (userId == context.userId && mayManageUsers(context)) {
+            // A user manager sees every role.
+            QSqlQuery all = store().query(QStringLiteral("SELECT id FROM roles ORDER BY id"));
+            if (!all.exec())
+                return kInvalidArgument;
+            QVector<int> ids;
+            while (all.next())
+                ids.append(all.value(0).toInt());
+            for (int id : ids)
+                appendRole(id, response);
+            return 0;
+        }
+        // The roles of a user: his one role.
         UserRow user;
         if (userId != context.userId && !mayManageUsers(context))
             return kNoPrivilege;
@@ -422,6 +589,13 @@ int UsersModule::getRoles(
     }
     if (!roleExists(roleId))
         return 0; // an answer without roles
+    appendRole(roleId, response);
+    return 0;
+}
+
+// The role and, under its id, its menu privileges.
+void UsersModule::appendRole(int roleId, OstrelGetRoleResponseMessage &response) const
+{
     response.roles.push_back(roleRecord(roleId));
     QSqlQuery q = store().query(QStringLiteral("SELECT m.id, m.code, m.name, m.note FROM menu_privileges m "
                                                "JOIN role_menus r ON r.menu_id = m.id WHERE r.role_id = ? "
@@ -438,7 +612,6 @@ int UsersModule::getRoles(
         }
     }
     response.setMenuPrivilege(roleId, menus);
-    return 0;
 }
 
 bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request) const
@@ -446,11 +619,11 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     const OstrelRole &role = request.getRole();
     QSqlQuery name = store().query(QStringLiteral("INSERT OR REPLACE INTO roles(id, name) VALUES(?, ?)"));
     QSqlQuery profile = store().query(QStringLiteral(
-        "INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note) VALUES(?, ?, ?)"));
+        "INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note, create_user_id) VALUES(?, ?, ?, ?)"));
     if (!execBound(name, { roleId, text(role.get_role_name()) })
         || !execBound(profile,
-            { roleId, role.get_group_id() > 0 ? role.get_group_id() : kRootOrga,
-                text(role.get_role_note()) }))
+            { roleId, role.get_group_id() > 0 ? role.get_group_id() : kRootOrga, text(role.get_role_note()),
+                role.get_create_user_id() }))
         return false;
     const QStringList clear { QStringLiteral("DELETE FROM role_menus WHERE role_id = ?"),
         QStringLiteral("DELETE FROM users_role_person_groups WHERE role_id = ?") };
@@ -465,12 +638,19 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
         if (!execBound(q, { roleId, menuId }))
             return false;
     }
-    for (int32_t groupId : request.getPersonGroup()) {
+    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
         QSqlQuery q = store().query(QStringLiteral(
-            "INSERT OR IGNORE INTO users_role_person_groups(role_id, person_group_id) VALUES(?, ?)"));
-        if (!execBound(q, { roleId, groupId }))
+            "INSERT INTO users_role_person_groups(role_id, person_group_id, mask) VALUES(?, ?, ?) "
+            "ON CONFLICT(role_id, person_group_id) DO UPDATE SET mask = mask | excluded.mask"));
+        if (!execBound(q, { roleId, pair.group_id, pair.mask }))
             return false;
     }
+    // What the role no longer holds, its users no longer hold either.
+    QSqlQuery menus = store().query(QStringLiteral(
+        "DELETE FROM user_menus WHERE user_id IN (SELECT id FROM users WHERE role_id = ?) AND menu_id NOT IN "
+        "(SELECT menu_id FROM role_menus WHERE role_id = ?)"));
+    if (!execBound(menus, { roleId, roleId }))
+        return false;
     if (roleId == kAllDevicesRole)
         return true;
     // The devices of a role are those of the channels it is granted.
@@ -492,7 +672,11 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
         = store().query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT "
                                        "DISTINCT ?, c.device_id FROM role_channels r "
                                        "JOIN channels c ON c.id = r.channel_id WHERE r.role_id = ?"));
-    return execBound(devices, { roleId, roleId });
+    QSqlQuery channels = store().query(QStringLiteral(
+        "DELETE FROM user_channels WHERE user_id IN (SELECT id FROM users WHERE role_id = ?) AND NOT EXISTS("
+        "SELECT 1 FROM role_channels r WHERE r.role_id = ? AND r.channel_id = user_channels.channel_id AND "
+        "r.privilege_id = user_channels.privilege_id)"));
+    return execBound(devices, { roleId, roleId }) && execBound(channels, { roleId, roleId });
 }
 
 int UsersModule::checkRole(const OstrelRoleRequestMessage &request, int roleId) const
@@ -554,11 +738,11 @@ int UsersModule::growOwnRole(const RequestContext &context, const OstrelModifyRo
         grown.addMenuPrivilegeID(menuId);
     for (int32_t channelId : request.getChannelID())
         grown.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
-    QSqlQuery groups
-        = store().query(QStringLiteral("SELECT person_group_id FROM users_role_person_groups WHERE role_id = ?"));
+    QSqlQuery groups = store().query(
+        QStringLiteral("SELECT person_group_id, mask FROM users_role_person_groups WHERE role_id = ?"));
     if (execBound(groups, { roleId })) {
         while (groups.next())
-            grown.addPersonGroup(groups.value(0).toInt());
+            grown.addPersonGroup(groups.value(0).toInt(), groups.value(1).toInt());
     }
     const int code = mayGrant(context, grown);
     return code != 0 ? code : saveRole(roleId, grown);
@@ -602,7 +786,8 @@ int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage
     const auto &request = static_cast<const OstrelDelRoleRequestMessage &>(message);
     for (int32_t id : request.getListID()) {
         QSqlQuery held = store().query(QStringLiteral("SELECT COUNT(*) FROM users WHERE role_id = ?"));
-        if (id == kAllDevicesRole || !execBound(held, { id }) || !held.next() || held.value(0).toInt() > 0)
+        if (id == kAllDevicesRole || id == kOperatorsRole || !execBound(held, { id }) || !held.next()
+            || held.value(0).toInt() > 0)
             return kRoleInUse;
     }
     return execForEachId(store(), request.getListID(),

@@ -2,6 +2,7 @@
 
 #include "PlatformModule.h"
 
+class OstrelGetRoleResponseMessage;
 class OstrelRole;
 class QSqlQuery;
 class OstrelModifyRoleRequestMessage;
@@ -17,7 +18,9 @@ namespace demo {
 // a role's person groups) is kept in this module's own tables.
 //
 // Passwords are stored salted and hashed; no answer ever carries one.
-// Role 1 holds every device whatever a change asks.
+// Role 1 holds every device whatever a change asks; roles 1 and 2 are never
+// deleted. A user may hold grants of his own (menus, channel privileges,
+// library masks) within his role's; nobody grants beyond what he holds.
 class UsersModule : public PlatformModule
 {
 public:
@@ -54,6 +57,10 @@ private:
     // the administrators excepted. Else -6047.
     int mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request) const;
     int mayGrantRole(const RequestContext &context, int roleId) const;
+    int mayGrantUser(const RequestContext &context, const OstrelUserRequestMessage &request) const;
+    bool holdsChannel(int userId, int roleId, int channelId, int privilegeId) const;
+    int maskOf(int userId, int groupId) const;
+    bool writeUserGrants(int userId, const OstrelUserRequestMessage &request) const;
     void fillProfile(OstrelUser &user) const;
     OstrelUser userRecord(const QSqlQuery &row) const;
     int listUsers(const QString &where, const QVariantList &values, int pageNum, int pageSize,
@@ -69,6 +76,7 @@ private:
     // The id after the largest of a table, or 0 on failure.
     int nextId(const QString &table) const;
     OstrelRole roleRecord(int roleId) const;
+    void appendRole(int roleId, OstrelGetRoleResponseMessage &response) const;
 };
 
 } // namespace demo

@@ -2,12 +2,17 @@
 
 #include "ConfigVideoWin.h"
 
-// The preview of the thermal configuration.
+// The preview of the thermal configuration, on which the measuring areas
+// are drawn.
 class ThermalVideoWin : public ConfigVideoWin
 {
     Q_OBJECT
 
 public:
     explicit ThermalVideoWin(QWidget *parent = nullptr)
-        : ConfigVideoWin(parent) { }
+        : ConfigVideoWin(parent)
+    {
+        setObjectName(QStringLiteral("ThermalVideoWin"));
+        resize(400, 300);
+    }
 };

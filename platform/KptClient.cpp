@@ -615,7 +615,19 @@ void KptClient::getOrgaItemListById(int orgaId, QVector<Node> &items) const
     const OstrelGroup *root = getOrgaInfoById(orgaId);
     if (!root)
         return;
-    const std::string &prefix = root->get_group_code();
+    getOrgaItemListByCode(QString::fromStdString(root->get_group_code()), items);
+}
+
+void KptClient::getRoleOrgaItemList(int groupId, QVector<Node> &items) const
+{
+    getOrgaItemListById(groupId, items);
+}
+
+void KptClient::getOrgaItemListByCode(const QString &code, QVector<Node> &items) const
+{
+    if (code.isEmpty())
+        return;
+    const std::string prefix = code.toStdString();
     for (OstrelGroup *orga : m_cache.orgas()) {
         if (orga->get_group_code().compare(0, prefix.size(), prefix) == 0)
             DeviceTreeBuilder::appendOrgaItem(items, orga);

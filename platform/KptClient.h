@@ -204,6 +204,14 @@ public:
     void organizeMapNodes(QVector<Node> &nodes, const std::vector<OstrelLocalMap> &maps) const;
     void getOrgaItemList(QVector<Node> &items) const;
     void getOrgaItemListById(int orgaId, QVector<Node> &items) const;
+    // The items of the organization with that id and of those below it, as
+    // getOrgaItemListById makes them; nothing when it is not cached.
+    void getRoleOrgaItemList(int groupId, QVector<Node> &items) const;
+    // The items of every cached organization whose code begins with code
+    // (the organization itself included), in cache order. A code that only
+    // contains another ("001001002" holds "001002") does not make it a
+    // descendant.
+    void getOrgaItemListByCode(const QString &code, QVector<Node> &items) const;
     void getOrgaCodeList(QStringList &codes) const;
     bool getSubOrgas(const QString &code, std::vector<OstrelGroup> &orgas) const;
     void addOrgNodesToTree(ZqTreeView *view) const;

@@ -144,6 +144,128 @@
         </message>
     </context>
     <context>
+        <name>AddLicensePlateInfo</name>
+        <message>
+            <source>TK_AddLicensePlate</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_CustomTime</source>
+            <translation>Custom period</translation>
+        </message>
+        <message>
+            <source>TK_ValidState</source>
+            <translation>Validity state</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>Permanent</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateInfo</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateInfo</source>
+            <translation>Edit plate</translation>
+        </message>
+        <message>
+            <source>TK_LibNameEmpty</source>
+            <translation>The plate number is empty</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Changing failed: </translation>
+        </message>
+    </context>
+    <context>
+        <name>AddLicensePlateLib</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_libName</source>
+            <translation>Library name</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibNoEmpty</source>
+            <translation>The library name is empty</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Changing failed: </translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -776,6 +898,41 @@
         <message>
             <source>TK_ExportTempletFaile</source>
             <translation>Cannot write the file</translation>
+        </message>
+    </context>
+    <context>
+        <name>DeviceInOrgaWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>IP</source>
+            <translation>IP address</translation>
+        </message>
+        <message>
+            <source>TK_DevType</source>
+            <translation>Device type</translation>
+        </message>
+        <message>
+            <source>TK_GroupName</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_Channel</source>
+            <translation>Channel</translation>
+        </message>
+        <message>
+            <source>TK_Protocol</source>
+            <translation>Protocol</translation>
+        </message>
+        <message>
+            <source>MAC</source>
+            <translation>MAC address</translation>
         </message>
     </context>
     <context>
@@ -2302,6 +2459,148 @@
         </message>
     </context>
     <context>
+        <name>LicensePlateLib</name>
+        <message>
+            <source>TK_LicensePlateLibManage</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_ProcessNote</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLicensePlateLib</source>
+            <translation>Delete plate library</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>Loading the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>Unknown operation</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
+        </message>
+        <message>
+            <source>TK_SeletePersonfaceToDelete</source>
+            <translation>Select the plates to delete</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateDeleteConfim</source>
+            <translation>Delete the selected plates?</translation>
+        </message>
+        <message>
+            <source>TK_personDeleteFailed:</source>
+            <translation>Deleting the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_SenderInvalid</source>
+            <translation>Invalid library</translation>
+        </message>
+        <message>
+            <source>TK_PlateStrategyUpdateFailed</source>
+            <translation>These plate strategies do not cover the new library: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateGroupDeleteConfirm</source>
+            <translation>Delete this plate library?</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>The library still holds plates and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteFailed</source>
+            <translation>Delete failed: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>The library has sub-libraries and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>The root library cannot be deleted</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateLibTrreView</name>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLicensePlateLib</source>
+            <translation>Delete plate library</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+    </context>
+    <context>
         <name>LiveViewVideoSubWin</name>
         <message>
             <source>TK_Close</source>
@@ -2656,6 +2955,156 @@
         </message>
     </context>
     <context>
+        <name>OrganizationAddWidget</name>
+        <message>
+            <source>TK_AddOrganization</source>
+            <translation>Add organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgaName</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_ParaentOrga</source>
+            <translation>Parent</translation>
+        </message>
+        <message>
+            <source>TK_Phone</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>TK_Contact</source>
+            <translation>Contact</translation>
+        </message>
+        <message>
+            <source>TK_Address</source>
+            <translation>Address</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
+        <name>OrganizationWidget</name>
+        <message>
+            <source>TK_Organization</source>
+            <translation>Organizations</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Edit</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_OrgaName</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Contact</source>
+            <translation>Contact</translation>
+        </message>
+        <message>
+            <source>TK_Address</source>
+            <translation>Address</translation>
+        </message>
+        <message>
+            <source>TK_ParaentOrga</source>
+            <translation>Parent</translation>
+        </message>
+        <message>
+            <source>TK_Phone</source>
+            <translation>Phone</translation>
+        </message>
+        <message>
+            <source>TK_Orga</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgaInfo</source>
+            <translation>Organization details</translation>
+        </message>
+        <message>
+            <source>TK_User</source>
+            <translation>User</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_RepeatName</source>
+            <translation>A sibling already has this name</translation>
+        </message>
+        <message>
+            <source>TK_NoFreeOrgaCode</source>
+            <translation>No free code is left below this organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgaAddSuccess</source>
+            <translation>Organization added</translation>
+        </message>
+        <message>
+            <source>TK_OrgaUpdateSuccess</source>
+            <translation>Organization changed</translation>
+        </message>
+        <message>
+            <source>TK_TooMuchSubOrg</source>
+            <translation>No more levels below this organization</translation>
+        </message>
+        <message>
+            <source>TK_OrgDeleteConfim</source>
+            <translation>Delete this organization?</translation>
+        </message>
+        <message>
+            <source>TK_SubOrgaExist</source>
+            <translation>The organization still has sub-organizations</translation>
+        </message>
+        <message>
+            <source>TK_UserExist</source>
+            <translation>The organization still holds users</translation>
+        </message>
+        <message>
+            <source>TK_RoleExist</source>
+            <translation>The organization still holds roles</translation>
+        </message>
+        <message>
+            <source>TK_DeviceExist</source>
+            <translation>The organization still holds devices</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteFailed</source>
+            <translation>Delete failed</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteSuccess</source>
+            <translation>Organization deleted</translation>
+        </message>
+    </context>
+    <context>
         <name>OverTemperatureProcessDialog</name>
         <message>
             <source>TK_OverTemperatureAlarm</source>
@@ -2923,6 +3372,13 @@
         <message>
             <source>TK_ExportSuccess</source>
             <translation>Exported successfully</translation>
+        </message>
+    </context>
+    <context>
+        <name>PrivilegeEditorBase</name>
+        <message>
+            <source>TK_GetRoleInfoFailed</source>
+            <translation>The privileges could not be read; saving is off until they load</translation>
         </message>
     </context>
     <context>
@@ -6307,6 +6763,106 @@
             <source>TK_LicensePlateLibBusy</source>
             <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
         </message>
+        <message>
+            <source>TK_OrgaNameEmpty</source>
+            <translation>Enter a name</translation>
+        </message>
+        <message>
+            <source>TK_PersonAndCarSearch</source>
+            <translation>Person and vehicle search</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicles</translation>
+        </message>
+        <message>
+            <source>TK_Pedestrian</source>
+            <translation>Pedestrian</translation>
+        </message>
+        <message>
+            <source>TK_MoveDirect</source>
+            <translation>Direction</translation>
+        </message>
+        <message>
+            <source>TK_Orientation</source>
+            <translation>Orientation</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Licence plate</translation>
+        </message>
+        <message>
+            <source>TK_AgeGroup</source>
+            <translation>Age group</translation>
+        </message>
+        <message>
+            <source>TK_Cycling</source>
+            <translation>Riding</translation>
+        </message>
+        <message>
+            <source>TK_SearchResult</source>
+            <translation>Results</translation>
+        </message>
+        <message>
+            <source>TK_Face</source>
+            <translation>Faces</translation>
+        </message>
+        <message>
+            <source>TK_video</source>
+            <translation>Video</translation>
+        </message>
+        <message>
+            <source>TK_Black</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>TK_Grey</source>
+            <translation>Grey</translation>
+        </message>
+        <message>
+            <source>TK_White</source>
+            <translation>White</translation>
+        </message>
+        <message>
+            <source>TK_Red</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>TK_Pink</source>
+            <translation>Pink</translation>
+        </message>
+        <message>
+            <source>TK_Brown</source>
+            <translation>Brown</translation>
+        </message>
+        <message>
+            <source>TK_Yellow</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>TK_Green</source>
+            <translation>Green</translation>
+        </message>
+        <message>
+            <source>TK_Cyan</source>
+            <translation>Cyan</translation>
+        </message>
+        <message>
+            <source>TK_Blue</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>TK_Purple</source>
+            <translation>Purple</translation>
+        </message>
+        <message>
+            <source>TK_other</source>
+            <translation>Other</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -6357,6 +6913,140 @@
         <message>
             <source>TK_RecoveryFinish</source>
             <translation>Recovered; the program ends </translation>
+        </message>
+    </context>
+    <context>
+        <name>RoleEditWidegt</name>
+        <message>
+            <source>TK_RoleEdit</source>
+            <translation>Edit role</translation>
+        </message>
+        <message>
+            <source>TK_RoleAdd</source>
+            <translation>Add role</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Orga</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_MenuPrivilege</source>
+            <translation>Menu privileges</translation>
+        </message>
+        <message>
+            <source>TK_SelectAll</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_ChannelPrivilege</source>
+            <translation>Channel privileges</translation>
+        </message>
+        <message>
+            <source>TK_PersonPrivilege</source>
+            <translation>Library privileges</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_UpDate</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_RoleNameEmpty</source>
+            <translation>Enter a role name</translation>
+        </message>
+        <message>
+            <source>TK_SelectOrgaFist</source>
+            <translation>Choose an organization first</translation>
+        </message>
+        <message>
+            <source>TK_ChooseOnePrivilege</source>
+            <translation>Choose at least one menu privilege</translation>
+        </message>
+    </context>
+    <context>
+        <name>RoleWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Group</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Actions</translation>
+        </message>
+        <message>
+            <source>TK_RoleManage</source>
+            <translation>Roles</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_GetRoleFailed</source>
+            <translation>The roles could not be read</translation>
+        </message>
+        <message>
+            <source>TK_RoleDeleteConfim</source>
+            <translation>Delete the role?</translation>
+        </message>
+        <message>
+            <source>TK_RoleDeleteFailed</source>
+            <translation>The role could not be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_NoValidRoleDelete</source>
+            <translation>No role to delete: the roles are in use</translation>
+        </message>
+        <message>
+            <source>TK_SeleteRoleToDelete</source>
+            <translation>Check the roles to delete</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
         </message>
     </context>
     <context>
@@ -7388,6 +8078,89 @@
         </message>
     </context>
     <context>
+        <name>ThermalAreaConfigureWiget</name>
+        <message>
+            <source>TK_Use</source>
+            <translation>Use</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_AlarmType</source>
+            <translation>Alarm type</translation>
+        </message>
+        <message>
+            <source>TK_WarningValue</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
+            <source>TK_AlarmValue</source>
+            <translation>Alarm</translation>
+        </message>
+        <message>
+            <source>TK_TargetEmissivity</source>
+            <translation>Emissivity</translation>
+        </message>
+        <message>
+            <source>TK_Distance</source>
+            <translation>Distance</translation>
+        </message>
+        <message>
+            <source>TK_Alarm</source>
+            <translation>Alarm on</translation>
+        </message>
+        <message>
+            <source>TK_Rectangle</source>
+            <translation>Rectangle</translation>
+        </message>
+        <message>
+            <source>TK_Point</source>
+            <translation>Point</translation>
+        </message>
+        <message>
+            <source>TK_Line</source>
+            <translation>Line</translation>
+        </message>
+        <message>
+            <source>TK_Polygon</source>
+            <translation>Polygon</translation>
+        </message>
+        <message>
+            <source>TK_TempDiffAlarm</source>
+            <translation>Temperature difference</translation>
+        </message>
+        <message>
+            <source>TK_ThresholeAlarm</source>
+            <translation>Threshold</translation>
+        </message>
+        <message>
+            <source>TK_General</source>
+            <translation>General</translation>
+        </message>
+        <message>
+            <source>TK_PresetTemp</source>
+            <translation>Preset temperature</translation>
+        </message>
+        <message>
+            <source>TK_FaceTemp</source>
+            <translation>Face temperature</translation>
+        </message>
+        <message>
+            <source>TK_Explain</source>
+            <translation>Select an area, then draw it on the preview: a click sets a point, a drag draws a line, clicks add the corners of a polygon and a right click closes it.</translation>
+        </message>
+        <message>
+            <source>TK_CurrentMeasureMode</source>
+            <translation>Measure mode</translation>
+        </message>
+    </context>
+    <context>
         <name>TimeBaseWidget</name>
         <message>
             <source>TK_WeekOne</source>
@@ -7453,6 +8226,135 @@
         </message>
     </context>
     <context>
+        <name>UserAndRoleManager</name>
+        <message>
+            <source>TK_User</source>
+            <translation>User</translation>
+        </message>
+        <message>
+            <source>TK_Role</source>
+            <translation>Roles</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserEditWidget</name>
+        <message>
+            <source>TK_UserEdit</source>
+            <translation>Edit user</translation>
+        </message>
+        <message>
+            <source>TK_UserAdd</source>
+            <translation>Add user</translation>
+        </message>
+        <message>
+            <source>TK_UserName</source>
+            <translation>User name</translation>
+        </message>
+        <message>
+            <source>TK_Password</source>
+            <translation>Password</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Orga</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_Note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_MenuPrivilege</source>
+            <translation>Menu privileges</translation>
+        </message>
+        <message>
+            <source>TK_SelectAll</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_ChannelPrivilege</source>
+            <translation>Channel privileges</translation>
+        </message>
+        <message>
+            <source>TK_PersonPrivilege</source>
+            <translation>Library privileges</translation>
+        </message>
+        <message>
+            <source>TK_TempLib</source>
+            <translation>Temporary library</translation>
+        </message>
+        <message>
+            <source>TK_Edit</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_UpDate</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_CreateRoleFirset</source>
+            <translation>Create a role first</translation>
+        </message>
+        <message>
+            <source>TK_UserNameEmpty</source>
+            <translation>Enter the user name</translation>
+        </message>
+        <message>
+            <source>TK_PasswordEmpty</source>
+            <translation>Enter the password</translation>
+        </message>
+        <message>
+            <source>TK_SelectRoleFist</source>
+            <translation>Choose a role first</translation>
+        </message>
+        <message>
+            <source>TK_SelectOrgaFist</source>
+            <translation>Choose an organization first</translation>
+        </message>
+        <message>
+            <source>TK_ChooseOnePrivilege</source>
+            <translation>Choose at least one menu privilege</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserInOrgaWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_UserName</source>
+            <translation>User name</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Group</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_note</source>
+            <translation>Note</translation>
+        </message>
+    </context>
+    <context>
         <name>UserInServWidget</name>
         <message>
             <source>TK_Id</source>
@@ -7469,6 +8371,73 @@
         <message>
             <source>TK_OnlineTime</source>
             <translation>Online (s)</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserWidget</name>
+        <message>
+            <source>TK_UserManager</source>
+            <translation>Users</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_UserName</source>
+            <translation>User name</translation>
+        </message>
+        <message>
+            <source>TK_RoleName</source>
+            <translation>Role</translation>
+        </message>
+        <message>
+            <source>TK_Group</source>
+            <translation>Organization</translation>
+        </message>
+        <message>
+            <source>TK_note</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Actions</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_GetUserFailed</source>
+            <translation>The users could not be read</translation>
+        </message>
+        <message>
+            <source>TK_UserDeleteConfim</source>
+            <translation>Delete the user?</translation>
+        </message>
+        <message>
+            <source>TK_SeleteUserToDelete</source>
+            <translation>Check the users to delete</translation>
+        </message>
+        <message>
+            <source>TK_UserDeleteFailed</source>
+            <translation>The user could not be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
         </message>
     </context>
     <context>
@@ -9652,6 +10621,26 @@
             <source>TK_UpdateSuccess</source>
             <translation>Saved</translation>
         </message>
+        <message>
+            <source>TK_ThermalAreaConfig</source>
+            <translation>Measuring areas</translation>
+        </message>
+        <message>
+            <source>TK_NoteDrawTempArea</source>
+            <translation>Draw the selected area on the preview first</translation>
+        </message>
+        <message>
+            <source>TK_InvalidInfoTip</source>
+            <translation>The warning value must be below the alarm value</translation>
+        </message>
+        <message>
+            <source>TK_InvalidEmissionRate</source>
+            <translation>The emissivity must be between 0.10 and 0.99</translation>
+        </message>
+        <message>
+            <source>TK_AreaTypeErrorTips</source>
+            <translation>The points of an area do not fit its type</translation>
+        </message>
     </context>
     <context>
         <name>OverTemperatureAlarm</name>
@@ -10171,6 +11160,114 @@
         <message>
             <source>TK_SeleteDeviceToDelete</source>
             <translation>Check the devices to delete</translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentPreview</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_Face</source>
+            <translation>Faces</translation>
+        </message>
+        <message>
+            <source>TK_StatisticsResource</source>
+            <translation>Statistics</translation>
+        </message>
+        <message>
+            <source>TK_StopRefresh</source>
+            <translation>Stop refreshing</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot reach the analysis server </translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentSnapConfigWidget</name>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Cameras</translation>
+        </message>
+        <message>
+            <source>TK_SnapType</source>
+            <translation>Snapshot kind</translation>
+        </message>
+        <message>
+            <source>TK_Car</source>
+            <translation>Vehicles</translation>
+        </message>
+        <message>
+            <source>TK_PersonAndNonCar</source>
+            <translation>Persons and non-motor vehicles</translation>
+        </message>
+        <message>
+            <source>TK_Confirm</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
+        <name>IntelligentSnapWidget</name>
+        <message>
+            <source>TK_RealTimeSnap</source>
+            <translation>Real-time snapshots</translation>
+        </message>
+        <message>
+            <source>TK_Filter</source>
+            <translation>Filter</translation>
+        </message>
+    </context>
+    <context>
+        <name>PersonCarSearchWidget</name>
+        <message>
+            <source>TK_ALL</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>TK_Optional</source>
+            <translation>Optional</translation>
+        </message>
+        <message>
+            <source>TK_StopSearch</source>
+            <translation>Stop search</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_NoDeviceSelected</source>
+            <translation>No camera selected</translation>
+        </message>
+        <message>
+            <source>TK_NoYXAConfig</source>
+            <translation>The selected cameras have no analysis server</translation>
+        </message>
+        <message>
+            <source>TK_TimeOut</source>
+            <translation>Timed out</translation>
+        </message>
+        <message>
+            <source>TK_OnlyOneServerSearched</source>
+            <translation>The cameras belong to several analysis servers; only one server's cameras are searched</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Query failed: </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_Timeout</source>
+            <translation>Search timed out</translation>
         </message>
     </context>
 </TS>

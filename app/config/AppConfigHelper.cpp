@@ -211,7 +211,9 @@ void writeIntelligent(QSettings &s, const IntelligentSnapConfigParam &config)
     writeFields(s, config, kIntelligentFields);
     for (int i = 0; i < config.channelUids.size(); ++i)
         s.setValue(channelUidKey(i), config.channelUids.at(i));
-    for (int i = config.channelUids.size(); i < kChannelUidKeys; ++i)
+    // Keys beyond the list are emptied up to the 64 every file holds, and
+    // further as long as an earlier, longer list left keys there.
+    for (int i = config.channelUids.size(); i < kChannelUidKeys || s.contains(channelUidKey(i)); ++i)
         s.setValue(channelUidKey(i), QString());
 }
 
@@ -659,7 +661,9 @@ IntelligentSnapConfigParam AppConfigHelper::getIntelligentConfig() const
     return readGroup<IntelligentSnapConfigParam>(
         GroupIntelligent, [](const QSettings &s, IntelligentSnapConfigParam &r) {
             readFields(s, r, kIntelligentFields);
-            for (int i = 0; i < kChannelUidKeys; ++i) {
+            // Every key up to the first missing one: a list longer than 64
+            // cameras comes back whole. Empty values are gaps, not the end.
+            for (int i = 0; i < kChannelUidKeys || s.contains(channelUidKey(i)); ++i) {
                 const QString uid = s.value(channelUidKey(i), QString()).toString();
                 if (!uid.isEmpty())
                     r.channelUids.append(uid);

@@ -125,7 +125,7 @@ struct IntelligentSnapConfigParam {
     bool allCheck = false; // every camera; channelUids is then not consulted
     bool showCar = false;
     bool showPerson = false;
-    QStringList channelUids; // at most 64 are read back
+    QStringList channelUids; // any number; stored as channel_uid0, channel_uid1, ...
 };
 
 // config.ini [AIPreviewFullScreenParam]: the intelligent preview's full

@@ -1,6 +1,7 @@
 #include "AISearch.h"
 
 #include "NeighbourRegistry.h"
+#include "PersonCarSearchWidget.h"
 #include "SearchWidget.h"
 
 #include <QTabWidget>
@@ -22,6 +23,15 @@ AISearch::AISearch(QWidget *parent)
     m_searchWidget = new SearchWidget(searchTab);
     searchLayout->addWidget(m_searchWidget);
     addSearchTab(searchTab, QT_TRANSLATE_NOOP("QObject", "TK_PersonFaceSearch"));
+
+    auto *personCarSearchTab = new QWidget;
+    personCarSearchTab->setObjectName(QStringLiteral("personCarSearchTab"));
+    auto *personCarLayout = new QVBoxLayout(personCarSearchTab);
+    personCarLayout->setContentsMargins(0, personCarLayout->contentsMargins().top(), 0,
+        personCarLayout->contentsMargins().bottom());
+    m_personCarSearchWidget = new PersonCarSearchWidget(personCarSearchTab);
+    personCarLayout->addWidget(m_personCarSearchWidget);
+    addSearchTab(personCarSearchTab, QT_TRANSLATE_NOOP("QObject", "TK_PersonAndCarSearch"));
 
     // The licence-plate snapshot search, when its subsystem is built.
     if (QWidget *plates = NeighbourRegistry::createNeighbour(NeighbourRegistry::LicensePlateSearch, nullptr)) {

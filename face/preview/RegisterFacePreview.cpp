@@ -9,6 +9,7 @@
 #include "AISearch.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
+#include "IntelligentPreview.h"
 
 #include <vector>
 
@@ -28,4 +29,5 @@ void registerFacePreviewPages()
         [](QWidget *parent, const QVariantList &) { return new CompareAlarm(parent); });
     FunctionPageRegistry::registerPage(StrategyConfiguration, [] { return new AiStrategyConfig; });
     FunctionPageRegistry::registerPage(FunctionWidget::AISearch, [] { return new class AISearch; });
+    FunctionPageRegistry::registerPage(AIRecognition, [] { return new IntelligentPreview; });
 }

@@ -407,7 +407,7 @@ bool CuKPTClientDeviceManager::addDevForRole(int deviceId)
         return false;
     }
     for (const OstrelPersonGroup &group : groups.getPersonGroupList())
-        request.addPersonGroup(group.get_id());
+        request.addPersonGroup(group.get_id(), group.get_person_group_privilege());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     if (!users->updateRole(request)) {
         m_nLastResult = users->getLastResult();

@@ -123,8 +123,7 @@ bool CuKPTClientUserManager::updateRole(OstrelAddRoleRequestMessage &request)
     modify.setRole(request.getRole());
     for (int32_t menuId : request.getMenuPrivilegeID())
         modify.addMenuPrivilegeID(menuId);
-    for (int32_t groupId : request.getPersonGroup())
-        modify.addPersonGroup(groupId);
+    modify.setPersonGroupList(request.getPersonGroupList());
     for (int32_t channelId : request.getChannelID())
         modify.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
     OstrelModifyRoleResponseMessage response;
@@ -138,6 +137,11 @@ bool CuKPTClientUserManager::updateUser(OstrelAddUserRequestMessage &request)
     modify.setUser(request.getUser());
     for (int32_t roleId : request.getRoleID())
         modify.addRoleID(roleId);
+    for (int32_t menuId : request.getMenuPrivilegeID())
+        modify.addMenuPrivilegeID(menuId);
+    for (int32_t channelId : request.getChannelID())
+        modify.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
+    modify.setPersonGroupList(request.getPersonGroupList());
     OstrelModifyUserResponseMessage response;
     m_nLastResult = keepingResults([&] { return KPT_ModifyUser(loginHandle(), modify, response); });
     return m_nLastResult == 0;

@@ -16,8 +16,8 @@ bool KPTClientThermalHistoryManager::getThermalAreaInfo(
     m_nLastResult = syncExchange(request, response);
     if (m_nLastResult != 0)
         return false;
-    for (const ST_ThermalAreaInfo &entry : response.entries) {
-        for (const ST_ThermalArea &area : entry.areas)
+    for (const OstrelThermalTemperatureParam &group : response.entries) {
+        for (const ST_ThermalAreaEntry &area : group.areas)
             areas.insert(area.area_id, QString::fromStdString(area.area_name));
     }
     return true;

@@ -191,18 +191,18 @@ void TestKptClientCache::nodesSurviveAddsAndDeletes()
 
 void TestKptClientCache::recorderTree()
 {
-    addDevice(17, 5, 4, { 1, 0, 1, 0 });
+    addDevice(47, 5, 4, { 1, 0, 1, 0 });
     QVector<Node> nodes;
-    std::vector<OstrelDevice> devices { *client()->getDevicesById(17) };
+    std::vector<OstrelDevice> devices { *client()->getDevicesById(47) };
     client()->organizeDevicesNodes(nodes, devices, client()->getCurUserChannels(), 0);
     QCOMPARE(nodes.size(), 5);
-    QCOMPARE(nodes[0].key, QStringLiteral("001002#17"));
+    QCOMPARE(nodes[0].key, QStringLiteral("001002#47"));
     QVERIFY(nodes[0].tip.endsWith(QStringLiteral("TK_Online/TK_PageTotalSize:2/4")));
     QCOMPARE(nodes[0].checked, false);
     QCOMPARE(nodes[0].count, 4);
     for (int i = 1; i <= 4; ++i) {
-        QCOMPARE(nodes[i].key, QStringLiteral("001002#17#%1").arg(1700 + i));
-        QCOMPARE(nodes[i].object, static_cast<void *>(client()->getChannelById(1700 + i)));
+        QCOMPARE(nodes[i].key, QStringLiteral("001002#47#%1").arg(4700 + i));
+        QCOMPARE(nodes[i].object, static_cast<void *>(client()->getChannelById(4700 + i)));
     }
 
     // Without the playback privilege on any of its channels the recorder
@@ -214,13 +214,13 @@ void TestKptClientCache::recorderTree()
 
 void TestKptClientCache::cameraLeaf()
 {
-    addDevice(18, 1, 4, { 1 });
+    addDevice(48, 1, 4, { 1 });
     QVector<Node> nodes;
     client()->organizeDevicesNodes(
-        nodes, { *client()->getDevicesById(18) }, client()->getCurUserChannels(), 0);
+        nodes, { *client()->getDevicesById(48) }, client()->getCurUserChannels(), 0);
     QCOMPARE(nodes.size(), 1);
-    QCOMPARE(nodes[0].key, QStringLiteral("001002#18"));
-    QCOMPARE(nodes[0].id, 1801);
+    QCOMPARE(nodes[0].key, QStringLiteral("001002#48"));
+    QCOMPARE(nodes[0].id, 4801);
     QVERIFY(nodes[0].checked);
     QCOMPARE(nodes[0].icon, QStringLiteral(":images/default/liveview/ip_camera.png"));
 }

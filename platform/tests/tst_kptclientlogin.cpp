@@ -61,9 +61,9 @@ void TestKptClientLogin::loginFillsTheCaches()
     QVector<int> deviceIds;
     for (const OstrelDevice &device : client()->getCurUserDevices())
         deviceIds.append(device.get_id());
-    QCOMPARE(deviceIds.size(), 16);
+    QCOMPARE(deviceIds.size(), 18);
     QCOMPARE(deviceIds.first(), 1);
-    QCOMPARE(deviceIds.last(), 16);
+    QCOMPARE(deviceIds.last(), 18);
 
     // Every listed channel is in the channel map; single-channel kinds share
     // their device's state.
@@ -172,7 +172,7 @@ void TestKptClientLogin::channelPaging()
         QCOMPARE(fields.value("page_num").toInt(), i + 1);
         QCOMPARE(fields.value("page_size").toInt(), 100);
     }
-    QCOMPARE(int(client()->getCurUserDevices().size()), user == "guest" ? 0 : 16 + addedDevices);
+    QCOMPARE(int(client()->getCurUserDevices().size()), user == "guest" ? 0 : 18 + addedDevices);
 }
 
 void TestKptClientLogin::failedPageKeepsEarlierPages()

@@ -46,6 +46,9 @@ struct ZqTableData {
     QString label; // text shown in a transparent label over the cell
     QString toolTip;
     int operatorType = OperatorNone;
+    // First cell: the row keeps its operation buttons even without a check
+    // box (rows that may be edited but never be part of a multi-selection).
+    bool keepsButtons = false;
 
     // Back to a fresh cell, for pages that build a row cell by cell with one
     // record: not checkable, the six texts empty, no operations of its own.

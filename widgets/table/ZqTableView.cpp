@@ -308,7 +308,7 @@ void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
             m_tableWidget->setCellWidget(row, c, label);
         }
     }
-    if (hasButtonColumn(rowTypes) && isRowCheckable) {
+    if (hasButtonColumn(rowTypes) && (isRowCheckable || cells.first().keepsButtons)) {
         placeButtonStrip(row, rowTypes, rowKey);
         m_operatorColumn = lastColumn;
     }

@@ -67,6 +67,7 @@ private slots:
     void loginPasswordOnlyWhenRemembered();
     void intelligentChannelUids_data();
     void intelligentChannelUids();
+    void intelligentShorterListEmptiesLongerOne();
     void aiPreviewAbsentFlagsReadTrue();
     void playSoundIsAnInteger_data();
     void playSoundIsAnInteger();
@@ -233,7 +234,7 @@ void TestAppConfigHelper::intelligentChannelUids_data()
     QTest::newRow("three") << QStringList { "a", "b", "c" } << QStringList { "a", "b", "c" };
     QTest::newRow("none") << QStringList() << QStringList();
     QTest::newRow("64") << uids(64) << uids(64);
-    QTest::newRow("70: all written, 64 read") << uids(70) << uids(64);
+    QTest::newRow("70 survive a restart") << uids(70) << uids(70);
 }
 
 void TestAppConfigHelper::intelligentChannelUids()
@@ -257,6 +258,22 @@ void TestAppConfigHelper::intelligentChannelUids()
     const IntelligentSnapConfigParam got = helper.getIntelligentConfig();
     QCOMPARE(got.channelUids, readBack);
     QVERIFY(!got.allCheck && got.showCar && !got.showPerson);
+    // A restart reads the same list from the file.
+    AppConfigHelper restarted(program.path(), config.path());
+    QCOMPARE(restarted.getIntelligentConfig().channelUids, readBack);
+}
+
+void TestAppConfigHelper::intelligentShorterListEmptiesLongerOne()
+{
+    QTemporaryDir program, config;
+    AppConfigHelper helper(program.path(), config.path());
+    helper.setIntelligentConfig(IntelligentSnapConfigParam { false, true, true, uids(70) });
+    helper.setIntelligentConfig(IntelligentSnapConfigParam { false, true, true, uids(3) });
+    const IniText file(config.filePath("config.ini"));
+    for (int i = 3; i < 70; ++i)
+        QCOMPARE(file.value(QStringLiteral("IntelligentConfigSettings/channel_uid%1").arg(i)), QString());
+    AppConfigHelper restarted(program.path(), config.path());
+    QCOMPARE(restarted.getIntelligentConfig().channelUids, uids(3));
 }
 
 void TestAppConfigHelper::aiPreviewAbsentFlagsReadTrue()

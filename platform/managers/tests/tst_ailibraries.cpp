@@ -285,11 +285,12 @@ void TestAiLibraries::treeNodesAskByRoleBeforeUser()
     QVERIFY(m_manager->getPersonGroupTreeNodesByIdNew(0, 0, 1).isEmpty());
     QCOMPARE(m_platform->journalOf("OstrelGetArchiveGroupRequestMessage").size(), before);
 
-    const QVector<Node> nodes = m_manager->getPersonGroupTreeNodesByIdNew(5, 9, 2);
+    // The administrators' role holds every plate library.
+    const QVector<Node> nodes = m_manager->getPersonGroupTreeNodesByIdNew(1, 9, 2);
     const QJsonArray sent = m_platform->journalOf("OstrelGetArchiveGroupRequestMessage");
     QCOMPARE(sent.size(), before + 1);
     const QJsonObject fields = sent.last().toObject()["fields"].toObject();
-    QCOMPARE(fields["role_id"].toInt(), 5);
+    QCOMPARE(fields["role_id"].toInt(), 1);
     QCOMPARE(fields["user_id"].toInt(), 0);
     QCOMPARE(fields["group_kind"].toInt(), 2);
     QCOMPARE(nodes.size(), 4); // the plate libraries

@@ -176,13 +176,18 @@ void TestAiSearches::attributeSearchIsPaged()
 {
     const int handle = m_manager->getYXAServerHandle(QStringLiteral("YXA-0002"));
     OstrelGetSnapInfoRequestMessage request;
-    request.setChannelUIDList({ "DEV00001_001" });
+    // The stored vehicles of two cameras (faces are never answered here).
+    request.setChannelUIDList({ "DEV00001_001", "DEV00002_001" });
     request.image_types = { 1 };
+    OstrelGeSnapInfoResponseMessage faces;
+    QVERIFY(m_manager->searchSnapFace(handle, request, faces));
+    QVERIFY(faces.snaps.empty() && faces.records.empty());
+    request.image_types = { 4 };
     request.page_num = 2;
-    request.page_size = 2;
+    request.page_size = 1;
     OstrelGeSnapInfoResponseMessage response;
     QVERIFY(m_manager->searchSnapFace(handle, request, response));
-    QCOMPARE(m_manager->m_objPageInfo.totalCount, 3);
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, 2);
     QCOMPARE(m_manager->m_objPageInfo.pageCount, 2);
     QCOMPARE(m_manager->m_objPageInfo.pageNum, 2);
     QCOMPARE(int(response.snaps.size()), 1);

@@ -1,5 +1,6 @@
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientAttendanceManager.h"
+#include "KPTClientDeviceParamManager.h"
 #include "KPTClientHealthRecords.h"
 #include "KPTClientInfraredManager.h"
 #include "KPTClientThermalHistoryManager.h"
@@ -70,6 +71,7 @@ private slots:
     void thermalReadsOfAChannel();
     void areaMap_data();
     void areaMap();
+    void areaGroupIsReplaced();
     void historyPagesAndKeepsPagingOnFailure();
     void pointTemperatureArrivesAsEvent();
     void snapshotPolicies();
@@ -107,7 +109,7 @@ void TestThermalHealth::thermalReadsOfAChannel()
     temperature.setChannelUID(kThermalChannel);
     OstrelGetThermalAreaTemperatureResponseMessage temperatures;
     QVERIFY(manager->getThermalAreaTemperature(temperature, temperatures));
-    QCOMPARE(int(temperatures.area_temperatures.size()), 3);
+    QCOMPARE(int(temperatures.area_temperatures.size()), 5);
 
     // A camera without thermal abilities is refused with the error text.
     ability.setChannelUID("DEV00001_001");
@@ -125,11 +127,11 @@ void TestThermalHealth::areaMap_data()
     QTest::addColumn<bool>("isOk");
     QTest::addColumn<QString>("names"); // "id=name" in id order
 
-    QTest::newRow("stored") << kThermalChannel << "" << true << "1=Transformer 2=Cable tray 3=Ambient";
+    QTest::newRow("stored") << kThermalChannel << "" << true << "1=Full view 2=Transformer 3=Cable tray 4=Ambient 5=Spare";
     QTest::newRow("no areas") << kChannelWithoutAreas << "" << true << "";
     QTest::newRow("later entry wins")
-        << kThermalChannel << R"({"entries":[{"channel_uid":"a","areas":[{"area_id":3,"area_name":"A"}]},
-              {"channel_uid":"b","areas":[{"area_id":3,"area_name":"B"}]}]})"
+        << kThermalChannel << R"({"entries":[{"measure_mode":0,"areas":[{"area_id":3,"area_name":"A"}]},
+              {"measure_mode":1,"areas":[{"area_id":3,"area_name":"B"}]}]})"
         << true << "3=B";
     QTest::newRow("failure empties") << "DEV00001_001"
                                      << "" << false << "";
@@ -152,6 +154,58 @@ void TestThermalHealth::areaMap()
     for (auto it = areas.cbegin(); it != areas.cend(); ++it)
         got << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
     QCOMPARE(got.join(QLatin1Char(' ')), names);
+}
+
+// The channel's one group of areas is replaced as a whole by a write, and
+// the next reads (areas and temperatures) follow it; a channel that is not
+// thermal is refused.
+void TestThermalHealth::areaGroupIsReplaced()
+{
+    const char *channel = "DEV00018_001";
+    OstrelThermalTemperatureParam group;
+    group.measure_mode = 1;
+    group.param_reserved = 7;
+    ST_ThermalAreaEntry area;
+    area.area_id = 4;
+    area.area_name = "Hopper";
+    area.shape_type = 2;
+    area.in_use = 1;
+    for (int x : { 12, 64 }) {
+        ST_ThermalPoint point;
+        point.x = x;
+        point.y = x / 2;
+        area.points.push_back(point);
+    }
+    group.areas = { area };
+    OstrelSetThermalAreaInfoRequestMessage write;
+    write.setChannelUID(channel);
+    write.setThermalTemperatureParamList({ group });
+    OstrelSetThermalAreaInfoResponseMessage written;
+    QVERIFY(KPTClientDeviceParamManager::getInstance()->setThermalAreaInfo(write, written));
+
+    KPTClientInfraredManager *manager = KPTClientInfraredManager::getInstance();
+    OstrelGetThermalAreaInfoRequestMessage read;
+    read.setChannelUID(channel);
+    OstrelGetThermalAreaInfoResponseMessage stored;
+    QVERIFY(manager->getThermalAreaInfo(read, stored));
+    QCOMPARE(int(stored.entries.size()), 1);
+    QCOMPARE(stored.entries[0].measure_mode, 1);
+    QCOMPARE(stored.entries[0].param_reserved, 7);
+    QCOMPARE(int(stored.entries[0].areas.size()), 1);
+    QCOMPARE(stored.entries[0].areas[0].area_name, std::string("Hopper"));
+    QCOMPARE(int(stored.entries[0].areas[0].points.size()), 2);
+    QCOMPARE(stored.entries[0].areas[0].points[1].y, 32);
+    OstrelGetThermalAreaTemperatureRequestMessage now;
+    now.setChannelUID(channel);
+    OstrelGetThermalAreaTemperatureResponseMessage temperatures;
+    QVERIFY(manager->getThermalAreaTemperature(now, temperatures));
+    QCOMPARE(int(temperatures.area_temperatures.size()), 1);
+    QVERIFY(temperatures.area_temperatures.count(4));
+
+    write.setChannelUID("DEV00001_001");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("setThermalAreaInfo failed! "));
+    QVERIFY(!KPTClientDeviceParamManager::getInstance()->setThermalAreaInfo(write, written));
+    QCOMPARE(KPTClientDeviceParamManager::getInstance()->getLastResult(), kBadParameter);
 }
 
 void TestThermalHealth::historyPagesAndKeepsPagingOnFailure()

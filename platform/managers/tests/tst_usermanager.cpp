@@ -237,7 +237,7 @@ void TestUserManager::updateRoleGrantsChannels()
     role.set_role_note("changed");
     request.setRole(role);
     request.addChannelPrivilegeID(channel->get_id(), { 1, 2 });
-    request.addPersonGroup(7);
+    request.addPersonGroup(7, 8);
     QVERIFY(manager->updateRole(request));
 
     OstrelGetRoleResponseMessage read;
@@ -328,13 +328,15 @@ void TestUserManager::menuPrivileges()
     QVERIFY(manager->hasMenuPrivilege(10));
     QVERIFY(!manager->hasMenuPrivilege(999));
     std::vector<OstrelRole> roles;
+    // A user manager sees every role of the platform, his own first.
     QVERIFY(manager->listUserRoles(roles));
-    QCOMPARE(roles.size(), size_t(1));
+    QVERIFY(roles.size() > 1);
     QCOMPARE(roles.front().get_id(), 1);
+    const size_t listed = roles.size();
     manager->setLastResult(-5);
     QVERIFY(manager->listOrgaRoles(2, roles));
     QCOMPARE(manager->getLastResult(), 0);
-    QCOMPARE(roles.size(), size_t(1));
+    QCOMPARE(roles.size(), listed);
 }
 
 QTEST_MAIN(TestUserManager)

@@ -111,12 +111,16 @@ void TestAccessors::roleAndDeleteRequests()
     role.addMenuPrivilegeID(4);
     role.addChannelPrivilegeID(230, { 1, 2 });
     role.addChannelPrivilegeID(231, { 3 });
-    role.addPersonGroup(8);
+    role.addPersonGroup(8, 12);
     QVERIFY(role.getChannelID() == std::vector<int32_t>({ 230, 231 }));
     QVERIFY(role.getChannelPrivilegeID(230) == std::vector<int32_t>({ 1, 2 }));
     QVERIFY(role.getChannelPrivilegeID(999).empty());
     QVERIFY(role.getMenuPrivilegeID() == std::vector<int32_t>({ 4 }));
-    QVERIFY(role.getPersonGroup() == std::vector<int32_t>({ 8 }));
+    QCOMPARE(role.getPersonGroupList().size(), size_t(1));
+    QCOMPARE(role.getPersonGroupList().front().group_id, 8);
+    QCOMPARE(role.getPersonGroupList().front().mask, 12);
+    role.removeChannelPrivilegeByID(230);
+    QVERIFY(role.getChannelID() == std::vector<int32_t>({ 231 }));
 
     OstrelDelDeviceRequestMessage del;
     del.addID(3);

@@ -192,8 +192,8 @@ bool CodeEmitter::validate(QStringList &errors) const
             const bool isMap = f.type.startsWith(QLatin1String("map<"));
             if (!f.adder.isEmpty() && !isList && !isMap)
                 errors << where + ": add= needs a list or a map: " + f.name;
-            if ((!f.keyGetter.isEmpty() || !f.keysGetter.isEmpty()) && !isMap)
-                errors << where + ": key-get= and keys= need a map: " + f.name;
+            if ((!f.keyGetter.isEmpty() || !f.keysGetter.isEmpty() || !f.remover.isEmpty()) && !isMap)
+                errors << where + ": key-get=, keys= and remove= need a map: " + f.name;
             if (!f.adderArgs.isEmpty()) {
                 const TableRow *element = m_tables.find(f.type.mid(5).chopped(1));
                 for (const QString &arg : f.adderArgs) {
@@ -271,6 +271,9 @@ QString CodeEmitter::accessors(const TableRow &row, const FieldRow &f) const
         out += QStringLiteral("    %1 %2(const %3 &key) const\n    {\n        auto it = %4.find(key);\n"
                               "        return it == %4.end() ? %5 : it->second;\n    }\n")
                    .arg(valueType, f.keyGetter, keyType, M, missing);
+    }
+    if (!f.remover.isEmpty()) {
+        out += QStringLiteral("    void %1(const %2 &key) { %3.erase(key); }\n").arg(f.remover, keyType, M);
     }
     if (!f.keysGetter.isEmpty()) {
         out += QStringLiteral(

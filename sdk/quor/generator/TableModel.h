@@ -13,7 +13,7 @@ struct FieldRow {
     QString type; // table type: int32, string, list<T>, map<K,V>, a class or enum
     bool isPublic = false;
     bool isSecret = false;
-    QString getter, setter, adder, keyGetter, keysGetter, mutGetter;
+    QString getter, setter, adder, keyGetter, keysGetter, mutGetter, remover;
     QStringList adderArgs; // add=X(a,b): element fields filled from the arguments
     QString missingValue; // value returned by key-get for an absent key
     QString defaultValue;

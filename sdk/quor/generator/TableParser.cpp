@@ -171,6 +171,8 @@ bool TableParser::parseField(const QString &text, FieldRow &field, QString &erro
                 field.adderArgs = value.mid(paren + 1).chopped(1).split(',');
         } else if (key == QLatin1String("key-get")) {
             field.keyGetter = value;
+        } else if (key == QLatin1String("remove")) {
+            field.remover = value;
         } else if (key == QLatin1String("keys")) {
             field.keysGetter = value;
         } else if (key == QLatin1String("mut")) {

@@ -1,15 +1,24 @@
+#include "CuKPTClientDeviceManager.h"
 #include "InfraredThermalConfigWidget.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "PTZPopupWidget.h"
+#include "RegisterDevConfig.h"
+#include "ThermalAreaConfigureWiget.h"
 #include "ThermalParameterWidget.h"
+#include "ThermalVideoWin.h"
 #include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqThermalTableView.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -19,6 +28,10 @@ namespace {
 const char kThermalChannel[] = "DEV00011_001";
 const QString kGet = QStringLiteral("OstrelGetThermalBaseParamRequestMessage");
 const QString kSet = QStringLiteral("OstrelSetThermalBaseParamRequestMessage");
+const char kAreaChannel[] = "DEV00017_001";
+const QString kAbility = QStringLiteral("OstrelGetThermalAbilityRequestMessage");
+const QString kGetAreas = QStringLiteral("OstrelGetThermalAreaInfoRequestMessage");
+const QString kSetAreas = QStringLiteral("OstrelSetThermalAreaInfoRequestMessage");
 
 QString toastText()
 {
@@ -58,8 +71,28 @@ private slots:
     void loadFailures_data();
     void loadFailures();
     void onlyTheLastAnswerIsUsed();
+    void areaPageAsksAbilityThenAreasThenPlays();
+    void staleAbilityAnswerAsksNothing();
+    void drawnPolygonIsWrittenAndReadBack();
+    void areaFaultsSendNothing_data();
+    void areaFaultsSendNothing();
+    void ptzPopupOpensOnceAtTheCorner();
+    void deletedDeviceSendsNothing();
 
 private:
+    OstrelChannel *areaChannel() const { return KptClient::getInstance()->getChannelByUid(kAreaChannel); }
+    QListWidget *list() const { return m_frame->findChild<QListWidget *>(QStringLiteral("listWidget")); }
+    QTableWidget *areaTable() const { return m_frame->areaPage()->table()->tableWidget(); }
+    // Shows the area page of the channel and waits until its areas are in.
+    void loadAreas(OstrelChannel *channel)
+    {
+        const int before = count(kGetAreas);
+        list()->setCurrentRow(1);
+        m_frame->setChannel(channel);
+        QTRY_COMPARE_WITH_TIMEOUT(count(kGetAreas), before + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(areaTable()->rowCount() > 0, 20000);
+    }
     OstrelChannel *thermalChannel() const { return KptClient::getInstance()->getChannelByUid(kThermalChannel); }
     int count(const QString &className) const { return m_platform->journalOf(className).size(); }
     QJsonObject last(const QString &className) const
@@ -86,8 +119,10 @@ private:
 void TestInfraredThermalConfig::initTestCase()
 {
     m_platform = std::make_unique<PlatformHarness>();
+    registerDevConfigPages();
     QVERIFY(m_platform->login());
     QVERIFY(thermalChannel());
+    QVERIFY(areaChannel());
 }
 
 void TestInfraredThermalConfig::cleanupTestCase()
@@ -236,6 +271,155 @@ void TestInfraredThermalConfig::onlyTheLastAnswerIsUsed()
     QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
     QTest::qWait(2000); // the late first answer arrives and is dropped
     QCOMPARE(edit("IntraTemperatureEdit")->text(), QStringLiteral("36.50"));
+}
+
+void TestInfraredThermalConfig::areaPageAsksAbilityThenAreasThenPlays()
+{
+    QVERIFY(!m_frame->findChild<QPushButton *>(QStringLiteral("PTZButton"))->isEnabled());
+    const int abilities = count(kAbility);
+    const int areas = count(kGetAreas);
+    QVERIFY(m_platform->control({ "answer", "--class", kGetAreas, "--late", "1000", "--times", "1" }));
+    list()->setCurrentRow(1);
+    m_frame->setChannel(areaChannel());
+    QVERIFY(m_frame->findChild<QPushButton *>(QStringLiteral("PTZButton"))->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(count(kAbility), abilities + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(count(kGetAreas), areas + 1, 20000);
+    const QJsonObject ability = last(kAbility);
+    QCOMPARE(ability["channel_uid"].toString(), QString::fromLatin1(kAreaChannel));
+    QCOMPARE(ability["device_id"].toInt(), 17);
+    QCOMPARE(m_platform->journalOf(kAbility).last().toObject()["cmd"].toString(), QStringLiteral("get_thermal_ability"));
+    const QJsonObject asked = last(kGetAreas);
+    QCOMPARE(asked["info_kind"].toInt(), 1);
+    QCOMPARE(asked["detail_kind"].toInt(), -99999);
+    QCOMPARE(m_platform->journalOf(kGetAreas).last().toObject()["cmd"].toString(), QStringLiteral("get_thermal_area_info"));
+    // The preview waits for the areas.
+    QCOMPARE(m_frame->preview()->channelId(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(areaTable()->rowCount(), 5, 20000);
+    QCOMPARE(m_frame->preview()->channelId(), areaChannel()->get_id());
+    QCOMPARE(areaTable()->item(1, ThermalAreaConfigureWiget::IdColumn)->text(), QStringLiteral("Transformer"));
+    QTest::qWait(500);
+    QCOMPARE(count(kGetAreas), areas + 1); // exactly one
+}
+
+void TestInfraredThermalConfig::staleAbilityAnswerAsksNothing()
+{
+    m_frame->setChannel(areaChannel());
+    QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
+    const int areas = count(kGetAreas);
+    QVERIFY(m_platform->control({ "answer", "--class", kAbility, "--late", "1500", "--times", "1" }));
+    list()->setCurrentRow(1);
+    list()->setCurrentRow(0);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("dropped the answer of an older request"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
+    QTest::qWait(2500); // the late ability answer arrives and is dropped
+    QCOMPARE(count(kGetAreas), areas);
+    QCOMPARE(m_frame->preview()->channelId(), 0);
+}
+
+void TestInfraredThermalConfig::drawnPolygonIsWrittenAndReadBack()
+{
+    loadAreas(areaChannel());
+    areaTable()->setCurrentCell(1, 1);
+    ThermalVideoWin *preview = m_frame->preview();
+    preview->clearArea(true);
+    preview->setPolygons({ QPolygonF({ { 12.7, 20.2 }, { 37.9, 22.0 }, { 40.0, 66.6 }, { 15.0, 60.0 } }) });
+    const int before = count(kSetAreas);
+    m_frame->applyConfig();
+    QCOMPARE(count(kSetAreas), before + 1);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_UpdateSuccess"));
+    const QJsonObject sent = last(kSetAreas);
+    QCOMPARE(m_platform->journalOf(kSetAreas).last().toObject()["cmd"].toString(), QStringLiteral("set_thermal_area_info"));
+    QCOMPARE(sent["device_id"].toInt(), 17);
+    const QJsonArray groups = sent["entries"].toArray();
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups[0].toObject()["param_reserved"].toInt(), 7);
+    const QJsonArray points = groups[0].toObject()["areas"].toArray()[1].toObject()["points"].toArray();
+    QCOMPARE(points.size(), 4);
+    QCOMPARE(points[1].toObject()["x"].toInt(), 37);
+    QCOMPARE(points[2].toObject()["y"].toInt(), 66);
+
+    // Another channel and back: the stored polygon comes back.
+    loadAreas(KptClient::getInstance()->getChannelByUid("DEV00018_001"));
+    QTRY_COMPARE_WITH_TIMEOUT(areaTable()->rowCount(), 2, 20000);
+    loadAreas(areaChannel());
+    QTRY_COMPARE_WITH_TIMEOUT(areaTable()->rowCount(), 5, 20000);
+    const std::vector<ST_ThermalPoint> &stored = m_frame->areaPage()->workingAreas().at(1).points;
+    QCOMPARE(stored.size(), size_t(4));
+    QCOMPARE(stored[1].x, 37);
+    QCOMPARE(stored[1].y, 22);
+}
+
+void TestInfraredThermalConfig::areaFaultsSendNothing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("nothing drawn") << 2 << -1 << "" << "TK_NoteDrawTempArea";
+    QTest::newRow("warning above alarm")
+        << 0 << int(ThermalAreaConfigureWiget::WarningColumn) << "60" << "TK_InvalidInfoTip";
+    QTest::newRow("emissivity")
+        << 0 << int(ThermalAreaConfigureWiget::EmissivityColumn) << "1.00" << "TK_InvalidEmissionRate";
+}
+
+void TestInfraredThermalConfig::areaFaultsSendNothing()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    loadAreas(areaChannel());
+    areaTable()->setCurrentCell(row, 1);
+    m_frame->preview()->clearArea(true);
+    if (column >= 0)
+        areaTable()->item(row, column)->setText(text);
+    const int before = count(kSetAreas);
+    clearToast();
+    m_frame->applyConfig();
+    QTRY_COMPARE(toastText(), tip);
+    QCOMPARE(count(kSetAreas), before);
+}
+
+void TestInfraredThermalConfig::ptzPopupOpensOnceAtTheCorner()
+{
+    loadAreas(areaChannel());
+    m_frame->initTranslation();
+    m_frame->initTranslation();
+    auto *button = m_frame->findChild<QPushButton *>(QStringLiteral("PTZButton"));
+    QCOMPARE(button->text(), QStringLiteral("PTZ"));
+    button->click();
+    QList<PTZPopupWidget *> popups = m_frame->findChildren<PTZPopupWidget *>();
+    QCOMPARE(popups.size(), 1);
+    PTZPopupWidget *popup = popups.first();
+    QCOMPARE(popup->record().getChannelUid(), QString::fromLatin1(kAreaChannel));
+    ThermalVideoWin *preview = m_frame->preview();
+    const QPoint corner = preview->mapToGlobal(QPoint(0, 0))
+        + QPoint(preview->width() - popup->width(), preview->height() - popup->height());
+    QCOMPARE(popup->pos(), corner);
+    popup->move(0, 0);
+    button->click();
+    QCOMPARE(m_frame->findChildren<PTZPopupWidget *>().size(), 1);
+    QCOMPARE(popup->pos(), corner);
+}
+
+void TestInfraredThermalConfig::deletedDeviceSendsNothing()
+{
+    OstrelChannel *channel = KptClient::getInstance()->getChannelByUid("DEV00018_001");
+    loadAreas(channel);
+    const int deviceId = channel->get_device_id();
+    QVERIFY(CuKPTClientDeviceManager::getInstance()->deleteDevice({ deviceId }));
+    KptClient::getInstance()->deleteDevices({ deviceId });
+    QVERIFY(!KptClient::getInstance()->getChannelByUid("DEV00018_001"));
+    const int sets = count(kSetAreas);
+    const int abilities = count(kAbility);
+    m_frame->applyConfig();
+    m_frame->findChild<QPushButton *>(QStringLiteral("PTZButton"))->click();
+    list()->setCurrentRow(0);
+    list()->setCurrentRow(1);
+    QTest::qWait(300);
+    QCOMPARE(count(kSetAreas), sets);
+    QCOMPARE(count(kAbility), abilities);
+    QVERIFY(m_frame->findChildren<PTZPopupWidget *>().isEmpty());
 }
 
 QTEST_MAIN(TestInfraredThermalConfig)

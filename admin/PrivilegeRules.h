@@ -1,0 +1,54 @@
+#pragma once
+
+#include <Node.h>
+#include <OstrelMessages.h>
+
+#include <QMap>
+#include <QVector>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// The rules by which the role and user editors turn check marks into channel
+// privileges. The working map holds, per channel id, the privileges the
+// edited role or user holds on it; the tree's check box of a channel shows
+// whether it holds the current privilege of the channel-privilege list.
+//
+// Plain functions over copies, so that the rules can be tested without a
+// dialog. GUI thread only where they serve events (buildChannelLists).
+namespace PrivilegeRules {
+
+using PrivilegeMap = std::map<int32_t, std::vector<OstrelChannelPrivilege>>;
+using ChannelLists = std::map<int32_t, std::vector<int32_t>>;
+
+// A tree node stands for one channel: a camera kind shown as one node, or
+// a node of kind 14 whose key names organization, device and channel. Both
+// editors count channels so, so a thermal channel's privileges survive a
+// save that did not touch it.
+bool isChannelNode(const Node &node);
+
+// The check changes of the tree for the current privilege (id above 0):
+// a checked channel gains it, an unchecked one loses it.
+void applyCheckChanges(PrivilegeMap &working, const QVector<Node> &changed, int currentId,
+    const QMap<int, OstrelChannelPrivilege> &lookup);
+
+struct SaveOptions {
+    // The user editor keeps only the listed privileges of an unchecked
+    // channel too, and leaves channels without any privilege out.
+    bool filterUnchecked = false;
+    bool dropEmpty = false;
+};
+
+// The channel lists a save sends: every shown channel first with an empty
+// list, then, when the privilege list is not empty (listed = its ids,
+// currentId its current entry), the lists the tree's check marks give.
+ChannelLists buildChannelLists(const std::vector<int32_t> &shownChannels, const QVector<Node> &treeNodes,
+    const PrivilegeMap &working, const QVector<int> &listed, int currentId, SaveOptions options);
+
+// The translated text that a stored value shows as; when the field still
+// shows that text, the stored value (perhaps a translation key) is what to
+// send back, not the text of one language.
+QString storedOrShown(const std::string &stored, const QString &shown);
+
+} // namespace PrivilegeRules

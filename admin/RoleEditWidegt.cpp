@@ -1,0 +1,365 @@
+#include "RoleEditWidegt.h"
+
+#include "AppConfigHelper.h"
+#include "CuKPTClientLogManager.h"
+#include "CuKPTClientUserManager.h"
+#include "InputValidators.h"
+#include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "LibraryPrivilege.h"
+#include "PlatformValueTexts.h"
+#include "ZqLoaddingWidget.h"
+#include "ZqTreeView.h"
+#include "ZqTreeViewExt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kLogAddRole = 10;
+constexpr int kLogSetRole = 11;
+constexpr int kNameMax = 20;
+constexpr int kNoteMax = 100;
+
+} // namespace
+
+RoleEditWidegt::RoleEditWidegt(QWidget *parent)
+    : PrivilegeEditorBase(parent)
+{
+    setObjectName(QStringLiteral("RoleEditWidegt"));
+    buildForm(QStringLiteral("treeViewPersonGroup"), QSize(722, 537));
+    m_labelName = new QLabel(this);
+    m_lineEditRoleName = new QLineEdit(this);
+    m_lineEditRoleName->setObjectName(QStringLiteral("lineEditRoleName"));
+    m_lineEditRoleName->setMinimumWidth(150);
+    m_labelOrga = new QLabel(this);
+    m_labelOrga->setObjectName(QStringLiteral("labelOrga"));
+    m_comboBoxOrga = new QComboBox(this);
+    m_comboBoxOrga->setObjectName(QStringLiteral("comboBoxOrga"));
+    m_comboBoxOrga->setMinimumWidth(150);
+    m_labelNote = new QLabel(this);
+    m_lineEditNode = new QLineEdit(this);
+    m_lineEditNode->setObjectName(QStringLiteral("lineEditNode"));
+    m_lineEditNode->setMinimumWidth(150);
+    fieldsGrid()->addWidget(m_labelName, 0, 0);
+    fieldsGrid()->addWidget(m_lineEditRoleName, 0, 1);
+    fieldsGrid()->addWidget(m_labelOrga, 0, 2);
+    fieldsGrid()->addWidget(m_comboBoxOrga, 0, 3);
+    fieldsGrid()->addWidget(m_labelNote, 0, 4);
+    fieldsGrid()->addWidget(m_lineEditNode, 0, 5);
+    for (QLineEdit *edit : { m_lineEditRoleName, m_lineEditNode })
+        edit->installEventFilter(this);
+    connect(m_pushButtonAdd, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonAdd_clicked);
+    connect(m_pushButtonContinue, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonContinue_clicked);
+    connect(m_pushButtonClose, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonClose_clicked);
+    connect(m_pushButtonCancel, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonCancel_clicked);
+    initForm();
+}
+
+void RoleEditWidegt::initForm()
+{
+    hide();
+    m_nRoleId = -1;
+    initTranslation();
+}
+
+void RoleEditWidegt::initTranslation()
+{
+    m_labelTitle->setText(m_nRoleId > 0 ? tr("TK_RoleEdit") : tr("TK_RoleAdd"));
+    m_pushButtonCancel->setText(tr("TK_Cancel"));
+    m_labelName->setText(tr("TK_RoleName"));
+    m_labelOrga->setText(tr("TK_Orga"));
+    m_labelNote->setText(tr("TK_Note"));
+    m_groupTitle->setText(tr("TK_MenuPrivilege"));
+    m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
+    m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
+    m_tabWidget->setTabText(1, tr("TK_PersonPrivilege"));
+    m_pushButtonContinue->setText(tr("TK_Save&New"));
+    m_pushButtonAdd->setText(m_nRoleId > 0 ? tr("TK_UpDate") : tr("TK_Add"));
+}
+
+void RoleEditWidegt::showDialog(int roleId)
+{
+    m_nRoleId = roleId;
+    const bool isAdding = roleId <= 0;
+    m_pushButtonContinue->setVisible(isAdding);
+    if (isAdding) {
+        m_lineEditRoleName->setPlaceholderText(QString());
+        m_lineEditNode->setPlaceholderText(QString());
+    }
+    initTranslation();
+    setFirstShowFlag(true);
+    showInCenter();
+}
+
+void RoleEditWidegt::doAfterWidgetHide()
+{
+    setFirstShowFlag(true);
+}
+
+void RoleEditWidegt::connectLists()
+{
+    connect(m_comboBoxOrga, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &RoleEditWidegt::slotOrgaChanged, Qt::UniqueConnection);
+    connect(m_listWidgetChannelPrivilege, &QListWidget::currentItemChanged, this,
+        &RoleEditWidegt::slotChannelPrivilegeChanged, Qt::UniqueConnection);
+    connect(m_listWidgetMenuPrivilege, &QListWidget::itemChanged, this, &RoleEditWidegt::slotMenuPrivalegeChanged,
+        Qt::UniqueConnection);
+}
+
+void RoleEditWidegt::disconnectLists()
+{
+    disconnect(m_comboBoxOrga, nullptr, this, nullptr);
+    disconnect(m_listWidgetChannelPrivilege, nullptr, this, nullptr);
+    disconnect(m_listWidgetMenuPrivilege, nullptr, this, nullptr);
+}
+
+void RoleEditWidegt::doAfterWidgetShow()
+{
+    ZqLoaddingWidget loading(this, true);
+    loading.startLoadding(0);
+    disconnectLists();
+    setLoadOk(true);
+    if (m_nRoleId <= 0) {
+        m_working = KptClient::getInstance()->getCurUserChannelPrivilege();
+        m_lineEditRoleName->clear();
+        m_lineEditNode->clear();
+    } else if (!getRoleInfo()) {
+        qCritical() << "getUserInfoToEdit failed!";
+        showLoadFailed();
+        connectLists();
+        return;
+    } else {
+        m_working = m_channelAnswer.device_channel_privilege.channel_privileges;
+        m_lineEditRoleName->setText(PlatformValueTexts::translate(QString::fromStdString(m_role.get_role_name())));
+        m_lineEditNode->setText(PlatformValueTexts::translate(QString::fromStdString(m_role.get_role_note())));
+    }
+    m_treeView->clearItemData();
+    m_personTree->clearItemData();
+    QCoreApplication::processEvents();
+    organizeOrgaComboBox();
+    organizeMenuPrivileges();
+    organizeChannelPrivileges();
+    organizeDeviceTree(false);
+    organizePersonGroupTree();
+    m_checkBoxSelectAll->blockSignals(true);
+    m_checkBoxSelectAll->setChecked(false);
+    m_checkBoxSelectAll->blockSignals(false);
+    connectLists();
+}
+
+bool RoleEditWidegt::getRoleInfo()
+{
+    m_roleAnswer = OstrelGetRoleResponseMessage();
+    m_channelAnswer = OstrelGetRoleChannelResponseMessage();
+    QVector<Node> items;
+    // Every page must arrive: a save after a partial read would drop the
+    // privileges of the pages that did not.
+    if (!CuKPTClientUserManager::getInstance()->getRoleChannel(m_nRoleId, m_roleAnswer, m_channelAnswer, items))
+        return false;
+    if (m_roleAnswer.getRole().empty()) {
+        qDebug() << "getRoleInfo failed! mis role info roleId:" << m_nRoleId;
+        return false;
+    }
+    m_role = m_roleAnswer.getRole().front();
+    return true;
+}
+
+void RoleEditWidegt::organizeOrgaComboBox()
+{
+    m_comboBoxOrga->clear();
+    QVector<Node> items;
+    KptClient::getInstance()->getOrgaItemList(items);
+    for (const Node &item : items) {
+        m_comboBoxOrga->addItem(item.name, QVariant::fromValue(item));
+        const auto *orga = static_cast<const OstrelGroup *>(item.object);
+        if (m_nRoleId > 0 && orga && orga->get_id() == m_role.get_group_id())
+            m_comboBoxOrga->setCurrentIndex(m_comboBoxOrga->count() - 1);
+    }
+}
+
+std::vector<OstrelMenuPrivilege> RoleEditWidegt::offeredMenus() const
+{
+    std::vector<OstrelMenuPrivilege> menus;
+    KptClient::getInstance()->getCurUserMenuPrivilege(menus);
+    AppConfigHelper::getInstance()->sortMenuPrivileges(menus);
+    return menus;
+}
+
+void RoleEditWidegt::offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const
+{
+    devices = KptClient::getInstance()->getCurUserDevices();
+    channels = KptClient::getInstance()->getCurUserChannels();
+}
+
+bool RoleEditWidegt::isMenuGranted(int menuId) const
+{
+    if (m_nRoleId <= 0)
+        return true;
+    const std::vector<OstrelMenuPrivilege> held = m_roleAnswer.getMenuPrivilege(m_nRoleId);
+    return std::any_of(held.begin(), held.end(), [menuId](const OstrelMenuPrivilege &m) { return m.get_id() == menuId; });
+}
+
+void RoleEditWidegt::organizePersonGroupTree()
+{
+    QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    if (m_nRoleId <= 0) {
+        for (Node &node : nodes) {
+            node.checked = true;
+            int code = node.privilege;
+            convertOperationType(node.privilege, code);
+            node.privilege = code;
+        }
+    } else {
+        OstrelGetPersonGroupRequestMessage request;
+        request.role_id = m_nRoleId;
+        OstrelGetPersonGroupResponseMessage response;
+        if (KPTClientAIManager::getInstance()->getPersonGroup(request, response)) {
+            for (const OstrelPersonGroup &group : response.getPersonGroupList()) {
+                for (Node &node : nodes) {
+                    if (node.id == group.get_id()) {
+                        node.checked = true;
+                        node.privilege = group.get_person_group_privilege();
+                    }
+                }
+            }
+        } else {
+            qWarning() << "";
+            showLoadFailed();
+        }
+    }
+    if (!nodes.isEmpty()) {
+        m_personTree->appendItemData(nodes);
+        m_personTree->expandAll();
+    }
+}
+
+bool RoleEditWidegt::checkLineEdit(QLineEdit *lineEdit, QString &error)
+{
+    const QString text = lineEdit->text();
+    const bool isName = lineEdit == m_lineEditRoleName;
+    if (!isName && lineEdit != m_lineEditNode)
+        return true;
+    QString one;
+    if (text.isEmpty()) {
+        if (!isName)
+            return true;
+        error += tr("TK_RoleNameEmpty");
+        return false;
+    }
+    if (hasSpecialChar(text, one) || hasSpaceInHead(text, one)
+        || !checkStringLength(text, one, 1, isName ? kNameMax : kNoteMax)) {
+        error += one;
+        return false;
+    }
+    return true;
+}
+
+bool RoleEditWidegt::addOrUpdateRole(QString &error)
+{
+    ZqLoaddingWidget loading(this, true);
+    loading.startLoadding(0);
+    QCoreApplication::processEvents();
+    const OstrelGroup *orga = selectedOrga();
+    if (!orga) {
+        qDebug() << "addOrUpdateUserInfo with out role info!";
+        error = tr("TK_SelectOrgaFist");
+        return false;
+    }
+    OstrelRole role;
+    const bool isModify = m_nRoleId > 0;
+    // A stored key that still shows as its translation is sent back as the key.
+    role.set_role_name((isModify ? PrivilegeRules::storedOrShown(m_role.get_role_name(), m_lineEditRoleName->text())
+                                 : m_lineEditRoleName->text())
+                           .toStdString());
+    role.set_role_note((isModify ? PrivilegeRules::storedOrShown(m_role.get_role_note(), m_lineEditNode->text())
+                                 : m_lineEditNode->text())
+                           .toStdString());
+    role.set_group_id(orga->get_id());
+    role.set_create_user_id(KptClient::getInstance()->m_nUserId);
+    if (isModify)
+        role.set_id(m_nRoleId);
+    OstrelAddRoleRequestMessage request;
+    request.setRole(role);
+    const std::vector<int32_t> menus = checkedMenuIds();
+    if (menus.empty()) {
+        error = tr("TK_ChooseOnePrivilege");
+        return false;
+    }
+    for (int32_t id : menus)
+        request.addMenuPrivilegeID(id);
+    for (const auto &entry : channelLists(PrivilegeRules::SaveOptions()))
+        request.addChannelPrivilegeID(entry.first, entry.second);
+    QVector<Node> groups;
+    m_personTree->getAllItemData(groups);
+    for (const Node &node : groups) {
+        if (node.checked)
+            request.addPersonGroup(node.id, node.privilege);
+    }
+    // Each plate library with the operator's own mask on it, never more.
+    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
+        request.addPersonGroup(plate.id, plate.privilege);
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    int newId = 0;
+    const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);
+    if (!isOk) {
+        error = users->getLastErrorString();
+        return false;
+    }
+    CuKPTClientLogManager::getInstance()->addUserLog(
+        isModify ? kLogSetRole : kLogAddRole, QString::fromStdString(role.get_role_name()));
+    return true;
+}
+
+bool RoleEditWidegt::save()
+{
+    // Never after a failed load: the form may hold partial or stale state.
+    if (!isSaveEnabled())
+        return false;
+    const bool isNameOk = verifyLineEdit(m_lineEditRoleName);
+    const bool isNoteOk = verifyLineEdit(m_lineEditNode);
+    if (!isNameOk || !isNoteOk)
+        return false;
+    QString error;
+    if (!addOrUpdateRole(error)) {
+        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
+        return false;
+    }
+    return true;
+}
+
+void RoleEditWidegt::on_pushButtonAdd_clicked()
+{
+    const bool isAdding = m_nRoleId <= 0;
+    if (!save())
+        return;
+    emit signalEditFinised(isAdding);
+    closeDialog();
+}
+
+void RoleEditWidegt::on_pushButtonContinue_clicked()
+{
+    if (!save())
+        return;
+    emit signalEditFinised(true);
+    doAfterWidgetShow();
+}
+
+void RoleEditWidegt::on_pushButtonClose_clicked()
+{
+    closeDialog();
+}
+
+void RoleEditWidegt::on_pushButtonCancel_clicked()
+{
+    closeDialog();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PrivilegeEditorBase.h"
+
+class QLineEdit;
+
+// The role editor: a role's name, note and organization, its menu
+// privileges, its channel privileges per channel and its person-group
+// masks. It offers only what the operator holds: his menus, the channel
+// privileges those carry, his devices and his person groups; plate
+// libraries go with the operator's own mask on each.
+//
+// Created hidden by the role table and shown per role by showDialog; every
+// show reloads the form 500 ms later. A save reports signalEditFinised.
+class RoleEditWidegt : public PrivilegeEditorBase
+{
+    Q_OBJECT
+
+public:
+    explicit RoleEditWidegt(QWidget *parent = nullptr);
+
+    // 0 or less adds a role.
+    void showDialog(int roleId);
+    int roleId() const { return m_nRoleId; }
+
+    void initForm() override;
+    void initTranslation() override;
+    bool checkLineEdit(QLineEdit *lineEdit, QString &error) override;
+
+    // Builds and sends the request; false with the error text on failure.
+    bool addOrUpdateRole(QString &error);
+
+signals:
+    void signalEditFinised(bool added);
+
+public slots:
+    void on_pushButtonAdd_clicked();
+    void on_pushButtonContinue_clicked();
+    void on_pushButtonClose_clicked();
+    void on_pushButtonCancel_clicked();
+
+protected:
+    void doAfterWidgetShow() override;
+    void doAfterWidgetHide() override;
+
+    std::vector<OstrelMenuPrivilege> offeredMenus() const override;
+    void offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const override;
+    bool isMenuGranted(int menuId) const override;
+    void connectLists() override;
+    void disconnectLists() override;
+
+private:
+    bool getRoleInfo();
+    void organizeOrgaComboBox();
+    void organizePersonGroupTree();
+    bool save();
+
+    int m_nRoleId = -1;
+    OstrelRole m_role;
+    OstrelGetRoleResponseMessage m_roleAnswer;
+    OstrelGetRoleChannelResponseMessage m_channelAnswer;
+    QLineEdit *m_lineEditRoleName = nullptr;
+    QLineEdit *m_lineEditNode = nullptr;
+    QLabel *m_labelName = nullptr;
+    QLabel *m_labelNote = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "ZqTableRecords.h"
+
+#include <OstrelMessages.h>
+
+#include <vector>
+
+class QPushButton;
+class RoleEditWidegt;
+class ZqMessageDialog;
+class ZqPageToolView;
+class ZqTableView;
+
+// The role tab of the users-and-roles page: the roles the operator can see,
+// with Edit and Delete per row, Add, and the deletion of the checked roles.
+// Roles 1 and 2 cannot be checked. A role still held by a user is never
+// sent for deletion, and a failed look-up of its users stops the deletion.
+// GUI thread; requests are synchronous.
+class RoleWidget : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RoleWidget(QWidget *parent = nullptr);
+
+    RoleEditWidegt *editor() const { return m_editor; }
+    ZqTableView *table() const { return m_table; }
+    ZqMessageDialog *messageDialog() const { return m_dialog; }
+    const OstrelRole *getRoleById(int id) const;
+
+public slots:
+    void slotGoToPage(int page, int pageSize);
+    void slotOperatorButtonClicked(ZqOperatorType type, const QString &key);
+    void slotEditFinised(bool added);
+    void on_pushButtonAdd_clicked();
+    void on_pushButtonDelete_clicked();
+    void on_pushButtonSearch_clicked() { }
+    void slotConfirmToDeleteRole();
+    void slotConfirmToDeleteRoles();
+
+protected:
+    void initForm() override;
+    void initTranslation() override;
+    void doAfterWidgetShow() override;
+
+private:
+    QList<ZqTableColumn> columns() const;
+    // -1 when the look-up failed, else the number of users holding the role.
+    int usersOfRole(int roleId) const;
+    void deleteRoles(const std::vector<int32_t> &ids, const QStringList &names);
+    void askDeletion(void (RoleWidget::*confirmed)());
+
+    std::vector<OstrelRole> m_roles;
+    QString m_currentKey;
+    RoleEditWidegt *m_editor = nullptr;
+    ZqMessageDialog *m_dialog = nullptr;
+    QPushButton *m_pushButtonSearch = nullptr;
+    QPushButton *m_pushButtonAdd = nullptr;
+    QPushButton *m_pushButtonDelete = nullptr;
+    ZqTableView *m_table = nullptr;
+    ZqPageToolView *m_pageTool = nullptr;
+};

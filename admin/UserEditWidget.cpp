@@ -1,0 +1,546 @@
+#include "UserEditWidget.h"
+
+#include "CuKPTClientLogManager.h"
+#include "CuKPTClientUserManager.h"
+#include "InputValidators.h"
+#include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "LibraryPrivilege.h"
+#include "PlatformValueTexts.h"
+#include "ZizariSdk.h"
+#include "ZqLoaddingWidget.h"
+#include "ZqTreeView.h"
+#include "ZqTreeViewComboBox.h"
+#include "ZqTreeViewExt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLogAddUser = 7;
+constexpr int kLogSetUser = 8;
+constexpr int kPersonKind = 1;
+constexpr int kTemporaryKind = 3;
+constexpr int kMaskEdit = 4;
+constexpr int kMaskQuery = 8;
+constexpr int kLevel = 1;
+constexpr int kNameMin = 3;
+constexpr int kNameMax = 20;
+constexpr int kNoteMax = 100;
+const char kTempLibraryCode[] = "003";
+
+QString eyeIcon(bool isShown)
+{
+    return QStringLiteral(":/images/default/login/%1").arg(isShown ? QStringLiteral("showS.png") : QStringLiteral("show.png"));
+}
+
+} // namespace
+
+UserEditWidget::UserEditWidget(QWidget *parent)
+    : PrivilegeEditorBase(parent)
+{
+    setObjectName(QStringLiteral("UserEditWidget"));
+    buildForm(QStringLiteral("treeViewPersonPrivilege"), QSize(738, 584));
+    const auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(150);
+        e->installEventFilter(this);
+        return e;
+    };
+    m_labelName = new QLabel(this);
+    m_lineEditUserName = edit("lineEditUserName");
+    m_labelPassword = new QLabel(this);
+    m_lineEditPassword = edit("lineEditPassword");
+    m_labelRole = new QLabel(this);
+    m_comboBoxRole = new QComboBox(this);
+    m_comboBoxRole->setObjectName(QStringLiteral("comboBoxRole"));
+    m_comboBoxRole->setMinimumWidth(150);
+    m_labelOrga = new QLabel(this);
+    m_labelOrga->setObjectName(QStringLiteral("labelOrga"));
+    m_comboBoxOrga = new ZqTreeViewComboBox(this);
+    m_comboBoxOrga->setObjectName(QStringLiteral("comboBoxOrga"));
+    m_comboBoxOrga->setMinimumWidth(150);
+    m_labelNote = new QLabel(this);
+    m_lineEditNote = edit("lineEditNote");
+    QGridLayout *grid = fieldsGrid();
+    grid->addWidget(m_labelName, 0, 0);
+    grid->addWidget(m_lineEditUserName, 0, 1);
+    grid->addWidget(m_labelPassword, 0, 2);
+    grid->addWidget(m_lineEditPassword, 0, 3);
+    grid->addWidget(m_labelNote, 0, 4);
+    grid->addWidget(m_lineEditNote, 0, 5);
+    grid->addWidget(m_labelRole, 1, 0);
+    grid->addWidget(m_comboBoxRole, 1, 1);
+    grid->addWidget(m_labelOrga, 1, 2);
+    grid->addWidget(m_comboBoxOrga, 1, 3);
+
+    auto *boxes = new QWidget(this);
+    boxes->setObjectName(QStringLiteral("widget"));
+    boxes->setStyleSheet(QStringLiteral("QWidget{background-color:rgb(20, 23, 28)}"));
+    auto *boxRow = new QHBoxLayout(boxes);
+    m_checkBoxTempLibQuery = new QCheckBox(boxes);
+    m_checkBoxTempLibQuery->setObjectName(QStringLiteral("checkBoxTempLibQuery"));
+    m_checkBoxEdit = new QCheckBox(boxes);
+    m_checkBoxEdit->setObjectName(QStringLiteral("checkBoxEdit"));
+    for (QCheckBox *box : { m_checkBoxTempLibQuery, m_checkBoxEdit }) {
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator {width: 14px; height: 14px;}"));
+        boxRow->addWidget(box);
+    }
+    boxRow->addStretch(1);
+    personTabLayout()->insertWidget(0, boxes);
+
+    connect(m_pushButtonAdd, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonAdd_clicked);
+    connect(m_pushButtonContinue, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonContinue_clicked);
+    connect(m_pushButtonClose, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonClose_clicked);
+    connect(m_pushButtonCancel, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonCancel_clicked);
+    initForm();
+}
+
+void UserEditWidget::initForm()
+{
+    hide();
+    m_nUserId = -1;
+    m_eye = m_lineEditPassword->addAction(QIcon(eyeIcon(false)), QLineEdit::TrailingPosition);
+    connect(m_eye, &QAction::triggered, this, &UserEditWidget::viewPassword);
+    setPasswordShown(false);
+    initTranslation();
+}
+
+void UserEditWidget::initTranslation()
+{
+    m_labelTitle->setText(m_nUserId > 0 ? tr("TK_UserEdit") : tr("TK_UserAdd"));
+    m_labelName->setText(tr("TK_UserName"));
+    m_labelPassword->setText(tr("TK_Password"));
+    m_labelRole->setText(tr("TK_RoleName"));
+    m_labelOrga->setText(tr("TK_Orga"));
+    m_labelNote->setText(tr("TK_Note"));
+    m_groupTitle->setText(tr("TK_MenuPrivilege"));
+    m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
+    m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
+    m_tabWidget->setTabText(1, tr("TK_PersonPrivilege"));
+    m_checkBoxTempLibQuery->setText(tr("TK_TempLib"));
+    m_checkBoxEdit->setText(tr("TK_Edit"));
+    m_pushButtonContinue->setText(tr("TK_Save&New"));
+    m_pushButtonAdd->setText(m_nUserId > 0 ? tr("TK_UpDate") : tr("TK_Add"));
+    m_pushButtonCancel->setText(tr("TK_Cancel"));
+}
+
+void UserEditWidget::setPasswordShown(bool isShown)
+{
+    m_isPasswordShown = isShown;
+    m_lineEditPassword->setEchoMode(isShown ? QLineEdit::Normal : QLineEdit::Password);
+    m_eye->setIcon(QIcon(eyeIcon(isShown)));
+}
+
+void UserEditWidget::viewPassword(bool)
+{
+    setPasswordShown(!m_isPasswordShown);
+}
+
+void UserEditWidget::showDialog(int userId)
+{
+    m_nUserId = userId;
+    const bool isAdding = userId <= 0;
+    m_pushButtonContinue->setVisible(isAdding);
+    if (isAdding) {
+        for (QLineEdit *edit : { m_lineEditUserName, m_lineEditPassword, m_lineEditNote })
+            edit->setPlaceholderText(QString());
+    }
+    initTranslation();
+    setPasswordShown(false);
+    setFirstShowFlag(true);
+    showInCenter();
+}
+
+void UserEditWidget::doAfterWidgetHide()
+{
+    setFirstShowFlag(true);
+}
+
+void UserEditWidget::connectLists()
+{
+    connect(m_comboBoxRole, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &UserEditWidget::slotRoleChanged, Qt::UniqueConnection);
+    connect(m_comboBoxOrga, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &UserEditWidget::slotOrgaChanged, Qt::UniqueConnection);
+    connect(m_listWidgetChannelPrivilege, &QListWidget::currentItemChanged, this,
+        &UserEditWidget::slotChannelPrivilegeChanged, Qt::UniqueConnection);
+    connect(m_listWidgetMenuPrivilege, &QListWidget::itemChanged, this, &UserEditWidget::slotMenuPrivalegeChanged,
+        Qt::UniqueConnection);
+}
+
+void UserEditWidget::disconnectLists()
+{
+    disconnect(m_comboBoxRole, nullptr, this, nullptr);
+    disconnect(m_comboBoxOrga, nullptr, this, nullptr);
+    disconnect(m_listWidgetChannelPrivilege, nullptr, this, nullptr);
+    disconnect(m_listWidgetMenuPrivilege, nullptr, this, nullptr);
+}
+
+void UserEditWidget::doAfterWidgetShow()
+{
+    setLoadOk(true);
+    if (m_nUserId <= 0) {
+        m_lineEditUserName->clear();
+        m_lineEditPassword->clear();
+        m_lineEditNote->clear();
+    } else if (!getUserInfoToEdit()) {
+        qCritical() << "getUserInfoToEdit failed!";
+        showLoadFailed();
+        return;
+    } else {
+        m_lineEditUserName->setText(QString::fromStdString(KPT_TransDecrypt(m_user.get_user_name())));
+        // The platform never hands a password out: an empty field keeps it.
+        m_lineEditPassword->clear();
+        m_lineEditNote->setText(QString::fromStdString(m_user.get_note()));
+        m_working = m_userChannels.device_channel_privilege.channel_privileges;
+    }
+    ZqLoaddingWidget loading(this);
+    loading.startLoadding(0);
+    disconnectLists();
+    m_treeView->clearItemData();
+    m_personTree->clearItemData();
+    organizeRoleComboBox();
+    rebuildForRole();
+    m_checkBoxSelectAll->blockSignals(true);
+    m_checkBoxSelectAll->setChecked(false);
+    m_checkBoxSelectAll->blockSignals(false);
+    connectLists();
+}
+
+void UserEditWidget::rebuildForRole()
+{
+    if (!organizeOrgaComboBox())
+        return;
+    if (m_nUserId <= 0)
+        m_working = m_roleChannels.device_channel_privilege.channel_privileges;
+    organizeMenuPrivileges();
+    organizeChannelPrivileges();
+    organizeDeviceTree(false);
+    organizePersonGroupTree();
+}
+
+bool UserEditWidget::getUserInfoToEdit()
+{
+    m_userAnswer = OstrelGetUserResponseMessage();
+    m_userChannels = OstrelGetUserChannelResponseMessage();
+    if (!CuKPTClientUserManager::getInstance()->getUserInfo(m_nUserId, m_userAnswer, m_userChannels)) {
+        qDebug() << "g_KptClientUserManager->getUserInfo failed!";
+        return false;
+    }
+    if (m_userAnswer.getUserList().empty()) {
+        qDebug() << "getUserInfo mis user " << m_nUserId;
+        return false;
+    }
+    m_user = m_userAnswer.getUserList().front();
+    m_userMenus = m_userAnswer.getMenuPrivilege(m_nUserId);
+    return true;
+}
+
+void UserEditWidget::organizeRoleComboBox()
+{
+    std::vector<OstrelRole> roles;
+    CuKPTClientUserManager::getInstance()->listUserRoles(roles);
+    if (roles.empty()) {
+        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_CreateRoleFirset"), this, ZqMessageBoxFlowDownWidget::Error);
+        qCritical() << "getRoleTypeNodeList failed!";
+        return;
+    }
+    m_roles = roles;
+    m_comboBoxRole->clear();
+    for (size_t i = 0; i < m_roles.size(); ++i) {
+        const OstrelRole &role = m_roles.at(i);
+        m_comboBoxRole->addItem(PlatformValueTexts::translate(QString::fromStdString(role.get_role_name())), int(i));
+        if (m_nUserId > 0 && role.get_id() == m_user.get_role_id())
+            m_comboBoxRole->setCurrentIndex(int(i));
+    }
+}
+
+const OstrelRole *UserEditWidget::selectedRole() const
+{
+    const int index = m_comboBoxRole->currentData().toInt();
+    return m_comboBoxRole->currentIndex() < 0 || index < 0 || size_t(index) >= m_roles.size() ? nullptr
+                                                                                              : &m_roles.at(size_t(index));
+}
+
+bool UserEditWidget::organizeOrgaComboBox()
+{
+    const OstrelRole *role = selectedRole();
+    if (!role)
+        return false;
+    m_roleAnswer = OstrelGetRoleResponseMessage();
+    m_roleChannels = OstrelGetRoleChannelResponseMessage();
+    QVector<Node> items;
+    if (!CuKPTClientUserManager::getInstance()->getRoleChannel(role->get_id(), m_roleAnswer, m_roleChannels, items)) {
+        showLoadFailed();
+        return false;
+    }
+    m_comboBoxOrga->clear();
+    for (const Node &item : items) {
+        m_comboBoxOrga->addItem(QIcon(), item.name, QVariant::fromValue(item));
+        const auto *orga = static_cast<const OstrelGroup *>(item.object);
+        if (m_nUserId > 0 && orga && orga->get_id() == m_user.get_group_id())
+            m_comboBoxOrga->setCurrentIndex(m_comboBoxOrga->count() - 1);
+    }
+    return true;
+}
+
+std::vector<OstrelMenuPrivilege> UserEditWidget::offeredMenus() const
+{
+    const OstrelRole *role = selectedRole();
+    return role ? m_roleAnswer.getMenuPrivilege(role->get_id()) : std::vector<OstrelMenuPrivilege>();
+}
+
+void UserEditWidget::offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const
+{
+    devices = m_roleChannels.device_channel_privilege.devices;
+    channels = m_roleChannels.device_channel_privilege.channels;
+}
+
+bool UserEditWidget::isMenuGranted(int menuId) const
+{
+    if (m_nUserId <= 0)
+        return true;
+    return std::any_of(
+        m_userMenus.begin(), m_userMenus.end(), [menuId](const OstrelMenuPrivilege &m) { return m.get_id() == menuId; });
+}
+
+void UserEditWidget::organizePersonGroupTree()
+{
+    OstrelUser self;
+    if (!KptClient::getInstance()->getCurUserInfo(self)) {
+        qWarning() << "organizePersonGroupTree false!";
+        return;
+    }
+    const OstrelRole *role = selectedRole();
+    if (!role) {
+        qDebug() << "organizePersonGroupTree with out role info!";
+        return;
+    }
+    KPTClientAIManager *ai = KPTClientAIManager::getInstance();
+    QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kPersonKind);
+    // Never the previous user's boxes: they are read afresh or stay clear.
+    m_checkBoxEdit->setChecked(false);
+    m_checkBoxTempLibQuery->setChecked(false);
+    if (m_nUserId <= 0) {
+        for (Node &node : nodes) {
+            node.checked = true;
+            int code = node.privilege;
+            convertOperationType(node.privilege, code);
+            node.privilege = code;
+        }
+        m_checkBoxEdit->setChecked(true);
+        m_checkBoxTempLibQuery->setChecked(true);
+    } else {
+        OstrelGetArchiveGroupRequestMessage request;
+        request.user_id = m_nUserId;
+        request.group_kind = kPersonKind;
+        OstrelGetArchiveGroupResponseMessage groups;
+        if (!ai->getPersonGroupNew(request, groups)) {
+            qWarning() << "";
+            showLoadFailed();
+        } else {
+            request.group_kind = kTemporaryKind;
+            OstrelGetArchiveGroupResponseMessage temporary;
+            if (!ai->getPersonGroupNew(request, temporary)) {
+                showLoadFailed();
+            } else if (!temporary.getArchiveGroupList().empty()) {
+                bool add = false, del = false, modify = false, query = false;
+                parseOperationFlags(temporary.getArchiveGroupList().front().get_archive_group_privilege(), add, del,
+                    modify, query);
+                m_checkBoxEdit->setChecked(modify);
+                m_checkBoxTempLibQuery->setChecked(query);
+            }
+            for (Node &node : nodes) {
+                node.checked = false;
+                for (const OstrelArchiveGroup &group : groups.getArchiveGroupList()) {
+                    if (group.get_id() == node.id) {
+                        node.privilege = group.get_archive_group_privilege();
+                        node.checked = hasOperationFlag8(node.privilege);
+                    }
+                }
+            }
+        }
+    }
+    if (!nodes.isEmpty()) {
+        m_personTree->clearItemData();
+        m_personTree->appendItemData(nodes);
+        m_personTree->expandAll();
+    }
+}
+
+int UserEditWidget::getTempLibraryId() const
+{
+    OstrelGetArchiveGroupRequestMessage request;
+    request.user_id = KptClient::getInstance()->m_nUserId;
+    request.group_kind = kTemporaryKind;
+    OstrelGetArchiveGroupResponseMessage response;
+    if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
+        return kNoTempLibrary;
+    for (const OstrelArchiveGroup &group : response.getArchiveGroupList()) {
+        if (group.get_code() == kTempLibraryCode)
+            return group.get_id();
+    }
+    return kNoTempLibrary;
+}
+
+void UserEditWidget::slotRoleChanged(int index)
+{
+    qDebug() << "slotRoleChanged " << index;
+    ZqLoaddingWidget loading(this, true);
+    loading.startLoadding(0);
+    disconnectLists();
+    setLoadOk(true);
+    m_treeView->clearItemData();
+    m_personTree->clearItemData();
+    rebuildForRole();
+    connectLists();
+}
+
+bool UserEditWidget::checkLineEdit(QLineEdit *lineEdit, QString &error)
+{
+    const QString text = lineEdit->text();
+    QString one;
+    if (lineEdit == m_lineEditUserName || lineEdit == m_lineEditPassword) {
+        const bool isName = lineEdit == m_lineEditUserName;
+        if (text.isEmpty()) {
+            // While modifying an empty password keeps the stored one.
+            if (!isName && m_nUserId > 0)
+                return true;
+            error += isName ? tr("TK_UserNameEmpty") : tr("TK_PasswordEmpty");
+            return false;
+        }
+        if (!checkNormalString(text, one) || !checkStringLength(text, one, kNameMin, kNameMax)) {
+            error += one;
+            return false;
+        }
+        return true;
+    }
+    if (lineEdit == m_lineEditNote) {
+        if (text.isEmpty())
+            return true;
+        if (hasSpecialChar(text, one) || !checkStringLength(text, one, 1, kNoteMax)) {
+            error += one;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UserEditWidget::addOrUpdateUserInfo(QString &error)
+{
+    ZqLoaddingWidget loading(this, true);
+    loading.startLoadding(0);
+    const OstrelRole *role = selectedRole();
+    const OstrelGroup *orga = selectedOrga();
+    if (!role || !orga) {
+        qDebug() << "addOrUpdateUserInfo with out role info!";
+        error = !role ? tr("TK_SelectRoleFist") : tr("TK_SelectOrgaFist");
+        return false;
+    }
+    const bool isModify = m_nUserId > 0;
+    OstrelUser user;
+    user.set_user_name(m_lineEditUserName->text().toStdString());
+    // Sent only when typed: an empty password keeps the stored one.
+    if (!m_lineEditPassword->text().isEmpty())
+        user.set_user_password(m_lineEditPassword->text().toStdString());
+    user.set_note(m_lineEditNote->text().toStdString());
+    user.set_role_id(role->get_id());
+    user.set_group_id(orga->get_id());
+    user.set_level_id(kLevel);
+    if (isModify)
+        user.set_id(m_nUserId);
+    OstrelAddUserRequestMessage request;
+    request.setUser(user);
+    const std::vector<int32_t> menus = checkedMenuIds();
+    if (menus.empty()) {
+        error = tr("TK_ChooseOnePrivilege");
+        return false;
+    }
+    for (int32_t id : menus)
+        request.addMenuPrivilegeID(id);
+    PrivilegeRules::SaveOptions options;
+    options.filterUnchecked = true;
+    options.dropEmpty = true;
+    for (const auto &entry : channelLists(options))
+        request.addChannelPrivilegeID(entry.first, entry.second);
+    QVector<Node> groups;
+    m_personTree->getAllItemData(groups);
+    for (const Node &node : groups) {
+        if (node.checked)
+            request.addPersonGroup(node.id, node.privilege);
+    }
+    const int tempLibrary = getTempLibraryId();
+    if (tempLibrary != kNoTempLibrary) {
+        request.addPersonGroup(tempLibrary,
+            (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0) + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0));
+    }
+    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
+        request.addPersonGroup(plate.id, plate.privilege);
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    int newId = 0;
+    const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);
+    if (!isOk) {
+        error = users->getLastErrorString();
+        return false;
+    }
+    CuKPTClientLogManager::getInstance()->addUserLog(isModify ? kLogSetUser : kLogAddUser, m_lineEditUserName->text());
+    return true;
+}
+
+bool UserEditWidget::save()
+{
+    // Never after a failed load: the form may hold partial or stale state.
+    if (!isSaveEnabled())
+        return false;
+    const bool isNameOk = verifyLineEdit(m_lineEditUserName);
+    const bool isPasswordOk = verifyLineEdit(m_lineEditPassword);
+    const bool isNoteOk = verifyLineEdit(m_lineEditNote);
+    if (!isNameOk || !isPasswordOk || !isNoteOk)
+        return false;
+    QString error;
+    if (!addOrUpdateUserInfo(error)) {
+        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
+        return false;
+    }
+    return true;
+}
+
+void UserEditWidget::on_pushButtonAdd_clicked()
+{
+    const bool isAdding = m_nUserId <= 0;
+    if (!save())
+        return;
+    emit signalEditUserFinised(isAdding);
+    closeDialog();
+}
+
+void UserEditWidget::on_pushButtonContinue_clicked()
+{
+    if (!save())
+        return;
+    emit signalEditUserFinised(true);
+    doAfterWidgetShow();
+}
+
+void UserEditWidget::on_pushButtonClose_clicked()
+{
+    closeDialog();
+}
+
+void UserEditWidget::on_pushButtonCancel_clicked()
+{
+    closeDialog();
+}

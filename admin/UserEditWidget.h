@@ -1,0 +1,91 @@
+#pragma once
+
+#include "PrivilegeEditorBase.h"
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class ZqTreeViewComboBox;
+
+// The user editor: a user's name, password, role, organization and note,
+// and his own menu, channel, person-group and temporary-library privileges,
+// all within those of the chosen role.
+//
+// Names and passwords travel as typed. The stored password is never shown:
+// while modifying the field starts empty and a save without a typed
+// password keeps the old one. Created hidden by the user table and shown
+// per user by showDialog; every show reloads the form 500 ms later.
+class UserEditWidget : public PrivilegeEditorBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kNoTempLibrary = -99999;
+
+    explicit UserEditWidget(QWidget *parent = nullptr);
+
+    // 0 or less adds a user.
+    void showDialog(int userId);
+    int userId() const { return m_nUserId; }
+
+    void initForm() override;
+    void initTranslation() override;
+    bool checkLineEdit(QLineEdit *lineEdit, QString &error) override;
+
+    bool addOrUpdateUserInfo(QString &error);
+    // The operator's temporary library (code "003"), or kNoTempLibrary.
+    int getTempLibraryId() const;
+
+signals:
+    void signalEditUserFinised(bool added);
+
+public slots:
+    void on_pushButtonAdd_clicked();
+    void on_pushButtonContinue_clicked();
+    void on_pushButtonClose_clicked();
+    void on_pushButtonCancel_clicked();
+    void slotRoleChanged(int index);
+    void viewPassword(bool);
+
+protected:
+    void doAfterWidgetShow() override;
+    void doAfterWidgetHide() override;
+
+    std::vector<OstrelMenuPrivilege> offeredMenus() const override;
+    void offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const override;
+    bool isMenuGranted(int menuId) const override;
+    void connectLists() override;
+    void disconnectLists() override;
+
+private:
+    bool getUserInfoToEdit();
+    void organizeRoleComboBox();
+    bool organizeOrgaComboBox();
+    void organizePersonGroupTree();
+    void rebuildForRole();
+    const OstrelRole *selectedRole() const;
+    bool save();
+    void setPasswordShown(bool isShown);
+
+    int m_nUserId = -1;
+    OstrelUser m_user;
+    OstrelGetUserResponseMessage m_userAnswer;
+    OstrelGetUserChannelResponseMessage m_userChannels;
+    std::vector<OstrelMenuPrivilege> m_userMenus;
+    std::vector<OstrelRole> m_roles;
+    OstrelGetRoleResponseMessage m_roleAnswer;
+    OstrelGetRoleChannelResponseMessage m_roleChannels;
+    bool m_isPasswordShown = false;
+
+    QLineEdit *m_lineEditUserName = nullptr;
+    QLineEdit *m_lineEditPassword = nullptr;
+    QLineEdit *m_lineEditNote = nullptr;
+    QComboBox *m_comboBoxRole = nullptr;
+    QLabel *m_labelName = nullptr;
+    QLabel *m_labelPassword = nullptr;
+    QLabel *m_labelRole = nullptr;
+    QLabel *m_labelNote = nullptr;
+    QAction *m_eye = nullptr;
+    QCheckBox *m_checkBoxTempLibQuery = nullptr;
+    QCheckBox *m_checkBoxEdit = nullptr;
+};

@@ -1,0 +1,83 @@
+#include "UserInOrgaWidget.h"
+
+#include "CuKPTClientUserManager.h"
+#include "KptClient.h"
+#include "PlatformValueTexts.h"
+#include "ZizariSdk.h"
+#include "ZqLoaddingWidget.h"
+#include "ZqPageToolView.h"
+#include "ZqTableView.h"
+
+UserInOrgaWidget::UserInOrgaWidget(QWidget *parent)
+    : OrgaMemberTab("widgetUserTable", parent)
+{
+    setObjectName(QStringLiteral("UserInOrgaWidget"));
+    initForm();
+}
+
+void UserInOrgaWidget::initForm()
+{
+    initHeaders();
+    pageTool()->hide();
+}
+
+QList<ZqTableColumn> UserInOrgaWidget::columns() const
+{
+    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_UserName"), 0.1, SortText },
+        { tr("TK_RoleName"), 0.1, SortText }, { tr("TK_Group"), 0.3, SortText }, { tr("TK_note"), 0.4, SortText } };
+}
+
+void UserInOrgaWidget::doAfterWidgetShow()
+{
+    if (orgaId() > 0)
+        slotGoToPage(1, kOrgaPageSize);
+}
+
+void UserInOrgaWidget::slotGoToPage(int page, int pageSize)
+{
+    std::vector<OstrelUser> users;
+    CuKPTClientUserManager *manager = CuKPTClientUserManager::getInstance();
+    {
+        ZqLoaddingWidget loading(this);
+        loading.startLoadding(0);
+        if (!manager->listUsersOfOrga(orgaId(), users)) {
+            ZqMessageBoxFlowDownWidget::showMessage(
+                manager->getLastErrorString(), this, ZqMessageBoxFlowDownWidget::Error);
+            return;
+        }
+    }
+    const PageInfo paging = manager->m_objPageInfo;
+    // One look-up of the roles serves every row; a failed one leaves "unknow".
+    std::vector<OstrelRole> roles;
+    manager->listUserRoles(roles);
+    KptClient *client = KptClient::getInstance();
+    QList<ZqTableDataList> rows;
+    for (int i = 0; i < int(users.size()); ++i) {
+        const OstrelUser &user = users.at(size_t(i));
+        QString roleName = QStringLiteral("unknow");
+        for (const OstrelRole &role : roles) {
+            if (role.get_id() == user.get_role_id()) {
+                roleName = PlatformValueTexts::translate(QString::fromStdString(role.get_role_name()));
+                break;
+            }
+        }
+        const OstrelGroup *orga = client->getOrgaInfoById(user.get_group_id());
+        ZqTableDataList cells;
+        ZqTableData first;
+        first.text = QString::number((page - 1) * pageSize + i + 1);
+        first.checkable = user.get_id() != 1;
+        first.key = QString::number(user.get_id());
+        cells << first;
+        for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
+                 orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
+                      : QStringLiteral("unknow"),
+                 QString::fromStdString(user.get_note()) }) {
+            ZqTableData cell;
+            cell.text = text;
+            cells << cell;
+        }
+        rows << cells;
+    }
+    table()->setTableData(rows);
+    setPaging(paging);
+}

@@ -1,0 +1,240 @@
+#include "UserWidget.h"
+
+#include "CuKPTClientLogManager.h"
+#include "CuKPTClientUserManager.h"
+#include "KptClient.h"
+#include "PlatformValueTexts.h"
+#include "StyleType.h"
+#include "UserEditWidget.h"
+#include "ZizariSdk.h"
+#include "ZqLoaddingWidget.h"
+#include "ZqMessageDialog.h"
+#include "ZqPageToolView.h"
+#include "ZqTableView.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLogDelUser = 6;
+constexpr int kAdministrator = 1;
+
+} // namespace
+
+UserWidget::UserWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setObjectName(QStringLiteral("UserWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(256, 76);
+    auto *column = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    const auto button = [this, row](const char *name, const char *icon) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(QIcon(QLatin1String(icon)));
+        b->setFocusPolicy(Qt::NoFocus);
+        setWidgetStyle(b, ButtonLight);
+        return b;
+    };
+    m_pushButtonSearch = button("pushButtonSearch", ":/images/default/devmanage/sheet_filter.png");
+    m_pushButtonAdd = button("pushButtonAdd", ":/images/default/devmanage/add_16.png");
+    m_pushButtonDelete = button("pushButtonDelete", ":/images/default/devmanage/delete_16.png");
+    row->addWidget(m_pushButtonSearch);
+    row->addStretch(1);
+    row->addWidget(m_pushButtonAdd);
+    row->addWidget(m_pushButtonDelete);
+    column->addLayout(row);
+    m_table = new ZqTableView(this);
+    m_table->setObjectName(QStringLiteral("widgetUserTable"));
+    m_pageTool = new ZqPageToolView(this);
+    m_pageTool->setObjectName(QStringLiteral("widgetPageTool"));
+    column->addWidget(m_table, 1);
+    column->addWidget(m_pageTool);
+    initForm();
+    setTitle(tr("TK_UserManager"));
+}
+
+QList<ZqTableColumn> UserWidget::columns() const
+{
+    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_UserName"), 0.1, SortText },
+        { tr("TK_RoleName"), 0.1, SortText }, { tr("TK_Group"), 0.2, SortText }, { tr("TK_note"), 0.3, SortText },
+        { tr("TK_Operator"), 0.2, SortText } };
+}
+
+void UserWidget::initForm()
+{
+    connect(m_table, &ZqTableView::signalOperatorButtonClicked, this, &UserWidget::slotOperatorButtonClicked);
+    connect(m_pushButtonAdd, &QPushButton::clicked, this, &UserWidget::on_pushButtonAdd_clicked);
+    connect(m_pushButtonDelete, &QPushButton::clicked, this, &UserWidget::on_pushButtonDelete_clicked);
+    connect(m_pushButtonSearch, &QPushButton::clicked, this, &UserWidget::on_pushButtonSearch_clicked);
+    m_table->initHeaders(columns(), true, OperatorEdit | OperatorDelete, true);
+    m_dialog = new ZqMessageDialog(this);
+    m_editor = new UserEditWidget(this);
+    connect(m_editor, &UserEditWidget::signalEditUserFinised, this, &UserWidget::slotEditUserFinised);
+    // The page bar stays: it is the way to the users after the first page.
+    m_pushButtonSearch->hide();
+    connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &UserWidget::slotGoToPage);
+    initTranslation();
+}
+
+void UserWidget::initTranslation()
+{
+    if (!m_editor)
+        return;
+    m_pushButtonAdd->setText(tr("TK_Add"));
+    m_pushButtonDelete->setText(tr("TK_Delete"));
+    m_pushButtonSearch->setText(QString());
+    m_table->updateHeaders(columns());
+    m_pageTool->initTranslation();
+    setTitle(tr("TK_UserManager"));
+    if (KptClient::getInstance()->m_nLoginHandle != 0)
+        reloadCurrentPage();
+}
+
+void UserWidget::doAfterWidgetShow()
+{
+    slotGoToPage(1, m_pageTool->getPageSize());
+}
+
+void UserWidget::reloadCurrentPage()
+{
+    slotGoToPage(m_nPage, m_pageTool->getPageSize());
+}
+
+const OstrelUser *UserWidget::getUserById(int id) const
+{
+    for (const OstrelUser &user : m_users) {
+        if (user.get_id() == id)
+            return &user;
+    }
+    return nullptr;
+}
+
+void UserWidget::slotGoToPage(int page, int pageSize)
+{
+    page = qMax(1, page);
+    m_users.clear();
+    ZqLoaddingWidget loading(this);
+    loading.startLoadding(0);
+    CuKPTClientUserManager *manager = CuKPTClientUserManager::getInstance();
+    const bool isListed = manager->listUsers(page, pageSize, m_users);
+    const PageInfo paging = manager->m_objPageInfo;
+    QList<ZqTableDataList> rows;
+    if (!isListed) {
+        m_dialog->showMessage(getTitle(), tr("TK_GetUserFailed"), 2);
+        m_dialog->showInCenter();
+    } else {
+        // One look-up of the operator's roles serves every row.
+        std::vector<OstrelRole> roles;
+        if (!manager->listUserRoles(roles)) {
+            m_dialog->showMessage(getTitle(), tr("TK_GetUserFailed"), 2);
+            m_dialog->showInCenter();
+            return;
+        }
+        for (int i = 0; i < int(m_users.size()); ++i) {
+            const OstrelUser &user = m_users.at(size_t(i));
+            QString roleName = QStringLiteral("unknow");
+            for (const OstrelRole &role : roles) {
+                if (role.get_id() == user.get_role_id())
+                    roleName = PlatformValueTexts::translate(QString::fromStdString(role.get_role_name()));
+            }
+            const OstrelGroup *orga = KptClient::getInstance()->getOrgaInfoById(user.get_group_id());
+            ZqTableDataList cells;
+            ZqTableData first;
+            first.text = QString::number((page - 1) * pageSize + 1 + i);
+            first.key = QString::number(user.get_id());
+            first.checkable = user.get_id() != kAdministrator;
+            first.keepsButtons = true;
+            cells << first;
+            for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
+                     orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
+                          : QStringLiteral("unknow"),
+                     QString::fromStdString(user.get_note()) }) {
+                ZqTableData cell;
+                cell.text = text;
+                cells << cell;
+            }
+            rows << cells;
+        }
+        m_nPage = page;
+    }
+    m_table->setTableData(rows);
+    qDebug() << "slotGoToPage resp: pageNum " << paging.pageNum << " pageSize " << paging.pageSize << " pageCount "
+             << paging.pageCount;
+    disconnect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &UserWidget::slotGoToPage);
+    m_pageTool->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);
+    connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &UserWidget::slotGoToPage);
+}
+
+void UserWidget::ask(void (UserWidget::*confirmed)())
+{
+    disconnect(m_dialog, nullptr, this, nullptr);
+    connect(m_dialog, &ZqMessageDialog::signalConfirmed, this, confirmed);
+    m_dialog->showMessage(getTitle(), tr("TK_UserDeleteConfim"), 1);
+    m_dialog->showInCenter();
+}
+
+void UserWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)
+{
+    qDebug() << "slotOperatorButtonClicked: " << type << " dataId " << key;
+    m_currentKey = key;
+    if (type == OperatorEdit)
+        m_editor->showDialog(key.toInt());
+    else if (type == OperatorDelete)
+        ask(&UserWidget::slotConfirmToDeleteUser);
+    else if (type != OperatorConfig)
+        qCritical() << "slotOperatorButtonClicked unknow operator type!";
+}
+
+void UserWidget::on_pushButtonAdd_clicked()
+{
+    m_editor->showDialog(-1);
+}
+
+void UserWidget::on_pushButtonDelete_clicked()
+{
+    if (m_table->getCheckedRowKeys().isEmpty()) {
+        setTips(tr("TK_SeleteUserToDelete"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    ask(&UserWidget::slotConfirmToDeleteUsers);
+}
+
+void UserWidget::deleteUsers(const std::vector<int32_t> &ids, const QString &names)
+{
+    if (!CuKPTClientUserManager::getInstance()->deleteUsers(ids)) {
+        disconnect(m_dialog, nullptr, this, nullptr);
+        m_dialog->showMessage(getTitle(), tr("TK_UserDeleteFailed"), 2);
+        m_dialog->showInCenter();
+        return;
+    }
+    CuKPTClientLogManager::getInstance()->addUserLog(kLogDelUser, names);
+    reloadCurrentPage();
+    setTips(tr("TK_DeleteSuccess"), ZqMessageBoxFlowDownWidget::Success);
+}
+
+void UserWidget::slotConfirmToDeleteUser()
+{
+    const int id = m_currentKey.toInt();
+    const OstrelUser *user = getUserById(id);
+    const QString name = user ? QString::fromStdString(KPT_TransDecrypt(user->get_user_name())) : QString();
+    deleteUsers({ id }, name);
+}
+
+void UserWidget::slotConfirmToDeleteUsers()
+{
+    std::vector<int32_t> ids;
+    for (const QString &key : m_table->getCheckedRowKeys())
+        ids.push_back(key.toInt());
+    deleteUsers(ids, m_table->getCheckedColumnOneKeys().join(QLatin1Char(',')));
+}
+
+void UserWidget::slotEditUserFinised(bool added)
+{
+    reloadCurrentPage();
+    setTips(added ? tr("TK_AddSuccess") : tr("TK_ModifySuccess"), ZqMessageBoxFlowDownWidget::Success);
+}

@@ -1,0 +1,302 @@
+// The organizations page, its add dialog and its user and device tabs
+// against the demo platform.
+#include "CuKPTClientDeviceManager.h"
+#include "DeviceInOrgaWidget.h"
+#include "KptClient.h"
+#include "KptClientOrgaManager.h"
+#include "OrgaInputRules.h"
+#include "OrganizationAddWidget.h"
+#include "OrganizationWidget.h"
+#include "PlatformHarness.h"
+#include "RoleEditWidegt.h"
+#include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqMessageDialog.h"
+#include "ZqTableView.h"
+#include "ZqTreeView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+class TestOrganizations : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void inputRules_data();
+    void inputRules();
+    void codesSkipEveryNumberBelow();
+    void prefixNotSubstringFindsDescendants();
+    void repeatedSiblingNameKeepsTheDialogOpen();
+    void saveAndNewHandsOverTwoNewRecords();
+    void depthLimit();
+    void deletionChecks();
+    void failedCheckStopsTheDeletion();
+    void storedKeyIsKeptOnSave();
+    void deviceTabPaging();
+
+private:
+    int addOrga(const QString &name, int parentId);
+    static QString toastText();
+
+    std::unique_ptr<PlatformHarness> m_harness;
+};
+
+void TestOrganizations::initTestCase()
+{
+    m_harness = std::make_unique<PlatformHarness>();
+    QVERIFY(m_harness->isRunning());
+    QVERIFY(m_harness->login());
+}
+
+int TestOrganizations::addOrga(const QString &name, int parentId)
+{
+    OstrelGroup orga;
+    orga.set_group_name(name.toStdString());
+    orga.set_parent_id(parentId);
+    orga.set_group_code(OrganizationWidget::getNewOrgaCode(parentId).toStdString());
+    return KptClientOrgaManager::getInstance()->addOrga(orga) ? orga.get_id() : 0;
+}
+
+QString TestOrganizations::toastText()
+{
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+void TestOrganizations::inputRules_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    using F = OrgaInputRules::Field;
+    QTest::newRow("name of 21") << int(F::Name) << QString(21, 'n') << false;
+    QTest::newRow("empty name") << int(F::Name) << "" << false;
+    QTest::newRow("empty contact") << int(F::Contact) << "" << true;
+    QTest::newRow("phone +86-10") << int(F::Phone) << "+86-10" << true;
+    QTest::newRow("phone with blank") << int(F::Phone) << "+86 10" << false;
+    QTest::newRow("address of 50") << int(F::Address) << QString(50, 'a') << true;
+    QTest::newRow("address of 51") << int(F::Address) << QString(51, 'a') << false;
+    QTest::newRow("name with special") << int(F::Name) << "a#b" << false;
+}
+
+void TestOrganizations::inputRules()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    QString error;
+    QCOMPARE(OrgaInputRules::check(OrgaInputRules::Field(field), text, error), passes);
+    QCOMPARE(error.isEmpty(), passes);
+}
+
+void TestOrganizations::codesSkipEveryNumberBelow()
+{
+    // South Campus (001002) has no child yet.
+    QCOMPARE(OrganizationWidget::getNewOrgaCode(4), QStringLiteral("001002001"));
+    const int first = addOrga(QStringLiteral("S1"), 4);
+    QCOMPARE(OrganizationWidget::getNewOrgaCode(4), QStringLiteral("001002002"));
+    const int second = addOrga(QStringLiteral("S2"), 4);
+    QVERIFY(first && second);
+    QVERIFY(KptClientOrgaManager::getInstance()->deleteOrga(first));
+    // 001002001 gone, 001002002 kept: the next is 001002003.
+    QCOMPARE(OrganizationWidget::getNewOrgaCode(4), QStringLiteral("001002003"));
+    // North Campus holds 001001001 and, once added, 001001002 below it.
+    QCOMPARE(OrganizationWidget::getNewOrgaCode(2), QStringLiteral("001001002"));
+}
+
+void TestOrganizations::prefixNotSubstringFindsDescendants()
+{
+    // 001001002 contains "001002" without being below South Campus.
+    const int annex = addOrga(QStringLiteral("Annex"), 2);
+    QVERIFY(annex > 0);
+    QCOMPARE(QString::fromStdString(KptClient::getInstance()->getOrgaInfoById(annex)->get_group_code()),
+        QStringLiteral("001001002"));
+    QVector<Node> items;
+    KptClient::getInstance()->getRoleOrgaItemList(4, items);
+    for (const Node &item : items)
+        QVERIFY(item.key.startsWith(QLatin1String("001002")));
+    QVERIFY(!items.isEmpty());
+
+    // A device of the annex never shows under South Campus in the role
+    // editor's tree.
+    QVERIFY(m_harness->control(
+        { "add-devices", "--count", "1", "--channels", "1", "--org", "001001002", "--user", "admin" }));
+    QVERIFY(m_harness->login()); // the device joins the operator's caches
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    auto *orgas = editor.findChild<QComboBox *>("comboBoxOrga");
+    QTRY_VERIFY(orgas->count() > 0);
+    int south = -1;
+    for (int i = 0; i < orgas->count(); ++i) {
+        if (orgas->itemData(i).value<Node>().key == QLatin1String("001002"))
+            south = i;
+    }
+    QVERIFY(south >= 0);
+    orgas->setCurrentIndex(south);
+    QVector<Node> nodes;
+    editor.findChild<ZqTreeView *>("treeView")->getAllItemData(nodes);
+    int devices = 0;
+    for (const Node &node : nodes) {
+        QVERIFY2(!node.key.startsWith(QLatin1String("001001002#")), qPrintable(node.key));
+        devices += node.key.startsWith(QLatin1String("001002#")) ? 1 : 0;
+    }
+    QVERIFY(devices > 0);
+}
+
+void TestOrganizations::repeatedSiblingNameKeepsTheDialogOpen()
+{
+    OrganizationWidget page;
+    page.show();
+    QTRY_VERIFY(page.currentOrgaId() == 1);
+    page.on_pushButtonAdd_clicked();
+    OrganizationAddWidget *dialog = page.addDialog();
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->findChild<QLineEdit *>("lineEditName")->setText(QStringLiteral("North Campus"));
+    dialog->findChild<QLineEdit *>("lineEditPhone")->setText(QStringLiteral("+86-10"));
+    const int adds = m_harness->journalOf(QStringLiteral("OstrelAddOrgaRequestMessage")).size();
+    dialog->on_pushButtonSave_clicked();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>("lineEditName")->text(), QStringLiteral("North Campus"));
+    QCOMPARE(dialog->findChild<QLineEdit *>("lineEditPhone")->text(), QStringLiteral("+86-10"));
+    QCOMPARE(m_harness->journalOf(QStringLiteral("OstrelAddOrgaRequestMessage")).size(), adds);
+    // The same name under another parent passes.
+    OstrelGroup other;
+    other.set_id(OrganizationAddWidget::kNewOrgaId);
+    other.set_parent_id(4);
+    other.set_group_name("North Campus");
+    QVERIFY(page.slotAddOrUpdateOrg(other));
+}
+
+void TestOrganizations::saveAndNewHandsOverTwoNewRecords()
+{
+    OrganizationAddWidget dialog;
+    QList<std::pair<int, int>> handed;
+    connect(&dialog, &OrganizationAddWidget::orgEditFinished, this, [&](OstrelOrga &orga, bool &accepted) {
+        handed.append({ orga.get_id(), orga.get_parent_id() });
+        accepted = true;
+    });
+    OstrelGroup record;
+    record.set_parent_id(2);
+    dialog.openForAdd(record);
+    for (const char *name : { "One", "Two" }) {
+        dialog.findChild<QLineEdit *>("lineEditName")->setText(QLatin1String(name));
+        dialog.on_pushButtonSaveAndNew_clicked();
+        QVERIFY(dialog.findChild<QLineEdit *>("lineEditName")->text().isEmpty());
+    }
+    QCOMPARE(handed.size(), 2);
+    for (const auto &one : handed)
+        QCOMPARE(one, std::make_pair(OrganizationAddWidget::kNewOrgaId, 2));
+    dialog.findChild<QLineEdit *>("lineEditName")->setText(QStringLiteral("typed"));
+    dialog.on_pushButtonCancel_clicked();
+    dialog.openForAdd(record);
+    QVERIFY(dialog.findChild<QLineEdit *>("lineEditName")->text().isEmpty());
+}
+
+void TestOrganizations::depthLimit()
+{
+    // Headquarters -> North Campus -> Building A, then four more levels.
+    int parent = 3;
+    for (int level = 0; level < 4; ++level) {
+        parent = addOrga(QStringLiteral("Level%1").arg(level), parent);
+        QVERIFY(parent > 0);
+    }
+    OrganizationWidget page;
+    page.show();
+    QTRY_VERIFY(page.currentOrgaId() == 1);
+    const OstrelGroup *deep = KptClient::getInstance()->getOrgaInfoById(parent);
+    Node node;
+    node.id = deep->get_parent_id(); // five steps up to the root
+    page.slotOrgaTreeItemClicked(node);
+    page.on_pushButtonAdd_clicked();
+    QVERIFY(page.addDialog()->isVisible());
+    page.addDialog()->on_pushButtonCancel_clicked();
+    node.id = parent; // six steps
+    page.slotOrgaTreeItemClicked(node);
+    page.on_pushButtonAdd_clicked();
+    QVERIFY(!page.addDialog()->isVisible());
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_TooMuchSubOrg"));
+}
+
+void TestOrganizations::deletionChecks()
+{
+    const int holder = addOrga(QStringLiteral("Holder"), 4);
+    QVERIFY(holder > 0);
+    const QString code = QString::fromStdString(KptClient::getInstance()->getOrgaInfoById(holder)->get_group_code());
+    QVERIFY(m_harness->control({ "add-devices", "--count", "1", "--channels", "1", "--org", code, "--user", "admin" }));
+    OrganizationWidget page;
+    Node node;
+    node.id = holder;
+    page.slotOrgaTreeItemClicked(node);
+    page.slotConfirmDeleteOrg();
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_DeviceExist"));
+    const int child = addOrga(QStringLiteral("Child"), holder);
+    QVERIFY(child > 0);
+    page.slotConfirmDeleteOrg();
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_SubOrgaExist"));
+    // An empty one goes, logged by its name.
+    node.id = child;
+    page.slotOrgaTreeItemClicked(node);
+    page.slotConfirmDeleteOrg();
+    QVERIFY(!KptClient::getInstance()->getOrgaInfoById(child));
+    QVERIFY(PlatformHarness::waitFor([&] {
+        for (const QJsonValue &entry : m_harness->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"))) {
+            const QJsonObject log = entry.toObject()["fields"].toObject()["user_log"].toObject();
+            if (log["log_type_option_id"].toInt() == 3 && log["log_note"].toString().endsWith(QLatin1String("[Child]")))
+                return true;
+        }
+        return false;
+    }));
+}
+
+void TestOrganizations::failedCheckStopsTheDeletion()
+{
+    const int empty = addOrga(QStringLiteral("Empty"), 4);
+    QVERIFY(empty > 0);
+    OrganizationWidget page;
+    Node node;
+    node.id = empty;
+    page.slotOrgaTreeItemClicked(node);
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelGetUserRequestMessage", "--code", "-6048" }));
+    page.slotConfirmDeleteOrg();
+    QVERIFY(KptClient::getInstance()->getOrgaInfoById(empty));
+}
+
+void TestOrganizations::storedKeyIsKeptOnSave()
+{
+    const int keyed = addOrga(QStringLiteral("TK_Organization"), 4);
+    QVERIFY(keyed > 0);
+    OrganizationWidget page;
+    Node node;
+    node.id = keyed;
+    page.slotOrgaTreeItemClicked(node);
+    page.on_pushButtonEdit_clicked();
+    page.findChild<QLineEdit *>("lineEditPhone")->setText(QStringLiteral("123"));
+    page.on_pushButtonSave_clicked();
+    QVERIFY(!page.isEditing());
+    const OstrelGroup *stored = KptClient::getInstance()->getOrgaInfoById(keyed);
+    QCOMPARE(stored->get_group_name(), std::string("TK_Organization"));
+    QCOMPARE(stored->get_group_contact_phone(), std::string("123"));
+}
+
+void TestOrganizations::deviceTabPaging()
+{
+    DeviceInOrgaWidget tab;
+    tab.show();
+    tab.slotCurOrgaChanged(1);
+    tab.slotGoToPage(0, 5);
+    const QJsonObject sent
+        = m_harness->journalOf(QStringLiteral("OstrelGetDeviceRequestMessage")).last().toObject()["fields"].toObject();
+    QCOMPARE(sent["page_num"].toInt(), 1);
+    QCOMPARE(sent["page_size"].toInt(), 10);
+    QVERIFY(m_harness->control({ "add-devices", "--count", "60", "--channels", "1", "--user", "admin" }));
+    tab.slotGoToPage(3, 20);
+    QTRY_VERIFY(tab.table()->rowCount() > 0);
+    QCOMPARE(tab.table()->tableWidget()->item(0, 0)->text(), QStringLiteral("41"));
+}
+
+QTEST_MAIN(TestOrganizations)
+#include "tst_organizations.moc"

@@ -1,0 +1,571 @@
+// The role editor, the role table, the user editor and the user table
+// against the demo platform, and the platform's rules on grants.
+#include "CuKPTClientUserManager.h"
+#include "KptClient.h"
+#include "PlatformHarness.h"
+#include "PrivilegeRules.h"
+#include "RoleEditWidegt.h"
+#include "RoleWidget.h"
+#include "UserEditWidget.h"
+#include "UserWidget.h"
+#include "ZizariSdk.h"
+#include "ZqMessageDialog.h"
+#include "ZqPageToolView.h"
+#include "ZqTableView.h"
+#include "ZqTreeView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
+
+QListWidget *list(QWidget &w, const char *name)
+{
+    return w.findChild<QListWidget *>(QLatin1String(name));
+}
+
+QLineEdit *edit(QWidget &w, const char *name)
+{
+    return w.findChild<QLineEdit *>(QLatin1String(name));
+}
+
+std::vector<int32_t> ints(const QJsonArray &array)
+{
+    std::vector<int32_t> out;
+    for (const QJsonValue &v : array)
+        out.push_back(v.toInt());
+    return out;
+}
+
+} // namespace
+
+class TestUsersAndRoles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void addingARoleOffersWhatTheOperatorHolds();
+    void subMenuChecksItsParent();
+    void roleInputChecks_data();
+    void roleInputChecks();
+    void channelCheckedForTwoPrivilegesIsSentWithBoth();
+    void thermalChannelSurvivesANoteChange();
+    void roleTableDeletesOnlyRolesNotInUse();
+    void failedUserLookUpStopsARoleDeletion();
+    void demoRefusesAMenuTheRequesterLacks();
+    void userInputChecks_data();
+    void userInputChecks();
+    void addedUserGetsExactlyHisGrants();
+    void modifyWithoutPasswordKeepsIt();
+    void userTablePagesAndDeletes();
+    void failedRoleReadDisablesSaving();
+    void plateLibrariesGoWithTheOperatorsOwnMask();
+
+private:
+    int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels);
+    int addUser(const QString &name, int roleId);
+    QJsonArray journal(const char *className) const { return m_harness->journalOf(QLatin1String(className)); }
+    QStringList logNotes(int optionId) const;
+
+    std::unique_ptr<PlatformHarness> m_harness;
+};
+
+void TestUsersAndRoles::initTestCase()
+{
+    m_harness = std::make_unique<PlatformHarness>();
+    QVERIFY(m_harness->isRunning());
+    QVERIFY(m_harness->login());
+}
+
+int TestUsersAndRoles::addRole(
+    const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels)
+{
+    OstrelAddRoleRequestMessage request;
+    OstrelRole role;
+    role.set_role_name(name.toStdString());
+    role.set_group_id(1);
+    request.setRole(role);
+    for (int32_t id : menus)
+        request.addMenuPrivilegeID(id);
+    for (const auto &entry : channels)
+        request.addChannelPrivilegeID(entry.first, entry.second);
+    int id = 0;
+    return CuKPTClientUserManager::getInstance()->addRole(request, id) ? id : 0;
+}
+
+int TestUsersAndRoles::addUser(const QString &name, int roleId)
+{
+    OstrelAddUserRequestMessage request;
+    OstrelUser user;
+    user.set_user_name(name.toStdString());
+    user.set_user_password("secret123");
+    user.set_role_id(roleId);
+    request.setUser(user);
+    request.addRoleID(roleId);
+    int id = 0;
+    return CuKPTClientUserManager::getInstance()->addUser(request, id) ? id : 0;
+}
+
+QStringList TestUsersAndRoles::logNotes(int optionId) const
+{
+    QStringList notes;
+    for (const QJsonValue &entry : journal("OstrelAddUserLogRequestMessage")) {
+        const QJsonObject log = entry.toObject()["fields"].toObject()["user_log"].toObject();
+        if (log["log_type_option_id"].toInt() == optionId)
+            notes << log["log_note"].toString();
+    }
+    return notes;
+}
+
+void TestUsersAndRoles::addingARoleOffersWhatTheOperatorHolds()
+{
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    std::vector<OstrelMenuPrivilege> own;
+    KptClient::getInstance()->getCurUserMenuPrivilege(own);
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    QTRY_COMPARE(menus->count(), int(own.size()));
+    for (int row = 0; row < menus->count(); ++row)
+        QCOMPARE(menus->item(row)->checkState(), Qt::Checked);
+    // A channel privilege carried by two menus is listed once.
+    QListWidget *channels = list(editor, "listWidgetChannelPrivilege");
+    QSet<int> seen;
+    for (int row = 0; row < channels->count(); ++row)
+        QVERIFY(!seen.contains(channels->item(row)->data(kIdRole).toInt())
+            && (seen.insert(channels->item(row)->data(kIdRole).toInt()), true));
+    QVERIFY(channels->count() > 0);
+    // The working map starts as the operator's own privileges.
+    QCOMPARE(editor.workingMap().size(), KptClient::getInstance()->getCurUserChannelPrivilege().size());
+
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("Added role"));
+    QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(PlatformHarness::waitFor([&] {
+        const QStringList notes = logNotes(10);
+        return !notes.isEmpty() && notes.last().endsWith(QStringLiteral("[Added role]"));
+    }));
+}
+
+void TestUsersAndRoles::subMenuChecksItsParent()
+{
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    QTRY_VERIFY(menus->count() > 0);
+    QCheckBox *all = editor.findChild<QCheckBox *>("checkBoxSelectAll");
+    all->setChecked(true);
+    all->setChecked(false);
+    const auto item = [&](int id) -> QListWidgetItem * {
+        for (int row = 0; row < menus->count(); ++row) {
+            if (menus->item(row)->data(kIdRole).toInt() == id)
+                return menus->item(row);
+        }
+        return nullptr;
+    };
+    QVERIFY(item(1) && item(101));
+    QCOMPARE(item(1)->checkState(), Qt::Unchecked);
+    // Live view tour (code 001001) checks live view (001).
+    item(101)->setCheckState(Qt::Checked);
+    QCOMPARE(item(1)->checkState(), Qt::Checked);
+    // Checking a parent leaves its sub-privileges; unchecking it clears them.
+    item(101)->setCheckState(Qt::Unchecked);
+    QCOMPARE(item(1)->checkState(), Qt::Checked);
+    item(101)->setCheckState(Qt::Checked);
+    item(1)->setCheckState(Qt::Unchecked);
+    QCOMPARE(item(101)->checkState(), Qt::Unchecked);
+}
+
+void TestUsersAndRoles::roleInputChecks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("name of 20") << "lineEditRoleName" << QString(20, 'a') << true;
+    QTest::newRow("name of 21") << "lineEditRoleName" << QString(21, 'a') << false;
+    QTest::newRow("leading blank") << "lineEditRoleName" << " name" << false;
+    QTest::newRow("hyphen") << "lineEditRoleName" << "a-b" << false;
+    QTest::newRow("full stop") << "lineEditRoleName" << "a.b" << false;
+    QTest::newRow("empty name") << "lineEditRoleName" << "" << false;
+    QTest::newRow("note of 100") << "lineEditNode" << QString(100, 'n') << true;
+    QTest::newRow("note of 101") << "lineEditNode" << QString(101, 'n') << false;
+    QTest::newRow("empty note") << "lineEditNode" << "" << true;
+}
+
+void TestUsersAndRoles::roleInputChecks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    RoleEditWidegt editor;
+    QLineEdit *line = edit(editor, field.toLatin1().constData());
+    line->setText(text);
+    QString error;
+    QCOMPARE(editor.checkLineEdit(line, error), passes);
+    QCOMPARE(error.isEmpty(), passes);
+}
+
+void TestUsersAndRoles::channelCheckedForTwoPrivilegesIsSentWithBoth()
+{
+    // A role with live view (which carries several channel privileges) and
+    // no channel at all.
+    const int roleId = addRole(QStringLiteral("Two privileges"), { 1 }, {});
+    QVERIFY(roleId > 0);
+    RoleEditWidegt editor;
+    editor.showDialog(roleId);
+    QListWidget *channels = list(editor, "listWidgetChannelPrivilege");
+    QTRY_VERIFY(channels->count() >= 2);
+    QVector<Node> nodes;
+    QTRY_VERIFY((nodes.clear(), editor.findChild<ZqTreeView *>("treeView")->getAllItemData(nodes), !nodes.isEmpty()));
+    Node channel;
+    for (const Node &node : nodes) {
+        if (PrivilegeRules::isChannelNode(node) && node.key.startsWith(QLatin1String("001#")))
+            channel = node;
+    }
+    QVERIFY(channel.id > 0);
+    QVERIFY(!channel.checked);
+    const int first = channels->item(0)->data(kIdRole).toInt();
+    const int second = channels->item(1)->data(kIdRole).toInt();
+    // The operator checks the channel for the first privilege, then for the
+    // second one.
+    auto *tree = editor.findChild<ZqTreeView *>("treeView");
+    channel.checked = true;
+    tree->updateItemCheckState({ channel });
+    editor.stateChangedItems({ channel });
+    channels->setCurrentRow(1);
+    tree->updateItemCheckState({ channel });
+    editor.stateChangedItems({ channel });
+    editor.on_pushButtonAdd_clicked();
+    const QJsonObject sent = journal("OstrelModifyRoleRequestMessage").last().toObject()["fields"].toObject();
+    std::vector<int32_t> ids
+        = ints(sent["channel_privilege_ids"].toObject()[QString::number(channel.id)].toArray());
+    std::sort(ids.begin(), ids.end());
+    std::vector<int32_t> expected { first, second };
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(ids, expected);
+}
+
+void TestUsersAndRoles::thermalChannelSurvivesANoteChange()
+{
+    const OstrelChannel *thermal = KptClient::getInstance()->getChannelByUid("DEV00012_001");
+    QVERIFY(thermal);
+    const int roleId = addRole(QStringLiteral("Thermal watch"), { 1 }, { { thermal->get_id(), { 1 } } });
+    QVERIFY(roleId > 0);
+    RoleEditWidegt editor;
+    editor.showDialog(roleId);
+    QTRY_VERIFY(list(editor, "listWidgetChannelPrivilege")->count() > 0);
+    edit(editor, "lineEditNode")->setText(QStringLiteral("night shift"));
+    QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    OstrelGetRoleResponseMessage role;
+    OstrelGetRoleChannelResponseMessage privileges;
+    QVector<Node> items;
+    QVERIFY(CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, role, privileges, items));
+    QCOMPARE(role.getRole().front().get_role_note(), std::string("night shift"));
+    const auto &held = privileges.device_channel_privilege.channel_privileges;
+    QVERIFY(held.count(thermal->get_id()));
+    QCOMPARE(held.at(thermal->get_id()).front().get_id(), 1);
+}
+
+void TestUsersAndRoles::roleTableDeletesOnlyRolesNotInUse()
+{
+    const int a = addRole(QStringLiteral("Spare A"), { 1 }, {});
+    const int b = addRole(QStringLiteral("Spare B"), { 1 }, {});
+    const int c = addRole(QStringLiteral("Spare C"), { 1 }, {});
+    QVERIFY(a && b && c);
+    QVERIFY(addUser(QStringLiteral("holder_b"), b) > 0);
+    RoleWidget page;
+    page.slotGoToPage(1, 20);
+    QTableWidget *t = page.table()->tableWidget();
+    for (int id : { 1, 2 }) {
+        const int row = page.table()->findRowByKey(QString::number(id));
+        QVERIFY(row >= 0);
+        QVERIFY(!t->item(row, 0)->data(Qt::CheckStateRole).isValid());
+    }
+    QVERIFY(t->item(page.table()->findRowByKey(QString::number(a)), 0)->data(Qt::CheckStateRole).isValid());
+    for (int row = 0; row < t->rowCount(); ++row) {
+        const QString name = t->item(row, 1)->text();
+        if (name.startsWith(QLatin1String("Spare ")))
+            t->item(row, 0)->setCheckState(Qt::Checked);
+    }
+    QCOMPARE(page.table()->getCheckedRowKeys().size(), 3);
+    page.on_pushButtonDelete_clicked();
+    emit page.messageDialog()->signalConfirmed();
+    std::vector<OstrelRole> roles;
+    QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
+    QSet<int> left;
+    for (const OstrelRole &role : roles)
+        left.insert(role.get_id());
+    QVERIFY(!left.contains(a) && left.contains(b) && !left.contains(c));
+    QVERIFY(PlatformHarness::waitFor([&] {
+        const QStringList notes = logNotes(9);
+        return !notes.isEmpty() && notes.last().endsWith(QStringLiteral("[Spare A,Spare C]"));
+    }));
+    // The next question's answer runs its own action only: one role.
+    const int d = addRole(QStringLiteral("Spare D"), { 1 }, {});
+    QVERIFY(d > 0);
+    page.slotGoToPage(1, 20);
+    const int deletes = journal("OstrelDelRoleRequestMessage").size();
+    page.slotOperatorButtonClicked(OperatorDelete, QString::number(d));
+    emit page.messageDialog()->signalConfirmed();
+    const QJsonArray all = journal("OstrelDelRoleRequestMessage");
+    QCOMPARE(all.size(), deletes + 1);
+    QCOMPARE(ints(all.last().toObject()["fields"].toObject()["list_id"].toArray()), std::vector<int32_t>({ d }));
+}
+
+void TestUsersAndRoles::failedUserLookUpStopsARoleDeletion()
+{
+    const int roleId = addRole(QStringLiteral("Guarded"), { 1 }, {});
+    QVERIFY(roleId > 0);
+    RoleWidget page;
+    page.slotGoToPage(1, 20);
+    const int deletes = journal("OstrelDelRoleRequestMessage").size();
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelGetUserRequestMessage", "--code", "-6048" }));
+    page.slotOperatorButtonClicked(OperatorDelete, QString::number(roleId));
+    emit page.messageDialog()->signalConfirmed();
+    QCOMPARE(journal("OstrelDelRoleRequestMessage").size(), deletes);
+}
+
+void TestUsersAndRoles::demoRefusesAMenuTheRequesterLacks()
+{
+    // The operator holds menus 1, 2 and 8; the user page (10) is not his to give.
+    int handle = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "operator", "operator123", &handle, nullptr, nullptr), 0);
+    OstrelAddRoleRequestMessage request;
+    OstrelRole role;
+    role.set_role_name("Escalated");
+    request.setRole(role);
+    request.addMenuPrivilegeID(1);
+    request.addMenuPrivilegeID(10);
+    OstrelAddRoleResponseMessage answer;
+    const int code = KPT_AddRole(handle, request, answer);
+    KPT_Logout("operator", handle);
+    QVERIFY(code == -6047 || answer.id == -6047);
+    std::vector<OstrelRole> roles;
+    CuKPTClientUserManager::getInstance()->listUserRoles(roles);
+    for (const OstrelRole &r : roles)
+        QVERIFY(r.get_role_name() != "Escalated");
+}
+
+void TestUsersAndRoles::userInputChecks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("name ab") << "lineEditUserName" << "ab" << false;
+    QTest::newRow("name with blank") << "lineEditUserName" << "a b" << false;
+    QTest::newRow("name abc") << "lineEditUserName" << "abc" << true;
+    QTest::newRow("name of 21") << "lineEditUserName" << QString(21, 'u') << false;
+    QTest::newRow("password ab") << "lineEditPassword" << "ab" << false;
+    QTest::newRow("password empty on add") << "lineEditPassword" << "" << false;
+    QTest::newRow("note of 100") << "lineEditNote" << QString(100, 'n') << true;
+    QTest::newRow("note of 101") << "lineEditNote" << QString(101, 'n') << false;
+    QTest::newRow("empty note") << "lineEditNote" << "" << true;
+}
+
+void TestUsersAndRoles::userInputChecks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    UserEditWidget editor;
+    QLineEdit *line = edit(editor, field.toLatin1().constData());
+    line->setText(text);
+    QString error;
+    QCOMPARE(editor.checkLineEdit(line, error), passes);
+}
+
+void TestUsersAndRoles::addedUserGetsExactlyHisGrants()
+{
+    // A role with four menus and live view on three cameras.
+    std::map<int32_t, std::vector<int32_t>> cameras;
+    for (const char *uid : { "DEV00001_001", "DEV00004_001", "DEV00006_001" })
+        cameras[KptClient::getInstance()->getChannelByUid(uid)->get_id()] = { 1 };
+    const int roleId = addRole(QStringLiteral("Watchers"), { 1, 2, 7, 8 }, cameras);
+    QVERIFY(roleId > 0);
+    UserEditWidget editor;
+    editor.showDialog(-1);
+    QComboBox *roles = editor.findChild<QComboBox *>("comboBoxRole");
+    QTRY_VERIFY(roles->count() > 0);
+    roles->setCurrentIndex(roles->findText(QStringLiteral("Watchers")));
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    QTRY_COMPARE(menus->count(), 4);
+    for (int row = 0; row < menus->count(); ++row)
+        QCOMPARE(menus->item(row)->checkState(), Qt::Checked);
+    QVERIFY(editor.findChild<QCheckBox *>("checkBoxTempLibQuery")->isChecked());
+    QVERIFY(editor.findChild<QCheckBox *>("checkBoxEdit")->isChecked());
+    // Two of the four menus for the user.
+    for (int row = 0; row < menus->count(); ++row) {
+        const int id = menus->item(row)->data(kIdRole).toInt();
+        if (id == 2 || id == 8)
+            menus->item(row)->setCheckState(Qt::Unchecked);
+    }
+    edit(editor, "lineEditUserName")->setText(QStringLiteral("watcher1"));
+    edit(editor, "lineEditPassword")->setText(QStringLiteral("watch123"));
+    QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    const QJsonObject sent = journal("OstrelAddUserRequestMessage").last().toObject()["fields"].toObject();
+    QCOMPARE(sent["user"].toObject()["user_name"].toString(), QStringLiteral("watcher1"));
+    QCOMPARE(sent["user"].toObject()["level_id"].toInt(), 1);
+    QCOMPARE(ints(sent["menu_privilege_ids"].toArray()), std::vector<int32_t>({ 1, 7 }));
+    const int tempLibrary = editor.getTempLibraryId();
+    bool hasTemp = false;
+    for (const QJsonValue &pair : sent["person_groups"].toArray())
+        hasTemp = hasTemp || (pair.toObject()["group_id"].toInt() == tempLibrary && pair.toObject()["mask"].toInt() == 12);
+    QVERIFY(tempLibrary == UserEditWidget::kNoTempLibrary || hasTemp);
+
+    // He logs in and holds exactly those two menus and the three cameras.
+    int handle = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "watcher1", "watch123", &handle, nullptr, nullptr), 0);
+    OstrelGetUserRequestMessage who;
+    OstrelGetUserResponseMessage me;
+    QCOMPARE(KPT_GetUsers(handle, who, me), 0);
+    QVERIFY(!me.getUserList().empty());
+    std::vector<int32_t> menuIds;
+    for (const OstrelMenuPrivilege &m : me.getMenuPrivilege(me.getUserList().front().get_id()))
+        menuIds.push_back(m.get_id());
+    QCOMPARE(menuIds, std::vector<int32_t>({ 1, 7 }));
+    OstrelGetUserChannelRequestMessage channelsAsked;
+    channelsAsked.page_num = 1;
+    channelsAsked.page_size = 100;
+    OstrelGetUserChannelResponseMessage held;
+    QCOMPARE(KPT_GetUserChannel(handle, channelsAsked, held), 0);
+    QCOMPARE(int(held.device_channel_privilege.channel_privileges.size()), 3);
+    KPT_Logout("watcher1", handle);
+}
+
+void TestUsersAndRoles::modifyWithoutPasswordKeepsIt()
+{
+    std::vector<OstrelUser> users;
+    CuKPTClientUserManager::getInstance()->listUsers(1, 100, users);
+    int userId = 0;
+    for (const OstrelUser &user : users) {
+        if (user.get_user_name() == "watcher1")
+            userId = user.get_id();
+    }
+    QVERIFY(userId > 0);
+    UserEditWidget editor;
+    editor.showDialog(userId);
+    QTRY_COMPARE(edit(editor, "lineEditUserName")->text(), QStringLiteral("watcher1"));
+    QTRY_VERIFY(list(editor, "listWidgetMenuPrivilege")->count() > 0);
+    QVERIFY(edit(editor, "lineEditPassword")->text().isEmpty());
+    edit(editor, "lineEditNote")->setText(QStringLiteral("desk two"));
+    QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    int handle = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "watcher1", "watch123", &handle, nullptr, nullptr), 0);
+    KPT_Logout("watcher1", handle);
+
+    // Then another user whose read fails: watcher1's values are never sent
+    // under his id.
+    const int other = addUser(QStringLiteral("other_b"), 3);
+    QVERIFY(other > 0);
+    editor.close();
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelGetUserRequestMessage", "--code", "-6048" }));
+    const int modifies = journal("OstrelModifyUserRequestMessage").size();
+    editor.showDialog(other);
+    QTRY_VERIFY(!editor.isSaveEnabled());
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies);
+}
+
+void TestUsersAndRoles::userTablePagesAndDeletes()
+{
+    for (int i = 0; i < 25; ++i)
+        addUser(QStringLiteral("pager%1").arg(i, 2, 10, QLatin1Char('0')), 3);
+    UserWidget page;
+    page.slotGoToPage(1, 20);
+    QTableWidget *t = page.table()->tableWidget();
+    QCOMPARE(t->rowCount(), 20);
+    QVERIFY(!t->item(page.table()->findRowByKey(QStringLiteral("1")), 0)->data(Qt::CheckStateRole).isValid());
+    const int total = page.pageTool()->getTotalCount();
+    QVERIFY(total > 20);
+    page.slotGoToPage(2, 20);
+    QCOMPARE(t->rowCount(), qMin(20, total - 20));
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("21"));
+
+    // Several users: one deletion, one log with the names in table order.
+    QStringList names;
+    for (int row = 0; row < t->rowCount() && names.size() < 2; ++row) {
+        if (t->item(row, 1)->text().startsWith(QLatin1String("pager"))) {
+            t->item(row, 0)->setCheckState(Qt::Checked);
+            names << t->item(row, 1)->text();
+        }
+    }
+    QCOMPARE(names.size(), 2);
+    page.on_pushButtonDelete_clicked();
+    emit page.messageDialog()->signalConfirmed();
+    QVERIFY(PlatformHarness::waitFor([&] {
+        const QStringList notes = logNotes(6);
+        return !notes.isEmpty() && notes.last().endsWith(QLatin1Char('[') + names.join(',') + QLatin1Char(']'));
+    }));
+
+    // A refused deletion keeps the row.
+    QString kept;
+    std::vector<OstrelUser> all;
+    CuKPTClientUserManager::getInstance()->listUsers(1, 100, all);
+    for (const OstrelUser &user : all) {
+        if (page.table()->findRowByKey(QString::number(user.get_id())) >= 0)
+            kept = QString::number(user.get_id());
+    }
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelDelUserRequestMessage", "--code", "-6048" }));
+    page.slotOperatorButtonClicked(OperatorDelete, kept);
+    emit page.messageDialog()->signalConfirmed();
+    QVERIFY(page.table()->findRowByKey(kept) >= 0);
+}
+
+void TestUsersAndRoles::failedRoleReadDisablesSaving()
+{
+    // More than a hundred devices: the administrators' privileges come in
+    // several pages, and the second one fails.
+    QVERIFY(m_harness->control({ "add-devices", "--count", "120", "--channels", "2", "--user", "admin" }));
+    RoleEditWidegt editor;
+    editor.showDialog(1);
+    QTRY_VERIFY(list(editor, "listWidgetMenuPrivilege")->count() > 0);
+    QTRY_VERIFY(editor.isSaveEnabled());
+    editor.close();
+    QVERIFY(m_harness->control(
+        { "answer", "--class", "OstrelGetRoleChannelRequestMessage", "--nth", "2", "--code", "-6048" }));
+    const int modifies = journal("OstrelModifyRoleRequestMessage").size();
+    editor.showDialog(1);
+    QTRY_VERIFY(!editor.isSaveEnabled());
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(journal("OstrelModifyRoleRequestMessage").size(), modifies);
+}
+
+void TestUsersAndRoles::plateLibrariesGoWithTheOperatorsOwnMask()
+{
+    // The librarian holds 5 (add and edit) on plate library 4: a role he
+    // builds names it with 5, never with every bit.
+    QVERIFY(m_harness->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QTRY_VERIFY(list(editor, "listWidgetMenuPrivilege")->count() > 0);
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("Plates"));
+    const int adds = journal("OstrelAddRoleRequestMessage").size();
+    editor.on_pushButtonAdd_clicked();
+    const QJsonArray sent = journal("OstrelAddRoleRequestMessage");
+    QCOMPARE(sent.size(), adds + 1);
+    bool hasOwnMask = false;
+    for (const QJsonValue &pair : sent.last().toObject()["fields"].toObject()["person_groups"].toArray()) {
+        const QJsonObject p = pair.toObject();
+        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5);
+        QVERIFY(p["mask"].toInt() != 15 || p["group_id"].toInt() == 2 || p["group_id"].toInt() == 3);
+    }
+    QVERIFY(hasOwnMask);
+}
+
+QTEST_MAIN(TestUsersAndRoles)
+#include "tst_usersandroles.moc"
