@@ -2584,6 +2584,18 @@
             <source>TK_DeleteRootFail</source>
             <translation>The root library cannot be deleted</translation>
         </message>
+        <message>
+            <source>Open File</source>
+            <translation>Open a File</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>Success</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported successfully</translation>
+        </message>
     </context>
     <context>
         <name>LicensePlateLibTrreView</name>

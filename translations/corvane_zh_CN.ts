@@ -2584,6 +2584,18 @@
             <source>TK_DeleteRootFail</source>
             <translation>根库不能删除</translation>
         </message>
+        <message>
+            <source>Open File</source>
+            <translation>打开文件</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>成功</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>导出成功</translation>
+        </message>
     </context>
     <context>
         <name>LicensePlateLibTrreView</name>

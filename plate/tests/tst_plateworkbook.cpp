@@ -6,6 +6,8 @@
 #include "ExportLicensePlateInfo.h"
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
+#include "LicensePlateLib.h"
+#include "ZqTableView.h"
 #include "PlateWorkbook.h"
 #include "PlateWorkbookTransfer.h"
 #include "PlatformHarness.h"
@@ -61,6 +63,7 @@ private slots:
     void templateRefusals();
     void exportWritesListedPage();
     void failedWriteKeepsOldFile();
+    void pageImportsAndReloads();
 
 private:
     QList<OstrelArchive> list(int libraryId, int page, int size);
@@ -290,6 +293,27 @@ void TestPlateWorkbook::failedWriteKeepsOldFile()
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("older bytes"));
+}
+
+void TestPlateWorkbook::pageImportsAndReloads()
+{
+    LicensePlateLib page;
+    page.resize(1200, 800);
+    page.show();
+    page.slotTreeSelect(kResidents);
+    const int before = page.table()->rowCount();
+    chooseSaveName(QString());
+    page.slotImportFileSelected(QStringLiteral(PLATE_XLSX_FIXTURE));
+    QCOMPARE(m_asked, 1);
+    QTRY_COMPARE(page.table()->rowCount(), before + 2);
+    QTRY_COMPARE(toastText(), QString("TK_Success"));
+    // The export dialog writes what the table lists, in its order.
+    const QString path = m_dir.filePath("listed.xlsx");
+    chooseSaveName(path);
+    page.on_exportPushButton_clicked();
+    page.exportDialog()->exportButton()->click();
+    const QList<QVariantList> rows = readBack(path);
+    QCOMPARE(rows.size(), page.table()->rowCount() + 1);
 }
 
 QTEST_MAIN(TestPlateWorkbook)
