@@ -252,6 +252,11 @@ void ExportPersons::on_pushButtonExportPersons_clicked()
     m_progress->setTipText(tr("TK_ExportPersons"));
     m_progress->startProgress(0, m_nTotal);
     for (const OstrelPerson &person : qAsConst(persons)) {
+        // A person listed twice is exported once.
+        if (m_persons.contains(person.get_id())) {
+            --m_nTotal;
+            continue;
+        }
         m_persons.insert(person.get_id(), person);
         const auto face = faces.find(person.get_id());
         if (face == faces.end() || face->second.empty()) {
@@ -388,4 +393,11 @@ void ExportPersons::on_pushButtonClose_clicked()
 void ExportPersons::on_pushButtoncancel_clicked()
 {
     closeDialog();
+}
+
+void ExportPersons::showEvent(QShowEvent *event)
+{
+    if (QWidget *host = parentWidget() ? parentWidget()->window() : nullptr)
+        move(host->geometry().center() - rect().center());
+    ZqDialog::showEvent(event);
 }

@@ -69,6 +69,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // The face page shows it with show(): it still opens over the page.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Download {

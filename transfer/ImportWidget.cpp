@@ -153,3 +153,10 @@ void ImportWidget::slotImageScaleFail()
 {
     setTips(tr("TK_ImageScaleFail"), ZqMessageBoxFlowDownWidget::Warning);
 }
+
+void ImportWidget::showEvent(QShowEvent *event)
+{
+    if (QWidget *host = parentWidget() ? parentWidget()->window() : nullptr)
+        move(host->geometry().center() - rect().center());
+    ZqDialog::showEvent(event);
+}

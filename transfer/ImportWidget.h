@@ -45,6 +45,10 @@ public slots:
     void slotImageScaleFinished();
     void slotImageScaleFail();
 
+protected:
+    // The face page shows it with show(): it still opens over the page.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildForm();
 
