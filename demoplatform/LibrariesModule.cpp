@@ -810,15 +810,35 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
             }),
         typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(faces,
             [this, personJson](const auto &request, auto &answer, const auto &) {
+                // Each person on its own: the answer holds, in request order,
+                // the new id or that person's (negative) result code.
                 for (const OstrelPerson &p : request.getPersonInfoList()) {
+                    const QString certificate = QString::fromStdString(p.get_certificate_number());
+                    if (!certificate.isEmpty()) {
+                        QSqlQuery taken = run(store(),
+                            QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND "
+                                           "json_extract(record, '$.certificate_number') = ?"),
+                            { kPersonKind, certificate });
+                        if (taken.next() && taken.value(0).toInt() > 0) {
+                            answer.ids.push_back(kInvalidParam);
+                            continue;
+                        }
+                    }
                     QJsonObject record = personJson(p);
                     record.insert(QStringLiteral("id"), 0);
+                    std::vector<std::string> faces;
+                    if (!p.get_face_picture_url().empty())
+                        faces.push_back(p.get_face_picture_url());
+                    record.insert(QStringLiteral("faces"), facesJson(faces));
                     int id = 0;
                     const int code = addMember(kPersonKind, p.get_person_group_id(),
                         QString::fromStdString(p.get_name()),
                         QString::fromStdString(p.get_face_picture_url()), record, &id);
-                    if (code != 0)
-                        return code;
+                    if (code != 0) {
+                        answer.ids.push_back(code);
+                        continue;
+                    }
+                    copyFacesToAnalysisServers(faces);
                     answer.ids.push_back(id);
                 }
                 return 0;

@@ -2,6 +2,8 @@
 
 #include "AddLicensePlateInfo.h"
 #include "AddLicensePlateLib.h"
+#include "ExportLicensePlateInfo.h"
+#include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -124,15 +126,14 @@ void LicensePlateLib::buildForm()
     m_pageTool = new ZqPageToolView(this);
     right->addWidget(m_pageTool);
     outer->addLayout(right, 1);
-    // The workbook import and export come with their own subsystem.
-    m_importPushButton->hide();
-    m_exportPushButton->hide();
 
     connect(m_addlibPushButton, &QPushButton::clicked, this, &LicensePlateLib::on_addlibPushButton_clicked);
     connect(m_pushButtonAddLib, &QPushButton::clicked, this, &LicensePlateLib::on_pushButtonAddLib_clicked);
     connect(m_pushButtonDeleteLib, &QPushButton::clicked, this, &LicensePlateLib::on_pushButtonDeleteLib_clicked);
     connect(m_pushButtonEditLib, &QPushButton::clicked, this, &LicensePlateLib::on_pushButtonEditLib_clicked);
     connect(m_enterPushButton, &QPushButton::clicked, this, &LicensePlateLib::on_enterPushButton_clicked);
+    connect(m_importPushButton, &QPushButton::clicked, this, &LicensePlateLib::on_importPushButton_clicked);
+    connect(m_exportPushButton, &QPushButton::clicked, this, &LicensePlateLib::on_exportPushButton_clicked);
     connect(m_deletePushButton, &QPushButton::clicked, this, &LicensePlateLib::on_deletePushButton_clicked);
 }
 
@@ -161,6 +162,11 @@ void LicensePlateLib::initForm()
     connect(m_tree, &LicensePlateLibTrreView::signalLibSelected, this, &LicensePlateLib::slotTreeSelect);
     connect(m_tree, &LicensePlateLibTrreView::signalDelRoot, this, &LicensePlateLib::slotShowDeleteRootLib);
     connect(m_tree, &LicensePlateLibTrreView::signalDelDefaultRoot, this, &LicensePlateLib::slotDelDefaultRoot);
+    m_exportDialog = new ExportLicensePlateInfo(this);
+    m_exportDialog->hide();
+    connect(m_exportDialog, &ExportLicensePlateInfo::signalStartExportLicensePlate, this,
+        &LicensePlateLib::slot_StartExportLicensePlate);
+    connect(m_exportDialog, &ExportLicensePlateInfo::exportSuccess, this, &LicensePlateLib::slotExportSuccess);
     const QVector<Node> nodes = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
     for (const Node &node : nodes)
         m_libraryIds.append(node.id);
@@ -634,4 +640,36 @@ void LicensePlateLib::slotShowDeleteRootLib()
 void LicensePlateLib::slotDelDefaultRoot()
 {
     setTips(tr("TK_DeleteRootFail"), ZqMessageBoxFlowDownWidget::Warning);
+}
+
+void LicensePlateLib::on_importPushButton_clicked()
+{
+    const QString path
+        = FaceFileChooser::openFile(this, tr("Open File"), QString(), QStringLiteral("*.xls *.xlsx"));
+    if (!path.isEmpty())
+        slotImportFileSelected(path);
+}
+
+void LicensePlateLib::slotImportFileSelected(const QString &path)
+{
+    if (m_transfer.importWorkbook(path, m_curLibId) != PlateWorkbookTransfer::Imported)
+        return;
+    slotGoToPage(1, pageSize());
+    setTips(tr("TK_Success"), ZqMessageBoxFlowDownWidget::Success);
+}
+
+void LicensePlateLib::on_exportPushButton_clicked()
+{
+    m_exportDialog->showDialog();
+}
+
+void LicensePlateLib::slot_StartExportLicensePlate(const QString &path)
+{
+    // The listed page, in table order.
+    m_transfer.exportListed(path, m_listed);
+}
+
+void LicensePlateLib::slotExportSuccess()
+{
+    setTips(tr("TK_ExportSuccess"), ZqMessageBoxFlowDownWidget::Success);
 }

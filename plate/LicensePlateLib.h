@@ -11,7 +11,9 @@
 #include <QPointer>
 
 #include "AddLicensePlateInfo.h"
+#include "PlateWorkbookTransfer.h"
 class AddLicensePlateLib;
+class ExportLicensePlateInfo;
 class LicensePlateLibTrreView;
 class QLabel;
 class QPushButton;
@@ -47,6 +49,7 @@ public:
 
     LicensePlateLibTrreView *libTree() const { return m_tree; }
     ZqTableView *table() const { return m_table; }
+    ExportLicensePlateInfo *exportDialog() const { return m_exportDialog; }
     ZqPageToolView *pageTool() const { return m_pageTool; }
     ZqMessageDialog *confirmDialog() const { return m_confirm; }
     AddLicensePlateLib *libDialog() const { return m_libDialog; }
@@ -102,6 +105,14 @@ public slots:
     void slotShowDeleteRootLib();
     void slotDelDefaultRoot();
 
+    // Workbooks: import into the current library, the export dialog, the
+    // export of the listed page.
+    void on_importPushButton_clicked();
+    void slotImportFileSelected(const QString &path);
+    void on_exportPushButton_clicked();
+    void slot_StartExportLicensePlate(const QString &path);
+    void slotExportSuccess();
+
 protected:
     // Plain widget handling: the page itself has no Enter or Escape action.
     bool event(QEvent *event) override;
@@ -130,6 +141,8 @@ private:
     ZqMessageDialog *m_confirm = nullptr;
     AddLicensePlateLib *m_libDialog = nullptr;
     QPointer<AddLicensePlateInfo> m_plateDialog;
+    ExportLicensePlateInfo *m_exportDialog = nullptr;
+    PlateWorkbookTransfer m_transfer { this };
 
     int m_curLibId = 2;
     Node m_curNode;

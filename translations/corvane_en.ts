@@ -1616,6 +1616,64 @@
         </message>
     </context>
     <context>
+        <name>ExportLicensePlateInfo</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_ExportLicensePlate</source>
+            <translation>Export plates</translation>
+        </message>
+        <message>
+            <source>TK_ExportTemplet</source>
+            <translation>Export template</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>Save export</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+    </context>
+    <context>
+        <name>ExportPersons</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_ExportPersons</source>
+            <translation>Export persons</translation>
+        </message>
+        <message>
+            <source>TK_ExportTemplet</source>
+            <translation>Export template</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>Save export</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>TK_PersonsEmpty</source>
+            <translation>The libraries hold no person</translation>
+        </message>
+        <message>
+            <source>TK_DownloadFailed</source>
+            <translation>Download failed</translation>
+        </message>
+        <message>
+            <source>TK_ExportIncomplete</source>
+            <translation>Export incomplete: %1 rows written, %2 persons left out</translation>
+        </message>
+    </context>
+    <context>
         <name>FaceCompareInfoDlg</name>
         <message>
             <source>TK_Similarity</source>
@@ -2184,6 +2242,135 @@
         </message>
     </context>
     <context>
+        <name>ImagesScaleView</name>
+        <message>
+            <source>TK_ImagesScale</source>
+            <translation>Shrink pictures</translation>
+        </message>
+        <message>
+            <source>TK_SelectImage</source>
+            <translation>Select pictures</translation>
+        </message>
+        <message>
+            <source>TK_Proportion</source>
+            <translation>Proportion</translation>
+        </message>
+        <message>
+            <source>TK_Batch</source>
+            <translation>Batch</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>width: </source>
+            <translation>Width: </translation>
+        </message>
+        <message>
+            <source>high: </source>
+            <translation>Height: </translation>
+        </message>
+        <message>
+            <source>size: </source>
+            <translation>Size: </translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportPersonInfoTask</name>
+        <message>
+            <source>TK_NameEmpty</source>
+            <translation>name empty</translation>
+        </message>
+        <message>
+            <source>TK_GenderInvalid</source>
+            <translation>gender invalid</translation>
+        </message>
+        <message>
+            <source>TK_NumberEmpty</source>
+            <translation>number empty</translation>
+        </message>
+        <message>
+            <source>TK_TypeInvalid</source>
+            <translation>type invalid</translation>
+        </message>
+        <message>
+            <source>TK_GroupInvalid</source>
+            <translation>library invalid</translation>
+        </message>
+        <message>
+            <source>TK_PicPathInvalid</source>
+            <translation>picture path invalid</translation>
+        </message>
+        <message>
+            <source>TK_PicLoadFail</source>
+            <translation>picture unreadable</translation>
+        </message>
+        <message>
+            <source>TK_PicTooBig</source>
+            <translation>picture too big</translation>
+        </message>
+        <message>
+            <source>TK_FileError</source>
+            <translation>file error</translation>
+        </message>
+        <message>
+            <source>TK_UploadFailed</source>
+            <translation>upload failed</translation>
+        </message>
+        <message>
+            <source>TK_TransFailed</source>
+            <translation>transfer failed</translation>
+        </message>
+        <message>
+            <source>TK_Timeout</source>
+            <translation>timed out</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>Success</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>Failed</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportWidget</name>
+        <message>
+            <source>TK_ImportPersons</source>
+            <translation>Import persons</translation>
+        </message>
+        <message>
+            <source>TK_ImagesScale</source>
+            <translation>Shrink pictures</translation>
+        </message>
+        <message>
+            <source>TK_ImageImport</source>
+            <translation>Picture import</translation>
+        </message>
+        <message>
+            <source>TK_FormImport</source>
+            <translation>Workbook import</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>Open a File</translation>
+        </message>
+        <message>
+            <source>TK_ImageScaleFinished</source>
+            <translation>Pictures shrunk</translation>
+        </message>
+        <message>
+            <source>TK_ImageScaleFail</source>
+            <translation>Some pictures could not be shrunk</translation>
+        </message>
+    </context>
+    <context>
         <name>KeyboardWidget</name>
         <message>
             <source>TK_One</source>
@@ -2421,6 +2608,18 @@
         <message>
             <source>TK_DeleteRootFail</source>
             <translation>The root library cannot be deleted</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>Open a File</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>Success</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported successfully</translation>
         </message>
     </context>
     <context>
@@ -3113,6 +3312,41 @@
         </message>
     </context>
     <context>
+        <name>PersonWorkbook</name>
+        <message>
+            <source>TK_TypeCode</source>
+            <translation>Type code</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Gender(1.male  2.female)</source>
+            <translation>Gender (1 male, 2 female)</translation>
+        </message>
+        <message>
+            <source>TK_Birthday(2010-01-01)</source>
+            <translation>Birthday (2010-01-01)</translation>
+        </message>
+        <message>
+            <source>TK_Number</source>
+            <translation>ID number</translation>
+        </message>
+        <message>
+            <source>TK_Libid</source>
+            <translation>Library</translation>
+        </message>
+        <message>
+            <source>TK_picPath</source>
+            <translation>Picture path</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Remark</translation>
+        </message>
+    </context>
+    <context>
         <name>PlateValidity</name>
         <message>
             <source>TK_PermanentValidity</source>
@@ -3121,6 +3355,60 @@
         <message>
             <source>TK_HaveExpired</source>
             <translation>Not valid</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateWorkbook</name>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_ProcessNote</source>
+            <translation>Note</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateWorkbookTransfer</name>
+        <message>
+            <source>TK_SeleteFileNotFound</source>
+            <translation>File not found</translation>
+        </message>
+        <message>
+            <source>TK_SeleteFileOpenFaile</source>
+            <translation>The file cannot be read</translation>
+        </message>
+        <message>
+            <source>TK_SeleteFileNoDevToAdd</source>
+            <translation>The file holds no plate to add</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>Success</translation>
+        </message>
+        <message>
+            <source>TK_SaveImportResult</source>
+            <translation>Save import result</translation>
+        </message>
+        <message>
+            <source>TK_ImportWriteRsFaile</source>
+            <translation>The import result could not be written</translation>
+        </message>
+        <message>
+            <source>TK_ExportOpenFaile</source>
+            <translation>The export file could not be written</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported successfully</translation>
         </message>
     </context>
     <context>

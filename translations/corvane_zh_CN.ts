@@ -1616,6 +1616,64 @@
         </message>
     </context>
     <context>
+        <name>ExportLicensePlateInfo</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>TK_ExportLicensePlate</source>
+            <translation>导出车牌</translation>
+        </message>
+        <message>
+            <source>TK_ExportTemplet</source>
+            <translation>导出模板</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>保存导出文件</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>导出失败</translation>
+        </message>
+    </context>
+    <context>
+        <name>ExportPersons</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>TK_ExportPersons</source>
+            <translation>导出人员</translation>
+        </message>
+        <message>
+            <source>TK_ExportTemplet</source>
+            <translation>导出模板</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>保存导出文件</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>导出失败</translation>
+        </message>
+        <message>
+            <source>TK_PersonsEmpty</source>
+            <translation>所选人脸库中没有人员</translation>
+        </message>
+        <message>
+            <source>TK_DownloadFailed</source>
+            <translation>下载失败</translation>
+        </message>
+        <message>
+            <source>TK_ExportIncomplete</source>
+            <translation>导出不完整：写入 %1 行，%2 人未导出</translation>
+        </message>
+    </context>
+    <context>
         <name>FaceCompareInfoDlg</name>
         <message>
             <source>TK_Similarity</source>
@@ -2184,6 +2242,135 @@
         </message>
     </context>
     <context>
+        <name>ImagesScaleView</name>
+        <message>
+            <source>TK_ImagesScale</source>
+            <translation>图片批量缩放</translation>
+        </message>
+        <message>
+            <source>TK_SelectImage</source>
+            <translation>选择图片</translation>
+        </message>
+        <message>
+            <source>TK_Proportion</source>
+            <translation>缩放比例</translation>
+        </message>
+        <message>
+            <source>TK_Batch</source>
+            <translation>批量处理</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>width: </source>
+            <translation>宽: </translation>
+        </message>
+        <message>
+            <source>high: </source>
+            <translation>高: </translation>
+        </message>
+        <message>
+            <source>size: </source>
+            <translation>大小: </translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportPersonInfoTask</name>
+        <message>
+            <source>TK_NameEmpty</source>
+            <translation>姓名为空</translation>
+        </message>
+        <message>
+            <source>TK_GenderInvalid</source>
+            <translation>性别无效</translation>
+        </message>
+        <message>
+            <source>TK_NumberEmpty</source>
+            <translation>证件号为空</translation>
+        </message>
+        <message>
+            <source>TK_TypeInvalid</source>
+            <translation>人员类型无效</translation>
+        </message>
+        <message>
+            <source>TK_GroupInvalid</source>
+            <translation>人脸库无效</translation>
+        </message>
+        <message>
+            <source>TK_PicPathInvalid</source>
+            <translation>图片路径无效</translation>
+        </message>
+        <message>
+            <source>TK_PicLoadFail</source>
+            <translation>图片无法读取</translation>
+        </message>
+        <message>
+            <source>TK_PicTooBig</source>
+            <translation>图片过大</translation>
+        </message>
+        <message>
+            <source>TK_FileError</source>
+            <translation>文件错误</translation>
+        </message>
+        <message>
+            <source>TK_UploadFailed</source>
+            <translation>上传失败</translation>
+        </message>
+        <message>
+            <source>TK_TransFailed</source>
+            <translation>传输失败</translation>
+        </message>
+        <message>
+            <source>TK_Timeout</source>
+            <translation>超时</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>成功</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>失败</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportWidget</name>
+        <message>
+            <source>TK_ImportPersons</source>
+            <translation>导入人员</translation>
+        </message>
+        <message>
+            <source>TK_ImagesScale</source>
+            <translation>图片批量缩放</translation>
+        </message>
+        <message>
+            <source>TK_ImageImport</source>
+            <translation>图片导入</translation>
+        </message>
+        <message>
+            <source>TK_FormImport</source>
+            <translation>表格导入</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>打开文件</translation>
+        </message>
+        <message>
+            <source>TK_ImageScaleFinished</source>
+            <translation>图片缩放完成</translation>
+        </message>
+        <message>
+            <source>TK_ImageScaleFail</source>
+            <translation>部分图片缩放失败</translation>
+        </message>
+    </context>
+    <context>
         <name>KeyboardWidget</name>
         <message>
             <source>TK_One</source>
@@ -2421,6 +2608,18 @@
         <message>
             <source>TK_DeleteRootFail</source>
             <translation>根库不能删除</translation>
+        </message>
+        <message>
+            <source>Open File</source>
+            <translation>打开文件</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>成功</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>导出成功</translation>
         </message>
     </context>
     <context>
@@ -3113,6 +3312,41 @@
         </message>
     </context>
     <context>
+        <name>PersonWorkbook</name>
+        <message>
+            <source>TK_TypeCode</source>
+            <translation>类型编码</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>姓名</translation>
+        </message>
+        <message>
+            <source>TK_Gender(1.male  2.female)</source>
+            <translation>性别（1 男，2 女）</translation>
+        </message>
+        <message>
+            <source>TK_Birthday(2010-01-01)</source>
+            <translation>出生日期（2010-01-01）</translation>
+        </message>
+        <message>
+            <source>TK_Number</source>
+            <translation>证件号</translation>
+        </message>
+        <message>
+            <source>TK_Libid</source>
+            <translation>人脸库</translation>
+        </message>
+        <message>
+            <source>TK_picPath</source>
+            <translation>图片路径</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>备注</translation>
+        </message>
+    </context>
+    <context>
         <name>PlateValidity</name>
         <message>
             <source>TK_PermanentValidity</source>
@@ -3121,6 +3355,60 @@
         <message>
             <source>TK_HaveExpired</source>
             <translation>已失效</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateWorkbook</name>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>车牌号</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>有效期</translation>
+        </message>
+        <message>
+            <source>TK_ProcessNote</source>
+            <translation>备注</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlateWorkbookTransfer</name>
+        <message>
+            <source>TK_SeleteFileNotFound</source>
+            <translation>文件不存在</translation>
+        </message>
+        <message>
+            <source>TK_SeleteFileOpenFaile</source>
+            <translation>文件无法读取</translation>
+        </message>
+        <message>
+            <source>TK_SeleteFileNoDevToAdd</source>
+            <translation>文件中没有可添加的车牌</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>导入</translation>
+        </message>
+        <message>
+            <source>TK_Success</source>
+            <translation>成功</translation>
+        </message>
+        <message>
+            <source>TK_SaveImportResult</source>
+            <translation>保存导入结果</translation>
+        </message>
+        <message>
+            <source>TK_ImportWriteRsFaile</source>
+            <translation>导入结果写入失败</translation>
+        </message>
+        <message>
+            <source>TK_ExportOpenFaile</source>
+            <translation>导出文件写入失败</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>导出成功</translation>
         </message>
     </context>
     <context>

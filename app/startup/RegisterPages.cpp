@@ -18,6 +18,7 @@
 #include "RegisterThermalPages.h"
 #include "RegisterPlatePages.h"
 #include "RegisterAttendancePages.h"
+#include "RegisterTransferPages.h"
 
 void registerPages()
 {
@@ -40,4 +41,5 @@ void registerPages()
     registerThermalPages();
     registerPlatePages(); // after the face library: function 13 becomes the library tab page
     registerAttendancePages();
+    registerTransferPages();
 }

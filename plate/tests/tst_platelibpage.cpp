@@ -232,8 +232,9 @@ void TestPlateLibPage::buttonsFollowMask()
         QVERIFY2(button(name)->isVisible(), name);
     for (const char *name : { "deletePushButton", "pushButtonDeleteLib" })
         QVERIFY2(!button(name)->isVisible(), name);
+    // The workbook buttons do not follow the mask.
     for (const char *name : { "importPushButton", "exportPushButton" })
-        QVERIFY2(!button(name)->isVisible(), name);
+        QVERIFY2(button(name)->isVisible(), name);
     // The rows offer edit but no delete.
     QVERIFY(m_page->table()->rowCount() > 0);
     const QList<QPushButton *> rowButtons = m_page->table()->findChildren<QPushButton *>("pushButtonDelete");

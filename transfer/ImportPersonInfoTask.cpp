@@ -1,0 +1,513 @@
+#include "ImportPersonInfoTask.h"
+
+#include "AppTranslationHelper.h"
+#include "BoundedImageReader.h"
+#include "ExcelHelper.h"
+#include "FileTransStateChangedEvent.h"
+#include "ImageScaleThread.h"
+#include "ImportTransferReceiver.h"
+#include "KPTClientAIManager.h"
+#include "KPTClientFileTranser.h"
+#include "KPTErrorCodeTranslator.h"
+#include "KptClient.h"
+#include "LocalFileNames.h"
+#include "PersonWorkbook.h"
+#include "TransTaskInfo.h"
+#include "TransferEventForwarder.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> g_watchdogMs { ImportPersonInfoTask::kWatchdogMs };
+} // namespace
+
+ImportPersonInfoTask::ImportPersonInfoTask(QObject *creator)
+    : ImportPersonTask(nullptr)
+{
+    Q_UNUSED(creator)
+}
+
+ImportPersonInfoTask::~ImportPersonInfoTask()
+{
+    requestInterruption();
+    quit();
+    wait();
+}
+
+void ImportPersonInfoTask::setImportImage(bool isImage)
+{
+    m_isImageMode = isImage;
+}
+
+void ImportPersonInfoTask::setFilePath(const QString &path)
+{
+    m_sourcePath = path;
+}
+
+void ImportPersonInfoTask::setWatchdogInterval(int ms)
+{
+    g_watchdogMs = ms;
+}
+
+int ImportPersonInfoTask::watchdogInterval()
+{
+    return g_watchdogMs;
+}
+
+void ImportPersonInfoTask::run()
+{
+    QList<QVariantList> rows;
+    QVariantList header;
+    // Transfer results arrive on the GUI thread; the forwarder posts them
+    // to the receiver here, so that they are handled on this thread.
+    ImportTransferReceiver receiver(this);
+    auto *forwarder = new TransferEventForwarder(&receiver);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QEventLoop loop;
+    m_watchdog = &watchdog;
+    m_loop = &loop;
+    connect(&watchdog, &QTimer::timeout, &receiver, [this] { importTimeout(); });
+
+    if (getPersonData(rows, header)) {
+        getValidityDate();
+        if (!m_isImageMode && header.size() > 4)
+            parseTypeLegend(header.at(PersonWorkbook::TypeCode).toString().trimmed());
+        for (const QVariantList &row : qAsConst(rows))
+            organizePersonLine(row);
+        emit refreshTree();
+        qInfo() << "ImportPersonInfoTask::dataProcess persons" << m_persons.size();
+        m_total = m_persons.size();
+        if (m_total == 0) {
+            qInfo() << "ImportPersonInfoTask::run  No personToAdd";
+        } else {
+            emit transResult(m_total, m_failed, m_succeeded);
+            dataUpload(forwarder);
+            if (!m_isFinished) {
+                // Armed once the uploads are queued, so that uploads that all
+                // stay silent still end the run.
+                armWatchdog();
+                loop.exec();
+            }
+        }
+    }
+    watchdog.stop();
+    forwarder->detach();
+    m_watchdog = nullptr;
+    m_loop = nullptr;
+    qInfo() << "ImportPersonInfoTask : exportPath";
+    setResult();
+    emit exportPath(m_resultPath);
+}
+
+bool ImportPersonInfoTask::getPersonData(QList<QVariantList> &rows, QVariantList &header)
+{
+    const QFileInfo source(m_sourcePath);
+    if (!m_isImageMode) {
+        QFile file(m_sourcePath);
+        if (!source.isFile() || !file.open(QIODevice::ReadOnly)) {
+            qWarning() << "ImportPersonInfoTask::getPersonData : loadfile fail" << m_sourcePath;
+            return false;
+        }
+        file.close();
+        rows = ExcelHelper::getInstance()->getExcelList(m_sourcePath, header);
+        m_folder = source.absolutePath();
+        return true;
+    }
+    if (!source.isDir()) {
+        qWarning() << "ImportPersonInfoTask::getPersonData : no folder" << m_sourcePath;
+        return false;
+    }
+    m_folder = source.absoluteFilePath();
+    const QStringList files = QDir(m_folder).entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.png") },
+        QDir::Files | QDir::Readable, QDir::Name);
+    qInfo() << "ImportPersonInfoTask::getPersonData" << files.size() << m_folder;
+    for (const QString &name : files) {
+        // The batch tool's scaling step: the original goes to backup/ first,
+        // and a picture that cannot be kept there stays as it was.
+        ImageScaleThread job(m_folder + QLatin1Char('/') + name, 10000);
+        job.setAutoDelete(false);
+        bool isScaled = false;
+        connect(&job, &ImageScaleThread::finished, &job, [&isScaled](bool ok) { isScaled = ok; },
+            Qt::DirectConnection);
+        job.run();
+        if (!isScaled)
+            qWarning() << "ImportPersonInfoTask::imageScaling left unscaled:" << name;
+        rows.append(PersonWorkbook::pictureNameRow(name));
+    }
+    return true;
+}
+
+void ImportPersonInfoTask::getValidityDate()
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    m_types.clear();
+    OstrelGetPersonTypeRequestMessage request;
+    OstrelGetPersonTypeResponseMessage response;
+    if (manager->getPersonType(request, response)) {
+        for (const auto &type : response.person_types)
+            m_types.insert(type.first, AppTranslationHelper::getInstance()->translate(QString::fromStdString(type.second)));
+    } else {
+        qWarning() << "ImportPersonInfoTask::getPersonType  fail" << manager->getLastErrorString();
+    }
+    m_libraries.clear();
+    for (const OstrelPersonGroup &group : manager->getPersonGroups())
+        m_libraries.insert(group.get_id(),
+            AppTranslationHelper::getInstance()->translate(QString::fromStdString(group.get_group_name())));
+    m_genders = { 1, 2 };
+}
+
+void ImportPersonInfoTask::parseTypeLegend(const QString &cell)
+{
+    m_typeTranslation.clear();
+    QList<PersonWorkbook::Type> entries;
+    if (!PersonWorkbook::parseLegend(cell, entries))
+        return;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelGetPersonTypeRequestMessage request;
+    OstrelGetPersonTypeResponseMessage response;
+    if (!manager->getPersonType(request, response))
+        qWarning() << "ImportPersonInfoTask::getPersonType() getPersonType fail" << manager->getLastErrorString();
+    QList<PersonWorkbook::Type> platform;
+    for (const auto &type : response.person_types)
+        platform.append({ type.first, QString::fromStdString(type.second) });
+    int lastCode = platform.isEmpty() ? 0 : platform.last().first;
+    for (const PersonWorkbook::Type &entry : qAsConst(entries)) {
+        if (entry.first == 1 || entry.first == 2)
+            continue;
+        auto same = std::find_if(platform.cbegin(), platform.cend(),
+            [&entry](const PersonWorkbook::Type &type) { return type.second == entry.second; });
+        if (same != platform.cend()) {
+            if (same->first != entry.first)
+                m_typeTranslation.insert(entry.first, same->first);
+            continue;
+        }
+        const int id = addPersonType(entry.second, lastCode + 1);
+        platform.append({ id, entry.second });
+        lastCode = id;
+        if (id != entry.first)
+            m_typeTranslation.insert(entry.first, id);
+    }
+}
+
+int ImportPersonInfoTask::addPersonType(const QString &name, int proposedId)
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelAddPersonTypeRequestMessage request;
+    request.type_name = name.toStdString();
+    OstrelAddPersonTypeResponseMessage response;
+    if (!manager->addPersonType(request, response)) {
+        qWarning() << "ImportPersonInfoTask::addPersonType() addPersonType fail,name:" << name
+                   << manager->getLastErrorString();
+        return proposedId;
+    }
+    OstrelPersonType type;
+    type.set_id(response.id);
+    type.set_person_type_code(response.id);
+    type.set_person_type_name(name.toStdString());
+    QMetaObject::invokeMethod(KptClient::getInstance(),
+        [type] { KptClient::getInstance()->addPersonType(type); }, Qt::BlockingQueuedConnection);
+    m_types.insert(response.id, name);
+    return response.id;
+}
+
+int ImportPersonInfoTask::getTypeId(const QString &name)
+{
+    for (auto it = m_types.cbegin(); it != m_types.cend(); ++it) {
+        if (it.value() == name)
+            return it.key();
+    }
+    const int id = addPersonType(name, -1);
+    qInfo() << "ImportPersonInfoTask::getTypeID" << name << id;
+    return id;
+}
+
+void ImportPersonInfoTask::organizePersonLine(const QVariantList &row)
+{
+    if (row.size() < PersonWorkbook::kColumnCount) {
+        qInfo() << "ImportPersonInfoTask::organizePersonLine personLine col invalid";
+        return;
+    }
+    Person person;
+    OstrelPerson &p = person.record;
+    p.set_id(-99999);
+    p.set_name(row.at(PersonWorkbook::Name).toString().trimmed().toStdString());
+    p.set_gender(row.at(PersonWorkbook::Gender).toString().trimmed().toInt());
+    p.set_birthday(PersonWorkbook::birthdayText(row.at(PersonWorkbook::Birthday)).toStdString());
+    p.set_certificate_no(row.at(PersonWorkbook::Number).toString().trimmed().toStdString());
+    int type = 0;
+    if (m_isImageMode) {
+        type = getTypeId(row.at(PersonWorkbook::TypeCode).toString().trimmed());
+    } else {
+        type = row.at(PersonWorkbook::TypeCode).toString().trimmed().toInt();
+        type = m_typeTranslation.value(type, type);
+    }
+    p.set_person_type_code(type);
+    person.libraryText = row.at(PersonWorkbook::Library).toString().trimmed();
+    int groupId = -1;
+    if (!person.libraryText.isEmpty()) {
+        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+        int id = -1;
+        if (manager->parsePersonGroupPath(person.libraryText, id) == 0) {
+            groupId = id;
+            m_libraries.insert(id, person.libraryText.section(QLatin1Char('/'), -1));
+        }
+    }
+    p.set_person_group_id(groupId);
+    person.picture = row.at(PersonWorkbook::Picture).toString().trimmed();
+    p.set_certificate_type(1);
+    p.set_address(row.at(PersonWorkbook::Remark).toString().trimmed().toStdString());
+    m_persons.append(person);
+}
+
+bool ImportPersonInfoTask::isValidity(int index, QString &reason)
+{
+    const Person &person = m_persons.at(index);
+    const OstrelPerson &p = person.record;
+    QStringList reasons;
+    if (p.get_name().empty())
+        reasons << tr("TK_NameEmpty");
+    if (!m_genders.contains(p.get_sex()))
+        reasons << tr("TK_GenderInvalid");
+    if (p.get_certificate_number().empty())
+        reasons << tr("TK_NumberEmpty");
+    if (!m_types.contains(p.get_person_type_id()))
+        reasons << tr("TK_TypeInvalid");
+    if (!m_libraries.contains(p.get_person_group_id()))
+        reasons << tr("TK_GroupInvalid");
+    const QString path = m_folder + QLatin1Char('/') + person.picture;
+    // A picture must lie inside the workbook's folder.
+    if (person.picture.isEmpty() || !LocalFileNames::isInside(m_folder, path) || !QFileInfo(path).isFile()) {
+        reasons << tr("TK_PicPathInvalid");
+    } else {
+        const QSize size = BoundedImageReader::size(path);
+        if (!size.isValid())
+            reasons << tr("TK_PicLoadFail");
+        else if (qint64(size.width()) * size.height() * 4 > kMaxPictureBytes)
+            reasons << tr("TK_PicTooBig");
+        else if (BoundedImageReader::read(path).isNull())
+            reasons << tr("TK_PicLoadFail");
+    }
+    reason = reasons.join(QLatin1Char('/'));
+    return reasons.isEmpty();
+}
+
+void ImportPersonInfoTask::dataUpload(QObject *receiver)
+{
+    for (int i = 0; i < m_persons.size() && !m_isFinished; ++i) {
+        QString reason;
+        if (isValidity(i, reason)) {
+            uploadPicture(i, receiver);
+            continue;
+        }
+        ++m_failed;
+        appendResultRow(i, false, reason, m_persons.at(i).libraryText);
+        emit transResult(m_total, m_failed, m_pending.size());
+        settleIfDone();
+    }
+    qInfo() << "ImportPersonInfoTask::dataUpload";
+}
+
+bool ImportPersonInfoTask::uploadPicture(int index, QObject *receiver)
+{
+    const QString source = m_folder + QLatin1Char('/') + m_persons.at(index).picture;
+    if (BoundedImageReader::read(source).isNull()) {
+        ++m_failed;
+        upLoadFail(index, tr("TK_FileError"));
+        return false;
+    }
+    QString local;
+    QString remote;
+    if (!KPTClientAIManager::copyToLocalRegistDir(source, QStringLiteral("defaultPackage"), local, remote)) {
+        ++m_failed;
+        qWarning() << "copyToLocalRegistDir fail" << source;
+        upLoadFail(index, tr("TK_UploadFailed"));
+        return false;
+    }
+    TransTaskInfo task;
+    task.init(KptClient::getInstance()->getLoginHandle(), { qMakePair(local, remote) }, 1, receiver, nullptr);
+    m_uploads.insert(task.taskId, { index, remote });
+    KPTClientFileTranser::getInstance()->addTransTask(task);
+    return true;
+}
+
+void ImportPersonInfoTask::processTransEvent(QEvent *event)
+{
+    auto *state = static_cast<FileTransStateChangedEvent *>(event);
+    const auto upload = m_uploads.constFind(state->m_nTaskId);
+    if (m_isFinished || upload == m_uploads.cend())
+        return;
+    if (state->m_nProgress == 100 && state->m_nFileIndex == state->m_nFileCount) {
+        const QPair<int, QString> done = upload.value();
+        m_uploads.erase(upload);
+        importPerson(done.first, done.second);
+    } else if (state->m_nProgress == -1) {
+        qWarning() << "ImportPersonInfoTask fail" << state->m_nTaskId;
+        const int index = upload.value().first;
+        m_uploads.erase(upload);
+        ++m_failed;
+        upLoadFail(index, tr("TK_TransFailed"));
+    }
+    if (!m_isFinished)
+        armWatchdog();
+}
+
+void ImportPersonInfoTask::importPerson(int index, const QString &platformPath)
+{
+    if (index < 0 || index >= m_persons.size()) {
+        qWarning() << "ImportPersonInfoTask::importPerson fail:" << index;
+        return;
+    }
+    m_persons[index].record.set_face_picture_url(platformPath.toStdString());
+    m_pending.append(index);
+    emit transResult(m_total, m_failed, m_pending.size());
+    settleIfDone();
+}
+
+void ImportPersonInfoTask::upLoadFail(int index, const QString &reason)
+{
+    qInfo() << "upLoadFail index:" << index;
+    if (index < 0 || index >= m_persons.size())
+        return;
+    emit transResult(m_total, m_failed, m_pending.size());
+    appendResultRow(index, false, reason, QString());
+    settleIfDone();
+}
+
+void ImportPersonInfoTask::settleIfDone()
+{
+    if (!m_isFinished && m_total <= m_succeeded + m_failed + m_pending.size())
+        sendAddPersons();
+}
+
+void ImportPersonInfoTask::sendAddPersons()
+{
+    qInfo() << "ImportPersonInfoTask::sendAddPersons";
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    const QList<int> pending = m_pending;
+    m_pending.clear();
+    m_isAdding = true;
+    for (int first = 0; first < pending.size(); first += kBatchSize) {
+        const QList<int> batch = pending.mid(first, kBatchSize);
+        OstrelAddPersonsRequestMessage request;
+        std::vector<OstrelPerson> persons;
+        for (int index : batch)
+            persons.push_back(m_persons.at(index).record);
+        request.setPersonInfoList(persons);
+        OstrelAddPersonsResponseMessage response;
+        if (!manager->addPersons(request, response)) {
+            const QString reason = manager->getLastErrorString();
+            qWarning() << "ImportPersonInfoTask::slotAddPersons addpersons fail" << reason;
+            m_failed += batch.size();
+            for (int index : batch)
+                appendResultRow(index, false, reason, QString());
+        } else {
+            // The answer lists one id or result code per person, in request
+            // order, so each verdict goes to its own row.
+            for (int i = 0; i < batch.size(); ++i) {
+                const int id = i < int(response.ids.size()) ? response.ids.at(i) : 0;
+                if (id >= 1) {
+                    ++m_succeeded;
+                    appendResultRow(batch.at(i), true, QString(), QString());
+                } else {
+                    ++m_failed;
+                    qWarning() << "ImportPersonInfoTask::slotAddPersons fail errcode" << id;
+                    appendResultRow(batch.at(i), false,
+                        KPTErrorCodeTranslator::getInstance()->translateErrorCode(id), QString());
+                }
+            }
+        }
+        emit transResult(m_total, m_failed, m_succeeded);
+    }
+    finish();
+}
+
+void ImportPersonInfoTask::importTimeout()
+{
+    qInfo() << "importTimeout";
+    if (m_isFinished)
+        return;
+    for (int i = 0; i < m_persons.size(); ++i) {
+        if (!m_persons.at(i).hasVerdict)
+            appendResultRow(i, false, tr("TK_Timeout"), QString());
+    }
+    m_pending.clear();
+    m_failed = m_total - m_succeeded;
+    emit transResult(m_total, m_failed, m_succeeded);
+    finish();
+}
+
+void ImportPersonInfoTask::appendResultRow(int index, bool isSuccess, const QString &reason, const QString &libraryText)
+{
+    if (m_resultRows.isEmpty()) {
+        QVector<Node> nodes;
+        KptClient::getInstance()->getPersonTypeList(nodes);
+        QList<PersonWorkbook::Type> types;
+        for (const Node &node : qAsConst(nodes))
+            types.append({ node.id, node.name });
+        m_resultRows.append(PersonWorkbook::header(types, true));
+    }
+    Person &person = m_persons[index];
+    person.hasVerdict = true;
+    const OstrelPerson &p = person.record;
+    QString library = libraryText;
+    if (library.isEmpty()) {
+        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+        QString rootName;
+        int rootId = -1;
+        KPTClientAIManager::getRootPersonGroup(manager->getPersonGroups(), rootName, rootId);
+        library = manager->getPersonGroupPath(p.get_person_group_id(), rootId);
+    }
+    m_resultRows.append({ QString::fromStdString(p.get_name()), QString::number(p.get_sex()),
+        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()),
+        QString::number(p.get_person_type_id()), library, person.picture, QString::fromStdString(p.get_address()),
+        isSuccess ? tr("TK_Success") : tr("TK_Fail") + QLatin1Char('(') + reason + QLatin1Char(')') });
+}
+
+void ImportPersonInfoTask::setResult()
+{
+    // A private folder of mode 0700 under an unpredictable name, so that
+    // nothing planted in the shared temporary folder can be written through.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/corvane-import-XXXXXX"));
+    folder.setAutoRemove(false);
+    QString path;
+    if (folder.isValid()) {
+        const QString base = QFileInfo(m_sourcePath).fileName().section(QLatin1Char('.'), 0, 0);
+        path = QStringLiteral("%1/%2_result_%3.xlsx")
+                   .arg(folder.path(), base, QTime::currentTime().toString(QStringLiteral("hhmmss")));
+        if (!ExcelHelper::getInstance()->setExcel(path, m_resultRows)) {
+            qWarning() << "importRsFileName open fail" << path;
+            path.clear();
+        }
+    }
+    m_resultPath = path;
+    m_isImageMode = false;
+    qInfo() << "ImportPersonInfoTask::setResult  Result path:" << m_resultPath;
+}
+
+void ImportPersonInfoTask::armWatchdog()
+{
+    if (m_watchdog)
+        m_watchdog->start(g_watchdogMs);
+}
+
+void ImportPersonInfoTask::finish()
+{
+    m_isFinished = true;
+    if (!m_uploads.isEmpty()) {
+        KPTClientFileTranser::getInstance()->cancelTransTask(m_uploads.keys());
+        m_uploads.clear();
+    }
+    if (m_watchdog)
+        m_watchdog->stop();
+    if (m_loop)
+        m_loop->quit();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ImportPersonTask.h"
+
+#include <OstrelMessages.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QVariant>
+
+class QEventLoop;
+class QTimer;
+
+// Imports persons into the face libraries from a person workbook or from a
+// folder of face pictures whose file names carry the persons' data. It
+// reads and checks every row, creates missing libraries and person types,
+// uploads each accepted face through the file-transfer service, adds the
+// persons in batches of 30 and writes a result workbook with one verdict
+// per person into a private temporary folder.
+//
+// Threads: everything of a run happens on the task's own thread. The
+// transfer results are posted to a receiver that lives on that thread, and
+// the watchdog timer lives there too, so the run's state has one owner and
+// needs no lock. The signals reach the windows queued.
+class ImportPersonInfoTask : public ImportPersonTask
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBatchSize = 30;
+    static constexpr int kWatchdogMs = 20000;
+    // Pictures of more decoded pixel data (4 bytes a pixel) are refused.
+    static constexpr qint64 kMaxPictureBytes = 2097152;
+
+    explicit ImportPersonInfoTask(QObject *creator = nullptr);
+    ~ImportPersonInfoTask() override;
+
+    void setImportImage(bool isImage) override;
+    void setFilePath(const QString &path) override;
+    QString resultPath() const { return m_resultPath; }
+
+    // Test seam: a shorter watchdog.
+    static void setWatchdogInterval(int ms);
+    static int watchdogInterval();
+
+protected:
+    void run() override;
+
+private:
+    friend class ImportTransferReceiver;
+
+    struct Person {
+        OstrelPerson record;
+        QString picture; // column G as read
+        QString libraryText; // column F as read
+        bool hasVerdict = false;
+    };
+
+    bool getPersonData(QList<QVariantList> &rows, QVariantList &header);
+    void getValidityDate();
+    void parseTypeLegend(const QString &cell);
+    int addPersonType(const QString &name, int proposedId);
+    int getTypeId(const QString &name);
+    void organizePersonLine(const QVariantList &row);
+    bool isValidity(int index, QString &reason);
+    void dataUpload(QObject *receiver);
+    bool uploadPicture(int index, QObject *receiver);
+    void processTransEvent(QEvent *event);
+    void importPerson(int index, const QString &platformPath);
+    void upLoadFail(int index, const QString &reason);
+    void settleIfDone();
+    void sendAddPersons();
+    void importTimeout();
+    void appendResultRow(int index, bool isSuccess, const QString &reason, const QString &libraryText);
+    void setResult();
+    void armWatchdog();
+    void finish();
+
+    QString m_sourcePath;
+    QString m_resultPath;
+    QString m_folder;
+    bool m_isImageMode = false;
+
+    QList<Person> m_persons;
+    QList<int> m_pending; // uploaded, waiting to be added
+    // Uploads under way: transfer task id -> person index and platform path.
+    QHash<int, QPair<int, QString>> m_uploads;
+    QList<QVariantList> m_resultRows;
+    QMap<int, QString> m_types; // code -> translated name
+    QMap<int, QString> m_libraries; // id -> name
+    QMap<int, int> m_typeTranslation; // workbook code -> platform code
+    QList<int> m_genders;
+    int m_total = 0;
+    int m_succeeded = 0;
+    int m_failed = 0;
+    bool m_isAdding = false;
+    bool m_isFinished = false;
+    QTimer *m_watchdog = nullptr; // lives on the task's thread during a run
+    QEventLoop *m_loop = nullptr;
+};

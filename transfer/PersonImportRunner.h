@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ImportPersonInfoTask;
+
+// The face library page's handle on one workbook import: a hidden widget
+// that the page creates by name with the workbook's path, starts with
+// start() and hears through progress(), importResult() and refreshTree().
+// It owns nothing but the link to its task, which deletes itself when its
+// thread ends. GUI thread only.
+class PersonImportRunner : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PersonImportRunner(const QString &path, QWidget *parent);
+    ~PersonImportRunner() override;
+
+    ImportPersonInfoTask *task() const { return m_task; }
+
+public slots:
+    void start();
+
+signals:
+    void progress(int total, int failed, int succeeded);
+    void importResult(QString resultPath);
+    void refreshTree();
+
+private:
+    QPointer<ImportPersonInfoTask> m_task;
+};

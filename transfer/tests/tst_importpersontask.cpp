@@ -1,0 +1,344 @@
+// The person import task against the demo platform: verdicts and counts of
+// workbook rows, batches of add requests, pictures confined to the
+// workbook's folder, libraries created on the way, per-person add answers,
+// the watchdog of silent uploads and the private result folder; and the
+// picture-folder import with its in-place scaling.
+
+#include "ExcelHelper.h"
+#include "ImportPersonInfoTask.h"
+#include "KPTClientAIManager.h"
+#include "PersonWorkbook.h"
+#include "PlatformHarness.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kRoot = QStringLiteral("Face libraries");
+
+struct Run {
+    QList<QList<int>> progress;
+    QString resultPath;
+    bool isDone = false;
+};
+
+QStringList texts(const QVariantList &row)
+{
+    QStringList t;
+    for (const QVariant &v : row)
+        t << v.toString();
+    return t;
+}
+} // namespace
+
+class TestImportPersonTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void threeValidRows();
+    void thirtyOnePersonsTwoBatches();
+    void refusedRows_data();
+    void refusedRows();
+    void missingLevelsCreatedOnce();
+    void repeatedCertificateGetsOwnVerdicts();
+    void refusedBatchStillSendsNext();
+    void silentUploadsEndByWatchdog();
+    void resultFolderIsPrivate();
+    void pictureFolder();
+    void pictureFolderKeepsPictureWithoutBackup();
+
+private:
+    QString picture(const QString &relative, int width = 64, int height = 64);
+    QList<QVariantList> personRows(int count, const QString &prefix = QStringLiteral("P"));
+    QString workbook(const QList<QVariantList> &rows);
+    Run runTask(const QString &path, bool isImage = false);
+    QList<QVariantList> result(const Run &run);
+    int adds() const { return m_platform->journalOf("OstrelAddPersonsRequestMessage").size() - m_addsBefore; }
+    int uploads() const;
+
+    std::unique_ptr<PlatformHarness> m_platform;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_addsBefore = 0;
+};
+
+void TestImportPersonTask::initTestCase()
+{
+    ImportPersonInfoTask::setWatchdogInterval(1500);
+}
+
+void TestImportPersonTask::init()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_addsBefore = m_platform->journalOf("OstrelAddPersonsRequestMessage").size();
+}
+
+void TestImportPersonTask::cleanup()
+{
+    m_platform->control({ "transfer", "--clear" });
+    m_platform->control({ "answer", "--class", "OstrelAddPersonsRequestMessage", "--clear" });
+    m_platform.reset();
+    m_dir.reset();
+}
+
+int TestImportPersonTask::uploads() const
+{
+    int count = 0;
+    for (const QJsonValue &entry : m_platform->journalOf("KPT_uploadFileOpen")) {
+        if (entry.toObject().value("fields").toObject().value("path").toString().startsWith("register/defaultPackage/"))
+            ++count;
+    }
+    return count;
+}
+
+QString TestImportPersonTask::picture(const QString &relative, int width, int height)
+{
+    const QString path = m_dir->filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path, "JPG");
+    return path;
+}
+
+QList<QVariantList> TestImportPersonTask::personRows(int count, const QString &prefix)
+{
+    picture("pic/face.jpg");
+    QList<QVariantList> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append({ QStringLiteral("%1%2").arg(prefix).arg(i), "1", "1990-01-01",
+            QStringLiteral("%1-%2-%3").arg(prefix).arg(i).arg(QDateTime::currentMSecsSinceEpoch()), "1",
+            kRoot + "/Staff", "pic/face.jpg", "note" });
+    }
+    return rows;
+}
+
+QString TestImportPersonTask::workbook(const QList<QVariantList> &rows)
+{
+    const QString path = m_dir->filePath("persons.xlsx");
+    QList<QVariantList> all { PersonWorkbook::header({ { 1, "Employee" }, { 2, "Visitor" } }, false) };
+    all.append(rows);
+    if (!ExcelHelper::getInstance()->setExcel(path, all))
+        return QString();
+    return path;
+}
+
+Run TestImportPersonTask::runTask(const QString &path, bool isImage)
+{
+    Run run;
+    auto *task = new ImportPersonInfoTask(this);
+    task->setFilePath(path);
+    task->setImportImage(isImage);
+    QObject guard;
+    connect(task, &ImportPersonTask::transResult, &guard,
+        [&run](int total, int failed, int succeeded) { run.progress.append({ total, failed, succeeded }); });
+    connect(task, &ImportPersonTask::exportPath, &guard, [&run](const QString &p) {
+        run.resultPath = p;
+        run.isDone = true;
+    });
+    task->start();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(run.isDone, 60000); }();
+    task->wait();
+    QCoreApplication::processEvents();
+    delete task;
+    return run;
+}
+
+QList<QVariantList> TestImportPersonTask::result(const Run &run)
+{
+    QVariantList header;
+    QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(run.resultPath, header);
+    if (!header.isEmpty())
+        rows.prepend(header);
+    return rows;
+}
+
+void TestImportPersonTask::threeValidRows()
+{
+    const Run run = runTask(workbook(personRows(3)));
+    QVERIFY(!run.progress.isEmpty());
+    QCOMPARE(run.progress.first(), QList<int>({ 3, 0, 0 }));
+    QCOMPARE(run.progress.last(), QList<int>({ 3, 0, 3 }));
+    QCOMPARE(adds(), 1);
+    QCOMPARE(uploads(), 3);
+    const QList<QVariantList> rows = result(run);
+    QCOMPARE(rows.size(), 4);
+    QVERIFY(rows.at(0).at(PersonWorkbook::TypeCode).toString().endsWith(" )"));
+    for (int i = 1; i < 4; ++i) {
+        QCOMPARE(rows.at(i).value(8).toString(), QString("TK_Success"));
+        QCOMPARE(rows.at(i).value(PersonWorkbook::Library).toString(), kRoot + "/Staff");
+    }
+}
+
+void TestImportPersonTask::thirtyOnePersonsTwoBatches()
+{
+    const Run run = runTask(workbook(personRows(31)));
+    QCOMPARE(run.progress.last(), QList<int>({ 31, 0, 31 }));
+    const QJsonArray journal = m_platform->journalOf("OstrelAddPersonsRequestMessage");
+    QCOMPARE(adds(), 2);
+}
+
+void TestImportPersonTask::refusedRows_data()
+{
+    QTest::addColumn<QVariantList>("row");
+    QTest::addColumn<QString>("verdict");
+    const QString lib = kRoot + "/Staff";
+    QTest::newRow("name, gender, picture") << QVariantList { "", "3", "", "N1", "1", lib, "", "" }
+                                           << "TK_Fail(TK_NameEmpty/TK_GenderInvalid/TK_PicPathInvalid)";
+    QTest::newRow("missing picture") << QVariantList { "A", "1", "", "N2", "1", lib, "pic/none.jpg", "" }
+                                     << "TK_Fail(TK_PicPathInvalid)";
+    QTest::newRow("picture too big") << QVariantList { "A", "1", "", "N3", "1", lib, "pic/big.jpg", "" }
+                                     << "TK_Fail(TK_PicTooBig)";
+    QTest::newRow("leaves the folder") << QVariantList { "A", "1", "", "N4", "1", lib, "../x.jpg", "" }
+                                       << "TK_Fail(TK_PicPathInvalid)";
+    QTest::newRow("absolute path") << QVariantList { "A", "1", "", "N5", "1", lib, "ABSOLUTE", "" }
+                                   << "TK_Fail(TK_PicPathInvalid)";
+    QTest::newRow("not under the root") << QVariantList { "A", "1", "", "N6", "1", "Other/Staff", "pic/face.jpg", "" }
+                                        << "TK_Fail(TK_GroupInvalid)";
+}
+
+void TestImportPersonTask::refusedRows()
+{
+    QFETCH(QVariantList, row);
+    picture("pic/face.jpg");
+    picture("pic/big.jpg", 1024, 768);
+    // Pictures that exist, outside the workbook's folder.
+    QTemporaryDir outside;
+    const QString absolute = outside.filePath("x.jpg");
+    QImage(8, 8, QImage::Format_RGB32).save(absolute, "JPG");
+    QImage(8, 8, QImage::Format_RGB32).save(QFileInfo(m_dir->path()).absolutePath() + "/x.jpg", "JPG");
+    if (row.at(PersonWorkbook::Picture).toString() == "ABSOLUTE")
+        row[PersonWorkbook::Picture] = absolute;
+    const Run run = runTask(workbook({ row }));
+    QFile::remove(QFileInfo(m_dir->path()).absolutePath() + "/x.jpg");
+    const QList<QVariantList> rows = result(run);
+    QCOMPARE(rows.size(), 2);
+    QTEST(rows.at(1).value(8).toString(), "verdict");
+    QCOMPARE(run.progress.last(), QList<int>({ 1, 1, 0 }));
+    QCOMPARE(adds(), 0);
+    QCOMPARE(uploads(), 0);
+}
+
+void TestImportPersonTask::missingLevelsCreatedOnce()
+{
+    QList<QVariantList> rows = personRows(2);
+    for (QVariantList &row : rows)
+        row[PersonWorkbook::Library] = kRoot + "/Staff/Lab/Bench";
+    const int before = KPTClientAIManager::getInstance()->getPersonGroups().size();
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(run.progress.last(), QList<int>({ 2, 0, 2 }));
+    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    const QList<OstrelPersonGroup> groups = KPTClientAIManager::getInstance()->getPersonGroups();
+    QCOMPARE(groups.size(), before + 2);
+    int created = 0;
+    for (const OstrelPersonGroup &g : groups) {
+        if (g.get_group_name() == "Lab" || g.get_group_name() == "Bench") {
+            ++created;
+            QCOMPARE(QString::fromStdString(g.get_note()), QString("auto creat"));
+        }
+    }
+    QCOMPARE(created, 2);
+}
+
+void TestImportPersonTask::repeatedCertificateGetsOwnVerdicts()
+{
+    QList<QVariantList> rows = personRows(2);
+    rows[1][PersonWorkbook::Number] = rows[0][PersonWorkbook::Number];
+    rows[1][PersonWorkbook::Name] = "Second";
+    const Run run = runTask(workbook(rows));
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(1).value(0).toString(), QString("P0"));
+    QCOMPARE(out.at(1).value(8).toString(), QString("TK_Success"));
+    QCOMPARE(out.at(2).value(0).toString(), QString("Second"));
+    QVERIFY(out.at(2).value(8).toString().startsWith("TK_Fail("));
+    QCOMPARE(run.progress.last(), QList<int>({ 2, 1, 1 }));
+}
+
+void TestImportPersonTask::refusedBatchStillSendsNext()
+{
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelAddPersonsRequestMessage", "--code", "-6047", "--count", "1" }));
+    const Run run = runTask(workbook(personRows(31)));
+    QCOMPARE(adds(), 2);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 32);
+    int refused = 0;
+    for (int i = 1; i < out.size(); ++i)
+        refused += out.at(i).value(8).toString().startsWith("TK_Fail(") ? 1 : 0;
+    QCOMPARE(refused, 30);
+    QCOMPARE(run.progress.last(), QList<int>({ 31, 30, 1 }));
+}
+
+void TestImportPersonTask::silentUploadsEndByWatchdog()
+{
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*", "--times", "0" }));
+    const Run run = runTask(workbook(personRows(3)));
+    QVERIFY(!run.resultPath.isEmpty());
+    QCOMPARE(adds(), 0);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 4);
+    for (int i = 1; i < out.size(); ++i)
+        QCOMPARE(out.at(i).value(8).toString(), QString("TK_Fail(TK_Timeout)"));
+    QCOMPARE(run.progress.last(), QList<int>({ 3, 3, 0 }));
+}
+
+void TestImportPersonTask::resultFolderIsPrivate()
+{
+    const Run run = runTask(workbook(personRows(1)));
+    const QFileInfo file(run.resultPath);
+    QVERIFY(file.isFile());
+    QVERIFY(file.fileName().startsWith("persons_result_"));
+    const QFileInfo folder(file.absolutePath());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(folder.permissions() & others, QFile::Permissions());
+    QVERIFY(folder.permissions() & QFile::ExeOwner);
+    QVERIFY(folder.fileName() != "tmp");
+    QDir(folder.absoluteFilePath()).removeRecursively();
+}
+
+void TestImportPersonTask::pictureFolder()
+{
+    const QString folder = m_dir->filePath("faces");
+    picture("faces/Ann#1#1990-01-01#PF1#" + kRoot + "-Staff#Guest.jpg", 1024, 768);
+    picture("faces/Bob#1#1990-01-01#PF2#" + kRoot + "-Staff#Guest.jpg");
+    const Run run = runTask(folder, true);
+    QCOMPARE(run.progress.last(), QList<int>({ 2, 0, 2 }));
+    QCOMPARE(QImage(folder + "/Ann#1#1990-01-01#PF1#" + kRoot + "-Staff#Guest.jpg").size(), QSize(400, 300));
+    QCOMPARE(QImage(folder + "/backup/Ann#1#1990-01-01#PF1#" + kRoot + "-Staff#Guest.jpg").size(), QSize(1024, 768));
+    OstrelGetPersonTypeRequestMessage request;
+    OstrelGetPersonTypeResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPersonType(request, response));
+    int guests = 0;
+    for (const auto &type : response.person_types)
+        guests += type.second == "Guest" ? 1 : 0;
+    QCOMPARE(guests, 1);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(1).value(PersonWorkbook::Library).toString(), kRoot + "/Staff");
+}
+
+void TestImportPersonTask::pictureFolderKeepsPictureWithoutBackup()
+{
+    const QString folder = m_dir->filePath("faces");
+    const QString path = picture("faces/Ann#1#1990-01-01#PF9#" + kRoot + "-Staff#Guest.jpg", 1024, 768);
+    QFile blocker(folder + "/backup");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("imageScaling left unscaled"));
+    const Run run = runTask(folder, true);
+    QCOMPARE(QImage(path).size(), QSize(1024, 768));
+    QCOMPARE(result(run).value(1).value(8).toString(), QString("TK_Fail(TK_PicTooBig)"));
+}
+
+QTEST_MAIN(TestImportPersonTask)
+#include "tst_importpersontask.moc"
