@@ -3,6 +3,8 @@
 #include "AddOverTmpReason.h"
 #include "AlarmSearchNeighbours.h"
 #include "DevConfigFrameRegistry.h"
+#include "FormThermalWidget.h"
+#include "FunctionPageRegistry.h"
 #include "InfraredThermalConfigWidget.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureAlarm.h"
@@ -23,4 +25,6 @@ void registerThermalPages()
     // The configuration area's thermal tab.
     DevConfigFrameRegistry::registerThermalFrame(
         [](QWidget *parent) -> ThermalConfigFrame * { return new InfraredThermalConfigWidget(parent); });
+    // The thermal device temperature function page.
+    FunctionPageRegistry::registerPage(ThermalDeviceTemperature, [] { return new FormThermalWidget; });
 }
