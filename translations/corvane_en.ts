@@ -456,7 +456,7 @@
         <name>CarBigImageWidget</name>
         <message>
             <source>Form</source>
-            <translation>Form</translation>
+            <translation>Vehicle picture</translation>
         </message>
         <message>
             <source>TK_ViewBigImage</source>

@@ -456,7 +456,7 @@
         <name>CarBigImageWidget</name>
         <message>
             <source>Form</source>
-            <translation>窗体</translation>
+            <translation>车辆图片</translation>
         </message>
         <message>
             <source>TK_ViewBigImage</source>
