@@ -2203,7 +2203,7 @@
         </message>
         <message>
             <source>TK_TempatureAlarmSnap</source>
-            <translation>Snapshot on over-temperature</translation>
+            <translation>Alarm snapshots</translation>
         </message>
         <message>
             <source>TK_AlarmConfig</source>

@@ -371,7 +371,7 @@ void FormThermalSnapPolicy::slot_deployed()
         connect(m_scheduleDialog, &ScheduleTimeWidget::signal_SaveTime, this, &FormThermalSnapPolicy::slot_SaveTime);
     }
     m_scheduleDialog->setScheduleTime(m_schedule);
-    m_scheduleDialog->show();
+    m_scheduleDialog->showInCenter();
 }
 
 void FormThermalSnapPolicy::slot_SaveTime(ScheduleTimeParam schedule)
