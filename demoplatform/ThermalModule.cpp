@@ -1,5 +1,7 @@
 #include "ThermalModule.h"
 
+#include "ControlArgs.h"
+#include "DeviceHoldings.h"
 #include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
@@ -124,6 +126,37 @@ QVector<HandlerEntry> ThermalModule::handlers()
         memberHandler(this, settings, &ThermalModule::addStrategy),
         memberHandler(this, settings, &ThermalModule::setStrategy),
         memberHandler(this, thermal, &ThermalModule::getStrategies) };
+}
+
+QVector<ControlEntry> ThermalModule::controls()
+{
+    return { { QStringLiteral("thermal-policy"), [this](const ControlArgs &args) { return addPolicy(args); } } };
+}
+
+QJsonObject ThermalModule::addPolicy(const ControlArgs &args)
+{
+    const auto refuse = [](const QString &text) {
+        return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), text } };
+    };
+    const QString uid = args.value(QStringLiteral("channel"));
+    if (!isThermalChannel(uid))
+        return refuse(QStringLiteral("--channel: not a thermal channel"));
+    bool ok[3] = { true, true, true };
+    ST_MSGThermalStrategyParamsInfo policy;
+    policy.id = 0;
+    policy.channel_uid = uid.toStdString();
+    policy.enable = int(args.number(QStringLiteral("enable"), 1, &ok[0]));
+    policy.snap_interval = int(args.number(QStringLiteral("interval"), 1, &ok[1]));
+    policy.snap_count = int(args.number(QStringLiteral("count"), 1, &ok[2]));
+    if (!(ok[0] && ok[1] && ok[2]))
+        return refuse(QStringLiteral("--enable, --interval and --count take numbers"));
+    QSqlQuery q
+        = store().query(QStringLiteral("INSERT INTO thermal_strategies(channel_uid, body) VALUES(?, ?)"));
+    q.addBindValue(uid);
+    q.addBindValue(compact(ostrel::recordToJson(policy)));
+    if (!q.exec())
+        return refuse(QStringLiteral("store"));
+    return { { QStringLiteral("ok"), true }, { QStringLiteral("id"), q.lastInsertId().toInt() } };
 }
 
 double ThermalModule::areaTemperature(double base, qint64 atSeconds)
@@ -378,17 +411,23 @@ int ThermalModule::setStrategy(const OstrelSetThermalStrategyRequestMessage &req
 }
 
 int ThermalModule::getStrategies(const OstrelGetThermalStrategyRequestMessage &request,
-    OstrelGetThermalStrategyResponseMessage &answer, const RequestContext &)
+    OstrelGetThermalStrategyResponseMessage &answer, const RequestContext &context)
 {
     const QString uid = QString::fromStdString(request.getChannelUID());
-    if (!isThermalChannel(uid))
+    // An empty uid asks for every policy of the thermal channels the user
+    // holds.
+    if (!uid.isEmpty() && !isThermalChannel(uid))
         return kBadParameter;
-    QSqlQuery q = store().query(
-        QStringLiteral("SELECT id, body FROM thermal_strategies WHERE channel_uid = ? ORDER BY id"));
-    q.addBindValue(uid);
+    QSqlQuery q = store().query(uid.isEmpty()
+            ? QStringLiteral("SELECT id, body, channel_uid FROM thermal_strategies ORDER BY id")
+            : QStringLiteral("SELECT id, body, channel_uid FROM thermal_strategies WHERE channel_uid = ? ORDER BY id"));
+    if (!uid.isEmpty())
+        q.addBindValue(uid);
     if (!q.exec())
         return kBadParameter;
     while (q.next()) {
+        if (uid.isEmpty() && checkHolding(store(), context.userId, q.value(2).toString(), 0, HoldingNeed {}) != 0)
+            continue;
         ST_MSGThermalStrategyParamsInfo policy;
         if (strategyFromRow(q, policy))
             answer.strategies.push_back(policy);

@@ -40,6 +40,9 @@ public:
     bool createTables(QString *errorText) override;
     bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
+    // ctl thermal-policy --channel U [--enable E] [--interval I] [--count C]:
+    // stores one more policy for the channel.
+    QVector<ControlEntry> controls() override;
 
     // The temperature an area with this base shows at that moment: a daily
     // curve, coolest at 03:00 and warmest at 15:00.
@@ -66,6 +69,7 @@ private:
         OstrelGetThermalStrategyResponseMessage &answer, const RequestContext &context);
 
     bool isThermalChannel(const QString &channelUid) const;
+    QJsonObject addPolicy(const ControlArgs &args);
     // Replaces the channel's group; an area's readings move around its base
     // in bases, or around a default one.
     bool storeGroup(

@@ -3,6 +3,7 @@
 #include "AddOverTmpReason.h"
 #include "AlarmSearchNeighbours.h"
 #include "DevConfigFrameRegistry.h"
+#include "FormThermalWidget.h"
 #include "FunctionPageRegistry.h"
 #include "HealthRecordsWidget.h"
 #include "InfraredThermalConfigWidget.h"
@@ -27,4 +28,6 @@ void registerThermalPages()
         [](QWidget *parent) -> ThermalConfigFrame * { return new InfraredThermalConfigWidget(parent); });
     // The health archive page.
     FunctionPageRegistry::registerPage(HealthArchive, [] { return new HealthRecordsWidget; });
+    // The thermal device temperature function page.
+    FunctionPageRegistry::registerPage(ThermalDeviceTemperature, [] { return new FormThermalWidget; });
 }

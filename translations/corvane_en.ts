@@ -453,6 +453,57 @@
         </message>
     </context>
     <context>
+        <name>CarBigImageWidget</name>
+        <message>
+            <source>Form</source>
+            <translation>Vehicle picture</translation>
+        </message>
+        <message>
+            <source>TK_ViewBigImage</source>
+            <translation>View picture</translation>
+        </message>
+        <message>
+            <source>TK_AssociatedLicensePlate</source>
+            <translation>Associated plate</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_AddToPlateLib</source>
+            <translation>Add to plate library</translation>
+        </message>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>Permanent</translation>
+        </message>
+        <message>
+            <source>TK_HaveExpired</source>
+            <translation>Not valid</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+    </context>
+    <context>
         <name>CircleWidget</name>
         <message>
             <source>TK_stranger</source>
@@ -2181,6 +2232,95 @@
         <message>
             <source>TK_InGrid</source>
             <translation>Grid playback</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormStrategyCopyWidget</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_Ok</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_NoDevicesToSet</source>
+            <translation>No other device to set</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormThermalSnapPolicy</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_TempatureAlarmSnap</source>
+            <translation>Alarm snapshots</translation>
+        </message>
+        <message>
+            <source>TK_AlarmConfig</source>
+            <translation>Alarm settings</translation>
+        </message>
+        <message>
+            <source>TK_SnapInterval</source>
+            <translation>Snapshot interval</translation>
+        </message>
+        <message>
+            <source>TK_Second</source>
+            <translation>s</translation>
+        </message>
+        <message>
+            <source>TK_SnapCount</source>
+            <translation>Snapshot count</translation>
+        </message>
+        <message>
+            <source>TK_Piece</source>
+            <translation>pictures</translation>
+        </message>
+        <message>
+            <source>TK_DefenceTime</source>
+            <translation>Defence time</translation>
+        </message>
+        <message>
+            <source>TK_Copy</source>
+            <translation>Copy to</translation>
+        </message>
+        <message>
+            <source>TK_Apply</source>
+            <translation>Apply</translation>
+        </message>
+        <message>
+            <source>TK_DefenceTimeNull</source>
+            <translation>Set a defence time first</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Saved</translation>
+        </message>
+        <message>
+            <source>TK_DevEditFailed</source>
+            <translation>The device cannot be edited</translation>
+        </message>
+    </context>
+    <context>
+        <name>FormThermalWidget</name>
+        <message>
+            <source>TK_SnapPolicy</source>
+            <translation>Snapshot policy</translation>
+        </message>
+        <message>
+            <source>TK_SnapSearch</source>
+            <translation>Snapshot search</translation>
+        </message>
+        <message>
+            <source>TK_HistroyTemperature</source>
+            <translation>Temperature history</translation>
         </message>
     </context>
     <context>

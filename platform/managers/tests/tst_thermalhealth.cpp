@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -277,7 +279,7 @@ void TestThermalHealth::snapshotPolicies()
     policy.channel_uid = kThermalChannel;
     policy.enable = 1;
     policy.snap_interval = 30;
-    policy.threshold = 60.5f;
+    policy.snap_count = 5;
     QCOMPARE(manager->addThermalSnapInfo(policy), 0);
     std::vector<ST_MSGThermalStrategyParamsInfo> policies;
     QCOMPARE(manager->queryThermalSnapInfo(kThermalChannel, policies), 0);
@@ -285,10 +287,16 @@ void TestThermalHealth::snapshotPolicies()
     QVERIFY(policies[0].id > 0);
 
     policy = policies[0];
-    policy.threshold = 70.0f;
+    policy.snap_count = 7;
     QCOMPARE(manager->modifyThermalSnapInfo(policy), 0);
     QCOMPARE(manager->queryThermalSnapInfo(kThermalChannel, policies), 0);
-    QCOMPARE(policies[0].threshold, 70.0f);
+    QCOMPARE(policies[0].snap_count, 7);
+    // An empty uid answers every policy the user may see.
+    std::vector<ST_MSGThermalStrategyParamsInfo> all;
+    QCOMPARE(manager->queryThermalSnapInfo(QString(), all), 0);
+    QVERIFY(std::any_of(all.begin(), all.end(), [&](const ST_MSGThermalStrategyParamsInfo &p) {
+        return p.id == policies[0].id && p.snap_count == 7;
+    }));
 
     const auto kept = policies;
     QTest::ignoreMessage(
