@@ -271,6 +271,8 @@ QString ComparePushModule::storeScene(
         row.exec();
     }
     return scenePath;
+}
+
 OstrelCompareNotifyInfo ComparePushModule::attributeSnapshot(
     const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed)
 {
