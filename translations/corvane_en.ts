@@ -10730,4 +10730,161 @@
             <translation>Search timed out</translation>
         </message>
     </context>
+    <context>
+        <name>LicensePlateAlmRetrieval</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Licence plate</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateImage</source>
+            <translation>Plate picture</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_Status</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>TK_Executant</source>
+            <translation>Processed by</translation>
+        </message>
+        <message>
+            <source>TK_E-time</source>
+            <translation>Processed at</translation>
+        </message>
+        <message>
+            <source>TK_Results</source>
+            <translation>Rank</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Loading failed</translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot connect to the analysis server! </translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>Alarm processed</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateDetails</name>
+        <message>
+            <source>TK_AssociatedLicensePlate</source>
+            <translation>Recognised plate</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Licence plate</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>---</source>
+            <translation>---</translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateRecognition</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Licence plate</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateImage</source>
+            <translation>Plate picture</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot connect to the analysis server! </translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+        <message>
+            <source>---</source>
+            <translation>---</translation>
+        </message>
+    </context>
 </TS>
