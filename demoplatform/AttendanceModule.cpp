@@ -24,30 +24,32 @@ constexpr int kBadParameter = -8005;
 constexpr int kMaxSpanDays = 366;
 constexpr int kSeedDays = 21;
 
-QTime clockTime(const std::string &text)
+int minuteOf(const QTime &time)
 {
-    return QTime::fromString(QString::fromStdString(text), QStringLiteral("HH:mm"));
+    return time.hour() * 60 + time.minute();
 }
 
 bool isWorkingDay(const OstrelAttendanceStrategy &strategy, const QDate &day)
 {
-    const std::vector<int32_t> &days = strategy.get_working_days();
-    return std::find(days.begin(), days.end(), day.dayOfWeek()) != days.end();
+    return (strategy.get_working_day() >> (day.dayOfWeek() - 1)) & 1;
 }
 
-bool isValid(const OstrelAttendanceStrategy &strategy)
+bool isFlag(int value)
 {
-    const QTime times[] = { clockTime(strategy.get_clock_in_begin()), clockTime(strategy.get_clock_in_end()),
-        clockTime(strategy.get_clock_out_begin()), clockTime(strategy.get_clock_out_end()) };
-    for (int i = 0; i < 4; ++i) {
-        if (!times[i].isValid() || (i > 0 && times[i] < times[i - 1]))
-            return false;
-    }
-    for (int day : strategy.get_working_days()) {
-        if (day < 1 || day > 7)
-            return false;
-    }
-    return strategy.get_absence_minutes() >= 0;
+    return value == 0 || value == 1;
+}
+
+bool isValid(const OstrelAttendanceStrategy &s)
+{
+    const auto isOrdered = [](int low, int time, int high) {
+        return 0 <= low && low <= time && time <= high && high <= 24 * 60;
+    };
+    return isOrdered(s.get_clock_in_time_min(), s.get_clock_in_time(), s.get_clock_in_time_max())
+        && isOrdered(s.get_clock_out_time_min(), s.get_clock_out_time(), s.get_clock_out_time_max())
+        && s.get_clock_in_time() <= s.get_clock_out_time()
+        && s.get_clock_in_time_max() <= s.get_clock_out_time_min() && s.get_working_day() >= 0
+        && s.get_working_day() <= 127 && isFlag(s.get_absenteeism_with_out_clock_in())
+        && isFlag(s.get_absenteeism_with_out_clock_out());
 }
 
 } // namespace
@@ -131,19 +133,48 @@ AttendanceModule::DayState AttendanceModule::dayState(
 {
     if (!first.isValid())
         return Absent;
-    const QTime clockInEnd = clockTime(strategy.get_clock_in_end());
-    // Arriving later than the absence limit after the clock-in window
-    // counts as a day missed.
-    if (first.secsTo(clockInEnd) < -60 * strategy.get_absence_minutes())
+    // A first recognition after the clock-in window is no clock-in, a last
+    // one before the clock-out window no clock-out; either counts as a day
+    // missed when its absenteeism rule is on.
+    const bool hasClockIn = minuteOf(first) <= strategy.get_clock_in_time_max();
+    const bool hasClockOut = minuteOf(last) >= strategy.get_clock_out_time_min();
+    if ((!hasClockIn && strategy.get_absenteeism_with_out_clock_in() == 1)
+        || (!hasClockOut && strategy.get_absenteeism_with_out_clock_out() == 1))
         return Absent;
-    const bool isLate = first > clockInEnd;
-    const bool isEarly = last < clockTime(strategy.get_clock_out_begin());
+    const bool isLate = minuteOf(first) > strategy.get_clock_in_time();
+    const bool isEarly = minuteOf(last) < strategy.get_clock_out_time();
     return isLate && isEarly ? LateAndLeftEarly : isLate ? Late : isEarly ? LeftEarly : Normal;
+}
+
+int AttendanceModule::attendanceKind(const PlatformStore &store, const QTime &time)
+{
+    OstrelAttendanceStrategy rules;
+    if (!readStrategy(store, rules))
+        return Other;
+    const int minute = minuteOf(time);
+    if (minute >= rules.get_clock_in_time_min() && minute <= rules.get_clock_in_time_max())
+        return SignIn;
+    if (minute >= rules.get_clock_out_time_min() && minute <= rules.get_clock_out_time_max())
+        return SignOut;
+    return Other;
+}
+
+bool AttendanceModule::recordRecognition(PlatformStore &store, int personId, const QDateTime &at)
+{
+    QSqlQuery r = store.query(QStringLiteral("INSERT INTO attendance_recognitions VALUES(?, ?)"));
+    r.addBindValue(personId);
+    r.addBindValue(at.toSecsSinceEpoch());
+    return r.exec();
 }
 
 bool AttendanceModule::strategy(OstrelAttendanceStrategy &out) const
 {
-    QSqlQuery q = store().query(QStringLiteral("SELECT body FROM attendance_strategy WHERE id = 1"));
+    return readStrategy(store(), out);
+}
+
+bool AttendanceModule::readStrategy(const PlatformStore &store, OstrelAttendanceStrategy &out)
+{
+    QSqlQuery q = store.query(QStringLiteral("SELECT body FROM attendance_strategy WHERE id = 1"));
     ostrel::WireError error;
     return q.exec() && q.next()
         && ostrel::recordFromJson(

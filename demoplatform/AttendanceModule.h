@@ -14,18 +14,24 @@ class OstrelGetAttendanceStrategyResponseMessage;
 class OstrelSetAttendanceStrategyRequestMessage;
 class OstrelSetAttendanceStrategyResponseMessage;
 class OstrelAttendanceStrategy;
+class QDateTime;
+class QTime;
 
 namespace demo {
 
-// Attendance: the one strategy (working days, clock-in and clock-out
-// windows, absence rule) and the face recognitions of the persons it
-// covers. Details (one row per person and day) and statistics (one row per
+class PlatformStore;
+
+// Attendance: the one strategy (working days, work-on and work-off times
+// with their clock-in and clock-out windows, absenteeism rules) and the face
+// recognitions of the persons it covers. Details (one row per person and day) and statistics (one row per
 // person) are computed from the recognitions under the current strategy.
 class AttendanceModule : public PlatformModule
 {
 public:
     // States of a day's detail row.
     enum DayState { Normal = 0, Late = 1, LeftEarly = 2, LateAndLeftEarly = 3, Absent = 4 };
+    // What an attendance notification calls an event.
+    enum AttendanceKind { Other = 1, SignIn = 2, SignOut = 3 };
 
     using PlatformModule::PlatformModule;
 
@@ -37,6 +43,12 @@ public:
     // A day's state from its first and last recognition (invalid times when
     // there were none).
     static DayState dayState(const OstrelAttendanceStrategy &strategy, const QTime &first, const QTime &last);
+    // The kind of an event at that time of day under the stored strategy:
+    // sign-in within the clock-in window, sign-out within the clock-out
+    // window, else other.
+    static int attendanceKind(const PlatformStore &store, const QTime &time);
+    // One recognition of a person, as the details and statistics count them.
+    static bool recordRecognition(PlatformStore &store, int personId, const QDateTime &at);
 
 private:
     struct PersonDays;
@@ -44,6 +56,7 @@ private:
     // filters select with their first and last recognition per day.
     struct Sheet;
     bool strategy(OstrelAttendanceStrategy &out) const;
+    static bool readStrategy(const PlatformStore &store, OstrelAttendanceStrategy &out);
     // False for an unreadable span or a span of more than a year.
     bool collect(const std::string &beginText, const std::string &endText,
         const std::vector<int32_t> &groupIds, const std::vector<int32_t> &personIds, Sheet &sheet) const;

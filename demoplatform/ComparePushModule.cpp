@@ -3,6 +3,7 @@
 #include "AttributeSnapshots.h"
 
 #include "AlarmModule.h"
+#include "AttendanceModule.h"
 #include "ControlArgs.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
@@ -79,6 +80,9 @@ struct ComparePushModule::Push {
     double temperature = 37.8;
     bool hasThreshold = false;
     double threshold = 0;
+    bool isAttendance = false;
+    int attendanceKind = 0; // 0: the stored strategy decides
+    QDateTime eventTime; // invalid: the platform's clock
     int sceneFaces = 1; // faces drawn on the scene picture, 1 to 3
     bool isOddRect = false; // the scene's last face is listed with the rectangle "1-2-3"
 };
@@ -107,8 +111,10 @@ bool ComparePushModule::createTables(QString *)
 
 QVector<ControlEntry> ComparePushModule::controls()
 {
-    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return compare(args, false); } },
-        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return compare(args, true); } } };
+    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return compare(args, Comparison); } },
+        { QStringLiteral("overtemp"), [this](const ControlArgs &args) { return compare(args, OverTemperature); } },
+        { QStringLiteral("attendance"),
+            [this](const ControlArgs &args) { return compare(args, Attendance); } } };
 }
 
 QImage ComparePushModule::drawFace(int personId, quint32 strangerSeed)
@@ -313,11 +319,15 @@ int ComparePushModule::firstPersonId() const
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
-QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTemperature)
+QJsonObject ComparePushModule::compare(const ControlArgs &args, PushKind kind)
 {
-    const QString command = isOverTemperature ? QStringLiteral("overtemp") : QStringLiteral("compare");
+    const bool isOverTemperature = kind == OverTemperature;
+    const QString command = kind == OverTemperature ? QStringLiteral("overtemp")
+        : kind == Attendance                        ? QStringLiteral("attendance")
+                                                    : QStringLiteral("compare");
     auto push = std::make_shared<Push>();
     push->isOverTemperature = isOverTemperature;
+    push->isAttendance = kind == Attendance;
     const QString channelUid = args.value(QStringLiteral("channel"));
     if (channelUid.isEmpty() || !store().channelByUid(channelUid, push->channel))
         return failure(QStringLiteral("%1 needs --channel with a known channel uid").arg(command));
@@ -357,7 +367,27 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, bool isOverTempe
     push->similarity = real("similarity", 0.93, 0, 1);
     push->isMix = args.value(QStringLiteral("target")) == QLatin1String("mix");
     push->targetType = push->isMix ? 0 : int(whole("target", 0, INT_MIN, INT_MAX));
-    push->compareFlag = int(whole("compare-flag", 1, INT_MIN, INT_MAX));
+    push->compareFlag = push->isAttendance ? int(whole("notify-kind", 2, INT_MIN, INT_MAX))
+                                           : int(whole("compare-flag", 1, INT_MIN, INT_MAX));
+    if (push->isAttendance) {
+        push->attendanceKind = int(whole("kind", 0, INT_MIN, INT_MAX));
+        if (args.has(QStringLiteral("time"))) {
+            // A time of day today, or a whole date and time.
+            const QString text = args.value(QStringLiteral("time"));
+            QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            for (const char *format : { "HH:mm:ss", "HH:mm" }) {
+                const QTime time = QTime::fromString(text, QLatin1String(format));
+                if (!at.isValid() && time.isValid())
+                    at = QDateTime(engine().now().date(), time);
+            }
+            if (!at.isValid())
+                bad << QStringLiteral("--time (HH:mm, HH:mm:ss or yyyy-MM-dd HH:mm:ss)");
+            push->eventTime = at;
+        }
+    } else if (args.has(QStringLiteral("kind")) || args.has(QStringLiteral("time"))
+        || args.has(QStringLiteral("notify-kind"))) {
+        bad << QStringLiteral("no --kind, --time or --notify-kind");
+    }
     push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
     push->wrapper = int(whole("wrapper", 1, 1, 100));
     push->sceneFaces = int(whole("faces", 1, 1, 3));
@@ -468,7 +498,7 @@ int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo
 bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed *pushed)
 {
     const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
-    const QDateTime now = engine().now();
+    const QDateTime now = job.eventTime.isValid() ? job.eventTime : engine().now();
     const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QRandomGenerator random(job.seed + quint32(index) * 2654435761u);
 
@@ -555,7 +585,16 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
         // A measured face is an over-temperature alarm unless a threshold
         // given with --threshold lies above it; every compared face is a
         // comparison alarm. The snapshot names its alarm.
-        const bool isAlarm = !job.isOverTemperature || !job.hasThreshold || job.temperature >= job.threshold;
+        // An attendance event is neither: its sixth integer carries the
+        // attendance kind, and the platform counts it as a recognition.
+        const bool isAlarm = !job.isAttendance
+            && (!job.isOverTemperature || !job.hasThreshold || job.temperature >= job.threshold);
+        if (job.isAttendance) {
+            source.measure_id = job.attendanceKind != 0 ? job.attendanceKind
+                                                        : AttendanceModule::attendanceKind(store(), now.time());
+            if (!isStranger)
+                AttendanceModule::recordRecognition(store(), personId, now);
+        }
         if (job.isOverTemperature) {
             source.measure_id = int(m_snapCounter);
             source.temperature_valid = 1;
@@ -576,7 +615,8 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->snapshot = snapPath;
             pushed->person = face;
         }
-        keepRecords(info, person, isStranger ? 0 : personId, scene);
+        if (!job.isAttendance)
+            keepRecords(info, person, isStranger ? 0 : personId, scene);
         message.compares.push_back(info);
     }
     push(holders(job.channel.id, job.userName), message);

@@ -38,6 +38,15 @@ namespace demo {
 // Target 2 (a pedestrian) and 3 or 4 (a vehicle) push a snapshot of the
 // attribute search (AttributeSnapshots) with its thumbnail, no comparison
 // and no alarm; "mix" pushes faces, pedestrians and vehicles at random.
+//   attendance --channel UID (--person ID | --stranger) [--kind K] [--time T]
+//           [--notify-kind K] and the options of compare: an attendance
+//           event. The notification kind (the comparison flag) is 2 unless
+//           --notify-kind gives it; the attendance kind (1 other, 2 sign-in,
+//           3 sign-out, in the source's measurement id) comes from --kind,
+//           else from the stored strategy's windows at the event's time (T:
+//           HH:mm today, or yyyy-MM-dd HH:mm:ss); a person's event is a
+//           recognition for the attendance records. No alarm is stored.
+//
 // The person defaults to the face libraries' first. The answer: ok, count,
 // server_uid, and of the first push: id (its first alarm, 0 for none), ids,
 // snapshot and person (the remote names of its pictures).
@@ -59,7 +68,8 @@ public:
 private:
     struct Push;
     struct Pushed;
-    QJsonObject compare(const ControlArgs &args, bool isOverTemperature);
+    enum PushKind { Comparison, OverTemperature, Attendance };
+    QJsonObject compare(const ControlArgs &args, PushKind kind);
     // Pushes one notification of the command (--wrapper faces); `pushed`,
     // when given, gets the first face's alarm ids and pictures.
     bool pushOne(Push &push, int index, QString *errorText, Pushed *pushed);

@@ -1,5 +1,6 @@
 #include "LicensePlateRecognition.h"
 
+#include "AddLicensePlateInfo.h"
 #include "BoundedImageReader.h"
 #include "DeviceWidget.h"
 #include "FormPlayer.h"
@@ -55,6 +56,8 @@ LicensePlateRecognition::~LicensePlateRecognition()
     m_pendingHits.clear();
     if (m_widgetMain && m_widgetMain->parent() != this)
         delete m_widgetMain;
+    delete m_addDialog;
+    delete m_viewDialog;
 }
 
 void LicensePlateRecognition::buildForm()
@@ -341,10 +344,29 @@ void LicensePlateRecognition::slotOperatorButtonClicked(ZqOperatorType type, con
     for (const ShownHit &shown : qAsConst(m_shownHits)) {
         if (!isNumber || shown.key != key)
             continue;
-        const OstrelArchive &archive = shown.hit.match.archive;
-        emit plateRecordRequested(type, QString::fromStdString(shown.hit.snap.extraInfo.plate_number),
-            QString::fromStdString(archive.get_valid_time_begin()), QString::fromStdString(archive.get_valid_time_end()),
-            shown.library);
+        const OstrelArchive &matched = shown.hit.match.archive;
+        const QString plate = QString::fromStdString(shown.hit.snap.extraInfo.plate_number);
+        const QString begin = QString::fromStdString(matched.get_valid_time_begin());
+        const QString end = QString::fromStdString(matched.get_valid_time_end());
+        emit plateRecordRequested(type, plate, begin, end, shown.library);
+        OstrelArchive archive;
+        archive.set_id(-99999);
+        archive.set_name(plate.toStdString());
+        archive.set_valid_time_begin(begin.toStdString());
+        archive.set_valid_time_end(end.toStdString());
+        const bool isAdd = type == OperatorAddLicensePlateLib;
+        AddLicensePlateInfo *&dialog = isAdd ? m_addDialog : m_viewDialog;
+        if (!dialog) {
+            const int flags = isAdd ? 0 : AddLicensePlateInfo::ViewMode | AddLicensePlateInfo::NoSave
+                    | AddLicensePlateInfo::NoCancel;
+            dialog = new AddLicensePlateInfo(nullptr, flags, false);
+            dialog->setTitleText(isAdd ? tr("TK_AddLicensePlateInfo") : tr("TK_SeeLicensePlateInfo"));
+            dialog->setWindowModality(Qt::ApplicationModal);
+        }
+        dialog->setData(archive);
+        if (!isAdd)
+            dialog->setLibNameText(shown.library);
+        dialog->showInCenter();
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QVector>
 
+class AddLicensePlateInfo;
 class DeviceWidget;
 class FormVideoPlayer;
 class LicensePlateDetails;
@@ -64,6 +65,8 @@ public:
     DeviceWidget *deviceTree() const { return m_pageDevice; }
     FormVideoPlayer *videoPlayer() const { return m_videoPlayWidget; }
     QWidget *mainArea() const { return m_widgetMain; }
+    AddLicensePlateInfo *addDialog() const { return m_addDialog; }
+    AddLicensePlateInfo *viewDialog() const { return m_viewDialog; }
 
 signals:
     void changeStream(int, int, bool);
@@ -99,6 +102,9 @@ private:
     QList<ShownHit> m_shownHits; // newest first, as the rows were pushed
     int m_nextKey = 1;
     bool m_isConnected = false;
+    // Made on first use without a parent, kept for the page's lifetime.
+    AddLicensePlateInfo *m_addDialog = nullptr;
+    AddLicensePlateInfo *m_viewDialog = nullptr;
 
     QToolBox *m_toolBox = nullptr;
     DeviceWidget *m_pageDevice = nullptr;

@@ -144,6 +144,128 @@
         </message>
     </context>
     <context>
+        <name>AddLicensePlateInfo</name>
+        <message>
+            <source>TK_AddLicensePlate</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_CustomTime</source>
+            <translation>Custom period</translation>
+        </message>
+        <message>
+            <source>TK_ValidState</source>
+            <translation>Validity state</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_PermanentValidity</source>
+            <translation>Permanent</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateInfo</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateInfo</source>
+            <translation>Edit plate</translation>
+        </message>
+        <message>
+            <source>TK_LibNameEmpty</source>
+            <translation>The plate number is empty</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Changing failed: </translation>
+        </message>
+    </context>
+    <context>
+        <name>AddLicensePlateLib</name>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Save&amp;New</source>
+            <translation>Save &amp;&amp; New</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_libName</source>
+            <translation>Library name</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_remark</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibNoEmpty</source>
+            <translation>The library name is empty</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Adding failed: </translation>
+        </message>
+        <message>
+            <source>TK_ModifyFailed</source>
+            <translation>Changing failed: </translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -2147,6 +2269,148 @@
         <message>
             <source>TK_TempLib</source>
             <translation>Temporary library</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateLib</name>
+        <message>
+            <source>TK_LicensePlateLibManage</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_ProcessNote</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>TK_Operator</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLicensePlateLib</source>
+            <translation>Delete plate library</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_Import</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>Loading the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_UnknowType</source>
+            <translation>Unknown operation</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_ModifySuccess</source>
+            <translation>Changed</translation>
+        </message>
+        <message>
+            <source>TK_SeletePersonfaceToDelete</source>
+            <translation>Select the plates to delete</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateDeleteConfim</source>
+            <translation>Delete the selected plates?</translation>
+        </message>
+        <message>
+            <source>TK_personDeleteFailed:</source>
+            <translation>Deleting the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_SenderInvalid</source>
+            <translation>Invalid library</translation>
+        </message>
+        <message>
+            <source>TK_PlateStrategyUpdateFailed</source>
+            <translation>These plate strategies do not cover the new library: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateGroupDeleteConfirm</source>
+            <translation>Delete this plate library?</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLibBusy</source>
+            <translation>A plate comparison strategy uses the library; it cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateBusy</source>
+            <translation>The library still holds plates and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteFailed</source>
+            <translation>Delete failed: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateNotleaf</source>
+            <translation>The library has sub-libraries and cannot be deleted</translation>
+        </message>
+        <message>
+            <source>TK_DeleteRootFail</source>
+            <translation>The root library cannot be deleted</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateLibTrreView</name>
+        <message>
+            <source>TK_AddLicensePlateLib</source>
+            <translation>Add plate library</translation>
+        </message>
+        <message>
+            <source>TK_DeleteLicensePlateLib</source>
+            <translation>Delete plate library</translation>
+        </message>
+        <message>
+            <source>TK_EditLicensePlateLib</source>
+            <translation>Edit plate library</translation>
         </message>
     </context>
     <context>
@@ -10731,6 +10995,285 @@
         </message>
     </context>
     <context>
+        <name>AttendanceCard</name>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+    </context>
+    <context>
+        <name>AttendanceManage</name>
+        <message>
+            <source>TK_AttendanceRules</source>
+            <translation>Attendance rules</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLib</source>
+            <translation>Attendance libraries</translation>
+        </message>
+        <message>
+            <source>TK_AttendancePoint</source>
+            <translation>Attendance points</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceVideo</source>
+            <translation>Live attendance</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceData</source>
+            <translation>Attendance data</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceManager</source>
+            <translation>Attendance management</translation>
+        </message>
+        <message>
+            <source>TK_SDKTimeout</source>
+            <translation>The request timed out</translation>
+        </message>
+    </context>
+    <context>
+        <name>AttendancePreviewSettings</name>
+        <message>
+            <source>TK_CardSize</source>
+            <translation>Card size</translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLibrary</source>
+            <translation>Library persons</translation>
+        </message>
+        <message>
+            <source>TK_Period</source>
+            <translation>Period</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceTime</source>
+            <translation>Attendance time</translation>
+        </message>
+        <message>
+            <source>TK_AllDay</source>
+            <translation>All day</translation>
+        </message>
+        <message>
+            <source>TK_No</source>
+            <translation>None</translation>
+        </message>
+        <message>
+            <source>TK_SignIn</source>
+            <translation>Sign-in</translation>
+        </message>
+        <message>
+            <source>TK_SignOut</source>
+            <translation>Sign-out</translation>
+        </message>
+        <message>
+            <source>TK_Other</source>
+            <translation>Other</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_Voice</source>
+            <translation>Voice</translation>
+        </message>
+        <message>
+            <source>TK_OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_Medium</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>TK_Small</source>
+            <translation>Small</translation>
+        </message>
+        <message>
+            <source>TK_Large</source>
+            <translation>Large</translation>
+        </message>
+        <message>
+            <source>TK_SaveFail</source>
+            <translation>Saving failed</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>Saved</translation>
+        </message>
+    </context>
+    <context>
+        <name>AttendanceRulesSetting</name>
+        <message>
+            <source>TK_Minute</source>
+            <translation> min</translation>
+        </message>
+        <message>
+            <source>TK_Monday</source>
+            <translation>Mon</translation>
+        </message>
+        <message>
+            <source>TK_Tuesday</source>
+            <translation>Tue</translation>
+        </message>
+        <message>
+            <source>TK_Wednesday</source>
+            <translation>Wed</translation>
+        </message>
+        <message>
+            <source>TK_Thursday</source>
+            <translation>Thu</translation>
+        </message>
+        <message>
+            <source>TK_Friday</source>
+            <translation>Fri</translation>
+        </message>
+        <message>
+            <source>TK_Saturday</source>
+            <translation>Sat</translation>
+        </message>
+        <message>
+            <source>TK_Sunday</source>
+            <translation>Sun</translation>
+        </message>
+        <message>
+            <source>TK_WorkSchedule</source>
+            <translation>Work schedule</translation>
+        </message>
+        <message>
+            <source>Tk_CommutingTime</source>
+            <translation>Commuting time</translation>
+        </message>
+        <message>
+            <source>TK_WorkOnTime</source>
+            <translation>Work on</translation>
+        </message>
+        <message>
+            <source>TK_WorkOffTime</source>
+            <translation>Work off</translation>
+        </message>
+        <message>
+            <source>TK_WorkingDay</source>
+            <translation>Working days</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceTime</source>
+            <translation>Attendance time</translation>
+        </message>
+        <message>
+            <source>TK_CheckInTime</source>
+            <translation>Clock-in</translation>
+        </message>
+        <message>
+            <source>TK_WorkOnTimeBefore</source>
+            <translation>Before work on</translation>
+        </message>
+        <message>
+            <source>TK_Till</source>
+            <translation>to</translation>
+        </message>
+        <message>
+            <source>TK_WorkOnTimeAfter</source>
+            <translation>after work on</translation>
+        </message>
+        <message>
+            <source>TK_CheckOutTime</source>
+            <translation>Clock-out</translation>
+        </message>
+        <message>
+            <source>TK_WorkOffTimeBefore</source>
+            <translation>Before work off</translation>
+        </message>
+        <message>
+            <source>TK_WorkOffTimeAfter</source>
+            <translation>after work off</translation>
+        </message>
+        <message>
+            <source>TK_Absenteeism</source>
+            <translation>Absenteeism</translation>
+        </message>
+        <message>
+            <source>TK_WorkOnWithoutCheckIn</source>
+            <translation>No clock-in at work on counts as absence</translation>
+        </message>
+        <message>
+            <source>TK_WorkOffWithoutCheckOut</source>
+            <translation>No clock-out at work off counts as absence</translation>
+        </message>
+        <message>
+            <source>TK_Reply</source>
+            <translation>Call</translation>
+        </message>
+        <message>
+            <source>TK_WorkOffTimeGreaterWorkOnTime</source>
+            <translation>The work-off time must not be before the work-on time</translation>
+        </message>
+        <message>
+            <source>TK_Empty</source>
+            <translation>Must not be empty</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceTimeConflict</source>
+            <translation>The clock-in and clock-out windows overlap</translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Updated successfully</translation>
+        </message>
+        <message>
+            <source>TK_Fail</source>
+            <translation>Failed</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceHelp</source>
+            <translation>A clock-in is accepted from the "before" minutes ahead of work on until the "after" minutes past it; a clock-out likewise around work off.</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceHelp2</source>
+            <translation>The clock-in and clock-out windows may not overlap, and neither may pass midnight.</translation>
+        </message>
+    </context>
+    <context>
+        <name>AttendanceVideo</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot connect to the analysis server! </translation>
+        </message>
+        <message>
+            <source>TK_Stranger</source>
+            <translation>Stranger</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceSuccess</source>
+            <translation>Clocked in</translation>
+        </message>
+        <message>
+            <source>TK_Hello</source>
+            <translation>Hello</translation>
+        </message>
+        <message>
+            <source>TK_Welcome</source>
+            <translation>Welcome</translation>
+        </message>
+    </context>
+    <context>
         <name>LicensePlateAlmRetrieval</name>
         <message>
             <source>TK_Id</source>
@@ -10746,7 +11289,7 @@
         </message>
         <message>
             <source>TK_LicensePlate</source>
-            <translation>Licence plate</translation>
+            <translation>Plate number</translation>
         </message>
         <message>
             <source>TK_LicensePlateImage</source>
@@ -10754,7 +11297,7 @@
         </message>
         <message>
             <source>TK_LicensePlateLib</source>
-            <translation>Plate libraries</translation>
+            <translation>Plate library</translation>
         </message>
         <message>
             <source>TK_Status</source>
@@ -10817,11 +11360,11 @@
         </message>
         <message>
             <source>TK_LicensePlate</source>
-            <translation>Licence plate</translation>
+            <translation>Plate number</translation>
         </message>
         <message>
             <source>TK_LicensePlateLib</source>
-            <translation>Plate libraries</translation>
+            <translation>Plate library</translation>
         </message>
         <message>
             <source>TK_ValidTime</source>
@@ -10852,7 +11395,7 @@
         </message>
         <message>
             <source>TK_LicensePlate</source>
-            <translation>Licence plate</translation>
+            <translation>Plate number</translation>
         </message>
         <message>
             <source>TK_LicensePlateImage</source>
@@ -10860,7 +11403,7 @@
         </message>
         <message>
             <source>TK_LicensePlateLib</source>
-            <translation>Plate libraries</translation>
+            <translation>Plate library</translation>
         </message>
         <message>
             <source>TK_ValidTime</source>
@@ -10885,6 +11428,14 @@
         <message>
             <source>---</source>
             <translation>---</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateInfo</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_SeeLicensePlateInfo</source>
+            <translation>Plate records</translation>
         </message>
     </context>
 </TS>

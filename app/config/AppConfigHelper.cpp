@@ -650,10 +650,24 @@ AttendancePreviewParm AppConfigHelper::getAttendanceConfig() const
         });
 }
 
-void AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
+bool AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
 {
-    writeGroup(
-        GroupAttendance, "setAttendanceConfig", [&config](QSettings &s) { writeAttendance(s, config); });
+    QMutexLocker lock(&m_mutex);
+    QSettings *s = group(GroupAttendance, "setAttendanceConfig");
+    if (!s)
+        return false;
+    writeAttendance(*s, config);
+    // Every settings object of config.ini shares the file's pending changes,
+    // but each keeps the first error it ever met: a fresh one writes them
+    // now and tells about this write alone.
+    QSettings probe(m_strConfigFilePath, QSettings::IniFormat);
+    probe.setIniCodec("UTF-8");
+    probe.sync();
+    const bool isWritten = probe.status() == QSettings::NoError;
+    if (!isWritten)
+        qWarning() << "AppConfigHelper::setAttendanceConfig cannot write" << m_strConfigFilePath;
+    flushLocked();
+    return isWritten;
 }
 
 IntelligentSnapConfigParam AppConfigHelper::getIntelligentConfig() const

@@ -137,7 +137,8 @@ public:
 
     // No signal: the attendance screen learns of a change from its dialog.
     AttendancePreviewParm getAttendanceConfig() const;
-    void setAttendanceConfig(const AttendancePreviewParm &config);
+    // True when the group was written and config.ini synced without error.
+    bool setAttendanceConfig(const AttendancePreviewParm &config);
 
     // Reads channel_uid0..63 and keeps the non-empty ones in key order.
     IntelligentSnapConfigParam getIntelligentConfig() const;

@@ -17,6 +17,7 @@
 #include "RegisterEMapPages.h"
 #include "RegisterThermalPages.h"
 #include "RegisterPlatePages.h"
+#include "RegisterAttendancePages.h"
 
 void registerPages()
 {
@@ -38,4 +39,5 @@ void registerPages()
     registerEMapPages();
     registerThermalPages();
     registerPlatePages(); // after the face library: function 13 becomes the library tab page
+    registerAttendancePages();
 }

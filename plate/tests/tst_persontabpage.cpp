@@ -11,6 +11,7 @@
 #include "RegisterFaceLibrary.h"
 #include "RegisterPlatePages.h"
 
+#include <QJsonObject>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
     void cleanup();
     void functionThirteenOpensTabPage();
     void facePageRequestsReachNavigation();
+    void returningReloadsSwitchingDoesNot();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -76,6 +78,38 @@ void TestPersonTabPage::facePageRequestsReachNavigation()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().first, AISearch);
     QCOMPARE(asked.first().second, params);
+}
+
+void TestPersonTabPage::returningReloadsSwitchingDoesNot()
+{
+    auto count = [this](const char *name) { return m_platform->journalOf(QLatin1String(name)).size(); };
+    PersonAndLicensePlate page;
+    page.resize(1200, 800);
+    const int persons = count("OstrelGetPersonRequestMessage");
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // The face page, shown first, loads.
+    QTRY_VERIFY(count("OstrelGetPersonRequestMessage") > persons);
+    QTest::qWait(1200);
+    const int faceLoads = count("OstrelGetPersonRequestMessage");
+    const int archives = count("OstrelGetArchiveRequestMessage");
+    page.tabWidget()->setCurrentIndex(1);
+    QTRY_VERIFY(count("OstrelGetArchiveRequestMessage") > archives);
+    QTest::qWait(1200);
+    // Switching between the inner tabs reloads neither page.
+    const int plates = count("OstrelGetArchiveRequestMessage");
+    page.tabWidget()->setCurrentIndex(0);
+    page.tabWidget()->setCurrentIndex(1);
+    QTest::qWait(1200);
+    QCOMPARE(count("OstrelGetArchiveRequestMessage"), plates);
+    QCOMPARE(count("OstrelGetPersonRequestMessage"), faceLoads);
+    // Leaving the navigation tab and coming back reloads page 1.
+    page.hide();
+    page.show();
+    QTRY_COMPARE(count("OstrelGetArchiveRequestMessage"), plates + 1);
+    const QJsonObject sent = m_platform->journalOf("OstrelGetArchiveRequestMessage").last().toObject()
+        .value("fields").toObject();
+    QCOMPARE(sent.value("page_num").toInt(), 1);
 }
 
 QTEST_MAIN(TestPersonTabPage)

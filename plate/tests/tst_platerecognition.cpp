@@ -5,6 +5,7 @@
 #include "FormVideoPlayer.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "AddLicensePlateInfo.h"
 #include "LicensePlateDetails.h"
 #include "LicensePlateRecognition.h"
 #include "PlatformHarness.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -23,6 +25,15 @@
 #include <memory>
 
 namespace {
+
+bool showsText(QWidget *dialog, const QString &text)
+{
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        if (edit->text() == text)
+            return true;
+    }
+    return false;
+}
 
 // What the shared toast shows now.
 QString faceToastText()
@@ -187,6 +198,10 @@ void TestPlateRecognition::unmatchedPlate()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().at(0).toInt(), int(OperatorAddLicensePlateLib));
     QCOMPARE(asked.first().at(1).toString(), QStringLiteral("ZZ999"));
+    QVERIFY(page.addDialog());
+    QTRY_VERIFY(page.addDialog()->isVisible());
+    QVERIFY(showsText(page.addDialog(), QStringLiteral("ZZ999")));
+    page.addDialog()->hide();
     QCOMPARE(page.pendingHits().size(), 0);
 }
 
@@ -212,6 +227,10 @@ void TestPlateRecognition::plateOfTwoLibraries()
     QCOMPARE(asked.first().at(0).toInt(), int(OperatorReviewLicensePlateLib));
     QCOMPARE(asked.first().at(1).toString(), QStringLiteral("CD5678"));
     QCOMPARE(asked.first().at(4).toString(), cell(page, 1, 5));
+    QVERIFY(page.viewDialog());
+    QTRY_VERIFY(page.viewDialog()->isVisible());
+    QVERIFY(showsText(page.viewDialog(), cell(page, 1, 5)));
+    page.viewDialog()->hide();
 }
 
 void TestPlateRecognition::validityColumn_data()
@@ -258,6 +277,8 @@ void TestPlateRecognition::textsWithHashReachTheDialogs()
     QCOMPARE(asked.first().at(1).toString(), QStringLiteral("AB#12"));
     QCOMPARE(asked.first().at(2).toString(), QString());
     QCOMPARE(asked.first().at(3).toString(), QString());
+    QVERIFY(showsText(page.addDialog(), QStringLiteral("AB#12")));
+    page.addDialog()->hide();
     // A key the page never gave asks for nothing.
     page.slotOperatorButtonClicked(OperatorAddLicensePlateLib, QStringLiteral("AB#12###"));
     QCOMPARE(asked.size(), 1);

@@ -93,6 +93,7 @@ private slots:
     void pageRequests();
     void searchShowsCardsAndDetails();
     void refusedQuery();
+    void noRecordFinishes();
     void stopCancelsDownloads();
     void timeout();
     void pageChangeDropsThePreviousPage();
@@ -250,6 +251,16 @@ void TestPersonCarSearch::searchShowsCardsAndDetails()
     QCOMPARE(plays.first().at(5).toString(), time.addSecs(15).toString("yyyy-MM-dd HH:mm:ss"));
     // The card click counted nothing toward the finished search.
     QCOMPARE(page.tips.count("1:TK_SearchFinished"), 1);
+}
+
+void TestPersonCarSearch::noRecordFinishes()
+{
+    RecordingPage page;
+    page.plateEdit()->setText(QStringLiteral("NO SUCH PLATE"));
+    page.start();
+    QTRY_VERIFY_WITH_TIMEOUT(page.lastRequestedPage() == 1 && !page.isSearching(), 20000);
+    QCOMPARE(page.cardCount(), 0);
+    QCOMPARE(page.tips, QStringList { "1:TK_SearchFinished" });
 }
 
 void TestPersonCarSearch::refusedQuery()

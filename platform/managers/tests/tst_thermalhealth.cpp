@@ -388,12 +388,15 @@ void TestThermalHealth::attendanceStrategy()
 {
     KPTClientAttendanceManager *manager = KPTClientAttendanceManager::getInstance();
     OstrelAttendanceStrategy strategy;
-    strategy.set_working_days({ 1, 2, 3, 4, 5, 6 });
-    strategy.set_clock_in_begin("08:00");
-    strategy.set_clock_in_end("09:30");
-    strategy.set_clock_out_begin("17:00");
-    strategy.set_clock_out_end("19:00");
-    strategy.set_absence_minutes(90);
+    strategy.set_working_day(63); // Monday to Saturday
+    strategy.set_clock_in_time(510);
+    strategy.set_clock_in_time_min(480);
+    strategy.set_clock_in_time_max(570);
+    strategy.set_clock_out_time(1080);
+    strategy.set_clock_out_time_min(1020);
+    strategy.set_clock_out_time_max(1140);
+    strategy.set_absenteeism_with_out_clock_in(1);
+    strategy.set_absenteeism_with_out_clock_out(0);
     OstrelSetAttendanceStrategyRequestMessage set;
     set.setAttendanceStrategy(strategy);
     OstrelSetAttendanceStrategyResponseMessage setAnswer;
@@ -406,10 +409,11 @@ void TestThermalHealth::attendanceStrategy()
     const auto *current
         = dynamic_cast<OstrelGetAttendanceStrategyResponseMessage *>(window.answers[0]->m_pRespMsg);
     QVERIFY(current);
-    QCOMPARE(current->strategy.get_clock_in_end(), std::string("09:30"));
-    QCOMPARE(int(current->strategy.get_working_days().size()), 6);
+    QCOMPARE(current->strategy.get_clock_in_time_max(), 570);
+    QCOMPARE(current->strategy.get_working_day(), 63);
+    QCOMPARE(current->strategy.get_absenteeism_with_out_clock_out(), 0);
 
-    strategy.set_clock_out_begin("07:00"); // before clock-in
+    strategy.set_clock_out_time_min(560); // inside the clock-in window
     set.setAttendanceStrategy(strategy);
     expectLog(QtDebugMsg, QStringLiteral("SetAttendanceStrategy failed! "));
     QVERIFY(!manager->SetAttendanceStrategy(set, setAnswer));

@@ -1,0 +1,400 @@
+// The plate library dialog and the plate record dialog against the demo
+// platform: input checks, Save & New, edits that keep what they must, the
+// validity texts sent and read back, view mode, and moves that never lose
+// a plate.
+
+#include "AddLicensePlateInfo.h"
+#include "AddLicensePlateLib.h"
+#include "CorvaneResources.h"
+#include "KPTClientAIManager.h"
+#include "LicensePlateLibTrreView.h"
+#include "PlateTestSupport.h"
+#include "PlatformHarness.h"
+#include "ZqTreeView.h"
+
+#include <OstrelMessages.h>
+
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+constexpr int kRoot = 1;
+constexpr int kResidents = 2;
+constexpr int kBlocked = 3;
+const QString kPermanent = QStringLiteral("1970-01-01 00:00:00");
+} // namespace
+
+class TestPlateDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void libraryNameChecks_data();
+    void libraryNameChecks();
+    void librarySaveAndNew();
+    void libraryEditKeepsParentCodeAfterReload();
+    void libraryKeyNameSurvivesNoteEdit();
+    void refusedLibraryAddKeepsInput();
+    void plateNumberChecks_data();
+    void plateNumberChecks();
+    void permanentPlateSent();
+    void customPeriodSentAsPicked();
+    void newDialogPeriodIsLastDay();
+    void permanentFormsReadBack_data();
+    void permanentFormsReadBack();
+    void viewModeLeavesCloseOnly();
+    void moveRefusedAddKeepsPlate();
+    void moveRefusedDeleteWarns();
+
+private:
+    QJsonArray journal(const char *name) const { return m_platform->journalOf(QLatin1String(name)); }
+    QJsonObject lastSent(const char *name) const
+    {
+        return journal(name).last().toObject().value("fields").toObject();
+    }
+    OstrelArchive plateIn(int libraryId, const QString &name);
+    template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QLatin1String(name)); }
+
+    std::unique_ptr<PlatformHarness> m_platform;
+    QWidget *m_owner = nullptr;
+};
+
+void TestPlateDialogs::initTestCase()
+{
+    initCorvaneResources();
+}
+
+void TestPlateDialogs::init()
+{
+    m_platform = std::make_unique<PlatformHarness>();
+    QVERIFY(m_platform->login());
+    m_owner = new QWidget;
+    m_owner->resize(800, 600);
+    m_owner->show();
+}
+
+void TestPlateDialogs::cleanup()
+{
+    delete m_owner;
+    m_owner = nullptr;
+    ZqMessageBoxFlowDownWidget::detachMessage();
+    m_platform.reset();
+}
+
+OstrelArchive TestPlateDialogs::plateIn(int libraryId, const QString &name)
+{
+    OstrelGetArchiveRequestMessage request;
+    request.setArchiveGroupIDList({ libraryId });
+    request.page_num = 1;
+    request.page_size = 100;
+    OstrelGetArchiveResponseMessage response;
+    if (KPTClientAIManager::getInstance()->getArchive(request, response)) {
+        for (const OstrelArchive &a : response.getArchiveList()) {
+            if (QString::fromStdString(a.get_name()) == name)
+                return a;
+        }
+    }
+    return OstrelArchive();
+}
+
+void TestPlateDialogs::libraryNameChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::newRow("20 characters") << QString(20, 'a') << "";
+    QTest::newRow("21 characters") << QString(21, 'a') << "TK_StrCanNotMoreThen20";
+    QTest::newRow("hash") << "Lot #2" << "TK_WithSpecialChar";
+    QTest::newRow("full-width comma") << QString::fromUtf8("A，B") << "TK_WithSpecialChar";
+    QTest::newRow("blanks only") << "   " << "TK_LicensePlateLibNoEmpty";
+}
+
+void TestPlateDialogs::libraryNameChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    AddLicensePlateLib dialog(m_owner);
+    dialog.showDialog(-1, kRoot, "001003");
+    dialog.reloadParentCombo();
+    const int before = journal("OstrelAddArchiveGroupRequestMessage").size();
+    auto *edit = child<QLineEdit>(&dialog, "lineEditLibName");
+    edit->setText(name);
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    if (error.isEmpty()) {
+        QCOMPARE(journal("OstrelAddArchiveGroupRequestMessage").size(), before + 1);
+        return;
+    }
+    QCOMPARE(edit->placeholderText(), error);
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(journal("OstrelAddArchiveGroupRequestMessage").size(), before);
+}
+
+void TestPlateDialogs::librarySaveAndNew()
+{
+    AddLicensePlateLib dialog(m_owner);
+    QSignalSpy added(&dialog, &AddLicensePlateLib::signalAddLib);
+    dialog.showDialog(-1, kRoot, "001003");
+    dialog.reloadParentCombo();
+    child<QLineEdit>(&dialog, "lineEditLibName")->setText("Visitor cars");
+    child<QLineEdit>(&dialog, "lineEditNote")->setText("Short stays");
+    const int loads = journal("OstrelGetArchiveGroupRequestMessage").size();
+    child<QPushButton>(&dialog, "saveNewPushButton")->click();
+    QCOMPARE(added.count(), 1);
+    const QJsonObject sent = lastSent("OstrelAddArchiveGroupRequestMessage").value("archive_group").toObject();
+    QCOMPARE(sent.value("code").toString(), QString("001003"));
+    QCOMPARE(sent.value("parent_id").toInt(), kRoot);
+    QCOMPARE(sent.value("archive_group_type").toInt(), 2);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(child<QLineEdit>(&dialog, "lineEditLibName")->text().isEmpty());
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEditNote")->text(), QString("Short stays"));
+    QVERIFY(journal("OstrelGetArchiveGroupRequestMessage").size() > loads);
+    // The reloaded chooser offers the new library too.
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox")->model()->rowCount(), 1);
+    QVERIFY(!child<QComboBox>(&dialog, "comboBox")->model()->match(
+        child<QComboBox>(&dialog, "comboBox")->model()->index(0, 0), Qt::DisplayRole, "Visitor cars", 1,
+        Qt::MatchRecursive).isEmpty());
+}
+
+void TestPlateDialogs::libraryEditKeepsParentCodeAfterReload()
+{
+    LicensePlateLibTrreView tree;
+    tree.initLibTree();
+    QVector<Node> nodes;
+    tree.getTreeView()->getAllItemData(nodes);
+    for (const Node &node : nodes) {
+        if (node.id == kBlocked)
+            tree.treeItemClicked(node);
+    }
+    AddLicensePlateLib dialog(m_owner);
+    dialog.setData(tree.getCurrentArchiveGroup());
+    dialog.showDialog(kBlocked, kRoot, "001002");
+    QVERIFY(!child<QPushButton>(&dialog, "saveNewPushButton")->isVisible());
+    QVERIFY(!child<QComboBox>(&dialog, "comboBox")->isVisible());
+    // The tree's list the record came from is replaced before the save.
+    tree.ClearNotes();
+    tree.initLibTree();
+    child<QLineEdit>(&dialog, "lineEditLibName")->setText("Blocked cars");
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    const QJsonObject sent = lastSent("OstrelModifyArchiveGroupRequestMessage").value("archive_group").toObject();
+    QCOMPARE(sent.value("id").toInt(), kBlocked);
+    QCOMPARE(sent.value("parent_id").toInt(), kRoot);
+    QCOMPARE(sent.value("code").toString(), QString("001002"));
+    QCOMPARE(sent.value("group_name").toString(), QString("Blocked cars"));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestPlateDialogs::libraryKeyNameSurvivesNoteEdit()
+{
+    OstrelArchiveGroup keyed;
+    keyed.set_id(kBlocked);
+    keyed.set_parent_id(kRoot);
+    keyed.set_code("001002");
+    keyed.set_group_name("TK_LicensePlateLib");
+    OstrelModifyArchiveGroupRequestMessage rename;
+    rename.setArchiveGroup(keyed);
+    QVERIFY(KPTClientAIManager::getInstance()->modifyLicensePlateLibrary(rename));
+    AddLicensePlateLib dialog(m_owner);
+    dialog.setData(&keyed);
+    dialog.showDialog(kBlocked, kRoot, "001002");
+    child<QLineEdit>(&dialog, "lineEditNote")->setText("Only the note");
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    const QJsonObject sent = lastSent("OstrelModifyArchiveGroupRequestMessage").value("archive_group").toObject();
+    QCOMPARE(sent.value("group_name").toString(), QString("TK_LicensePlateLib"));
+    QCOMPARE(sent.value("note").toString(), QString("Only the note"));
+}
+
+void TestPlateDialogs::refusedLibraryAddKeepsInput()
+{
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddArchiveGroupRequestMessage", "--code", "-6047" }));
+    AddLicensePlateLib dialog(m_owner);
+    QSignalSpy added(&dialog, &AddLicensePlateLib::signalAddLib);
+    dialog.showDialog(-1, kRoot, "001003");
+    dialog.reloadParentCombo();
+    child<QLineEdit>(&dialog, "lineEditLibName")->setText("Visitor cars");
+    child<QLineEdit>(&dialog, "lineEditNote")->setText("kept");
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    QCOMPARE(added.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEditLibName")->text(), QString("Visitor cars"));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEditNote")->text(), QString("kept"));
+    QTRY_VERIFY(plateToastText().startsWith("TK_AddFailed"));
+    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Error));
+}
+
+void TestPlateDialogs::plateNumberChecks_data()
+{
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("20 characters") << QString(20, 'B') << "";
+    QTest::newRow("21 characters") << QString(21, 'B') << "TK_StrCanNotMoreThen20";
+    QTest::newRow("blanks only") << "  " << "TK_LibNameEmpty";
+    QTest::newRow("dash") << "AB-1234" << "TK_WithSpecialChar";
+}
+
+void TestPlateDialogs::plateNumberChecks()
+{
+    QFETCH(QString, plate);
+    QFETCH(QString, error);
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    dialog.setCurrentLibId(kResidents);
+    dialog.showDialog(-1, -1, "001");
+    auto *edit = child<QLineEdit>(&dialog, "lineEditLibName");
+    edit->setText(plate);
+    const int before = journal("OstrelAddArchiveRequestMessage").size();
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    QCOMPARE(journal("OstrelAddArchiveRequestMessage").size(), before + (error.isEmpty() ? 1 : 0));
+    if (!error.isEmpty())
+        QCOMPARE(edit->placeholderText(), error);
+}
+
+void TestPlateDialogs::permanentPlateSent()
+{
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    QSignalSpy added(&dialog, &AddLicensePlateInfo::signalAddLicensePlateInfo);
+    dialog.setCurrentLibId(kResidents);
+    dialog.showDialog(-1, -1, "001");
+    child<QLineEdit>(&dialog, "lineEditLibName")->setText(" NEW001 ");
+    child<QLineEdit>(&dialog, "lineEditNote")->setText("Visitor");
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    QCOMPARE(added.count(), 1);
+    const QJsonObject sent = lastSent("OstrelAddArchiveRequestMessage").value("archive").toObject();
+    QCOMPARE(sent.value("id").toInt(), -99999);
+    QCOMPARE(sent.value("name").toString(), QString("NEW001"));
+    QCOMPARE(sent.value("certificate_type").toInt(), 4);
+    QCOMPARE(sent.value("certificate_no").toString(), QString("NEW001"));
+    QCOMPARE(sent.value("archive_type_code").toInt(), 2);
+    QCOMPARE(sent.value("archive_group_id").toInt(), kResidents);
+    QCOMPARE(sent.value("address").toString(), QString("Visitor"));
+    QCOMPARE(sent.value("valid_time_begin").toString(), kPermanent);
+    QCOMPARE(sent.value("valid_time_end").toString(), kPermanent);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestPlateDialogs::customPeriodSentAsPicked()
+{
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    dialog.setCurrentLibId(kResidents);
+    dialog.showDialog(-1, -1, "001");
+    child<QComboBox>(&dialog, "comboBox")->setCurrentIndex(1);
+    QVERIFY(child<QLineEdit>(&dialog, "lineEditCustomTime")->isVisible());
+    dialog.slot_CalendarChanged(QDateTime(QDate(2026, 1, 2), QTime(8, 0)), QDateTime(QDate(2026, 12, 31), QTime(18, 30, 5)));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEditCustomTime")->text(),
+        QString("2026-01-02 08:00:00~2026-12-31 18:30:05"));
+    child<QLineEdit>(&dialog, "lineEditLibName")->setText("NEW002");
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    const QJsonObject sent = lastSent("OstrelAddArchiveRequestMessage").value("archive").toObject();
+    QCOMPARE(sent.value("valid_time_begin").toString(), QString("2026-01-02 08:00:00"));
+    QCOMPARE(sent.value("valid_time_end").toString(), QString("2026-12-31 18:30:05"));
+}
+
+void TestPlateDialogs::newDialogPeriodIsLastDay()
+{
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    const QStringList parts = child<QLineEdit>(&dialog, "lineEditCustomTime")->text().split('~');
+    QCOMPARE(parts.size(), 2);
+    const QDateTime begin = QDateTime::fromString(parts[0], "yyyy-MM-dd HH:mm:ss");
+    const QDateTime end = QDateTime::fromString(parts[1], "yyyy-MM-dd HH:mm:ss");
+    QVERIFY(begin.isValid() && end.isValid());
+    QCOMPARE(begin, end.addDays(-1));
+    QVERIFY(qAbs(end.secsTo(QDateTime::currentDateTime())) < 120);
+}
+
+void TestPlateDialogs::permanentFormsReadBack_data()
+{
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("index");
+    QTest::newRow("1970") << kPermanent << kPermanent << 0;
+    QTest::newRow("0000") << "0000-01-01 00:00:00" << "0000-01-01 00:00:00" << 0;
+    QTest::newRow("empty") << "" << "" << 0;
+    QTest::newRow("period") << "2020-01-01 00:00:00" << "2099-12-31 23:59:59" << 1;
+}
+
+void TestPlateDialogs::permanentFormsReadBack()
+{
+    QFETCH(QString, begin);
+    QFETCH(QString, end);
+    QFETCH(int, index);
+    OstrelArchive record;
+    record.set_id(77);
+    record.set_name("EF2020");
+    record.set_archive_group_id(kResidents);
+    record.set_valid_time_begin(begin.toStdString());
+    record.set_valid_time_end(end.toStdString());
+    for (int flags : { 0, 14 }) {
+        AddLicensePlateInfo dialog(m_owner, flags, false);
+        dialog.setData(record);
+        QCOMPARE(child<QComboBox>(&dialog, "comboBox")->currentIndex(), index);
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_2")->text(),
+            index == 0 ? QString("TK_PermanentValidity") : begin + "~" + end);
+    }
+}
+
+void TestPlateDialogs::viewModeLeavesCloseOnly()
+{
+    AddLicensePlateInfo dialog(m_owner, 14, false);
+    OstrelArchive record = plateIn(kResidents, "EF2020");
+    dialog.setData(record);
+    dialog.setLibNameText("Residents");
+    dialog.showDialog(record.get_id(), -1, "001");
+    for (const char *hidden : { "saveNewPushButton", "savePushButton", "cancelPushButton", "comboBoxPlateLib",
+             "comboBox" })
+        QVERIFY2(!child<QWidget>(&dialog, hidden)->isVisible(), hidden);
+    QVERIFY(child<QPushButton>(&dialog, "pushButtonClose")->isVisible());
+    QVERIFY(child<QLineEdit>(&dialog, "lineEdit_2")->isVisible());
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_2")->text(), QString("2020-01-01 00:00:00~2099-12-31 23:59:59"));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit")->text(), QString("Residents"));
+    QVERIFY(!child<QLineEdit>(&dialog, "lineEditLibName")->isEnabled());
+}
+
+void TestPlateDialogs::moveRefusedAddKeepsPlate()
+{
+    const OstrelArchive record = plateIn(kResidents, "EF2020");
+    QVERIFY(record.get_id() > 0);
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddArchiveRequestMessage", "--code", "-6047" }));
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    QSignalSpy modified(&dialog, &AddLicensePlateInfo::signalModifyLicensePlateInfo);
+    dialog.showDialog(record.get_id(), -1, "001");
+    dialog.setCurrentLibId(kBlocked);
+    dialog.setData(record);
+    const int deletes = journal("OstrelDelArchiveRequestMessage").size();
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    QCOMPARE(journal("OstrelDelArchiveRequestMessage").size(), deletes);
+    QCOMPARE(modified.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(plateIn(kResidents, "EF2020").get_id(), record.get_id());
+    QTRY_VERIFY(plateToastText().startsWith("TK_ModifyFailed"));
+    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Error));
+}
+
+void TestPlateDialogs::moveRefusedDeleteWarns()
+{
+    const OstrelArchive record = plateIn(kResidents, "EF2020");
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelArchiveRequestMessage", "--code", "-6047" }));
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    QSignalSpy modified(&dialog, &AddLicensePlateInfo::signalModifyLicensePlateInfo);
+    dialog.showDialog(record.get_id(), -1, "001");
+    dialog.setCurrentLibId(kBlocked);
+    dialog.setData(record);
+    const int adds = journal("OstrelAddArchiveRequestMessage").size();
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    // Added first, then the refused delete: the plate is in both libraries.
+    QCOMPARE(journal("OstrelAddArchiveRequestMessage").size(), adds + 1);
+    QCOMPARE(lastSent("OstrelDelArchiveRequestMessage").value("list_id").toArray().first().toInt(), record.get_id());
+    QCOMPARE(modified.count(), 1);
+    QVERIFY(plateIn(kBlocked, "EF2020").get_id() > 0);
+    QCOMPARE(plateIn(kResidents, "EF2020").get_id(), record.get_id());
+    QTRY_VERIFY(plateToastText().startsWith("TK_ModifyFailed"));
+    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+}
+
+QTEST_MAIN(TestPlateDialogs)
+#include "tst_platedialogs.moc"
