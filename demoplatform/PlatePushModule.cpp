@@ -10,6 +10,7 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +107,11 @@ QImage PlatePushModule::drawCar(const QString &plate, const QString &time, int s
     painter.setBrush(QColor(20, 60, 170));
     painter.setPen(QPen(Qt::white, 4));
     painter.drawRect(plateArea);
+    // Text needs the fonts of a GUI application; an engine run inside a
+    // plain core application draws the plate blank.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || !application->inherits("QGuiApplication"))
+        return image;
     QFont font = painter.font();
     font.setPixelSize(56);
     font.setBold(true);
