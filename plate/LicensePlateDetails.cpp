@@ -134,7 +134,7 @@ void LicensePlateDetails::setPlateHitInfo(const CompareCardInfo &hit, const QStr
     const bool isMatched = hit.match.person_id != kNoMatch;
     m_labelValidTime->setText(isMatched ? PlateValidity::text(QString::fromStdString(hit.match.archive.get_valid_time_begin()),
                                   QString::fromStdString(hit.match.archive.get_valid_time_end()))
-                                        : tr("---"));
+                                        : QStringLiteral("---"));
     m_labelLicensePlateLib->setText(isMatched ? library : tr("TK_NoEnterLib"));
 }
 

@@ -328,7 +328,7 @@ void LicensePlateRecognition::addPlateHitRow(const CompareCardInfo &hit)
     picture.picture = QString::fromStdString(hit.snap.source.snap_url);
     row << picture;
     text(isMatched ? library : tr("TK_NoEnterLib"));
-    text(isMatched ? PlateValidity::text(begin, end) : tr("---"));
+    text(isMatched ? PlateValidity::text(begin, end) : QStringLiteral("---"));
     m_shownHits.prepend(shown);
     while (m_shownHits.size() > kMaxRows)
         m_shownHits.removeLast();

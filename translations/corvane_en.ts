@@ -11371,10 +11371,6 @@
             <translation>Validity</translation>
         </message>
         <message>
-            <source>---</source>
-            <translation>---</translation>
-        </message>
-        <message>
             <source>TK_NoEnterLib</source>
             <translation>Not in a library</translation>
         </message>
@@ -11424,10 +11420,6 @@
         <message>
             <source>TK_NoEnterLib</source>
             <translation>Not in a library</translation>
-        </message>
-        <message>
-            <source>---</source>
-            <translation>---</translation>
         </message>
         <message>
             <source>TK_AddLicensePlateInfo</source>

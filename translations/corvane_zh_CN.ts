@@ -11371,10 +11371,6 @@
             <translation>有效期</translation>
         </message>
         <message>
-            <source>---</source>
-            <translation>---</translation>
-        </message>
-        <message>
             <source>TK_NoEnterLib</source>
             <translation>未入库</translation>
         </message>
@@ -11424,10 +11420,6 @@
         <message>
             <source>TK_NoEnterLib</source>
             <translation>未入库</translation>
-        </message>
-        <message>
-            <source>---</source>
-            <translation>---</translation>
         </message>
         <message>
             <source>TK_AddLicensePlateInfo</source>
