@@ -16,6 +16,7 @@
 #include "UserLogModule.h"
 #include "OverTemperatureModule.h"
 #include "ComparePushModule.h"
+#include "PlatePushModule.h"
 #include "CompareRecordsModule.h"
 #include "PlatformModule.h"
 #include "SnapshotsModule.h"
@@ -70,6 +71,8 @@ std::vector<std::unique_ptr<PlatformModule>> createPlatformModules(PlatformEngin
     // After the libraries module (it reads persons) and the push module
     // (it takes "compare --store-only" over).
     modules.push_back(std::make_unique<CompareRecordsModule>(engine));
+    // After the libraries module: it matches plates against plate records.
+    modules.push_back(std::make_unique<PlatePushModule>(engine));
     return modules;
 }
 

@@ -587,12 +587,7 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                     ? CompareRecordsModule::answerAlarms(store(), context.userId, request, answer)
                     : 0;
             }),
-        typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>(
-            alarms,
-            [comparePage](const auto &request, auto &answer, const auto &) {
-                return comparePage(1, request, answer, QString(), QStringList(),
-                    QList<int>(request.alarm_types.begin(), request.alarm_types.end()));
-            }),
+        // Plate alarms are answered by PlatePushModule.
         typedHandler<OstrelGetSnapCompareResultRequestMessage, OstrelGetSnapCompareResultResponseMessage>(
             alarms.device(DeviceUse::ReadState),
             [this, comparePage](const auto &request, auto &answer, const RequestContext &context) {

@@ -1,8 +1,11 @@
 #include "RegisterPlatePages.h"
 
+#include "AlarmSearchNeighbours.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
 #include "LicensePlateComparison.h"
+#include "LicensePlateAlmRetrieval.h"
+#include "LicensePlateRecognition.h"
 #include "NeighbourRegistry.h"
 #include "PersonAndLicensePlate.h"
 
@@ -13,4 +16,8 @@ void registerPlatePages()
     // arguments; the page calls slot_tabchange() when it is hidden.
     NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::LicensePlateComparison),
         [](QWidget *parent, const QVariantList &) { return new LicensePlateComparison(parent); });
+    FunctionPageRegistry::registerPage(LicensePlateDiscern, [] { return new LicensePlateRecognition; });
+    // The alarm search's kind 5: made with the frame as parent, no arguments.
+    NeighbourRegistry::registerNeighbour(QLatin1String(AlarmSearchNeighbours::LicensePlateAlmRetrieval),
+        [](QWidget *parent, const QVariantList &) { return new LicensePlateAlmRetrieval(parent); });
 }

@@ -12095,4 +12095,161 @@
             <translation>Arming time</translation>
         </message>
     </context>
+    <context>
+        <name>LicensePlateAlmRetrieval</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateImage</source>
+            <translation>Plate picture</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_Status</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>TK_Executant</source>
+            <translation>Processed by</translation>
+        </message>
+        <message>
+            <source>TK_E-time</source>
+            <translation>Processed at</translation>
+        </message>
+        <message>
+            <source>TK_Results</source>
+            <translation>Rank</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Loading failed</translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot connect to the analysis server! </translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+        <message>
+            <source>TK_SeleteAlarmToProcess</source>
+            <translation>Select the alarms to process</translation>
+        </message>
+        <message>
+            <source>TK_ProcessAlarmFinised</source>
+            <translation>Alarm processed</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateDetails</name>
+        <message>
+            <source>TK_AssociatedLicensePlate</source>
+            <translation>Recognised plate</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+    </context>
+    <context>
+        <name>LicensePlateRecognition</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Dwell (s)</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateImage</source>
+            <translation>Plate picture</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_ConnectYXAFaile! </source>
+            <translation>Cannot connect to the analysis server! </translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateInfo</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_SeeLicensePlateInfo</source>
+            <translation>Plate records</translation>
+        </message>
+    </context>
 </TS>

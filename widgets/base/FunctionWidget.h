@@ -32,7 +32,7 @@ enum FunctionWidget : int {
     AttendanceManagement = 22,
     AIRecognition = 23,
     HealthArchive = 24,
-    LicensePlateRecognition = 25,
+    LicensePlateDiscern = 25, // live plate recognition
 };
 
 // Parameters of a page-to-page request (for example "deviceUid" with a device

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "CompareCardInfo.h"
+
+#include <QPixmap>
+
+class QFrame;
+class QLabel;
+
+// The detail panel of live plate recognition: the latest plate hit's
+// picture, camera, time, plate, library and validity. Each fill replaces
+// every value. The panel keeps its one scaled picture itself and leaves
+// the program's shared pixmap cache alone. GUI thread only.
+class LicensePlateDetails : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LicensePlateDetails(QWidget *parent = nullptr);
+
+    void initForm() override;
+    void initTranslation() override;
+
+    // Fills the panel from a hit whose snapshot address is already the
+    // local picture path, with the camera name the page found for it.
+    void setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName);
+
+    QLabel *pictureLabel() const { return m_minImage; }
+    QString cameraText() const;
+    QString timeText() const;
+    QString plateText() const;
+    QString libraryText() const;
+    QString validityText() const;
+
+private:
+    void buildForm();
+
+    QPixmap m_picture;
+    QLabel *m_title = nullptr;
+    QLabel *m_minImage = nullptr;
+    QLabel *m_cameraCaption = nullptr;
+    QLabel *m_timeCaption = nullptr;
+    QLabel *m_plateCaption = nullptr;
+    QLabel *m_libraryCaption = nullptr;
+    QLabel *m_validityCaption = nullptr;
+    QLabel *m_labelCamera = nullptr;
+    QLabel *m_labelTime = nullptr;
+    QLabel *m_labelLicensePlate = nullptr;
+    QLabel *m_labelLicensePlateLib = nullptr;
+    QLabel *m_labelValidTime = nullptr;
+    QList<QFrame *> m_lines;
+};

@@ -1,0 +1,372 @@
+#include "LicensePlateRecognition.h"
+
+#include "AddLicensePlateInfo.h"
+#include "BoundedImageReader.h"
+#include "DeviceWidget.h"
+#include "FormPlayer.h"
+#include "FormVideoPlayer.h"
+#include "LicensePlateDetails.h"
+#include "PlateValidity.h"
+#include "ZqTableView.h"
+
+#include <FileTransStateChangedEvent.h>
+#include <KPTClientAIManager.h>
+#include <KPTClientFileTranser.h>
+#include <KptClient.h>
+#include <Node.h>
+#include <TransTaskInfo.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QToolBox>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr int kPlayerKind = 1; // live windows
+constexpr int kDeviceShowType = 7;
+constexpr int kChannelShowType = 2;
+constexpr int kVehicleTarget = 3;
+constexpr int kNoMatch = -99999;
+
+} // namespace
+
+LicensePlateRecognition::LicensePlateRecognition(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setFunctionWidget(LicensePlateDiscern);
+    buildForm();
+    m_videoPlayWidget->setPlayerType(kPlayerKind);
+    m_videoPlayWidget->hideSaveAndLoopButtons();
+    m_pageDevice->setDeviceShowType(kDeviceShowType);
+    m_pageDevice->setChannelShowType(kChannelShowType);
+    initForm();
+}
+
+LicensePlateRecognition::~LicensePlateRecognition()
+{
+    // Tasks still running own their hits; their late events find no page.
+    qDeleteAll(m_pendingHits);
+    m_pendingHits.clear();
+    if (m_widgetMain && m_widgetMain->parent() != this)
+        delete m_widgetMain;
+    delete m_addDialog;
+    delete m_viewDialog;
+}
+
+void LicensePlateRecognition::buildForm()
+{
+    setObjectName(QStringLiteral("LicensePlateRecognition"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(949, 611);
+    auto *page = new QHBoxLayout(this);
+    page->setObjectName(QStringLiteral("horizontalLayout"));
+    page->setContentsMargins(0, 0, 0, 0);
+    m_toolBox = new QToolBox(this);
+    m_toolBox->setObjectName(QStringLiteral("toolBox"));
+    m_pageDevice = new DeviceWidget(m_toolBox);
+    m_pageDevice->setObjectName(QStringLiteral("pageDevice"));
+    m_pageDevice->setGeometry(0, 0, 154, 563);
+    m_toolBox->addItem(m_pageDevice, QIcon(QStringLiteral(":/images/default/liveview/tree_hidden.png")), QString());
+    page->addWidget(m_toolBox, 1);
+
+    m_widgetMain = new QWidget(this);
+    m_widgetMain->setObjectName(QStringLiteral("widgetMain"));
+    auto *column = new QVBoxLayout(m_widgetMain);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    auto *top = new QHBoxLayout;
+    top->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_videoPlayWidget = new FormVideoPlayer(m_widgetMain);
+    m_videoPlayWidget->setObjectName(QStringLiteral("videoPlayWidget"));
+    m_videoPlayWidget->setMinimumSize(0, 0);
+    top->addWidget(m_videoPlayWidget, 4);
+    auto *side = new QVBoxLayout;
+    side->setObjectName(QStringLiteral("verticalLayout_2"));
+    side->setSpacing(0);
+    m_licensePlateDetails = new LicensePlateDetails(m_widgetMain);
+    m_licensePlateDetails->setObjectName(QStringLiteral("licensePlateDetails"));
+    m_licensePlateDetails->setMaximumWidth(300);
+    side->addWidget(m_licensePlateDetails);
+    side->addSpacerItem(new QSpacerItem(20, 48, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    side->setStretch(1, 1);
+    top->addLayout(side);
+    column->addLayout(top);
+    m_tableView = new ZqTableView(m_widgetMain);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->setFixedHeight(210);
+    column->addWidget(m_tableView);
+    page->addWidget(m_widgetMain, 5);
+    m_toolBox->setCurrentIndex(0);
+}
+
+QList<ZqTableColumn> LicensePlateRecognition::columns()
+{
+    // The time sorts as date and time, the library as text.
+    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_VideoCamera"), 0.15, SortText },
+        { tr("TK_Time"), 0.15, SortDateTime }, { tr("TK_LicensePlate"), 0.1, SortText },
+        { tr("TK_LicensePlateImage"), 0.25, SortText }, { tr("TK_LicensePlateLib"), 0.15, SortText },
+        { tr("TK_ValidTime"), 0.2, SortText }, { tr("TK_Operation"), 0.1, SortText } };
+}
+
+void LicensePlateRecognition::initForm()
+{
+    if (!m_isConnected) {
+        m_isConnected = true;
+        connect(m_pageDevice, &DeviceWidget::changeStream, this, &LicensePlateRecognition::slot_changeStream);
+        connect(this, &LicensePlateRecognition::changeStream, m_videoPlayWidget, &FormVideoPlayer::changeStream);
+        connect(m_pageDevice, &DeviceWidget::startPlay, this, &LicensePlateRecognition::slot_startPlay);
+        connect(m_pageDevice, &DeviceWidget::stopPlay, m_videoPlayWidget, &FormVideoPlayer::stopPlay);
+        connect(this, &LicensePlateRecognition::startPlay, m_videoPlayWidget, &FormVideoPlayer::startPlay);
+        connect(m_pageDevice, &DeviceWidget::doubleClickedPlay, this, &LicensePlateRecognition::slot_doubleClickedPlay);
+        connect(this, &LicensePlateRecognition::doubleClickedPlay, m_videoPlayWidget,
+            &FormVideoPlayer::doubleClickedPlay);
+        connect(m_videoPlayWidget, &FormVideoPlayer::winSelected, m_pageDevice, &DeviceWidget::slot_winSelected);
+        // The grid's own full screen gives way to the page's.
+        m_videoPlayWidget->detachMousePos(true);
+        m_videoPlayWidget->detachFullScreen(true);
+        connect(m_videoPlayWidget, &FormVideoPlayer::fullScreen, this, &LicensePlateRecognition::slot_FullScreenHandle);
+        connect(KptClient::getInstance(), &KptClient::signalCompareNotifyReceived, this,
+            &LicensePlateRecognition::slot_CompareNotifyReceived);
+        connect(m_tableView, &ZqTableView::signalOperatorButtonClicked, this,
+            &LicensePlateRecognition::slotOperatorButtonClicked);
+    }
+    m_tableView->initHeaders(columns(), true, OperatorAddLicensePlateLib, true);
+    m_tableView->setPictureMaxWidth(150);
+    m_tableView->setRowHeight(30);
+    initTranslation();
+}
+
+void LicensePlateRecognition::initTranslation()
+{
+    m_toolBox->setItemText(m_toolBox->currentIndex(), tr("TK_Device"));
+    m_tableView->updateHeaders(columns());
+}
+
+void LicensePlateRecognition::doAfterWidgetShow()
+{
+    KPTClientAIManager::getInstance()->initLicensePlateGroup();
+}
+
+void LicensePlateRecognition::slot_changeStream(int p_nStreamId, int p_nChannelId)
+{
+    emit changeStream(p_nStreamId, p_nChannelId, false);
+}
+
+void LicensePlateRecognition::slot_startPlay(QVector<int> p_vecChannelId)
+{
+    emit startPlay(p_vecChannelId, false);
+}
+
+void LicensePlateRecognition::slot_doubleClickedPlay(int p_nChannelId)
+{
+    emit doubleClickedPlay(p_nChannelId, false);
+}
+
+void LicensePlateRecognition::slot_FullScreenHandle(bool fullscreen)
+{
+    // Moving the main area between windows gives the play rectangles new
+    // native windows; those windows are played again.
+    const QMap<int, quint64> handles = m_videoPlayWidget->player()->playingWindowHandles();
+    if (fullscreen) {
+        m_savedGeometry = geometry();
+        QWindow *shown = m_widgetMain->window()->windowHandle();
+        QScreen *screen = shown ? shown->screen() : QGuiApplication::primaryScreen();
+        m_widgetMain->setParent(nullptr);
+        m_widgetMain->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        if (screen)
+            m_widgetMain->setGeometry(screen->geometry());
+    } else {
+        m_widgetMain->setParent(this);
+        m_widgetMain->setWindowFlags(Qt::Widget);
+        layout()->addWidget(m_widgetMain);
+        static_cast<QHBoxLayout *>(layout())->setStretch(1, 5);
+        m_widgetMain->setGeometry(m_savedGeometry);
+    }
+    m_widgetMain->show();
+    if (fullscreen) {
+        m_widgetMain->raise();
+        m_widgetMain->activateWindow();
+    }
+    m_videoPlayWidget->player()->replayWindowsWithNewHandles(handles);
+}
+
+QVector<CompareCardInfo> LicensePlateRecognition::platesOf(const OstrelCompareNotifyInfo &element)
+{
+    QVector<CompareCardInfo> hits;
+    if (element.snap.source.target_type != kVehicleTarget)
+        return hits;
+    if (element.compareInfoVec.empty()) {
+        hits.append(CompareCardInfo { element.snap, OstrelCompareInfo() });
+        return hits;
+    }
+    for (const OstrelCompareInfo &match : element.compareInfoVec)
+        hits.append(CompareCardInfo { element.snap, match });
+    return hits;
+}
+
+void LicensePlateRecognition::slot_CompareNotifyReceived(OstrelCompareNotifyMessageList compareNotifys)
+{
+    for (const OstrelCompareNotifyInfo &element : compareNotifys) {
+        for (const CompareCardInfo &hit : platesOf(element))
+            downloadHitPicture(hit);
+    }
+}
+
+void LicensePlateRecognition::downloadHitPicture(CompareCardInfo hit)
+{
+    if (!isVisible())
+        return;
+    OstrelSnapTargetSource &source = hit.snap.source;
+    const QString remote = QString::fromStdString(source.snap_url);
+    // An address that would leave the picture folder counts as a failed
+    // download.
+    const QString local = KPTClientAIManager::getUniqueLocalPicPath(remote, true);
+    if (local.isEmpty()) {
+        qWarning() << "LicensePlateRecognition refused the snapshot path" << remote;
+        return;
+    }
+    source.snap_url = local.toStdString();
+    const QString serverUid = QString::fromStdString(source.server_uid);
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
+    if (handle <= 0) {
+        setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    auto *copy = new CompareCardInfo(hit);
+    TransTaskInfo task;
+    task.init(handle, { { local, remote } }, 0, this, copy);
+    m_pendingHits.insert(KPTClientFileTranser::getInstance()->addTransTask(task), copy);
+    QCoreApplication::processEvents();
+}
+
+bool LicensePlateRecognition::event(QEvent *event)
+{
+    if (event->type() != FileTransStateChangedEvent::EventType)
+        return QWidget::event(event);
+    if (auto *state = dynamic_cast<FileTransStateChangedEvent *>(event)) {
+        const bool isDone = state->m_nFileIndex == state->m_nFileCount && state->m_nProgress == 100;
+        const bool isFinal = isDone || state->m_nProgress == -1;
+        if (!isDone)
+            qDebug() << "IntelligentPreview::event download not finished!";
+        // The task's copy goes with its last event, whether it succeeded
+        // or failed; events of tasks the page does not know are dropped.
+        const auto found = m_pendingHits.find(state->m_nTaskId);
+        if (isFinal && found != m_pendingHits.end()) {
+            CompareCardInfo *hit = found.value();
+            m_pendingHits.erase(found);
+            if (isDone)
+                processTransEvent(*hit);
+            delete hit;
+        }
+    }
+    event->accept();
+    return true;
+}
+
+void LicensePlateRecognition::processTransEvent(const CompareCardInfo &hit)
+{
+    const QString path = QString::fromStdString(hit.snap.source.snap_url);
+    if (BoundedImageReader::read(path).isNull()) {
+        qDebug() << "LicensePlateRecognition pixmap is null url source.snapDetailImageURL" << path;
+        return;
+    }
+    addPlateHitRow(hit);
+    m_licensePlateDetails->setPlateHitInfo(hit, m_lastCamera);
+    QCoreApplication::processEvents();
+}
+
+QString LicensePlateRecognition::cameraNameOf(const QString &channelUid) const
+{
+    QVector<Node> nodes;
+    m_pageDevice->getAllNodes(nodes);
+    KptClient *client = KptClient::getInstance();
+    for (const Node &node : qAsConst(nodes)) {
+        if (!KptClient::isDeviceType18(node.type) && !KptClient::isDeviceType16(node.type))
+            continue;
+        // Channel nodes and one-channel cameras hold the cached channel.
+        const OstrelChannel *channel = node.object ? client->getChannelById(node.id) : nullptr;
+        if (channel && channel == node.object && QString::fromStdString(channel->get_channel_uid()) == channelUid)
+            return node.name;
+    }
+    return QString();
+}
+
+void LicensePlateRecognition::addPlateHitRow(const CompareCardInfo &hit)
+{
+    m_lastCamera = cameraNameOf(QString::fromStdString(hit.snap.source.channel_uid));
+    const QString library = KPTClientAIManager::getArchiveGroupName(
+        KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
+    const bool isMatched = hit.match.person_id != kNoMatch;
+    const QString begin = QString::fromStdString(hit.match.archive.get_valid_time_begin());
+    const QString end = QString::fromStdString(hit.match.archive.get_valid_time_end());
+
+    ShownHit shown { m_nextKey++, hit, m_lastCamera, library };
+    ZqTableDataList row;
+    ZqTableData cell;
+    cell.checkable = true;
+    cell.text = QString::number(hit.snap.source.snap_id);
+    cell.key = QString::number(shown.key);
+    cell.operatorType = isMatched ? OperatorReviewLicensePlateLib : OperatorAddLicensePlateLib;
+    row << cell;
+    const auto text = [&row](const QString &value) {
+        ZqTableData plain;
+        plain.text = value;
+        plain.toolTip = value.toHtmlEscaped();
+        row << plain;
+    };
+    text(m_lastCamera);
+    text(QString::fromStdString(hit.snap.source.snap_time));
+    text(QString::fromStdString(hit.snap.extraInfo.plate_number));
+    ZqTableData picture;
+    picture.picture = QString::fromStdString(hit.snap.source.snap_url);
+    row << picture;
+    text(isMatched ? library : tr("TK_NoEnterLib"));
+    text(isMatched ? PlateValidity::text(begin, end) : QStringLiteral("---"));
+    m_shownHits.prepend(shown);
+    while (m_shownHits.size() > kMaxRows)
+        m_shownHits.removeLast();
+    m_tableView->pushRowsOnTop({ row }, kMaxRows);
+}
+
+void LicensePlateRecognition::slotOperatorButtonClicked(ZqOperatorType type, const QString &userData)
+{
+    if (type != OperatorAddLicensePlateLib && type != OperatorReviewLicensePlateLib)
+        return;
+    bool isNumber = false;
+    const int key = userData.toInt(&isNumber);
+    for (const ShownHit &shown : qAsConst(m_shownHits)) {
+        if (!isNumber || shown.key != key)
+            continue;
+        const OstrelArchive &matched = shown.hit.match.archive;
+        const QString plate = QString::fromStdString(shown.hit.snap.extraInfo.plate_number);
+        const QString begin = QString::fromStdString(matched.get_valid_time_begin());
+        const QString end = QString::fromStdString(matched.get_valid_time_end());
+        emit plateRecordRequested(type, plate, begin, end, shown.library);
+        OstrelArchive archive;
+        archive.set_id(-99999);
+        archive.set_name(plate.toStdString());
+        archive.set_valid_time_begin(begin.toStdString());
+        archive.set_valid_time_end(end.toStdString());
+        const bool isAdd = type == OperatorAddLicensePlateLib;
+        AddLicensePlateInfo *&dialog = isAdd ? m_addDialog : m_viewDialog;
+        if (!dialog) {
+            const int flags = isAdd ? 0 : AddLicensePlateInfo::ViewMode | AddLicensePlateInfo::NoSave
+                    | AddLicensePlateInfo::NoCancel;
+            dialog = new AddLicensePlateInfo(nullptr, flags, false);
+            dialog->setTitleText(isAdd ? tr("TK_AddLicensePlateInfo") : tr("TK_SeeLicensePlateInfo"));
+            dialog->setWindowModality(Qt::ApplicationModal);
+        }
+        dialog->setData(archive);
+        if (!isAdd)
+            dialog->setLibNameText(shown.library);
+        dialog->showInCenter();
+        return;
+    }
+}
