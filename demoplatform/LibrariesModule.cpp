@@ -335,11 +335,11 @@ int LibrariesModule::groupOfMember(int kind, int memberId) const
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-int LibrariesModule::plateLibraryPrivilege(int userId, int groupId) const
+int LibrariesModule::plateLibraryPrivilege(int userId, int groupId, const QVector<GroupRow> *plateGroups) const
 {
     // The nearest grant on the way up to the root, else the user's mask on
     // every plate library.
-    const QVector<GroupRow> all = groups(kPlateKind);
+    const QVector<GroupRow> all = plateGroups ? *plateGroups : groups(kPlateKind);
     QSet<int> seen;
     int id = groupId;
     while (id > 0 && !seen.contains(id)) {
@@ -635,11 +635,15 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 }
                 if (kind != kPersonKind && kind != kPlateKind)
                     return kInvalidParam;
-                answer.archive_groups = toGroups<OstrelArchiveGroup>(groups(kind));
+                // Read once: a privilege per library reading every library
+                // made large trees quadratic.
+                const QVector<GroupRow> rows = groups(kind);
+                answer.archive_groups = toGroups<OstrelArchiveGroup>(rows);
                 for (OstrelArchiveGroup &group : answer.archive_groups) {
                     group.set_archive_group_type(kind);
                     if (kind == kPlateKind)
-                        group.set_archive_group_privilege(plateLibraryPrivilege(context.userId, group.get_id()));
+                        group.set_archive_group_privilege(
+                            plateLibraryPrivilege(context.userId, group.get_id(), &rows));
                 }
                 if (isOther) {
                     std::vector<OstrelArchiveGroup> held;

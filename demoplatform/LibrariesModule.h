@@ -70,8 +70,9 @@ private:
     int groupOfPerson(int personId) const;
     int groupOfMember(int kind, int memberId) const;
     // A user's mask on one plate library: the nearest grant on the library
-    // or above it, else the user's mask on every plate library.
-    int plateLibraryPrivilege(int userId, int groupId) const;
+    // or above it, else the user's mask on every plate library. A caller
+    // asking for many libraries passes the plate libraries it has read.
+    int plateLibraryPrivilege(int userId, int groupId, const QVector<GroupRow> *plateGroups = nullptr) const;
     // Why a plate library may not be deleted (root, sub-libraries, records,
     // a plate strategy naming it); 0 when it may.
     int plateLibraryDeleteRefusal(int id) const;
