@@ -101,6 +101,12 @@ void AttendanceLibrary::getSelectedIds(std::vector<int> &personIds, std::vector<
 {
     QVector<Node> checked;
     m_tree->getCheckedItemData(checked, true);
+    splitSelection(checked, personIds, groupIds);
+}
+
+void AttendanceLibrary::splitSelection(
+    const QVector<Node> &checked, std::vector<int> &personIds, std::vector<int> &groupIds)
+{
     QMap<QString, int> byKey;
     for (const Node &node : qAsConst(checked))
         byKey.insert(node.key, node.id);

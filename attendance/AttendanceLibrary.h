@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWidget.h"
+#include "Node.h"
 
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     // through the group only.
     void getSelectedIds(std::vector<int> &personIds, std::vector<int> &groupIds) const;
     void clearSelection();
+    // The same from a list of fully ticked nodes.
+    static void splitSelection(const QVector<Node> &checked, std::vector<int> &personIds, std::vector<int> &groupIds);
 
     ZqTreeView *treeView() const { return m_tree; }
 

@@ -231,17 +231,17 @@ private slots:
     // when a person id contains the group's code.
     void selectedIds()
     {
-        AttendanceLibrary library;
-        ZqTreeView *tree = library.treeView();
-        tree->clearItemData();
-        tree->appendItemData({ node("001001", 2, 1001, false), node("001002", 3, 1001, true) });
-        tree->appendItemData({ node("001001#7", 7, 1002, true), node("001001#1001002", 1001002, 1002, true),
-            node("001001#8", 8, 1002, false), node("001002#9", 9, 1002, true) });
-        std::vector<int> persons;
-        std::vector<int> groups;
-        library.getSelectedIds(persons, groups);
-        QCOMPARE(QVector<int>(groups.begin(), groups.end()), QVector<int>({ 3 }));
-        QCOMPARE(QVector<int>(persons.begin(), persons.end()), QVector<int>({ 7, 1001002 }));
+        // Group 001002 ticked whole, two persons of 001001 (one whose id
+        // contains 001002's code), a person of a sub-group of 001002.
+        const QVector<Node> checked { node("001002", 3, 1001, true), node("001001#7", 7, 1002, true),
+            node("001001#1001002", 1001002, 1002, true), node("001002#9", 9, 1002, true),
+            node("001002001#12", 12, 1002, true) };
+        std::vector<int> personIds;
+        std::vector<int> groupIds;
+        AttendanceLibrary::splitSelection(checked, personIds, groupIds);
+        // In key order: "001001#1001002" sorts before "001001#7".
+        QCOMPARE(QVector<int>(groupIds.begin(), groupIds.end()), QVector<int>({ 3 }));
+        QCOMPARE(QVector<int>(personIds.begin(), personIds.end()), QVector<int>({ 1001002, 7 }));
     }
 };
 
