@@ -47,7 +47,7 @@ void AttendanceLibrary::initForm()
 
 void AttendanceLibrary::initTranslation()
 {
-    setWindowTitle(tr("Form"));
+    setWindowTitle(QStringLiteral("Form"));
     doAfterWidgetShow();
 }
 

@@ -153,16 +153,18 @@ AttendanceModule::DayState AttendanceModule::dayState(
 {
     if (!first.isValid())
         return Absent;
-    // A first recognition after the clock-in window is no clock-in, a last
-    // one before the clock-out window no clock-out; either counts as a day
-    // missed when its absenteeism rule is on.
-    const bool hasClockIn = minuteOf(first) <= strategy.get_clock_in_time_max();
-    const bool hasClockOut = minuteOf(last) >= strategy.get_clock_out_time_min();
+    // A clock-in is a recognition inside the clock-in window, a clock-out
+    // one inside the clock-out window. A missing one counts as a day missed
+    // when its absenteeism rule is on, else as late or leaving early.
+    const int in = minuteOf(first);
+    const int out = minuteOf(last);
+    const bool hasClockIn = in >= strategy.get_clock_in_time_min() && in <= strategy.get_clock_in_time_max();
+    const bool hasClockOut = out >= strategy.get_clock_out_time_min() && out <= strategy.get_clock_out_time_max();
     if ((!hasClockIn && strategy.get_absenteeism_with_out_clock_in() == 1)
         || (!hasClockOut && strategy.get_absenteeism_with_out_clock_out() == 1))
         return Absent;
-    const bool isLate = minuteOf(first) > strategy.get_clock_in_time();
-    const bool isEarly = minuteOf(last) < strategy.get_clock_out_time();
+    const bool isLate = !hasClockIn || in > strategy.get_clock_in_time();
+    const bool isEarly = !hasClockOut || out < strategy.get_clock_out_time();
     return isLate && isEarly ? LateAndLeftEarly : isLate ? Late : isEarly ? LeftEarly : Normal;
 }
 

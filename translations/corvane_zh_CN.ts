@@ -11274,13 +11274,6 @@
         </message>
     </context>
     <context>
-        <name>AttendanceLibrary</name>
-        <message>
-            <source>Form</source>
-            <translation>表单</translation>
-        </message>
-    </context>
-    <context>
         <name>AttendanceSearch</name>
         <message>
             <source>TK_Normal</source>
