@@ -1,6 +1,7 @@
 #include "AttendanceManage.h"
 
 #include "AttendanceRulesSetting.h"
+#include "AttendanceSearch.h"
 #include "AttendanceVideo.h"
 
 #include <KPTAsyncMessageRecvEvent.h>
@@ -61,7 +62,9 @@ void AttendanceManage::buildForm()
     m_video = new AttendanceVideo;
     m_video->setObjectName(QStringLiteral("AttendanceVideotab"));
     m_tabWidget->addTab(m_video, QString());
-    // The data tab joins here once its search page exists.
+    m_search = new AttendanceSearch;
+    m_search->setObjectName(QStringLiteral("AttendanceDataTab"));
+    m_tabWidget->addTab(m_search, QString());
 
     m_manageTab = new QWidget;
     m_manageTab->setObjectName(QStringLiteral("AttendanceManageTab"));

@@ -5,13 +5,14 @@
 #include <QMap>
 
 class AttendanceRulesSetting;
+class AttendanceSearch;
 class AttendanceVideo;
 class QHBoxLayout;
 class QListWidget;
 class QTabWidget;
 
 // The attendance function page (22): a frame of tabs holding the live
-// attendance screen and the management area, whose list switches between
+// attendance screen, the attendance data and the management area, whose list switches between
 // the management pages. The page map keeps the list's rows: 0 the rules,
 // 1 the attendance libraries, 2 the attendance points; an entry is listed
 // only when its page exists. Whenever the rules entry is selected the frame
@@ -36,6 +37,7 @@ public:
     QListWidget *listWidget() const { return m_listWidget; }
     AttendanceVideo *attendanceVideo() const { return m_video; }
     AttendanceRulesSetting *rulesPage() const { return m_rules; }
+    AttendanceSearch *searchPage() const { return m_search; }
     long strategyRequestId() const { return m_strategyRequest; }
 
 public slots:
@@ -50,6 +52,7 @@ private:
 
     QTabWidget *m_tabWidget = nullptr;
     AttendanceVideo *m_video = nullptr;
+    AttendanceSearch *m_search = nullptr;
     QWidget *m_manageTab = nullptr;
     QListWidget *m_listWidget = nullptr;
     QWidget *m_content = nullptr;

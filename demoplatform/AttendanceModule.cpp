@@ -34,6 +34,25 @@ bool isWorkingDay(const OstrelAttendanceStrategy &strategy, const QDate &day)
     return (strategy.get_working_day() >> (day.dayOfWeek() - 1)) & 1;
 }
 
+// The status a detail row shows: 1 normal, 2 absenteeism, 3 late, 4 leave
+// early, 5 late and leave early.
+int statusOf(AttendanceModule::DayState state)
+{
+    switch (state) {
+    case AttendanceModule::Normal:
+        return 1;
+    case AttendanceModule::Absent:
+        return 2;
+    case AttendanceModule::Late:
+        return 3;
+    case AttendanceModule::LeftEarly:
+        return 4;
+    case AttendanceModule::LateAndLeftEarly:
+        return 5;
+    }
+    return 0;
+}
+
 bool isFlag(int value)
 {
     return value == 0 || value == 1;
@@ -56,6 +75,8 @@ bool isValid(const OstrelAttendanceStrategy &s)
 
 struct AttendanceModule::PersonDays {
     QString name;
+    QString employeeNo;
+    QString department;
     QMap<QDate, QPair<QTime, QTime>> days; // first and last recognition
 };
 
@@ -71,8 +92,6 @@ bool AttendanceModule::createTables(QString *errorText)
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS attendance_strategy(id INTEGER PRIMARY KEY, "
                          "body TEXT NOT NULL)"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS attendance_persons(id INTEGER PRIMARY KEY, "
-                           "name TEXT NOT NULL, group_id INTEGER NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS attendance_recognitions(person_id INTEGER NOT "
                            "NULL, at INTEGER NOT NULL)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS attendance_recognitions_by_time ON "
@@ -88,17 +107,18 @@ bool AttendanceModule::seed(const QJsonObject &fixture, QString *errorText)
         QJsonDocument(own.value(QStringLiteral("strategy")).toObject()).toJson(QJsonDocument::Compact)));
     bool isDone = s.exec();
     const QDate today = QDate::currentDate();
-    for (const QJsonValue &value : own.value(QStringLiteral("persons")).toArray()) {
-        const QJsonObject person = value.toObject();
-        const int id = person.value(QStringLiteral("id")).toInt();
-        QSqlQuery q = store().query(QStringLiteral("INSERT INTO attendance_persons VALUES(?, ?, ?)"));
-        q.addBindValue(id);
-        q.addBindValue(person.value(QStringLiteral("name")).toString());
-        q.addBindValue(person.value(QStringLiteral("groupId")).toInt());
-        isDone = isDone && q.exec();
-        // Weekdays of the last month: arrivals around 08:30 (now and then
-        // late), departures around 17:45 (now and then early), a day off
-        // every two weeks or so.
+    // The attendance persons are the face libraries' persons (seeded
+    // before this module).
+    QSqlQuery persons = store().query(QStringLiteral("SELECT id FROM library_members WHERE kind = 1 ORDER BY id"));
+    QVector<int> ids;
+    if (persons.exec()) {
+        while (persons.next())
+            ids.append(persons.value(0).toInt());
+    }
+    for (const int id : qAsConst(ids)) {
+        // Weekdays of the last three weeks: arrivals around 08:30 (now and
+        // then late), departures around 17:45 (now and then early), a day
+        // off every two weeks or so.
         for (int day = 1; isDone && day <= kSeedDays; ++day) {
             const QDate date = today.addDays(-day);
             if (date.dayOfWeek() > 5 || (id + day) % 13 == 0)
@@ -133,16 +153,18 @@ AttendanceModule::DayState AttendanceModule::dayState(
 {
     if (!first.isValid())
         return Absent;
-    // A first recognition after the clock-in window is no clock-in, a last
-    // one before the clock-out window no clock-out; either counts as a day
-    // missed when its absenteeism rule is on.
-    const bool hasClockIn = minuteOf(first) <= strategy.get_clock_in_time_max();
-    const bool hasClockOut = minuteOf(last) >= strategy.get_clock_out_time_min();
+    // A clock-in is a recognition inside the clock-in window, a clock-out
+    // one inside the clock-out window. A missing one counts as a day missed
+    // when its absenteeism rule is on, else as late or leaving early.
+    const int in = minuteOf(first);
+    const int out = minuteOf(last);
+    const bool hasClockIn = in >= strategy.get_clock_in_time_min() && in <= strategy.get_clock_in_time_max();
+    const bool hasClockOut = out >= strategy.get_clock_out_time_min() && out <= strategy.get_clock_out_time_max();
     if ((!hasClockIn && strategy.get_absenteeism_with_out_clock_in() == 1)
         || (!hasClockOut && strategy.get_absenteeism_with_out_clock_out() == 1))
         return Absent;
-    const bool isLate = minuteOf(first) > strategy.get_clock_in_time();
-    const bool isEarly = minuteOf(last) < strategy.get_clock_out_time();
+    const bool isLate = !hasClockIn || in > strategy.get_clock_in_time();
+    const bool isEarly = !hasClockOut || out < strategy.get_clock_out_time();
     return isLate && isEarly ? LateAndLeftEarly : isLate ? Late : isEarly ? LeftEarly : Normal;
 }
 
@@ -212,16 +234,36 @@ bool AttendanceModule::collect(const std::string &beginText, const std::string &
     sheet.last = qMin(QDateTime::fromSecsSinceEpoch(end).date(), QDate::currentDate());
     if (sheet.first.daysTo(sheet.last) > kMaxSpanDays)
         return false;
-    QSqlQuery p
-        = store().query(QStringLiteral("SELECT id, name, group_id FROM attendance_persons ORDER BY id"));
+    // Attendance persons: the face libraries' persons whose group carries
+    // the attendance capability (1).
+    QSqlQuery g = store().query(
+        QStringLiteral("SELECT id, name, capabilities FROM library_groups WHERE kind = 1"));
+    if (!g.exec())
+        return false;
+    QMap<int, QString> departments;
+    while (g.next()) {
+        if (g.value(2).toString().split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QStringLiteral("1")))
+            departments.insert(g.value(0).toInt(), g.value(1).toString());
+    }
+    QSqlQuery p = store().query(
+        QStringLiteral("SELECT id, name, group_id, record FROM library_members WHERE kind = 1 ORDER BY id"));
     if (!p.exec())
         return false;
     while (p.next()) {
         const int id = p.value(0).toInt();
         const int groupId = p.value(2).toInt();
+        if (!departments.contains(groupId))
+            continue;
         if ((groupIds.empty() || std::find(groupIds.begin(), groupIds.end(), groupId) != groupIds.end())
-            && (personIds.empty() || std::find(personIds.begin(), personIds.end(), id) != personIds.end()))
-            sheet.persons[id].name = p.value(1).toString();
+            && (personIds.empty() || std::find(personIds.begin(), personIds.end(), id) != personIds.end())) {
+            PersonDays &person = sheet.persons[id];
+            person.name = p.value(1).toString();
+            person.department = departments.value(groupId);
+            person.employeeNo = QJsonDocument::fromJson(p.value(3).toString().toUtf8())
+                                    .object()
+                                    .value(QStringLiteral("certificate_number"))
+                                    .toString();
+        }
     }
     QSqlQuery r = store().query(
         QStringLiteral("SELECT person_id, at FROM attendance_recognitions WHERE at BETWEEN ? AND ?"));
@@ -247,7 +289,8 @@ int AttendanceModule::details(const OstrelGetAttendanceDetailRequestMessage &req
     OstrelGetAttendanceDetailResponseMessage &answer, const RequestContext &)
 {
     Sheet sheet;
-    if (!collect(request.begin_time, request.end_time, request.group_ids, request.person_ids, sheet))
+    if (!collect(request.getBeginTime(), request.getEndTime(), request.getDetailGroupIDList(),
+            request.getDetailPersonIDList(), sheet))
         return kBadParameter;
     const OstrelAttendanceStrategy &rules = sheet.rules;
     const QMap<int, PersonDays> &persons = sheet.persons;
@@ -262,14 +305,20 @@ int AttendanceModule::details(const OstrelGetAttendanceDetailRequestMessage &req
             if (total++ < page.offset() || int(answer.records.size()) >= page.pageSize())
                 continue;
             ST_AttendanceRecord record;
-            record.person_id = person.key();
-            record.person_name = person->name.toStdString();
+            record.employee_no = person->employeeNo.toStdString();
+            record.name = person->name.toStdString();
+            record.department = person->department.toStdString();
             record.date = date.toString(Qt::ISODate).toStdString();
             if (isPresent) {
-                record.clock_in = day->first.toString(QStringLiteral("HH:mm:ss")).toStdString();
-                record.clock_out = day->second.toString(QStringLiteral("HH:mm:ss")).toStdString();
+                // A clock is a recognition inside its window.
+                const int first = minuteOf(day->first);
+                const int last = minuteOf(day->second);
+                if (first >= rules.get_clock_in_time_min() && first <= rules.get_clock_in_time_max())
+                    record.first_clock = first;
+                if (last >= rules.get_clock_out_time_min() && last <= rules.get_clock_out_time_max())
+                    record.last_clock = last;
             }
-            record.state = isPresent ? dayState(rules, day->first, day->second) : Absent;
+            record.status = statusOf(isPresent ? dayState(rules, day->first, day->second) : Absent);
             answer.records.push_back(record);
         }
     }
@@ -281,7 +330,8 @@ int AttendanceModule::statistics(const OstrelGetAttendanceStatisticRequestMessag
     OstrelGetAttendanceStatisticResponseMessage &answer, const RequestContext &)
 {
     Sheet sheet;
-    if (!collect(request.begin_time, request.end_time, request.group_ids, request.person_ids, sheet))
+    if (!collect(request.getBeginTime(), request.getEndTime(), request.getStatisticGroupIDList(),
+            request.getStatisticPersonIDList(), sheet))
         return kBadParameter;
     const OstrelAttendanceStrategy &rules = sheet.rules;
     const QMap<int, PersonDays> &persons = sheet.persons;
@@ -291,18 +341,21 @@ int AttendanceModule::statistics(const OstrelGetAttendanceStatisticRequestMessag
         if (total++ < page.offset() || int(answer.statistics.size()) >= page.pageSize())
             continue;
         ST_AttendanceStatistic row;
-        row.person_id = person.key();
-        row.person_name = person->name.toStdString();
+        row.employee_no = person->employeeNo.toStdString();
+        row.name = person->name.toStdString();
+        row.department = person->department.toStdString();
         for (QDate date = sheet.first; date <= sheet.last; date = date.addDays(1)) {
             if (!isWorkingDay(rules, date))
                 continue;
-            ++row.work_days;
+            ++row.should_count;
             const auto day = person->days.constFind(date);
             const DayState state
                 = day == person->days.cend() ? Absent : dayState(rules, day->first, day->second);
-            row.late_count += state == Late || state == LateAndLeftEarly;
-            row.early_count += state == LeftEarly || state == LateAndLeftEarly;
-            row.absent_count += state == Absent;
+            row.real_count += day != person->days.cend();
+            row.absenteeism_count += state == Absent;
+            row.late_count += state == Late;
+            row.leave_early_count += state == LeftEarly;
+            row.late_and_leave_early_count += state == LateAndLeftEarly;
         }
         answer.statistics.push_back(row);
     }

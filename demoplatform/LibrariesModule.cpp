@@ -25,6 +25,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <type_traits>
+
 namespace demo {
 
 namespace {
@@ -71,6 +73,15 @@ QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &valu
     return q;
 }
 
+// A capability list as stored: the codes joined by commas.
+QString capabilityText(const QJsonArray &codes)
+{
+    QStringList texts;
+    for (const QJsonValue &code : codes)
+        texts.append(QString::number(code.toInt()));
+    return texts.join(QLatin1Char(','));
+}
+
 template <typename Group> Group toGroup(const LibrariesModule::GroupRow &row)
 {
     Group group;
@@ -79,6 +90,8 @@ template <typename Group> Group toGroup(const LibrariesModule::GroupRow &row)
     group.set_group_name(row.name.toStdString());
     group.set_code(row.code.toStdString());
     group.set_note(row.note.toStdString());
+    if constexpr (std::is_same<Group, OstrelPersonGroup>::value)
+        group.set_group_have_capabality(std::vector<int32_t>(row.capabilities.begin(), row.capabilities.end()));
     return group;
 }
 
@@ -114,7 +127,8 @@ bool LibrariesModule::createTables(QString *errorText)
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS library_groups(kind INTEGER NOT NULL, "
                          "id INTEGER NOT NULL, parent_id INTEGER NOT NULL, name TEXT NOT NULL, "
-                         "code TEXT NOT NULL, note TEXT NOT NULL DEFAULT '', PRIMARY KEY(kind, id))"),
+                         "code TEXT NOT NULL, note TEXT NOT NULL DEFAULT '', capabilities TEXT NOT NULL DEFAULT '', "
+                         "PRIMARY KEY(kind, id))"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS library_members(kind INTEGER NOT NULL, "
                            "id INTEGER NOT NULL, group_id INTEGER NOT NULL, name TEXT NOT NULL, "
                            "picture TEXT NOT NULL DEFAULT '', record TEXT NOT NULL, "
@@ -154,12 +168,12 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
             if (ok)
                 run(store(),
                     QStringLiteral(
-                        "INSERT OR REPLACE INTO library_groups(kind, id, parent_id, name, code, note) "
-                        "VALUES(?, ?, ?, ?, ?, ?)"),
+                        "INSERT OR REPLACE INTO library_groups(kind, id, parent_id, name, code, note, "
+                        "capabilities) VALUES(?, ?, ?, ?, ?, ?, ?)"),
                     { tree.kind, g.value(QLatin1String("id")).toInt(),
                         g.value(QLatin1String("parentId")).toInt(), g.value(QLatin1String("name")).toString(),
-                        g.value(QLatin1String("code")).toString(),
-                        g.value(QLatin1String("note")).toString() },
+                        g.value(QLatin1String("code")).toString(), g.value(QLatin1String("note")).toString(),
+                        capabilityText(g.value(QLatin1String("capabilities")).toArray()) },
                     &ok);
         }
         for (const QJsonValue &v : own.value(QLatin1String(tree.members)).toArray()) {
@@ -392,12 +406,17 @@ QVector<LibrariesModule::GroupRow> LibrariesModule::groups(int kind) const
 {
     QSqlQuery q = run(store(),
         QStringLiteral(
-            "SELECT id, parent_id, name, code, note FROM library_groups WHERE kind = ? ORDER BY code"),
+            "SELECT id, parent_id, name, code, note, capabilities FROM library_groups WHERE kind = ? "
+            "ORDER BY code"),
         { kind });
     QVector<GroupRow> rows;
-    while (q.next())
-        rows.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-            q.value(4).toString() });
+    while (q.next()) {
+        GroupRow row { q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toString(), {} };
+        for (const QString &code : q.value(5).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            row.capabilities.append(code.toInt());
+        rows.append(row);
+    }
     return rows;
 }
 

@@ -43,6 +43,8 @@ public:
         QString name;
         QString code;
         QString note;
+        // What the group is used for (face libraries: 1 attendance).
+        QVector<int> capabilities;
     };
 
 private:

@@ -12252,4 +12252,127 @@
             <translation>Plate records</translation>
         </message>
     </context>
+    <context>
+        <name>AttendanceSearch</name>
+        <message>
+            <source>TK_Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>TK_Absenteeism</source>
+            <translation>Absenteeism</translation>
+        </message>
+        <message>
+            <source>TK_Late</source>
+            <translation>Late</translation>
+        </message>
+        <message>
+            <source>TK_LeaveEarly</source>
+            <translation>Leave early</translation>
+        </message>
+        <message>
+            <source>TK_LateAndLeaveEarly</source>
+            <translation>Late and leave early</translation>
+        </message>
+        <message>
+            <source>TK_Number</source>
+            <translation>Number</translation>
+        </message>
+        <message>
+            <source>TK_Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>TK_Department</source>
+            <translation>Department</translation>
+        </message>
+        <message>
+            <source>TK_Should</source>
+            <translation>Should attend</translation>
+        </message>
+        <message>
+            <source>TK_Real</source>
+            <translation>Attended</translation>
+        </message>
+        <message>
+            <source>TK_Date</source>
+            <translation>Date</translation>
+        </message>
+        <message>
+            <source>TK_FristTime</source>
+            <translation>First clock</translation>
+        </message>
+        <message>
+            <source>TK_LastTime</source>
+            <translation>Last clock</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceStatus</source>
+            <translation>Attendance status</translation>
+        </message>
+        <message>
+            <source>TK_Week</source>
+            <translation>This week</translation>
+        </message>
+        <message>
+            <source>TK_Month</source>
+            <translation>This month</translation>
+        </message>
+        <message>
+            <source>TK_Custom</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceStatistics</source>
+            <translation>Attendance statistics</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceDetails</source>
+            <translation>Attendance details</translation>
+        </message>
+        <message>
+            <source>TK_Samplepicture</source>
+            <translation>Persons</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_CustomTime</source>
+            <translation>Custom time</translation>
+        </message>
+        <message>
+            <source>TK_QueryType</source>
+            <translation>Query type</translation>
+        </message>
+        <message>
+            <source>TK_Reset</source>
+            <translation>Reset</translation>
+        </message>
+        <message>
+            <source>TK_search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceSearch</source>
+            <translation>Attendance search</translation>
+        </message>
+        <message>
+            <source>TK_TimeInvalid</source>
+            <translation>The begin is after the end</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed :</source>
+            <translation>Query failed: </translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+    </context>
 </TS>

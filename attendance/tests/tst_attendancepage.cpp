@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(m_page->listWidget()->count(), 1);
         QCOMPARE(m_page->listWidget()->item(0)->text(), QStringLiteral("TK_AttendanceRules"));
         QCOMPARE(m_page->listWidget()->currentRow(), 0);
-        m_page->tabWidget()->setCurrentIndex(1);
+        m_page->tabWidget()->setCurrentIndex(m_page->tabWidget()->count() - 1);
         QVERIFY(rules()->isVisible());
         // The seed: Monday to Friday, 09:00 (60, 30) to 18:00 (30, 180).
         QTRY_COMPARE_WITH_TIMEOUT(rules()->workOnTimeEdit()->time(), QTime(9, 0), kWait);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "ZqTableRecords.h"
+
+#include <QDate>
+
+#include <vector>
+
+class AttendanceLibrary;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class ZqPageToolView;
+class ZqTableView;
+
+// What one attendance query asks: the ticked persons and groups, the period
+// ("yyyy-MM-dd", both days included), the page and the query type.
+struct AttendanceSearchParm {
+    std::vector<int> personIdList;
+    std::vector<int> groupIdList;
+    QString beginTime;
+    QString endTime;
+    int pageNum = -99999;
+    int pageSize = -99999;
+    bool bDetail = false;
+};
+Q_DECLARE_METATYPE(AttendanceSearchParm)
+
+// The attendance data page: the person tree, a period (this week from
+// Monday, this month from its first day, or a custom range of days) and a
+// query type (statistics: a row per person; details: a row per person and
+// day). A search shows one page of the platform's answer in the table of its
+// type; the paging bar pages through it. GUI thread only; the queries are
+// synchronous.
+class AttendanceSearch : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AttendanceSearch(QWidget *parent = nullptr);
+    ~AttendanceSearch() override;
+
+    void initForm() override;
+    void initTranslation() override;
+
+    bool getSearchParm(int pageNum, int pageSize, AttendanceSearchParm &parm);
+    bool getSelectDate(QString &beginTime, QString &endTime);
+    void organizeHeaders(QList<ZqTableColumn> &columns, ZqTableView *table) const;
+    void updatePageTool();
+    void updateDateLocale();
+
+    // The day periods are counted from; an invalid date (the default) means
+    // the system's date.
+    void setToday(const QDate &day) { m_today = day; }
+    QDate today() const;
+
+    const AttendanceSearchParm &lastSearchParm() const { return lastParm; }
+    AttendanceLibrary *personTree() const { return m_library; }
+
+public slots:
+    void on_searchPushButton_clicked();
+    void on_resetPushButton_clicked();
+    void on_timeComboBox_currentIndexChanged(int index);
+    void slotGoToPage(int pageNum, int pageSize);
+    bool getAttendanceRecords(AttendanceSearchParm parm, QList<ZqTableDataList> &datas);
+
+private:
+    void buildForm();
+    void fillCombos();
+
+    AttendanceSearchParm lastParm;
+    QDate m_today;
+    AttendanceLibrary *m_library = nullptr;
+    QLabel *m_sampleLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QLabel *m_customTimeLabel = nullptr;
+    QLabel *m_queryTypeLabel = nullptr;
+    QComboBox *m_timeCombo = nullptr;
+    QComboBox *m_queryTypeCombo = nullptr;
+    QDateEdit *m_dateStart = nullptr;
+    QDateEdit *m_dateEnd = nullptr;
+    QPushButton *m_resetButton = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QLabel *m_resultTitle = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    ZqTableView *m_summary = nullptr;
+    ZqTableView *m_detail = nullptr;
+    ZqPageToolView *m_pageTool = nullptr;
+};
+
+// A detail record's status as its translated key; empty outside 1-5.
+QString attendanceStatusText(int status);
+// Minutes after midnight as "hh:mm"; empty for 0 or no valid time of day.
+QString minutesToTimeText(int minutes);
