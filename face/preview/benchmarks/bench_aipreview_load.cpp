@@ -16,6 +16,7 @@
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
 #include "FormVideoPlayer.h"
+#include "GapMeter.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "RegisterVideoWindowKinds.h"
@@ -33,34 +34,6 @@
 #include <malloc.h>
 
 namespace {
-
-// The longest gap between two turns of a 10 ms timer while it runs.
-class GapMeter : public QObject
-{
-public:
-    GapMeter()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_clock.isValid()) {
-                const qint64 gap = m_clock.restart();
-                m_longestMs = std::max(m_longestMs, gap);
-                m_longGaps += gap > 100 ? 1 : 0;
-            } else {
-                m_clock.start();
-            }
-        });
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longestMs; }
-    int longGaps() const { return m_longGaps; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longestMs = 0;
-    int m_longGaps = 0;
-};
 
 // Runs the event loop (sleeping while idle) for a while.
 void runFor(int ms)

@@ -18,6 +18,7 @@
 #include "CompareTableWidget.h"
 #include "CorvaneResources.h"
 #include "FaceFileChooser.h"
+#include "GapMeter.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
@@ -40,36 +41,6 @@
 namespace {
 
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
-
-// The longest gap between two turns of a 10 ms timer while it runs.
-class GapMeter : public QObject
-{
-public:
-    explicit GapMeter(int limitMs)
-        : m_limitMs(limitMs)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_clock.isValid()) {
-                const qint64 gap = m_clock.restart();
-                m_longestMs = std::max(m_longestMs, gap);
-                m_longGaps += gap > m_limitMs ? 1 : 0;
-            } else {
-                m_clock.start();
-            }
-        });
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longestMs; }
-    int longGaps() const { return m_longGaps; }
-
-private:
-    int m_limitMs;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longestMs = 0;
-    int m_longGaps = 0;
-};
 
 QString window(qint64 fromSecs, qint64 toSecs, qint64 offsetDays = 0)
 {

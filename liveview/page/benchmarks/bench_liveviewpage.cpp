@@ -16,6 +16,7 @@
 #include "FormPlayer.h"
 #include "FormVideoPlayer.h"
 #include "FunctionPageRegistry.h"
+#include "GapMeter.h"
 #include "KptClient.h"
 #include "LiveViewPages.h"
 #include "LiveViewWidget.h"
@@ -44,44 +45,6 @@ double processCpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// The longest gap between two turns of a 10 ms timer while it runs.
-class GapMeter : public QObject
-{
-public:
-    GapMeter()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_clock.isValid()) {
-                const qint64 gap = m_clock.restart();
-                m_longestMs = std::max(m_longestMs, gap);
-                m_longGaps += gap > 100 ? 1 : 0;
-            } else {
-                m_clock.start();
-            }
-        });
-    }
-    int longGaps() const { return m_longGaps; }
-    void start()
-    {
-        m_longestMs = 0;
-        m_longGaps = 0;
-        m_clock.invalidate();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return m_longestMs;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longestMs = 0;
-    int m_longGaps = 0;
-};
 
 void runFor(int ms)
 {
@@ -155,7 +118,7 @@ int main(int argc, char *argv[])
             << " ms, 95th percentile " << times.at(qMin(times.size() - 1, times.size() * 95 / 100))
             << " ms, max " << times.last() << " ms" << Qt::endl;
     } else {
-        GapMeter gaps;
+        GapMeter gaps(100, false);
         for (const int count : { 0, 16, 64 }) {
             factory->slot_stopAllPlayerVideo(LivePlayer, true, false);
             grid->slot_setLayout(count == 16 ? 6 : 8);
