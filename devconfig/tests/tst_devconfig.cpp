@@ -130,7 +130,11 @@ private:
         file.open(QIODevice::ReadOnly);
         QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
         QJsonArray devices = fixture.value("devices").toArray();
-        int id = 17;
+        // Ids after the fixture's own devices.
+        int id = 0;
+        for (const QJsonValue &device : devices)
+            id = qMax(id, device.toObject().value("id").toInt());
+        ++id;
         for (int type : { 8, 12, 17 }) {
             QJsonObject device = devices.at(3).toObject();
             device["id"] = id;

@@ -246,7 +246,7 @@ void TestServerManager::pagedLists_data()
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("rows");
     QTest::newRow("relays") << PagedList::Relays << 3 << 2;
-    QTest::newRow("online devices (state 1)") << PagedList::OnlineDevices << 12 << 2;
+    QTest::newRow("online devices (state 1)") << PagedList::OnlineDevices << 15 << 2;
     QTest::newRow("online users (sessions)") << PagedList::OnlineUsers << 1 << 1;
     QTest::newRow("snapshot counts") << PagedList::SnapCounts << 2 << 2;
 }

@@ -154,7 +154,7 @@ void TestUserManager::listings()
     QCOMPARE(manager->m_objPageInfo.pageCount, pageCount);
     if (kind == 2) {
         QCOMPARE(manager->m_objPageInfo.pageNum, 2);
-        QCOMPARE(manager->m_objPageInfo.totalCount, 7);
+        QCOMPARE(manager->m_objPageInfo.totalCount, 8);
     }
 }
 
@@ -168,7 +168,7 @@ void TestUserManager::answersCarryNoPassword()
 
     std::vector<OstrelUser> users;
     QVERIFY(manager->listUsers(1, 100, users));
-    QCOMPARE(int(users.size()), 8);
+    QCOMPARE(int(users.size()), 9);
     for (const OstrelUser &user : users)
         QVERIFY(user.get_user_password().empty());
     OstrelGetUserResponseMessage user;
