@@ -422,8 +422,10 @@ void TestPlateStrategy::userWithoutPlateCamera()
 void TestPlateStrategy::everyCameraConfigured()
 {
     QVERIFY(m_platform->login());
-    // The recorder's plate channel is the one camera without a plate set.
+    // The recorder's plate channel and DEV00019 are the cameras without a
+    // plate set.
     QVERIFY(addStrategy(2, QStringLiteral("DEV00002_002")) > 0);
+    QVERIFY(addStrategy(2, QStringLiteral("DEV00019_001")) > 0);
     auto editor = openEditor(AddLicensePlateComp::NewMode);
     QComboBox *combo = editor->deviceCombo();
     auto *model = qobject_cast<QStandardItemModel *>(combo->model());

@@ -779,7 +779,7 @@ void TestHealthRecords::exportPagesAndRedCell()
     HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
     const int before = count(kArchive);
     search.on_pushButtonExport_clicked();
-    // 120 library persons at 50 a page.
+    // 122 library persons at 50 a page.
     QCOMPARE(count(kArchive), before + 3);
     const QJsonArray asked = m_platform->journalOf(QLatin1String(kArchive));
     for (int page = 1; page <= 3; ++page)
@@ -788,7 +788,7 @@ void TestHealthRecords::exportPagesAndRedCell()
     QVariantList header;
     const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(file, header);
     QCOMPARE(header.value(6).toString(), QStringLiteral("TK_BodyTemperature"));
-    QCOMPARE(rows.size(), 120);
+    QCOMPARE(rows.size(), 122);
     int brunoRow = -1;
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).value(0).toString() == QLatin1String("Bruno Li"))
