@@ -151,6 +151,11 @@ void TestPlateRecognition::showPage(LicensePlateRecognition &page)
     page.resize(1400, 900);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // The page's after-show work at once, so that the layout it brings is in
+    // place before a test sends hits (on a loaded machine the delayed one
+    // could land after the first picture was scaled to the panel).
+    page.slotTimeout();
+    QCoreApplication::processEvents();
 }
 
 void TestPlateRecognition::faceSnapshotsAddNothing()
