@@ -113,21 +113,35 @@ void LicensePlateDetails::initTranslation()
     m_libraryCaption->setText(tr("TK_LicensePlateLib"));
     m_validityCaption->setText(tr("TK_ValidTime"));
     // A language change blanks the panel until the next hit.
+    m_source = QImage();
     m_picture = QPixmap();
     m_minImage->clear();
     for (QLabel *label : { m_labelCamera, m_labelTime, m_labelLicensePlate, m_labelLicensePlateLib, m_labelValidTime })
         label->clear();
 }
 
+void LicensePlateDetails::showPicture()
+{
+    m_picture = m_source.isNull() ? QPixmap()
+                                  : QPixmap::fromImage(m_source.scaled(qMax(1, width() - 20), 50,
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_minImage->setPixmap(m_picture);
+}
+
+void LicensePlateDetails::resizeEvent(QResizeEvent *event)
+{
+    BaseWidget::resizeEvent(event);
+    // The picture follows the panel's width.
+    if (!m_source.isNull())
+        showPicture();
+}
+
 void LicensePlateDetails::setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName)
 {
     const QString library = KPTClientAIManager::getArchiveGroupName(
         KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
-    const QImage image = BoundedImageReader::read(QString::fromStdString(hit.snap.source.snap_url));
-    m_picture = image.isNull() ? QPixmap()
-                               : QPixmap::fromImage(image.scaled(qMax(1, width() - 20), 50, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation));
-    m_minImage->setPixmap(m_picture);
+    m_source = BoundedImageReader::read(QString::fromStdString(hit.snap.source.snap_url));
+    showPicture();
     m_labelCamera->setText(cameraName);
     m_labelTime->setText(QString::fromStdString(hit.snap.source.snap_time));
     m_labelLicensePlate->setText(QString::fromStdString(hit.snap.extraInfo.plate_number));

@@ -3,6 +3,7 @@
 #include "BaseWidget.h"
 #include "CompareCardInfo.h"
 
+#include <QImage>
 #include <QPixmap>
 
 class QFrame;
@@ -33,9 +34,15 @@ public:
     QString libraryText() const;
     QString validityText() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildForm();
+    // The hit's picture stretched to the panel's width minus 20 by 50.
+    void showPicture();
 
+    QImage m_source;
     QPixmap m_picture;
     QLabel *m_title = nullptr;
     QLabel *m_minImage = nullptr;
