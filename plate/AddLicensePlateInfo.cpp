@@ -1,5 +1,6 @@
 #include "AddLicensePlateInfo.h"
 
+#include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "PlateValidity.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kMaxPlateLength = 20;
@@ -47,55 +47,38 @@ void AddLicensePlateInfo::buildForm()
 {
     setObjectName(QStringLiteral("AddLicensePlateInfo"));
     resize(513, 338);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    auto *title = new QHBoxLayout;
-    title->setObjectName(QStringLiteral("horizontalLayout"));
-    title->setSpacing(1);
-    title->setContentsMargins(-1, 5, -1, 1);
-    m_logoLabel = new QLabel(this);
-    m_logoLabel->setObjectName(QStringLiteral("logoLabel"));
+    DialogColumn column(this);
+    const DialogColumn::TitleRow title
+        = column.addTitleRow(QStringLiteral(":/images/default/devmanage/add_16.png"), "logoLabel", "titleLabel",
+            QStringLiteral(":/images/default/devmanage/delete_16.png"));
+    title.layout->setSpacing(1);
+    title.layout->setContentsMargins(-1, 5, -1, 1);
+    m_logoLabel = title.icon;
     m_logoLabel->setMinimumSize(30, 30);
-    m_logoLabel->setPixmap(QPixmap(QStringLiteral(":/images/default/devmanage/add_16.png")));
-    m_titleLabel = new QLabel(this);
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel = title.title;
     m_titleLabel->setMaximumHeight(40);
-    m_pushButtonClose = new QPushButton(this);
-    m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")));
-    title->addWidget(m_logoLabel);
-    title->addWidget(m_titleLabel);
-    title->addStretch();
-    title->addWidget(m_pushButtonClose);
-    outer->addLayout(title);
-    outer->addItem(new QSpacerItem(20, 18));
+    m_pushButtonClose = title.close;
+    column.layout()->addItem(new QSpacerItem(20, 18));
 
     m_grid = new QGridLayout;
     m_grid->setObjectName(QStringLiteral("gridLayout"));
     m_grid->setContentsMargins(30, 0, 30, 0);
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+    auto label = [&column](const char *name) { return column.make<QLabel>(name); };
+    auto edit = [&column](const char *name) {
+        auto *e = column.make<QLineEdit>(name);
         e->setMinimumHeight(30);
         return e;
     };
     m_libNameLabel = label("libNameLabel");
     m_lineEditLibName = edit("lineEditLibName");
     m_labelPlateLib = label("labelPlateLib");
-    m_comboBoxPlateLib = new QComboBox(this);
-    m_comboBoxPlateLib->setObjectName(QStringLiteral("comboBoxPlateLib"));
+    m_comboBoxPlateLib = column.make<QComboBox>("comboBoxPlateLib");
     m_comboBoxPlateLib->setMinimumHeight(30);
     m_label = label("label");
     m_lineEdit = edit("lineEdit");
     m_lineEdit->setEnabled(false);
     m_labelValidTime = label("labelValidTime");
-    m_comboBox = new QComboBox(this);
-    m_comboBox->setObjectName(QStringLiteral("comboBox"));
+    m_comboBox = column.make<QComboBox>("comboBox");
     m_comboBox->setMinimumHeight(30);
     m_label2 = label("label_2");
     m_lineEdit2 = edit("lineEdit_2");
@@ -115,13 +98,12 @@ void AddLicensePlateInfo::buildForm()
         m_grid->addWidget(rows[row].first, row, 0);
         m_grid->addWidget(rows[row].second, row, 1);
     }
-    outer->addLayout(m_grid);
+    column.layout()->addLayout(m_grid);
     m_displayLabel = label("displayLabel");
-    outer->addWidget(m_displayLabel);
-    outer->addItem(new QSpacerItem(20, 18));
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
+    column.layout()->addWidget(m_displayLabel);
+    column.layout()->addItem(new QSpacerItem(20, 18));
+    auto button = [&column](const char *name) {
+        auto *b = column.make<QPushButton>(name);
         b->setMinimumSize(80, 28);
         return b;
     };
@@ -135,7 +117,7 @@ void AddLicensePlateInfo::buildForm()
     buttons->addWidget(m_savePushButton);
     buttons->addWidget(m_cancelPushButton);
     buttons->addStretch();
-    outer->addLayout(buttons);
+    column.layout()->addLayout(buttons);
     connect(m_saveNewPushButton, &QPushButton::clicked, this, &AddLicensePlateInfo::on_saveNewPushButton_clicked);
     connect(m_savePushButton, &QPushButton::clicked, this, &AddLicensePlateInfo::on_savePushButton_clicked);
     connect(m_cancelPushButton, &QPushButton::clicked, this, &AddLicensePlateInfo::on_cancelPushButton_clicked);

@@ -1,5 +1,6 @@
 #include "AddLicensePlateLib.h"
 
+#include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "StyleType.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kMaxNameLength = 20;
@@ -36,46 +36,30 @@ void AddLicensePlateLib::buildForm()
 {
     setObjectName(QStringLiteral("AddLicensePlateLib"));
     resize(457, 205);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    auto *title = new QHBoxLayout;
-    title->setObjectName(QStringLiteral("horizontalLayout"));
-    title->setSpacing(1);
-    title->setContentsMargins(-1, 5, -1, 1);
-    m_logoLabel = new QLabel(this);
-    m_logoLabel->setObjectName(QStringLiteral("logoLabel"));
+    DialogColumn column(this);
+    const DialogColumn::TitleRow title
+        = column.addTitleRow(QStringLiteral(":/images/default/devmanage/add_16.png"), "logoLabel", "titleLabel",
+            QStringLiteral(":/images/default/devmanage/delete_16.png"));
+    title.layout->setSpacing(1);
+    title.layout->setContentsMargins(-1, 5, -1, 1);
+    m_logoLabel = title.icon;
     m_logoLabel->setMinimumSize(30, 30);
-    m_logoLabel->setPixmap(QPixmap(QStringLiteral(":/images/default/devmanage/add_16.png")));
-    m_titleLabel = new QLabel(this);
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel = title.title;
     m_titleLabel->setMaximumHeight(40);
-    m_pushButtonClose = new QPushButton(this);
-    m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")));
-    title->addWidget(m_logoLabel);
-    title->addWidget(m_titleLabel);
-    title->addStretch();
-    title->addWidget(m_pushButtonClose);
-    outer->addLayout(title);
+    m_pushButtonClose = title.close;
 
     auto *grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+    auto label = [&column](const char *name) { return column.make<QLabel>(name); };
+    auto edit = [&column](const char *name) {
+        auto *e = column.make<QLineEdit>(name);
         e->setMinimumHeight(30);
         return e;
     };
     m_libNameLabel = label("libNameLabel");
     m_lineEditLibName = edit("lineEditLibName");
     m_tagLabel = label("tagLabel");
-    m_comboBox = new QComboBox(this);
-    m_comboBox->setObjectName(QStringLiteral("comboBox"));
+    m_comboBox = column.make<QComboBox>("comboBox");
     m_comboBox->setMinimumHeight(30);
     m_displayLabel = label("displayLabel");
     m_labelNote = label("labelNote");
@@ -89,9 +73,8 @@ void AddLicensePlateLib::buildForm()
     grid->addWidget(m_labelNote, 2, 0);
     grid->addWidget(m_lineEditNote, 2, 1, 2, 3);
     grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
+    auto button = [&column](const char *name) {
+        auto *b = column.make<QPushButton>(name);
         b->setMinimumSize(80, 28);
         return b;
     };
@@ -104,7 +87,7 @@ void AddLicensePlateLib::buildForm()
     buttons->addWidget(m_savePushButton);
     buttons->addWidget(m_cancelPushButton);
     grid->addLayout(buttons, 4, 1, 1, 3);
-    outer->addLayout(grid);
+    column.layout()->addLayout(grid);
     connect(m_saveNewPushButton, &QPushButton::clicked, this, &AddLicensePlateLib::on_saveNewPushButton_clicked);
     connect(m_savePushButton, &QPushButton::clicked, this, &AddLicensePlateLib::on_savePushButton_clicked);
     connect(m_cancelPushButton, &QPushButton::clicked, this, &AddLicensePlateLib::on_cancelPushButton_clicked);

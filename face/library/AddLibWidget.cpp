@@ -1,5 +1,6 @@
 #include "AddLibWidget.h"
 
+#include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "StyleType.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kMaxNameLength = 20;
@@ -33,41 +33,27 @@ void AddLibWidget::buildForm()
 {
     setObjectName(QStringLiteral("AddLibWidget"));
     resize(452, 289);
-    auto *outer = new QVBoxLayout(this);
-    auto *title = new QHBoxLayout;
-    m_logoLabel = new QLabel(this);
-    m_logoLabel->setObjectName(QStringLiteral("logoLabel"));
+    DialogColumn column(this);
+    const DialogColumn::TitleRow title = column.addTitleRow(
+        QString(), "logoLabel", "titleLabel", QStringLiteral(":/images/default/devmanage/delete_16.png"));
+    m_logoLabel = title.icon;
     m_logoLabel->setMinimumSize(30, 30);
-    m_titleLabel = new QLabel(this);
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_pushButtonClose = new QPushButton(this);
-    m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")));
-    title->addWidget(m_logoLabel);
-    title->addWidget(m_titleLabel);
-    title->addStretch();
-    title->addWidget(m_pushButtonClose);
-    outer->addLayout(title);
+    m_titleLabel = title.title;
+    m_pushButtonClose = title.close;
 
     auto *grid = new QGridLayout;
     grid->setSpacing(15);
     grid->setContentsMargins(30, 20, 30, 10);
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+    auto label = [&column](const char *name) { return column.make<QLabel>(name); };
+    auto edit = [&column](const char *name) {
+        auto *e = column.make<QLineEdit>(name);
         e->setMinimumHeight(30);
         return e;
     };
     m_libNameLabel = label("libNameLabel");
     m_lineEditLibName = edit("lineEditLibName");
     m_tagLabel = label("tagLabel");
-    m_comboBox = new QComboBox(this);
-    m_comboBox->setObjectName(QStringLiteral("comboBox"));
+    m_comboBox = column.make<QComboBox>("comboBox");
     m_comboBox->setMinimumHeight(30);
     m_remarkLabel = label("remarkLabel");
     m_lineEditRemark = edit("lineEditRemark");
@@ -82,9 +68,8 @@ void AddLibWidget::buildForm()
     grid->addWidget(m_lineEditRemark, 3, 1, 1, 3);
     grid->addWidget(m_labelLibId, 4, 0);
     grid->addWidget(m_lineEditLibId, 4, 1, 1, 3);
-    auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
+    auto button = [&column](const char *name) {
+        auto *b = column.make<QPushButton>(name);
         b->setMinimumSize(80, 28);
         return b;
     };
@@ -97,7 +82,7 @@ void AddLibWidget::buildForm()
     buttons->addWidget(m_savePushButton);
     buttons->addWidget(m_cancelPushButton);
     grid->addLayout(buttons, 5, 0, 1, 4);
-    outer->addLayout(grid);
+    column.layout()->addLayout(grid);
     connect(m_saveNewPushButton, &QPushButton::clicked, this, &AddLibWidget::on_saveNewPushButton_clicked);
     connect(m_savePushButton, &QPushButton::clicked, this, &AddLibWidget::on_savePushButton_clicked);
     connect(m_cancelPushButton, &QPushButton::clicked, this, &AddLibWidget::on_cancelPushButton_clicked);

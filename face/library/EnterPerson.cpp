@@ -1,5 +1,6 @@
 #include "EnterPerson.h"
 
+#include "DialogColumn.h"
 #include "FaceFileChooser.h"
 #include "BoundedImageReader.h"
 #include "NeighbourRegistry.h"
@@ -29,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -52,45 +52,25 @@ void EnterPerson::buildForm()
     setObjectName(QStringLiteral("EnterPerson"));
     setWindowTitle(QStringLiteral("Form"));
     resize(464, 678);
-    auto *vertical = new QVBoxLayout(this);
-    vertical->setObjectName(QStringLiteral("verticalLayout"));
-    auto *title = new QHBoxLayout;
-    title->setObjectName(QStringLiteral("horizontalLayout"));
-    m_logoLabel = new QLabel(this);
-    m_logoLabel->setObjectName(QStringLiteral("logoLabel"));
-    m_titleLabel = new QLabel(this);
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_pushButtonClose = new QPushButton(this);
-    m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")));
-    title->addWidget(m_logoLabel);
-    title->addWidget(m_titleLabel);
-    title->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    title->addWidget(m_pushButtonClose);
-    vertical->addLayout(title);
+    DialogColumn column(this);
+    const DialogColumn::TitleRow title = column.addTitleRow(
+        QString(), "logoLabel", "titleLabel", QStringLiteral(":/images/default/devmanage/delete_16.png"));
+    m_logoLabel = title.icon;
+    m_titleLabel = title.title;
+    m_pushButtonClose = title.close;
 
     auto *grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSpacing(15);
     grid->setContentsMargins(40, 15, 25, 15);
-    vertical->addLayout(grid);
-    const auto label = [this](const char *name) {
-        auto *widget = new QLabel(this);
-        widget->setObjectName(QLatin1String(name));
+    column.layout()->addLayout(grid);
+    const auto label = [&column](const char *name) { return column.make<QLabel>(name); };
+    const auto tall = [](auto *widget) {
+        widget->setMinimumHeight(30);
         return widget;
     };
-    const auto lineEdit = [this](const char *name) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setMinimumHeight(30);
-        return edit;
-    };
-    const auto combo = [this](const char *name) {
-        auto *box = new QComboBox(this);
-        box->setObjectName(QLatin1String(name));
-        box->setMinimumHeight(30);
-        return box;
-    };
+    const auto lineEdit = [&](const char *name) { return tall(column.make<QLineEdit>(name)); };
+    const auto combo = [&](const char *name) { return tall(column.make<QComboBox>(name)); };
     m_nameLabel = label("nameLabel");
     m_nameLineEdit = lineEdit("nameLineEdit");
     grid->addWidget(m_nameLabel, 0, 0);
@@ -100,9 +80,7 @@ void EnterPerson::buildForm()
     grid->addWidget(m_genderLabel, 1, 0);
     grid->addWidget(m_genderComboBox, 1, 1, 1, 2);
     m_birthdayLabel = label("birthdayLabel");
-    m_dateEdit = new QDateEdit(this);
-    m_dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    m_dateEdit->setMinimumHeight(30);
+    m_dateEdit = tall(column.make<QDateEdit>("dateEdit"));
     grid->addWidget(m_birthdayLabel, 2, 0);
     grid->addWidget(m_dateEdit, 2, 1, 1, 2);
     m_cardIdLabel = label("CardIdlabel");
@@ -115,17 +93,14 @@ void EnterPerson::buildForm()
     grid->addWidget(m_cardComboBox, 4, 1, 1, 2);
     m_labelType = label("labelType");
     m_comboBoxType = combo("comboBoxType");
-    m_pushButtonType = new QPushButton(this);
-    m_pushButtonType->setObjectName(QStringLiteral("pushButtonType"));
+    m_pushButtonType = column.make<QPushButton>("pushButtonType");
     m_pushButtonType->setFixedSize(30, 30);
     m_pushButtonType->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/add_16.png")));
     grid->addWidget(m_labelType, 5, 0);
     grid->addWidget(m_comboBoxType, 5, 1, 1, 2);
     grid->addWidget(m_pushButtonType, 5, 3, Qt::AlignLeft);
     m_libLabel = label("libLabel");
-    m_libComboBox = new ZqTreeViewComboBox(this);
-    m_libComboBox->setObjectName(QStringLiteral("libComboBox"));
-    m_libComboBox->setMinimumHeight(30);
+    m_libComboBox = tall(column.make<ZqTreeViewComboBox>("libComboBox"));
     grid->addWidget(m_libLabel, 6, 0);
     grid->addWidget(m_libComboBox, 6, 1, 1, 2);
     m_censusLabel = label("censusLabel");
@@ -134,8 +109,7 @@ void EnterPerson::buildForm()
     grid->addWidget(m_censusLineEdit, 7, 1, 1, 2);
     m_picLabel = label("picLabel");
     m_picshowLabel = label("picshowLabel");
-    m_choicePushButton = new QPushButton(this);
-    m_choicePushButton->setObjectName(QStringLiteral("choicePushButton"));
+    m_choicePushButton = column.make<QPushButton>("choicePushButton");
     m_choicePushButton->setMinimumSize(30, 30);
     m_choicePushButton->setMaximumSize(30, 48);
     m_choicePushButton->setIcon(QIcon(QStringLiteral(":/images/default/ai/file.svg")));
@@ -143,9 +117,8 @@ void EnterPerson::buildForm()
     grid->addWidget(m_picshowLabel, 8, 1, 2, 2);
     grid->addWidget(m_choicePushButton, 8, 3, Qt::AlignLeft);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 3);
-    const auto button = [this](const char *name, int minWidth, int maxWidth) {
-        auto *push = new QPushButton(this);
-        push->setObjectName(QLatin1String(name));
+    const auto button = [&column](const char *name, int minWidth, int maxWidth) {
+        auto *push = column.make<QPushButton>(name);
         push->setMinimumSize(minWidth, 28);
         push->setMaximumWidth(maxWidth);
         return push;

@@ -21,6 +21,7 @@ DialogColumn::TitleRow DialogColumn::addTitleRow(
 {
     TitleRow row;
     auto *header = new QHBoxLayout;
+    row.layout = header;
     row.icon = new QLabel(m_dialog);
     row.icon->setObjectName(QLatin1String(iconName));
     row.icon->setPixmap(QPixmap(iconPath));

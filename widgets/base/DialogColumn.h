@@ -27,14 +27,21 @@ public:
         QLabel *icon = nullptr;
         QLabel *title = nullptr;
         QPushButton *close = nullptr;
+        QHBoxLayout *layout = nullptr;
     };
     TitleRow addTitleRow(const QString &iconPath, const char *iconName, const char *titleName,
         const QString &closeIconPath = QStringLiteral(":/images/default/servermanager/delete_16.png"));
 
-    template <typename Widget> Widget *add(const char *name)
+    // A named child of the dialog, for the caller to place (in a grid, say).
+    template <typename Widget> Widget *make(const char *name) const
     {
         auto *widget = new Widget(m_dialog);
         widget->setObjectName(QLatin1String(name));
+        return widget;
+    }
+    template <typename Widget> Widget *add(const char *name)
+    {
+        auto *widget = make<Widget>(name);
         m_column->addWidget(widget);
         return widget;
     }
