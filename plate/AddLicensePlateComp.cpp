@@ -385,14 +385,14 @@ void AddLicensePlateComp::requestMailStrategies()
 bool AddLicensePlateComp::event(QEvent *event)
 {
     if (!event) {
-        qDebug() << "AddFaceCompareWidget::event, event is NULL!";
+        qDebug() << "AddLicensePlateComp::event, event is NULL!";
         return false;
     }
     if (event->type() != KPTAsyncMessageRecvEvent::EventType)
         return ZqDialog::event(event);
     auto *answer = static_cast<KPTAsyncMessageRecvEvent *>(event);
     if (answer->m_nReqHandle != m_nRequestId) {
-        qWarning() << "AddFaceCompareWidget::event reqHandle mis match!" << m_nRequestId << answer->m_nReqHandle;
+        qWarning() << "AddLicensePlateComp::event reqHandle mis match!" << m_nRequestId << answer->m_nReqHandle;
         return true;
     }
     if (answer->m_nResult != 0) {
@@ -403,7 +403,7 @@ bool AddLicensePlateComp::event(QEvent *event)
         return true;
     }
     if (!answer->m_pRespMsg) {
-        qWarning() << "AddFaceCompareWidget::event respMsg is NULL";
+        qWarning() << "AddLicensePlateComp::event respMsg is NULL";
         toast(tr("TK_SDKTimeout"), ZqMessageBoxFlowDownWidget::Warning);
         return true;
     }
@@ -586,17 +586,8 @@ void AddLicensePlateComp::slot_deleteClicked(bool)
 
 void AddLicensePlateComp::slot_ConfirmToDeleteDevs()
 {
-    OstrelDelFaceCompareParamRequestMessage request;
-    request.setCmd("del_face_compare_param");
-    std::vector<DelFaceCompareParam> params;
-    for (int id : qAsConst(m_deleteStrategyIds)) {
-        DelFaceCompareParam param;
-        param.param_id = id;
-        param.channel_uids = { m_strChannelUid.toStdString() };
-        params.push_back(param);
-    }
-    request.setParamIdList(params);
-    if (KPTClientDeviceParamManager::getInstance()->deleteFaceCompareParam(request)) {
+    if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(
+            m_deleteStrategyIds, m_strChannelUid)) {
         removeStrategyTab(m_tabWidget->currentIndex(), m_tabWidget->count());
         toast(tr("TK_DeleteSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {

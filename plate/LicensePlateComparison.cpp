@@ -328,24 +328,10 @@ void LicensePlateComparison::slot_NewAddFaceCompSuccess()
     loadStrategies(1, kFirstPageSize);
 }
 
-bool LicensePlateComparison::deleteStrategies(const QList<int> &ids, const QString &channelUid)
-{
-    OstrelDelFaceCompareParamRequestMessage request;
-    request.setCmd("del_face_compare_param");
-    std::vector<DelFaceCompareParam> entries;
-    for (const int id : ids) {
-        DelFaceCompareParam entry;
-        entry.param_id = id;
-        entry.channel_uids.push_back(channelUid.toStdString());
-        entries.push_back(entry);
-    }
-    request.setParamIdList(entries);
-    return KPTClientDeviceParamManager::getInstance()->deleteFaceCompareParam(request);
-}
-
 void LicensePlateComparison::slot_ConfirmToDeleteDev()
 {
-    if (deleteStrategies(m_deleteStrategyIds, m_strDeleteChannelUid)) {
+    if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(
+            m_deleteStrategyIds, m_strDeleteChannelUid)) {
         loadStrategies(1, kFirstPageSize);
         showToast(tr("TK_DeleteSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {
@@ -370,7 +356,7 @@ void LicensePlateComparison::slot_ConfirmToDeleteDevs()
     int successes = 0;
     int failures = 0;
     for (const QString &key : keys) {
-        if (deleteStrategies(m_channelStrategyIds.value(key), key))
+        if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(m_channelStrategyIds.value(key), key))
             ++successes;
         else
             ++failures;

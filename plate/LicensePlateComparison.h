@@ -69,7 +69,6 @@ private:
     static void organizeHeaders(QList<ZqTableColumn> &columns);
     void updatePageInfo(int pageCount, int page, int size, int total);
     void openEditor();
-    static bool deleteStrategies(const QList<int> &ids, const QString &channelUid);
     void showToast(const QString &text, int kind);
     static QString getCameraNameText(const std::string &channelUid);
     static QString getDeviceIpText(const std::string &channelUid);

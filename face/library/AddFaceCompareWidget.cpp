@@ -569,17 +569,7 @@ void AddFaceCompareWidget::slot_deleteClicked(bool)
 
 void AddFaceCompareWidget::slot_ConfirmToDeleteDevs()
 {
-    OstrelDelFaceCompareParamRequestMessage request;
-    request.setCmd("del_face_compare_param");
-    std::vector<DelFaceCompareParam> params;
-    for (int id : m_deleteIds) {
-        DelFaceCompareParam param;
-        param.param_id = id;
-        param.channel_uids = { m_channelUid.toStdString() };
-        params.push_back(param);
-    }
-    request.setParamIdList(params);
-    if (KPTClientDeviceParamManager::getInstance()->deleteFaceCompareParam(request)) {
+    if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(m_deleteIds, m_channelUid)) {
         removeStrategyTab(m_tabWidget->currentIndex());
         toast(tr("TK_DeleteSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {

@@ -533,23 +533,10 @@ void AiStrategyConfig::slot_NewAddFaceCompSuccess()
     refreshStrategyTable(1, kFirstPageSize);
 }
 
-bool AiStrategyConfig::deleteStrategies(const QList<int> &ids, const QString &channelUid)
-{
-    OstrelDelFaceCompareParamRequestMessage request;
-    std::vector<DelFaceCompareParam> entries;
-    for (const int id : ids) {
-        DelFaceCompareParam entry;
-        entry.param_id = id;
-        entry.channel_uids.push_back(channelUid.toStdString());
-        entries.push_back(entry);
-    }
-    request.setParamIdList(entries);
-    return KPTClientDeviceParamManager::getInstance()->deleteFaceCompareParam(request);
-}
-
 void AiStrategyConfig::slot_ConfirmToDeleteDev()
 {
-    if (deleteStrategies(m_pendingIds, QString::fromStdString(m_pendingChannel))) {
+    if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(
+            m_pendingIds, QString::fromStdString(m_pendingChannel))) {
         refreshStrategyTable(1, kFirstPageSize);
         showToast(tr("TK_DeleteSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {
@@ -574,7 +561,7 @@ void AiStrategyConfig::slot_ConfirmToDeleteDevs()
     int successes = 0;
     int failures = 0;
     for (const QString &key : keys) {
-        if (deleteStrategies(m_channelMap.value(key), key))
+        if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(m_channelMap.value(key), key))
             ++successes;
         else
             ++failures;

@@ -81,8 +81,6 @@ private:
     void refreshStrategyTable(int pageNum, int pageSize);
     void updatePageTool(int pageNum, int pageCount, int pageSize, int total);
     void askDeleteRow(const QList<int> &ids, const std::string &channelUid);
-    // One delete request: every id taken from the one channel.
-    static bool deleteStrategies(const QList<int> &ids, const QString &channelUid);
     void closeEditor();
     void openEditor(int mode);
     void showToast(const QString &text, int kind);

@@ -428,6 +428,9 @@ QCheckBox *PersonCarSearchWidget::nonMotorBox(int number) const
 void PersonCarSearchWidget::initStyle()
 {
     setWidgetStyle(m_pushButtonReset, ButtonDefault);
+    // The kind buttons show the chosen kind in the accent colour.
+    setWidgetStyle(m_carRadio, ButtonRadio1);
+    setWidgetStyle(m_personRadio, ButtonRadio1);
     setWidgetStyle(m_pushButtonsearch, ButtonDefault);
     for (const char *name : { "detailsText", "searchResultText", "snapTypeText", "timeText", "deviceText" })
         setWidgetStyle(detailLabel(name), LabelTitleLevel2);

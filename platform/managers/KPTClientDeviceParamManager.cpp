@@ -70,6 +70,21 @@ bool KPTClientDeviceParamManager::newFaceCompareParam(OstrelAddFaceCompareParamR
     return true;
 }
 
+bool KPTClientDeviceParamManager::deleteCompareStrategies(const QList<int> &ids, const QString &channelUid)
+{
+    OstrelDelFaceCompareParamRequestMessage request;
+    request.setCmd("del_face_compare_param");
+    std::vector<DelFaceCompareParam> entries;
+    for (const int id : ids) {
+        DelFaceCompareParam entry;
+        entry.param_id = id;
+        entry.channel_uids.push_back(channelUid.toStdString());
+        entries.push_back(entry);
+    }
+    request.setParamIdList(entries);
+    return deleteFaceCompareParam(request);
+}
+
 void KPTClientDeviceParamManager::getVideoEncodeParamAsync(
     OstrelGetVideoEncodeParamRequestMessage request, QObject *receiver)
 {

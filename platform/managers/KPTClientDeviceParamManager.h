@@ -94,6 +94,8 @@ public:
 
     // Adds a comparison strategy and hands back the id the platform gave it.
     bool newFaceCompareParam(OstrelAddFaceCompareParamRequestMessage &request, int &newId);
+    // Deletes one channel's comparison strategies (face or plate) by id.
+    bool deleteCompareStrategies(const QList<int> &ids, const QString &channelUid);
 
     // Asks for a channel's stream parameters; the receiver gets the answer
     // (an OstrelGetVideoEncodeParamResponseMessage) within the default
