@@ -5,8 +5,8 @@
 #include "KPTClientAIManager.h"
 #include "PlateValidity.h"
 #include "StyleType.h"
+#include "TreeComboPopup.h"
 #include "ZqCalendarWidget.h"
-#include "ZqTreeView.h"
 
 #include <AppTranslationHelper.h>
 #include <OstrelMessages.h>
@@ -217,39 +217,20 @@ void AddLicensePlateInfo::reloadCombos()
         m_labelPlateLib->hide();
         return;
     }
-    auto *tree = new ZqTreeView;
-    tree->clearItemData();
-    tree->appendItemData(nodes, true);
-    tree->expandAllNodes();
-    m_comboBoxPlateLib->setModel(tree->model());
-    // The combo box takes the view over and deletes the one it replaces.
-    m_comboBoxPlateLib->setView(tree);
-    m_popupTree = tree;
+    m_popupTree = TreeComboPopup::install(m_comboBoxPlateLib, nodes);
     QString key = m_libId == 0 ? nodes.first().key : QString();
     for (const Node &node : nodes) {
         if (node.id == m_libId)
             key = node.key;
     }
-    if (!key.isEmpty() && m_popupTree->setCurrentItem(key)) {
-        const QModelIndex current = m_popupTree->currentIndex();
-        m_comboBoxPlateLib->setRootModelIndex(current.parent());
-        m_comboBoxPlateLib->setCurrentIndex(current.row());
-    } else {
+    if (!TreeComboPopup::choose(m_comboBoxPlateLib, m_popupTree, key))
         m_comboBoxPlateLib->setCurrentIndex(-1);
-    }
     m_comboBoxPlateLib->setEditable(false);
 }
 
 int AddLicensePlateInfo::chosenLibraryId() const
 {
-    Node node;
-    if (!m_popupTree || m_comboBoxPlateLib->currentIndex() < 0)
-        return 1;
-    const QModelIndex index = m_comboBoxPlateLib->model()->index(
-        m_comboBoxPlateLib->currentIndex(), 0, m_comboBoxPlateLib->rootModelIndex());
-    if (index.isValid())
-        m_popupTree->setCurrentIndex(index);
-    return m_popupTree->getCurrentItemData(node) ? node.id : 1;
+    return TreeComboPopup::chosenId(m_comboBoxPlateLib, m_popupTree, 1);
 }
 
 void AddLicensePlateInfo::showDialog(int recordId, int, const QString &)

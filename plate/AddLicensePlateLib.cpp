@@ -4,8 +4,8 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "StyleType.h"
+#include "TreeComboPopup.h"
 #include "ZqLoaddingWidget.h"
-#include "ZqTreeView.h"
 
 #include <AppTranslationHelper.h>
 #include <OstrelMessages.h>
@@ -162,23 +162,13 @@ void AddLicensePlateLib::reloadParentCombo()
         return;
     }
     m_libraries = manager->getLicensePlateGroups();
-    auto *tree = new ZqTreeView;
-    tree->clearItemData();
-    tree->appendItemData(nodes, true);
-    tree->expandAllNodes();
-    m_comboBox->setModel(tree->model());
-    // The combo box takes the view over and deletes the one it replaces.
-    m_comboBox->setView(tree);
-    m_popupTree = tree;
+    m_popupTree = TreeComboPopup::install(m_comboBox, nodes);
     const int target = m_libId > 0 ? m_libId : m_parentId;
     for (const Node &node : nodes) {
-        if (node.id != target)
-            continue;
-        m_popupTree->setCurrentIndexByKey(node.key);
-        const QModelIndex current = m_popupTree->currentIndex();
-        m_comboBox->setRootModelIndex(current.parent());
-        m_comboBox->setCurrentIndex(current.row());
-        break;
+        if (node.id == target) {
+            TreeComboPopup::choose(m_comboBox, m_popupTree, node.key);
+            break;
+        }
     }
     m_comboBox->setEnabled(isAddMode());
     m_comboBox->setEditable(false);
@@ -186,14 +176,7 @@ void AddLicensePlateLib::reloadParentCombo()
 
 int AddLicensePlateLib::chosenParentId() const
 {
-    Node node;
-    if (!m_popupTree || m_comboBox->currentIndex() < 0)
-        return 1;
-    const QModelIndex index
-        = m_comboBox->model()->index(m_comboBox->currentIndex(), 0, m_comboBox->rootModelIndex());
-    if (index.isValid())
-        m_popupTree->setCurrentIndex(index);
-    return m_popupTree->getCurrentItemData(node) ? node.id : 1;
+    return TreeComboPopup::chosenId(m_comboBox, m_popupTree, 1);
 }
 
 bool AddLicensePlateLib::checkLineEdit(QLineEdit *lineEdit, QString &error)

@@ -4,8 +4,8 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "StyleType.h"
+#include "TreeComboPopup.h"
 #include "ZqLoaddingWidget.h"
-#include "ZqTreeView.h"
 
 #include <AppTranslationHelper.h>
 #include <OstrelMessages.h>
@@ -162,22 +162,13 @@ void AddLibWidget::fillParentChooser()
         return;
     }
     m_personGroups = manager->getPersonGroups();
-    auto *tree = new ZqTreeView(this);
-    tree->appendItemData(nodes);
-    tree->expandAllNodes();
-    m_comboBox->setModel(tree->model());
-    // The combo box owns the view and deletes the one it replaces.
-    m_comboBox->setView(tree);
-    m_chooserTree = tree;
+    m_chooserTree = TreeComboPopup::install(m_comboBox, nodes);
     const int wanted = m_libId > 0 ? m_libId : m_parentId;
     for (const Node &node : nodes) {
-        if (node.id != wanted)
-            continue;
-        m_chooserTree->setCurrentIndexByKey(node.key);
-        const QModelIndex current = m_chooserTree->currentIndex();
-        m_comboBox->setRootModelIndex(current.parent());
-        m_comboBox->setCurrentIndex(current.row());
-        break;
+        if (node.id == wanted) {
+            TreeComboPopup::choose(m_comboBox, m_chooserTree, node.key);
+            break;
+        }
     }
     m_comboBox->setEnabled(isAddMode());
     m_comboBox->setEditable(false);
@@ -185,15 +176,7 @@ void AddLibWidget::fillParentChooser()
 
 int AddLibWidget::chosenParentId() const
 {
-    Node node;
-    if (!m_chooserTree)
-        return 1;
-    // The combo box's choice is the tree's current index under its root.
-    const QModelIndex index
-        = m_comboBox->model()->index(m_comboBox->currentIndex(), 0, m_comboBox->rootModelIndex());
-    if (index.isValid())
-        m_chooserTree->setCurrentIndex(index);
-    return m_chooserTree->getCurrentItemData(node) ? node.id : 1;
+    return TreeComboPopup::chosenId(m_comboBox, m_chooserTree, 1);
 }
 
 bool AddLibWidget::checkLineEdit(QLineEdit *lineEdit, QString &error)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Node.h"
+
+#include <QVector>
+
+class QComboBox;
+class ZqTreeView;
+
+// The tree pop-up of a plain combo box (a library's parent, a record's
+// library): the nodes as a ZqTreeView that the combo box takes as its view
+// and model and owns, a node made the combo box's choice by key, and the
+// chosen node read back. GUI thread only.
+class TreeComboPopup
+{
+public:
+    // Installs the nodes, fully expanded; the view it replaces is deleted by
+    // the combo box.
+    static ZqTreeView *install(QComboBox *combo, const QVector<Node> &nodes);
+    // Makes the node of that key the choice; false when the tree lacks it.
+    static bool choose(QComboBox *combo, ZqTreeView *tree, const QString &key);
+    // The chosen node's id, or fallback when nothing is chosen.
+    static int chosenId(const QComboBox *combo, ZqTreeView *tree, int fallback);
+};
