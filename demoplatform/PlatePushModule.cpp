@@ -5,6 +5,7 @@
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
+#include "PlateSnapshots.h"
 #include "PlatformStore.h"
 
 #include <OstrelJson.h>
@@ -80,6 +81,12 @@ QVector<ControlEntry> PlatePushModule::controls()
 QRect PlatePushModule::plateRect()
 {
     return QRect(810, 820, 300, 80);
+}
+
+QRect PlatePushModule::smallPlateRect()
+{
+    const QRect full = plateRect();
+    return QRect(full.x() / 2, full.y() / 2, full.width() / 2, full.height() / 2);
 }
 
 QImage PlatePushModule::drawCar(const QString &plate, const QString &time, int seed)
@@ -218,6 +225,8 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
         }
     }
 
+    m_snapshots->insert(job.channel.uid, job.serverUid, time, job.plate, snapPath, platePath, plateRect());
+
     OstrelCompareNotifyInfo info;
     info.channel_uid = job.channel.uid.toStdString();
     info.time = time.toStdString();
@@ -312,8 +321,38 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
     return true;
 }
 
+QString PlatePushModule::serverOfChannel(const QString &channelUid) const
+{
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT d.yxa_id FROM channels c JOIN devices d ON c.device_id = d.id WHERE c.uid = ?"));
+    q.addBindValue(channelUid);
+    const int serverId = q.exec() && q.next() ? q.value(0).toInt() : 0;
+    for (const QJsonValue &value : store().document(QStringLiteral("analysisServers")).toArray()) {
+        if (serverId != 0 && value.toObject().value(QLatin1String("id")).toInt() == serverId)
+            return value.toObject().value(QLatin1String("uid")).toString();
+    }
+    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    return servers.isEmpty() ? QString() : servers.firstKey();
+}
+
 bool PlatePushModule::createTables(QString *errorText)
 {
+    if (!m_snapshots) {
+        m_snapshots = std::make_unique<PlateSnapshots>(store());
+        engine().addFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
+            return engine().topology().analysisPorts.contains(server)
+                && m_snapshots->render(server, remoteName, path,
+                    [](const QString &plate, const QString &time, int seed, bool isPlateOnly, const QString &to) {
+                        const QImage car = drawCar(plate, time, seed).scaled(960, 540, Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
+                        return (isPlateOnly ? car.copy(smallPlateRect()) : car).save(to, "JPG", 80);
+                    });
+        });
+    }
+    if (!m_snapshots->createTable(errorText))
+        return false;
+    m_snapshots->generate(engine().now(), [this](const QString &channelUid) { return serverOfChannel(channelUid); },
+        smallPlateRect());
     return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS plate_alarms(alarm_id INTEGER PRIMARY KEY, "
                                     "server_uid TEXT NOT NULL, picture TEXT NOT NULL, plate TEXT NOT NULL, "
                                     "library_id INTEGER NOT NULL, archive_id INTEGER NOT NULL)") },
@@ -426,6 +465,9 @@ bool PlatePushModule::seed(const QJsonObject &, QString *errorText)
         const int id = storeAlarm(channel, device, time, serverUid, picture, plate, libraryId, kUnset, errorText);
         if (id == 0)
             return false;
+        // The hit as a plate snapshot, its big picture drawn when asked for.
+        if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE"))
+            m_snapshots->insert(channel.uid, serverUid, time, plate, QString(), picture, smallPlateRect());
         if (i % 5 == 3 || i == 1) {
             QSqlQuery done = store().query(QStringLiteral(
                 "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, rank_code = ? WHERE id = ?"));
