@@ -447,7 +447,7 @@ void AiSearchWidget::downloadAllPic()
     if (records.isEmpty()) {
         if (m_exporting) {
             // Dry before the total: what was collected is written.
-            m_exportRanDry = true;
+            m_exportRanDry = m_exported < m_total;
             startWriteFile();
             return;
         }
@@ -706,7 +706,7 @@ void AiSearchWidget::showBigPicture(const Download &download)
 {
     if (!m_bigDialog)
         m_bigDialog = new CarBigImageWidget(nullptr);
-    m_bigDialog->show();
+    m_bigDialog->showInCenter();
     m_bigDialog->raise();
     const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(textAt(download.record, 0));
     m_bigDialog->setSnapInfo(download.record, handle, download.remoteBig);

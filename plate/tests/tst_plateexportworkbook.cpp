@@ -101,6 +101,10 @@ void TestPlateExportWorkbook::writesRowsAndPictures()
     QList<QVariantList> progress;
     const QString path = write(records, &progress);
     QVERIFY(!path.isEmpty());
+    // For scripts/check-plate-export, run by hand: keep a copy.
+    const QString keep = qEnvironmentVariable("CORVANE_KEEP_PLATE_WORKBOOK");
+    if (!keep.isEmpty() && pictures.size() == anchoredRows.size())
+        QFile::copy(path, keep);
     // Progress over the rows, then n after the save.
     QCOMPARE(progress.size(), 4);
     for (int i = 0; i < 4; ++i)

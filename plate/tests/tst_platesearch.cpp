@@ -2,6 +2,7 @@
 // sends, the rows of a page, paging, stopping, the big picture with its
 // plate frame, the time range and the export with its mended failures.
 
+#include "AddLicensePlateInfo.h"
 #include "AiSearchWidget.h"
 #include "CarBigImageWidget.h"
 #include "CorvaneResources.h"
@@ -15,6 +16,8 @@
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QJsonArray>
@@ -101,6 +104,9 @@ private slots:
     void stopDropsTheSearch();
     void exportWritesTheWholeResult();
     void refusedExportPageKeepsTheFile();
+    void exportRunningDryWritesWhatCame();
+    void failedSaveIsNoSuccess();
+    void addPlateToResidents();
 
 private:
     QJsonObject lastSnapQuery() const;
@@ -350,6 +356,88 @@ void TestPlateSearch::refusedExportPageKeepsTheFile()
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older bytes"));
     FaceFileChooser::setChooser(nullptr);
+}
+
+void TestPlateSearch::exportRunningDryWritesWhatCame()
+{
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    QVERIFY(page.search());
+    const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
+    const QString path = m_dir.filePath("dry.xlsx");
+    FaceFileChooser::setChooser(
+        [path](FaceFileChooser::Mode, QWidget *, const QString &, const QString &, const QString &) { return path; });
+    // The export's second page comes back without records.
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetSnapInfoRequestMessage", "--nth", "2", "--with",
+        "{\"records\": [], \"record_count\": 0}" }));
+    QSignalSpy ended(&page, &AiSearchWidget::exportEnded);
+    page.exportButton()->click();
+    QVERIFY(ended.wait(120000));
+    QVariantList header;
+    QCOMPARE(ExcelHelper::getInstance()->getExcelList(path, header).size(), 50);
+    QTRY_COMPARE(plateToastText(), QString("TK_ExportIncomplete 50/%1").arg(total));
+    QCOMPARE(plateToastKind(), 2);
+    QVERIFY(!page.isExporting());
+    QVERIFY(page.findButton()->isEnabled());
+    FaceFileChooser::setChooser(nullptr);
+}
+
+void TestPlateSearch::failedSaveIsNoSuccess()
+{
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    page.plateEdit()->setText("CD5678");
+    QVERIFY(page.search());
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString path = folder->filePath("export.xlsx");
+    FaceFileChooser::setChooser(
+        [path](FaceFileChooser::Mode, QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QSignalSpy ended(&page, &AiSearchWidget::exportEnded);
+    page.exportButton()->click();
+    QVERIFY(page.isExporting());
+    // The folder goes before the workbook is saved.
+    folder.reset();
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.first().first().toBool(), false);
+    QTRY_COMPARE(plateToastText(), QString("TK_ExportFailed"));
+    QCOMPARE(plateToastKind(), 3);
+    QVERIFY(!QFile::exists(path));
+    FaceFileChooser::setChooser(nullptr);
+}
+
+void TestPlateSearch::addPlateToResidents()
+{
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    QVERIFY(page.search());
+    int row = -1;
+    for (int i = 0; i < page.shownResults().size() && row < 0; ++i) {
+        if (page.shownResults().at(i).texts.at(5).empty())
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    const QString plate = QString::fromStdString(page.shownResults().at(row).vehicle.plate_number);
+    page.slot_OperatorButtonClicked(OperatorAddLicensePlateLib, QString::number(row + 1));
+    AddLicensePlateInfo *dialog = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<AddLicensePlateInfo *>(widget); found && found->isVisible())
+            dialog = found;
+    }
+    QVERIFY(dialog);
+    auto *libraries = dialog->findChild<QComboBox *>("comboBox");
+    QVERIFY(libraries);
+    const int residents = libraries->findText("Residents");
+    QVERIFY(residents >= 0);
+    libraries->setCurrentIndex(residents);
+    dialog->findChild<QPushButton *>("savePushButton")->click();
+    QTRY_COMPARE(plateToastText(), QString("TK_AddSuccess"));
+    // The next search shows the plate's library.
+    page.plateEdit()->setText(plate);
+    QVERIFY(page.search());
+    QVERIFY(!page.shownResults().isEmpty());
+    for (const OstrelSnapRetrieval &record : page.shownResults())
+        QCOMPARE(QString::fromStdString(record.texts.at(5)), QString("Residents"));
+    QCOMPARE(page.table()->tableWidget()->item(0, 5)->text(), QString("Residents"));
 }
 
 QTEST_MAIN(TestPlateSearch)
