@@ -17,7 +17,6 @@
 #include "ZqTreeView.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QJsonArray>
@@ -193,6 +192,13 @@ void TestPlateSearch::searchListsThePage()
     QCOMPARE(*std::min_element(numbers.begin(), numbers.end()), 1);
     QCOMPARE(*std::max_element(numbers.begin(), numbers.end()), 49);
     QVERIFY(page.exportButton()->isEnabled());
+    // The time column sorts by date and time, the library column by text.
+    for (int column : { 2, 5 }) {
+        table->sortItems(column, Qt::AscendingOrder);
+        for (int row = 1; row < table->rowCount(); ++row)
+            QVERIFY2(table->item(row - 1, column)->text() <= table->item(row, column)->text(),
+                qPrintable(table->item(row, column)->text()));
+    }
 
     // A plate text travels as typed and matches as a part of the plate.
     page.plateEdit()->setText("5678");
@@ -424,11 +430,7 @@ void TestPlateSearch::addPlateToResidents()
             dialog = found;
     }
     QVERIFY(dialog);
-    auto *libraries = dialog->findChild<QComboBox *>("comboBox");
-    QVERIFY(libraries);
-    const int residents = libraries->findText("Residents");
-    QVERIFY(residents >= 0);
-    libraries->setCurrentIndex(residents);
+    dialog->setCurrentLibId(2); // Residents
     dialog->findChild<QPushButton *>("savePushButton")->click();
     QTRY_COMPARE(plateToastText(), QString("TK_AddSuccess"));
     // The next search shows the plate's library.
