@@ -153,6 +153,10 @@ QJsonObject PlatePushModule::plate(const ControlArgs &args)
         || job->intervalMs > 3600000)
         return failure(QStringLiteral("plate takes --count (1 to 100000) and --interval (0 to 3600000)"));
     job->time = args.value(QStringLiteral("time"));
+    bool hoursOk = true;
+    const int spreadHours = int(args.number(QStringLiteral("spread-hours"), 0, &hoursOk));
+    if (!hoursOk || spreadHours < 0 || spreadHours > 8760)
+        return failure(QStringLiteral("plate takes --spread-hours (1 to 8760)"));
     job->isCorrupt = args.has(QStringLiteral("corrupt"));
     job->userName = args.value(QStringLiteral("user"));
 
@@ -168,6 +172,19 @@ QJsonObject PlatePushModule::plate(const ControlArgs &args)
     if (job->serverUid.isEmpty())
         return failure(QStringLiteral("plate: the platform has no analysis server"));
     job->isServerKnown = servers.contains(job->serverUid);
+
+    if (spreadHours > 0) {
+        // Many stored snapshots at once (pictures drawn when downloaded);
+        // the newest is also pushed as a hit unless --silent.
+        const int stored = m_snapshots->spread(job->channel.uid, job->serverUid, job->plate, job->count, spreadHours,
+            engine().now(), smallPlateRect());
+        QJsonObject answer { { QStringLiteral("ok"), stored == job->count }, { QStringLiteral("count"), stored },
+            { QStringLiteral("server_uid"), job->serverUid } };
+        QString why;
+        if (!args.has(QStringLiteral("silent")) && !pushOne(*job, 0, &why, nullptr))
+            return failure(QStringLiteral("plate: %1").arg(why));
+        return answer;
+    }
 
     QJsonObject first;
     QString why;

@@ -38,6 +38,10 @@ class PlateSnapshots;
 //
 //   plate --channel UID --plate TEXT [--time T] [--count N --interval MS]
 //         [--server-uid X] [--corrupt] [--user NAME]
+//   plate --channel UID --plate TEXT --count N --spread-hours H [--silent]
+//
+// The second form stores N plate snapshots spread over the last H hours at
+// once (for scale), pushing only the newest as a hit unless --silent.
 //
 // The answer: ok, count, server_uid, and of the first push its snapshot id
 // (snap_ids), its snapshot's remote name and its matches (record id and

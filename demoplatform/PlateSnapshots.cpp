@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -79,6 +80,25 @@ int PlateSnapshots::insert(const QString &channelUid, const QString &serverUid, 
         names.exec();
     }
     return id;
+}
+
+int PlateSnapshots::spread(const QString &channelUid, const QString &serverUid, const QString &plate, int count,
+    int hours, const QDateTime &now, const QRect &plateRect)
+{
+    QSqlDatabase db = m_store.database();
+    const bool isOwnTransaction = db.transaction();
+    int stored = 0;
+    const qint64 span = qint64(hours) * 3600;
+    for (int i = 0; i < count; ++i) {
+        const QDateTime time = now.addSecs(-(span * i) / count);
+        if (insert(channelUid, serverUid, time.toString(QLatin1String(kTimeFormat)), plate, QString(), QString(),
+                plateRect)
+            != 0)
+            ++stored;
+    }
+    if (isOwnTransaction)
+        db.commit();
+    return stored;
 }
 
 void PlateSnapshots::generate(

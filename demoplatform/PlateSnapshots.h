@@ -41,6 +41,10 @@ public:
     // A new row; an empty picture name stands for the drawn one of the row.
     int insert(const QString &channelUid, const QString &serverUid, const QString &time, const QString &plate,
         const QString &bigUrl, const QString &plateUrl, const QRect &plateRect);
+    // count rows of the plate on the channel spread evenly over the hours
+    // before now, newest at now, in one transaction; the number stored.
+    int spread(const QString &channelUid, const QString &serverUid, const QString &plate, int count, int hours,
+        const QDateTime &now, const QRect &plateRect);
     // Rows on the seeded plate cameras from their newest row (or now - 24 h)
     // to now; serverOf names a channel's analysis server.
     void generate(const QDateTime &now, const std::function<QString(const QString &)> &serverOf,

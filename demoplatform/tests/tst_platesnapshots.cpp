@@ -29,6 +29,7 @@ private slots:
     void libraryAtQueryTime();
     void detailFramesThePlate();
     void drawsPictures();
+    void spreadsManyAtOnce();
 
 private:
     OstrelGeSnapInfoResponseMessage ask(const QStringList &channels, const QString &plate = QString(),
@@ -235,6 +236,21 @@ void TestPlateSnapshots::drawsPictures()
     QVERIFY(QFile::exists(to));
     QVERIFY(QImage(to).isNull());
     QCOMPARE(drawn, 2);
+}
+
+void TestPlateSnapshots::spreadsManyAtOnce()
+{
+    const int before = count("SELECT COUNT(*) FROM snapshots_plates");
+    QCOMPARE(m_snapshots->spread("DEV00015_001", "YXA-0002", "SP1234", 1000, 10, m_now, m_rect), 1000);
+    QCOMPARE(count("SELECT COUNT(*) FROM snapshots_plates"), before + 1000);
+    QCOMPARE(count("SELECT COUNT(*) FROM snapshots_plates WHERE plate = 'SP1234' AND snap_time > "
+                   "'2026-12-01 02:00:00' AND snap_time <= '2026-12-01 12:00:00'"),
+        1000);
+    const OstrelGeSnapInfoResponseMessage answer = ask({ "DEV00015_001" }, "SP12");
+    QCOMPARE(answer.paging.total_count, 1000);
+    QCOMPARE(QString::fromStdString(answer.records.front().texts.at(6)), QString("2026-12-01 12:00:00"));
+    QSqlQuery q(m_store->database());
+    QVERIFY(q.exec("DELETE FROM snapshots_plates WHERE plate = 'SP1234'"));
 }
 
 QTEST_GUILESS_MAIN(TestPlateSnapshots)
