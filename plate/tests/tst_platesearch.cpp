@@ -97,6 +97,7 @@ private slots:
     void cleanup();
     void nothingTickedSendsNothing();
     void searchListsThePage();
+    void failedDownloadsLeaveNoGap();
     void pagingRequests();
     void timeRangeKeepsAMonth();
     void bigPictureWithPlateFrame();
@@ -212,6 +213,26 @@ void TestPlateSearch::searchListsThePage()
     page.plateEdit()->setText("NO-SUCH-PLATE");
     QVERIFY(page.search());
     QCOMPARE(page.table()->tableWidget()->rowCount(), 0);
+}
+
+void TestPlateSearch::failedDownloadsLeaveNoGap()
+{
+    forgetPictures();
+    // Every download of the seeded snapshots fails (the alarm hits' plate
+    // pictures lie elsewhere): only those rows are shown, numbered without
+    // gaps, while the bar keeps the platform's total.
+    QVERIFY(m_platform->control({ "transfer", "--fail-open", "-5001", "--path", "plate/stored/*", "--times", "1000" }));
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    QVERIFY(page.search());
+    QTableWidget *table = page.table()->tableWidget();
+    QVERIFY(table->rowCount() < 50 - 40);
+    table->sortItems(0);
+    for (int row = 0; row < table->rowCount(); ++row)
+        QCOMPARE(table->item(row, 0)->text().toInt(), row + 1);
+    for (const OstrelSnapRetrieval &record : page.shownResults())
+        QVERIFY(!QString::fromStdString(record.texts.at(1)).contains("plate/stored/"));
+    QVERIFY(KPTClientAIManager::getInstance()->m_objPageInfo.totalCount >= 144);
 }
 
 void TestPlateSearch::pagingRequests()
