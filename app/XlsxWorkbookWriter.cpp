@@ -20,19 +20,6 @@ const struct {
     const char *name;
     const char *content;
 } kFixedParts[] = {
-    { "[Content_Types].xml",
-        XML_HEADER
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-        "<Override PartName=\"/xl/styles.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-        "</Types>" },
     { "_rels/.rels",
         XML_HEADER "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                    "<Relationship Id=\"rId1\" Type=\"" RELATIONSHIP_TYPE
@@ -73,6 +60,32 @@ const struct {
         "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
         "</styleSheet>" },
 };
+
+// The package's content types; the drawing's and the pictures' only when
+// the sheet has pictures.
+QByteArray contentTypes(bool hasPictures)
+{
+    QByteArray types = XML_HEADER
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    if (hasPictures)
+        types += "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+                 "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>";
+    types += "<Override PartName=\"/xl/workbook.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+             "<Override PartName=\"/xl/styles.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+             "</Types>";
+    return types;
+}
+
+// English Metric Units of a pixel at 96 dpi.
+constexpr qint64 kEmuPerPixel = 9525;
 
 const char *styleOf(XlsxWorkbookWriter::FontColour colour)
 {
@@ -119,6 +132,8 @@ bool XlsxWorkbookWriter::begin()
     m_sheet = std::make_unique<QXmlStreamWriter>(m_part.get());
     m_sheet->writeStartDocument(QStringLiteral("1.0"), true);
     m_sheet->writeDefaultNamespace(QStringLiteral(MAIN_NS));
+    m_sheet->writeNamespace(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+        QStringLiteral("r"));
     m_sheet->writeStartElement(QStringLiteral("worksheet"));
     m_sheet->writeStartElement(QStringLiteral("sheetData"));
     return true;
@@ -158,15 +173,31 @@ void XlsxWorkbookWriter::endRow()
     m_column = 1;
 }
 
+void XlsxWorkbookWriter::addPicture(int row, int column, const QByteArray &png, const QSize &size)
+{
+    if (row < 1 || column < 1 || png.isEmpty() || size.isEmpty())
+        return;
+    m_pictures.append({ row, column, png, size });
+}
+
 bool XlsxWorkbookWriter::finish()
 {
     if (m_sheet) {
         if (m_isRowOpen)
             endRow();
+        m_sheet->writeEndElement(); // sheetData
+        if (!m_pictures.isEmpty()) {
+            m_sheet->writeEmptyElement(QStringLiteral("drawing"));
+            m_sheet->writeAttribute(
+                QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                QStringLiteral("id"), QStringLiteral("rId1"));
+        }
         m_sheet->writeEndDocument();
         m_hasFailed = m_hasFailed || m_sheet->hasError();
         m_sheet.reset();
         m_hasFailed = !closePart() || m_hasFailed;
+        m_hasFailed = !writePart("[Content_Types].xml", contentTypes(!m_pictures.isEmpty())) || m_hasFailed;
+        m_hasFailed = !writeDrawing() || m_hasFailed;
     }
     if (m_zip && m_zip->isOpen()) {
         m_zip->close();
@@ -175,6 +206,53 @@ bool XlsxWorkbookWriter::finish()
     if (m_hasFailed)
         qWarning() << "XlsxWorkbookWriter: writing" << m_path << "failed";
     return !m_hasFailed;
+}
+
+bool XlsxWorkbookWriter::writeDrawing()
+{
+    if (m_pictures.isEmpty())
+        return true;
+    QByteArray sheetRels = XML_HEADER
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" RELATIONSHIP_TYPE "drawing\" Target=\"../drawings/drawing1.xml\"/>"
+        "</Relationships>";
+    QByteArray drawing = XML_HEADER
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    QByteArray drawingRels = XML_HEADER
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        const Picture &picture = m_pictures.at(i);
+        const QByteArray id = QByteArray::number(i + 1);
+        // A one-cell anchor: the picture keeps its size at the cell's corner.
+        drawing += "<xdr:oneCellAnchor><xdr:from><xdr:col>" + QByteArray::number(picture.column - 1)
+            + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + QByteArray::number(picture.row - 1)
+            + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\""
+            + QByteArray::number(picture.size.width() * kEmuPerPixel) + "\" cy=\""
+            + QByteArray::number(picture.size.height() * kEmuPerPixel)
+            + "\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + QByteArray::number(i + 2) + "\" name=\"Picture "
+            + id + "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
+            "<xdr:blipFill><a:blip r:embed=\"rId" + id + "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>"
+            "<xdr:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\""
+            + QByteArray::number(picture.size.width() * kEmuPerPixel) + "\" cy=\""
+            + QByteArray::number(picture.size.height() * kEmuPerPixel)
+            + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
+              "<xdr:clientData/></xdr:oneCellAnchor>";
+        drawingRels += "<Relationship Id=\"rId" + id + "\" Type=\"" RELATIONSHIP_TYPE
+                       "image\" Target=\"../media/image" + id + ".png\"/>";
+    }
+    drawing += "</xdr:wsDr>";
+    drawingRels += "</Relationships>";
+    if (!writePart("xl/worksheets/_rels/sheet1.xml.rels", sheetRels) || !writePart("xl/drawings/drawing1.xml", drawing)
+        || !writePart("xl/drawings/_rels/drawing1.xml.rels", drawingRels))
+        return false;
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        const QByteArray name = "xl/media/image" + QByteArray::number(i + 1) + ".png";
+        if (!writePart(name.constData(), m_pictures.at(i).png))
+            return false;
+    }
+    return true;
 }
 
 bool XlsxWorkbookWriter::writePart(const char *name, const QByteArray &content)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -21,6 +24,10 @@ class QXmlStreamWriter;
 //     ...
 //     bool isSaved = writer.finish();
 //
+// Pictures are PNG files anchored at a cell's top left corner with their
+// size in pixels (addPicture, any time before finish); they are kept in
+// memory and written with the sheet's drawing part at finish.
+//
 // The caller keeps within the sheet's limits (1,048,576 rows, 16,384
 // columns, 32,767 characters a cell). Characters that XML cannot hold are
 // written in the format's _xHHHH_ escape. Not thread-safe; one object per
@@ -38,6 +45,8 @@ public:
     bool begin();
     void addText(const QString &text, FontColour colour);
     void endRow();
+    // A PNG anchored at the cell (1-based row and column), shown at size.
+    void addPicture(int row, int column, const QByteArray &png, const QSize &size);
     // Completes the sheet and the zip. True when everything was written.
     bool finish();
 
@@ -45,6 +54,15 @@ private:
     bool writePart(const char *name, const QByteArray &content);
     bool openPart(const char *name);
     bool closePart();
+    bool writeDrawing();
+
+    struct Picture {
+        int row;
+        int column;
+        QByteArray png;
+        QSize size;
+    };
+    QVector<Picture> m_pictures;
 
     QString m_path;
     std::unique_ptr<QuaZip> m_zip;

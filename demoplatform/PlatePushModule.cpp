@@ -5,6 +5,7 @@
 #include "MenuIds.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
+#include "PlateSnapshots.h"
 #include "PlatformStore.h"
 
 #include <OstrelJson.h>
@@ -82,6 +83,12 @@ QRect PlatePushModule::plateRect()
     return QRect(810, 820, 300, 80);
 }
 
+QRect PlatePushModule::smallPlateRect()
+{
+    const QRect full = plateRect();
+    return QRect(full.x() / 2, full.y() / 2, full.width() / 2, full.height() / 2);
+}
+
 QImage PlatePushModule::drawCar(const QString &plate, const QString &time, int seed)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -146,6 +153,10 @@ QJsonObject PlatePushModule::plate(const ControlArgs &args)
         || job->intervalMs > 3600000)
         return failure(QStringLiteral("plate takes --count (1 to 100000) and --interval (0 to 3600000)"));
     job->time = args.value(QStringLiteral("time"));
+    bool hoursOk = true;
+    const int spreadHours = int(args.number(QStringLiteral("spread-hours"), 0, &hoursOk));
+    if (!hoursOk || spreadHours < 0 || spreadHours > 8760)
+        return failure(QStringLiteral("plate takes --spread-hours (1 to 8760)"));
     job->isCorrupt = args.has(QStringLiteral("corrupt"));
     job->userName = args.value(QStringLiteral("user"));
 
@@ -161,6 +172,19 @@ QJsonObject PlatePushModule::plate(const ControlArgs &args)
     if (job->serverUid.isEmpty())
         return failure(QStringLiteral("plate: the platform has no analysis server"));
     job->isServerKnown = servers.contains(job->serverUid);
+
+    if (spreadHours > 0) {
+        // Many stored snapshots at once (pictures drawn when downloaded);
+        // the newest is also pushed as a hit unless --silent.
+        const int stored = m_snapshots->spread(job->channel.uid, job->serverUid, job->plate, job->count, spreadHours,
+            engine().now(), smallPlateRect());
+        QJsonObject answer { { QStringLiteral("ok"), stored == job->count }, { QStringLiteral("count"), stored },
+            { QStringLiteral("server_uid"), job->serverUid } };
+        QString why;
+        if (!args.has(QStringLiteral("silent")) && !pushOne(*job, 0, &why, nullptr))
+            return failure(QStringLiteral("plate: %1").arg(why));
+        return answer;
+    }
 
     QJsonObject first;
     QString why;
@@ -217,6 +241,8 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
             return false;
         }
     }
+
+    m_snapshots->insert(job.channel.uid, job.serverUid, time, job.plate, snapPath, platePath, plateRect());
 
     OstrelCompareNotifyInfo info;
     info.channel_uid = job.channel.uid.toStdString();
@@ -312,8 +338,38 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
     return true;
 }
 
+QString PlatePushModule::serverOfChannel(const QString &channelUid) const
+{
+    QSqlQuery q = store().query(
+        QStringLiteral("SELECT d.yxa_id FROM channels c JOIN devices d ON c.device_id = d.id WHERE c.uid = ?"));
+    q.addBindValue(channelUid);
+    const int serverId = q.exec() && q.next() ? q.value(0).toInt() : 0;
+    for (const QJsonValue &value : store().document(QStringLiteral("analysisServers")).toArray()) {
+        if (serverId != 0 && value.toObject().value(QLatin1String("id")).toInt() == serverId)
+            return value.toObject().value(QLatin1String("uid")).toString();
+    }
+    const QMap<QString, int> &servers = engine().topology().analysisPorts;
+    return servers.isEmpty() ? QString() : servers.firstKey();
+}
+
 bool PlatePushModule::createTables(QString *errorText)
 {
+    if (!m_snapshots) {
+        m_snapshots = std::make_unique<PlateSnapshots>(store());
+        engine().addFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
+            return engine().topology().analysisPorts.contains(server)
+                && m_snapshots->render(server, remoteName, path,
+                    [](const QString &plate, const QString &time, int seed, bool isPlateOnly, const QString &to) {
+                        const QImage car = drawCar(plate, time, seed).scaled(960, 540, Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
+                        return (isPlateOnly ? car.copy(smallPlateRect()) : car).save(to, "JPG", 80);
+                    });
+        });
+    }
+    if (!m_snapshots->createTable(errorText))
+        return false;
+    m_snapshots->generate(engine().now(), [this](const QString &channelUid) { return serverOfChannel(channelUid); },
+        smallPlateRect());
     return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS plate_alarms(alarm_id INTEGER PRIMARY KEY, "
                                     "server_uid TEXT NOT NULL, picture TEXT NOT NULL, plate TEXT NOT NULL, "
                                     "library_id INTEGER NOT NULL, archive_id INTEGER NOT NULL)") },
@@ -426,6 +482,9 @@ bool PlatePushModule::seed(const QJsonObject &, QString *errorText)
         const int id = storeAlarm(channel, device, time, serverUid, picture, plate, libraryId, kUnset, errorText);
         if (id == 0)
             return false;
+        // The hit as a plate snapshot, its big picture drawn when asked for.
+        if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE"))
+            m_snapshots->insert(channel.uid, serverUid, time, plate, QString(), picture, smallPlateRect());
         if (i % 5 == 3 || i == 1) {
             QSqlQuery done = store().query(QStringLiteral(
                 "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, rank_code = ? WHERE id = ?"));

@@ -5,9 +5,13 @@
 
 #include <QImage>
 
+#include <memory>
+
 class QTimer;
 
 namespace demo {
+
+class PlateSnapshots;
 
 // Live plate recognition as an analysis server pushes it: "ctl plate"
 // renders a snapshot of a car showing the plate, and the plate cut out of
@@ -28,10 +32,16 @@ namespace demo {
 // and matched library; OstrelGetTargetCompareAlarmRequestMessage answers
 // them with the alarm as alarm_records holds it now (processing included),
 // among the session user's devices. The seed adds 60 plate alarms over the
-// last three days. Engine thread only.
+// last three days. Every hit, pushed or seeded with a picture, is also kept
+// as a plate snapshot (PlateSnapshots) for the snapshot query; plate
+// snapshots are seeded at every start. Engine thread only.
 //
 //   plate --channel UID --plate TEXT [--time T] [--count N --interval MS]
 //         [--server-uid X] [--corrupt] [--user NAME]
+//   plate --channel UID --plate TEXT --count N --spread-hours H [--silent]
+//
+// The second form stores N plate snapshots spread over the last H hours at
+// once (for scale), pushing only the newest as a hit unless --silent.
 //
 // The answer: ok, count, server_uid, and of the first push its snapshot id
 // (snap_ids), its snapshot's remote name and its matches (record id and
@@ -52,6 +62,9 @@ public:
     // itself lies at plateRect().
     static QImage drawCar(const QString &plate, const QString &time, int seed);
     static QRect plateRect();
+    // The small pictures of the stored plate snapshots: the car at half
+    // size, the plate at smallPlateRect().
+    static QRect smallPlateRect();
 
 private:
     struct Push;
@@ -65,6 +78,9 @@ private:
     int storeAlarm(const ChannelRow &channel, const DeviceRow &device, const QString &time, const QString &serverUid,
         const QString &picture, const QString &plate, int libraryId, int archiveId, QString *errorText);
 
+    std::unique_ptr<PlateSnapshots> m_snapshots;
+    // The uid of the analysis server of a channel's device, else the first.
+    QString serverOfChannel(const QString &channelUid) const;
     QList<QTimer *> m_timers;
     quint32 m_snapCounter = 0;
 };

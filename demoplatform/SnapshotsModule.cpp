@@ -64,6 +64,10 @@ bool SnapshotsModule::createTables(QString *errorText)
     }
     if (!m_attributes->createTable(errorText))
         return false;
+    if (!m_plates)
+        m_plates = std::make_unique<PlateSnapshots>(store());
+    if (!m_plates->createTable(errorText))
+        return false;
     m_attributes->generate(engine().now(), [this](const QString &channel) { return serverOfChannel(channel); });
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_stored(id INTEGER PRIMARY KEY, "
@@ -457,6 +461,13 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 // The paging block follows the attribute records, or the
                 // stored vehicles when no record fits.
                 const OstrelPaging storedPaging = answer.paging;
+                // A plate search answers the plate snapshots.
+                if (std::find(request.image_types.begin(), request.image_types.end(), PlateSnapshots::kImageType)
+                    != request.image_types.end()) {
+                    m_plates->answer(request, answer);
+                    answer.query_id = m_nextSearchId++;
+                    return 0;
+                }
                 m_attributes->answer(request, answer);
                 if (answer.paging.total_count == 0)
                     answer.paging = storedPaging;
@@ -485,9 +496,19 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 q.addBindValue(QString::fromStdString(request.getRawImageURL()));
                 if (!q.exec() || !q.next()) {
                     // A pedestrian's or vehicle's picture: a pedestrian's
-                    // face where it was drawn.
+                    // face where it was drawn; a plate snapshot's plate.
                     QString serverUid, faceUrl;
                     const QString url = QString::fromStdString(request.getRawImageURL());
+                    QString plateRect;
+                    if (m_plates->detailOf(url, &serverUid, &plateRect)) {
+                        answer.image_url = url.toStdString();
+                        answer.server_uid = serverUid.toStdString();
+                        FaceImageInfo plate;
+                        plate.face_url = url.toStdString();
+                        plate.rect = plateRect.toStdString();
+                        answer.faces.push_back(plate);
+                        return 0;
+                    }
                     if (!m_attributes->detailOf(url, &serverUid, &faceUrl))
                         return kNoData;
                     answer.image_url = url.toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttributeSnapshots.h"
+#include "PlateSnapshots.h"
 #include "PlatformModule.h"
 
 #include <QHash>
@@ -18,9 +19,11 @@ namespace demo {
 // Stored snapshots (face, vehicle and thermal, per channel, with time,
 // attributes and picture), the pedestrians and vehicles of the attribute
 // search (AttributeSnapshots: an attribute search answers its image types 2
-// pedestrian, 3 plate and 4 vehicle from there and the landed vehicles
-// (kind 2) of the store as its snaps for types 3 and 4; faces and thermal
-// snapshots never), the searches of the analysis servers over them,
+// pedestrian and 4 vehicle from there and the landed vehicles (kind 2) of
+// the store as its snaps for types 3 and 4; faces and thermal snapshots
+// never), the plate snapshots (PlateSnapshots: image type 3 answers them as
+// its records, and a detail request on a plate snapshot's big picture its
+// plate frame), the searches of the analysis servers over them,
 // the comparison events and the comparison parameters of the users.
 //
 // A search by picture answers a search id and the total at once and then
@@ -95,6 +98,8 @@ private:
     QString ownerServerUid(const QString &channelUid) const;
     // The pedestrians and vehicles of the attribute search.
     std::unique_ptr<AttributeSnapshots> m_attributes;
+    // The plate snapshots (image type 3), stored by PlatePushModule.
+    std::unique_ptr<PlateSnapshots> m_plates;
 };
 
 } // namespace demo

@@ -1,5 +1,6 @@
 #include "RegisterPlatePages.h"
 
+#include "AiSearchWidget.h"
 #include "AlarmSearchNeighbours.h"
 #include "FunctionPageRegistry.h"
 #include "FunctionWidget.h"
@@ -20,4 +21,8 @@ void registerPlatePages()
     // The alarm search's kind 5: made with the frame as parent, no arguments.
     NeighbourRegistry::registerNeighbour(QLatin1String(AlarmSearchNeighbours::LicensePlateAlmRetrieval),
         [](QWidget *parent, const QVariantList &) { return new LicensePlateAlmRetrieval(parent); });
+    // The plate snapshot search, AI search's third tab: made without a
+    // parent (the frame adopts it), no arguments.
+    NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::LicensePlateSearch),
+        [](QWidget *parent, const QVariantList &) { return new AiSearchWidget(parent); });
 }

@@ -266,6 +266,141 @@
         </message>
     </context>
     <context>
+        <name>AiSearchWidget</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateImage</source>
+            <translation>Plate picture</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateOptional</source>
+            <translation>Plate (optional)</translation>
+        </message>
+        <message>
+            <source>TK_Device</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_Reset</source>
+            <translation>Reset</translation>
+        </message>
+        <message>
+            <source>TK_StopSearch</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_SearchResult</source>
+            <translation>Results</translation>
+        </message>
+        <message>
+            <source>TK_NoDeviceSelected</source>
+            <translation>No camera selected</translation>
+        </message>
+        <message>
+            <source>TK_NoYXAConfig</source>
+            <translation>The selected cameras have no analysis server</translation>
+        </message>
+        <message>
+            <source>TK_TimeOut</source>
+            <translation>Timed out</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Loading failed</translation>
+        </message>
+        <message>
+            <source>TK_DownloadFailed</source>
+            <translation>Download failed</translation>
+        </message>
+        <message>
+            <source>TK_DownloadingPic</source>
+            <translation>Downloading pictures...</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_NoEnterLib</source>
+            <translation>Not in a library</translation>
+        </message>
+        <message>
+            <source>TK_AddLicensePlateInfo</source>
+            <translation>Add plate</translation>
+        </message>
+        <message>
+            <source>TK_SeeLicensePlateInfo</source>
+            <translation>Plate records</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>Save Export</translation>
+        </message>
+        <message>
+            <source>TK_ExportOpenFaile</source>
+            <translation>The export file could not be written</translation>
+        </message>
+        <message>
+            <source>TK_WriteFile</source>
+            <translation>Writing the workbook...</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>TK_ExportIncomplete</source>
+            <translation>Export incomplete, records written / expected:</translation>
+        </message>
+        <message>
+            <source>TK_ExportPicturesMissing</source>
+            <translation>Exported; plate pictures missing:</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported successfully</translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -8506,6 +8641,33 @@
         <message>
             <source>TK_Month</source>
             <translation> month</translation>
+        </message>
+    </context>
+    <context>
+        <name>TimeConsumingWork</name>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlate</source>
+            <translation>Plate number</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateImage</source>
+            <translation>Plate picture</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateLib</source>
+            <translation>Plate library</translation>
+        </message>
+        <message>
+            <source>TK_ValidTime</source>
+            <translation>Validity</translation>
         </message>
     </context>
     <context>
