@@ -335,7 +335,10 @@ quint64 DrawTransParentRect::layerKey()
 
 bool DrawTransParentRect::prepareLayer(const QPen &startPen, const QBrush &startBrush)
 {
-    if (m_manager.effectiveMode() == DrawShapeManager::DoubleLineMode || width() <= 0 || height() <= 0) {
+    // The layer is made at one image pixel per widget pixel; a scaled
+    // screen paints directly rather than scaling the layer up.
+    if (m_manager.effectiveMode() == DrawShapeManager::DoubleLineMode || width() <= 0 || height() <= 0
+        || devicePixelRatioF() != 1.0) {
         m_nLastPaintKey = 0;
         return false;
     }
