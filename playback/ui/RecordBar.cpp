@@ -48,6 +48,7 @@ void RecordBar::selectionRange(quint32 &begin, quint32 &end)
 void RecordBar::setRecordInfo(const RecordInfoBySegment &record)
 {
     m_record = record;
+    m_recordSpans = spansOf(m_record.segments);
     const QString uid = record.channelUid.trimmed();
     if (uid.isEmpty())
         return;
@@ -69,6 +70,7 @@ void RecordBar::setRecordInfo(const RecordInfoBySegment &record)
 void RecordBar::updateRecordInfo(const RecordInfoBySegment &record)
 {
     m_record = record;
+    m_recordSpans = spansOf(m_record.segments);
     if (!m_ranges.isEmpty())
         recomputeHighlighted();
     update();
@@ -86,6 +88,7 @@ void RecordBar::clear()
     m_bSelecting = false;
     m_ranges.clear();
     m_highlighted.clear();
+    m_highlightedSpans.clear();
     m_cuts.clear();
     m_nAnchor = 0;
     m_nSelectionEnd = 0;
@@ -170,9 +173,24 @@ void RecordBar::recomputeHighlighted()
             }
         }
     }
+    m_highlightedSpans = spansOf(m_highlighted);
 }
 
-void RecordBar::drawSegments(QPainter *painter, const QVector<RecordList> &segments, bool highlight) const
+QVector<RecordBar::SegmentSpan> RecordBar::spansOf(const QVector<RecordList> &segments)
+{
+    QVector<SegmentSpan> spans;
+    spans.reserve(segments.size());
+    for (const RecordList &segment : segments) {
+        SegmentSpan span;
+        span.begin = playbacktime::fromText(segment.beginTime);
+        span.end = playbacktime::fromText(segment.endTime);
+        span.recordType = segment.recordType;
+        spans.append(span);
+    }
+    return spans;
+}
+
+void RecordBar::drawSegments(QPainter *painter, const QVector<SegmentSpan> &segments, bool highlight) const
 {
     if (segments.isEmpty())
         return;
@@ -180,9 +198,9 @@ void RecordBar::drawSegments(QPainter *painter, const QVector<RecordList> &segme
     const quint32 first = m_nCenter - half;
     const quint32 last = m_nCenter + half;
     const QRectF row = rect();
-    for (const RecordList &segment : segments) {
-        const quint32 b = playbacktime::fromText(segment.beginTime);
-        const quint32 e = playbacktime::fromText(segment.endTime);
+    for (const SegmentSpan &segment : segments) {
+        const quint32 b = segment.begin;
+        const quint32 e = segment.end;
         if (e < first || b > last)
             continue;
         const int x1 = timeToX(b);
@@ -194,12 +212,12 @@ void RecordBar::drawSegments(QPainter *painter, const QVector<RecordList> &segme
 
 void RecordBar::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    drawSegments(painter, m_record.segments, false);
-    drawSegments(painter, m_highlighted, true);
+    drawSegments(painter, m_recordSpans, false);
+    drawSegments(painter, m_highlightedSpans, true);
     if (m_bSelecting && m_nAnchor != 0) {
         RecordList running;
         running.beginTime = playbacktime::toText(qMin(m_nAnchor, m_nCenter));
         running.endTime = playbacktime::toText(qMax(m_nAnchor, m_nCenter));
-        drawSegments(painter, { running }, true);
+        drawSegments(painter, spansOf({ running }), true);
     }
 }

@@ -76,7 +76,15 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
-    void drawSegments(QPainter *painter, const QVector<RecordList> &segments, bool highlight) const;
+    // A segment's times as seconds, read from its texts once when the
+    // segments change rather than at every paint.
+    struct SegmentSpan {
+        quint32 begin = 0;
+        quint32 end = 0;
+        int recordType = 0;
+    };
+    static QVector<SegmentSpan> spansOf(const QVector<RecordList> &segments);
+    void drawSegments(QPainter *painter, const QVector<SegmentSpan> &segments, bool highlight) const;
     void recomputeHighlighted();
 
     quint32 m_nCenter = 0;
@@ -85,6 +93,8 @@ private:
     RecordInfoBySegment m_record;
     QVector<RecordList> m_ranges;
     QVector<RecordList> m_highlighted;
+    QVector<SegmentSpan> m_recordSpans; // of m_record.segments
+    QVector<SegmentSpan> m_highlightedSpans; // of m_highlighted
     QVector<RecordList> m_cuts;
     quint32 m_nAnchor = 0;
     quint32 m_nSelectionEnd = 0;

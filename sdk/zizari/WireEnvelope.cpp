@@ -3,6 +3,7 @@
 #include "FrameReader.h"
 #include "OstrelWire.h"
 
+#include <QCborArray>
 #include <QCborStreamReader>
 #include <QtEndian>
 
@@ -31,25 +32,26 @@ constexpr KindName kKindNames[] = {
 // the decoder.
 constexpr int kMaxDepth = 40;
 
-bool depthWithin(QCborStreamReader &reader, int depth)
+// Whether no item of the value lies deeper than kMaxDepth (the value itself
+// at depth 0, a container's items, map keys included, one deeper).
+bool depthWithin(const QCborValue &value, int depth)
 {
     if (depth > kMaxDepth)
         return false;
-    while (reader.isValid() && reader.lastError() == QCborError::NoError) {
-        if (reader.isArray() || reader.isMap()) {
-            if (!reader.enterContainer())
+    if (value.isArray()) {
+        const QCborArray array = value.toArray();
+        for (const QCborValue &item : array) {
+            if (!depthWithin(item, depth + 1))
                 return false;
-            while (reader.hasNext()) {
-                if (!depthWithin(reader, depth + 1))
-                    return false;
-            }
-            if (!reader.leaveContainer())
-                return false;
-            return true;
         }
-        return reader.next();
+    } else if (value.isMap()) {
+        const QCborMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!depthWithin(it.key(), depth + 1) || !depthWithin(it.value(), depth + 1))
+                return false;
+        }
     }
-    return reader.lastError() == QCborError::NoError;
+    return true;
 }
 
 } // namespace
@@ -116,17 +118,14 @@ bool WireEnvelope::fromPayload(const QByteArray &payload, WireEnvelope &out, QSt
             *errorText = why;
         return false;
     };
-    {
-        QCborStreamReader probe(payload);
-        if (!depthWithin(probe, 0))
-            return fail(QStringLiteral("payload is not CBOR or nests too deep"));
-        if (probe.currentOffset() != payload.size())
-            return fail(QStringLiteral("bytes after the envelope"));
-    }
-    QCborParserError parseError;
-    const QCborValue value = QCborValue::fromCbor(payload, &parseError);
-    if (parseError.error != QCborError::NoError)
-        return fail(parseError.errorString());
+    // One pass over the payload: Qt's decoder stops at its own nesting
+    // limit (far above ours) and the tree is checked against ours after.
+    QCborStreamReader reader(payload);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || !depthWithin(value, 0))
+        return fail(QStringLiteral("payload is not CBOR or nests too deep"));
+    if (reader.currentOffset() != payload.size())
+        return fail(QStringLiteral("bytes after the envelope"));
     if (!value.isMap())
         return fail(QStringLiteral("envelope is not a map"));
     const QCborMap map = value.toMap();

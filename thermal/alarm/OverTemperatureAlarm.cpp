@@ -2,6 +2,7 @@
 
 #include "AlarmSearchProcessDlg.h"
 #include "AppTranslationHelper.h"
+#include "BoundedImageReader.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientFileTranser.h"
@@ -16,10 +17,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -34,10 +35,12 @@ QString text(const std::string &value)
     return QString::fromStdString(value);
 }
 
-// The picture itself when it loads, else the no-data picture.
+// The picture itself when its header reads as a picture, else the no-data
+// picture. The picture is decoded later, off the GUI thread, by the table,
+// which shows the no-data picture as well when the rest does not decode.
 QString shownPicture(const QString &path)
 {
-    if (path.isEmpty() || QPixmap(path).isNull())
+    if (path.isEmpty() || !BoundedImageReader::size(path).isValid())
         return QLatin1String(OverTemperatureAlarm::kNoDataPicture);
     return path;
 }
@@ -72,6 +75,7 @@ void OverTemperatureAlarm::initForm()
     m_table->initHeaders(organizeHeaders(), true, OperatorEdit, true);
     m_table->setRowHeight(kRowHeight);
     m_table->setPictureMaxWidth(kPictureMaxWidth);
+    m_table->setMissingPicture(QLatin1String(kNoDataPicture));
     connect(m_table, &ZqTableView::signalOperatorButtonClicked, this,
         &OverTemperatureAlarm::slotOperatorButtonClicked);
     m_batchDialog = new AlarmSearchProcessDlg(this);
@@ -140,6 +144,7 @@ void OverTemperatureAlarm::slotGoToPage(int page, int pageSize)
     cancelTransfers();
     m_alarms.clear();
     m_pictures.clear();
+    m_pendingRows.clear();
     m_table->clearTable();
     m_expectedRows = 0;
     m_lastQueued = false;
@@ -205,8 +210,10 @@ void OverTemperatureAlarm::queueDownloads(const QVector<OstrelQueryOverTemperatu
     m_lastQueued = true;
     if (!missingServer.isNull())
         setTips(tr("TK_ConnectYXAFaile! ") + missingServer, ZqMessageBoxFlowDownWidget::Error);
-    if (m_taskIds.isEmpty())
+    if (m_taskIds.isEmpty()) {
+        showPendingRows();
         enablePaging(true);
+    }
 }
 
 bool OverTemperatureAlarm::downloadPictures(const OstrelQueryOverTemperatureAlarm &alarm, int alarmId)
@@ -287,6 +294,8 @@ void OverTemperatureAlarm::finishTask(int taskId)
     m_taskIds.removeAll(taskId);
     if (m_taskIds.isEmpty() && m_lastQueued) {
         qDebug() << "OverTemperatureAlarm::removeTaskFromTaskid() Already Empty";
+        // Every row is in the table before the bar comes back.
+        showPendingRows();
         enablePaging(true);
     }
 }
@@ -294,7 +303,20 @@ void OverTemperatureAlarm::finishTask(int taskId)
 void OverTemperatureAlarm::addRow(const AlarmPictureRecord &record)
 {
     m_pictures.insert(record.alarmId, record);
-    m_table->appendRows({ rowCells(record.alarmId) });
+    m_pendingRows.append(rowCells(record.alarmId));
+    if (!m_isShowQueued) {
+        m_isShowQueued = true;
+        QMetaObject::invokeMethod(this, &OverTemperatureAlarm::showPendingRows, Qt::QueuedConnection);
+    }
+}
+
+void OverTemperatureAlarm::showPendingRows()
+{
+    m_isShowQueued = false;
+    if (m_pendingRows.isEmpty())
+        return;
+    const QList<ZqTableDataList> rows = std::exchange(m_pendingRows, {});
+    m_table->appendRows(rows);
     if (m_table->rowCount() == m_expectedRows)
         setTips(tr("TK_SearchFinised"), ZqMessageBoxFlowDownWidget::Success);
 }
@@ -314,7 +336,8 @@ ZqTableDataList OverTemperatureAlarm::rowCells(int alarmId) const
     };
     cell.checkable = true;
     cell.text = QString::number(
-        m_pageTool->getPageSize() * qMax(m_pageTool->getCurrentPageIndex(), 0) + m_table->rowCount() + 1);
+        m_pageTool->getPageSize() * qMax(m_pageTool->getCurrentPageIndex(), 0) + m_table->rowCount()
+        + m_pendingRows.size() + 1);
     cell.key = QString::number(alarmId);
     push();
     cell.picture = text(item.get_snap_picture_url());

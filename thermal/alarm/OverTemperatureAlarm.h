@@ -45,7 +45,7 @@ public:
     void startSearch(const QString &timeRange, int processState, int personGroupId,
         const QString &personGroupName, int subTypeFlag);
 
-    // The cells of the alarm's row, numbered by the current row count.
+    // The cells of the alarm's row, numbered by the rows added so far.
     ZqTableDataList rowCells(int alarmId) const;
 
     ZqTableView *table() const { return m_table; }
@@ -79,6 +79,9 @@ private:
     bool downloadPictures(const OstrelQueryOverTemperatureAlarm &alarm, int alarmId);
     void processTransEvent(const FileTransStateChangedEvent &event);
     void addRow(const AlarmPictureRecord &record);
+    // Puts the rows added since the last call into the table, in one
+    // insertion.
+    void showPendingRows();
     void cancelTransfers();
     void finishTask(int taskId);
     void enablePaging(bool isEnabled);
@@ -102,4 +105,9 @@ private:
     QHash<int, AlarmPictureRecord *> m_records; // by task id, owned
     bool m_lastQueued = false;
     int m_expectedRows = 0;
+    // Rows whose pictures are over but which wait for the next turn of the
+    // event loop: the downloads that finish together are put into the
+    // table at once, since each insertion lays out every row shown.
+    QList<ZqTableDataList> m_pendingRows;
+    bool m_isShowQueued = false;
 };

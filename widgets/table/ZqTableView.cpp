@@ -308,8 +308,10 @@ void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
             auto *reading = new QFutureWatcher<QImage>(picture);
             connect(reading, &QFutureWatcher<QImage>::finished, picture,
                 [picture, reading] { picture->setPixmap(QPixmap::fromImage(reading->result())); });
-            reading->setFuture(QtConcurrent::run([path = cell.picture, box] {
-                const QImage read = BoundedImageReader::read(path);
+            reading->setFuture(QtConcurrent::run([path = cell.picture, missing = m_missingPicture, box] {
+                QImage read = BoundedImageReader::read(path);
+                if (read.isNull() && !missing.isEmpty())
+                    read = BoundedImageReader::read(missing);
                 return read.isNull() ? read : read.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             }));
             m_tableWidget->setCellWidget(row, c, picture);

@@ -54,6 +54,9 @@ public:
     void setVerticalScrollValue(int value);
     void setRowHeight(int height);
     void setPictureMaxWidth(int width) { m_pictureMaxWidth = width; }
+    // What a picture cell shows when its picture does not decode (by
+    // default nothing).
+    void setMissingPicture(const QString &path) { m_missingPicture = path; }
     void setSortingEnabled(bool isEnabled);
     QTableWidget *tableWidget() const { return m_tableWidget; }
 
@@ -102,6 +105,7 @@ private:
     bool m_isSortable = false;
     QMap<int, int> m_columnSortTypes;
     int m_pictureMaxWidth = 80;
+    QString m_missingPicture;
     int m_pictureColumn = 0;
     int m_operatorColumn = 0;
 };

@@ -75,6 +75,7 @@ private slots:
     void rowButtonReportsItsKey();
     void clearTableKeepsTheColumns();
     void picturesFillInAfterTheRows();
+    void missingPictureStandsIn();
     void onlySafePathsAreOpened_data();
     void onlySafePathsAreOpened();
 };
@@ -335,6 +336,55 @@ void TestTable::picturesFillInAfterTheRows()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QVERIFY(empty->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// A picture that does not decode (a good header over a cut body, or no
+// picture at all) shows the table's missing picture when it has one.
+void TestTable::missingPictureStandsIn()
+{
+    QTemporaryDir dir;
+    QImage stand(40, 30, QImage::Format_RGB32);
+    stand.fill(Qt::blue);
+    const QString standIn = dir.filePath("nodata.png");
+    QVERIFY(stand.save(standIn));
+    QImage source(400, 300, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    const QString whole = dir.filePath("whole.png");
+    QVERIFY(source.save(whole));
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString cut = dir.filePath("cut.png");
+    QFile cutFile(cut);
+    QVERIFY(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(bytes.left(bytes.size() / 3));
+    cutFile.close();
+    const QString text = dir.filePath("text.jpg");
+    QFile textFile(text);
+    QVERIFY(textFile.open(QIODevice::WriteOnly));
+    textFile.write("not a picture");
+    textFile.close();
+
+    ZqTableView view;
+    view.initHeaders(threeColumns(), false, OperatorNone, false);
+    view.setMissingPicture(standIn);
+    QList<ZqTableDataList> rows;
+    for (const QString &path : { whole, cut, text }) {
+        ZqTableDataList row = record(path);
+        row[1].picture = path;
+        rows << row;
+    }
+    view.setTableData(rows);
+    const QList<QColor> expected { Qt::red, Qt::blue, Qt::blue };
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *shown = qobject_cast<QLabel *>(view.tableWidget()->cellWidget(r, 1));
+        QVERIFY(shown);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->pixmap(Qt::ReturnByValue).isNull(), 20000);
+        const QColor centre = shown->pixmap(Qt::ReturnByValue).toImage().pixelColor(shown->width() / 2, 5);
+        QVERIFY2(qAbs(centre.red() - expected.at(r).red()) < 60 && qAbs(centre.blue() - expected.at(r).blue()) < 60,
+            qPrintable(QStringLiteral("row %1: %2").arg(r).arg(centre.name())));
+    }
 }
 
 void TestTable::onlySafePathsAreOpened_data()

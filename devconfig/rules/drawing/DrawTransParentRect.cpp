@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRubberBand>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,46 @@ constexpr int kFormHeight = 300;
 constexpr qreal kShapeGrowth = 2.0;
 // The rubber band's frame in the shape: its outline, widened the same way.
 constexpr int kBandFrame = 2;
+// The layer of finished figures is reused in tiles of this size.
+constexpr int kLayerTile = 32;
+
+// Runs of neighbouring tiles on a row that hold at least one pixel that is
+// not fully transparent.
+QVector<QRect> paintedSpans(const QImage &layer)
+{
+    QVector<QRect> spans;
+    const int columns = (layer.width() + kLayerTile - 1) / kLayerTile;
+    QVector<char> used(columns);
+    for (int top = 0; top < layer.height(); top += kLayerTile) {
+        const int bottom = qMin(top + kLayerTile, layer.height());
+        std::fill(used.begin(), used.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const auto *line = reinterpret_cast<const quint32 *>(layer.constScanLine(y));
+            for (int column = 0; column < columns; ++column) {
+                if (used[column])
+                    continue;
+                const int end = qMin((column + 1) * kLayerTile, layer.width());
+                for (int x = column * kLayerTile; x < end; ++x) {
+                    if (line[x] != 0) {
+                        used[column] = 1;
+                        break;
+                    }
+                }
+            }
+        }
+        for (int column = 0; column < columns; ++column) {
+            if (!used[column])
+                continue;
+            int last = column;
+            while (last + 1 < columns && used[last + 1])
+                ++last;
+            const int right = qMin((last + 1) * kLayerTile, layer.width());
+            spans.append(QRect(QPoint(column * kLayerTile, top), QPoint(right - 1, bottom - 1)));
+            column = last;
+        }
+    }
+    return spans;
+}
 } // namespace
 
 DrawTransParentRect::DrawTransParentRect(QWidget *parent)
@@ -280,6 +321,62 @@ void DrawTransParentRect::mouseReleaseEvent(QMouseEvent *event)
     repaintOverlay();
 }
 
+quint64 DrawTransParentRect::layerKey()
+{
+    quint64 key = finishedFiguresKey();
+    for (const DrawShape &figure : m_manager.shapes()) {
+        for (const DrawPoint &point : figure.points()) {
+            key ^= point.colour;
+            key *= 1099511628211ull;
+        }
+    }
+    return key;
+}
+
+bool DrawTransParentRect::prepareLayer(const QPen &startPen, const QBrush &startBrush)
+{
+    // The layer is made at one image pixel per widget pixel; a scaled
+    // screen paints directly rather than scaling the layer up.
+    if (m_manager.effectiveMode() == DrawShapeManager::DoubleLineMode || width() <= 0 || height() <= 0
+        || devicePixelRatioF() != 1.0) {
+        m_nLastPaintKey = 0;
+        return false;
+    }
+    const quint64 key = layerKey();
+    const bool isSame = key == m_nLayerKey && m_layer.size() == size() && startPen == m_layerStartPen
+        && startBrush == m_layerStartBrush;
+    if (isSame)
+        return true;
+    // Figures seen for the first time are painted directly: while a figure
+    // is dragged they change at every paint, and a layer would only add
+    // work. The second paint of the same figures makes the layer.
+    const bool isStable = key == m_nLastPaintKey;
+    m_nLastPaintKey = key;
+    if (!isStable)
+        return false;
+    if (m_layer.size() != size())
+        m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(Qt::transparent);
+    {
+        QPainter painter(&m_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(startPen);
+        painter.setBrush(startBrush);
+        m_drawPainter.setPainter(&painter);
+        m_manager.setPainter(&m_drawPainter);
+        m_manager.paint(DrawShapeManager::FinishedFigures);
+        m_manager.setPainter(nullptr);
+        m_drawPainter.setPainter(nullptr);
+        m_layerEndPen = painter.pen();
+        m_layerEndBrush = painter.brush();
+    }
+    m_layerSpans = paintedSpans(m_layer);
+    m_nLayerKey = key;
+    m_layerStartPen = startPen;
+    m_layerStartBrush = startBrush;
+    return true;
+}
+
 void DrawTransParentRect::paintEvent(QPaintEvent *event)
 {
     if (!isVisible())
@@ -289,9 +386,20 @@ void DrawTransParentRect::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         // Made explicit, so the editor can leave out figures outside it.
         painter.setClipRect(event->rect());
+        int parts = DrawShapeManager::AllParts;
+        if (prepareLayer(painter.pen(), painter.brush())) {
+            for (const QRect &span : qAsConst(m_layerSpans)) {
+                const QRect shown = span & event->rect();
+                if (!shown.isEmpty())
+                    painter.drawImage(shown.topLeft(), m_layer, shown);
+            }
+            painter.setPen(m_layerEndPen);
+            painter.setBrush(m_layerEndBrush);
+            parts &= ~DrawShapeManager::FinishedFigures;
+        }
         m_drawPainter.setPainter(&painter);
         m_manager.setPainter(&m_drawPainter);
-        m_manager.paint();
+        m_manager.paint(parts);
         m_manager.setPainter(nullptr);
         m_drawPainter.setPainter(nullptr);
     }

@@ -4,7 +4,9 @@
 #include "DrawPainter.h"
 #include "DrawShapeManager.h"
 
+#include <QBrush>
 #include <QImage>
+#include <QPen>
 #include <QPoint>
 
 class QRubberBand;
@@ -88,4 +90,25 @@ private:
     QRect m_bandArea;
     QRect m_changed;
     QRect m_shapeBounds;
+
+    // The finished figures painted once into a layer that paints reuse
+    // while the figures stay as they are; figures that change from one
+    // paint to the next (a drag) are painted directly, as is everything
+    // in double-line mode, whose connectors tie the figures together.
+    // Returns false when this paint has to draw the figures itself.
+    bool prepareLayer(const QPen &startPen, const QBrush &startBrush);
+    // What decides the layer: the finished figures' key with the colours
+    // of their points.
+    quint64 layerKey();
+    QImage m_layer;
+    quint64 m_nLayerKey = 0;
+    quint64 m_nLastPaintKey = 0;
+    QPen m_layerStartPen;
+    QBrush m_layerStartBrush;
+    // The pen and brush the figures' painting leaves, which the working
+    // figure's painting starts from, as when it follows them directly.
+    QPen m_layerEndPen;
+    QBrush m_layerEndBrush;
+    // Runs of the layer's 32-pixel tiles that hold painted pixels.
+    QVector<QRect> m_layerSpans;
 };

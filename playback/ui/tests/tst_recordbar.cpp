@@ -123,6 +123,12 @@ void TestRecordBar::colours()
     QCOMPARE(QColor(image.pixel(401, 6)), colour);
     QCOMPARE(QColor(image.pixel(390, 6)), QColor(Qt::black));
     QCOMPARE(QColor(image.pixel(810, 6)), QColor(Qt::black));
+    // New segments replace the painted ones: 12:15 to 12:20, x 900 to 1000.
+    record.segments = { segment(kNoon + 900, kNoon + 1200, type) };
+    row.bar->updateRecordInfo(record);
+    const QImage moved = row.render();
+    QCOMPARE(QColor(moved.pixel(600, 6)), QColor(Qt::black));
+    QCOMPARE(QColor(moved.pixel(950, 6)), colour);
 }
 
 void TestRecordBar::segmentsOutsideTheWindowAreNotDrawn()
@@ -175,6 +181,9 @@ void TestRecordBar::highlightsOnlyRecordedParts()
     // The gap between the segments stays unpainted.
     QCOMPARE(QColor(image.pixel(600, 6)), QColor(Qt::black));
     QCOMPARE(QColor(image.pixel(700, 6)), QColor(53, 188, 218));
+    // Cleared: the segment shows in its own colour again.
+    row.bar->clear();
+    QCOMPARE(QColor(row.render().pixel(700, 6)), QColor(48, 80, 248));
 }
 
 void TestRecordBar::labels()

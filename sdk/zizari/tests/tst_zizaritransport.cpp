@@ -4,6 +4,7 @@
 
 #include "OstrelMessages.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QJsonArray>
 #include <QTcpSocket>
@@ -26,6 +27,8 @@ private slots:
     void connectionHoldingAMebibyteBeforeLoginIsClosed();
     void oversizeRequestIsRefusedBeforeSending();
     void oversizeAnswerBecomesAnErrorAnswer();
+    void envelopePayloadChecks_data();
+    void envelopePayloadChecks();
 
 private:
     int waitingConnections() const;
@@ -110,6 +113,47 @@ void TestZizariTransport::connectionHoldingAMebibyteBeforeLoginIsClosed()
     QVERIFY(refused.last().toObject().value("fields").toObject().value("reason").toString().contains(
         "before the login"));
     QVERIFY(stillAnswers());
+}
+
+void TestZizariTransport::envelopePayloadChecks_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("isRead");
+    // A notify whose payload holds arrays nested `levels` deep around 7:
+    // the 7 lies levels + 1 below the envelope.
+    const auto nested = [](int levels) {
+        QCborValue value(7);
+        for (int i = 0; i < levels; ++i)
+            value = QCborArray { value };
+        QCborMap map;
+        map.insert(QStringLiteral("k"), QStringLiteral("notify"));
+        map.insert(QStringLiteral("msg"), value);
+        return map.toCborValue().toCbor();
+    };
+    QTest::newRow("39 levels") << nested(39) << true;
+    QTest::newRow("40 levels") << nested(40) << false;
+    // Deeper than the CBOR decoder itself goes.
+    QByteArray deep = QByteArray::fromHex("a2616b666e6f74696679636d7367");
+    deep += QByteArray(5000, char(0x81));
+    deep += char(0x07);
+    QTest::newRow("5000 levels") << deep << false;
+    QTest::newRow("bytes after it") << nested(1) + QByteArray(1, char(0x07)) << false;
+    QTest::newRow("cut short") << nested(3).chopped(1) << false;
+    QTest::newRow("not CBOR") << QByteArray("\xff\xff", 2) << false;
+    QTest::newRow("a bad text") << QByteArray::fromHex("a1616b62fffe") << false;
+}
+
+void TestZizariTransport::envelopePayloadChecks()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, isRead);
+    zizari::WireEnvelope envelope;
+    QString why;
+    QCOMPARE(zizari::WireEnvelope::fromPayload(payload, envelope, &why), isRead);
+    if (isRead)
+        QCOMPARE(envelope.kind, zizari::WireEnvelope::Kind::Notify);
+    else
+        QVERIFY(!why.isEmpty());
 }
 
 void TestZizariTransport::oversizeRequestIsRefusedBeforeSending()

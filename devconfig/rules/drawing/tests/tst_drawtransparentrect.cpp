@@ -60,6 +60,27 @@ struct Scene {
     DrawTransParentRect *overlay = nullptr;
 };
 
+// The largest difference of one colour channel between two pictures of one
+// size; 256 when the sizes differ.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            const QRgb q = second.pixel(x, y);
+            largest = qMax(largest,
+                qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                    qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q)))));
+        }
+    }
+    return largest;
+}
+
 QVector<QPointF> pointsOf(const DrawShape &shape)
 {
     QVector<QPointF> points;
@@ -83,6 +104,8 @@ private slots:
     void setPolygonsWaitsForRepaint();
     void setGeometryPlacesAndRescales();
     void shapeFollowsThePainting();
+    void repaintsDrawTheSame_data();
+    void repaintsDrawTheSame();
     void forwardsWidgetsBelow_data();
     void forwardsWidgetsBelow();
     void baseTakesNoDirection();
@@ -296,6 +319,68 @@ void TestDrawTransParentRect::shapeFollowsThePainting()
     // Cleared: nothing of the window is shown.
     scene.overlay->clearArea(true);
     QVERIFY(!scene.overlay->windowShape().intersects(scene.overlay->rect()));
+}
+
+void TestDrawTransParentRect::repaintsDrawTheSame_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QVector<QPolygonF>>("figures");
+    QTest::addColumn<QVector<QPolygonF>>("changed");
+    QTest::addColumn<QVector<QPointF>>("clicks");
+
+    const QPolygonF triangle({ { 25, 25 }, { 50, 25 }, { 50, 50 } });
+    const QPolygonF square({ { 60, 60 }, { 90, 60 }, { 90, 90 }, { 60, 90 } });
+    const QPolygonF other({ { 10, 60 }, { 40, 60 }, { 40, 95 } });
+    QTest::newRow("polygons, one being drawn")
+        << int(DrawShapeManager::PolygonMode) << QVector<QPolygonF> { triangle, square }
+        << QVector<QPolygonF> { other } << QVector<QPointF> { { 20, 200 }, { 150, 250 } };
+    QTest::newRow("polygons only") << int(DrawShapeManager::PolygonMode) << QVector<QPolygonF> { triangle }
+                                   << QVector<QPolygonF> { square, other } << QVector<QPointF>();
+    const QPolygonF box({ { 5, 5 }, { 20, 5 }, { 20, 20 }, { 5, 20 } });
+    QTest::newRow("rectangles") << int(DrawShapeManager::RectangleMode) << QVector<QPolygonF> { square }
+                                << QVector<QPolygonF> { box } << QVector<QPointF>();
+}
+
+void TestDrawTransParentRect::repaintsDrawTheSame()
+{
+    QFETCH(int, mode);
+    QFETCH(QVector<QPolygonF>, figures);
+    QFETCH(QVector<QPolygonF>, changed);
+    QFETCH(QVector<QPointF>, clicks);
+    const auto load = [&](Scene &scene, const QVector<QPolygonF> &polygons) {
+        scene.overlay->setDrawMode(mode);
+        scene.overlay->setPolygons(polygons);
+        for (const QPointF &at : clicks) {
+            send(scene.overlay, QEvent::MouseButtonPress, at);
+            send(scene.overlay, QEvent::MouseButtonRelease, at);
+        }
+        send(scene.overlay, QEvent::MouseMove, QPointF(300, 150), Qt::NoButton);
+    };
+    Scene scene;
+    load(scene, figures);
+    // Painting the same figures again reuses what the first paint drew.
+    const QImage first = scene.overlay->grab().toImage();
+    const QImage again = scene.overlay->grab().toImage();
+    const QImage third = scene.overlay->grab().toImage();
+    QImage empty(first.size(), QImage::Format_ARGB32);
+    empty.fill(Qt::transparent);
+    QVERIFY(largestDifference(first, empty) > 2);
+    QVERIFY2(largestDifference(first, again) <= 2, "the second paint differs");
+    QVERIFY2(largestDifference(first, third) <= 2, "the third paint differs");
+    // Added figures show at once, as on an overlay that never painted the
+    // earlier ones.
+    scene.overlay->setPolygons(changed);
+    send(scene.overlay, QEvent::MouseMove, QPointF(310, 150), Qt::NoButton);
+    const QImage afterChange = scene.overlay->grab().toImage();
+    const QImage afterChangeAgain = scene.overlay->grab().toImage();
+    QVERIFY(largestDifference(afterChange, first) > 2);
+    Scene fresh;
+    load(fresh, figures);
+    fresh.overlay->setPolygons(changed);
+    send(fresh.overlay, QEvent::MouseMove, QPointF(310, 150), Qt::NoButton);
+    const QImage expected = fresh.overlay->grab().toImage();
+    QVERIFY2(largestDifference(afterChange, expected) <= 2, "the changed figures are not shown");
+    QVERIFY2(largestDifference(afterChangeAgain, expected) <= 2, "a repaint of the changed figures differs");
 }
 
 void TestDrawTransParentRect::forwardsWidgetsBelow_data()
