@@ -37,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -442,6 +443,7 @@ void SearchWidget::slotFuzzyQuery()
     if (m_searching) {
         KPTClientFileTranser::getInstance()->cancelTransTask(m_downloadTaskIds);
         m_downloadTaskIds.clear();
+        cardPreparedFaces();
         dropPendingDownloads();
         stopAllSearch();
         stopAnimation();
@@ -746,10 +748,41 @@ void SearchWidget::processTransEvent(FileTransStateChangedEvent *event)
         countFailure();
         return;
     }
+    prepareCard(info);
+}
+
+void SearchWidget::prepareCard(OstrelSearchSnapFaceInfo *info)
+{
+    // Reading and scaling a face takes longer than building its card, and
+    // the downloads end in bursts: the GUI thread only builds the card.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    m_preparing.insert(watcher, info);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] { cardPrepared(watcher, true); });
+    watcher->setFuture(QtConcurrent::run(&Piclab::loadScaled,
+        KPTClientAIManager::getLocalPicPath(text(info->face_url)), QSize(Piclab::kFixedWidth, Piclab::kFixedHeight),
+        4));
+}
+
+void SearchWidget::cardPrepared(QFutureWatcher<QImage> *watcher, bool isCounted)
+{
+    OstrelSearchSnapFaceInfo *info = m_preparing.take(watcher);
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    if (!info)
+        return;
     ++m_successCount;
-    slotAddWidget(info);
+    slotAddWidget(info, watcher->result());
     delete info;
-    downloadFinished();
+    if (isCounted)
+        downloadFinished();
+}
+
+void SearchWidget::cardPreparedFaces()
+{
+    for (QFutureWatcher<QImage> *watcher : m_preparing.keys()) {
+        watcher->waitForFinished();
+        cardPrepared(watcher, false);
+    }
 }
 
 void SearchWidget::countFailure()
@@ -888,6 +921,14 @@ void SearchWidget::dropPendingDownloads()
         KPTClientFileTranser::getInstance()->cancelTransTask(m_pendingDownloads.keys());
     qDeleteAll(m_pendingDownloads);
     m_pendingDownloads.clear();
+    // A face still being read is dropped with its watcher; the worker's
+    // result goes nowhere.
+    for (auto it = m_preparing.begin(); it != m_preparing.end(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->deleteLater();
+        delete it.value();
+    }
+    m_preparing.clear();
 }
 
 void SearchWidget::slotSearchOutTime()
@@ -897,6 +938,7 @@ void SearchWidget::slotSearchOutTime()
     qInfo() << "SearchWidget::slotSearchOutTime ";
     KPTClientFileTranser::getInstance()->cancelTransTask(m_downloadTaskIds);
     m_downloadTaskIds.clear();
+    cardPreparedFaces();
     dropPendingDownloads();
     stopAllSearch();
     stopAnimation();
@@ -908,13 +950,21 @@ void SearchWidget::slotSearchOutTime()
 
 void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info)
 {
+    slotAddWidget(info,
+        m_bAddWidget ? Piclab::loadScaled(KPTClientAIManager::getLocalPicPath(text(info->face_url)),
+                           QSize(Piclab::kFixedWidth, Piclab::kFixedHeight), 4)
+                     : QImage());
+}
+
+void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info, const QImage &face)
+{
     if (!m_bAddWidget) {
         qInfo() << "SearchWidget::slotAddWidget  bAddWidget  total" << m_totalCount << "current"
                 << m_flowView->count();
         return;
     }
     const QString facePath = KPTClientAIManager::getLocalPicPath(text(info->face_url));
-    if (BoundedImageReader::read(facePath).isNull()) {
+    if (face.isNull()) {
         qWarning() << "SearchWidget::slotAddWidget pixmap is null url " << facePath;
         return;
     }
@@ -928,7 +978,7 @@ void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info)
     }
     auto *card = new Piclab(this);
     card->setType(4);
-    card->setPicture(facePath);
+    card->setScaledPicture(facePath, face);
     card->setTagText(QString::number(int(info->similarity)) + QLatin1Char('%'));
     card->setTagVisible(!m_noSample);
     card->setSecondLabelText(text(info->snap_time));
