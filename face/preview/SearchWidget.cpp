@@ -87,6 +87,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     : BaseWidget(parent)
     , m_searchTimer(new QTimer(this))
     , m_startTimer(new QTimer(this))
+    , m_cardTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("SearchWidget"));
     m_searchTimer->setSingleShot(true);
@@ -97,6 +98,8 @@ SearchWidget::SearchWidget(QWidget *parent)
     connect(client, &KptClient::signalSearchSnapFaceNotifyReceived, this,
         &SearchWidget::slotSearchSnapFaceNotifyReceived);
     connect(m_searchTimer, &QTimer::timeout, this, &SearchWidget::slotSearchOutTime);
+    m_cardTimer->setInterval(0);
+    connect(m_cardTimer, &QTimer::timeout, this, &SearchWidget::buildReadyCards);
     connect(m_startTimer, &QTimer::timeout, this, &SearchWidget::slotFuzzyQuery);
 }
 
@@ -757,14 +760,31 @@ void SearchWidget::prepareCard(OstrelSearchSnapFaceInfo *info)
     // the downloads end in bursts: the GUI thread only builds the card.
     auto *watcher = new QFutureWatcher<QImage>(this);
     m_preparing.insert(watcher, info);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] { cardPrepared(watcher, true); });
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        // The faces are ready in bursts: the cards are built a slice of the
+        // event loop's time at a time.
+        m_readyFaces.append(watcher);
+        if (!m_cardTimer->isActive())
+            m_cardTimer->start();
+    });
     watcher->setFuture(QtConcurrent::run(&Piclab::loadScaled,
         KPTClientAIManager::getLocalPicPath(text(info->face_url)), QSize(Piclab::kFixedWidth, Piclab::kFixedHeight),
         4));
 }
 
+void SearchWidget::buildReadyCards()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_readyFaces.isEmpty() && slice.elapsed() < kCardSliceMs)
+        cardPrepared(m_readyFaces.takeFirst(), true);
+    if (m_readyFaces.isEmpty())
+        m_cardTimer->stop();
+}
+
 void SearchWidget::cardPrepared(QFutureWatcher<QImage> *watcher, bool isCounted)
 {
+    m_readyFaces.removeOne(watcher);
     OstrelSearchSnapFaceInfo *info = m_preparing.take(watcher);
     watcher->disconnect(this);
     watcher->deleteLater();
@@ -929,6 +949,8 @@ void SearchWidget::dropPendingDownloads()
         delete it.value();
     }
     m_preparing.clear();
+    m_readyFaces.clear();
+    m_cardTimer->stop();
 }
 
 void SearchWidget::slotSearchOutTime()
@@ -976,7 +998,8 @@ void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info, const QImage &f
             return;
         }
     }
-    auto *card = new Piclab(this);
+    // Made where the view keeps its cards, hidden until the search ends.
+    auto *card = new Piclab(m_flowView->contentWidget());
     card->setType(4);
     card->setScaledPicture(facePath, face);
     card->setTagText(QString::number(int(info->similarity)) + QLatin1Char('%'));
@@ -1039,7 +1062,10 @@ void SearchWidget::showSorted(int type)
 
 void SearchWidget::loadPicWidget()
 {
+    QElapsedTimer elapsed;
+    elapsed.start();
     showSorted(m_noSample ? TimeAscending : SimilarityDescending);
+    qInfo() << "SearchWidget::loadPicWidget" << m_shownCards.size() << "cards in" << elapsed.elapsed() << "ms";
 }
 
 void SearchWidget::on_sequencePushButton_clicked()

@@ -220,6 +220,12 @@ private:
     // becomes a card (and counts) when its picture is ready.
     QHash<QFutureWatcher<QImage> *, OstrelSearchSnapFaceInfo *> m_preparing;
     void prepareCard(OstrelSearchSnapFaceInfo *info);
+    // Faces read and waiting for their cards, in the order they got ready;
+    // built for at most kCardSliceMs per turn of the event loop.
+    static constexpr int kCardSliceMs = 20;
+    QList<QFutureWatcher<QImage> *> m_readyFaces;
+    QTimer *m_cardTimer = nullptr;
+    void buildReadyCards();
     void cardPrepared(QFutureWatcher<QImage> *watcher, bool isCounted);
     // Waits for the faces being read and cards them (a stop or the time
     // limit shows every hit that had arrived).
