@@ -1,6 +1,7 @@
 #include "ComparePushModule.h"
 
 #include "AttributeSnapshots.h"
+#include "FaceSearchKey.h"
 
 #include "AlarmModule.h"
 #include "AttendanceModule.h"
@@ -214,14 +215,14 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     return face;
 }
 
-void ComparePushModule::keepRecords(
-    const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId, const QString &scene)
+void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId,
+    const QString &scene, const QByteArray &faceKey)
 {
     // The face snapshot and the comparison, as the searches list them.
     const OstrelSnapTargetSource &source = info.snap.source;
     QSqlQuery snap = store().query(QStringLiteral(
         "INSERT INTO snapshots_stored(kind, channel_uid, snap_time, person_id, image_url, face_url, temperature, "
-        "attributes) VALUES(1, ?, ?, ?, ?, ?, ?, ?)"));
+        "attributes, face_key) VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?)"));
     snap.addBindValue(QString::fromStdString(source.channel_uid));
     snap.addBindValue(QString::fromStdString(source.snap_time));
     snap.addBindValue(personId);
@@ -229,6 +230,7 @@ void ComparePushModule::keepRecords(
     snap.addBindValue(QString::fromStdString(source.snap_url));
     snap.addBindValue(source.temperature_valid == 1 ? source.temperature : 0.0);
     snap.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), info.snap.gender } }));
+    snap.addBindValue(FaceSearchKey::forStore(faceKey));
     snap.exec();
     QSqlQuery compared = store().query(QStringLiteral(
         "INSERT INTO snapshots_compares(is_target, time, compare_type, certificate_number, channel_uid, record) "
@@ -616,7 +618,8 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->person = face;
         }
         if (!job.isAttendance)
-            keepRecords(info, person, isStranger ? 0 : personId, scene);
+            keepRecords(info, person, isStranger ? 0 : personId, scene,
+                job.isServerKnown ? FaceSearchKey::ofImage(snapshot) : QByteArray());
         message.compares.push_back(info);
     }
     push(holders(job.channel.id, job.userName), message);

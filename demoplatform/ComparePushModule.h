@@ -81,9 +81,11 @@ private:
         const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed);
     int firstPersonId() const;
     QString ensurePersonFace(int personId, QJsonObject *person);
-    // scene: the stored scene picture (empty: the snapshot is its own scene).
-    void keepRecords(
-        const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId, const QString &scene);
+    // scene: the stored scene picture (empty: the snapshot is its own scene);
+    // faceKey: the face's search key, kept with it so that no search has to
+    // read the picture.
+    void keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId,
+        const QString &scene, const QByteArray &faceKey);
     // Draws and stores the scene of a snapshot with its faces and lists
     // them; the scene's remote name, or empty when a picture failed.
     QString storeScene(

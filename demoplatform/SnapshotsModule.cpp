@@ -2,6 +2,7 @@
 
 #include "CompareRecordsModule.h"
 #include "ControlArgs.h"
+#include "FaceSearchKey.h"
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
@@ -12,8 +13,6 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
-#include <QImage>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -74,7 +73,7 @@ bool SnapshotsModule::createTables(QString *errorText)
                          "kind INTEGER NOT NULL, channel_uid TEXT NOT NULL, snap_time TEXT NOT NULL, "
                          "person_id INTEGER NOT NULL DEFAULT 0, image_url TEXT NOT NULL, "
                          "face_url TEXT NOT NULL DEFAULT '', temperature REAL NOT NULL DEFAULT 0, "
-                         "attributes TEXT NOT NULL DEFAULT '{}')"),
+                         "attributes TEXT NOT NULL DEFAULT '{}', face_key BLOB)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_compares(id INTEGER PRIMARY KEY, "
                            "is_target INTEGER NOT NULL, time TEXT NOT NULL, compare_type INTEGER NOT NULL, "
                            "certificate_number TEXT NOT NULL DEFAULT '', channel_uid TEXT NOT NULL, "
@@ -90,7 +89,49 @@ bool SnapshotsModule::createTables(QString *errorText)
             QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS snapshots_compare_alarms(alarm_id INTEGER PRIMARY KEY, "
                 "alarm_time TEXT NOT NULL, record TEXT NOT NULL)") },
-        errorText);
+               errorText)
+        && addFaceKeys(errorText);
+}
+
+bool SnapshotsModule::addFaceKeys(QString *errorText)
+{
+    // A store from before the search keys gets the column; every face
+    // without a key is then hashed once, here, so that no search has to.
+    bool hasColumn = false;
+    QSqlQuery columns = store().query(QStringLiteral("PRAGMA table_info(snapshots_stored)"));
+    if (columns.exec()) {
+        while (columns.next())
+            hasColumn = hasColumn || columns.value(1).toString() == QLatin1String("face_key");
+    }
+    if (!hasColumn && !execAll({ QStringLiteral("ALTER TABLE snapshots_stored ADD COLUMN face_key BLOB") }, errorText))
+        return false;
+    QSqlQuery unkeyed = store().query(QStringLiteral(
+        "SELECT id, channel_uid, face_url FROM snapshots_stored WHERE kind = 1 AND face_key IS NULL"));
+    if (!unkeyed.exec())
+        return true;
+    QVector<QPair<qint64, QString>> faces;
+    while (unkeyed.next()) {
+        const QString face = unkeyed.value(2).toString();
+        const QString server = serverOfChannel(unkeyed.value(1).toString());
+        if (face.isEmpty() || server.isEmpty() || face.contains(QLatin1String("..")))
+            continue; // left to the first search that meets it
+        faces.append({ unkeyed.value(0).toLongLong(),
+            engine().options().dataDir + QStringLiteral("/yxa/%1/files/").arg(server) + face });
+    }
+    for (const auto &face : faces) {
+        const QByteArray key = FaceSearchKey::ofFile(face.second);
+        if (key.size() == FaceSearchKey::kSize)
+            keepFaceKey(face.first, key);
+    }
+    return true;
+}
+
+void SnapshotsModule::keepFaceKey(qint64 id, const QByteArray &key)
+{
+    QSqlQuery q = store().query(QStringLiteral("UPDATE snapshots_stored SET face_key = ? WHERE id = ?"));
+    q.addBindValue(FaceSearchKey::forStore(key));
+    q.addBindValue(id);
+    q.exec();
 }
 
 bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
@@ -140,11 +181,11 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
 }
 
 std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
-    const SnapFilter &filter, const QString &serverUid) const
+    const SnapFilter &filter, const QString &serverUid, std::vector<StoredKey> *keys) const
 {
     QSqlQuery q = store().query(QStringLiteral("SELECT kind, channel_uid, snap_time, person_id, image_url, "
-                                               "face_url, temperature, attributes FROM snapshots_stored "
-                                               "ORDER BY snap_time, id"));
+                                               "face_url, temperature, attributes, id, face_key "
+                                               "FROM snapshots_stored ORDER BY snap_time, id"));
     q.exec();
     std::vector<OstrelSearchSnapFaceInfo> found;
     while (q.next()) {
@@ -177,54 +218,33 @@ std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
         info.similarity = filter.isByPerson ? 100.0f : 0.0f;
         info.temperature = q.value(6).toFloat();
         found.push_back(info);
+        if (keys)
+            keys->push_back({ q.value(8).toLongLong(), q.value(9).isNull(), q.value(9).toByteArray() });
     }
     return found;
 }
 
-QVector<QRgb> SnapshotsModule::faceSignature(const QString &path)
-{
-    // 8 x 8 colour cells of the picture: an average hash that keeps colour.
-    const auto cached = m_faceSignatures.constFind(path);
-    if (cached != m_faceSignatures.constEnd())
-        return cached.value();
-    QImageReader reader(path);
-    QVector<QRgb> cells;
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() <= 8192 && size.height() <= 8192) {
-        const QImage small = reader.read().convertToFormat(QImage::Format_RGB32).scaled(
-            8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!small.isNull()) {
-            for (int y = 0; y < 8; ++y) {
-                for (int x = 0; x < 8; ++x)
-                    cells.append(small.pixel(x, y));
-            }
-        }
-    }
-    m_faceSignatures.insert(path, cells);
-    return cells;
-}
-
 std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::matchByPicture(
-    const SnapFilter &filter, const QString &serverUid, const QString &root, const QVector<QRgb> &sample)
+    const SnapFilter &filter, const QString &serverUid, const QString &root, const QByteArray &sample)
 {
-    // Similarity 100 x (1 - distance / 64), the distance being the number of
-    // cells whose colour differs by more than kCellTolerance in a channel.
-    constexpr int kCellTolerance = 12;
+    // Each stored face carries its key from the time it was stored; a face
+    // stored without one is hashed here, once.
+    std::vector<StoredKey> keys;
     std::vector<OstrelSearchSnapFaceInfo> found;
-    const std::vector<OstrelSearchSnapFaceInfo> stored = snapshots(filter, serverUid);
-    for (OstrelSearchSnapFaceInfo info : stored) {
-        const QVector<QRgb> face = faceSignature(root + QLatin1Char('/') + QString::fromStdString(info.face_url));
-        if (face.size() != 64)
-            continue;
-        int distance = 0;
-        for (int i = 0; i < 64; ++i) {
-            const QRgb a = sample.at(i);
-            const QRgb b = face.at(i);
-            if (qAbs(qRed(a) - qRed(b)) > kCellTolerance || qAbs(qGreen(a) - qGreen(b)) > kCellTolerance
-                || qAbs(qBlue(a) - qBlue(b)) > kCellTolerance)
-                ++distance;
+    const std::vector<OstrelSearchSnapFaceInfo> stored = snapshots(filter, serverUid, &keys);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        StoredKey &key = keys[i];
+        if (key.isMissing) {
+            const QString face = QString::fromStdString(stored[i].face_url);
+            key.key = face.contains(QLatin1String("..")) ? QByteArray()
+                                                         : FaceSearchKey::ofFile(root + QLatin1Char('/') + face);
+            keepFaceKey(key.id, key.key);
         }
-        info.similarity = 100.0f * (1.0f - float(distance) / 64.0f);
+        const float similarity = FaceSearchKey::similarity(sample, key.key);
+        if (similarity < 0)
+            continue;
+        OstrelSearchSnapFaceInfo info = stored[i];
+        info.similarity = similarity;
         found.push_back(info);
     }
     return found;
@@ -403,11 +423,9 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 const QString remote = QString::fromStdString(request.getFaceUrlList().front());
                 const QString samplePath = root + QLatin1Char('/') + remote;
                 std::vector<OstrelSearchSnapFaceInfo> matches;
-                const QVector<QRgb> sample
-                    = remote.contains(QLatin1String("..")) ? QVector<QRgb>() : faceSignature(samplePath);
-                // The next upload under that name is another picture.
-                m_faceSignatures.remove(samplePath);
-                if (remote.startsWith(QLatin1String("register/")) && sample.size() == 64) {
+                const QByteArray sample
+                    = remote.contains(QLatin1String("..")) ? QByteArray() : FaceSearchKey::ofFile(samplePath);
+                if (remote.startsWith(QLatin1String("register/")) && sample.size() == FaceSearchKey::kSize) {
                     matches = matchByPicture(filter, context.server, root, sample);
                 } else {
                     filter.isByPerson = true;
@@ -415,12 +433,17 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     matches = snapshots(filter, context.server);
                 }
                 std::vector<OstrelSearchSnapFaceInfo> kept;
+                QHash<QString, QString> owners;
                 for (OstrelSearchSnapFaceInfo &info : matches) {
-                    const QString owner = ownerServerUid(QString::fromStdString(info.channel_uid));
+                    if (int(info.similarity) < request.similarity)
+                        continue;
+                    const QString channel = QString::fromStdString(info.channel_uid);
+                    if (!owners.contains(channel))
+                        owners.insert(channel, ownerServerUid(channel));
+                    const QString owner = owners.value(channel);
                     if (!owner.isEmpty())
                         info.server_uid = owner.toStdString();
-                    if (int(info.similarity) >= request.similarity)
-                        kept.push_back(info);
+                    kept.push_back(info);
                 }
                 answer.total = int(kept.size()) + (m_isShaped ? m_shape.shortBy : 0);
                 m_searchesOfHandle.insert(context.handle, answer.search_id);

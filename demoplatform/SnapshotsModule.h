@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QMultiHash>
-#include <QRgb>
 #include <QVector>
 #include <QSet>
 
@@ -62,7 +61,16 @@ public:
     };
 
 private:
-    std::vector<OstrelSearchSnapFaceInfo> snapshots(const SnapFilter &filter, const QString &serverUid) const;
+    // A stored face's search key as the store holds it (isMissing: not yet
+    // computed).
+    struct StoredKey {
+        qint64 id = 0;
+        bool isMissing = true;
+        QByteArray key;
+    };
+    // keys, when given, gets the search key of every snapshot returned.
+    std::vector<OstrelSearchSnapFaceInfo> snapshots(
+        const SnapFilter &filter, const QString &serverUid, std::vector<StoredKey> *keys = nullptr) const;
     // Comparison events: isTarget picks the target-alarm list.
     QVector<QJsonObject> compares(int isTarget, const QString &begin, const QString &end,
         const QList<int> &types, const QString &certificate, const QStringList &deviceUids) const;
@@ -89,12 +97,13 @@ private:
     QSet<int> m_stoppedSearches;
     // Running searches by picture of each session handle.
     QMultiHash<int, int> m_searchesOfHandle;
-    // The uid of the analysis server that serves a channel (empty: none).
-    // Faces compared by picture: each stored face is read once.
-    QHash<QString, QVector<QRgb>> m_faceSignatures;
-    QVector<QRgb> faceSignature(const QString &path);
+    // Adds the search-key column to an older store and hashes the stored
+    // faces that have no key yet.
+    bool addFaceKeys(QString *errorText);
+    void keepFaceKey(qint64 id, const QByteArray &key);
     std::vector<OstrelSearchSnapFaceInfo> matchByPicture(const SnapFilter &filter, const QString &serverUid,
-        const QString &root, const QVector<QRgb> &sample);
+        const QString &root, const QByteArray &sample);
+    // The uid of the analysis server that serves a channel (empty: none).
     QString ownerServerUid(const QString &channelUid) const;
     // The pedestrians and vehicles of the attribute search.
     std::unique_ptr<AttributeSnapshots> m_attributes;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +26,8 @@ private slots:
     void faceKeepsItsAlarmAndPictures_data();
     void faceKeepsItsAlarmAndPictures();
     void measureUnderThresholdRaisesNoAlarm();
+    void storedFacesGetTheirSearchKeys_data();
+    void storedFacesGetTheirSearchKeys();
 
 private:
     QString picture(const QJsonObject &answer, const char *key) const;
@@ -120,6 +124,58 @@ void TestCompareCommands::measureUnderThresholdRaisesNoAlarm()
     QCOMPARE(answer.value("id").toInt(), 0);
     QVERIFY(answer.value("ids").toArray().isEmpty());
     QVERIFY(QFileInfo(picture(answer, "snapshot")).size() > 0);
+}
+
+
+void TestCompareCommands::storedFacesGetTheirSearchKeys_data()
+{
+    // How the store left the keys before the next start.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as stored") << QString();
+    QTest::newRow("keys lost") << QStringLiteral("UPDATE snapshots_stored SET face_key = NULL");
+    QTest::newRow("store without keys") << QStringLiteral("ALTER TABLE snapshots_stored DROP COLUMN face_key");
+}
+
+void TestCompareCommands::storedFacesGetTheirSearchKeys()
+{
+    // A stored face carries its search key, and a store whose faces have
+    // none gets them at the next start.
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    PlatformOptions options;
+    options.dataDir = dir.filePath("platform");
+    QString why;
+    {
+        DemoPlatform platform;
+        QVERIFY2(platform.start(options, &why), qPrintable(why));
+        QVERIFY(platform.control({ "compare", "--channel", "DEV00013_001", "--person", "2" }).value("ok").toBool());
+        platform.stop();
+    }
+    const QString connection = QStringLiteral("keys");
+    const auto keyLengths = [&](const QString &statement) {
+        QList<int> lengths;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(options.dataDir + "/platform.db");
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (!statement.isEmpty())
+                    q.exec(statement);
+                q.exec(QStringLiteral("SELECT length(face_key) FROM snapshots_stored WHERE channel_uid = "
+                                      "'DEV00013_001'"));
+                while (q.next())
+                    lengths << (q.value(0).isNull() ? -1 : q.value(0).toInt());
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return lengths;
+    };
+    QCOMPARE(keyLengths(QString()), QList<int> { 192 });
+    keyLengths(change);
+    DemoPlatform again;
+    QVERIFY2(again.start(options, &why), qPrintable(why));
+    again.stop();
+    QCOMPARE(keyLengths(QString()), QList<int> { 192 });
 }
 
 QTEST_MAIN(TestCompareCommands)

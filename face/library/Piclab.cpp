@@ -359,6 +359,13 @@ void Piclab::setPictureAsync(const QString &path)
     watcher->setFuture(QtConcurrent::run(&Piclab::loadScaled, path, size(), m_type));
 }
 
+void Piclab::setScaledPicture(const QString &path, const QImage &scaled)
+{
+    ++m_pictureSerial;
+    if (!scaled.isNull())
+        applyScaled(path, scaled);
+}
+
 void Piclab::applyScaled(const QString &path, const QImage &scaled)
 {
     m_scaled = scaled;

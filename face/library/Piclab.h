@@ -45,6 +45,9 @@ public:
     // decode, which changes nothing). A later call, or deleting the card,
     // drops an earlier one's result.
     void setPictureAsync(const QString &path);
+    // Shows a picture already read and scaled by loadScaled for this card's
+    // size and kind (a null one changes nothing).
+    void setScaledPicture(const QString &path, const QImage &scaled);
     // Reads and scales a picture for a card of this size and kind. Any
     // thread.
     static QImage loadScaled(const QString &path, const QSize &cardSize, int kind);

@@ -18,6 +18,7 @@
 #include "ZqSwitchControl.h"
 #include "ZqTableView.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -27,7 +28,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -232,11 +235,6 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         page = 1;
     if (pageSize < kMinPageSize)
         pageSize = kFallbackPageSize;
-    clearCards();
-    m_persons.clear();
-    m_table->clearTable();
-    m_tasks.clear();
-
     ST_TempGroupRetrievalParam retrieval;
     retrieval.threshold = m_filter.occurs < 0 ? 0 : m_filter.occurs;
     retrieval.query_kind = 1;
@@ -245,6 +243,23 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         retrieval.start_time = m_filter.startTime.toStdString();
         retrieval.end_time = m_filter.endTime.toStdString();
         retrieval.query_kind = 2;
+    }
+    // A reload of the page shown (the refresh every minute) keeps the rows
+    // and cards on screen until the answer is known: when it lists the same
+    // strangers, rows and cards stay and are only reset as new ones would
+    // be. Any other load empties the page first.
+    const bool isReload = m_hasLoaded && page == m_lastPage && pageSize == m_lastSize
+        && retrieval.threshold == m_lastRetrieval.threshold && retrieval.query_kind == m_lastRetrieval.query_kind
+        && retrieval.start_time == m_lastRetrieval.start_time && retrieval.end_time == m_lastRetrieval.end_time
+        && retrieval.channel_uids == m_lastRetrieval.channel_uids;
+    m_hasLoaded = true;
+    m_lastPage = page;
+    m_lastSize = pageSize;
+    m_persons.clear();
+    m_tasks.clear();
+    if (!isReload) {
+        spareCards();
+        clearRows();
     }
     m_lastRetrieval = retrieval;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
@@ -256,7 +271,9 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     OstrelGetTemporaryGroupInfoResponseMessage response;
     if (!manager->getTemporaryGroupInfo(request, response)) {
         setTips(tr("TK_GetPersonFailed :") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
-        m_table->setTableData({});
+        clearRows();
+        spareCards();
+        dropSpareCards();
         loading.stopLoadding();
         return;
     }
@@ -268,6 +285,9 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     const bool isOn = response.auto_add == 1;
     setAutoAddState(isOn);
     if (!isOn) {
+        clearRows();
+        spareCards();
+        dropSpareCards();
         loading.stopLoadding();
         return;
     }
@@ -294,11 +314,26 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         last.text = QString::fromStdString(person.last_occur_time);
         rows.append({ number, name, device, occurs, last });
     }
-    m_table->setTableData(rows);
+    if (isReload && rowsOf(rows) == m_shownRows) {
+        // As the same rows built anew: none ticked, at the top.
+        m_table->uncheckAll();
+        m_table->tableWidget()->clearSelection();
+        m_table->setVerticalScrollValue(0);
+    } else {
+        m_table->setTableData(rows);
+        m_shownRows = rowsOf(rows);
+    }
 
     m_pageTool->setPageEnabled(false);
     m_isLastQueued = false;
     const QList<ST_TempGroupPerson> persons = m_persons;
+    if (isReload && keepCards(persons)) {
+        m_isLastQueued = true;
+        finishPaging();
+        loading.stopLoadding();
+        return;
+    }
+    spareCards();
     // The load lets pending events through as it goes: after the first
     // person, then whenever kEventSliceMs have passed (each pass lays out
     // and paints the growing card view, so once a person is too often).
@@ -319,6 +354,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         }
     }
     if (load == m_loadSerial) {
+        dropSpareCards();
         // Every picture of the page is queued: the paging comes back when the
         // last of them ends, or now when none is outstanding.
         m_isLastQueued = true;
@@ -327,13 +363,87 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     loading.stopLoadding();
 }
 
-void TempLibMainWidget::clearCards()
+void TempLibMainWidget::clearRows()
 {
-    m_flowView->clear();
-    for (Piclab *card : m_cards.keys())
-        card->deleteLater();
+    m_table->clearTable();
+    m_shownRows.clear();
+}
+
+QStringList TempLibMainWidget::rowsOf(const QList<ZqTableDataList> &rows)
+{
+    QStringList texts;
+    for (const ZqTableDataList &row : rows) {
+        QStringList cells;
+        for (const ZqTableData &cell : row)
+            cells << cell.key << cell.text;
+        texts << cells.join(QChar(0x1f));
+    }
+    return texts;
+}
+
+bool TempLibMainWidget::keepCards(const QList<ST_TempGroupPerson> &persons)
+{
+    // The cards a fresh load would make from local copies, in its order,
+    // must be the cards shown, for the same faces; a face still to be
+    // fetched means a new load.
+    QList<QPair<Piclab *, ST_TempGroupPerson>> kept;
+    QSet<int> carded;
+    for (const ST_TempGroupPerson &person : persons) {
+        QString serverUid;
+        const QString face = firstFace(person, &serverUid);
+        const QString localPath = face.isEmpty() ? QString() : KPTClientAIManager::getLocalPicPath(face);
+        if (face.isEmpty() || serverUid.isEmpty() || localPath.isEmpty() || carded.contains(person.id))
+            continue; // no card either way
+        const QFileInfo copy(localPath);
+        if (!copy.isFile() || copy.size() <= 0 || kept.size() >= m_cardOrder.size())
+            return false;
+        Piclab *card = m_cardOrder.at(kept.size());
+        if (m_cardFaces.value(person.id) != face || m_cards.value(card).id != person.id
+            || card->getPicPath() != localPath)
+            return false;
+        carded.insert(person.id);
+        kept.append({ card, person });
+    }
+    if (kept.size() != m_cardOrder.size())
+        return false;
+    for (const auto &pair : kept)
+        resetCard(pair.first, pair.second);
+    return true;
+}
+
+void TempLibMainWidget::resetCard(Piclab *card, const ST_TempGroupPerson &person)
+{
+    if (card->formCheckBox())
+        card->formCheckBox()->setChecked(false);
+    card->setFirstLabelText(QString::fromStdString(person.name));
+    card->setSnapCountText(QString::number(person.occurrence_count));
+    m_cards.insert(card, person);
+}
+
+void TempLibMainWidget::spareCards()
+{
+    // The cards leave the view but are kept, hidden, for this load: a
+    // person whose card shows the same face gets that card back (a reload
+    // every minute would otherwise build every card anew, which costs far
+    // more than the page's request).
+    dropSpareCards();
+    while (m_flowView->count() > 0)
+        m_flowView->removeWidgetAt(m_flowView->count() - 1);
+    m_flowView->updateSize();
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+        it.key()->hide();
+        m_spareCards.insert(it.value().id, qMakePair(it.key(), m_cardFaces.value(it.value().id)));
+    }
     m_cards.clear();
     m_cardFaces.clear();
+    m_cardOrder.clear();
+}
+
+void TempLibMainWidget::dropSpareCards()
+{
+    for (const auto &spare : qAsConst(m_spareCards))
+        spare.first->deleteLater();
+    m_spareCards.clear();
 }
 
 void TempLibMainWidget::checkSetPrivilege()
@@ -456,18 +566,31 @@ void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
     if (localPath.isEmpty())
         return;
     m_cardFaces.insert(person.id, face);
-    auto *card = new Piclab(this);
-    card->setType(13);
-    card->setSearchButtonEnabled(true);
+    const auto spare = m_spareCards.take(person.id);
+    Piclab *card = spare.first;
+    if (card && spare.second == face && card->getPicPath() == localPath) {
+        // The previous load's card of this person and face, as a new card
+        // would be: unchecked, with this load's name and count (below).
+        if (card->formCheckBox())
+            card->formCheckBox()->setChecked(false);
+    } else {
+        if (card)
+            card->deleteLater();
+        card = new Piclab(this);
+        card->setType(13);
+        card->setSearchButtonEnabled(true);
+        // The card shows its placeholder at once; the picture is read and
+        // scaled off the GUI thread and comes in when ready.
+        card->setPictureAsync(localPath);
+        connect(card, &Piclab::signalTopAdd, this, &TempLibMainWidget::slot_picLabAdd);
+        connect(card, &Piclab::signalSearch, this, &TempLibMainWidget::slot_picLabSearch);
+    }
     card->setFirstLabelText(QString::fromStdString(person.name));
-    // The card shows its placeholder at once; the picture is read and
-    // scaled off the GUI thread and comes in when ready.
-    card->setPictureAsync(localPath);
     card->setSnapCountText(QString::number(person.occurrence_count));
-    connect(card, &Piclab::signalTopAdd, this, &TempLibMainWidget::slot_picLabAdd);
-    connect(card, &Piclab::signalSearch, this, &TempLibMainWidget::slot_picLabSearch);
     m_flowView->addWidget(card);
+    card->show();
     m_cards.insert(card, person);
+    m_cardOrder.append(card);
 }
 
 void TempLibMainWidget::slot_picLabAdd()

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPair>
+#include <QStringList>
 
 class EnterPerson;
 class Piclab;
@@ -78,6 +79,7 @@ public:
     TempLibSetDialog *settingsDialog() const { return m_setDialog; }
     QTimer *refreshTimer() const { return m_refreshTimer; }
     const QList<ST_TempGroupPerson> &persons() const { return m_persons; }
+    ST_TempGroupPerson personOfCard(Piclab *card) const { return m_cards.value(card); }
     ST_TempGroupRetrievalParam lastRetrieval() const { return m_lastRetrieval; }
     int pendingDownloads() const { return m_tasks.size(); }
     bool isLoading() const { return m_isLoading; }
@@ -108,7 +110,17 @@ protected:
 private:
     void buildForm();
     void loadPage(int page, int pageSize);
-    void clearCards();
+    // Takes the cards out of the view and keeps them for the next load;
+    // drops those that load did not take back.
+    void spareCards();
+    void dropSpareCards();
+    void clearRows();
+    // The rows as compared between loads: each cell's key and text.
+    static QStringList rowsOf(const QList<ZqTableDataList> &rows);
+    // On a reload: when persons would get exactly the cards shown, in their
+    // order and with their faces, resets them as new cards and says true.
+    bool keepCards(const QList<ST_TempGroupPerson> &persons);
+    void resetCard(Piclab *card, const ST_TempGroupPerson &person);
     void checkSetPrivilege();
     void setAutoAddState(bool isOn);
     void enrolPerson(const ST_TempGroupPerson &person);
@@ -132,6 +144,16 @@ private:
     QList<ST_TempGroupPerson> m_persons;
     QMap<int, QString> m_cardFaces;
     QMap<Piclab *, ST_TempGroupPerson> m_cards;
+    // The previous load's cards by person id, with their faces, hidden and
+    // out of the view.
+    QHash<int, QPair<Piclab *, QString>> m_spareCards;
+    // The cards in the order the view shows them.
+    QList<Piclab *> m_cardOrder;
+    // What the last load asked for and the rows it showed.
+    bool m_hasLoaded = false;
+    int m_lastPage = 0;
+    int m_lastSize = 0;
+    QStringList m_shownRows;
     TempLibSetDialog *m_setDialog = nullptr;
     TempLibBatchAdd *m_batchAdd = nullptr;
     EnterPerson *m_enterPerson = nullptr;

@@ -37,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -86,6 +87,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     : BaseWidget(parent)
     , m_searchTimer(new QTimer(this))
     , m_startTimer(new QTimer(this))
+    , m_cardTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("SearchWidget"));
     m_searchTimer->setSingleShot(true);
@@ -96,6 +98,8 @@ SearchWidget::SearchWidget(QWidget *parent)
     connect(client, &KptClient::signalSearchSnapFaceNotifyReceived, this,
         &SearchWidget::slotSearchSnapFaceNotifyReceived);
     connect(m_searchTimer, &QTimer::timeout, this, &SearchWidget::slotSearchOutTime);
+    m_cardTimer->setInterval(0);
+    connect(m_cardTimer, &QTimer::timeout, this, &SearchWidget::buildReadyCards);
     connect(m_startTimer, &QTimer::timeout, this, &SearchWidget::slotFuzzyQuery);
 }
 
@@ -442,6 +446,7 @@ void SearchWidget::slotFuzzyQuery()
     if (m_searching) {
         KPTClientFileTranser::getInstance()->cancelTransTask(m_downloadTaskIds);
         m_downloadTaskIds.clear();
+        cardPreparedFaces();
         dropPendingDownloads();
         stopAllSearch();
         stopAnimation();
@@ -746,10 +751,58 @@ void SearchWidget::processTransEvent(FileTransStateChangedEvent *event)
         countFailure();
         return;
     }
+    prepareCard(info);
+}
+
+void SearchWidget::prepareCard(OstrelSearchSnapFaceInfo *info)
+{
+    // Reading and scaling a face takes longer than building its card, and
+    // the downloads end in bursts: the GUI thread only builds the card.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    m_preparing.insert(watcher, info);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        // The faces are ready in bursts: the cards are built a slice of the
+        // event loop's time at a time.
+        m_readyFaces.append(watcher);
+        if (!m_cardTimer->isActive())
+            m_cardTimer->start();
+    });
+    watcher->setFuture(QtConcurrent::run(&Piclab::loadScaled,
+        KPTClientAIManager::getLocalPicPath(text(info->face_url)), QSize(Piclab::kFixedWidth, Piclab::kFixedHeight),
+        4));
+}
+
+void SearchWidget::buildReadyCards()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_readyFaces.isEmpty() && slice.elapsed() < kCardSliceMs)
+        cardPrepared(m_readyFaces.takeFirst(), true);
+    if (m_readyFaces.isEmpty())
+        m_cardTimer->stop();
+}
+
+void SearchWidget::cardPrepared(QFutureWatcher<QImage> *watcher, bool isCounted)
+{
+    m_readyFaces.removeOne(watcher);
+    OstrelSearchSnapFaceInfo *info = m_preparing.take(watcher);
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    if (!info)
+        return;
     ++m_successCount;
-    slotAddWidget(info);
+    slotAddWidget(info, watcher->result());
     delete info;
-    downloadFinished();
+    if (isCounted)
+        downloadFinished();
+}
+
+void SearchWidget::cardPreparedFaces()
+{
+    for (QFutureWatcher<QImage> *watcher : m_preparing.keys()) {
+        watcher->waitForFinished();
+        cardPrepared(watcher, false);
+    }
 }
 
 void SearchWidget::countFailure()
@@ -888,6 +941,16 @@ void SearchWidget::dropPendingDownloads()
         KPTClientFileTranser::getInstance()->cancelTransTask(m_pendingDownloads.keys());
     qDeleteAll(m_pendingDownloads);
     m_pendingDownloads.clear();
+    // A face still being read is dropped with its watcher; the worker's
+    // result goes nowhere.
+    for (auto it = m_preparing.begin(); it != m_preparing.end(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->deleteLater();
+        delete it.value();
+    }
+    m_preparing.clear();
+    m_readyFaces.clear();
+    m_cardTimer->stop();
 }
 
 void SearchWidget::slotSearchOutTime()
@@ -897,6 +960,7 @@ void SearchWidget::slotSearchOutTime()
     qInfo() << "SearchWidget::slotSearchOutTime ";
     KPTClientFileTranser::getInstance()->cancelTransTask(m_downloadTaskIds);
     m_downloadTaskIds.clear();
+    cardPreparedFaces();
     dropPendingDownloads();
     stopAllSearch();
     stopAnimation();
@@ -908,13 +972,21 @@ void SearchWidget::slotSearchOutTime()
 
 void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info)
 {
+    slotAddWidget(info,
+        m_bAddWidget ? Piclab::loadScaled(KPTClientAIManager::getLocalPicPath(text(info->face_url)),
+                           QSize(Piclab::kFixedWidth, Piclab::kFixedHeight), 4)
+                     : QImage());
+}
+
+void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info, const QImage &face)
+{
     if (!m_bAddWidget) {
         qInfo() << "SearchWidget::slotAddWidget  bAddWidget  total" << m_totalCount << "current"
                 << m_flowView->count();
         return;
     }
     const QString facePath = KPTClientAIManager::getLocalPicPath(text(info->face_url));
-    if (BoundedImageReader::read(facePath).isNull()) {
+    if (face.isNull()) {
         qWarning() << "SearchWidget::slotAddWidget pixmap is null url " << facePath;
         return;
     }
@@ -926,9 +998,10 @@ void SearchWidget::slotAddWidget(OstrelSearchSnapFaceInfo *info)
             return;
         }
     }
-    auto *card = new Piclab(this);
+    // Made where the view keeps its cards, hidden until the search ends.
+    auto *card = new Piclab(m_flowView->contentWidget());
     card->setType(4);
-    card->setPicture(facePath);
+    card->setScaledPicture(facePath, face);
     card->setTagText(QString::number(int(info->similarity)) + QLatin1Char('%'));
     card->setTagVisible(!m_noSample);
     card->setSecondLabelText(text(info->snap_time));
@@ -989,7 +1062,10 @@ void SearchWidget::showSorted(int type)
 
 void SearchWidget::loadPicWidget()
 {
+    QElapsedTimer elapsed;
+    elapsed.start();
     showSorted(m_noSample ? TimeAscending : SimilarityDescending);
+    qInfo() << "SearchWidget::loadPicWidget" << m_shownCards.size() << "cards in" << elapsed.elapsed() << "ms";
 }
 
 void SearchWidget::on_sequencePushButton_clicked()

@@ -6,6 +6,8 @@
 #include <OstrelMessages.h>
 
 #include <QDateTime>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -93,7 +95,8 @@ public:
     QList<Piclab *> shownCards() const { return m_shownCards; }
     int duplicateCount() const { return m_duplicateCount; }
     bool isSearching() const { return m_searching; }
-    int pendingDownloadCount() const { return m_pendingDownloads.size(); }
+    // Downloads still running and faces still being read for their cards.
+    int pendingDownloadCount() const { return m_pendingDownloads.size() + m_preparing.size(); }
     QString lastTipText() const { return m_lastTip; }
     int lastTipKind() const { return m_lastTipKind; }
     // Searches of this page that ended with every hit accounted for.
@@ -124,6 +127,9 @@ public slots:
     void searchSnapFaceFromCMU();
     void processTransEvent(FileTransStateChangedEvent *event);
     void slotAddWidget(OstrelSearchSnapFaceInfo *info);
+    // The same with the face already read and scaled for its card (null:
+    // the picture does not load, and no card is made).
+    void slotAddWidget(OstrelSearchSnapFaceInfo *info, const QImage &face);
     void slotSearchSnapFaceNotifyReceived(OstrelSearchSnapFaceInfoList list, int total, bool isEnd);
     void slotShowPicLab(Piclab *card);
     void stopSearch(long handle);
@@ -210,6 +216,20 @@ private:
     QString m_bigPicPath;
     QString m_curChannelUid;
     QMap<int, OstrelSearchSnapFaceInfo *> m_pendingDownloads;
+    // Downloaded hits whose face is being read and scaled on a worker; each
+    // becomes a card (and counts) when its picture is ready.
+    QHash<QFutureWatcher<QImage> *, OstrelSearchSnapFaceInfo *> m_preparing;
+    void prepareCard(OstrelSearchSnapFaceInfo *info);
+    // Faces read and waiting for their cards, in the order they got ready;
+    // built for at most kCardSliceMs per turn of the event loop.
+    static constexpr int kCardSliceMs = 20;
+    QList<QFutureWatcher<QImage> *> m_readyFaces;
+    QTimer *m_cardTimer = nullptr;
+    void buildReadyCards();
+    void cardPrepared(QFutureWatcher<QImage> *watcher, bool isCounted);
+    // Waits for the faces being read and cards them (a stop or the time
+    // limit shows every hit that had arrived).
+    void cardPreparedFaces();
     bool m_isTreeBuilt = false;
     bool m_isAdjusting = false;
     QString m_lastTip;

@@ -94,6 +94,11 @@ void ZqFlowView::clear()
     qDebug() << "ZqFlowView::clear  elapsed " << elapsed.elapsed();
 }
 
+QWidget *ZqFlowView::contentWidget() const
+{
+    return m_root;
+}
+
 int ZqFlowView::count() const
 {
     return m_flowLayout->count();

@@ -29,6 +29,10 @@ public:
     // Takes every card out; the cards survive parentless and hidden.
     void clear();
     int count() const;
+    // The widget the cards live in: a card made as its child (and hidden)
+    // joins the view later without a change of parent, which costs a
+    // styled card its style again.
+    QWidget *contentWidget() const;
     // pos is a point of the view; the index of the card under it, or -1.
     int indexAt(const QPoint &pos) const;
     QWidget *widgetAt(const QPoint &pos) const;

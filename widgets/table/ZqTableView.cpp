@@ -179,6 +179,17 @@ void ZqTableView::removeRowAt(int row)
     m_tableWidget->removeRow(row);
 }
 
+void ZqTableView::uncheckAll()
+{
+    if (m_headerCheckBox)
+        m_headerCheckBox->setChecked(false);
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        QTableWidgetItem *item = m_tableWidget->item(r, 0);
+        if (item && isCheckableRow(r) && item->checkState() != Qt::Unchecked)
+            item->setCheckState(Qt::Unchecked);
+    }
+}
+
 void ZqTableView::clearTable()
 {
     if (m_headerCheckBox)

@@ -28,6 +28,8 @@ public:
     void updateHeaders(const QList<ZqTableColumn> &columns);
     void setOperatorType(int operatorTypes);
     void clearTable();
+    // Every row and the header box unticked, as fresh rows would be.
+    void uncheckAll();
 
     void insertNewRow(const QList<QStringList> &rows);
     void insertNewRow(int row, const QStringList &texts);

@@ -14,12 +14,14 @@
 #include "TempLibFilterDlg.h"
 #include "ZqTableView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -369,6 +371,13 @@ void TestTempLibPage::reloadUsesLocalCopies()
     QVERIFY(waitCards(page, 3));
     const int carded = page.cards().size();
     const int downloads = m_platform->journalOf("KPT_downloadFileOpen").size();
+    // A ticked card before the reload.
+    Piclab *ticked = page.cards().first();
+    QVERIFY(ticked->formCheckBox());
+    ticked->formCheckBox()->setChecked(true);
+    QMap<int, Piclab *> before;
+    for (Piclab *card : page.cards())
+        before.insert(page.personOfCard(card).id, card);
     page.slotGoToPage(1, 20);
     QCOMPARE(page.cards().size(), carded);
     QCOMPARE(page.pendingDownloads(), 0);
@@ -376,6 +385,24 @@ void TestTempLibPage::reloadUsesLocalCopies()
     QVERIFY(pageSize->isEnabled());
     QVERIFY(waitCards(page, carded));
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), downloads);
+    // Each person's card comes back as a new one would be: shown in the
+    // view with its name and count, unticked.
+    QCOMPARE(page.flowView()->count(), carded);
+    for (Piclab *card : page.cards()) {
+        const ST_TempGroupPerson person = page.personOfCard(card);
+        QCOMPARE(card, before.value(person.id));
+        QVERIFY(card->isVisibleTo(&page));
+        QVERIFY(!card->isChecked());
+        QCOMPARE(card->getFirstLabelText(), QString::fromStdString(person.name));
+    }
+    // A load that cards nobody drops them all.
+    QList<QPointer<Piclab>> kept;
+    for (Piclab *card : page.cards())
+        kept << card;
+    setAutoAdd(0);
+    page.slotGoToPage(1, 20);
+    QCOMPARE(page.flowView()->count(), 0);
+    QTRY_VERIFY(std::all_of(kept.begin(), kept.end(), [](const QPointer<Piclab> &card) { return card.isNull(); }));
 }
 
 // The face library page finds this page through the registry and starts it

@@ -42,6 +42,7 @@ private slots:
     void cleanupTestCase();
     void emptyChannelListSendsNothing();
     void searchByPictureAnswersInBatches();
+    void searchRightAfterStoringFindsTheFace();
     void attributeSearchIsPaged();
     void refusedCompareResultKeepsPaging();
     void sendOverDeadHandleFails();
@@ -170,6 +171,44 @@ void TestAiSearches::searchByPictureAnswersInBatches()
     QCOMPARE(
         m_platform->journalOf("OstrelSearchSnapFaceRequestMessage").last().toObject()["server"].toString(),
         QStringLiteral("YXA-0001"));
+}
+
+void TestAiSearches::searchRightAfterStoringFindsTheFace()
+{
+    // A face stored by a comparison is found by a copy of its picture at
+    // once, and another person's stored face is not.
+    QJsonObject stored[2];
+    for (int i = 0; i < 2; ++i) {
+        stored[i] = m_platform->platform().control(
+            { "compare", "--channel", "DEV00013_001", "--person", QString::number(2 + i), "--user", "admin" });
+        QVERIFY(stored[i].value("ok").toBool());
+    }
+    const QString root = m_platform->dataDir() + QStringLiteral("/yxa/YXA-0001/files/");
+    const QString face = stored[0].value("snapshot").toString();
+    QVERIFY(QDir().mkpath(root + "register/tmp"));
+    QFile::remove(root + "register/tmp/stored.jpg");
+    QVERIFY(QFile::copy(root + face, root + "register/tmp/stored.jpg"));
+
+    QMap<QString, float> hits;
+    bool isEnd = false;
+    auto connection = connect(KptClient::getInstance(), &KptClient::signalSearchSnapFaceNotifyReceived, this,
+        [&](OstrelSearchSnapFaceInfoList list, int, bool end) {
+            for (const OstrelSearchSnapFaceInfo &info : list)
+                hits.insert(QString::fromStdString(info.face_url), info.similarity);
+            isEnd = isEnd || end;
+        });
+    OstrelSearchSnapFaceRequestMessage request;
+    request.setChannelUIDList({ "DEV00013_001" });
+    request.setFaceUrlList({ "register/tmp/stored.jpg" });
+    request.similarity = 80;
+    OstrelSearchSnapFaceResponseMessage response;
+    QVERIFY(m_manager->searchSnapFace(m_manager->getYXAServerHandle(QStringLiteral("YXA-0001")), request, response));
+    QVERIFY(response.total >= 1);
+    QVERIFY(PlatformHarness::waitFor([&] { return isEnd; }));
+    disconnect(connection);
+    QVERIFY2(hits.contains(face), qPrintable(QStringList(hits.keys()).join(',')));
+    QVERIFY2(hits.value(face) >= 95, qPrintable(QString::number(hits.value(face))));
+    QVERIFY(!hits.contains(stored[1].value("snapshot").toString()));
 }
 
 void TestAiSearches::attributeSearchIsPaged()
