@@ -1,4 +1,6 @@
+#include "TreeComboPopup.h"
 #include "ZqCheckboxComboBox.h"
+#include "ZqTreeView.h"
 #include "ZqTreeViewComboBox.h"
 
 #include <QLineEdit>
@@ -114,6 +116,46 @@ private slots:
         combo.setCurrentIndex(1);
         QCOMPARE(combo.lineEdit()->text(), QStringLiteral("Org"));
         QVERIFY(combo.lineEdit()->isReadOnly());
+    }
+
+    // A plain combo box with a library tree as its pop-up: the node picked
+    // in the pop-up is read back, also one below another parent than the
+    // entry chosen before.
+    void treePopupReadsThePickedNode()
+    {
+        QComboBox combo;
+        auto node = [](const char *key, const char *name, int id) {
+            Node n;
+            n.key = QLatin1String(key);
+            n.name = QLatin1String(name);
+            n.type = NodeLibrary;
+            n.id = id;
+            return n;
+        };
+        QComboBox empty;
+        QCOMPARE(TreeComboPopup::chosenId(&empty, nullptr, -5), -5);
+        ZqTreeView *tree = TreeComboPopup::install(
+            &combo, { node("001", "Plate libraries", 1), node("001001", "Residents", 7), node("002", "Visitors", 9) });
+        QVERIFY(!TreeComboPopup::choose(&combo, tree, QStringLiteral("404")));
+        QVERIFY(TreeComboPopup::choose(&combo, tree, QStringLiteral("002")));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 9);
+        QVERIFY(TreeComboPopup::choose(&combo, tree, QStringLiteral("001")));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 1);
+
+        combo.resize(240, 30);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QAbstractItemView *view = combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex residents = view->model()->index(0, 0, view->model()->index(0, 0));
+        QCOMPARE(residents.data().toString(), QStringLiteral("Residents"));
+        const QPoint at = view->visualRect(residents).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo.currentText(), QStringLiteral("Residents"));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 7);
     }
 };
 

@@ -4,6 +4,10 @@
 
 #include <QComboBox>
 
+namespace {
+constexpr int kNodeRole = Qt::UserRole + 1; // the item's whole node
+} // namespace
+
 ZqTreeView *TreeComboPopup::install(QComboBox *combo, const QVector<Node> &nodes)
 {
     auto *tree = new ZqTreeView;
@@ -29,9 +33,13 @@ int TreeComboPopup::chosenId(const QComboBox *combo, ZqTreeView *tree, int fallb
 {
     if (!tree || combo->currentIndex() < 0)
         return fallback;
-    const QModelIndex index = combo->model()->index(combo->currentIndex(), 0, combo->rootModelIndex());
-    if (index.isValid())
-        tree->setCurrentIndex(index);
-    Node node;
-    return tree->getCurrentItemData(node) ? node.id : fallback;
+    // A node picked in the pop-up may lie below another parent than the
+    // combo box's root: its current row is then a row of that parent, so the
+    // node is read from the combo box's own current entry.
+    const QVariant chosen = combo->currentData(kNodeRole);
+    if (!chosen.canConvert<Node>())
+        return fallback;
+    const Node node = chosen.value<Node>();
+    tree->setCurrentIndexByKey(node.key);
+    return node.id;
 }
