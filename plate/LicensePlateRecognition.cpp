@@ -329,6 +329,10 @@ void LicensePlateRecognition::slotOperatorButtonClicked(ZqOperatorType type, con
         if (!isAdd)
             dialog->setLibNameText(shown.library);
         dialog->showInCenter();
+        // Without a parent the dialog may open under the main window, which
+        // it then blocks unseen.
+        dialog->raise();
+        dialog->activateWindow();
         return;
     }
 }
