@@ -8,15 +8,13 @@
 #include <BoundedImageReader.h>
 #include <CompareWidget.h>
 #include <DeviceWidget.h>
-#include <FileTransStateChangedEvent.h>
 #include <FormVideoPlayer.h>
 #include <KPTClientAIManager.h>
-#include <KPTClientFileTranser.h>
 #include <KptClient.h>
 #include <PictureFlow.h>
+#include <SnapshotDownloads.h>
 #include <SpeechHelper.h>
 #include <StyleType.h>
-#include <TransTaskInfo.h>
 
 #include <QDebug>
 #include <QDir>
@@ -39,7 +37,6 @@ constexpr int kLivePlayer = 1;
 constexpr int kAttendanceDevices = 5;
 constexpr int kRetryTimes = 3;
 constexpr int kTimeoutSeconds = 3;
-const char kNoDataPicture[] = ":/images/default/ai/image_nodate.png";
 const char kSoundOn[] = ":/images/default/liveview/video_audioS.png";
 const char kSoundOff[] = ":/images/default/liveview/video_audio.png";
 const char kCardBackground[] = ":/images/default/attendance/card_bg.png";
@@ -73,6 +70,12 @@ AttendanceVideo::AttendanceVideo(QWidget *parent)
     : BaseWidget(parent)
 {
     buildForm();
+    m_downloads = new SnapshotDownloads(QStringLiteral("AttendanceVideo"), this);
+    m_downloads->setRetry(kRetryTimes, kTimeoutSeconds);
+    connect(m_downloads, &SnapshotDownloads::cardArrived, this, &AttendanceVideo::processTransEvent);
+    connect(m_downloads, &SnapshotDownloads::transferProgressed, this, [](int task, int index, int, int progress) {
+        qDebug() << "AttendanceVideo::event transfer" << task << index << progress;
+    });
     m_clearTimer = new QTimer(this);
     m_clearTimer->setSingleShot(true);
     m_clearTimer->setInterval(kClearDelayMs);
@@ -96,10 +99,12 @@ AttendanceVideo::AttendanceVideo(QWidget *parent)
 
 AttendanceVideo::~AttendanceVideo()
 {
-    if (!m_pending.isEmpty())
-        KPTClientFileTranser::getInstance()->cancelTransTask(m_pending.keys());
-    qDeleteAll(m_pending);
-    m_pending.clear();
+    m_downloads->cancelAll();
+}
+
+int AttendanceVideo::pendingDownloads() const
+{
+    return m_downloads->pending().size();
 }
 
 void AttendanceVideo::buildForm()
@@ -310,79 +315,13 @@ void AttendanceVideo::slotCompareNotifyReceived(OstrelCompareNotifyMessageList l
     }
 }
 
-void AttendanceVideo::compareFaceNotifyReceived(CompareCardInfo card)
+void AttendanceVideo::compareFaceNotifyReceived(const CompareCardInfo &card)
 {
     if (!isVisible())
         return;
-    OstrelSnapTargetSource &source = card.snap.source;
-    const QString faceUrl = QString::fromStdString(source.snap_url);
-    const QString faceLocal = KPTClientAIManager::getUniqueLocalPicPath(faceUrl, true);
-    if (faceLocal.isEmpty()) {
-        qWarning() << "AttendanceVideo refused the snapshot path" << faceUrl;
-        return;
-    }
-    QList<QPair<QString, QString>> files { { faceLocal, faceUrl } };
-    source.snap_url = faceLocal.toStdString();
-
-    OstrelCompareInfo &match = card.match;
-    const QString personUrl = QString::fromStdString(match.person_url);
-    QString personLocal;
-    if (!personUrl.isEmpty() && match.person_id != kStrangerId) {
-        personLocal = KPTClientAIManager::getUniqueLocalPicPath(personUrl, false);
-        if (personLocal.isEmpty()) {
-            qWarning() << "AttendanceVideo refused the person picture path" << personUrl;
-            return;
-        }
-        files.append({ personLocal, personUrl });
-    } else {
-        qDebug() << "no register scores " << match.similarity;
-        personLocal = QLatin1String(kNoDataPicture);
-        files.append({ personLocal, personLocal });
-        match.similarity = 0;
-    }
-    match.person_url = personLocal.toStdString();
-    qDebug() << "AttendanceVideo::compareFaceNotifyReceived " << "sourceurl " << faceLocal << "personurl "
-             << personLocal << "scores " << match.similarity;
-
-    const QString serverUid = QString::fromStdString(source.server_uid);
-    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
-    if (handle <= 0) {
-        setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
-        return;
-    }
-    // The transfer service writes into existing folders only.
-    for (const auto &file : files) {
-        if (!file.first.startsWith(QLatin1Char(':')))
-            QDir().mkpath(QFileInfo(file.first).absolutePath());
-    }
-    auto *copy = new CompareCardInfo(card);
-    TransTaskInfo task;
-    task.init(handle, files, 0, this, copy);
-    task.retryTimes = kRetryTimes;
-    task.timeout = kTimeoutSeconds;
-    m_pending.insert(KPTClientFileTranser::getInstance()->addTransTask(task), copy);
-}
-
-bool AttendanceVideo::event(QEvent *event)
-{
-    if (event->type() != FileTransStateChangedEvent::EventType)
-        return QWidget::event(event);
-    if (auto *state = dynamic_cast<FileTransStateChangedEvent *>(event)) {
-        const bool isDone = state->m_nFileIndex == state->m_nFileCount && state->m_nProgress == 100;
-        const auto found = m_pending.find(state->m_nTaskId);
-        if (found != m_pending.end() && (isDone || state->m_nProgress == -1)) {
-            CompareCardInfo *card = found.value();
-            m_pending.erase(found);
-            if (isDone)
-                processTransEvent(*card);
-            delete card;
-        } else {
-            qDebug() << "AttendanceVideo::event transfer" << state->m_nTaskId << state->m_nFileIndex
-                     << state->m_nProgress;
-        }
-    }
-    event->accept();
-    return true;
+    if (m_downloads->queue(card, true) == SnapshotDownloads::NoServer)
+        setTips(tr("TK_ConnectYXAFaile! ") + QString::fromStdString(card.snap.source.server_uid),
+            ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AttendanceVideo::processTransEvent(const CompareCardInfo &card)

@@ -18,6 +18,7 @@ class FormVideoPlayer;
 class QPushButton;
 class QTimer;
 class QToolBox;
+class SnapshotDownloads;
 
 // The live attendance screen, the first tab of the attendance page: the
 // tree of attendance devices, live video of the chosen channels and a
@@ -56,7 +57,7 @@ public:
     // The cards one notification gives under the current settings.
     QVector<CompareCardInfo> processCompareNotify(const OstrelCompareNotifyInfo &element) const;
     // Starts the downloads of one event (only while visible).
-    void compareFaceNotifyReceived(CompareCardInfo card);
+    void compareFaceNotifyReceived(const CompareCardInfo &card);
     // Paints the event's slide and puts it first in the carousel.
     void addPictureFlowSlide(const CompareCardInfo &card, const QImage &snapshot);
     // The slide of one event; null when a picture does not load.
@@ -70,7 +71,7 @@ public:
     void applyCardSize(int kind);
     AttendancePreviewParm previewParm() const { return m_parm; }
     bool isSoundOn() const { return m_isSoundOn; }
-    int pendingDownloads() const { return m_pending.size(); }
+    int pendingDownloads() const;
 
     FormVideoPlayer *videoPlayer() const { return m_videoPlayWidget; }
     DeviceWidget *deviceTree() const { return m_pageDevice; }
@@ -97,9 +98,6 @@ public slots:
     void on_pushButtonSound_clicked();
     void on_pushButtonSet_clicked();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void buildForm();
     void initConnections();
@@ -118,6 +116,6 @@ private:
     AttendancePreviewParm m_parm;
     bool m_isSoundOn = true;
     bool m_isShown = false;
-    // Download task id -> the event copy the task owns.
-    QMap<int, CompareCardInfo *> m_pending;
+    // The downloads of the events' pictures.
+    SnapshotDownloads *m_downloads = nullptr;
 };

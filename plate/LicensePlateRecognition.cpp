@@ -7,19 +7,15 @@
 #include "FormVideoPlayer.h"
 #include "LicensePlateDetails.h"
 #include "PlateValidity.h"
+#include "SnapshotDownloads.h"
 #include "ZqTableView.h"
 
-#include <FileTransStateChangedEvent.h>
 #include <KPTClientAIManager.h>
-#include <KPTClientFileTranser.h>
 #include <KptClient.h>
 #include <Node.h>
-#include <TransTaskInfo.h>
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -42,6 +38,10 @@ LicensePlateRecognition::LicensePlateRecognition(QWidget *parent)
 {
     setFunctionWidget(LicensePlateDiscern);
     buildForm();
+    m_downloads = new SnapshotDownloads(QStringLiteral("LicensePlateRecognition"), this);
+    connect(m_downloads, &SnapshotDownloads::cardArrived, this, &LicensePlateRecognition::processTransEvent);
+    connect(m_downloads, &SnapshotDownloads::transferProgressed, this,
+        [] { qDebug() << "IntelligentPreview::event download not finished!"; });
     m_videoPlayWidget->setPlayerType(kPlayerKind);
     m_videoPlayWidget->hideSaveAndLoopButtons();
     m_pageDevice->setDeviceShowType(kDeviceShowType);
@@ -51,13 +51,15 @@ LicensePlateRecognition::LicensePlateRecognition(QWidget *parent)
 
 LicensePlateRecognition::~LicensePlateRecognition()
 {
-    // Tasks still running own their hits; their late events find no page.
-    qDeleteAll(m_pendingHits);
-    m_pendingHits.clear();
     if (m_widgetMain && m_widgetMain->parent() != this)
         delete m_widgetMain;
     delete m_addDialog;
     delete m_viewDialog;
+}
+
+const QMap<int, CompareCardInfo *> &LicensePlateRecognition::pendingHits() const
+{
+    return m_downloads->pending();
 }
 
 void LicensePlateRecognition::buildForm()
@@ -218,56 +220,16 @@ void LicensePlateRecognition::slot_CompareNotifyReceived(OstrelCompareNotifyMess
     }
 }
 
-void LicensePlateRecognition::downloadHitPicture(CompareCardInfo hit)
+void LicensePlateRecognition::downloadHitPicture(const CompareCardInfo &hit)
 {
     if (!isVisible())
         return;
-    OstrelSnapTargetSource &source = hit.snap.source;
-    const QString remote = QString::fromStdString(source.snap_url);
     // An address that would leave the picture folder counts as a failed
     // download.
-    const QString local = KPTClientAIManager::getUniqueLocalPicPath(remote, true);
-    if (local.isEmpty()) {
-        qWarning() << "LicensePlateRecognition refused the snapshot path" << remote;
-        return;
-    }
-    source.snap_url = local.toStdString();
-    const QString serverUid = QString::fromStdString(source.server_uid);
-    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
-    if (handle <= 0) {
-        setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
-        return;
-    }
-    QDir().mkpath(QFileInfo(local).absolutePath());
-    auto *copy = new CompareCardInfo(hit);
-    TransTaskInfo task;
-    task.init(handle, { { local, remote } }, 0, this, copy);
-    m_pendingHits.insert(KPTClientFileTranser::getInstance()->addTransTask(task), copy);
+    if (m_downloads->queue(hit, false) == SnapshotDownloads::NoServer)
+        setTips(tr("TK_ConnectYXAFaile! ") + QString::fromStdString(hit.snap.source.server_uid),
+            ZqMessageBoxFlowDownWidget::Warning);
     QCoreApplication::processEvents();
-}
-
-bool LicensePlateRecognition::event(QEvent *event)
-{
-    if (event->type() != FileTransStateChangedEvent::EventType)
-        return QWidget::event(event);
-    if (auto *state = dynamic_cast<FileTransStateChangedEvent *>(event)) {
-        const bool isDone = state->m_nFileIndex == state->m_nFileCount && state->m_nProgress == 100;
-        const bool isFinal = isDone || state->m_nProgress == -1;
-        if (!isDone)
-            qDebug() << "IntelligentPreview::event download not finished!";
-        // The task's copy goes with its last event, whether it succeeded
-        // or failed; events of tasks the page does not know are dropped.
-        const auto found = m_pendingHits.find(state->m_nTaskId);
-        if (isFinal && found != m_pendingHits.end()) {
-            CompareCardInfo *hit = found.value();
-            m_pendingHits.erase(found);
-            if (isDone)
-                processTransEvent(*hit);
-            delete hit;
-        }
-    }
-    event->accept();
-    return true;
 }
 
 void LicensePlateRecognition::processTransEvent(const CompareCardInfo &hit)
@@ -367,6 +329,10 @@ void LicensePlateRecognition::slotOperatorButtonClicked(ZqOperatorType type, con
         if (!isAdd)
             dialog->setLibNameText(shown.library);
         dialog->showInCenter();
+        // Without a parent the dialog may open under the main window, which
+        // it then blocks unseen.
+        dialog->raise();
+        dialog->activateWindow();
         return;
     }
 }

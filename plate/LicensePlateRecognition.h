@@ -14,6 +14,7 @@ class DeviceWidget;
 class FormVideoPlayer;
 class LicensePlateDetails;
 class QToolBox;
+class SnapshotDownloads;
 class ZqTableView;
 
 // Live plate recognition (function 25): the device tree of the plate
@@ -58,7 +59,7 @@ public:
     // The columns of the hit list, with their header keys translated.
     static QList<ZqTableColumn> columns();
 
-    const QMap<int, CompareCardInfo *> &pendingHits() const { return m_pendingHits; }
+    const QMap<int, CompareCardInfo *> &pendingHits() const;
     const QList<ShownHit> &shownHits() const { return m_shownHits; }
     ZqTableView *table() const { return m_tableView; }
     LicensePlateDetails *details() const { return m_licensePlateDetails; }
@@ -86,19 +87,16 @@ public slots:
     void slot_CompareNotifyReceived(OstrelCompareNotifyMessageList compareNotifys);
     void slotOperatorButtonClicked(ZqOperatorType type, const QString &userData);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void buildForm();
-    void downloadHitPicture(CompareCardInfo hit);
+    void downloadHitPicture(const CompareCardInfo &hit);
     void processTransEvent(const CompareCardInfo &hit);
     void addPlateHitRow(const CompareCardInfo &hit);
     QString cameraNameOf(const QString &channelUid) const;
 
     QRect m_savedGeometry;
     QString m_lastCamera;
-    QMap<int, CompareCardInfo *> m_pendingHits; // by transfer task id
+    SnapshotDownloads *m_downloads = nullptr;
     QList<ShownHit> m_shownHits; // newest first, as the rows were pushed
     int m_nextKey = 1;
     bool m_isConnected = false;

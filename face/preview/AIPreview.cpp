@@ -7,18 +7,16 @@
 #include "FormVideoPlayer.h"
 #include "PreviewSettings.h"
 #include "SnapWidget.h"
+#include "SnapshotDownloads.h"
 
 #include <AppConfigHelper.h>
 #include <AppGlobalCache.h>
 #include <AppTranslationHelper.h>
-#include <FileTransStateChangedEvent.h>
 #include <KPTClientAIManager.h>
-#include <KPTClientFileTranser.h>
 #include <KptClient.h>
 #include <PictureFlow.h>
 #include <SpeechHelper.h>
 #include <StyleType.h>
-#include <TransTaskInfo.h>
 
 #include <QDebug>
 #include <QDir>
@@ -46,7 +44,6 @@ constexpr int kDeviceShowType = 10;
 constexpr int kChannelShowType = 1;
 constexpr int kRetryTimes = 3;
 constexpr int kTimeoutSeconds = 3;
-const char kNoDataPicture[] = ":/images/default/ai/image_nodate.png";
 const char kTreeShown[] = ":/images/default/liveview/tree_show.png";
 const char kTreeHidden[] = ":/images/default/liveview/tree_hidden.png";
 
@@ -144,6 +141,9 @@ AIPreview::AIPreview(QWidget *parent)
     m_videoPlayWidget->hideSaveAndLoopButtons();
     m_pageDevice->setDeviceShowType(kDeviceShowType);
     m_pageDevice->setChannelShowType(kChannelShowType);
+    m_downloads = new SnapshotDownloads(QStringLiteral("AIPreview"), this);
+    m_downloads->setRetry(kRetryTimes, kTimeoutSeconds);
+    connect(m_downloads, &SnapshotDownloads::cardArrived, this, &AIPreview::processTransEvent);
     m_clearTimer = new QTimer(this);
     m_clearTimer->setInterval(kClearDelayMs);
     m_slideTimer = new QTimer(this);
@@ -152,10 +152,13 @@ AIPreview::AIPreview(QWidget *parent)
     setWidgetStyle(m_line, FrameCutLine);
 }
 
+int AIPreview::pendingDownloads() const
+{
+    return m_downloads->pending().size();
+}
+
 AIPreview::~AIPreview()
 {
-    qDeleteAll(m_objSnapComparesMap);
-    m_objSnapComparesMap.clear();
     // The main area may be a window of its own in list-mode full screen.
     if (m_widgetMain && m_widgetMain->parent() != this)
         delete m_widgetMain;
@@ -441,71 +444,9 @@ void AIPreview::slotCompareNotifyReceived(CompareCardInfo card)
 {
     if (!isVisible())
         return;
-    OstrelSnapTargetSource &source = card.snap.source;
-    const QString faceUrl = QString::fromStdString(source.snap_url);
-    const QString faceLocal = KPTClientAIManager::getUniqueLocalPicPath(faceUrl, true);
-    if (faceLocal.isEmpty()) {
-        qWarning() << "AIPreview refused the snapshot path" << faceUrl;
-        return;
-    }
-    QList<QPair<QString, QString>> files { { faceLocal, faceUrl } };
-    source.snap_url = faceLocal.toStdString();
-
-    OstrelCompareInfo &match = card.match;
-    const QString personUrl = QString::fromStdString(match.person_url);
-    const QString personLocal = personUrl.isEmpty() || match.person_id == kStrangerId
-        ? QString()
-        : KPTClientAIManager::getUniqueLocalPicPath(personUrl, false);
-    if (!personUrl.isEmpty() && match.person_id != kStrangerId && personLocal.isEmpty()) {
-        qWarning() << "AIPreview refused the person picture path" << personUrl;
-        return;
-    }
-    if (!personLocal.isEmpty()) {
-        files.append({ personLocal, personUrl });
-        match.person_url = personLocal.toStdString();
-    } else {
-        files.append({ QLatin1String(kNoDataPicture), QLatin1String(kNoDataPicture) });
-        match.person_url = kNoDataPicture;
-        match.similarity = 0;
-    }
-
-    const QString serverUid = QString::fromStdString(source.server_uid);
-    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
-    if (handle <= 0) {
-        setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
-        return;
-    }
-    // The transfer service writes into existing folders only.
-    for (const auto &file : files) {
-        if (!file.first.startsWith(QLatin1Char(':')))
-            QDir().mkpath(QFileInfo(file.first).absolutePath());
-    }
-    auto *copy = new CompareCardInfo(card);
-    TransTaskInfo task;
-    task.init(handle, files, 0, this, copy);
-    task.retryTimes = kRetryTimes;
-    task.timeout = kTimeoutSeconds;
-    const int taskId = KPTClientFileTranser::getInstance()->addTransTask(task);
-    m_objSnapComparesMap.insert(taskId, copy);
-}
-
-bool AIPreview::event(QEvent *event)
-{
-    if (event->type() != FileTransStateChangedEvent::EventType)
-        return BaseWidget::event(event);
-    if (auto *state = dynamic_cast<FileTransStateChangedEvent *>(event)) {
-        const bool isDone = state->m_nFileIndex == state->m_nFileCount && state->m_nProgress == 100;
-        const auto found = m_objSnapComparesMap.find(state->m_nTaskId);
-        if (found != m_objSnapComparesMap.end() && (isDone || state->m_nProgress == -1)) {
-            CompareCardInfo *card = found.value();
-            m_objSnapComparesMap.erase(found);
-            if (isDone)
-                processTransEvent(*card);
-            delete card;
-        }
-    }
-    event->accept();
-    return true;
+    if (m_downloads->queue(card, true) == SnapshotDownloads::NoServer)
+        setTips(tr("TK_ConnectYXAFaile! ") + QString::fromStdString(card.snap.source.server_uid),
+            ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AIPreview::processTransEvent(const CompareCardInfo &card)

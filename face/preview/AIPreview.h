@@ -21,6 +21,7 @@ class QPushButton;
 class QTimer;
 class QToolBox;
 class SnapWidget;
+class SnapshotDownloads;
 
 // The AI live preview (function 14): the device tree, the video grid with
 // the over-temperature snapshot strip under it, and the list of comparison
@@ -60,7 +61,7 @@ public:
     QVector<CompareCardInfo> processCompareNotify(const OstrelCompareNotifyInfo &element) const;
     void applyFullScreenParam(const AIPreviewFullScreenParam &param);
     AIPreviewFullScreenParam fullScreenParam() const { return m_param; }
-    int pendingDownloads() const { return m_objSnapComparesMap.size(); }
+    int pendingDownloads() const;
 
     FormVideoPlayer *videoPlayer() const { return m_videoPlayWidget; }
     DeviceWidget *deviceTree() const { return m_pageDevice; }
@@ -98,9 +99,6 @@ public slots:
     void slotPreviewParmChanged(AIPreviewFullScreenParam parm);
     void slot_FaceRecognitionSuccess(QString name, QString temp, bool p_bOverTemp);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void buildForm();
     void initConnect();
@@ -125,7 +123,7 @@ private:
     PreviewSettings *m_settings = nullptr;
     bool m_isFullScreen = false;
     bool m_isPendingRelease = false;
-    QMap<int, CompareCardInfo *> m_objSnapComparesMap;
+    SnapshotDownloads *m_downloads = nullptr;
     // One thread, so that results keep their order; destroyed (and waited
     // for) before the page's children.
     QThreadPool m_pictureWorker;

@@ -1,6 +1,7 @@
 #include "IntelligentPreview.h"
 
 #include "BoundedImageReader.h"
+#include "SnapshotDownloads.h"
 #include "CompareWidget.h"
 #include "DeviceWidget.h"
 #include "FormPlayer.h"
@@ -11,12 +12,9 @@
 
 #include <AppConfigHelper.h>
 #include <AppGlobalCache.h>
-#include <FileTransStateChangedEvent.h>
 #include <KPTClientAIManager.h>
-#include <KPTClientFileTranser.h>
 #include <KptClient.h>
 #include <StyleType.h>
-#include <TransTaskInfo.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -40,8 +38,6 @@ constexpr int kDeviceShowType = 7; // types 18 and 16 and the recorders
 constexpr int kChannelShowType = 3; // under recorders only channels of 16 and 18
 constexpr int kRetryTimes = 3;
 constexpr int kTimeoutSeconds = 3;
-constexpr int kNoPerson = -99999;
-const char kNoDataPicture[] = ":/images/default/ai/image_nodate.png";
 
 } // namespace
 
@@ -50,6 +46,9 @@ IntelligentPreview::IntelligentPreview(QWidget *parent)
 {
     setFunctionWidget(AIRecognition);
     buildForm();
+    m_downloads = new SnapshotDownloads(QStringLiteral("IntelligentPreview"), this);
+    m_downloads->setRetry(kRetryTimes, kTimeoutSeconds);
+    connect(m_downloads, &SnapshotDownloads::cardArrived, this, &IntelligentPreview::showFinishedCard);
     m_videoPlayWidget->setPlayerType(kPlayerKind);
     m_videoPlayWidget->hideSaveAndLoopButtons();
     m_pageDevice->setDeviceShowType(kDeviceShowType);
@@ -58,10 +57,13 @@ IntelligentPreview::IntelligentPreview(QWidget *parent)
     initForm();
 }
 
+const QMap<int, CompareCardInfo *> &IntelligentPreview::pendingCards() const
+{
+    return m_downloads->pending();
+}
+
 IntelligentPreview::~IntelligentPreview()
 {
-    qDeleteAll(m_objSnapComparesMap);
-    m_objSnapComparesMap.clear();
     // In full screen the main area is a window of its own.
     if (m_widgetMain && m_widgetMain->parent() != this)
         delete m_widgetMain;
@@ -391,79 +393,14 @@ void IntelligentPreview::slot_CompareNotifyReceived(OstrelCompareNotifyMessageLi
     }
 }
 
-void IntelligentPreview::queueCard(CompareCardInfo card)
+void IntelligentPreview::queueCard(const CompareCardInfo &card)
 {
     if (!isVisible())
         return;
-    OstrelSnapTargetSource &source = card.snap.source;
-    const QString snapUrl = QString::fromStdString(source.snap_url);
-    const QString snapLocal = KPTClientAIManager::getUniqueLocalPicPath(snapUrl, true);
-    if (snapLocal.isEmpty()) {
-        qWarning() << "IntelligentPreview refused the snapshot path" << snapUrl;
-        return;
-    }
-    QList<QPair<QString, QString>> files { { snapLocal, snapUrl } };
-    source.snap_url = snapLocal.toStdString();
-    if (source.target_type == 0) {
-        OstrelCompareInfo &match = card.match;
-        const QString personUrl = QString::fromStdString(match.person_url);
-        QString personLocal;
-        if (!personUrl.isEmpty() && match.person_id != kNoPerson) {
-            personLocal = KPTClientAIManager::getUniqueLocalPicPath(personUrl, false);
-            if (personLocal.isEmpty()) {
-                qWarning() << "IntelligentPreview refused the person picture path" << personUrl;
-                return;
-            }
-            files.append({ personLocal, personUrl });
-        } else {
-            qDebug() << "no register scores " << match.similarity;
-            personLocal = QLatin1String(kNoDataPicture);
-            files.append({ personLocal, personLocal });
-            match.similarity = 0;
-        }
-        match.person_url = personLocal.toStdString();
-        qDebug() << "IntelligentPreview::slotCompareNotifyReceived "
-                 << "sourceurl " << snapLocal << "personurl " << personLocal << "scores " << match.similarity;
-    }
-    const QString serverUid = QString::fromStdString(source.server_uid);
-    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
-    if (handle <= 0) {
-        setTips(tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
-        return;
-    }
-    // The transfer service writes into existing folders only.
-    for (const auto &file : files) {
-        if (!file.first.startsWith(QLatin1Char(':')))
-            QDir().mkpath(QFileInfo(file.first).absolutePath());
-    }
-    auto *copy = new CompareCardInfo(card);
-    TransTaskInfo task;
-    task.init(handle, files, 0, this, copy);
-    task.retryTimes = kRetryTimes;
-    task.timeout = kTimeoutSeconds;
-    m_objSnapComparesMap.insert(KPTClientFileTranser::getInstance()->addTransTask(task), copy);
-}
-
-bool IntelligentPreview::event(QEvent *event)
-{
-    if (event->type() != FileTransStateChangedEvent::EventType)
-        return QWidget::event(event);
-    if (auto *state = dynamic_cast<FileTransStateChangedEvent *>(event)) {
-        const bool isDone = state->m_nFileIndex == state->m_nFileCount && state->m_nProgress == 100;
-        const auto found = m_objSnapComparesMap.find(state->m_nTaskId);
-        if (found != m_objSnapComparesMap.end() && (isDone || state->m_nProgress == -1)) {
-            CompareCardInfo *card = found.value();
-            m_objSnapComparesMap.erase(found);
-            if (isDone)
-                showFinishedCard(*card);
-            delete card;
-        }
-        qDebug() << "IntelligentPreview dnowload m_objSnapComparesMap num = " << m_objSnapComparesMap.size();
-    } else {
-        qDebug() << "IntelligentPreview::event download not finished!";
-    }
-    event->accept();
-    return true;
+    // Face cards bring the matched person's picture too.
+    if (m_downloads->queue(card, card.snap.source.target_type == 0) == SnapshotDownloads::NoServer)
+        setTips(tr("TK_ConnectYXAFaile! ") + QString::fromStdString(card.snap.source.server_uid),
+            ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void IntelligentPreview::showFinishedCard(const CompareCardInfo &card)

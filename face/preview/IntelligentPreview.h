@@ -20,6 +20,7 @@ class QFrame;
 class QPushButton;
 class QStackedWidget;
 class QToolBox;
+class SnapshotDownloads;
 
 // The intelligent preview (function 23): the device tree of the vehicle and
 // multi-object cameras and recorders, the video grid with the real-time
@@ -52,7 +53,8 @@ public:
     QVector<CompareCardInfo> processCompareNotify(const OstrelCompareNotifyInfo &element) const;
 
     IntelligentSnapConfigParam snapConfig() const { return m_snapConfig; }
-    const QMap<int, CompareCardInfo *> &pendingCards() const { return m_objSnapComparesMap; }
+    const QMap<int, CompareCardInfo *> &pendingCards() const;
+    SnapshotDownloads *downloads() const { return m_downloads; }
 
     FormVideoPlayer *videoPlayer() const { return m_videoPlayWidget; }
     DeviceWidget *deviceTree() const { return m_pageDevice; }
@@ -84,19 +86,16 @@ public slots:
     void slot_switchTabWidget(QAbstractButton *button);
     void slot_Search(QString url);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void buildForm();
     void initConnect();
     void restoreLayout();
-    void queueCard(CompareCardInfo card);
+    void queueCard(const CompareCardInfo &card);
     void showFinishedCard(const CompareCardInfo &card);
 
     QRect m_savedGeometry;
     IntelligentSnapConfigParam m_snapConfig;
-    QMap<int, CompareCardInfo *> m_objSnapComparesMap;
+    SnapshotDownloads *m_downloads = nullptr;
     IntelligentSnapConfigWidget *m_snapConfigWidget = nullptr;
     bool m_isConnected = false;
 

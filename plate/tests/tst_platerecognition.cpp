@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -71,6 +72,7 @@ private slots:
     void panelStretchesPictureAndReplacesValues();
     void columnsSortByKind();
     void fullScreenTakesTheScreen();
+    void userWithoutTheChannelGetsNoHit();
 
 private:
     // A vehicle snapshot of DEV00014_001 whose picture lies on YXA-0002.
@@ -368,12 +370,23 @@ void TestPlateRecognition::failedHitsFreeTheirCopies()
     QFETCH(QString, how);
     LicensePlateRecognition page;
     showPage(page);
+    // The failing opens end with the case, whatever it found.
+    const auto opensAgain = qScopeGuard([&] {
+        if (how == "fail")
+            m_platform->control({ "transfer", "--fail-open", "0", "--times", "0" });
+    });
     if (how == "fail") {
         QVERIFY(m_platform->control({ "transfer", "--fail-open", "-5001", "--times", "100" }));
-        page.slot_CompareNotifyReceived({ snapshot("ZZ999") });
+        // A name of its own: the local name of a snapshot is its name with
+        // the clock's milliseconds, and a file of that name already there
+        // counts as fetched.
+        page.slot_CompareNotifyReceived({ snapshot("ZZ999", QStringLiteral("plate/fails.jpg")) });
     } else if (how == "corrupt") {
+        QSignalSpy pushed(KptClient::getInstance(), &KptClient::signalCompareNotifyReceived);
         QVERIFY(m_platform->control(
             { "plate", "--channel", "DEV00014_001", "--plate", "ZZ999", "--user", "admin", "--corrupt" }));
+        // The hit is in the page's hands before its end is awaited.
+        QTRY_VERIFY_WITH_TIMEOUT(!pushed.isEmpty(), 20000);
     } else if (how == "unsafe") {
         page.slot_CompareNotifyReceived({ snapshot("ZZ999", QStringLiteral("../x.jpg")) });
         QCOMPARE(page.pendingHits().size(), 0);
@@ -385,8 +398,6 @@ void TestPlateRecognition::failedHitsFreeTheirCopies()
     QTRY_COMPARE_WITH_TIMEOUT(page.pendingHits().size(), 0, 30000);
     QTest::qWait(200);
     QCOMPARE(page.table()->rowCount(), 0);
-    if (how == "fail")
-        QVERIFY(m_platform->control({ "transfer", "--fail-open", "0", "--times", "0" }));
 }
 
 void TestPlateRecognition::panelStretchesPictureAndReplacesValues()
@@ -451,6 +462,37 @@ void TestPlateRecognition::fullScreenTakesTheScreen()
     QVERIFY(!main->isWindow());
     QCOMPARE(main->parentWidget(), &page);
     QVERIFY(main->isVisible());
+}
+
+// Last, as it logs in as another user: the operator does not hold the
+// plate camera, so its hits never reach him, while a hit of a camera he
+// holds does.
+void TestPlateRecognition::userWithoutTheChannelGetsNoHit()
+{
+    // The administrator's session ends first: it would get both hits.
+    KptClient::getInstance()->logout();
+    QVERIFY(m_platform->login(QStringLiteral("operator"), QStringLiteral("operator123")));
+    LicensePlateRecognition page;
+    showPage(page);
+    QSignalSpy received(KptClient::getInstance(), &KptClient::signalCompareNotifyReceived);
+    QVERIFY(m_platform->control({ "plate", "--channel", "DEV00014_001", "--plate", "OP0014" }));
+    QVERIFY(m_platform->control({ "plate", "--channel", "DEV00001_001", "--plate", "OP0001" }));
+    // Each push is one notification to its holders.
+    const auto channelsReceived = [&received] {
+        QStringList channels;
+        for (const QList<QVariant> &arguments : qAsConst(received)) {
+            for (const OstrelCompareNotifyInfo &element :
+                arguments.first().value<OstrelCompareNotifyMessageList>())
+                channels << QString::fromStdString(element.snap.source.channel_uid);
+        }
+        return channels;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(channelsReceived().contains("DEV00001_001"), 20000);
+    QVERIFY(!channelsReceived().contains("DEV00014_001"));
+    for (const CompareCardInfo *hit : page.pendingHits())
+        QVERIFY(hit->snap.extraInfo.plate_number != "OP0014");
+    for (const LicensePlateRecognition::ShownHit &shown : page.shownHits())
+        QVERIFY(shown.hit.snap.extraInfo.plate_number != "OP0014");
 }
 
 QTEST_MAIN(TestPlateRecognition)

@@ -3,6 +3,7 @@
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
 #include "FileTransStateChangedEvent.h"
+#include "SnapshotDownloads.h"
 #include "IntelligentPreview.h"
 #include "IntelligentSnapConfigWidget.h"
 #include "IntelligentSnapWidget.h"
@@ -349,11 +350,11 @@ void TestIntelligentPreview::twoFileTaskShowsCardAtTheEnd()
         QVERIFY(image.save(QString::fromStdString(path), "JPG"));
     }
     FileTransStateChangedEvent first(0, taskId, 2, 1, 100, nullptr);
-    QCoreApplication::sendEvent(&page, &first);
+    QCoreApplication::sendEvent(page.downloads(), &first);
     QCOMPARE(page.pendingCards().size(), 1);
     QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
     FileTransStateChangedEvent last(0, taskId, 2, 2, 100, nullptr);
-    QCoreApplication::sendEvent(&page, &last);
+    QCoreApplication::sendEvent(page.downloads(), &last);
     QCOMPARE(page.pendingCards().size(), 0);
     QCOMPARE(page.compareWidget()->listWidget()->count(), 1);
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
