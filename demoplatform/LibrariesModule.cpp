@@ -832,10 +832,16 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
             }),
         typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(faces,
-            [this, personJson](const auto &request, auto &answer, const auto &) {
+            [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
                 // Each person on its own: the answer holds, in request order,
-                // the new id or that person's (negative) result code.
+                // the new id or that person's (negative) result code. A
+                // person goes only into a library the user may add to, as
+                // with the single add.
                 for (const OstrelPerson &p : request.getPersonInfoList()) {
+                    if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd)) {
+                        answer.ids.push_back(kNoRightCode);
+                        continue;
+                    }
                     const QString certificate = QString::fromStdString(p.get_certificate_number());
                     if (!certificate.isEmpty()) {
                         QSqlQuery taken = run(store(),

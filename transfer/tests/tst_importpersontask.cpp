@@ -49,6 +49,7 @@ private slots:
     void missingLevelsCreatedOnce();
     void repeatedCertificateGetsOwnVerdicts();
     void refusedBatchStillSendsNext();
+    void libraryWithoutAddRightRefused();
     void silentUploadsEndByWatchdog();
     void oneSilentUploadEndsRun();
     void resultFolderIsPrivate();
@@ -350,6 +351,27 @@ void TestImportPersonTask::refusedBatchStillSendsNext()
         refused += out.at(i).value(8).toString().startsWith("TK_Fail(") ? 1 : 0;
     QCOMPARE(refused, 30);
     QCOMPARE(run.progress.last(), QList<int>({ 31, 30, 1 }));
+}
+
+// A user who may add to Visitors but not to Staff/Office: the add answers
+// each person by the user's right on its own library.
+void TestImportPersonTask::libraryWithoutAddRightRefused()
+{
+    QVERIFY(m_platform->login("librarian", "librarian123"));
+    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QList<QVariantList> rows = personRows(2);
+    rows[0][PersonWorkbook::Library] = kRoot + "/Visitors";
+    rows[1][PersonWorkbook::Library] = kRoot + "/Staff/Office";
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(batchSizes(), QList<int>({ 2 }));
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 3);
+    QMap<QString, QString> verdicts;
+    for (int i = 1; i < out.size(); ++i)
+        verdicts.insert(out.at(i).value(PersonWorkbook::Library).toString(), out.at(i).value(8).toString());
+    QCOMPARE(verdicts.value(kRoot + "/Visitors"), QString("TK_Success"));
+    QVERIFY(verdicts.value(kRoot + "/Staff/Office").startsWith("TK_Fail("));
+    QCOMPARE(run.progress.last(), QList<int>({ 2, 1, 1 }));
 }
 
 void TestImportPersonTask::silentUploadsEndByWatchdog()
