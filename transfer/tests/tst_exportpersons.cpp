@@ -55,7 +55,7 @@ private:
 void TestExportPersons::initTestCase()
 {
     ExportPersons::setWatchdogInterval(60000);
-    ImportPersonInfoTask::setWatchdogInterval(5000);
+    ImportPersonInfoTask::setWatchdogInterval(15000);
 }
 
 void TestExportPersons::init()

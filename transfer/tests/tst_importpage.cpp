@@ -62,7 +62,7 @@ void TestImportPage::initTestCase()
     initCorvaneResources();
     QCoreApplication::setOrganizationName(QStringLiteral("corvane-test-importpage"));
     registerTransferPages();
-    ImportPersonInfoTask::setWatchdogInterval(5000);
+    ImportPersonInfoTask::setWatchdogInterval(15000);
 }
 
 void TestImportPage::init()

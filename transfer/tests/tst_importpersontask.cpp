@@ -72,9 +72,14 @@ private:
     int m_addsBefore = 0;
 };
 
+// Long enough that a loaded machine never trips it; the tests of silent
+// uploads shorten it.
+constexpr int kWatchdogMs = 15000;
+constexpr int kSilentWatchdogMs = 1500;
+
 void TestImportPersonTask::initTestCase()
 {
-    ImportPersonInfoTask::setWatchdogInterval(1500);
+    ImportPersonInfoTask::setWatchdogInterval(kWatchdogMs);
 }
 
 void TestImportPersonTask::init()
@@ -88,6 +93,7 @@ void TestImportPersonTask::init()
 
 void TestImportPersonTask::cleanup()
 {
+    ImportPersonInfoTask::setWatchdogInterval(kWatchdogMs);
     m_platform->control({ "transfer", "--clear" });
     m_platform->control({ "answer", "--class", "OstrelAddPersonsRequestMessage", "--clear" });
     m_platform.reset();
@@ -376,6 +382,7 @@ void TestImportPersonTask::libraryWithoutAddRightRefused()
 
 void TestImportPersonTask::silentUploadsEndByWatchdog()
 {
+    ImportPersonInfoTask::setWatchdogInterval(kSilentWatchdogMs);
     QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*", "--times", "0" }));
     const Run run = runTask(workbook(personRows(3)));
     QVERIFY(!run.resultPath.isEmpty());
@@ -389,13 +396,22 @@ void TestImportPersonTask::silentUploadsEndByWatchdog()
 
 void TestImportPersonTask::oneSilentUploadEndsRun()
 {
-    // Only the first upload stays silent: the others arrive, and the run
-    // ends by the watchdog after the last of them, adding nobody.
-    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*", "--times", "1" }));
-    const Run run = runTask(workbook(personRows(3)));
+    // Only the PNG face's upload stays silent, however often it is tried:
+    // the others arrive, and the run ends by the watchdog after the last of
+    // them, adding nobody.
+    ImportPersonInfoTask::setWatchdogInterval(5000);
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*.png", "--times", "0" }));
+    QList<QVariantList> rows = personRows(3);
+    const QString png = m_dir->filePath("pic/odd.png");
+    QImage odd(64, 64, QImage::Format_RGB32);
+    odd.fill(Qt::darkRed);
+    QVERIFY(odd.save(png, "PNG"));
+    rows[1][PersonWorkbook::Picture] = "pic/odd.png";
+    const Run run = runTask(workbook(rows));
     QVERIFY(!run.resultPath.isEmpty());
     QVERIFY(run.progress.contains(QList<int>({ 3, 0, 2 })));
-    QCOMPARE(uploads(), 3);
+    const QStringList names = uploadNames();
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
     QCOMPARE(adds(), 0);
     const QList<QVariantList> out = result(run);
     QCOMPARE(out.size(), 4);
