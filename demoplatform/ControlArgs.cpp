@@ -4,7 +4,7 @@ namespace demo {
 
 namespace {
 
-bool isFlag(const QString &name)
+bool isFlag(const QString &command, const QString &name)
 {
     static const QStringList flags
         = { QStringLiteral("never"), QStringLiteral("clear"), QStringLiteral("all"), QStringLiteral("stall"),
@@ -13,6 +13,9 @@ bool isFlag(const QString &name)
               QStringLiteral("stranger"), QStringLiteral("store-only"),
               QStringLiteral("no-end"), QStringLiteral("odd-rect"), QStringLiteral("corrupt"),
               QStringLiteral("silent") };
+    // Flags of one command whose name other commands give a value.
+    if (command == QLatin1String("add-persons") && name == QLatin1String("faces"))
+        return true;
     return flags.contains(name);
 }
 
@@ -33,7 +36,7 @@ ControlArgs ControlArgs::parse(const QStringList &words)
             return args;
         }
         const QString name = word.mid(2);
-        if (isFlag(name)) {
+        if (isFlag(args.m_command, name)) {
             args.m_options.insert(name, QString());
         } else if (name == QLatin1String("add")) {
             // "--add BEGIN END": two values, kept joined by a line feed.

@@ -832,10 +832,16 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
             }),
         typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(faces,
-            [this, personJson](const auto &request, auto &answer, const auto &) {
+            [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
                 // Each person on its own: the answer holds, in request order,
-                // the new id or that person's (negative) result code.
+                // the new id or that person's (negative) result code. A
+                // person goes only into a library the user may add to, as
+                // with the single add.
                 for (const OstrelPerson &p : request.getPersonInfoList()) {
+                    if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd)) {
+                        answer.ids.push_back(kNoRightCode);
+                        continue;
+                    }
                     const QString certificate = QString::fromStdString(p.get_certificate_number());
                     if (!certificate.isEmpty()) {
                         QSqlQuery taken = run(store(),
@@ -993,19 +999,35 @@ QVector<ControlEntry> LibrariesModule::controls()
                       QStringLiteral("SELECT 1 FROM library_groups WHERE kind = ? AND id = ?"), { kPersonKind, groupId });
                   if (!isGroupOk || !isCountOk || count < 1 || count > 100000 || !group.next())
                       return QJsonObject { { QStringLiteral("ok"), false },
-                          { QStringLiteral("error"), QStringLiteral("add-persons takes --group G --count N") } };
+                          { QStringLiteral("error"), QStringLiteral("add-persons takes --group G --count N [--prefix P] [--faces]") } };
+                  // --prefix names them, --faces draws each a face in the file store.
+                  const QString prefix = args.has(QStringLiteral("prefix")) ? args.value(QStringLiteral("prefix"))
+                                                                             : QStringLiteral("Visitor");
+                  const bool withFaces = args.has(QStringLiteral("faces"));
                   QSqlDatabase db = store().database();
                   db.transaction();
                   for (int i = 0; i < count; ++i) {
                       QJsonObject record;
-                      const QString name = QStringLiteral("Visitor %1-%2").arg(groupId).arg(i + 1);
+                      const QString name = QStringLiteral("%1 %2-%3").arg(prefix).arg(groupId).arg(i + 1);
+                      QString face;
+                      if (withFaces) {
+                          face = QStringLiteral("faces/added/%1-%2.jpg").arg(groupId).arg(i + 1);
+                          const QString file = RemotePath::resolve(engine().filesDir(), face);
+                          QDir().mkpath(QFileInfo(file).absolutePath());
+                          if (file.isEmpty() || !ComparePushModule::drawFace(i + 1).save(file, "JPG")) {
+                              db.rollback();
+                              return QJsonObject { { QStringLiteral("ok"), false },
+                                  { QStringLiteral("error"), QStringLiteral("add-persons: face not stored") } };
+                          }
+                          record.insert(QStringLiteral("face_picture_url"), face);
+                      }
                       record.insert(QStringLiteral("name"), name);
                       record.insert(QStringLiteral("person_group_id"), groupId);
                       record.insert(QStringLiteral("person_type_id"), 1);
                       record.insert(QStringLiteral("sex"), 1 + i % 2);
                       record.insert(QStringLiteral("certificate_number"), QStringLiteral("ADD-%1-%2").arg(groupId).arg(i + 1));
                       int id = 0;
-                      if (addMember(kPersonKind, groupId, name, QString(), record, &id) != 0) {
+                      if (addMember(kPersonKind, groupId, name, face, record, &id) != 0) {
                           db.rollback();
                           return QJsonObject { { QStringLiteral("ok"), false },
                               { QStringLiteral("error"), QStringLiteral("add-persons: not stored") } };

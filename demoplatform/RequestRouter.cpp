@@ -525,6 +525,18 @@ int RequestRouter::getTypes(const OstrelMessage &, OstrelResponseMessage &answer
                 { QStringLiteral("reason_type_name"), q.value(1).toString() } });
         types.insert(QStringLiteral("over_temperature_reasons"), reasons);
     }
+    // Person types come from the one table the person-type requests keep,
+    // so a type added there is listed here too under the same code.
+    QSqlQuery personTypes
+        = m_store.query(QStringLiteral("SELECT id, name, code FROM library_person_types ORDER BY id"));
+    if (personTypes.exec()) {
+        QJsonArray list;
+        while (personTypes.next())
+            list.append(QJsonObject { { QStringLiteral("id"), personTypes.value(0).toInt() },
+                { QStringLiteral("person_type_name"), personTypes.value(1).toString() },
+                { QStringLiteral("person_type_code"), personTypes.value(2).toInt() } });
+        types.insert(QStringLiteral("person_types"), list);
+    }
     return fillFromDocument(answer, types);
 }
 

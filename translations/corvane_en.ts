@@ -10785,7 +10785,7 @@
         </message>
         <message>
             <source>TK_ImageNameFormat</source>
-            <translation>name_certificate number_gender_birthday (gender: 1 male, 2 female; birthday yyyyMMdd)</translation>
+            <translation>name#gender#birthday#certificate number#library path#type (gender: 1 male, 2 female; birthday yyyy-MM-dd; library path from the top library, levels joined by &quot;-&quot;; type by its name)</translation>
         </message>
         <message>
             <source>TK_ExampleTips</source>
@@ -10793,7 +10793,7 @@
         </message>
         <message>
             <source>TK_ExampleFormat</source>
-            <translation>Ann_A1234_2_19900405.jpg</translation>
+            <translation>Ann#2#1990-04-05#A1234#Face libraries-Staff#Employee.jpg</translation>
         </message>
         <message>
             <source>TK_ImageContains</source>
@@ -10813,7 +10813,7 @@
         </message>
         <message>
             <source>TK_ImportImageHelp2</source>
-            <translation>Pictures whose names do not follow the rule are listed as failed in the result workbook.</translation>
+            <translation>Larger pictures are shrunk in place, with the originals kept in the folder &quot;backup&quot;. Pictures whose names do not follow the rule are listed as failed in the result workbook.</translation>
         </message>
         <message>
             <source>Open Directory</source>

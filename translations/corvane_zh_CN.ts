@@ -10785,7 +10785,7 @@
         </message>
         <message>
             <source>TK_ImageNameFormat</source>
-            <translation>姓名_证件号_性别_出生日期（性别：1 男，2 女；出生日期 yyyyMMdd）</translation>
+            <translation>姓名#性别#出生日期#证件号#人员库路径#类型（性别：1 男，2 女；出生日期 yyyy-MM-dd；人员库路径从顶层人员库开始，各级以“-”连接；类型填名称）</translation>
         </message>
         <message>
             <source>TK_ExampleTips</source>
@@ -10793,7 +10793,7 @@
         </message>
         <message>
             <source>TK_ExampleFormat</source>
-            <translation>张三_A1234_1_19900405.jpg</translation>
+            <translation>张三#1#1990-04-05#A1234#人脸库-员工#员工.jpg</translation>
         </message>
         <message>
             <source>TK_ImageContains</source>
@@ -10813,7 +10813,7 @@
         </message>
         <message>
             <source>TK_ImportImageHelp2</source>
-            <translation>名称不符合规则的图片在结果表中列为失败。</translation>
+            <translation>较大的图片在原处缩小，原图保存在“backup”文件夹中。名称不符合规则的图片在结果表中列为失败。</translation>
         </message>
         <message>
             <source>Open Directory</source>

@@ -55,6 +55,7 @@ private slots:
     void cleanup();
     void readRow_data();
     void readRow();
+    void importsWorkbook_data();
     void importsWorkbook();
     void importRefusals_data();
     void importRefusals();
@@ -152,13 +153,21 @@ void TestPlateWorkbook::readRow()
     QCOMPARE(PlateWorkbook::header().size(), 3);
 }
 
+void TestPlateWorkbook::importsWorkbook_data()
+{
+    QTest::addColumn<QString>("workbook");
+    QTest::newRow("xlsx by libxlsxwriter") << QStringLiteral(PLATE_XLSX_FIXTURE);
+    QTest::newRow("xls by xlwt") << QStringLiteral(CORVANE_SOURCE_DIR "/plate/tests/data/plates.xls");
+}
+
 void TestPlateWorkbook::importsWorkbook()
 {
+    QFETCH(QString, workbook);
     const QString result = m_dir.filePath("result.xlsx");
     chooseSaveName(result);
     const int before = list(kResidents, 1, 100).size();
     PlateWorkbookTransfer transfer(m_page);
-    QCOMPARE(transfer.importWorkbook(QStringLiteral(PLATE_XLSX_FIXTURE), kResidents), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.importWorkbook(workbook, kResidents), PlateWorkbookTransfer::Imported);
     QCOMPARE(m_asked, 1);
 
     const QList<OstrelArchive> records = list(kResidents, 1, 100);
@@ -248,6 +257,7 @@ void TestPlateWorkbook::templateRefusals()
     dialog.templateButton()->click();
     if (answer.isEmpty())
         dialog.exportButton()->click();
+    QCOMPARE(m_asked, answer.isEmpty() ? 2 : 1);
     QCOMPARE(written.count(), 0);
     QCOMPARE(started.count(), 0);
     QTEST(toastText(), "toast");

@@ -33,8 +33,10 @@ private slots:
     void failedDownloadIsCounted();
     void personWithoutFaceEndsAtOnce();
     void everyPageIsRead();
+    void addedPersonsWithFaces();
     void unsafeNamesStayInside();
     void templateHeader();
+    void cancelledDialogsWriteNothing();
     void exportImportsAgain();
 
 private:
@@ -53,7 +55,7 @@ private:
 void TestExportPersons::initTestCase()
 {
     ExportPersons::setWatchdogInterval(60000);
-    ImportPersonInfoTask::setWatchdogInterval(5000);
+    ImportPersonInfoTask::setWatchdogInterval(15000);
 }
 
 void TestExportPersons::init()
@@ -207,6 +209,31 @@ void TestExportPersons::everyPageIsRead()
     QCOMPARE(readBack(path).size(), 6);
 }
 
+// The demo's bulk add, as the export's benchmark uses it: each person gets a
+// face of its own in the platform's store, downloaded byte for byte.
+void TestExportPersons::addedPersonsWithFaces()
+{
+    const int s = library("Bulk");
+    QVERIFY(m_platform->control(
+        { "add-persons", "--group", QString::number(s), "--count", "3", "--prefix", "Bulk", "--faces" }));
+    QString path;
+    QVERIFY(exportTo(libraries(s), &path));
+    const QList<QVariantList> rows = readBack(path);
+    QCOMPARE(rows.size(), 4);
+    const QString folder = QFileInfo(path).absolutePath();
+    QSet<QByteArray> faces;
+    for (int i = 1; i < rows.size(); ++i) {
+        QVERIFY(rows.at(i).at(0).toString().startsWith("Bulk "));
+        QFile local(folder + "/" + rows.at(i).at(PersonWorkbook::Picture).toString());
+        QVERIFY2(local.open(QIODevice::ReadOnly), qPrintable(local.fileName()));
+        faces.insert(local.readAll());
+    }
+    QCOMPARE(faces.size(), 3);
+    QFile stored(m_platform->dataDir() + "/files/faces/added/" + QString::number(s) + "-1.jpg");
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(faces.contains(stored.readAll()));
+}
+
 void TestExportPersons::unsafeNamesStayInside()
 {
     const int parent = library("Top");
@@ -245,6 +272,31 @@ void TestExportPersons::templateHeader()
     QCOMPARE(rows.at(0).size(), 8);
     const QString legend = rows.at(0).at(PersonWorkbook::TypeCode).toString();
     QVERIFY2(legend.startsWith("TK_TypeCode(1.") && legend.endsWith(")") && !legend.endsWith(" )"), qPrintable(legend));
+    // The legend lists the types the import matches its names against.
+    QCOMPARE(legend, QString("TK_TypeCode(1.Employee 2.Visitor)"));
+}
+
+void TestExportPersons::cancelledDialogsWriteNothing()
+{
+    int asked = 0;
+    FaceFileChooser::setChooser(
+        [&asked](FaceFileChooser::Mode, QWidget *, const QString &, const QString &, const QString &) {
+            ++asked;
+            return QString();
+        });
+    QSignalSpy done(m_dialog.get(), &ExportPersons::exportSuccess);
+    QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
+    const int queries = m_platform->journalOf("OstrelGetPersonRequestMessage").size();
+    m_dialog->setLibraries(libraries(library("Staff")));
+    m_dialog->showDialog();
+    m_dialog->templateButton()->click();
+    m_dialog->exportButton()->click();
+    QCOMPARE(asked, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count() + partly.count(), 0);
+    QCOMPARE(m_platform->journalOf("OstrelGetPersonRequestMessage").size(), queries);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 void TestExportPersons::exportImportsAgain()

@@ -43,12 +43,15 @@ private slots:
     void cleanup();
     void threeValidRows();
     void thirtyOnePersonsTwoBatches();
+    void xlsWorkbook();
     void refusedRows_data();
     void refusedRows();
     void missingLevelsCreatedOnce();
     void repeatedCertificateGetsOwnVerdicts();
     void refusedBatchStillSendsNext();
+    void libraryWithoutAddRightRefused();
     void silentUploadsEndByWatchdog();
+    void oneSilentUploadEndsRun();
     void resultFolderIsPrivate();
     void pictureFolder();
     void pictureFolderKeepsPictureWithoutBackup();
@@ -60,16 +63,23 @@ private:
     Run runTask(const QString &path, bool isImage = false);
     QList<QVariantList> result(const Run &run);
     int adds() const { return m_platform->journalOf("OstrelAddPersonsRequestMessage").size() - m_addsBefore; }
-    int uploads() const;
+    int uploads() const { return uploadNames().size(); }
+    QStringList uploadNames() const;
+    QList<int> batchSizes() const;
 
     std::unique_ptr<PlatformHarness> m_platform;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_addsBefore = 0;
 };
 
+// Long enough that a loaded machine never trips it; the tests of silent
+// uploads shorten it.
+constexpr int kWatchdogMs = 15000;
+constexpr int kSilentWatchdogMs = 1500;
+
 void TestImportPersonTask::initTestCase()
 {
-    ImportPersonInfoTask::setWatchdogInterval(1500);
+    ImportPersonInfoTask::setWatchdogInterval(kWatchdogMs);
 }
 
 void TestImportPersonTask::init()
@@ -83,20 +93,31 @@ void TestImportPersonTask::init()
 
 void TestImportPersonTask::cleanup()
 {
+    ImportPersonInfoTask::setWatchdogInterval(kWatchdogMs);
     m_platform->control({ "transfer", "--clear" });
     m_platform->control({ "answer", "--class", "OstrelAddPersonsRequestMessage", "--clear" });
     m_platform.reset();
     m_dir.reset();
 }
 
-int TestImportPersonTask::uploads() const
+QStringList TestImportPersonTask::uploadNames() const
 {
-    int count = 0;
+    QStringList names;
     for (const QJsonValue &entry : m_platform->journalOf("KPT_uploadFileOpen")) {
-        if (entry.toObject().value("fields").toObject().value("path").toString().startsWith("register/defaultPackage/"))
-            ++count;
+        const QString path = entry.toObject().value("fields").toObject().value("path").toString();
+        if (path.startsWith("register/"))
+            names << path;
     }
-    return count;
+    return names;
+}
+
+QList<int> TestImportPersonTask::batchSizes() const
+{
+    QList<int> sizes;
+    const QJsonArray journal = m_platform->journalOf("OstrelAddPersonsRequestMessage");
+    for (int i = m_addsBefore; i < journal.size(); ++i)
+        sizes << journal.at(i).toObject().value("fields").toObject().value("persons").toArray().size();
+    return sizes;
 }
 
 QString TestImportPersonTask::picture(const QString &relative, int width, int height)
@@ -167,8 +188,29 @@ void TestImportPersonTask::threeValidRows()
     QVERIFY(!run.progress.isEmpty());
     QCOMPARE(run.progress.first(), QList<int>({ 3, 0, 0 }));
     QCOMPARE(run.progress.last(), QList<int>({ 3, 0, 3 }));
-    QCOMPARE(adds(), 1);
-    QCOMPARE(uploads(), 3);
+    QCOMPARE(batchSizes(), QList<int>({ 3 }));
+    // Each face goes to its own numbered name in the platform's default
+    // package, and the added person names that upload.
+    const QStringList names = uploadNames();
+    QCOMPARE(names.size(), 3);
+    const QRegularExpression shape("^register/defaultPackage/\\d+\\.jpg$");
+    for (const QString &name : names)
+        QVERIFY2(shape.match(name).hasMatch(), qPrintable(name));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
+    const QJsonArray sent = m_platform->journalOf("OstrelAddPersonsRequestMessage")
+                                .last()
+                                .toObject()
+                                .value("fields")
+                                .toObject()
+                                .value("persons")
+                                .toArray();
+    QStringList faces;
+    for (const QJsonValue &person : sent)
+        faces << person.toObject().value("face_picture_url").toString();
+    QStringList uploaded = names;
+    uploaded.sort();
+    faces.sort();
+    QCOMPARE(faces, uploaded);
     const QList<QVariantList> rows = result(run);
     QCOMPARE(rows.size(), 4);
     QVERIFY(rows.at(0).at(PersonWorkbook::TypeCode).toString().endsWith(" )"));
@@ -182,8 +224,47 @@ void TestImportPersonTask::thirtyOnePersonsTwoBatches()
 {
     const Run run = runTask(workbook(personRows(31)));
     QCOMPARE(run.progress.last(), QList<int>({ 31, 0, 31 }));
-    const QJsonArray journal = m_platform->journalOf("OstrelAddPersonsRequestMessage");
-    QCOMPARE(adds(), 2);
+    QCOMPARE(batchSizes(), QList<int>({ 30, 1 }));
+}
+
+// A workbook of the older format, with number and date cells: the legend's
+// unknown type is created, the date cell gives the birthday.
+void TestImportPersonTask::xlsWorkbook()
+{
+    const QString path = m_dir->filePath("persons.xls");
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/transfer/tests/data/persons.xls"), path));
+    picture("pic/ann.jpg");
+    picture("pic/bob.jpg");
+    const Run run = runTask(path);
+    QCOMPARE(run.progress.last(), QList<int>({ 2, 0, 2 }));
+    OstrelGetPersonTypeRequestMessage request;
+    OstrelGetPersonTypeResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPersonType(request, response));
+    int guest = 0;
+    for (const auto &type : response.person_types)
+        guest = type.second == "Guest" ? type.first : guest;
+    QVERIFY(guest > 2);
+    const QJsonArray sent = m_platform->journalOf("OstrelAddPersonsRequestMessage")
+                                .last()
+                                .toObject()
+                                .value("fields")
+                                .toObject()
+                                .value("persons")
+                                .toArray();
+    QCOMPARE(sent.size(), 2);
+    const QJsonObject ann = sent.at(0).toObject();
+    QCOMPARE(ann.value("name").toString(), QString("Ann"));
+    QCOMPARE(ann.value("sex").toInt(), 2);
+    QVERIFY2(ann.value("birthday").toString().startsWith("1985-06-15"), qPrintable(ann.value("birthday").toString()));
+    QCOMPARE(ann.value("person_type_id").toInt(), guest);
+    QCOMPARE(ann.value("certificate_number").toString(), QString("XLS-1"));
+    const QJsonObject bob = sent.at(1).toObject();
+    QCOMPARE(bob.value("birthday").toString().left(10), QString("1990-01-02"));
+    QCOMPARE(bob.value("person_type_id").toInt(), 1);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(1).value(8).toString(), QString("TK_Success"));
+    QCOMPARE(out.at(2).value(8).toString(), QString("TK_Success"));
 }
 
 void TestImportPersonTask::refusedRows_data()
@@ -278,11 +359,59 @@ void TestImportPersonTask::refusedBatchStillSendsNext()
     QCOMPARE(run.progress.last(), QList<int>({ 31, 30, 1 }));
 }
 
+// A user who may add to Visitors but not to Staff/Office: the add answers
+// each person by the user's right on its own library.
+void TestImportPersonTask::libraryWithoutAddRightRefused()
+{
+    QVERIFY(m_platform->login("librarian", "librarian123"));
+    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QList<QVariantList> rows = personRows(2);
+    rows[0][PersonWorkbook::Library] = kRoot + "/Visitors";
+    rows[1][PersonWorkbook::Library] = kRoot + "/Staff/Office";
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(batchSizes(), QList<int>({ 2 }));
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 3);
+    QMap<QString, QString> verdicts;
+    for (int i = 1; i < out.size(); ++i)
+        verdicts.insert(out.at(i).value(PersonWorkbook::Library).toString(), out.at(i).value(8).toString());
+    QCOMPARE(verdicts.value(kRoot + "/Visitors"), QString("TK_Success"));
+    QVERIFY(verdicts.value(kRoot + "/Staff/Office").startsWith("TK_Fail("));
+    QCOMPARE(run.progress.last(), QList<int>({ 2, 1, 1 }));
+}
+
 void TestImportPersonTask::silentUploadsEndByWatchdog()
 {
+    ImportPersonInfoTask::setWatchdogInterval(kSilentWatchdogMs);
     QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*", "--times", "0" }));
     const Run run = runTask(workbook(personRows(3)));
     QVERIFY(!run.resultPath.isEmpty());
+    QCOMPARE(adds(), 0);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 4);
+    for (int i = 1; i < out.size(); ++i)
+        QCOMPARE(out.at(i).value(8).toString(), QString("TK_Fail(TK_Timeout)"));
+    QCOMPARE(run.progress.last(), QList<int>({ 3, 3, 0 }));
+}
+
+void TestImportPersonTask::oneSilentUploadEndsRun()
+{
+    // Only the PNG face's upload stays silent, however often it is tried:
+    // the others arrive, and the run ends by the watchdog after the last of
+    // them, adding nobody.
+    ImportPersonInfoTask::setWatchdogInterval(5000);
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*.png", "--times", "0" }));
+    QList<QVariantList> rows = personRows(3);
+    const QString png = m_dir->filePath("pic/odd.png");
+    QImage odd(64, 64, QImage::Format_RGB32);
+    odd.fill(Qt::darkRed);
+    QVERIFY(odd.save(png, "PNG"));
+    rows[1][PersonWorkbook::Picture] = "pic/odd.png";
+    const Run run = runTask(workbook(rows));
+    QVERIFY(!run.resultPath.isEmpty());
+    QVERIFY(run.progress.contains(QList<int>({ 3, 0, 2 })));
+    const QStringList names = uploadNames();
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
     QCOMPARE(adds(), 0);
     const QList<QVariantList> out = result(run);
     QCOMPARE(out.size(), 4);

@@ -21,6 +21,8 @@ private slots:
     void pictureName();
     void typeCodeTextReadsBack_data();
     void typeCodeTextReadsBack();
+    void pictureNameExampleReads_data();
+    void pictureNameExampleReads();
 };
 
 void TestPersonWorkbook::header_data()
@@ -111,16 +113,15 @@ void TestPersonWorkbook::typeCodeTextReadsBack_data()
     QTest::newRow("zh_CN") << "corvane_zh_CN.ts";
 }
 
-// The legend is found by its first "(": the key's own text must hold none.
-void TestPersonWorkbook::typeCodeTextReadsBack()
+// The text of one key in one translation file.
+static QString translationOf(const QString &file, const QString &wantedContext, const QString &key)
 {
-    QFETCH(QString, file);
     QFile ts(QStringLiteral(TS_DIR) + "/" + file);
-    QVERIFY(ts.open(QIODevice::ReadOnly));
+    if (!ts.open(QIODevice::ReadOnly))
+        return QString();
     QXmlStreamReader xml(&ts);
     QString context;
     QString source;
-    QString text;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -129,14 +130,44 @@ void TestPersonWorkbook::typeCodeTextReadsBack()
             context = xml.readElementText();
         else if (xml.name() == QLatin1String("source"))
             source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation") && context == "PersonWorkbook" && source == "TK_TypeCode")
-            text = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && context == wantedContext && source == key)
+            return xml.readElementText();
     }
+    return QString();
+}
+
+// The legend is found by its first "(": the key's own text must hold none.
+void TestPersonWorkbook::typeCodeTextReadsBack()
+{
+    QFETCH(QString, file);
+    const QString text = translationOf(file, "PersonWorkbook", "TK_TypeCode");
     QVERIFY(!text.isEmpty());
     QVERIFY(!text.contains('(') && !text.contains(')'));
     QList<PersonWorkbook::Type> entries;
     QVERIFY(PersonWorkbook::parseLegend(text + "(7.Guest)", entries));
     QCOMPARE(entries.value(0).second, QString("Guest"));
+}
+
+void TestPersonWorkbook::pictureNameExampleReads_data()
+{
+    typeCodeTextReadsBack_data();
+}
+
+// The picture import dialog's example name is one the import reads.
+void TestPersonWorkbook::pictureNameExampleReads()
+{
+    QFETCH(QString, file);
+    const QString example = translationOf(file, "ImportImage", "TK_ExampleFormat");
+    const QVariantList row = PersonWorkbook::pictureNameRow(example);
+    QCOMPARE(row.size(), int(PersonWorkbook::kColumnCount));
+    QVERIFY(!row.at(PersonWorkbook::Name).toString().isEmpty());
+    QVERIFY(QList<QString>({ "1", "2" }).contains(row.at(PersonWorkbook::Gender).toString()));
+    QVERIFY(!PersonWorkbook::birthdayText(row.at(PersonWorkbook::Birthday)).isEmpty());
+    QVERIFY(!row.at(PersonWorkbook::Number).toString().isEmpty());
+    QVERIFY(row.at(PersonWorkbook::Library).toString().contains('/'));
+    QVERIFY(!row.at(PersonWorkbook::TypeCode).toString().isEmpty());
+    QVERIFY(!row.at(PersonWorkbook::TypeCode).toString().contains('.'));
+    QVERIFY(translationOf(file, "ImportImage", "TK_ImageNameFormat").count('#') == 5);
 }
 
 QTEST_GUILESS_MAIN(TestPersonWorkbook)

@@ -12,6 +12,18 @@ people.xls (first sheet "People"; row and column numbers from 0):
   row 4  3.5 | (empty) | 李四 | 2024-01-05 13:45:00 (a date and time) | (empty)
 A second sheet "Other" holds one text, which must not be read.
 
+plate/tests/data/plates.xls: the plate rows of the build-time .xlsx fixture
+(plate/tests/make_plate_xlsx.cpp), the last row with two cells only.
+
+transfer/tests/data/persons.xls: a person workbook; the tests put its
+pictures pic/ann.jpg and pic/bob.jpg beside it:
+  row 0  the eight header cells, the type cell with the legend
+         "TK_TypeCode(1.Employee 2.Visitor 7.Guest)"
+  row 1  Ann | 2 (a number) | 1985-06-15 (a date) | XLS-1 | 7 (a number) |
+         Face libraries/Staff | pic/ann.jpg | first
+  row 2  Bob | "1" | "1990-01-02" | XLS-2 | "1" | Face libraries/Staff |
+         pic/bob.jpg | (empty)
+
 inline-strings.xlsx: a workbook written without shared strings, styles or a
 <dimension> element, its cells starting at column B:
   row 1  B "Name" | C "Hello world" (two rich-text runs)
@@ -26,6 +38,38 @@ import zipfile
 import xlwt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_plates_xls(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    rows = [
+        ["Plate", "Validity", "Note"],
+        ["京A12345", "2024-01-01 00:00:00~2024-12-31 23:59:59", "gate A"],
+        ["沪B67890", "1970-01-01 00:00:00~1970-01-01 00:00:00", "visitor"],
+        ["粤C00001", "2024-01-01 00:00:00"],
+    ]
+    for r, row in enumerate(rows):
+        for c, text in enumerate(row):
+            sheet.write(r, c, text)
+    book.save(path)
+
+
+def write_persons_xls(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    header = ["TK_Name", "TK_Gender", "TK_Birthday", "TK_IDcard",
+              "TK_TypeCode(1.Employee 2.Visitor 7.Guest)", "TK_FaceLib", "TK_PicPath", "TK_Remark"]
+    for c, text in enumerate(header):
+        sheet.write(0, c, text)
+    ann = ["Ann", 2, datetime.date(1985, 6, 15), "XLS-1", 7, "Face libraries/Staff", "pic/ann.jpg", "first"]
+    for c, value in enumerate(ann):
+        sheet.write(1, c, value, date_style if c == 2 else xlwt.Style.default_style)
+    bob = ["Bob", "1", "1990-01-02", "XLS-2", "1", "Face libraries/Staff", "pic/bob.jpg", ""]
+    for c, value in enumerate(bob):
+        sheet.write(2, c, value)
+    book.save(path)
 
 
 def write_xls(path):
@@ -108,4 +152,9 @@ def write_inline_xlsx(path):
 
 if __name__ == "__main__":
     write_xls(os.path.join(HERE, "people.xls"))
+    top = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+    for folder in ("plate/tests/data", "transfer/tests/data"):
+        os.makedirs(os.path.join(top, folder), exist_ok=True)
+    write_plates_xls(os.path.join(top, "plate/tests/data/plates.xls"))
+    write_persons_xls(os.path.join(top, "transfer/tests/data/persons.xls"))
     write_inline_xlsx(os.path.join(HERE, "inline-strings.xlsx"))

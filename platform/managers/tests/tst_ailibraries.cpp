@@ -32,6 +32,7 @@ private slots:
     void defaultWriterReachesPlatformTrail();
     void groupPathsAndBrokenChains();
     void personsAndTypes();
+    void addedTypeJoinsLoginTypeLists();
     void treeNodesAskByRoleBeforeUser();
     void plateLibraryCachedUnderAnsweredId();
     void plateRecordsLogEveryDeletedId();
@@ -276,6 +277,39 @@ void TestAiLibraries::personsAndTypes()
     QCOMPARE(m_manager->getPersonTypes().size(), 2);
     QCOMPARE(m_logs,
         (QVector<QPair<int, QString>> { { 30, "Dana Roe" }, { 30, "Contractor" }, { 31, "Contractor" } }));
+}
+
+// The login's type lists and the person-type requests read one table: a type
+// added through the requests is listed after the next login under the same
+// code, and no code names two types.
+void TestAiLibraries::addedTypeJoinsLoginTypeLists()
+{
+    OstrelAddPersonTypeRequestMessage addType;
+    addType.type_name = "Courier";
+    OstrelAddPersonTypeResponseMessage typeAdded;
+    QVERIFY(m_manager->addPersonType(addType, typeAdded));
+    auto removeType = qScopeGuard([this, id = typeAdded.id] {
+        OstrelDeletePersonTypeRequestMessage deleteType;
+        deleteType.type_id = id;
+        OstrelDeletePersonTypeResponseMessage typeDeleted;
+        m_manager->deletePersonType(deleteType, typeDeleted);
+    });
+    OstrelGetPersonTypeRequestMessage types;
+    OstrelGetPersonTypeResponseMessage typeList;
+    QVERIFY(m_manager->getPersonType(types, typeList));
+    QVERIFY(m_platform->login());
+    QVector<Node> nodes;
+    KptClient::getInstance()->getPersonTypeList(nodes);
+    QMap<int, QString> listed;
+    for (const Node &node : qAsConst(nodes)) {
+        QVERIFY2(!listed.contains(node.id), qPrintable(QString::number(node.id)));
+        listed.insert(node.id, node.name);
+    }
+    QMap<int, QString> kept;
+    for (const auto &type : typeList.person_types)
+        kept.insert(type.first, QString::fromStdString(type.second));
+    QCOMPARE(listed, kept);
+    QCOMPARE(listed.value(typeAdded.id), QStringLiteral("Courier"));
 }
 
 void TestAiLibraries::treeNodesAskByRoleBeforeUser()
