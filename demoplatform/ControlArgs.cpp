@@ -11,7 +11,8 @@ bool isFlag(const QString &name)
               QStringLiteral("repeat"), QStringLiteral("after-stop"), QStringLiteral("code-in-answer"),
               QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy"),
               QStringLiteral("stranger"), QStringLiteral("store-only"),
-              QStringLiteral("no-end"), QStringLiteral("odd-rect"), QStringLiteral("corrupt") };
+              QStringLiteral("no-end"), QStringLiteral("odd-rect"), QStringLiteral("corrupt"),
+              QStringLiteral("same-picture") };
     return flags.contains(name);
 }
 
