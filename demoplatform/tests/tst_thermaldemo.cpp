@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
+#include <set>
+
 using namespace demo;
 
 class TestThermalDemo : public QObject
@@ -105,14 +108,14 @@ void TestThermalDemo::snapshotsPageAndFilter()
     QCOMPARE(first.paging.page_count, 3);
     QCOMPARE(first.record_count, 50);
     QCOMPARE(int(first.snaps.size()), 50);
-    QSet<std::string> pictures;
+    std::set<std::string> pictures;
     for (const ST_MSGThermalSnapInfo &snap : first.snaps) {
         QCOMPARE(snap.channel_uid, std::string("DEV00017_001"));
         QVERIFY(QString::fromStdString(snap.picture_path).startsWith("thermal/DEV00017_001/"));
         QVERIFY(QFile::exists(m_dir.filePath("platform/files/") + QString::fromStdString(snap.picture_path)));
         pictures.insert(snap.picture_path);
     }
-    QCOMPARE(pictures.size(), 50);
+    QCOMPARE(int(pictures.size()), 50);
     OstrelGetThermalSnapResponseMessage last;
     QCOMPARE(snaps({ "DEV00017_001" }, 3, last), 0);
     QCOMPARE(last.record_count, 20);
@@ -156,10 +159,12 @@ void TestThermalDemo::historyFilters_data()
     QTest::addColumn<float>("minimum");
     QTest::addColumn<float>("maximum");
     QTest::addColumn<int>("interval");
-    QTest::newRow("keyword") << "Transformer" << 0.0f << 0.0f << 0;
-    QTest::newRow("device name part") << "camera 17" << 0.0f << 0.0f << 0;
-    QTest::newRow("range") << "" << 30.0f << 40.0f << 0;
-    QTest::newRow("interval") << "" << 0.0f << 0.0f << 3600;
+    QTest::addColumn<bool>("isNarrower");
+    QTest::newRow("area name") << "Transformer" << 0.0f << 0.0f << 0 << true;
+    // Every record of the channel is the device's.
+    QTest::newRow("device name part") << "camera 17" << 0.0f << 0.0f << 0 << false;
+    QTest::newRow("range") << "" << 30.0f << 40.0f << 0 << true;
+    QTest::newRow("interval") << "" << 0.0f << 0.0f << 3600 << true;
 }
 
 void TestThermalDemo::historyFilters()
@@ -168,6 +173,7 @@ void TestThermalDemo::historyFilters()
     QFETCH(float, minimum);
     QFETCH(float, maximum);
     QFETCH(int, interval);
+    QFETCH(bool, isNarrower);
     OstrelQueryHistAreaTemp query = channelQuery("DEV00017_001");
     int all = 0;
     QVERIFY(!history(query, &all).empty());
@@ -179,7 +185,7 @@ void TestThermalDemo::historyFilters()
     const std::vector<ST_HistAreaTemperature> entries = history(query, &total);
     QVERIFY(!entries.empty());
     QVERIFY(total <= all);
-    QHash<std::string, QDateTime> last;
+    std::map<std::string, QDateTime> last;
     for (const ST_HistAreaTemperature &entry : entries) {
         const QString device = QString::fromStdString(entry.device_name);
         const QString area = QString::fromStdString(entry.area_name);
@@ -187,12 +193,11 @@ void TestThermalDemo::historyFilters()
         if (minimum != 0 || maximum != 0)
             QVERIFY(entry.max_temperature >= minimum && entry.max_temperature <= maximum);
         const QDateTime time = QDateTime::fromString(QString::fromStdString(entry.record_time), "yyyy-MM-dd HH:mm:ss");
-        if (interval > 0 && last.contains(entry.area_name))
-            QVERIFY(last.value(entry.area_name).secsTo(time) >= interval);
-        last.insert(entry.area_name, time);
+        if (interval > 0 && last.count(entry.area_name))
+            QVERIFY(last[entry.area_name].secsTo(time) >= interval);
+        last[entry.area_name] = time;
     }
-    if (!keyword.isEmpty() || minimum != 0 || interval > 0)
-        QVERIFY(total < all);
+    QCOMPARE(total < all, isNarrower);
 }
 
 void TestThermalDemo::historyAlarmOnlyAndPreset()
@@ -247,10 +252,10 @@ void TestThermalDemo::policiesOfEveryHeldChannel()
     OstrelGetThermalStrategyRequestMessage request;
     OstrelGetThermalStrategyResponseMessage answer;
     QCOMPARE(KPT_SendReqAndRecvResp(m_admin, request, answer), 0);
-    QSet<std::string> channels;
+    std::set<std::string> channels;
     for (const ST_MSGThermalStrategyParamsInfo &policy : answer.strategies)
         channels.insert(policy.channel_uid);
-    QVERIFY(channels.contains("DEV00017_001") && channels.contains("DEV00018_001"));
+    QVERIFY(channels.count("DEV00017_001") && channels.count("DEV00018_001"));
 }
 
 QTEST_MAIN(TestThermalDemo)

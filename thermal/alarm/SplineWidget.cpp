@@ -5,6 +5,7 @@
 #include <ZqChartView.h>
 
 #include <QCoreApplication>
+#include <QGraphicsLayout>
 #include <QPen>
 #include <QVBoxLayout>
 #include <QtCharts/QLegend>
@@ -56,7 +57,7 @@ QString SplineWidget::shortNumber(float value)
 
 QList<QPointF> SplineWidget::seriesPoints(int series) const
 {
-    return series >= 0 && series < 4 && m_series[series] ? m_series[series]->points().toList() : QList<QPointF>();
+    return series >= 0 && series < 4 && m_series[series] ? m_series[series]->points() : QList<QPointF>();
 }
 
 QString SplineWidget::titleText() const

@@ -2,6 +2,7 @@
 
 #include "BaseWidget.h"
 #include "ZqTableRecords.h"
+#include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
 
@@ -15,7 +16,6 @@ class QPushButton;
 class ZqCalendarWidget;
 class ZqPageToolView;
 class ZqTableView;
-class ZqTreeView;
 
 // The thermal history temperature tab: the temperatures thermal cameras
 // recorded for their measuring areas, searched by device or channel, area,

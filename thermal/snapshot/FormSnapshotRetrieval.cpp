@@ -237,6 +237,7 @@ void FormSnapshotRetrieval::slot_pushButtonFind_clicked()
     if (m_isSearching) {
         cancelTasks();
         m_isSearching = false;
+        m_isStopped = true;
         m_pushButtonFind->setText(tr("TK_Search"));
         setTips(tr("TK_StopSearch"), ZqMessageBoxFlowDownWidget::Warning);
         return;
@@ -292,6 +293,7 @@ int FormSnapshotRetrieval::getYXAAndChannelsSelected()
 
 void FormSnapshotRetrieval::searchSnapFaceFromCMU(int page, int pageSize)
 {
+    m_isStopped = false;
     ZqLoaddingWidget loading(this, false);
     if (!m_isExporting)
         loading.startLoadding(0);
@@ -319,6 +321,10 @@ void FormSnapshotRetrieval::searchSnapFaceFromCMU(int page, int pageSize)
             const ST_MSGThermalSnapInfo &record = response.snaps[size_t(i)];
             const QString remote = !record.picture_path.empty() ? text(record.picture_path)
                                                                  : text(record.second_picture_path);
+            // A stop pressed meanwhile (the request and the pauses below
+            // let events through) starts no further download.
+            if (m_isStopped)
+                break;
             downloadPic(remote, record);
             if ((i + 1) % 10 == 0)
                 QCoreApplication::processEvents();

@@ -107,6 +107,7 @@ private:
 
     bool m_isSearching = false;
     bool m_isPaging = false;
+    bool m_isStopped = false; // the stop button ended the running search
     int m_expected = 0;
     int m_succeeded = 0;
     int m_failed = 0;

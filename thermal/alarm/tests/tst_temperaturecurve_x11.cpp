@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QtCharts/QValueAxis>
 #include <QtTest>
@@ -67,7 +68,8 @@ private:
         m_dialog->setChannelUid(channelIdOf(uid));
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
-        m_dialog->doAfterWidgetShow();
+        // The dialog's own after-show hook loads the areas and polls once.
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->sampleCount() > 0 && m_dialog->pollTimer()->isActive(), 20000);
     }
     int areaInfoRequests() const
     {
@@ -203,7 +205,7 @@ void TestTemperatureCurve::channelChangeClearsSamples()
     m_dialog->setChannelUid(channelIdOf("DEV00018_001"));
     QCOMPARE(m_dialog->sampleCount(), 0);
     m_dialog->show();
-    m_dialog->doAfterWidgetShow();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->sampleCount() > 0 && m_dialog->pollTimer()->isActive(), 20000);
     QCOMPARE(m_dialog->smallCharts().size(), 2);
     QCOMPARE(m_dialog->sampleCount(), 1);
     // The new big chart holds only the new camera's one poll.

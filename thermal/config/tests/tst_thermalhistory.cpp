@@ -3,6 +3,7 @@
 // running numbers and the red maximum, and a failed request.
 
 #include "CorvaneResources.h"
+#include "KPTClientInfraredManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "ThermalHistoryTemperatureWidget.h"
@@ -55,9 +56,11 @@ void TestThermalHistory::initTestCase()
 
 void TestThermalHistory::init()
 {
+    const int before = journal().size();
     m_page = std::make_unique<ThermalHistoryTemperatureWidget>();
     m_page->show();
-    m_page->doAfterWidgetShow();
+    // The page's own after-show hook resets the filters and searches.
+    QTRY_VERIFY_WITH_TIMEOUT(journal().size() > before, 20000);
 }
 
 void TestThermalHistory::cleanup()
@@ -88,10 +91,11 @@ void TestThermalHistory::showResetsFiltersAndSearches()
     QVERIFY(!journal().isEmpty());
     QJsonObject sent = lastSent();
     QCOMPARE(sent.value("page_num").toInt(), 1);
-    QCOMPARE(sent.value("page_size").toInt(), 20);
+    QCOMPARE(sent.value("page_size").toInt(), m_page->pageTool()->getPageSize());
     const QJsonObject query = sent.value("query").toObject();
-    QCOMPARE(query.value("min_temperature").toDouble(), 35.8);
-    QCOMPARE(query.value("max_temperature").toDouble(), 55.8);
+    // The temperatures travel as floats: 35.8 as the float nearest to it.
+    QCOMPARE(float(query.value("min_temperature").toDouble()), 35.8f);
+    QCOMPARE(float(query.value("max_temperature").toDouble()), 55.8f);
     QCOMPARE(query.value("channel_uids").toArray().size(), 0);
     QVERIFY(!query.contains("key_word") || query.value("key_word").toString().isEmpty());
     QCOMPARE(m_page->tipsAsked().last(), QStringLiteral("TK_SearchFinished"));
@@ -186,6 +190,15 @@ void TestThermalHistory::deviceAndChannelQueries()
 
 void TestThermalHistory::alarmOnlyWithKeyword()
 {
+    // The transformer (alarm 60) pushed over its alarm value and read once,
+    // which keeps the reading as history.
+    QVERIFY(m_platform->control({ "thermal", "--channel", "DEV00011_001", "--area", "2", "--base", "70" }));
+    OstrelGetThermalAreaTemperatureRequestMessage read;
+    read.setChannelUID("DEV00011_001");
+    OstrelGetThermalAreaTemperatureResponseMessage answer;
+    QVERIFY(KPTClientInfraredManager::getInstance()->getThermalAreaTemperature(read, answer));
+    QVERIFY(m_platform->control({ "thermal", "--channel", "DEV00011_001", "--area", "2", "--base", "48" }));
+    m_page->slotCalendarChanged(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime().addSecs(60));
     m_page->minEdit()->setText("0");
     m_page->maxEdit()->setText("200");
     m_page->typeCombo()->setCurrentIndex(1);
