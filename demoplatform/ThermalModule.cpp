@@ -2,6 +2,7 @@
 
 #include "ControlArgs.h"
 #include "DeviceHoldings.h"
+#include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
@@ -144,12 +145,24 @@ QVector<HandlerEntry> ThermalModule::handlers()
     const AccessRule thermal = AccessRule::menu(menu::kThermalTemperature).device(DeviceUse::ReadState);
     const AccessRule settings = thermal.device(DeviceUse::Configure);
     const AccessRule configure = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
+    // The history names its channels inside the query's channel entries.
+    const AccessRule history = AccessRule::menu(menu::kThermalTemperature)
+                                   .device(DeviceUse::ReadState, [](const OstrelMessage &message) {
+                                       QVector<DeviceName> names;
+                                       const auto *request = dynamic_cast<
+                                           const OstrelGetThermalHistoryAreaTemperatureRequestMessage *>(&message);
+                                       if (request) {
+                                           for (const ST_HistChannel &channel : request->getQuery().channel_uids)
+                                               names.append(DeviceName { QString::fromStdString(channel.channel_uid), 0, 0 });
+                                       }
+                                       return names;
+                                   });
     return { memberHandler(this, live, &ThermalModule::ability),
         memberHandler(this, live, &ThermalModule::areaInfo),
         memberHandler(this, configure, &ThermalModule::setAreaInfo),
         memberHandler(this, live, &ThermalModule::areaTemperatures),
         memberHandler(this, live, &ThermalModule::pointTemperature),
-        memberHandler(this, thermal, &ThermalModule::history),
+        memberHandler(this, history, &ThermalModule::history),
         memberHandler(this, thermal, &ThermalModule::thermalSnaps),
         memberHandler(this, settings, &ThermalModule::addStrategy),
         memberHandler(this, settings, &ThermalModule::setStrategy),

@@ -2294,7 +2294,7 @@
         </message>
         <message>
             <source>Open Directory</source>
-            <translation>Open Directory</translation>
+            <translation>Choose a folder</translation>
         </message>
     </context>
     <context>
@@ -8501,14 +8501,6 @@
         <message>
             <source>TK_AlarmTemp</source>
             <translation>Alarm temperature</translation>
-        </message>
-        <message>
-            <source>(</source>
-            <translation>(</translation>
-        </message>
-        <message>
-            <source>)</source>
-            <translation>)</translation>
         </message>
     </context>
     <context>

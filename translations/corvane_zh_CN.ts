@@ -8502,14 +8502,6 @@
             <source>TK_AlarmTemp</source>
             <translation>报警温度</translation>
         </message>
-        <message>
-            <source>(</source>
-            <translation>（</translation>
-        </message>
-        <message>
-            <source>)</source>
-            <translation>）</translation>
-        </message>
     </context>
     <context>
         <name>ThermalAreaConfigureWiget</name>

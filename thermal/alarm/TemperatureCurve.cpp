@@ -179,7 +179,7 @@ void TemperatureCurve::setChannelUid(int channelId)
         return;
     }
     m_cmuId = QString::number(device->get_cmu_id());
-    m_labelDeviceName->setText(tr("(") + QString::fromStdString(device->get_device_name()) + tr(")"));
+    m_labelDeviceName->setText(QStringLiteral("(%1)").arg(QString::fromStdString(device->get_device_name())));
 }
 
 void TemperatureCurve::doAfterWidgetShow()

@@ -110,7 +110,7 @@ void TestTemperatureCurve::showLoadsAreasInUse()
     QCOMPARE(m_dialog->sampleCount(), 1);
     QVERIFY(m_dialog->pollTimer()->isActive());
     QCOMPARE(m_dialog->pollTimer()->interval(), 5000);
-    QVERIFY(m_dialog->deviceNameLabel()->text().startsWith(QStringLiteral("(")));
+    QVERIFY(m_dialog->deviceNameLabel()->text().startsWith(QStringLiteral("(Thermal camera 17")));
     const QJsonObject sent = m_platform->journalOf("OstrelGetThermalAreaTemperatureRequestMessage")
                                  .last()
                                  .toObject()

@@ -150,7 +150,7 @@ void TestThermalHistory::keywordLength()
 
 void TestThermalHistory::deviceAndChannelQueries()
 {
-    // DEV00012 has two channels: one node, the copy of its first channel.
+    // DEV00017 has two channels: one node, the copy of its first channel.
     const QString device = keyOf("Thermal camera 17");
     QVERIFY(!device.isEmpty());
     QVERIFY(m_page->selectDeviceNode(device));
