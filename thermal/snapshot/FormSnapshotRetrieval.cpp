@@ -579,6 +579,9 @@ void FormSnapshotRetrieval::slot_showPicBrowser(const QString &path)
     }
     m_bigPicture->setImagePath(path);
     m_bigPicture->show();
+    // Shown again over the page when it was left behind it.
+    m_bigPicture->raise();
+    m_bigPicture->activateWindow();
 }
 
 void FormSnapshotRetrieval::slot_ExportImage(bool)
