@@ -12,7 +12,7 @@ bool isFlag(const QString &command, const QString &name)
               QStringLiteral("corrupt-package"), QStringLiteral("reset"), QStringLiteral("busy"),
               QStringLiteral("stranger"), QStringLiteral("store-only"),
               QStringLiteral("no-end"), QStringLiteral("odd-rect"), QStringLiteral("corrupt"),
-              QStringLiteral("silent") };
+              QStringLiteral("silent"), QStringLiteral("same-picture") };
     // Flags of one command whose name other commands give a value.
     if (command == QLatin1String("add-persons") && name == QLatin1String("faces"))
         return true;

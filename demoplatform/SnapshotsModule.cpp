@@ -29,7 +29,6 @@ namespace demo {
 namespace {
 
 constexpr int kNoData = -7011;
-constexpr int kThermalKind = 3;
 
 bool inRange(const QString &time, const QString &begin, const QString &end)
 {
@@ -494,19 +493,6 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 m_attributes->answer(request, answer);
                 if (answer.paging.total_count == 0)
                     answer.paging = storedPaging;
-                answer.query_id = m_nextSearchId++;
-                return 0;
-            }),
-        typedHandler<OstrelGetThermalSnapRequestMessage, OstrelGetThermalSnapResponseMessage>(
-            AccessRule::anyMenuOf({ menu::kOverTemperature, menu::kThermalTemperature })
-                .device(DeviceUse::ReadState),
-            [this](const auto &request, auto &answer, const RequestContext &context) {
-                SnapFilter filter;
-                filter.kinds = { kThermalKind };
-                filter.channelUids = toStringList(request.getChannelUIDList());
-                filter.begin = QString::fromStdString(request.start_time);
-                filter.end = QString::fromStdString(request.end_time);
-                answer.snaps = pageOf(snapshots(filter, context.server), request, answer);
                 answer.query_id = m_nextSearchId++;
                 return 0;
             }),

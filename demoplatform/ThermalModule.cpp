@@ -2,9 +2,11 @@
 
 #include "ControlArgs.h"
 #include "DeviceHoldings.h"
+#include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "StoreTransaction.h"
 #include "TimeText.h"
@@ -13,8 +15,14 @@
 #include <OstrelMessages.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QPainter>
 #include <QJsonDocument>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QtMath>
 
@@ -69,7 +77,13 @@ bool ThermalModule::createTables(QString *errorText)
             QStringLiteral("CREATE INDEX IF NOT EXISTS thermal_history_by_time ON "
                            "thermal_history(channel_uid, at)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_strategies(id INTEGER PRIMARY KEY "
-                           "AUTOINCREMENT, channel_uid TEXT NOT NULL, body TEXT NOT NULL)") },
+                           "AUTOINCREMENT, channel_uid TEXT NOT NULL, body TEXT NOT NULL)"),
+            // Over-temperature snapshots: at orders and filters them, snap_time
+            // is the text the records carry.
+            QStringLiteral("CREATE TABLE IF NOT EXISTS thermal_snaps(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "channel_uid TEXT NOT NULL, at INTEGER NOT NULL, snap_time TEXT NOT NULL, "
+                           "picture TEXT NOT NULL, second_picture TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS thermal_snaps_by_time ON thermal_snaps(channel_uid, at)") },
         errorText);
 }
 
@@ -108,6 +122,20 @@ bool ThermalModule::seed(const QJsonObject &fixture, QString *errorText)
             return false;
         }
     }
+    // Over-temperature snapshots over the last hours, the newest a minute ago.
+    for (const QJsonValue &value : own.value(QStringLiteral("snapshots")).toArray()) {
+        const QJsonObject series = value.toObject();
+        SnapSeries snaps;
+        snaps.channelUid = series.value(QStringLiteral("channel")).toString();
+        snaps.count = series.value(QStringLiteral("count")).toInt(1);
+        snaps.stepSeconds = series.value(QStringLiteral("stepSeconds")).toInt(60);
+        snaps.atSeconds = QDateTime::currentSecsSinceEpoch() - 60;
+        if (!addSnaps(snaps)) {
+            if (errorText)
+                *errorText = QStringLiteral("thermal: cannot seed the snapshots of %1").arg(snaps.channelUid);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -117,12 +145,25 @@ QVector<HandlerEntry> ThermalModule::handlers()
     const AccessRule thermal = AccessRule::menu(menu::kThermalTemperature).device(DeviceUse::ReadState);
     const AccessRule settings = thermal.device(DeviceUse::Configure);
     const AccessRule configure = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
+    // The history names its channels inside the query's channel entries.
+    const AccessRule history = AccessRule::menu(menu::kThermalTemperature)
+                                   .device(DeviceUse::ReadState, [](const OstrelMessage &message) {
+                                       QVector<DeviceName> names;
+                                       const auto *request = dynamic_cast<
+                                           const OstrelGetThermalHistoryAreaTemperatureRequestMessage *>(&message);
+                                       if (request) {
+                                           for (const ST_HistChannel &channel : request->getQuery().channel_uids)
+                                               names.append(DeviceName { QString::fromStdString(channel.channel_uid), 0, 0 });
+                                       }
+                                       return names;
+                                   });
     return { memberHandler(this, live, &ThermalModule::ability),
         memberHandler(this, live, &ThermalModule::areaInfo),
         memberHandler(this, configure, &ThermalModule::setAreaInfo),
         memberHandler(this, live, &ThermalModule::areaTemperatures),
         memberHandler(this, live, &ThermalModule::pointTemperature),
-        memberHandler(this, thermal, &ThermalModule::history),
+        memberHandler(this, history, &ThermalModule::history),
+        memberHandler(this, thermal, &ThermalModule::thermalSnaps),
         memberHandler(this, settings, &ThermalModule::addStrategy),
         memberHandler(this, settings, &ThermalModule::setStrategy),
         memberHandler(this, thermal, &ThermalModule::getStrategies) };
@@ -130,7 +171,145 @@ QVector<HandlerEntry> ThermalModule::handlers()
 
 QVector<ControlEntry> ThermalModule::controls()
 {
-    return { { QStringLiteral("thermal-policy"), [this](const ControlArgs &args) { return addPolicy(args); } } };
+    return { { QStringLiteral("thermal-policy"), [this](const ControlArgs &args) { return addPolicy(args); } },
+        { QStringLiteral("thermal-snap"), [this](const ControlArgs &args) { return addSnapsCommand(args); } },
+        { QStringLiteral("thermal"), [this](const ControlArgs &args) { return setBase(args); } } };
+}
+
+QJsonObject ThermalModule::setBase(const ControlArgs &args)
+{
+    const auto refuse = [](const QString &text) {
+        return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), text } };
+    };
+    const QString uid = args.value(QStringLiteral("channel"));
+    bool isNumber[2] = { false, false };
+    const int areaId = args.value(QStringLiteral("area")).toInt(&isNumber[0]);
+    const double base = args.value(QStringLiteral("base")).toDouble(&isNumber[1]);
+    if (!isNumber[0] || !isNumber[1] || !qIsFinite(base))
+        return refuse(QStringLiteral("--area and --base take numbers"));
+    QSqlQuery q = store().query(QStringLiteral("UPDATE thermal_areas SET base = ? WHERE channel_uid = ? AND area_id = ?"));
+    q.addBindValue(base);
+    q.addBindValue(uid);
+    q.addBindValue(areaId);
+    if (!q.exec() || q.numRowsAffected() != 1)
+        return refuse(QStringLiteral("--channel and --area: no such area"));
+    return { { QStringLiteral("ok"), true } };
+}
+
+QJsonObject ThermalModule::addSnapsCommand(const ControlArgs &args)
+{
+    const auto refuse = [](const QString &text) {
+        return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), text } };
+    };
+    SnapSeries series;
+    series.channelUid = args.value(QStringLiteral("channel"));
+    if (!isThermalChannel(series.channelUid))
+        return refuse(QStringLiteral("--channel: not a thermal channel"));
+    bool ok[3] = { true, true, true };
+    series.count = int(args.number(QStringLiteral("count"), 1, &ok[0]));
+    series.atSeconds = args.number(QStringLiteral("at"), QDateTime::currentSecsSinceEpoch(), &ok[1]);
+    series.stepSeconds = args.number(QStringLiteral("step-s"), 60, &ok[2]);
+    if (!(ok[0] && ok[1] && ok[2]) || series.count < 1 || series.count > 10000 || series.stepSeconds < 0)
+        return refuse(QStringLiteral("--count (1 to 10000), --at and --step-s take numbers"));
+    series.isSamePicture = args.has(QStringLiteral("same-picture"));
+    series.timeText = args.value(QStringLiteral("name-text"));
+    if (!addSnaps(series))
+        return refuse(QStringLiteral("store"));
+    return { { QStringLiteral("ok"), true }, { QStringLiteral("count"), series.count } };
+}
+
+bool ThermalModule::addSnaps(const SnapSeries &series)
+{
+    QString channelName = series.channelUid;
+    QSqlQuery name = store().query(QStringLiteral("SELECT name FROM channels WHERE uid = ?"));
+    name.addBindValue(series.channelUid);
+    if (name.exec() && name.next())
+        channelName = name.value(0).toString();
+    // Text needs fonts, which a process without a GUI application lacks.
+    const bool canWrite = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    // The uid comes from the store's thermal channels; the file name is
+    // made of digits only.
+    const QString folder = QStringLiteral("thermal/%1/").arg(series.channelUid);
+    QDir().mkpath(engine().filesDir() + QLatin1Char('/') + folder);
+    static int counter = 0;
+    QString shared;
+    for (int i = 0; i < series.count; ++i) {
+        const qint64 at = series.atSeconds - i * series.stepSeconds;
+        const QString time = series.timeText.isEmpty() ? TimeText::fromSeconds(at) : series.timeText;
+        QString picture = shared;
+        if (picture.isEmpty()) {
+            picture = folder
+                + QStringLiteral("%1_%2.jpg")
+                      .arg(QDateTime::fromSecsSinceEpoch(at).toString(QStringLiteral("yyyyMMddHHmmss")))
+                      .arg(++counter);
+            QImage image(320, 240, QImage::Format_RGB32);
+            // A warm spot over a cool scene, moving with the time.
+            image.fill(QColor(20, 30, 90));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(230, 120, 30));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPoint(40 + int((at / 60) % 240), 110), 36, 36);
+            if (canWrite) {
+                painter.setPen(Qt::white);
+                painter.drawText(QRect(6, 200, 308, 16), Qt::AlignLeft | Qt::AlignVCenter, channelName);
+                painter.drawText(QRect(6, 218, 308, 16), Qt::AlignLeft | Qt::AlignVCenter, time);
+            }
+            painter.end();
+            if (!image.save(engine().filesDir() + QLatin1Char('/') + picture, "JPG", 80))
+                return false;
+            if (series.isSamePicture)
+                shared = picture;
+        }
+        QSqlQuery q = store().query(QStringLiteral(
+            "INSERT INTO thermal_snaps(channel_uid, at, snap_time, picture, second_picture) VALUES(?, ?, ?, ?, '')"));
+        q.addBindValue(series.channelUid);
+        q.addBindValue(at);
+        q.addBindValue(time);
+        q.addBindValue(picture);
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
+int ThermalModule::thermalSnaps(const OstrelGetThermalSnapRequestMessage &request,
+    OstrelGetThermalSnapResponseMessage &answer, const RequestContext &)
+{
+    qint64 start = 0;
+    qint64 end = std::numeric_limits<qint64>::max();
+    const QString startText = QString::fromStdString(request.start_time);
+    const QString endText = QString::fromStdString(request.end_time);
+    if ((!startText.isEmpty() && !TimeText::toSeconds(startText, false, start))
+        || (!endText.isEmpty() && !TimeText::toSeconds(endText, true, end)))
+        return kBadParameter;
+    // The router has checked that the user holds every channel named; the
+    // uids are matched in code and never reach the SQL text.
+    const std::vector<std::string> &channels = request.getChannelUIDList();
+    QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, snap_time, picture, second_picture FROM "
+                                               "thermal_snaps WHERE at BETWEEN ? AND ? ORDER BY at DESC, id"));
+    q.addBindValue(start);
+    q.addBindValue(end);
+    if (!q.exec())
+        return kBadParameter;
+    QVector<ST_MSGThermalSnapInfo> kept;
+    while (q.next()) {
+        const std::string uid = q.value(0).toString().toStdString();
+        if (std::find(channels.begin(), channels.end(), uid) == channels.end())
+            continue;
+        ST_MSGThermalSnapInfo snap;
+        snap.channel_uid = uid;
+        snap.snap_time = q.value(1).toString().toStdString();
+        snap.picture_path = q.value(2).toString().toStdString();
+        snap.second_picture_path = q.value(3).toString().toStdString();
+        kept.append(snap);
+    }
+    const PageWindow page = PageWindow::listPage(kept.size(), request.page_num, request.page_size, answer.paging);
+    const int first = page.firstRow(kept.size());
+    for (int i = 0; i < page.rowCount(kept.size()); ++i)
+        answer.snaps.push_back(kept.at(first + i));
+    answer.record_count = int(answer.snaps.size());
+    return 0;
 }
 
 QJsonObject ThermalModule::addPolicy(const ControlArgs &args)
@@ -304,8 +483,16 @@ int ThermalModule::areaTemperatures(const OstrelGetThermalAreaTemperatureRequest
     q.addBindValue(uid);
     if (!q.exec())
         return kBadParameter;
-    while (q.next())
-        answer.area_temperatures[q.value(0).toInt()] = float(areaTemperature(q.value(1).toDouble(), now));
+    while (q.next()) {
+        // The same readings the history keeps for this moment.
+        const double avg = areaTemperature(q.value(1).toDouble(), now);
+        OstrelThermalAreaTemperature area;
+        area.set_area_info_id(q.value(0).toInt());
+        area.set_temperature_max(float(avg + 1.2));
+        area.set_temperature_min(float(avg - 1.8));
+        area.set_temperature_ave(float(avg));
+        answer.area_temperatures.push_back(area);
+    }
     QSqlQuery prune
         = store().query(QStringLiteral("DELETE FROM thermal_history WHERE channel_uid = ? AND at < ?"));
     prune.addBindValue(uid);
@@ -335,45 +522,74 @@ int ThermalModule::history(const OstrelGetThermalHistoryAreaTemperatureRequestMe
     const OstrelQueryHistAreaTemp &query = request.getQuery();
     qint64 start = 0;
     qint64 end = std::numeric_limits<qint64>::max();
-    const QString startText = QString::fromStdString(query.get_start_time());
-    const QString endText = QString::fromStdString(query.get_end_time());
+    const QString startText = QString::fromStdString(query.start_time);
+    const QString endText = QString::fromStdString(query.end_time);
     if ((!startText.isEmpty() && !TimeText::toSeconds(startText, false, start))
         || (!endText.isEmpty() && !TimeText::toSeconds(endText, true, end)))
         return kBadParameter;
-    // Channel and area filters are matched in code: the lists are short and
-    // their values never reach the SQL text.
+    // Channel, area, name and temperature filters are matched in code: the
+    // lists are short and their values never reach the SQL text.
     QSqlQuery q = store().query(QStringLiteral(
-        "SELECT h.channel_uid, a.area_name, h.at, h.area_id, h.max_t, h.min_t, h.avg_t, h.max_x, h.max_y "
-        "FROM thermal_history h JOIN thermal_areas a ON a.channel_uid = h.channel_uid AND a.area_id = "
-        "h.area_id "
-        "WHERE h.at BETWEEN ? AND ? AND instr(a.area_name, ?) > 0 ORDER BY h.at, h.channel_uid, h.area_id"));
+        "SELECT h.channel_uid, a.area_name, h.at, h.area_id, h.max_t, h.min_t, h.avg_t, a.body, "
+        "COALESCE(d.name, h.channel_uid), COALESCE(d.uid, '') "
+        "FROM thermal_history h JOIN thermal_areas a ON a.channel_uid = h.channel_uid AND a.area_id = h.area_id "
+        "LEFT JOIN channels c ON c.uid = h.channel_uid LEFT JOIN devices d ON d.id = c.device_id "
+        "WHERE h.at BETWEEN ? AND ? ORDER BY h.at, h.channel_uid, h.area_id"));
     q.addBindValue(start);
     q.addBindValue(end);
-    q.addBindValue(QString::fromStdString(query.get_key_word()));
     if (!q.exec())
         return kBadParameter;
-    const std::vector<std::string> &channels = query.get_channel_uids();
-    const std::vector<int32_t> &areas = query.get_area_ids();
-    const PageWindow page(query.get_page_num(), query.get_page_size());
+    QSet<QString> channels;
+    for (const ST_HistChannel &channel : query.channel_uids)
+        channels.insert(QString::fromStdString(channel.channel_uid));
+    const std::vector<int32_t> &areas = query.area_ids;
+    const QString keyword = QString::fromStdString(query.key_word);
+    const bool isRanged = query.min_temperature != 0.0f || query.max_temperature != 0.0f;
+    const qint64 interval = qMax(0, query.interval);
+    QHash<QString, double> alarmValues; // "<channel>#<area>" -> the area's alarm value
+    QHash<QString, qint64> lastKept; // the same key -> time of its last record kept
+    const PageWindow page(request.page_num, request.page_size);
     int total = 0;
     while (q.next()) {
-        const std::string uid = q.value(0).toString().toStdString();
+        const QString uid = q.value(0).toString();
+        const QString areaName = q.value(1).toString();
+        const qint64 at = q.value(2).toLongLong();
         const int areaId = q.value(3).toInt();
-        if ((!channels.empty() && std::find(channels.begin(), channels.end(), uid) == channels.end())
-            || (!areas.empty() && std::find(areas.begin(), areas.end(), areaId) == areas.end()))
+        const double maximum = q.value(4).toDouble();
+        const QString deviceName = q.value(8).toString();
+        if ((!channels.isEmpty() && !channels.contains(uid))
+            || (!areas.empty() && std::find(areas.begin(), areas.end(), areaId) == areas.end())
+            || (!keyword.isEmpty() && !deviceName.contains(keyword) && !areaName.contains(keyword))
+            || (isRanged && (maximum < query.min_temperature || maximum > query.max_temperature)))
             continue;
+        const QString key = uid + QLatin1Char('#') + QString::number(areaId);
+        if (!alarmValues.contains(key)) {
+            ST_ThermalAreaEntry area;
+            ostrel::WireError error;
+            ostrel::recordFromJson(objectOf(q.value(7).toString()), area, &error);
+            alarmValues.insert(key, area.alarm_value == -99999.0f ? 0.0 : double(area.alarm_value));
+        }
+        const double alarm = alarmValues.value(key);
+        if (query.temperature_type == 2 && maximum < alarm)
+            continue;
+        if (interval > 0) {
+            const auto kept = lastKept.constFind(key);
+            if (kept != lastKept.constEnd() && at < kept.value() + interval)
+                continue;
+            lastKept.insert(key, at);
+        }
         if (total++ < page.offset() || int(answer.entries.size()) >= page.pageSize())
             continue;
         ST_HistAreaTemperature entry;
-        entry.channel_uid = uid;
-        entry.area_name = q.value(1).toString().toStdString();
-        entry.record_time = TimeText::fromSeconds(q.value(2).toLongLong()).toStdString();
-        entry.area_id = areaId;
-        entry.max_temperature = q.value(4).toFloat();
+        entry.device_name = deviceName.toStdString();
+        entry.area_name = areaName.toStdString();
+        entry.record_time = TimeText::fromSeconds(at).toStdString();
+        entry.max_temperature = float(maximum);
         entry.min_temperature = q.value(5).toFloat();
-        entry.avg_temperature = q.value(6).toFloat();
-        entry.max_x = q.value(7).toInt();
-        entry.max_y = q.value(8).toInt();
+        entry.ave_temperature = q.value(6).toFloat();
+        entry.alarm_temperature = float(alarm);
+        // The dome camera DEV00017 reads its areas at preset 1.
+        entry.preset_number = q.value(9).toString() == QLatin1String("DEV00017") ? 1 : 0;
         answer.entries.push_back(entry);
     }
     page.fill(answer.paging, total);

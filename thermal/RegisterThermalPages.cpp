@@ -7,9 +7,11 @@
 #include "FunctionPageRegistry.h"
 #include "HealthRecordsWidget.h"
 #include "InfraredThermalConfigWidget.h"
+#include "LiveViewToolRegistry.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureAlarm.h"
 #include "OverTemperatureProcessDialog.h"
+#include "TemperatureCurve.h"
 
 void registerThermalPages()
 {
@@ -30,4 +32,8 @@ void registerThermalPages()
     FunctionPageRegistry::registerPage(HealthArchive, [] { return new HealthRecordsWidget; });
     // The thermal device temperature function page.
     FunctionPageRegistry::registerPage(ThermalDeviceTemperature, [] { return new FormThermalWidget; });
+    // The live view's temperature monitoring of a thermal channel: the page
+    // calls setChannelUid(int channel id) and connects closeWiget(int).
+    LiveViewToolRegistry::registerTool(
+        LiveViewToolRegistry::TemperatureCurveTool, [](QWidget *parent) { return new TemperatureCurve(parent); });
 }

@@ -2370,6 +2370,69 @@
         </message>
     </context>
     <context>
+        <name>FormSnapshotRetrieval</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_Reset</source>
+            <translation>Reset</translation>
+        </message>
+        <message>
+            <source>TK_StopSearch</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>TK_search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_SearchResult</source>
+            <translation>Results</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_NoDeviceSelected</source>
+            <translation>No camera selected</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>Loading failed</translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>No records</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported successfully</translation>
+        </message>
+        <message>
+            <source>TK_ExportPartFailed</source>
+            <translation>Export finished; pictures that failed:</translation>
+        </message>
+        <message>
+            <source>Open Directory</source>
+            <translation>Choose a folder</translation>
+        </message>
+    </context>
+    <context>
         <name>FormStrategyCopyWidget</name>
         <message>
             <source>TK_Device</source>
@@ -8220,6 +8283,25 @@
         </message>
     </context>
     <context>
+        <name>SplineWidget</name>
+        <message>
+            <source>TK_Max</source>
+            <translation>Max</translation>
+        </message>
+        <message>
+            <source>TK_Min</source>
+            <translation>Minimise</translation>
+        </message>
+        <message>
+            <source>TK_Ave</source>
+            <translation>Average</translation>
+        </message>
+        <message>
+            <source>TK_Alarm</source>
+            <translation>Alarms</translation>
+        </message>
+    </context>
+    <context>
         <name>SystemWidget</name>
         <message>
             <source>TK_System</source>
@@ -8522,6 +8604,41 @@
         </message>
     </context>
     <context>
+        <name>TemperatureCurve</name>
+        <message>
+            <source>TK_TemperatureMonitoring</source>
+            <translation>Temperature monitoring</translation>
+        </message>
+        <message>
+            <source>TK_Min</source>
+            <translation>Minimise</translation>
+        </message>
+        <message>
+            <source>TK_Close</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>TK_AreaName</source>
+            <translation>Area name</translation>
+        </message>
+        <message>
+            <source>TK_MaxTemp</source>
+            <translation>Highest</translation>
+        </message>
+        <message>
+            <source>TK_MinTemp</source>
+            <translation>Lowest</translation>
+        </message>
+        <message>
+            <source>TK_AverageTemp</source>
+            <translation>Average</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTemp</source>
+            <translation>Alarm temperature</translation>
+        </message>
+    </context>
+    <context>
         <name>ThermalAreaConfigureWiget</name>
         <message>
             <source>TK_Use</source>
@@ -8602,6 +8719,113 @@
         <message>
             <source>TK_CurrentMeasureMode</source>
             <translation>Measure mode</translation>
+        </message>
+    </context>
+    <context>
+        <name>ThermalHistoryTemperatureWidget</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_Area</source>
+            <translation>Area</translation>
+        </message>
+        <message>
+            <source>TK_TmpRange</source>
+            <translation>Temperature range </translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>Type</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_Interval</source>
+            <translation>Tour interval</translation>
+        </message>
+        <message>
+            <source>TK_Keyword</source>
+            <translation>Keyword</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>Device name</translation>
+        </message>
+        <message>
+            <source>TK_Preset</source>
+            <translation>Preset</translation>
+        </message>
+        <message>
+            <source>TK_MaxTemp</source>
+            <translation>Highest</translation>
+        </message>
+        <message>
+            <source>TK_MinTemp</source>
+            <translation>Lowest</translation>
+        </message>
+        <message>
+            <source>TK_AverageTemp</source>
+            <translation>Average</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTemp</source>
+            <translation>Alarm temperature</translation>
+        </message>
+        <message>
+            <source>TK_ThermalKeyWordTip</source>
+            <translation>Part of a device or area name</translation>
+        </message>
+        <message>
+            <source>TK_AllTemperature</source>
+            <translation>All temperatures</translation>
+        </message>
+        <message>
+            <source>TK_No</source>
+            <translation>None</translation>
+        </message>
+        <message>
+            <source>TK_AllArea</source>
+            <translation>All areas</translation>
+        </message>
+        <message>
+            <source>TK_AllDevice</source>
+            <translation>All devices</translation>
+        </message>
+        <message>
+            <source>TK_MinTempEmpty</source>
+            <translation>Enter the minimum temperature</translation>
+        </message>
+        <message>
+            <source>TK_MaxTempEmpty</source>
+            <translation>Enter the maximum temperature</translation>
+        </message>
+        <message>
+            <source>TK_InvalidRange</source>
+            <translation>The minimum is above the maximum</translation>
+        </message>
+        <message>
+            <source>TK_NoDevice</source>
+            <translation>No device to configure</translation>
+        </message>
+        <message>
+            <source>TK_TimeRangeInvalidate</source>
+            <translation>Invalid time range</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>Search finished</translation>
         </message>
     </context>
     <context>

@@ -2370,6 +2370,69 @@
         </message>
     </context>
     <context>
+        <name>FormSnapshotRetrieval</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>设备</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>时间</translation>
+        </message>
+        <message>
+            <source>TK_Reset</source>
+            <translation>重置</translation>
+        </message>
+        <message>
+            <source>TK_StopSearch</source>
+            <translation>停止搜索</translation>
+        </message>
+        <message>
+            <source>TK_search</source>
+            <translation>查询</translation>
+        </message>
+        <message>
+            <source>TK_SearchResult</source>
+            <translation>搜索结果</translation>
+        </message>
+        <message>
+            <source>TK_Export</source>
+            <translation>导出</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>搜索</translation>
+        </message>
+        <message>
+            <source>TK_NoDeviceSelected</source>
+            <translation>未选择设备</translation>
+        </message>
+        <message>
+            <source>TK_GetFailed</source>
+            <translation>获取失败</translation>
+        </message>
+        <message>
+            <source>TK_NoRecords</source>
+            <translation>没有记录</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>搜索完成</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>导出成功</translation>
+        </message>
+        <message>
+            <source>TK_ExportPartFailed</source>
+            <translation>导出完成，失败的图片数：</translation>
+        </message>
+        <message>
+            <source>Open Directory</source>
+            <translation>打开目录</translation>
+        </message>
+    </context>
+    <context>
         <name>FormStrategyCopyWidget</name>
         <message>
             <source>TK_Device</source>
@@ -8220,6 +8283,25 @@
         </message>
     </context>
     <context>
+        <name>SplineWidget</name>
+        <message>
+            <source>TK_Max</source>
+            <translation>最高</translation>
+        </message>
+        <message>
+            <source>TK_Min</source>
+            <translation>最小化</translation>
+        </message>
+        <message>
+            <source>TK_Ave</source>
+            <translation>平均</translation>
+        </message>
+        <message>
+            <source>TK_Alarm</source>
+            <translation>报警</translation>
+        </message>
+    </context>
+    <context>
         <name>SystemWidget</name>
         <message>
             <source>TK_System</source>
@@ -8522,6 +8604,41 @@
         </message>
     </context>
     <context>
+        <name>TemperatureCurve</name>
+        <message>
+            <source>TK_TemperatureMonitoring</source>
+            <translation>温度监测</translation>
+        </message>
+        <message>
+            <source>TK_Min</source>
+            <translation>最小化</translation>
+        </message>
+        <message>
+            <source>TK_Close</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>TK_AreaName</source>
+            <translation>区域名称</translation>
+        </message>
+        <message>
+            <source>TK_MaxTemp</source>
+            <translation>最高温度</translation>
+        </message>
+        <message>
+            <source>TK_MinTemp</source>
+            <translation>最低温度</translation>
+        </message>
+        <message>
+            <source>TK_AverageTemp</source>
+            <translation>平均温</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTemp</source>
+            <translation>报警温度</translation>
+        </message>
+    </context>
+    <context>
         <name>ThermalAreaConfigureWiget</name>
         <message>
             <source>TK_Use</source>
@@ -8602,6 +8719,113 @@
         <message>
             <source>TK_CurrentMeasureMode</source>
             <translation>当前测温模式</translation>
+        </message>
+    </context>
+    <context>
+        <name>ThermalHistoryTemperatureWidget</name>
+        <message>
+            <source>TK_Device</source>
+            <translation>设备</translation>
+        </message>
+        <message>
+            <source>TK_Area</source>
+            <translation>区域</translation>
+        </message>
+        <message>
+            <source>TK_TmpRange</source>
+            <translation>温度范围</translation>
+        </message>
+        <message>
+            <source>TK_Type</source>
+            <translation>类型</translation>
+        </message>
+        <message>
+            <source>TK_Time</source>
+            <translation>时间</translation>
+        </message>
+        <message>
+            <source>TK_Interval</source>
+            <translation>轮巡间隔</translation>
+        </message>
+        <message>
+            <source>TK_Keyword</source>
+            <translation>关键字</translation>
+        </message>
+        <message>
+            <source>TK_Search</source>
+            <translation>搜索</translation>
+        </message>
+        <message>
+            <source>TK_Id</source>
+            <translation>序号</translation>
+        </message>
+        <message>
+            <source>TK_DevName</source>
+            <translation>设备名称</translation>
+        </message>
+        <message>
+            <source>TK_Preset</source>
+            <translation>预置位</translation>
+        </message>
+        <message>
+            <source>TK_MaxTemp</source>
+            <translation>最高温度</translation>
+        </message>
+        <message>
+            <source>TK_MinTemp</source>
+            <translation>最低温度</translation>
+        </message>
+        <message>
+            <source>TK_AverageTemp</source>
+            <translation>平均温</translation>
+        </message>
+        <message>
+            <source>TK_AlarmTemp</source>
+            <translation>报警温度</translation>
+        </message>
+        <message>
+            <source>TK_ThermalKeyWordTip</source>
+            <translation>设备或区域名称的一部分</translation>
+        </message>
+        <message>
+            <source>TK_AllTemperature</source>
+            <translation>全部体温</translation>
+        </message>
+        <message>
+            <source>TK_No</source>
+            <translation>无</translation>
+        </message>
+        <message>
+            <source>TK_AllArea</source>
+            <translation>全部区域</translation>
+        </message>
+        <message>
+            <source>TK_AllDevice</source>
+            <translation>全部设备</translation>
+        </message>
+        <message>
+            <source>TK_MinTempEmpty</source>
+            <translation>请输入最低温度</translation>
+        </message>
+        <message>
+            <source>TK_MaxTempEmpty</source>
+            <translation>请输入最高温度</translation>
+        </message>
+        <message>
+            <source>TK_InvalidRange</source>
+            <translation>最低温度高于最高温度</translation>
+        </message>
+        <message>
+            <source>TK_NoDevice</source>
+            <translation>没有可配置的设备</translation>
+        </message>
+        <message>
+            <source>TK_TimeRangeInvalidate</source>
+            <translation>时间范围无效</translation>
+        </message>
+        <message>
+            <source>TK_SearchFinished</source>
+            <translation>搜索完成</translation>
         </message>
     </context>
     <context>

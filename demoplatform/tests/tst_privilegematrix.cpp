@@ -305,8 +305,10 @@ void aimAt(QJsonObject &fields, const Target &target, bool isTopLevel)
         const QString key = it.key();
         if (key == "channel_uid")
             it.value() = target.channelUid;
-        else if (key == "channel_uids")
+        else if (key == "channel_uids" && isTopLevel)
             it.value() = QJsonArray { target.channelUid };
+        else if (key == "channel_uids") // the history query's channel entries
+            it.value() = QJsonArray { QJsonObject { { "channel_uid", target.channelUid } } };
         else if (!isTopLevel)
             continue;
         else if (key == "uid" || key == "device_uid")

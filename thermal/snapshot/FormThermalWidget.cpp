@@ -1,6 +1,8 @@
 #include "FormThermalWidget.h"
 
+#include "FormSnapshotRetrieval.h"
 #include "FormThermalSnapPolicy.h"
+#include "ThermalHistoryTemperatureWidget.h"
 
 #include <QEvent>
 #include <QTabWidget>
@@ -19,9 +21,9 @@ FormThermalWidget::FormThermalWidget(QWidget *parent)
     layout->addWidget(m_tabWidget);
     m_policy = new FormThermalSnapPolicy;
     m_policy->setObjectName(QStringLiteral("tabSnapPolicy"));
-    m_retrieval = new QWidget;
+    m_retrieval = new FormSnapshotRetrieval;
     m_retrieval->setObjectName(QStringLiteral("tabSnapSearch"));
-    m_history = new QWidget;
+    m_history = new ThermalHistoryTemperatureWidget;
     m_history->setObjectName(QStringLiteral("tabHistroyTemperature"));
     m_tabWidget->addTab(m_policy, QString());
     m_tabWidget->addTab(m_retrieval, QString());

@@ -2,8 +2,10 @@
 
 #include "BaseWidget.h"
 
+class FormSnapshotRetrieval;
 class FormThermalSnapPolicy;
 class QTabWidget;
+class ThermalHistoryTemperatureWidget;
 
 // The thermal device temperature function page: the over-temperature
 // snapshot policy tab, the thermal snapshot retrieval tab and the thermal
@@ -20,6 +22,8 @@ public:
 
     QTabWidget *tabWidget() const { return m_tabWidget; }
     FormThermalSnapPolicy *policyPage() const { return m_policy; }
+    FormSnapshotRetrieval *retrievalPage() const { return m_retrieval; }
+    ThermalHistoryTemperatureWidget *historyPage() const { return m_history; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -27,6 +31,6 @@ protected:
 private:
     QTabWidget *m_tabWidget = nullptr;
     FormThermalSnapPolicy *m_policy = nullptr;
-    QWidget *m_retrieval = nullptr;
-    QWidget *m_history = nullptr;
+    FormSnapshotRetrieval *m_retrieval = nullptr;
+    ThermalHistoryTemperatureWidget *m_history = nullptr;
 };

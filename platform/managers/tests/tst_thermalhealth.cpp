@@ -202,7 +202,9 @@ void TestThermalHealth::areaGroupIsReplaced()
     OstrelGetThermalAreaTemperatureResponseMessage temperatures;
     QVERIFY(manager->getThermalAreaTemperature(now, temperatures));
     QCOMPARE(int(temperatures.area_temperatures.size()), 1);
-    QVERIFY(temperatures.area_temperatures.count(4));
+    QCOMPARE(temperatures.area_temperatures[0].get_area_info_id(), 4);
+    QVERIFY(temperatures.area_temperatures[0].get_temperature_max()
+        > temperatures.area_temperatures[0].get_temperature_min());
 
     write.setChannelUID("DEV00001_001");
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("setThermalAreaInfo failed! "));
@@ -215,10 +217,12 @@ void TestThermalHealth::historyPagesAndKeepsPagingOnFailure()
     KPTClientThermalHistoryManager *manager = KPTClientThermalHistoryManager::getInstance();
     OstrelGetThermalHistoryAreaTemperatureRequestMessage request;
     OstrelQueryHistAreaTemp query;
-    query.set_channel_uids({ kThermalChannel });
-    query.set_area_ids({ 1, 2 });
-    query.set_page_num(2);
-    query.set_page_size(10);
+    ST_HistChannel channel;
+    channel.channel_uid = kThermalChannel;
+    query.setChannelUidList({ channel });
+    query.setAreaIdList({ 1, 2 });
+    request.page_num = 2;
+    request.page_size = 10;
     request.setQuery(query);
     std::vector<ST_HistAreaTemperature> entries;
     QVERIFY(manager->getThermalHistoryAreaTemperature(request, entries));
@@ -228,7 +232,7 @@ void TestThermalHealth::historyPagesAndKeepsPagingOnFailure()
     QVERIFY(total >= 2 * 48); // a seeded day, every half hour, two areas
     QCOMPARE(manager->m_objPageInfo.pageCount, (total + 9) / 10);
     for (const ST_HistAreaTemperature &entry : entries)
-        QVERIFY(entry.area_id == 1 || entry.area_id == 2);
+        QVERIFY(entry.area_name == "Full view" || entry.area_name == "Transformer");
 
     // Reading the current temperatures keeps them as history.
     OstrelGetThermalAreaTemperatureRequestMessage now;
@@ -240,8 +244,8 @@ void TestThermalHealth::historyPagesAndKeepsPagingOnFailure()
 
     const PageInfo before = manager->m_objPageInfo;
     const auto kept = entries;
-    query.set_start_time("yesterday");
-    request.setQuery(query);
+    query.setStartTime("yesterday");
+    request.setQueryInfo(query);
     QVERIFY(!manager->getThermalHistoryAreaTemperature(request, entries));
     QCOMPARE(manager->getLastResult(), kBadParameter);
     QCOMPARE(manager->m_objPageInfo.pageCount, before.pageCount);
