@@ -993,12 +993,16 @@ QVector<ControlEntry> LibrariesModule::controls()
                       QStringLiteral("SELECT 1 FROM library_groups WHERE kind = ? AND id = ?"), { kPersonKind, groupId });
                   if (!isGroupOk || !isCountOk || count < 1 || count > 100000 || !group.next())
                       return QJsonObject { { QStringLiteral("ok"), false },
-                          { QStringLiteral("error"), QStringLiteral("add-persons takes --group G --count N") } };
+                          { QStringLiteral("error"), QStringLiteral("add-persons takes --group G --count N [--prefix P]") } };
                   QSqlDatabase db = store().database();
                   db.transaction();
+                  // --prefix P names them "P 1", "P 2", ...
+                  const QString prefix = args.value(QStringLiteral("prefix"));
                   for (int i = 0; i < count; ++i) {
                       QJsonObject record;
-                      const QString name = QStringLiteral("Visitor %1-%2").arg(groupId).arg(i + 1);
+                      const QString name = prefix.isEmpty()
+                          ? QStringLiteral("Visitor %1-%2").arg(groupId).arg(i + 1)
+                          : QStringLiteral("%1 %2").arg(prefix).arg(i + 1);
                       record.insert(QStringLiteral("name"), name);
                       record.insert(QStringLiteral("person_group_id"), groupId);
                       record.insert(QStringLiteral("person_type_id"), 1);
