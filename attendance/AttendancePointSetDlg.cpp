@@ -66,6 +66,7 @@ void AttendancePointSetDlg::buildForm()
     m_title->setObjectName(QStringLiteral("labelTitle"));
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("pushButtonClose"));
+    m_close->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")));
     head->addWidget(m_icon);
     head->addWidget(m_title);
     head->addStretch();
@@ -86,6 +87,7 @@ void AttendancePointSetDlg::buildForm()
     m_switch = new ZqSwitchControl(this);
     m_switch->setObjectName(QStringLiteral("widgetSwitchControl"));
     m_switch->setMaximumWidth(40);
+    m_switch->setMaximumHeight(m_switch->sizeHint().height());
     m_libLabel = new QLabel(this);
     m_libLabel->setObjectName(QStringLiteral("labelAttendanceStr"));
     auto *area = new QScrollArea(this);
@@ -105,7 +107,7 @@ void AttendancePointSetDlg::buildForm()
     grid->addWidget(m_cameraLabel, 0, 0);
     grid->addWidget(m_combo, 0, 1);
     grid->addWidget(m_useLabel, 1, 0);
-    grid->addWidget(m_switch, 1, 1);
+    grid->addWidget(m_switch, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(m_libLabel, 2, 0, Qt::AlignTop);
     grid->addWidget(area, 2, 1, 2, 1);
     outer->addLayout(grid, 1);

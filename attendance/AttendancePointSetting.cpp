@@ -216,7 +216,7 @@ void AttendancePointSetting::slot_addAttendancePiont(bool)
         openDialog(AttendancePointSetDlg::AddMode, QString());
         m_isEdit = false;
     }
-    m_dialog->show();
+    m_dialog->showInCenter();
 }
 
 void AttendancePointSetting::slot_OperatorButtonClicked(ZqOperatorType type, const QString &key)
@@ -226,7 +226,7 @@ void AttendancePointSetting::slot_OperatorButtonClicked(ZqOperatorType type, con
         m_dialog = nullptr;
         openDialog(AttendancePointSetDlg::EditMode, splitRowKey(key).second);
         m_isEdit = true;
-        m_dialog->show();
+        m_dialog->showInCenter();
     } else if (type == OperatorDelete) {
         m_pendingKey = key;
         disconnect(m_confirm, nullptr, nullptr, nullptr);
