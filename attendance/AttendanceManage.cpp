@@ -1,5 +1,7 @@
 #include "AttendanceManage.h"
 
+#include "AttendanceList.h"
+#include "AttendancePointSetting.h"
 #include "AttendanceRulesSetting.h"
 #include "AttendanceSearch.h"
 #include "AttendanceVideo.h"
@@ -95,10 +97,14 @@ void AttendanceManage::initForm()
     m_pages.clear();
     m_listedRows.clear();
     m_listWidget->clear();
-    // The libraries and points pages join the map under their rows once
-    // they exist; nothing lists a page that does nothing.
+    m_libraries = new AttendanceList(this);
+    m_points = new AttendancePointSetting(this);
     m_rules = new AttendanceRulesSetting(this);
     addPage(RulesRow, m_rules);
+    addPage(LibrariesRow, m_libraries);
+    addPage(PointsRow, m_points);
+    connect(m_libraries, &AttendanceList::signal_gotoFunctionCard, this, &BaseWidget::gotoFunctionCard,
+        Qt::UniqueConnection);
     connect(m_listWidget, &QListWidget::currentRowChanged, this, &AttendanceManage::slotItemsChange,
         Qt::UniqueConnection);
     m_listWidget->setCurrentRow(0);

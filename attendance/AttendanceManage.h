@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+class AttendanceList;
+class AttendancePointSetting;
 class AttendanceRulesSetting;
 class AttendanceSearch;
 class AttendanceVideo;
@@ -37,6 +39,8 @@ public:
     QListWidget *listWidget() const { return m_listWidget; }
     AttendanceVideo *attendanceVideo() const { return m_video; }
     AttendanceRulesSetting *rulesPage() const { return m_rules; }
+    AttendanceList *librariesPage() const { return m_libraries; }
+    AttendancePointSetting *pointsPage() const { return m_points; }
     AttendanceSearch *searchPage() const { return m_search; }
     long strategyRequestId() const { return m_strategyRequest; }
 
@@ -58,6 +62,8 @@ private:
     QWidget *m_content = nullptr;
     QHBoxLayout *m_contentLayout = nullptr;
     AttendanceRulesSetting *m_rules = nullptr;
+    AttendanceList *m_libraries = nullptr;
+    AttendancePointSetting *m_points = nullptr;
     // List row -> page; the rows of pages that do not exist are missing.
     QMap<int, QWidget *> m_pages;
     // Each listed row's page row, in list order.

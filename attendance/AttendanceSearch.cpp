@@ -3,12 +3,14 @@
 #include "AttendanceLibrary.h"
 
 #include <AppTranslationHelper.h>
+#include <ExcelHelper.h>
 #include <KPTClientAttendanceManager.h>
 #include <PlatformValueTexts.h>
 #include <StyleType.h>
 #include <ZqLoaddingWidget.h>
 #include <ZqPageToolView.h>
 #include <ZqTableView.h>
+#include <WorkbookTarget.h>
 
 #include <OstrelMessages.h>
 
@@ -17,10 +19,14 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTextCharFormat>
 #include <QTime>
 #include <QVBoxLayout>
@@ -59,6 +65,12 @@ const char *const kTimeItems[] = { QT_TRANSLATE_NOOP("AttendanceSearch", "TK_Wee
     QT_TRANSLATE_NOOP("AttendanceSearch", "TK_Month"), QT_TRANSLATE_NOOP("AttendanceSearch", "TK_Custom") };
 const char *const kQueryItems[] = { QT_TRANSLATE_NOOP("AttendanceSearch", "TK_AttendanceStatistics"),
     QT_TRANSLATE_NOOP("AttendanceSearch", "TK_AttendanceDetails") };
+
+AttendanceSearch::SaveChooser &saveChooser()
+{
+    static AttendanceSearch::SaveChooser chooser;
+    return chooser;
+}
 
 QString tr(const char *key)
 {
@@ -231,6 +243,7 @@ void AttendanceSearch::buildForm()
     fillCombos();
     connect(m_searchButton, &QPushButton::clicked, this, &AttendanceSearch::on_searchPushButton_clicked);
     connect(m_resetButton, &QPushButton::clicked, this, &AttendanceSearch::on_resetPushButton_clicked);
+    connect(m_exportButton, &QPushButton::clicked, this, &AttendanceSearch::on_exportPushButton_clicked);
     connect(m_timeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &AttendanceSearch::on_timeComboBox_currentIndexChanged);
 }
@@ -465,4 +478,113 @@ void AttendanceSearch::on_resetPushButton_clicked()
     disconnect(m_pageTool, nullptr, this, nullptr);
     m_pageTool->setPageInfo(1, 1, m_pageTool->getPageSize(), 0);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AttendanceSearch::slotGoToPage);
+}
+
+void AttendanceSearch::setSaveChooser(SaveChooser chooser)
+{
+    saveChooser() = std::move(chooser);
+}
+
+QString AttendanceSearch::proposedExportFile(const QDateTime &now)
+{
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!QFileInfo(folder).isWritable())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QStringLiteral("%1/AttendanceExport_%2.xlsx")
+        .arg(folder, now.toString(QStringLiteral("yyyyMMdd_hhmmss")));
+}
+
+QList<QVariant> AttendanceSearch::exportHeaderRow() const
+{
+    QList<QVariant> header;
+    if (lastParm.bDetail) {
+        for (const ColumnKey &c : kDetailColumns)
+            header << tr(c.key);
+    } else {
+        for (const ColumnKey &c : kSummaryColumns)
+            header << tr(c.key);
+    }
+    return header;
+}
+
+// Every record of the query: the first request as asked, then, when the
+// platform caps its pages below the total, the further pages at the size it
+// answered with.
+bool AttendanceSearch::fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows)
+{
+    if (!getAttendanceRecords(parm, rows))
+        return false;
+    const PageInfo &info = KPTClientAttendanceManager::getInstance()->m_objPageInfo;
+    const int total = info.totalCount;
+    const int pageSize = info.pageSize;
+    if (pageSize < 1)
+        return true;
+    for (int page = rows.size() / pageSize + 1; rows.size() < total; ++page) {
+        AttendanceSearchParm next = parm;
+        next.pageNum = page;
+        next.pageSize = pageSize;
+        QList<ZqTableDataList> more;
+        if (!getAttendanceRecords(next, more))
+            return false;
+        if (more.isEmpty())
+            break;
+        rows += more;
+    }
+    return true;
+}
+
+void AttendanceSearch::on_exportPushButton_clicked()
+{
+    qDebug() << "AttendanceSearch::on_exportPushButton_clicked 0";
+    m_exportRows.clear();
+    const QString proposed = proposedExportFile(QDateTime::currentDateTime());
+    const QString filter = QStringLiteral("*.xlsx *.xls");
+    const QString chosen = saveChooser() ? saveChooser()(this, tr("TK_SaveExportResult"), proposed, filter)
+                                         : QFileDialog::getSaveFileName(this, tr("TK_SaveExportResult"), proposed, filter);
+    if (chosen.isEmpty()) {
+        qDebug() << "AttendanceSearch::on_exportPushButton_clicked  exportRsFileName.isEmpty";
+        return;
+    }
+    exportRsFileName = chosen;
+    qDebug() << "AttendanceSearch::on_exportPushButton_clicked  2";
+    AttendanceSearchParm parm;
+    if (!getSearchParm(1, 1000000, parm)) {
+        qDebug() << "on_exportPushButton_clicked  getSearchParm fail ";
+        return;
+    }
+    // The folder must take the workbook before anything is asked; the file
+    // itself is not touched until the workbook is complete.
+    if (!WorkbookTarget::isWritable(exportRsFileName)) {
+        setTips(tr("TK_ExportFailed"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    ZqLoaddingWidget loading(this, false);
+    loading.startLoadding(0);
+    QList<ZqTableDataList> rows;
+    if (!fetchAllRecords(parm, rows)) {
+        qDebug() << "on_exportPushButton_clicked  getAttendanceRecords fail ";
+        setTips(tr("TK_GetFailed :") + KPTClientAttendanceManager::getInstance()->getLastErrorString(),
+            ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    dataProcess(rows);
+}
+
+bool AttendanceSearch::dataProcess(const QList<ZqTableDataList> &rows)
+{
+    qDebug() << "AttendanceSearch::dataProcess ";
+    if (m_exportRows.isEmpty())
+        m_exportRows.append(exportHeaderRow());
+    for (const ZqTableDataList &row : rows) {
+        QList<QVariant> texts;
+        for (const ZqTableData &c : row)
+            texts << c.text;
+        m_exportRows.append(texts);
+    }
+    if (!ExcelHelper::getInstance()->setExcel(exportRsFileName, m_exportRows)) {
+        setTips(tr("TK_ExportFailed"), ZqMessageBoxFlowDownWidget::Warning);
+        return false;
+    }
+    setTips(tr("TK_Exportcompleted"), ZqMessageBoxFlowDownWidget::Success);
+    return true;
 }

@@ -4,7 +4,9 @@
 #include "ZqTableRecords.h"
 
 #include <QDate>
+#include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class AttendanceLibrary;
@@ -58,6 +60,18 @@ public:
     QDate today() const;
 
     const AttendanceSearchParm &lastSearchParm() const { return lastParm; }
+
+    // The file dialog of the export, replaceable so that tests answer it
+    // without a dialog; an empty answer means cancelled, null puts the real
+    // dialog back.
+    using SaveChooser = std::function<QString(QWidget *parent, const QString &title, const QString &proposed,
+        const QString &filter)>;
+    static void setSaveChooser(SaveChooser chooser);
+    // "AttendanceExport_<now>.xlsx" in the program's folder when it takes
+    // files, else in the user's documents folder.
+    static QString proposedExportFile(const QDateTime &now);
+    QList<QVariant> exportHeaderRow() const;
+    bool dataProcess(const QList<ZqTableDataList> &rows);
     AttendanceLibrary *personTree() const { return m_library; }
 
 public slots:
@@ -66,12 +80,17 @@ public slots:
     void on_timeComboBox_currentIndexChanged(int index);
     void slotGoToPage(int pageNum, int pageSize);
     bool getAttendanceRecords(AttendanceSearchParm parm, QList<ZqTableDataList> &datas);
+    void on_exportPushButton_clicked();
 
 private:
     void buildForm();
     void fillCombos();
 
+    bool fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows);
+
     AttendanceSearchParm lastParm;
+    QList<QList<QVariant>> m_exportRows;
+    QString exportRsFileName;
     QDate m_today;
     AttendanceLibrary *m_library = nullptr;
     QLabel *m_sampleLabel = nullptr;

@@ -633,11 +633,29 @@ int DeviceParamModule::testDdns(const OstrelMessage &request)
     return isComplete ? 0 : kDeviceRefusedCode;
 }
 
+// Replaces the capability lists of the person groups the request names;
+// the other groups keep theirs. All or nothing.
 int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
 {
-    return keepValues(QStringLiteral("platform"), QStringLiteral("attendanceGroups"), messageFields(request))
-        ? 0
-        : kDeviceRefusedCode;
+    const auto &modify = static_cast<const OstrelModifyPersonGroupsRequestMessage &>(request);
+    QSqlDatabase db = store().database();
+    db.transaction();
+    for (const auto &group : modify.getPersonGroupList()) {
+        QStringList codes;
+        for (int32_t code : group.second)
+            codes << QString::number(code);
+        QSqlQuery q = store().query(
+            QStringLiteral("UPDATE library_groups SET capabilities = ? WHERE kind = 1 AND id = ?"));
+        // An empty list is stored as an empty text, never as NULL.
+        q.addBindValue(codes.isEmpty() ? QStringLiteral("") : codes.join(QLatin1Char(',')));
+        q.addBindValue(group.first);
+        if (!q.exec() || q.numRowsAffected() != 1) {
+            db.rollback();
+            return kDeviceRefusedCode;
+        }
+    }
+    db.commit();
+    return 0;
 }
 
 QVector<HandlerEntry> DeviceParamModule::handlers()

@@ -480,6 +480,171 @@
         </message>
     </context>
     <context>
+        <name>AttendanceList</name>
+        <message>
+            <source>TK_Item</source>
+            <translation>items</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLib</source>
+            <translation>Attendance libraries</translation>
+        </message>
+        <message>
+            <source>TK_FaceLib</source>
+            <translation>Face libraries</translation>
+        </message>
+        <message>
+            <source>TK_AI_PersonManage</source>
+            <translation>Person management</translation>
+        </message>
+        <message>
+            <source>TK_AddItem</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Remove</source>
+            <translation>Remove</translation>
+        </message>
+        <message>
+            <source>TK_Apply</source>
+            <translation>Apply</translation>
+        </message>
+        <message>
+            <source>TK_PleaseDeleteAttendanceStrategy</source>
+            <translation> is used by an attendance point; delete the point first.</translation>
+        </message>
+        <message>
+            <source>TK_SaveFail</source>
+            <translation>Saving failed</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>Saved</translation>
+        </message>
+    </context>
+    <context>
+        <name>AttendancePointSetDlg</name>
+        <message>
+            <source>TK_EditAttendancePoint</source>
+            <translation>Edit attendance point</translation>
+        </message>
+        <message>
+            <source>TK_NewAttendancePoint</source>
+            <translation>New attendance point</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_Use</source>
+            <translation>Enabled</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLib</source>
+            <translation>Attendance libraries</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>TK_NoDevicesToSet</source>
+            <translation>No camera is left to set</translation>
+        </message>
+        <message>
+            <source>TK_PleaseSetAttendance</source>
+            <translation>Set up attendance libraries first</translation>
+        </message>
+        <message>
+            <source>TK_NoAttendanceSelected</source>
+            <translation>Choose at least one attendance library</translation>
+        </message>
+        <message>
+            <source>TK_AddFailed</source>
+            <translation>Saving the point failed</translation>
+        </message>
+    </context>
+    <context>
+        <name>AttendancePointSetting</name>
+        <message>
+            <source>TK_Id</source>
+            <translation>No.</translation>
+        </message>
+        <message>
+            <source>TK_VideoCamera</source>
+            <translation>Camera</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLib</source>
+            <translation>Attendance libraries</translation>
+        </message>
+        <message>
+            <source>TK_Similarity</source>
+            <translation>Similarity</translation>
+        </message>
+        <message>
+            <source>TK_EnableStatus</source>
+            <translation>State</translation>
+        </message>
+        <message>
+            <source>TK_Operation</source>
+            <translation>Operation</translation>
+        </message>
+        <message>
+            <source>TK_AttendancePoint</source>
+            <translation>Attendance points</translation>
+        </message>
+        <message>
+            <source>TK_Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>TK_Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>TK_StrategyEnabled</source>
+            <translation>Enabled</translation>
+        </message>
+        <message>
+            <source>TK_StrategyDisabled</source>
+            <translation>Disabled</translation>
+        </message>
+        <message>
+            <source>TK_DevDeleteConfim</source>
+            <translation>Delete the attendance points of the chosen cameras?</translation>
+        </message>
+        <message>
+            <source>TK_OrgaDeleteFailed</source>
+            <translation>Delete failed</translation>
+        </message>
+        <message>
+            <source>TK_DeleteSuccess</source>
+            <translation>Deleted</translation>
+        </message>
+        <message>
+            <source>TK_SeleteDeviceToDelete</source>
+            <translation>Check the cameras to delete</translation>
+        </message>
+        <message>
+            <source>TK_DeletePartFailed</source>
+            <translation>Some deletions failed: </translation>
+        </message>
+        <message>
+            <source>TK_UpdateSuccess</source>
+            <translation>Updated</translation>
+        </message>
+        <message>
+            <source>TK_AddSuccess</source>
+            <translation>Added</translation>
+        </message>
+    </context>
+    <context>
         <name>BackupConfigXml</name>
         <message>
             <source>TK_Paused</source>
@@ -12759,6 +12924,18 @@
         <message>
             <source>TK_SearchFinished</source>
             <translation>Search finished</translation>
+        </message>
+        <message>
+            <source>TK_SaveExportResult</source>
+            <translation>Save the export</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>TK_Exportcompleted</source>
+            <translation>Export completed</translation>
         </message>
     </context>
 </TS>

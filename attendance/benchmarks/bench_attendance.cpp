@@ -10,18 +10,36 @@
 //                             events (100 a second)
 //   bench_attendance slide    painting one carousel slide, 2,000 times:
 //                             median and 95th percentile
+//   bench_attendance export N the data page's export of the details of N
+//                             persons over four weeks (N=50: about 1,000
+//                             rows, N=500: about 10,000, ten pages): its
+//                             time and the growth of the peak memory
+//   bench_attendance tree     the person tree of three attendance groups
+//                             holding 5,000 added persons: reload time,
+//                             median of five
 #include "AppConfigHelper.h"
+#include "AttendanceLibrary.h"
+#include "AttendanceSearch.h"
 #include "AttendanceVideo.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
 #include "FormVideoPlayer.h"
 #include "GapMeter.h"
+#include "ExcelHelper.h"
+#include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "ZqTreeView.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
 #include "RegisterVideoWindowKinds.h"
 
+#include <OstrelMessages.h>
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -41,16 +59,95 @@ void runFor(int ms)
     loop.exec();
 }
 
-long residentKb()
+long statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const int length = int(qstrlen(field));
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(length).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+long residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+// Makes a fixture library an attendance group and adds persons to it.
+bool addAttendancePersons(PlatformHarness &platform, int groupId, int count)
+{
+    if (!platform.control({ "add-persons", "--group", QString::number(groupId), "--count", QString::number(count) }))
+        return false;
+    OstrelModifyPersonGroupsRequestMessage request;
+    request.setPersonGroupList({ { groupId, { 1 } } });
+    return KPTClientDeviceParamManager::getInstance()->setPersonGroupsToAttendanceGroups(request);
+}
+
+int benchExport(QTextStream &out, PlatformHarness &platform, int persons)
+{
+    if (!addAttendancePersons(platform, 5, persons))
+        return 1;
+    // Three weeks of recognitions for the added persons come from the
+    // attendance command; days without any are absences, rows all the same.
+    AttendanceSearch page;
+    page.resize(1200, 800);
+    page.show();
+    runFor(800);
+    Node group;
+    group.key = QStringLiteral("001003");
+    group.id = 5;
+    group.type = 1001;
+    group.checked = true;
+    page.personTree()->treeView()->updateItemCheckState({ group });
+    page.findChild<QComboBox *>(QStringLiteral("queryTypeComboBox"))->setCurrentIndex(1);
+    page.findChild<QComboBox *>(QStringLiteral("timeComboBox"))->setCurrentIndex(2);
+    const QDate end = QDate::currentDate();
+    page.findChild<QDateEdit *>(QStringLiteral("dateEditStart"))->setDate(end.addDays(-27));
+    page.findChild<QDateEdit *>(QStringLiteral("dateEditEnd"))->setDate(end);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
+    AttendanceSearch::setSaveChooser([&path](QWidget *, const QString &, const QString &, const QString &) {
+        return path;
+    });
+    const long peakBefore = statusKb("VmHWM:");
+    QElapsedTimer clock;
+    clock.start();
+    page.findChild<QPushButton *>(QStringLiteral("exportPushButton"))->click();
+    const qint64 ms = clock.elapsed();
+    const long peakAfter = statusKb("VmHWM:");
+    QVariantList header;
+    const int rows = ExcelHelper::getInstance()->getExcelList(path, header).size();
+    out << "export of " << persons << " persons' details: " << rows << " rows in " << ms << " ms, peak memory "
+        << peakBefore / 1024 << " -> " << peakAfter / 1024 << " MB (+" << (peakAfter - peakBefore) / 1024 << " MB)"
+        << Qt::endl;
+    return rows > 0 ? 0 : 1;
+}
+
+int benchTree(QTextStream &out, PlatformHarness &platform)
+{
+    if (!addAttendancePersons(platform, 2, 1666) || !addAttendancePersons(platform, 4, 1666)
+        || !addAttendancePersons(platform, 5, 1668))
+        return 1;
+    AttendanceLibrary tree;
+    std::vector<qint64> times;
+    int persons = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        tree.doAfterWidgetShow();
+        times.push_back(clock.elapsed());
+        QVector<Node> nodes;
+        tree.treeView()->getAllItemData(nodes);
+        persons = int(std::count_if(nodes.begin(), nodes.end(), [](const Node &n) { return n.key.contains('#'); }));
+    }
+    std::sort(times.begin(), times.end());
+    out << "person tree of " << persons << " persons in three groups: reload median " << times[2] << " ms (min "
+        << times.front() << ", max " << times.back() << ")" << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -81,6 +178,15 @@ int main(int argc, char *argv[])
         out << "one slide: median " << times[times.size() / 2] / 1000 << " us, 95th percentile "
             << times[times.size() * 95 / 100] / 1000 << " us" << Qt::endl;
         return 0;
+    }
+    if (mode == QLatin1String("export") || mode == QLatin1String("tree")) {
+        PlatformHarness platform;
+        if (!platform.isRunning() || !platform.login()) {
+            out << "no platform" << Qt::endl;
+            return 1;
+        }
+        return mode == QLatin1String("tree") ? benchTree(out, platform)
+                                             : benchExport(out, platform, argc > 2 ? atoi(argv[2]) : 50);
     }
     registerVideoWindowKinds();
     registerAttendancePages();

@@ -2,6 +2,11 @@
 #include "AttendanceManage.h"
 #include "AttendanceSearch.h"
 #include "CorvaneResources.h"
+#include "ExcelHelper.h"
+#include "KPTClientAIManager.h"
+#include "KPTClientAttendanceManager.h"
+#include "KPTClientDeviceParamManager.h"
+#include "KptClient.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -15,9 +20,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +65,54 @@ Node node(const QString &key, int id, int type, bool checked)
     return n;
 }
 
+// Every key translates to itself with a mark, so a test sees which key a
+// text came from after a language change.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QLatin1String(source).startsWith(QLatin1String("TK_")) ? QStringLiteral("*") + QLatin1String(source)
+                                                                       : QString();
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rows of the export's workbook, header first, as texts.
+QList<QStringList> workbookRows(const QString &path)
+{
+    QVariantList header;
+    const QList<QVariantList> body = ExcelHelper::getInstance()->getExcelList(path, header);
+    QList<QStringList> rows;
+    if (header.isEmpty())
+        return rows;
+    for (const QVariantList &row : QList<QVariantList> { header } + body) {
+        QStringList texts;
+        for (const QVariant &v : row)
+            texts << v.toString();
+        rows << texts;
+    }
+    return rows;
+}
+
+// Makes the fixture's empty library ("TK_DefaultLib", id 5, code 001003) an
+// attendance group of `count` persons.
+bool seedAttendanceGroup(PlatformHarness &platform, int count)
+{
+    if (!platform.control({ "add-persons", "--group", "5", "--count", QString::number(count) }))
+        return false;
+    OstrelModifyPersonGroupsRequestMessage request;
+    request.setCmd("modify_person_groups");
+    request.setPersonGroupList({ { 5, { 1 } } });
+    return KPTClientDeviceParamManager::getInstance()->setPersonGroupsToAttendanceGroups(request);
+}
+
 } // namespace
 
 // The attendance data page: its periods, queries, tables and person tree
@@ -91,6 +148,7 @@ private slots:
 
     void cleanup()
     {
+        AttendanceSearch::setSaveChooser(nullptr);
         ZqMessageBoxFlowDownWidget::detachMessage();
         m_page.reset();
         m_platform.reset();
@@ -242,6 +300,223 @@ private slots:
         // In key order: "001001#1001002" sorts before "001001#7".
         QCOMPARE(QVector<int>(groupIds.begin(), groupIds.end()), QVector<int>({ 3 }));
         QCOMPARE(QVector<int>(personIds.begin(), personIds.end()), QVector<int>({ 1001002, 7 }));
+    }
+
+    // The export proposes a time-stamped workbook and writes every record of
+    // the query the combo boxes make, under the headers of that query type.
+    void exportProposesTimestampedName()
+    {
+        QString proposed;
+        AttendanceSearch::setSaveChooser([&proposed](QWidget *, const QString &, const QString &path,
+                                              const QString &filter) {
+            proposed = path;
+            [&] { QCOMPARE(filter, QString("*.xlsx *.xls")); }();
+            return QString();
+        });
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QTest::mouseClick(child<QPushButton>("exportPushButton"), Qt::LeftButton);
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        const QRegularExpression pattern("/AttendanceExport_(\\d{8}_\\d{6})\\.xlsx$");
+        const QRegularExpressionMatch match = pattern.match(proposed);
+        QVERIFY2(match.hasMatch(), qPrintable(proposed));
+        const QDateTime stamp = QDateTime::fromString(match.captured(1), "yyyyMMdd_hhmmss");
+        QVERIFY(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after);
+        // Cancelled: nothing asked.
+        QVERIFY(m_platform->journalOf(kStatistic).isEmpty());
+    }
+
+    void exportWritesTheQuery_data()
+    {
+        QTest::addColumn<int>("queryType");
+        QTest::addColumn<bool>("future");
+        QTest::addColumn<QString>("lastHeader");
+        QTest::newRow("statistics") << 0 << false << "TK_LateAndLeaveEarly";
+        QTest::newRow("details") << 1 << false << "TK_AttendanceStatus";
+        QTest::newRow("details to come: header only") << 1 << true << "TK_AttendanceStatus";
+    }
+
+    void exportWritesTheQuery()
+    {
+        QFETCH(int, queryType);
+        QFETCH(bool, future);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("attendance.xls");
+        AttendanceSearch::setSaveChooser([&path](QWidget *, const QString &, const QString &, const QString &) {
+            return path;
+        });
+        child<QComboBox>("queryTypeComboBox")->setCurrentIndex(queryType);
+        child<QComboBox>("timeComboBox")->setCurrentIndex(2);
+        const QDate begin = future ? QDate::currentDate().addDays(10) : QDate::currentDate().addDays(-14);
+        child<QDateEdit>("dateEditStart")->setDate(begin);
+        child<QDateEdit>("dateEditEnd")->setDate(begin.addDays(future ? 3 : 14));
+        QTest::mouseClick(child<QPushButton>("exportPushButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toastText().contains("TK_Exportcompleted"), 10000);
+        // A name ending .xls holds an .xlsx workbook (a zip).
+        QVERIFY(fileBytes(path).startsWith("PK"));
+        const QString xlsx = dir.filePath("attendance.xlsx");
+        QVERIFY(QFile::copy(path, xlsx));
+        const QList<QStringList> rows = workbookRows(xlsx);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first().first(), QString("TK_Number"));
+        QTEST(rows.first().last(), "lastHeader");
+        if (future) {
+            QCOMPARE(rows.size(), 1);
+            return;
+        }
+        // The same texts the table shows for that query.
+        m_page->slotGoToPage(1, 100);
+        ZqTableView *table = child<ZqTableView>(queryType == 0 ? "SummaryWidget" : "DetailWidget");
+        QVERIFY(table->rowCount() > 0);
+        QCOMPARE(rows.size(), KPTClientAttendanceManager::getInstance()->m_objPageInfo.totalCount + 1);
+        for (int column = 0; column < table->columnCount(); ++column)
+            QCOMPARE(rows.at(1).at(column), table->getItemText(0, column));
+    }
+
+    // With details shown but statistics chosen, statistics are exported.
+    void exportFollowsTheCombos()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("follow.xlsx");
+        AttendanceSearch::setSaveChooser([&path](QWidget *, const QString &, const QString &, const QString &) {
+            return path;
+        });
+        child<QComboBox>("queryTypeComboBox")->setCurrentIndex(1);
+        QTest::mouseClick(child<QPushButton>("searchPushButton"), Qt::LeftButton);
+        QCOMPARE(child<QStackedWidget>("stackedWidgetTable")->currentIndex(), 1);
+        child<QComboBox>("queryTypeComboBox")->setCurrentIndex(0);
+        QTest::mouseClick(child<QPushButton>("exportPushButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toastText().contains("TK_Exportcompleted"), 10000);
+        const QList<QStringList> rows = workbookRows(path);
+        QCOMPARE(rows.first().size(), 9);
+        QCOMPARE(rows.first().at(3), QString("TK_Should"));
+        QVERIFY(rows.size() > 1);
+        QCOMPARE(m_page->lastSearchParm().pageSize, 1000000);
+    }
+
+    // A failed query or write leaves an existing file as it was and says so.
+    void exportFailureKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("read-only folder") << "folder" << "TK_ExportFailed";
+        QTest::newRow("a folder of that name") << "directory" << "TK_ExportFailed";
+        QTest::newRow("query fails") << "query" << "TK_GetFailed :";
+        QTest::newRow("later page fails") << "page" << "TK_GetFailed :";
+    }
+
+    void exportFailureKeepsTheFile()
+    {
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        QString path = dir.filePath("kept.xlsx");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older bytes");
+        }
+        if (failure == "folder") {
+            if (::geteuid() == 0)
+                QSKIP("root writes into read-only folders");
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        } else if (failure == "directory") {
+            path = dir.filePath("folder.xlsx");
+            QVERIFY(QDir(dir.path()).mkdir("folder.xlsx"));
+        } else if (failure == "query") {
+            QVERIFY(m_platform->control({ "answer", "--class", kStatistic, "--code", "-6047" }));
+        } else {
+            QVERIFY(seedAttendanceGroup(*m_platform, 1005));
+            QVERIFY(m_platform->control({ "answer", "--class", kStatistic, "--nth", "2", "--code", "-6047" }));
+        }
+        AttendanceSearch::setSaveChooser([&path](QWidget *, const QString &, const QString &, const QString &) {
+            return path;
+        });
+        QTest::mouseClick(child<QPushButton>("exportPushButton"), Qt::LeftButton);
+        QFETCH(QString, toast);
+        QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(toast), 10000);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(fileBytes(dir.filePath("kept.xlsx")), QByteArray("older bytes"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "kept.xlsx" });
+    }
+
+    // A group larger than the platform's page: the tree loads every person
+    // and the export asks the later pages until every row has come.
+    void largeGroupLoadsAndExportsWhole()
+    {
+        QVERIFY(seedAttendanceGroup(*m_platform, 1005));
+        emit KPTClientAIManager::getInstance()->signalAttendanceLibraryChanged();
+        ZqTreeView *tree = m_page->personTree()->treeView();
+        QVector<Node> nodes;
+        tree->getAllItemData(nodes);
+        int persons = 0;
+        for (const Node &n : qAsConst(nodes))
+            persons += n.key.startsWith("001003#") ? 1 : 0;
+        QCOMPARE(persons, 1005);
+
+        Node group = node("001003", 5, 1001, true);
+        tree->updateItemCheckState({ group });
+        std::vector<int> personIds;
+        std::vector<int> groupIds;
+        m_page->personTree()->getSelectedIds(personIds, groupIds);
+        QCOMPARE(QVector<int>(groupIds.begin(), groupIds.end()), QVector<int>({ 5 }));
+        QVERIFY(personIds.empty());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("large.xlsx");
+        AttendanceSearch::setSaveChooser([&path](QWidget *, const QString &, const QString &, const QString &) {
+            return path;
+        });
+        QTest::mouseClick(child<QPushButton>("exportPushButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toastText().contains("TK_Exportcompleted"), 20000);
+        QCOMPARE(workbookRows(path).size(), 1006);
+        const QJsonArray asked = m_platform->journalOf(kStatistic);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).toObject().value("fields").toObject().value("page_size").toInt(), 1000000);
+        QCOMPARE(asked.at(1).toObject().value("fields").toObject().value("page_num").toInt(), 2);
+        QCOMPARE(asked.at(1).toObject().value("fields").toObject().value("page_size").toInt(), 1000);
+    }
+
+    // A language change renames the columns in place and resets the combos.
+    void languageChangeRenamesColumns()
+    {
+        child<QComboBox>("queryTypeComboBox")->setCurrentIndex(1);
+        child<QComboBox>("timeComboBox")->setCurrentIndex(2);
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        m_page->initTranslation();
+        QCoreApplication::removeTranslator(&marking);
+        ZqTableView *summary = child<ZqTableView>("SummaryWidget");
+        QCOMPARE(summary->columnCount(), 9);
+        QStringList headers;
+        for (int column = 0; column < summary->tableWidget()->columnCount(); ++column) {
+            if (QTableWidgetItem *item = summary->tableWidget()->horizontalHeaderItem(column))
+                headers << item->text();
+        }
+        QVERIFY2(headers.contains("*TK_Number") && headers.contains("*TK_LateAndLeaveEarly"),
+            qPrintable(headers.join(',')));
+        QCOMPARE(child<QComboBox>("queryTypeComboBox")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>("timeComboBox")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>("timeComboBox")->itemText(0), QString("*TK_Week"));
+    }
+
+    // A group without a code sits under the root "001".
+    void groupWithoutCodeUnderRoot()
+    {
+        QList<OstrelPersonGroup> groups;
+        OstrelPersonGroup root;
+        root.set_id(1);
+        root.set_code("001");
+        root.set_group_name("Face libraries");
+        OstrelPersonGroup nameless;
+        nameless.set_id(9);
+        nameless.set_parent_id(1);
+        nameless.set_group_name("No code");
+        nameless.set_group_have_capabality({ 1 });
+        groups << root << nameless;
+        QVector<Node> nodes;
+        KptClient::getInstance()->organizePersonGroupNodes(nodes, groups);
+        const auto it = std::find_if(nodes.begin(), nodes.end(), [](const Node &n) { return n.id == 9; });
+        QVERIFY(it != nodes.end());
+        QCOMPARE(it->key, QString("001"));
     }
 };
 

@@ -136,8 +136,10 @@ private slots:
         m_page = std::make_unique<AttendanceManage>();
         m_page->show();
         QCOMPARE(m_page->tabWidget()->currentIndex(), 0);
-        QCOMPARE(m_page->listWidget()->count(), 1);
+        QCOMPARE(m_page->listWidget()->count(), 3);
         QCOMPARE(m_page->listWidget()->item(0)->text(), QStringLiteral("TK_AttendanceRules"));
+        QCOMPARE(m_page->listWidget()->item(1)->text(), QStringLiteral("TK_AttendanceLib"));
+        QCOMPARE(m_page->listWidget()->item(2)->text(), QStringLiteral("TK_AttendancePoint"));
         QCOMPARE(m_page->listWidget()->currentRow(), 0);
         m_page->tabWidget()->setCurrentIndex(m_page->tabWidget()->count() - 1);
         QVERIFY(rules()->isVisible());
@@ -220,6 +222,7 @@ private slots:
             QCOMPARE(tabs->tabText(index), expected);
         }
         QCOMPARE(m_page->listWidget()->item(0)->text(), QStringLiteral("*TK_AttendanceRules"));
+        QCOMPARE(m_page->listWidget()->item(2)->text(), QStringLiteral("*TK_AttendancePoint"));
     }
 
     void checks_data()

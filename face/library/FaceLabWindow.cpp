@@ -158,7 +158,7 @@ QList<OstrelArchiveCompareParam> FaceLabWindow::loadStrategies()
 {
     OstrelGetFaceCompareParamRequestMessage request;
     request.user_id = KptClient::getInstance()->m_nUserId;
-    request.param_type = 0; // every strategy kind
+    request.param_type = 1; // face comparison strategies, not attendance points or plates
     OstrelGetFaceCompareParamResponseMessage response;
     QList<OstrelArchiveCompareParam> strategies;
     if (KPTClientAIManager::getInstance()->getFaceCompareParam(request, response)) {

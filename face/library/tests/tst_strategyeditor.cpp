@@ -110,7 +110,7 @@ OstrelArchiveCompareParam TestStrategyEditor::record(int id, int recognitionType
 QList<OstrelArchiveCompareParam> TestStrategyEditor::strategiesOf(const QString &channelUid) const
 {
     OstrelGetFaceCompareParamRequestMessage request;
-    request.param_type = 0;
+    request.param_type = 1; // as the comparison settings page asks
     OstrelGetFaceCompareParamResponseMessage response;
     QList<OstrelArchiveCompareParam> found;
     if (!KPTClientAIManager::getInstance()->getFaceCompareParam(request, response))

@@ -286,9 +286,11 @@ void TestAiSearches::compareParameters_data()
     QTest::addColumn<int>("paramType");
     QTest::addColumn<QString>("serverUid");
     QTest::addColumn<int>("count");
-    // two on servers, two of DEV00013, four plate strategies
-    QTest::newRow("every parameter of the user") << 0 << "" << 8;
+    // two on servers, two of DEV00013, four plate strategies, two
+    // attendance points
+    QTest::newRow("every parameter of the user") << 0 << "" << 10;
     QTest::newRow("plate strategies") << 3 << "" << 4;
+    QTest::newRow("attendance points") << 2 << "" << 2;
     QTest::newRow("one server") << 0 << "YXA-0001" << 1;
     QTest::newRow("unknown server") << 0 << "YXA-0009" << 0;
 }
