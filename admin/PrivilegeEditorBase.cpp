@@ -1,5 +1,6 @@
 #include "PrivilegeEditorBase.h"
 
+#include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformValueTexts.h"
 #include "StyleType.h"
@@ -335,6 +336,30 @@ PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(PrivilegeRules::S
         m_treeView->getAllItemData(nodes);
     return PrivilegeRules::buildChannelLists(
         m_shownChannels, nodes, m_working, listed, currentPrivilegeId(), options);
+}
+
+std::vector<ST_MSGPersonGroupIDInfo> PrivilegeEditorBase::libraryMasks(int tempLibraryId, int tempMask) const
+{
+    std::vector<ST_MSGPersonGroupIDInfo> masks;
+    const auto add = [&masks](int id, int mask, int kind) {
+        ST_MSGPersonGroupIDInfo pair;
+        pair.group_id = id;
+        pair.mask = mask;
+        pair.kind = kind;
+        masks.push_back(pair);
+    };
+    QVector<Node> groups;
+    m_personTree->getAllItemData(groups);
+    for (const Node &node : groups) {
+        if (node.checked)
+            add(node.id, node.privilege, kFaceLibraryKind);
+    }
+    if (tempLibraryId != kNoTempLibrary)
+        add(tempLibraryId, tempMask, kTemporaryLibraryKind);
+    // Each plate library with the operator's own mask on it, never more.
+    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
+        add(plate.id, plate.privilege, kPlateLibraryKind);
+    return masks;
 }
 
 void PrivilegeEditorBase::slotOrgaChanged(int index)

@@ -41,6 +41,13 @@ class PrivilegeEditorBase : public ZqDialog
     Q_OBJECT
 
 public:
+    // Library kinds as the platform numbers them.
+    static constexpr int kFaceLibraryKind = 1;
+    static constexpr int kPlateLibraryKind = 2;
+    static constexpr int kTemporaryLibraryKind = 3;
+    // No temporary library to send.
+    static constexpr int kNoTempLibrary = -99999;
+
     explicit PrivilegeEditorBase(QWidget *parent = nullptr);
 
     // For tests and the subclasses' saves.
@@ -77,6 +84,10 @@ protected:
     int currentPrivilegeId() const;
     std::vector<int32_t> checkedMenuIds() const;
     PrivilegeRules::ChannelLists channelLists(PrivilegeRules::SaveOptions options) const;
+    // The library masks a save sends, each with its library's kind: the
+    // checked face libraries, then the temporary library when tempLibraryId
+    // names one, then every plate library with the operator's own mask.
+    std::vector<ST_MSGPersonGroupIDInfo> libraryMasks(int tempLibraryId = kNoTempLibrary, int tempMask = 0) const;
     void setLoadOk(bool isOk);
     void showLoadFailed();
 

@@ -299,15 +299,7 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
         request.addMenuPrivilegeID(id);
     for (const auto &entry : channelLists(PrivilegeRules::SaveOptions()))
         request.addChannelPrivilegeID(entry.first, entry.second);
-    QVector<Node> groups;
-    m_personTree->getAllItemData(groups);
-    for (const Node &node : groups) {
-        if (node.checked)
-            request.addPersonGroup(node.id, node.privilege);
-    }
-    // Each plate library with the operator's own mask on it, never more.
-    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
-        request.addPersonGroup(plate.id, plate.privilege);
+    request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);

@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kLogAddUser = 7;
 constexpr int kLogSetUser = 8;
-constexpr int kPersonKind = 1;
-constexpr int kTemporaryKind = 3;
 constexpr int kMaskEdit = 4;
 constexpr int kMaskQuery = 8;
 constexpr int kLevel = 1;
@@ -330,7 +328,7 @@ void UserEditWidget::organizePersonGroupTree()
         return;
     }
     KPTClientAIManager *ai = KPTClientAIManager::getInstance();
-    QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kPersonKind);
+    QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kFaceLibraryKind);
     // Never the previous user's boxes: they are read afresh or stay clear.
     m_checkBoxEdit->setChecked(false);
     m_checkBoxTempLibQuery->setChecked(false);
@@ -346,13 +344,13 @@ void UserEditWidget::organizePersonGroupTree()
     } else {
         OstrelGetArchiveGroupRequestMessage request;
         request.user_id = m_nUserId;
-        request.group_kind = kPersonKind;
+        request.group_kind = kFaceLibraryKind;
         OstrelGetArchiveGroupResponseMessage groups;
         if (!ai->getPersonGroupNew(request, groups)) {
             qWarning() << "";
             showLoadFailed();
         } else {
-            request.group_kind = kTemporaryKind;
+            request.group_kind = kTemporaryLibraryKind;
             OstrelGetArchiveGroupResponseMessage temporary;
             if (!ai->getPersonGroupNew(request, temporary)) {
                 showLoadFailed();
@@ -385,7 +383,7 @@ int UserEditWidget::getTempLibraryId() const
 {
     OstrelGetArchiveGroupRequestMessage request;
     request.user_id = KptClient::getInstance()->m_nUserId;
-    request.group_kind = kTemporaryKind;
+    request.group_kind = kTemporaryLibraryKind;
     OstrelGetArchiveGroupResponseMessage response;
     if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
         return kNoTempLibrary;
@@ -476,19 +474,8 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     options.dropEmpty = true;
     for (const auto &entry : channelLists(options))
         request.addChannelPrivilegeID(entry.first, entry.second);
-    QVector<Node> groups;
-    m_personTree->getAllItemData(groups);
-    for (const Node &node : groups) {
-        if (node.checked)
-            request.addPersonGroup(node.id, node.privilege);
-    }
-    const int tempLibrary = getTempLibraryId();
-    if (tempLibrary != kNoTempLibrary) {
-        request.addPersonGroup(tempLibrary,
-            (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0) + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0));
-    }
-    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
-        request.addPersonGroup(plate.id, plate.privilege);
+    request.setPersonGroupList(libraryMasks(getTempLibraryId(),
+        (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0) + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0)));
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);

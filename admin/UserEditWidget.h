@@ -20,8 +20,6 @@ class UserEditWidget : public PrivilegeEditorBase
     Q_OBJECT
 
 public:
-    static constexpr int kNoTempLibrary = -99999;
-
     explicit UserEditWidget(QWidget *parent = nullptr);
 
     // 0 or less adds a user.

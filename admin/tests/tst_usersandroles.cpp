@@ -420,7 +420,9 @@ void TestUsersAndRoles::addedUserGetsExactlyHisGrants()
     const int tempLibrary = editor.getTempLibraryId();
     bool hasTemp = false;
     for (const QJsonValue &pair : sent["person_groups"].toArray())
-        hasTemp = hasTemp || (pair.toObject()["group_id"].toInt() == tempLibrary && pair.toObject()["mask"].toInt() == 12);
+        hasTemp = hasTemp
+            || (pair.toObject()["group_id"].toInt() == tempLibrary && pair.toObject()["mask"].toInt() == 12
+                && pair.toObject()["kind"].toInt() == 3);
     QVERIFY(tempLibrary == UserEditWidget::kNoTempLibrary || hasTemp);
 
     // He logs in and holds exactly those two menus and the three cameras.
@@ -561,7 +563,7 @@ void TestUsersAndRoles::plateLibrariesGoWithTheOperatorsOwnMask()
     bool hasOwnMask = false;
     for (const QJsonValue &pair : sent.last().toObject()["fields"].toObject()["person_groups"].toArray()) {
         const QJsonObject p = pair.toObject();
-        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5);
+        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5 && p["kind"].toInt() == 2);
         QVERIFY(p["mask"].toInt() != 15 || p["group_id"].toInt() == 2 || p["group_id"].toInt() == 3);
     }
     QVERIFY(hasOwnMask);

@@ -237,7 +237,7 @@ void TestUserManager::updateRoleGrantsChannels()
     role.set_role_note("changed");
     request.setRole(role);
     request.addChannelPrivilegeID(channel->get_id(), { 1, 2 });
-    request.addPersonGroup(7, 8);
+    request.addPersonGroup(7, 8, 1);
     QVERIFY(manager->updateRole(request));
 
     OstrelGetRoleResponseMessage read;
