@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
@@ -156,8 +157,62 @@ void PrivilegeEditorBase::buildForm(const QString &personTreeName, QSize size)
 
 void PrivilegeEditorBase::connectBase()
 {
+    connect(m_pushButtonAdd, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonAdd_clicked);
+    connect(m_pushButtonContinue, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonContinue_clicked);
+    connect(m_pushButtonClose, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonClose_clicked);
+    connect(m_pushButtonCancel, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonCancel_clicked);
     connect(m_treeView, &ZqTreeView::stateChangedItems, this, &PrivilegeEditorBase::stateChangedItems);
     connect(m_checkBoxSelectAll, &QCheckBox::stateChanged, this, &PrivilegeEditorBase::checkBoxChanged);
+}
+
+void PrivilegeEditorBase::doAfterWidgetHide()
+{
+    setFirstShowFlag(true);
+}
+
+bool PrivilegeEditorBase::save()
+{
+    // Never after a failed load: the form may hold partial or stale state.
+    if (!isSaveEnabled())
+        return false;
+    bool isOk = true;
+    for (QLineEdit *field : checkedFields())
+        isOk = verifyLineEdit(field) && isOk;
+    if (!isOk)
+        return false;
+    QString error;
+    if (!sendSave(error)) {
+        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
+        return false;
+    }
+    return true;
+}
+
+void PrivilegeEditorBase::on_pushButtonAdd_clicked()
+{
+    const bool wasAdding = isAdding();
+    if (!save())
+        return;
+    reportFinished(wasAdding);
+    closeDialog();
+}
+
+void PrivilegeEditorBase::on_pushButtonContinue_clicked()
+{
+    if (!save())
+        return;
+    reportFinished(true);
+    doAfterWidgetShow();
+}
+
+void PrivilegeEditorBase::on_pushButtonClose_clicked()
+{
+    closeDialog();
+}
+
+void PrivilegeEditorBase::on_pushButtonCancel_clicked()
+{
+    closeDialog();
 }
 
 bool PrivilegeEditorBase::isSaveEnabled() const

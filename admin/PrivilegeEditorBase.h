@@ -55,6 +55,12 @@ public:
     bool isSaveEnabled() const;
 
 public slots:
+    // Save closes the dialog, Save and new keeps it open on an empty form;
+    // both only after a save that succeeded.
+    void on_pushButtonAdd_clicked();
+    void on_pushButtonContinue_clicked();
+    void on_pushButtonClose_clicked();
+    void on_pushButtonCancel_clicked();
     void slotOrgaChanged(int index);
     void slotMenuPrivalegeChanged(QListWidgetItem *item);
     void slotChannelPrivilegeChanged(QListWidgetItem *current, QListWidgetItem *previous);
@@ -76,6 +82,18 @@ protected:
     virtual bool isMenuGranted(int menuId) const = 0;
     virtual void connectLists() = 0;
     virtual void disconnectLists() = 0;
+    // The text fields a save checks first, the save's request (false with
+    // the error text), whether the form adds, and the editor's own
+    // finished signal.
+    virtual QList<QLineEdit *> checkedFields() const = 0;
+    virtual bool sendSave(QString &error) = 0;
+    virtual bool isAdding() const = 0;
+    virtual void reportFinished(bool added) = 0;
+
+    void doAfterWidgetHide() override;
+    // Never after a failed load; the checked fields, then the request, whose
+    // failure shows as an error toast.
+    bool save();
 
     void organizeMenuPrivileges();
     void organizeChannelPrivileges();

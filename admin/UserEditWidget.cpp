@@ -99,10 +99,6 @@ UserEditWidget::UserEditWidget(QWidget *parent)
     boxRow->addStretch(1);
     personTabLayout()->insertWidget(0, boxes);
 
-    connect(m_pushButtonAdd, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonAdd_clicked);
-    connect(m_pushButtonContinue, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonContinue_clicked);
-    connect(m_pushButtonClose, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonClose_clicked);
-    connect(m_pushButtonCancel, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonCancel_clicked);
     initForm();
 }
 
@@ -160,11 +156,6 @@ void UserEditWidget::showDialog(int userId)
     setPasswordShown(false);
     setFirstShowFlag(true);
     showInCenter();
-}
-
-void UserEditWidget::doAfterWidgetHide()
-{
-    setFirstShowFlag(true);
 }
 
 void UserEditWidget::connectLists()
@@ -487,47 +478,22 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     return true;
 }
 
-bool UserEditWidget::save()
+QList<QLineEdit *> UserEditWidget::checkedFields() const
 {
-    // Never after a failed load: the form may hold partial or stale state.
-    if (!isSaveEnabled())
-        return false;
-    const bool isNameOk = verifyLineEdit(m_lineEditUserName);
-    const bool isPasswordOk = verifyLineEdit(m_lineEditPassword);
-    const bool isNoteOk = verifyLineEdit(m_lineEditNote);
-    if (!isNameOk || !isPasswordOk || !isNoteOk)
-        return false;
-    QString error;
-    if (!addOrUpdateUserInfo(error)) {
-        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
-        return false;
-    }
-    return true;
+    return { m_lineEditUserName, m_lineEditPassword, m_lineEditNote };
 }
 
-void UserEditWidget::on_pushButtonAdd_clicked()
+bool UserEditWidget::sendSave(QString &error)
 {
-    const bool isAdding = m_nUserId <= 0;
-    if (!save())
-        return;
-    emit signalEditUserFinised(isAdding);
-    closeDialog();
+    return addOrUpdateUserInfo(error);
 }
 
-void UserEditWidget::on_pushButtonContinue_clicked()
+bool UserEditWidget::isAdding() const
 {
-    if (!save())
-        return;
-    emit signalEditUserFinised(true);
-    doAfterWidgetShow();
+    return m_nUserId <= 0;
 }
 
-void UserEditWidget::on_pushButtonClose_clicked()
+void UserEditWidget::reportFinished(bool added)
 {
-    closeDialog();
-}
-
-void UserEditWidget::on_pushButtonCancel_clicked()
-{
-    closeDialog();
+    emit signalEditUserFinised(added);
 }
