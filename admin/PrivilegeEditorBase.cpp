@@ -1,5 +1,6 @@
 #include "PrivilegeEditorBase.h"
 
+#include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformValueTexts.h"
 #include "StyleType.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
@@ -155,8 +157,62 @@ void PrivilegeEditorBase::buildForm(const QString &personTreeName, QSize size)
 
 void PrivilegeEditorBase::connectBase()
 {
+    connect(m_pushButtonAdd, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonAdd_clicked);
+    connect(m_pushButtonContinue, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonContinue_clicked);
+    connect(m_pushButtonClose, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonClose_clicked);
+    connect(m_pushButtonCancel, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonCancel_clicked);
     connect(m_treeView, &ZqTreeView::stateChangedItems, this, &PrivilegeEditorBase::stateChangedItems);
     connect(m_checkBoxSelectAll, &QCheckBox::stateChanged, this, &PrivilegeEditorBase::checkBoxChanged);
+}
+
+void PrivilegeEditorBase::doAfterWidgetHide()
+{
+    setFirstShowFlag(true);
+}
+
+bool PrivilegeEditorBase::save()
+{
+    // Never after a failed load: the form may hold partial or stale state.
+    if (!isSaveEnabled())
+        return false;
+    bool isOk = true;
+    for (QLineEdit *field : checkedFields())
+        isOk = verifyLineEdit(field) && isOk;
+    if (!isOk)
+        return false;
+    QString error;
+    if (!sendSave(error)) {
+        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
+        return false;
+    }
+    return true;
+}
+
+void PrivilegeEditorBase::on_pushButtonAdd_clicked()
+{
+    const bool wasAdding = isAdding();
+    if (!save())
+        return;
+    reportFinished(wasAdding);
+    closeDialog();
+}
+
+void PrivilegeEditorBase::on_pushButtonContinue_clicked()
+{
+    if (!save())
+        return;
+    reportFinished(true);
+    doAfterWidgetShow();
+}
+
+void PrivilegeEditorBase::on_pushButtonClose_clicked()
+{
+    closeDialog();
+}
+
+void PrivilegeEditorBase::on_pushButtonCancel_clicked()
+{
+    closeDialog();
 }
 
 bool PrivilegeEditorBase::isSaveEnabled() const
@@ -335,6 +391,30 @@ PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(PrivilegeRules::S
         m_treeView->getAllItemData(nodes);
     return PrivilegeRules::buildChannelLists(
         m_shownChannels, nodes, m_working, listed, currentPrivilegeId(), options);
+}
+
+std::vector<ST_MSGPersonGroupIDInfo> PrivilegeEditorBase::libraryMasks(int tempLibraryId, int tempMask) const
+{
+    std::vector<ST_MSGPersonGroupIDInfo> masks;
+    const auto add = [&masks](int id, int mask, int kind) {
+        ST_MSGPersonGroupIDInfo pair;
+        pair.group_id = id;
+        pair.mask = mask;
+        pair.kind = kind;
+        masks.push_back(pair);
+    };
+    QVector<Node> groups;
+    m_personTree->getAllItemData(groups);
+    for (const Node &node : groups) {
+        if (node.checked)
+            add(node.id, node.privilege, kFaceLibraryKind);
+    }
+    if (tempLibraryId != kNoTempLibrary)
+        add(tempLibraryId, tempMask, kTemporaryLibraryKind);
+    // Each plate library with the operator's own mask on it, never more.
+    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
+        add(plate.id, plate.privilege, kPlateLibraryKind);
+    return masks;
 }
 
 void PrivilegeEditorBase::slotOrgaChanged(int index)

@@ -41,6 +41,13 @@ class PrivilegeEditorBase : public ZqDialog
     Q_OBJECT
 
 public:
+    // Library kinds as the platform numbers them.
+    static constexpr int kFaceLibraryKind = 1;
+    static constexpr int kPlateLibraryKind = 2;
+    static constexpr int kTemporaryLibraryKind = 3;
+    // No temporary library to send.
+    static constexpr int kNoTempLibrary = -99999;
+
     explicit PrivilegeEditorBase(QWidget *parent = nullptr);
 
     // For tests and the subclasses' saves.
@@ -48,6 +55,12 @@ public:
     bool isSaveEnabled() const;
 
 public slots:
+    // Save closes the dialog, Save and new keeps it open on an empty form;
+    // both only after a save that succeeded.
+    void on_pushButtonAdd_clicked();
+    void on_pushButtonContinue_clicked();
+    void on_pushButtonClose_clicked();
+    void on_pushButtonCancel_clicked();
     void slotOrgaChanged(int index);
     void slotMenuPrivalegeChanged(QListWidgetItem *item);
     void slotChannelPrivilegeChanged(QListWidgetItem *current, QListWidgetItem *previous);
@@ -69,6 +82,18 @@ protected:
     virtual bool isMenuGranted(int menuId) const = 0;
     virtual void connectLists() = 0;
     virtual void disconnectLists() = 0;
+    // The text fields a save checks first, the save's request (false with
+    // the error text), whether the form adds, and the editor's own
+    // finished signal.
+    virtual QList<QLineEdit *> checkedFields() const = 0;
+    virtual bool sendSave(QString &error) = 0;
+    virtual bool isAdding() const = 0;
+    virtual void reportFinished(bool added) = 0;
+
+    void doAfterWidgetHide() override;
+    // Never after a failed load; the checked fields, then the request, whose
+    // failure shows as an error toast.
+    bool save();
 
     void organizeMenuPrivileges();
     void organizeChannelPrivileges();
@@ -77,6 +102,10 @@ protected:
     int currentPrivilegeId() const;
     std::vector<int32_t> checkedMenuIds() const;
     PrivilegeRules::ChannelLists channelLists(PrivilegeRules::SaveOptions options) const;
+    // The library masks a save sends, each with its library's kind: the
+    // checked face libraries, then the temporary library when tempLibraryId
+    // names one, then every plate library with the operator's own mask.
+    std::vector<ST_MSGPersonGroupIDInfo> libraryMasks(int tempLibraryId = kNoTempLibrary, int tempMask = 0) const;
     void setLoadOk(bool isOk);
     void showLoadFailed();
 

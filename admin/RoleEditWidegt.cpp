@@ -58,10 +58,6 @@ RoleEditWidegt::RoleEditWidegt(QWidget *parent)
     fieldsGrid()->addWidget(m_lineEditNode, 0, 5);
     for (QLineEdit *edit : { m_lineEditRoleName, m_lineEditNode })
         edit->installEventFilter(this);
-    connect(m_pushButtonAdd, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonAdd_clicked);
-    connect(m_pushButtonContinue, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonContinue_clicked);
-    connect(m_pushButtonClose, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonClose_clicked);
-    connect(m_pushButtonCancel, &QPushButton::clicked, this, &RoleEditWidegt::on_pushButtonCancel_clicked);
     initForm();
 }
 
@@ -99,11 +95,6 @@ void RoleEditWidegt::showDialog(int roleId)
     initTranslation();
     setFirstShowFlag(true);
     showInCenter();
-}
-
-void RoleEditWidegt::doAfterWidgetHide()
-{
-    setFirstShowFlag(true);
 }
 
 void RoleEditWidegt::connectLists()
@@ -299,15 +290,7 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
         request.addMenuPrivilegeID(id);
     for (const auto &entry : channelLists(PrivilegeRules::SaveOptions()))
         request.addChannelPrivilegeID(entry.first, entry.second);
-    QVector<Node> groups;
-    m_personTree->getAllItemData(groups);
-    for (const Node &node : groups) {
-        if (node.checked)
-            request.addPersonGroup(node.id, node.privilege);
-    }
-    // Each plate library with the operator's own mask on it, never more.
-    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
-        request.addPersonGroup(plate.id, plate.privilege);
+    request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);
@@ -320,46 +303,22 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
     return true;
 }
 
-bool RoleEditWidegt::save()
+QList<QLineEdit *> RoleEditWidegt::checkedFields() const
 {
-    // Never after a failed load: the form may hold partial or stale state.
-    if (!isSaveEnabled())
-        return false;
-    const bool isNameOk = verifyLineEdit(m_lineEditRoleName);
-    const bool isNoteOk = verifyLineEdit(m_lineEditNode);
-    if (!isNameOk || !isNoteOk)
-        return false;
-    QString error;
-    if (!addOrUpdateRole(error)) {
-        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
-        return false;
-    }
-    return true;
+    return { m_lineEditRoleName, m_lineEditNode };
 }
 
-void RoleEditWidegt::on_pushButtonAdd_clicked()
+bool RoleEditWidegt::sendSave(QString &error)
 {
-    const bool isAdding = m_nRoleId <= 0;
-    if (!save())
-        return;
-    emit signalEditFinised(isAdding);
-    closeDialog();
+    return addOrUpdateRole(error);
 }
 
-void RoleEditWidegt::on_pushButtonContinue_clicked()
+bool RoleEditWidegt::isAdding() const
 {
-    if (!save())
-        return;
-    emit signalEditFinised(true);
-    doAfterWidgetShow();
+    return m_nRoleId <= 0;
 }
 
-void RoleEditWidegt::on_pushButtonClose_clicked()
+void RoleEditWidegt::reportFinished(bool added)
 {
-    closeDialog();
-}
-
-void RoleEditWidegt::on_pushButtonCancel_clicked()
-{
-    closeDialog();
+    emit signalEditFinised(added);
 }

@@ -33,27 +33,23 @@ public:
 signals:
     void signalEditFinised(bool added);
 
-public slots:
-    void on_pushButtonAdd_clicked();
-    void on_pushButtonContinue_clicked();
-    void on_pushButtonClose_clicked();
-    void on_pushButtonCancel_clicked();
-
 protected:
     void doAfterWidgetShow() override;
-    void doAfterWidgetHide() override;
 
     std::vector<OstrelMenuPrivilege> offeredMenus() const override;
     void offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const override;
     bool isMenuGranted(int menuId) const override;
     void connectLists() override;
     void disconnectLists() override;
+    QList<QLineEdit *> checkedFields() const override;
+    bool sendSave(QString &error) override;
+    bool isAdding() const override;
+    void reportFinished(bool added) override;
 
 private:
     bool getRoleInfo();
     void organizeOrgaComboBox();
     void organizePersonGroupTree();
-    bool save();
 
     int m_nRoleId = -1;
     OstrelRole m_role;

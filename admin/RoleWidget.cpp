@@ -29,33 +29,9 @@ bool isFixedRole(int roleId)
 } // namespace
 
 RoleWidget::RoleWidget(QWidget *parent)
-    : BaseWidget(parent)
+    : AdminTablePage(QStringLiteral("widgetTable"), parent)
 {
     setObjectName(QStringLiteral("RoleWidget"));
-    auto *column = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    const auto button = [this, row](const char *name, const char *icon) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setIcon(QIcon(QLatin1String(icon)));
-        b->setFocusPolicy(Qt::NoFocus);
-        setWidgetStyle(b, ButtonLight);
-        return b;
-    };
-    m_pushButtonSearch = button("pushButtonSearch", ":/images/default/devmanage/sheet_filter.png");
-    m_pushButtonAdd = button("pushButtonAdd", ":/images/default/devmanage/add_16.png");
-    m_pushButtonDelete = button("pushButtonDelete", ":/images/default/devmanage/delete_16.png");
-    row->addWidget(m_pushButtonSearch);
-    row->addStretch(1);
-    row->addWidget(m_pushButtonAdd);
-    row->addWidget(m_pushButtonDelete);
-    column->addLayout(row);
-    m_table = new ZqTableView(this);
-    m_table->setObjectName(QStringLiteral("widgetTable"));
-    m_pageTool = new ZqPageToolView(this);
-    m_pageTool->setObjectName(QStringLiteral("widgetPageTool"));
-    column->addWidget(m_table, 1);
-    column->addWidget(m_pageTool);
     initForm();
 }
 
@@ -76,7 +52,6 @@ void RoleWidget::initForm()
     connect(m_pushButtonSearch, &QPushButton::clicked, this, &RoleWidget::on_pushButtonSearch_clicked);
     m_editor = new RoleEditWidegt(this);
     connect(m_editor, &RoleEditWidegt::signalEditFinised, this, &RoleWidget::slotEditFinised);
-    m_dialog = new ZqMessageDialog(this);
     setTitle(tr("TK_RoleManage"));
     m_pushButtonAdd->setText(tr("TK_Add"));
     m_pushButtonDelete->setText(tr("TK_Delete"));
@@ -149,15 +124,6 @@ void RoleWidget::on_pushButtonAdd_clicked()
     m_editor->showDialog(-1);
 }
 
-void RoleWidget::askDeletion(void (RoleWidget::*confirmed)())
-{
-    // The previous question's action never runs on this answer.
-    disconnect(m_dialog, nullptr, this, nullptr);
-    connect(m_dialog, &ZqMessageDialog::signalConfirmed, this, confirmed);
-    m_dialog->showMessage(getTitle(), tr("TK_RoleDeleteConfim"), 1);
-    m_dialog->showInCenter();
-}
-
 void RoleWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)
 {
     qDebug() << "slotOperatorButtonClicked: " << type << " dataId " << key;
@@ -165,7 +131,7 @@ void RoleWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &k
     if (type == OperatorEdit)
         m_editor->showDialog(key.toInt());
     else if (type == OperatorDelete)
-        askDeletion(&RoleWidget::slotConfirmToDeleteRole);
+        askConfirmation(tr("TK_RoleDeleteConfim"), &RoleWidget::slotConfirmToDeleteRole);
     else
         qCritical() << "slotOperatorButtonClicked unknow operator type!";
 }
@@ -214,7 +180,7 @@ void RoleWidget::on_pushButtonDelete_clicked()
         setTips(tr("TK_SeleteRoleToDelete"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    askDeletion(&RoleWidget::slotConfirmToDeleteRoles);
+    askConfirmation(tr("TK_RoleDeleteConfim"), &RoleWidget::slotConfirmToDeleteRoles);
 }
 
 void RoleWidget::slotConfirmToDeleteRoles()

@@ -1,24 +1,20 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "AdminTablePage.h"
 #include "ZqTableRecords.h"
 
 #include <OstrelMessages.h>
 
 #include <vector>
 
-class QPushButton;
 class RoleEditWidegt;
-class ZqMessageDialog;
-class ZqPageToolView;
-class ZqTableView;
 
 // The role tab of the users-and-roles page: the roles the operator can see,
 // with Edit and Delete per row, Add, and the deletion of the checked roles.
 // Roles 1 and 2 cannot be checked. A role still held by a user is never
 // sent for deletion, and a failed look-up of its users stops the deletion.
 // GUI thread; requests are synchronous.
-class RoleWidget : public BaseWidget
+class RoleWidget : public AdminTablePage
 {
     Q_OBJECT
 
@@ -26,8 +22,6 @@ public:
     explicit RoleWidget(QWidget *parent = nullptr);
 
     RoleEditWidegt *editor() const { return m_editor; }
-    ZqTableView *table() const { return m_table; }
-    ZqMessageDialog *messageDialog() const { return m_dialog; }
     const OstrelRole *getRoleById(int id) const;
 
 public slots:
@@ -50,15 +44,8 @@ private:
     // -1 when the look-up failed, else the number of users holding the role.
     int usersOfRole(int roleId) const;
     void deleteRoles(const std::vector<int32_t> &ids, const QStringList &names);
-    void askDeletion(void (RoleWidget::*confirmed)());
 
     std::vector<OstrelRole> m_roles;
     QString m_currentKey;
     RoleEditWidegt *m_editor = nullptr;
-    ZqMessageDialog *m_dialog = nullptr;
-    QPushButton *m_pushButtonSearch = nullptr;
-    QPushButton *m_pushButtonAdd = nullptr;
-    QPushButton *m_pushButtonDelete = nullptr;
-    ZqTableView *m_table = nullptr;
-    ZqPageToolView *m_pageTool = nullptr;
 };

@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kLogAddUser = 7;
 constexpr int kLogSetUser = 8;
-constexpr int kPersonKind = 1;
-constexpr int kTemporaryKind = 3;
 constexpr int kMaskEdit = 4;
 constexpr int kMaskQuery = 8;
 constexpr int kLevel = 1;
@@ -101,10 +99,6 @@ UserEditWidget::UserEditWidget(QWidget *parent)
     boxRow->addStretch(1);
     personTabLayout()->insertWidget(0, boxes);
 
-    connect(m_pushButtonAdd, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonAdd_clicked);
-    connect(m_pushButtonContinue, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonContinue_clicked);
-    connect(m_pushButtonClose, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonClose_clicked);
-    connect(m_pushButtonCancel, &QPushButton::clicked, this, &UserEditWidget::on_pushButtonCancel_clicked);
     initForm();
 }
 
@@ -162,11 +156,6 @@ void UserEditWidget::showDialog(int userId)
     setPasswordShown(false);
     setFirstShowFlag(true);
     showInCenter();
-}
-
-void UserEditWidget::doAfterWidgetHide()
-{
-    setFirstShowFlag(true);
 }
 
 void UserEditWidget::connectLists()
@@ -330,7 +319,7 @@ void UserEditWidget::organizePersonGroupTree()
         return;
     }
     KPTClientAIManager *ai = KPTClientAIManager::getInstance();
-    QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kPersonKind);
+    QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kFaceLibraryKind);
     // Never the previous user's boxes: they are read afresh or stay clear.
     m_checkBoxEdit->setChecked(false);
     m_checkBoxTempLibQuery->setChecked(false);
@@ -346,13 +335,13 @@ void UserEditWidget::organizePersonGroupTree()
     } else {
         OstrelGetArchiveGroupRequestMessage request;
         request.user_id = m_nUserId;
-        request.group_kind = kPersonKind;
+        request.group_kind = kFaceLibraryKind;
         OstrelGetArchiveGroupResponseMessage groups;
         if (!ai->getPersonGroupNew(request, groups)) {
             qWarning() << "";
             showLoadFailed();
         } else {
-            request.group_kind = kTemporaryKind;
+            request.group_kind = kTemporaryLibraryKind;
             OstrelGetArchiveGroupResponseMessage temporary;
             if (!ai->getPersonGroupNew(request, temporary)) {
                 showLoadFailed();
@@ -385,7 +374,7 @@ int UserEditWidget::getTempLibraryId() const
 {
     OstrelGetArchiveGroupRequestMessage request;
     request.user_id = KptClient::getInstance()->m_nUserId;
-    request.group_kind = kTemporaryKind;
+    request.group_kind = kTemporaryLibraryKind;
     OstrelGetArchiveGroupResponseMessage response;
     if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
         return kNoTempLibrary;
@@ -476,19 +465,8 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     options.dropEmpty = true;
     for (const auto &entry : channelLists(options))
         request.addChannelPrivilegeID(entry.first, entry.second);
-    QVector<Node> groups;
-    m_personTree->getAllItemData(groups);
-    for (const Node &node : groups) {
-        if (node.checked)
-            request.addPersonGroup(node.id, node.privilege);
-    }
-    const int tempLibrary = getTempLibraryId();
-    if (tempLibrary != kNoTempLibrary) {
-        request.addPersonGroup(tempLibrary,
-            (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0) + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0));
-    }
-    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
-        request.addPersonGroup(plate.id, plate.privilege);
+    request.setPersonGroupList(libraryMasks(getTempLibraryId(),
+        (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0) + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0)));
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);
@@ -500,47 +478,22 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     return true;
 }
 
-bool UserEditWidget::save()
+QList<QLineEdit *> UserEditWidget::checkedFields() const
 {
-    // Never after a failed load: the form may hold partial or stale state.
-    if (!isSaveEnabled())
-        return false;
-    const bool isNameOk = verifyLineEdit(m_lineEditUserName);
-    const bool isPasswordOk = verifyLineEdit(m_lineEditPassword);
-    const bool isNoteOk = verifyLineEdit(m_lineEditNote);
-    if (!isNameOk || !isPasswordOk || !isNoteOk)
-        return false;
-    QString error;
-    if (!addOrUpdateUserInfo(error)) {
-        ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
-        return false;
-    }
-    return true;
+    return { m_lineEditUserName, m_lineEditPassword, m_lineEditNote };
 }
 
-void UserEditWidget::on_pushButtonAdd_clicked()
+bool UserEditWidget::sendSave(QString &error)
 {
-    const bool isAdding = m_nUserId <= 0;
-    if (!save())
-        return;
-    emit signalEditUserFinised(isAdding);
-    closeDialog();
+    return addOrUpdateUserInfo(error);
 }
 
-void UserEditWidget::on_pushButtonContinue_clicked()
+bool UserEditWidget::isAdding() const
 {
-    if (!save())
-        return;
-    emit signalEditUserFinised(true);
-    doAfterWidgetShow();
+    return m_nUserId <= 0;
 }
 
-void UserEditWidget::on_pushButtonClose_clicked()
+void UserEditWidget::reportFinished(bool added)
 {
-    closeDialog();
-}
-
-void UserEditWidget::on_pushButtonCancel_clicked()
-{
-    closeDialog();
+    emit signalEditUserFinised(added);
 }

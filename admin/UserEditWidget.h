@@ -20,8 +20,6 @@ class UserEditWidget : public PrivilegeEditorBase
     Q_OBJECT
 
 public:
-    static constexpr int kNoTempLibrary = -99999;
-
     explicit UserEditWidget(QWidget *parent = nullptr);
 
     // 0 or less adds a user.
@@ -40,22 +38,21 @@ signals:
     void signalEditUserFinised(bool added);
 
 public slots:
-    void on_pushButtonAdd_clicked();
-    void on_pushButtonContinue_clicked();
-    void on_pushButtonClose_clicked();
-    void on_pushButtonCancel_clicked();
     void slotRoleChanged(int index);
     void viewPassword(bool);
 
 protected:
     void doAfterWidgetShow() override;
-    void doAfterWidgetHide() override;
 
     std::vector<OstrelMenuPrivilege> offeredMenus() const override;
     void offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const override;
     bool isMenuGranted(int menuId) const override;
     void connectLists() override;
     void disconnectLists() override;
+    QList<QLineEdit *> checkedFields() const override;
+    bool sendSave(QString &error) override;
+    bool isAdding() const override;
+    void reportFinished(bool added) override;
 
 private:
     bool getUserInfoToEdit();
@@ -64,7 +61,6 @@ private:
     void organizePersonGroupTree();
     void rebuildForRole();
     const OstrelRole *selectedRole() const;
-    bool save();
     void setPasswordShown(bool isShown);
 
     int m_nUserId = -1;

@@ -25,35 +25,11 @@ constexpr int kAdministrator = 1;
 } // namespace
 
 UserWidget::UserWidget(QWidget *parent)
-    : BaseWidget(parent)
+    : AdminTablePage(QStringLiteral("widgetUserTable"), parent)
 {
     setObjectName(QStringLiteral("UserWidget"));
     setWindowTitle(QStringLiteral("Form"));
     resize(256, 76);
-    auto *column = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    const auto button = [this, row](const char *name, const char *icon) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setIcon(QIcon(QLatin1String(icon)));
-        b->setFocusPolicy(Qt::NoFocus);
-        setWidgetStyle(b, ButtonLight);
-        return b;
-    };
-    m_pushButtonSearch = button("pushButtonSearch", ":/images/default/devmanage/sheet_filter.png");
-    m_pushButtonAdd = button("pushButtonAdd", ":/images/default/devmanage/add_16.png");
-    m_pushButtonDelete = button("pushButtonDelete", ":/images/default/devmanage/delete_16.png");
-    row->addWidget(m_pushButtonSearch);
-    row->addStretch(1);
-    row->addWidget(m_pushButtonAdd);
-    row->addWidget(m_pushButtonDelete);
-    column->addLayout(row);
-    m_table = new ZqTableView(this);
-    m_table->setObjectName(QStringLiteral("widgetUserTable"));
-    m_pageTool = new ZqPageToolView(this);
-    m_pageTool->setObjectName(QStringLiteral("widgetPageTool"));
-    column->addWidget(m_table, 1);
-    column->addWidget(m_pageTool);
     initForm();
     setTitle(tr("TK_UserManager"));
 }
@@ -72,7 +48,6 @@ void UserWidget::initForm()
     connect(m_pushButtonDelete, &QPushButton::clicked, this, &UserWidget::on_pushButtonDelete_clicked);
     connect(m_pushButtonSearch, &QPushButton::clicked, this, &UserWidget::on_pushButtonSearch_clicked);
     m_table->initHeaders(columns(), true, OperatorEdit | OperatorDelete, true);
-    m_dialog = new ZqMessageDialog(this);
     m_editor = new UserEditWidget(this);
     connect(m_editor, &UserEditWidget::signalEditUserFinised, this, &UserWidget::slotEditUserFinised);
     // The page bar stays: it is the way to the users after the first page.
@@ -170,14 +145,6 @@ void UserWidget::slotGoToPage(int page, int pageSize)
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &UserWidget::slotGoToPage);
 }
 
-void UserWidget::ask(void (UserWidget::*confirmed)())
-{
-    disconnect(m_dialog, nullptr, this, nullptr);
-    connect(m_dialog, &ZqMessageDialog::signalConfirmed, this, confirmed);
-    m_dialog->showMessage(getTitle(), tr("TK_UserDeleteConfim"), 1);
-    m_dialog->showInCenter();
-}
-
 void UserWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)
 {
     qDebug() << "slotOperatorButtonClicked: " << type << " dataId " << key;
@@ -185,7 +152,7 @@ void UserWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &k
     if (type == OperatorEdit)
         m_editor->showDialog(key.toInt());
     else if (type == OperatorDelete)
-        ask(&UserWidget::slotConfirmToDeleteUser);
+        askConfirmation(tr("TK_UserDeleteConfim"), &UserWidget::slotConfirmToDeleteUser);
     else if (type != OperatorConfig)
         qCritical() << "slotOperatorButtonClicked unknow operator type!";
 }
@@ -201,7 +168,7 @@ void UserWidget::on_pushButtonDelete_clicked()
         setTips(tr("TK_SeleteUserToDelete"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    ask(&UserWidget::slotConfirmToDeleteUsers);
+    askConfirmation(tr("TK_UserDeleteConfim"), &UserWidget::slotConfirmToDeleteUsers);
 }
 
 void UserWidget::deleteUsers(const std::vector<int32_t> &ids, const QString &names)

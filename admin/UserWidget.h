@@ -1,24 +1,20 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "AdminTablePage.h"
 #include "ZqTableRecords.h"
 
 #include <OstrelMessages.h>
 
 #include <vector>
 
-class QPushButton;
 class UserEditWidget;
-class ZqMessageDialog;
-class ZqPageToolView;
-class ZqTableView;
 
 // The user tab of the users-and-roles page: the users the platform returns
 // for the operator, page by page, with their role, organization and note,
 // Edit and Delete per row, Add, and the deletion of the checked users. User
 // 1 cannot be checked. One look-up of the operator's roles serves every row
 // of a page. GUI thread; requests are synchronous.
-class UserWidget : public BaseWidget
+class UserWidget : public AdminTablePage
 {
     Q_OBJECT
 
@@ -26,9 +22,6 @@ public:
     explicit UserWidget(QWidget *parent = nullptr);
 
     UserEditWidget *editor() const { return m_editor; }
-    ZqTableView *table() const { return m_table; }
-    ZqPageToolView *pageTool() const { return m_pageTool; }
-    ZqMessageDialog *messageDialog() const { return m_dialog; }
     const OstrelUser *getUserById(int id) const;
 
 public slots:
@@ -50,16 +43,9 @@ private:
     QList<ZqTableColumn> columns() const;
     void reloadCurrentPage();
     void deleteUsers(const std::vector<int32_t> &ids, const QString &names);
-    void ask(void (UserWidget::*confirmed)());
 
     std::vector<OstrelUser> m_users;
     QString m_currentKey;
     int m_nPage = 1;
     UserEditWidget *m_editor = nullptr;
-    ZqMessageDialog *m_dialog = nullptr;
-    QPushButton *m_pushButtonSearch = nullptr;
-    QPushButton *m_pushButtonAdd = nullptr;
-    QPushButton *m_pushButtonDelete = nullptr;
-    ZqTableView *m_table = nullptr;
-    ZqPageToolView *m_pageTool = nullptr;
 };

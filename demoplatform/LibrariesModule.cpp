@@ -4,6 +4,7 @@
 
 #include "ComparePushModule.h"
 #include "ControlArgs.h"
+#include "LibraryMasks.h"
 
 #include "MenuIds.h"
 #include "ModuleSupport.h"
@@ -45,6 +46,7 @@ constexpr int kNoRightCode = -6047;
 constexpr int kRightAdd = 1;
 constexpr int kRightDelete = 2;
 constexpr int kRightEdit = 4;
+constexpr int kRightQuery = 8;
 constexpr int kUnset = -99999;
 // The temporary library as the archive-group answers name it.
 constexpr int kTemporaryGroupId = 999;
@@ -280,6 +282,16 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
 
 int LibrariesModule::privilegeOf(int kind, int userId, bool *isGranted) const
 {
+    const LibraryMasks granted(store());
+    if (granted.governs(userId)) {
+        const QMap<int, int> masks = granted.userMasks(userId, kind);
+        int mask = 0;
+        for (int value : masks)
+            mask |= value;
+        if (isGranted)
+            *isGranted = !masks.isEmpty();
+        return mask;
+    }
     QSqlQuery q = run(store(),
         QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = ? AND user_id = ?"),
         { kind, userId });
@@ -291,50 +303,99 @@ int LibrariesModule::privilegeOf(int kind, int userId, bool *isGranted) const
 
 int LibrariesModule::groupPrivilege(int userId, int groupId) const
 {
+    const LibraryMasks granted(store());
+    if (granted.governs(userId))
+        return granted.maskOn(userId, kPersonKind, groupId);
     QSqlQuery q = run(store(),
         QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"), { userId, groupId });
     return q.next() ? q.value(0).toInt() : privilegeOf(kPersonKind, userId);
 }
 
-int LibrariesModule::roleMasks(int roleId, const RequestContext &context, QMap<int, int> &masks) const
+int LibrariesModule::roleMasks(int roleId, int kind, const RequestContext &context, QMap<int, int> &masks) const
 {
     QSqlQuery own = run(store(), QStringLiteral("SELECT role_id FROM users WHERE id = ?"), { context.userId });
     const int ownRole = own.next() ? own.value(0).toInt() : 0;
     if (roleId != ownRole && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return kNoRightCode;
     if (roleId == kAdministratorsRoleId) {
-        // The administrators hold every bit of every library.
-        for (int kind : { kPersonKind, kPlateKind }) {
-            for (const GroupRow &row : groups(kind))
-                masks.insert(row.id, kFullMask);
-        }
-        masks.insert(kTemporaryGroupId, kFullMask);
+        fullMasks(kind, masks);
         return 0;
     }
-    if (!store().database().tables().contains(QStringLiteral("users_role_person_groups")))
-        return 0;
-    QSqlQuery q = run(store(),
-        QStringLiteral("SELECT person_group_id, mask FROM users_role_person_groups WHERE role_id = ?"), { roleId });
-    while (q.next())
-        masks.insert(q.value(0).toInt(), q.value(1).toInt());
+    masks = LibraryMasks(store()).roleMasks(roleId, kind);
     return 0;
 }
 
-int LibrariesModule::userMasks(int userId, const RequestContext &context, QMap<int, int> &masks) const
+void LibrariesModule::fullMasks(int kind, QMap<int, int> &masks) const
+{
+    // The administrators hold every bit of every library.
+    if (kind == kTemporaryKind) {
+        masks.insert(kTemporaryGroupId, kFullMask);
+        return;
+    }
+    for (const GroupRow &row : groups(kind))
+        masks.insert(row.id, kFullMask);
+}
+
+int LibrariesModule::userMasks(int userId, int kind, const RequestContext &context, QMap<int, int> &masks) const
 {
     if (!store().userHasMenu(context.userId, menu::kUsersAndRoles))
         return kNoRightCode;
-    if (store().database().tables().contains(QStringLiteral("users_person_groups"))) {
-        QSqlQuery q = run(store(),
-            QStringLiteral("SELECT person_group_id, mask FROM users_person_groups WHERE user_id = ?"), { userId });
-        while (q.next())
-            masks.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
-    if (!masks.isEmpty())
-        return 0;
-    // A user without masks of his own holds his role's.
+    const LibraryMasks granted(store());
     QSqlQuery role = run(store(), QStringLiteral("SELECT role_id FROM users WHERE id = ?"), { userId });
-    return role.next() ? roleMasks(role.value(0).toInt(), context, masks) : 0;
+    if (!role.next())
+        return 0;
+    if (role.value(0).toInt() == kAdministratorsRoleId) {
+        fullMasks(kind, masks);
+        return 0;
+    }
+    if (granted.governs(userId) || granted.hasOwnMasks(userId)) {
+        masks = granted.userMasks(userId, kind);
+        return 0;
+    }
+    // The rights the fixture seeded for him, as masks.
+    if (kind == kTemporaryKind) {
+        bool isGranted = false;
+        const int privilege = privilegeOf(kTemporaryKind, userId, &isGranted);
+        if (isGranted)
+            masks.insert(kTemporaryGroupId, privilege);
+        return 0;
+    }
+    const QVector<GroupRow> rows = groups(kind);
+    for (const GroupRow &row : rows) {
+        const int mask = kind == kPlateKind ? plateLibraryPrivilege(userId, row.id, &rows)
+                                            : groupPrivilege(userId, row.id);
+        if (mask != 0)
+            masks.insert(row.id, mask);
+    }
+    return 0;
+}
+
+bool LibrariesModule::heldMasks(int userId, int kind, QMap<int, int> &masks) const
+{
+    const LibraryMasks granted(store());
+    if (!granted.governs(userId))
+        return false;
+    masks.clear();
+    const QMap<int, int> own = granted.userMasks(userId, kind);
+    for (auto it = own.begin(); it != own.end(); ++it) {
+        if (it.value() != 0)
+            masks.insert(it.key(), it.value());
+    }
+    return true;
+}
+
+bool LibrariesModule::queryableGroups(int userId, int kind, std::vector<int32_t> &groupIds) const
+{
+    QMap<int, int> masks;
+    if (!heldMasks(userId, kind, masks))
+        return true;
+    const QSet<int> asked(groupIds.begin(), groupIds.end());
+    groupIds.clear();
+    for (auto it = masks.begin(); it != masks.end(); ++it) {
+        if ((it.value() & kRightQuery) && (asked.isEmpty() || asked.contains(it.key())))
+            groupIds.push_back(it.key());
+    }
+    return !groupIds.empty();
 }
 
 int LibrariesModule::groupOfPerson(int personId) const
@@ -351,6 +412,9 @@ int LibrariesModule::groupOfMember(int kind, int memberId) const
 
 int LibrariesModule::plateLibraryPrivilege(int userId, int groupId, const QVector<GroupRow> *plateGroups) const
 {
+    const LibraryMasks granted(store());
+    if (granted.governs(userId))
+        return granted.maskOn(userId, kPlateKind, groupId);
     // The nearest grant on the way up to the root, else the user's mask on
     // every plate library.
     const QVector<GroupRow> all = plateGroups ? *plateGroups : groups(kPlateKind);
@@ -599,23 +663,22 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
         typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
             AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
-                if (request.role_id > 0) {
+                QMap<int, int> masks;
+                const bool isRole = request.role_id > 0;
+                const bool isGoverned = !isRole && heldMasks(context.userId, kPersonKind, masks);
+                if (isRole) {
                     // A role's libraries with the role's masks.
-                    QMap<int, int> masks;
-                    const int code = roleMasks(request.role_id, context, masks);
+                    const int code = roleMasks(request.role_id, kPersonKind, context, masks);
                     if (code != 0)
                         return code;
-                    for (OstrelPersonGroup group : toGroups<OstrelPersonGroup>(groups(kPersonKind))) {
-                        if (!masks.contains(group.get_id()))
-                            continue;
-                        group.set_person_group_privilege(masks.value(group.get_id()));
-                        answer.person_groups.push_back(group);
-                    }
-                    return 0;
                 }
-                answer.person_groups = toGroups<OstrelPersonGroup>(groups(kPersonKind));
-                for (OstrelPersonGroup &group : answer.person_groups)
-                    group.set_person_group_privilege(groupPrivilege(context.userId, group.get_id()));
+                for (OstrelPersonGroup group : toGroups<OstrelPersonGroup>(groups(kPersonKind))) {
+                    if ((isRole || isGoverned) && !masks.contains(group.get_id()))
+                        continue;
+                    group.set_person_group_privilege(isRole || isGoverned ? masks.value(group.get_id())
+                                                                          : groupPrivilege(context.userId, group.get_id()));
+                    answer.person_groups.push_back(group);
+                }
                 return 0;
             }),
         typedHandler<OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage>(
@@ -627,8 +690,8 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 const bool isOther = request.role_id > 0
                     || (request.user_id > 0 && request.user_id != context.userId);
                 if (isOther) {
-                    const int code = request.role_id > 0 ? roleMasks(request.role_id, context, masks)
-                                                         : userMasks(request.user_id, context, masks);
+                    const int code = request.role_id > 0 ? roleMasks(request.role_id, kind, context, masks)
+                                                         : userMasks(request.user_id, kind, context, masks);
                     if (code != 0)
                         return code;
                 }
@@ -637,9 +700,12 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                     // One archive group for a user granted the temporary library.
                     bool isGranted = false;
                     int privilege = privilegeOf(kTemporaryKind, userId, &isGranted);
-                    if (isOther && masks.contains(kTemporaryGroupId)) {
-                        isGranted = true;
-                        privilege = masks.value(kTemporaryGroupId);
+                    if (isOther) {
+                        // Whatever id the editor named the temporary library by.
+                        isGranted = !masks.isEmpty();
+                        privilege = 0;
+                        for (int mask : masks)
+                            privilege |= mask;
                     }
                     if (isGranted) {
                         OstrelArchiveGroup group;
@@ -658,13 +724,15 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 // made large trees quadratic.
                 const QVector<GroupRow> rows = groups(kind);
                 answer.archive_groups = toGroups<OstrelArchiveGroup>(rows);
+                // A user the editors' masks govern sees the libraries he holds.
+                const bool isGoverned = !isOther && heldMasks(context.userId, kind, masks);
                 for (OstrelArchiveGroup &group : answer.archive_groups) {
                     group.set_archive_group_type(kind);
-                    if (kind == kPlateKind)
+                    if (kind == kPlateKind && !isGoverned)
                         group.set_archive_group_privilege(
                             plateLibraryPrivilege(context.userId, group.get_id(), &rows));
                 }
-                if (isOther) {
+                if (isOther || isGoverned) {
                     std::vector<OstrelArchiveGroup> held;
                     for (OstrelArchiveGroup group : answer.archive_groups) {
                         if (!masks.contains(group.get_id()))
@@ -682,6 +750,8 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 if (!(groupPrivilege(context.userId, row.parentId) & kRightAdd))
                     return kNoRightCode;
                 const int code = addGroup(kPersonKind, row);
+                if (code == 0)
+                    LibraryMasks(store()).grantNewLibrary(context.userId, kPersonKind, row.id, row.parentId);
                 answer.id = row.id;
                 answer.group_code = row.code.toStdString();
                 return code;
@@ -692,6 +762,8 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 if (!(plateLibraryPrivilege(context.userId, row.parentId) & kRightAdd))
                     return kNoRightCode;
                 const int code = addGroup(kPlateKind, row);
+                if (code == 0)
+                    LibraryMasks(store()).grantNewLibrary(context.userId, kPlateKind, row.id, row.parentId);
                 answer.id = row.id;
                 return code;
             }),
@@ -795,14 +867,17 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
     auto personJson = [](const OstrelPerson &person) { return ostrel::recordToJson(person); };
     return {
         typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(AccessRule::anyUser(),
-            [this](const auto &request, auto &answer, const auto &) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
                 MemberFilter filter;
                 filter.name = QString::fromStdString(request.name);
                 filter.certificateNumber = QString::fromStdString(request.getCertificateNo());
                 filter.personType = request.person_type;
                 filter.gender = request.gender;
                 filter.pictureValid = request.picture_valid;
-                const QVector<QJsonObject> rows = members(kPersonKind, request.getPersonGroupIDList(), filter);
+                std::vector<int32_t> groupIds = request.getPersonGroupIDList();
+                const QVector<QJsonObject> rows = queryableGroups(context.userId, kPersonKind, groupIds)
+                    ? members(kPersonKind, groupIds, filter)
+                    : QVector<QJsonObject>();
                 const PageWindow page
                     = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
                 const QVector<QJsonObject> shown = rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size()));
@@ -895,9 +970,11 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return deleteMembers(kPersonKind, request.getListID());
             }),
         typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(plates,
-            [this](const auto &request, auto &answer, const auto &) {
-                const QVector<QJsonObject> rows
-                    = members(kPlateKind, request.getArchiveGroupIDList(), MemberFilter());
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                std::vector<int32_t> groupIds = request.getArchiveGroupIDList();
+                const QVector<QJsonObject> rows = queryableGroups(context.userId, kPlateKind, groupIds)
+                    ? members(kPlateKind, groupIds, MemberFilter())
+                    : QVector<QJsonObject>();
                 const PageWindow page
                     = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
                 answer.archives = recordsFromJson<OstrelArchive>(

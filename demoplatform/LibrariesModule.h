@@ -16,7 +16,10 @@ namespace demo {
 // otherwise takes the smallest free number; a 1000th child is refused
 // (-7009). Persons keep their picture as a remote path.
 //
-// Every face library answers with the user's mask from the fixture (add 1,
+// Users and roles given library masks by the user and role editors are
+// governed by those (see LibraryMasks): they see and query only the
+// libraries they hold. Every other user's face library answers with his
+// mask from the fixture (add 1,
 // delete 2, edit 4, query 8); an add needs bit 0 and a modify bit 2, else
 // -6047. Plate libraries work alike with their own masks per user and
 // library (a library without a grant takes its parent's); a plate library
@@ -65,10 +68,17 @@ private:
     // seed gives one, else the user's mask on every face library.
     int groupPrivilege(int userId, int groupId) const;
     // The face library of a stored person, 0 when unknown.
-    // A role's or another user's library masks by library id, for those
-    // who manage users (or, for a role, hold it); else -6047.
-    int roleMasks(int roleId, const RequestContext &context, QMap<int, int> &masks) const;
-    int userMasks(int userId, const RequestContext &context, QMap<int, int> &masks) const;
+    // A role's or another user's library masks of a kind by library id,
+    // for those who manage users (or, for a role, hold it); else -6047.
+    int roleMasks(int roleId, int kind, const RequestContext &context, QMap<int, int> &masks) const;
+    int userMasks(int userId, int kind, const RequestContext &context, QMap<int, int> &masks) const;
+    void fullMasks(int kind, QMap<int, int> &masks) const;
+    // For a user the editors' masks govern (see LibraryMasks): true and his
+    // mask on each library of the kind he holds; else false.
+    bool heldMasks(int userId, int kind, QMap<int, int> &masks) const;
+    // Narrows the libraries a member listing asks for (none: all) to those
+    // a governed user may query; false when none is left.
+    bool queryableGroups(int userId, int kind, std::vector<int32_t> &groupIds) const;
     int groupOfPerson(int personId) const;
     int groupOfMember(int kind, int memberId) const;
     // A user's mask on one plate library: the nearest grant on the library

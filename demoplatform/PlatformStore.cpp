@@ -521,11 +521,34 @@ bool PlatformStore::seedUsers(const QJsonObject &fixture, QString *errorText)
         if (!grantRole(roleId, r.value(QLatin1String("channels")), errorText))
             return false;
     }
-    for (const QJsonValue &v : fixture.value(QLatin1String("users")).toArray()) {
+    QJsonArray users = fixture.value(QLatin1String("users")).toArray();
+    // "userSeries": numbered users of one role (prefix01, prefix02, ...),
+    // for pages of users. They have no password and cannot log in until an
+    // administrator gives them one.
+    for (const QJsonValue &v : fixture.value(QLatin1String("userSeries")).toArray()) {
+        const QJsonObject series = v.toObject();
+        const int firstId = series.value(QLatin1String("firstId")).toInt();
+        for (int i = 0; i < series.value(QLatin1String("count")).toInt(); ++i) {
+            users.append(QJsonObject { { QStringLiteral("id"), firstId + i },
+                { QStringLiteral("name"),
+                    series.value(QLatin1String("namePrefix")).toString()
+                        + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) },
+                { QStringLiteral("roleId"), series.value(QLatin1String("roleId")).toInt() } });
+        }
+    }
+    for (const QJsonValue &v : qAsConst(users)) {
         const QJsonObject u = v.toObject();
-        const PasswordHash hash = PasswordHash::makeForSeed(QLatin1String("user:") + u.value(QLatin1String("name")).toString(),
-            u.value(QLatin1String("password")).toString().toUtf8());
-        if (hash.hash.isEmpty()) {
+        const bool hasPassword = u.contains(QLatin1String("password"));
+        PasswordHash hash;
+        if (hasPassword) {
+            hash = PasswordHash::makeForSeed(QLatin1String("user:") + u.value(QLatin1String("name")).toString(),
+                u.value(QLatin1String("password")).toString().toUtf8());
+        } else {
+            // No salt: no password matches.
+            hash.salt = hash.hash = QByteArray("");
+            hash.iterations = 0;
+        }
+        if (hasPassword && hash.hash.isEmpty()) {
             if (errorText)
                 *errorText = QStringLiteral("cannot hash a password");
             return false;

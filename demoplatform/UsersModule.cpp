@@ -1,6 +1,7 @@
 #include "UsersModule.h"
 
 #include "DeviceHoldings.h"
+#include "LibraryMasks.h"
 #include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
@@ -33,6 +34,8 @@ constexpr int kRoleInUse = -3025;
 constexpr int kRoleUnknown = -3026;
 constexpr int kOperatorsRole = 2;
 constexpr int kFullMask = 15;
+constexpr int kFaceKind = 1;
+constexpr int kPlateKind = 2;
 
 // The query field of a user request.
 constexpr int kQuerySingle = 0;
@@ -56,20 +59,13 @@ int roleOf(const OstrelUserRequestMessage &request)
 bool UsersModule::createTables(QString *errorText)
 {
     return execAll(
-        { QStringLiteral("CREATE TABLE IF NOT EXISTS users_profiles(user_id INTEGER PRIMARY KEY, "
+        QStringList { QStringLiteral("CREATE TABLE IF NOT EXISTS users_profiles(user_id INTEGER PRIMARY KEY, "
                          "group_id INTEGER NOT NULL, real_name TEXT NOT NULL, phone TEXT NOT NULL, "
                          "email TEXT NOT NULL, note TEXT NOT NULL, level_id INTEGER NOT NULL DEFAULT 1)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS users_role_profiles(role_id INTEGER PRIMARY KEY, "
                            "group_id INTEGER NOT NULL, note TEXT NOT NULL, create_user_id INTEGER NOT NULL "
-                           "DEFAULT 0)"),
-            // A role's and a user's library masks (1 add, 2 delete, 4 edit,
-            // 8 query), face, plate and temporary libraries alike.
-            QStringLiteral("CREATE TABLE IF NOT EXISTS users_role_person_groups(role_id INTEGER NOT NULL, "
-                           "person_group_id INTEGER NOT NULL, mask INTEGER NOT NULL DEFAULT 15, "
-                           "PRIMARY KEY(role_id, person_group_id))"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS users_person_groups(user_id INTEGER NOT NULL, "
-                           "person_group_id INTEGER NOT NULL, mask INTEGER NOT NULL, "
-                           "PRIMARY KEY(user_id, person_group_id))") },
+                           "DEFAULT 0)") }
+            + LibraryMasks::createStatements(),
         errorText);
 }
 
@@ -144,7 +140,7 @@ int UsersModule::mayGrant(const RequestContext &context, const OstrelRoleRequest
         }
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        if ((pair.mask & ~maskOf(context.userId, pair.group_id)) != 0)
+        if ((pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id)) != 0)
             return kNoPrivilege;
     }
     return 0;
@@ -158,42 +154,39 @@ bool UsersModule::holdsChannel(int userId, int roleId, int channelId, int privil
     return execBound(held, { store().hasOwnGrants(userId) ? userId : roleId, channelId, privilegeId }) && held.next();
 }
 
-// The requester's mask on a library: the administrators hold every bit; a
-// user with masks of his own holds those, else his role's; the library
-// module's per-user grants count as well.
-int UsersModule::maskOf(int userId, int groupId) const
+// The requester's mask on a library of a kind: the administrators hold
+// every bit; a user the editors' masks govern holds those; anyone else
+// the library module's seeded rights for him.
+int UsersModule::maskOf(int userId, int kind, int groupId) const
 {
     UserRow self;
     if (!store().user(userId, self))
         return 0;
     if (self.roleId == kAdministratorsRole)
         return kFullMask;
-    int mask = 0;
-    const auto add = [&](const QString &sql, const QVariantList &values) {
+    const LibraryMasks masks(store());
+    if (masks.governs(userId))
+        return masks.maskOn(userId, kind, groupId);
+    const auto first = [&](const QString &sql, const QVariantList &values, int *mask) {
         QSqlQuery q = store().query(sql);
-        if (execBound(q, values)) {
-            while (q.next())
-                mask |= q.value(0).toInt();
-        }
+        if (!execBound(q, values) || !q.next())
+            return false;
+        *mask = q.value(0).toInt();
+        return true;
     };
-    add(QStringLiteral("SELECT mask FROM users_person_groups WHERE user_id = ? AND person_group_id = ?"),
-        { userId, groupId });
-    add(QStringLiteral("SELECT mask FROM users_role_person_groups WHERE role_id = ? AND person_group_id = ?"),
-        { self.roleId, groupId });
     const QStringList tables = store().database().tables();
-    if (tables.contains(QStringLiteral("library_grants")))
-        add(QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"),
-            { userId, groupId });
-    // A plate library: the user's grant on it, else his mask on every plate
-    // library. Face and plate libraries share ids, so either mask counts.
-    if (tables.contains(QStringLiteral("library_plate_grants"))) {
-        QSqlQuery q = store().query(
-            QStringLiteral("SELECT privilege FROM library_plate_grants WHERE user_id = ? AND group_id = ?"));
-        if (execBound(q, { userId, groupId }) && q.next())
-            mask |= q.value(0).toInt();
-        else
-            add(QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = 2 AND user_id = ?"), { userId });
-    }
+    int mask = 0;
+    if (kind == kFaceKind && tables.contains(QStringLiteral("library_grants"))
+        && first(QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"),
+            { userId, groupId }, &mask))
+        return mask;
+    if (kind == kPlateKind && tables.contains(QStringLiteral("library_plate_grants"))
+        && first(QStringLiteral("SELECT privilege FROM library_plate_grants WHERE user_id = ? AND group_id = ?"),
+            { userId, groupId }, &mask))
+        return mask;
+    if (tables.contains(QStringLiteral("library_privileges")))
+        first(QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = ? AND user_id = ?"),
+            { kind, userId }, &mask);
     return mask;
 }
 
@@ -221,7 +214,7 @@ int UsersModule::mayGrantUser(const RequestContext &context, const OstrelUserReq
         }
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        if (!isAdministrator && (pair.mask & ~maskOf(context.userId, pair.group_id)) != 0)
+        if (!isAdministrator && (pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id)) != 0)
             return kNoPrivilege;
     }
     // The organization rule holds for users given grants of their own (the
@@ -384,7 +377,7 @@ bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request,
 bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &request) const
 {
     for (const char *sql : { "DELETE FROM user_grants WHERE user_id = ?", "DELETE FROM user_menus WHERE user_id = ?",
-             "DELETE FROM user_channels WHERE user_id = ?", "DELETE FROM users_person_groups WHERE user_id = ?" }) {
+             "DELETE FROM user_channels WHERE user_id = ?", "DELETE FROM users_library_masks WHERE user_id = ?" }) {
         QSqlQuery q = store().query(QLatin1String(sql));
         if (!execBound(q, { userId }))
             return false;
@@ -408,12 +401,11 @@ bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &re
         }
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        // Face and plate libraries share ids and the pair names no kind: a
-        // repeated id adds its bits rather than replacing the first.
+        // A library named twice adds its bits rather than replacing the first.
         QSqlQuery q = store().query(QStringLiteral(
-            "INSERT INTO users_person_groups(user_id, person_group_id, mask) VALUES(?, ?, ?) "
-            "ON CONFLICT(user_id, person_group_id) DO UPDATE SET mask = mask | excluded.mask"));
-        if (!execBound(q, { userId, pair.group_id, pair.mask }))
+            "INSERT INTO users_library_masks(user_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "
+            "ON CONFLICT(user_id, kind, group_id) DO UPDATE SET mask = mask | excluded.mask"));
+        if (!execBound(q, { userId, pair.kind, pair.group_id, pair.mask }))
             return false;
     }
     return true;
@@ -499,7 +491,7 @@ int UsersModule::deleteUsers(
             QVariantList one { id };
             for (const char *sql : { "DELETE FROM user_grants WHERE user_id = ?",
                      "DELETE FROM user_menus WHERE user_id = ?", "DELETE FROM user_channels WHERE user_id = ?",
-                     "DELETE FROM users_person_groups WHERE user_id = ?" }) {
+                     "DELETE FROM users_library_masks WHERE user_id = ?" }) {
                 QSqlQuery q = store().query(QLatin1String(sql));
                 if (!execBound(q, one))
                     return false;
@@ -626,7 +618,7 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
                 role.get_create_user_id() }))
         return false;
     const QStringList clear { QStringLiteral("DELETE FROM role_menus WHERE role_id = ?"),
-        QStringLiteral("DELETE FROM users_role_person_groups WHERE role_id = ?") };
+        QStringLiteral("DELETE FROM users_role_library_masks WHERE role_id = ?") };
     for (const QString &sql : clear) {
         QSqlQuery q = store().query(sql);
         if (!execBound(q, { roleId }))
@@ -640,9 +632,9 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
         QSqlQuery q = store().query(QStringLiteral(
-            "INSERT INTO users_role_person_groups(role_id, person_group_id, mask) VALUES(?, ?, ?) "
-            "ON CONFLICT(role_id, person_group_id) DO UPDATE SET mask = mask | excluded.mask"));
-        if (!execBound(q, { roleId, pair.group_id, pair.mask }))
+            "INSERT INTO users_role_library_masks(role_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "
+            "ON CONFLICT(role_id, kind, group_id) DO UPDATE SET mask = mask | excluded.mask"));
+        if (!execBound(q, { roleId, pair.kind, pair.group_id, pair.mask }))
             return false;
     }
     // What the role no longer holds, its users no longer hold either.
@@ -739,10 +731,10 @@ int UsersModule::growOwnRole(const RequestContext &context, const OstrelModifyRo
     for (int32_t channelId : request.getChannelID())
         grown.addChannelPrivilegeID(channelId, request.getChannelPrivilegeID(channelId));
     QSqlQuery groups = store().query(
-        QStringLiteral("SELECT person_group_id, mask FROM users_role_person_groups WHERE role_id = ?"));
+        QStringLiteral("SELECT group_id, mask, kind FROM users_role_library_masks WHERE role_id = ?"));
     if (execBound(groups, { roleId })) {
         while (groups.next())
-            grown.addPersonGroup(groups.value(0).toInt(), groups.value(1).toInt());
+            grown.addPersonGroup(groups.value(0).toInt(), groups.value(1).toInt(), groups.value(2).toInt());
     }
     const int code = mayGrant(context, grown);
     return code != 0 ? code : saveRole(roleId, grown);
@@ -794,7 +786,7 @@ int UsersModule::deleteRoles(const OstrelMessage &message, OstrelResponseMessage
         { "DELETE FROM roles WHERE id = ?", "DELETE FROM role_menus WHERE role_id = ?",
             "DELETE FROM role_devices WHERE role_id = ?", "DELETE FROM role_channels WHERE role_id = ?",
             "DELETE FROM users_role_profiles WHERE role_id = ?",
-            "DELETE FROM users_role_person_groups WHERE role_id = ?" });
+            "DELETE FROM users_role_library_masks WHERE role_id = ?" });
 }
 
 int UsersModule::getRoleChannels(

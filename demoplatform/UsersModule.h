@@ -59,7 +59,8 @@ private:
     int mayGrantRole(const RequestContext &context, int roleId) const;
     int mayGrantUser(const RequestContext &context, const OstrelUserRequestMessage &request) const;
     bool holdsChannel(int userId, int roleId, int channelId, int privilegeId) const;
-    int maskOf(int userId, int groupId) const;
+    // The requester's mask on one library of a kind (1 face, 2 plate, 3 temporary).
+    int maskOf(int userId, int kind, int groupId) const;
     bool writeUserGrants(int userId, const OstrelUserRequestMessage &request) const;
     void fillProfile(OstrelUser &user) const;
     OstrelUser userRecord(const QSqlQuery &row) const;

@@ -104,16 +104,16 @@ void TestOrganizations::codesSkipEveryNumberBelow()
     QVERIFY(KptClientOrgaManager::getInstance()->deleteOrga(first));
     // 001002001 gone, 001002002 kept: the next is 001002003.
     QCOMPARE(OrganizationWidget::getNewOrgaCode(4), QStringLiteral("001002003"));
-    // North Campus holds 001001001 and, once added, 001001002 below it.
-    QCOMPARE(OrganizationWidget::getNewOrgaCode(2), QStringLiteral("001001002"));
+    // North Campus holds 001001001 and 001001002 (the annex): the next is
+    // 001001003.
+    QCOMPARE(OrganizationWidget::getNewOrgaCode(2), QStringLiteral("001001003"));
 }
 
 void TestOrganizations::prefixNotSubstringFindsDescendants()
 {
-    // 001001002 contains "001002" without being below South Campus.
-    const int annex = addOrga(QStringLiteral("Annex"), 2);
-    QVERIFY(annex > 0);
-    QCOMPARE(QString::fromStdString(KptClient::getInstance()->getOrgaInfoById(annex)->get_group_code()),
+    // The fixture's North Annex, 001001002, contains "001002" without being
+    // below South Campus.
+    QCOMPARE(QString::fromStdString(KptClient::getInstance()->getOrgaInfoById(5)->get_group_code()),
         QStringLiteral("001001002"));
     QVector<Node> items;
     KptClient::getInstance()->getRoleOrgaItemList(4, items);
@@ -121,11 +121,8 @@ void TestOrganizations::prefixNotSubstringFindsDescendants()
         QVERIFY(item.key.startsWith(QLatin1String("001002")));
     QVERIFY(!items.isEmpty());
 
-    // A device of the annex never shows under South Campus in the role
-    // editor's tree.
-    QVERIFY(m_harness->control(
-        { "add-devices", "--count", "1", "--channels", "1", "--org", "001001002", "--user", "admin" }));
-    QVERIFY(m_harness->login()); // the device joins the operator's caches
+    // The annex's device (DEV00020) never shows under South Campus in the
+    // role editor's tree.
     RoleEditWidegt editor;
     editor.showDialog(-1);
     auto *orgas = editor.findChild<QComboBox *>("comboBoxOrga");
@@ -141,7 +138,8 @@ void TestOrganizations::prefixNotSubstringFindsDescendants()
     editor.findChild<ZqTreeView *>("treeView")->getAllItemData(nodes);
     int devices = 0;
     for (const Node &node : nodes) {
-        QVERIFY2(!node.key.startsWith(QLatin1String("001001002#")), qPrintable(node.key));
+        QVERIFY2(!node.key.startsWith(QLatin1String("001001002#")) && !node.key.contains(QLatin1String("DEV00020")),
+            qPrintable(node.key));
         devices += node.key.startsWith(QLatin1String("001002#")) ? 1 : 0;
     }
     QVERIFY(devices > 0);

@@ -254,10 +254,13 @@ void TestUsersAndRoles::channelCheckedForTwoPrivilegesIsSentWithBoth()
 
 void TestUsersAndRoles::thermalChannelSurvivesANoteChange()
 {
+    // The fixture's "Thermal watch" role (15) holds live view of DEV00012's
+    // two thermal channels.
     const OstrelChannel *thermal = KptClient::getInstance()->getChannelByUid("DEV00012_001");
-    QVERIFY(thermal);
-    const int roleId = addRole(QStringLiteral("Thermal watch"), { 1 }, { { thermal->get_id(), { 1 } } });
-    QVERIFY(roleId > 0);
+    const OstrelChannel *second = KptClient::getInstance()->getChannelByUid("DEV00012_002");
+    QVERIFY(thermal && second);
+    QCOMPARE(second->get_channel_type_id(), 14);
+    const int roleId = 15;
     RoleEditWidegt editor;
     editor.showDialog(roleId);
     QTRY_VERIFY(list(editor, "listWidgetChannelPrivilege")->count() > 0);
@@ -271,8 +274,10 @@ void TestUsersAndRoles::thermalChannelSurvivesANoteChange()
     QVERIFY(CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, role, privileges, items));
     QCOMPARE(role.getRole().front().get_role_note(), std::string("night shift"));
     const auto &held = privileges.device_channel_privilege.channel_privileges;
-    QVERIFY(held.count(thermal->get_id()));
-    QCOMPARE(held.at(thermal->get_id()).front().get_id(), 1);
+    for (const OstrelChannel *channel : { thermal, second }) {
+        QVERIFY(held.count(channel->get_id()));
+        QCOMPARE(held.at(channel->get_id()).front().get_id(), 1);
+    }
 }
 
 void TestUsersAndRoles::roleTableDeletesOnlyRolesNotInUse()
@@ -420,7 +425,9 @@ void TestUsersAndRoles::addedUserGetsExactlyHisGrants()
     const int tempLibrary = editor.getTempLibraryId();
     bool hasTemp = false;
     for (const QJsonValue &pair : sent["person_groups"].toArray())
-        hasTemp = hasTemp || (pair.toObject()["group_id"].toInt() == tempLibrary && pair.toObject()["mask"].toInt() == 12);
+        hasTemp = hasTemp
+            || (pair.toObject()["group_id"].toInt() == tempLibrary && pair.toObject()["mask"].toInt() == 12
+                && pair.toObject()["kind"].toInt() == 3);
     QVERIFY(tempLibrary == UserEditWidget::kNoTempLibrary || hasTemp);
 
     // He logs in and holds exactly those two menus and the three cameras.
@@ -482,15 +489,14 @@ void TestUsersAndRoles::modifyWithoutPasswordKeepsIt()
 
 void TestUsersAndRoles::userTablePagesAndDeletes()
 {
-    for (int i = 0; i < 25; ++i)
-        addUser(QStringLiteral("pager%1").arg(i, 2, 10, QLatin1Char('0')), 3);
+    // The fixture holds 25 users (visitor01 ... visitor17 among them).
     UserWidget page;
     page.slotGoToPage(1, 20);
     QTableWidget *t = page.table()->tableWidget();
     QCOMPARE(t->rowCount(), 20);
     QVERIFY(!t->item(page.table()->findRowByKey(QStringLiteral("1")), 0)->data(Qt::CheckStateRole).isValid());
     const int total = page.pageTool()->getTotalCount();
-    QVERIFY(total > 20);
+    QVERIFY(total >= 25);
     page.slotGoToPage(2, 20);
     QCOMPARE(t->rowCount(), qMin(20, total - 20));
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("21"));
@@ -498,7 +504,7 @@ void TestUsersAndRoles::userTablePagesAndDeletes()
     // Several users: one deletion, one log with the names in table order.
     QStringList names;
     for (int row = 0; row < t->rowCount() && names.size() < 2; ++row) {
-        if (t->item(row, 1)->text().startsWith(QLatin1String("pager"))) {
+        if (t->item(row, 1)->text().startsWith(QLatin1String("visitor"))) {
             t->item(row, 0)->setCheckState(Qt::Checked);
             names << t->item(row, 1)->text();
         }
@@ -561,7 +567,7 @@ void TestUsersAndRoles::plateLibrariesGoWithTheOperatorsOwnMask()
     bool hasOwnMask = false;
     for (const QJsonValue &pair : sent.last().toObject()["fields"].toObject()["person_groups"].toArray()) {
         const QJsonObject p = pair.toObject();
-        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5);
+        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5 && p["kind"].toInt() == 2);
         QVERIFY(p["mask"].toInt() != 15 || p["group_id"].toInt() == 2 || p["group_id"].toInt() == 3);
     }
     QVERIFY(hasOwnMask);

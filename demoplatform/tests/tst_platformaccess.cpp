@@ -2,7 +2,8 @@
 // the fixture's operator does not hold are refused and journaled, held ones
 // answered as the administrator's; server logins reach only their kind's
 // classes; the acting user of a user log is the session's; nobody hands out
-// more than he holds; pages hold at most 1,000 rows.
+// more than he holds; library masks, kept with their kind, govern what a
+// restricted user's library pages list; pages hold at most 1,000 rows.
 
 #include "DemoPlatform.h"
 #include "DeviceTarget.h"
@@ -109,6 +110,7 @@ private slots:
     void userLogIsTheSessionsUsers();
     void pictureValuesFollowTheLiveViewMenu();
     void nobodyHandsOutMoreThanHeHolds();
+    void libraryMasksGovernTheLibraryPages();
     void hugePageIsCapped();
 
 private:
@@ -327,6 +329,112 @@ void TestPlatformAccess::nobodyHandsOutMoreThanHeHolds()
     QCOMPARE(exchange(m_keeper, move), -6047);
     // The administrator may.
     QCOMPARE(exchange(m_admin, move), 0);
+}
+
+void TestPlatformAccess::libraryMasksGovernTheLibraryPages()
+{
+    // Face and plate libraries both have an id 3 (and 2): a role holding
+    // query on face library 2 and every bit on plate library 3 gives its
+    // user exactly those, never plate library 2 or face library 3, nor
+    // face library 4 below 2.
+    OstrelAddRoleRequestMessage addRole;
+    OstrelRole role;
+    role.set_role_name("Shelvers");
+    addRole.setRole(role);
+    for (int32_t menu : { 10, 13 })
+        addRole.addMenuPrivilegeID(menu);
+    addRole.addPersonGroup(2, 8, 1);
+    addRole.addPersonGroup(3, 15, 2);
+    OstrelAddRoleResponseMessage roleAdded;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, addRole, roleAdded), 0);
+    OstrelAddUserRequestMessage addUser;
+    OstrelUser user;
+    user.set_user_name("shelver");
+    user.set_user_password("shelver123");
+    user.set_role_id(roleAdded.id);
+    addUser.setUser(user);
+    addUser.addRoleID(roleAdded.id);
+    OstrelAddUserResponseMessage userAdded;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, addUser, userAdded), 0);
+    const int shelver = login("shelver", "shelver123");
+    QVERIFY(shelver > 0);
+
+    const auto held = [shelver](int kind) {
+        OstrelGetArchiveGroupRequestMessage ask;
+        ask.group_kind = kind;
+        OstrelGetArchiveGroupResponseMessage groups;
+        QMap<int, int> masks;
+        if (KPT_SendReqAndRecvResp(shelver, ask, groups) != 0)
+            masks.insert(-1, -1);
+        for (const OstrelArchiveGroup &group : groups.getArchiveGroupList())
+            masks.insert(group.get_id(), group.get_archive_group_privilege());
+        return masks;
+    };
+    QCOMPARE(held(1), (QMap<int, int> { { 2, 8 } }));
+    QCOMPARE(held(2), (QMap<int, int> { { 3, 15 } }));
+    OstrelGetPersonGroupRequestMessage faceAsk;
+    OstrelGetPersonGroupResponseMessage faces;
+    QCOMPARE(KPT_SendReqAndRecvResp(shelver, faceAsk, faces), 0);
+    QCOMPARE(int(faces.getPersonGroupList().size()), 1);
+    QCOMPARE(faces.getPersonGroupList().front().get_person_group_privilege(), 8);
+
+    // Members only of the libraries he may query, asked for or not.
+    OstrelGetPersonRequestMessage persons;
+    persons.page_num = 1;
+    persons.page_size = 1000;
+    OstrelGetPersonResponseMessage personPage;
+    QCOMPARE(KPT_SendReqAndRecvResp(shelver, persons, personPage), 0);
+    QVERIFY(!personPage.persons.empty());
+    for (const OstrelPerson &person : personPage.persons)
+        QCOMPARE(person.get_person_group_id(), 2);
+    persons.setPersonGroupIDList({ 3 });
+    QCOMPARE(KPT_SendReqAndRecvResp(shelver, persons, personPage), 0);
+    QVERIFY(personPage.persons.empty());
+    OstrelGetArchiveRequestMessage plates;
+    plates.page_num = 1;
+    plates.page_size = 1000;
+    OstrelGetArchiveResponseMessage platePage;
+    QCOMPARE(KPT_SendReqAndRecvResp(shelver, plates, platePage), 0);
+    for (const OstrelArchive &plate : platePage.archives)
+        QCOMPARE(plate.get_archive_group_id(), 3);
+
+    // Handing on: the kind decides which library a mask is held on.
+    const auto grant = [shelver](int id, int mask, int kind) {
+        OstrelAddRoleRequestMessage add;
+        OstrelRole r;
+        r.set_role_name(QStringLiteral("Sub %1 %2").arg(id).arg(kind).toStdString());
+        add.setRole(r);
+        add.addMenuPrivilegeID(13);
+        add.addPersonGroup(id, mask, kind);
+        return exchange(shelver, add);
+    };
+    QCOMPARE(grant(3, 15, 1), -6047);
+    QCOMPARE(grant(2, 15, 2), -6047);
+    QCOMPARE(grant(2, 4, 1), -6047);
+    QCOMPARE(grant(3, 15, 2), 0);
+    QCOMPARE(grant(2, 8, 1), 0);
+
+    // A library he adds is his with his mask on its parent.
+    OstrelAddArchiveGroupRequestMessage addLibrary;
+    OstrelArchiveGroup library;
+    library.set_parent_id(3);
+    library.set_group_name("Visitors' cars");
+    addLibrary.setArchiveGroup(library);
+    OstrelAddArchiveGroupResponseMessage libraryAdded;
+    QCOMPARE(KPT_SendReqAndRecvResp(shelver, addLibrary, libraryAdded), 0);
+    QCOMPARE(held(2), (QMap<int, int> { { 3, 15 }, { libraryAdded.id, 15 } }));
+
+    // A mask of his own replaces the role's.
+    OstrelModifyUserRequestMessage own;
+    user.set_id(userAdded.id);
+    user.set_user_password("");
+    own.setUser(user);
+    own.addRoleID(roleAdded.id);
+    own.addMenuPrivilegeID(13);
+    own.addPersonGroup(3, 8, 2);
+    QCOMPARE(exchange(m_admin, own), 0);
+    QCOMPARE(held(1), (QMap<int, int>()));
+    QCOMPARE(held(2), (QMap<int, int> { { 3, 8 } }));
 }
 
 void TestPlatformAccess::hugePageIsCapped()

@@ -105,12 +105,24 @@ void TestPlatformStore::userRecordCarriesMenusAndTheirChannelPrivileges()
 void TestPlatformStore::passwordsAreStoredHashed()
 {
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("store-test")));
-    QVERIFY(q.exec(QStringLiteral("SELECT password_hash, salt FROM users")));
+    QVERIFY(q.exec(QStringLiteral("SELECT password_hash, salt, name FROM users")));
+    int seriesUsers = 0;
     while (q.next()) {
+        // The fixture's series of visitors has no password at all: nothing
+        // matches an empty salt and hash.
+        if (q.value(2).toString().startsWith(QLatin1String("visitor"))) {
+            QVERIFY(q.value(0).toByteArray().isEmpty() && q.value(1).toByteArray().isEmpty());
+            ++seriesUsers;
+            continue;
+        }
         QCOMPARE(q.value(0).toByteArray().size(), 32);
         QCOMPARE(q.value(1).toByteArray().size(), 16);
         QVERIFY(!q.value(0).toByteArray().contains("123"));
     }
+    QCOMPARE(seriesUsers, 17);
+    int userId = 0;
+    QCOMPARE(m_store->authenticate(QStringLiteral("visitor01"), QByteArray(), &userId), -7002);
+    QCOMPARE(m_store->authenticate(QStringLiteral("visitor01"), QByteArrayLiteral("visitor01"), &userId), -7002);
 }
 
 void TestPlatformStore::serverLogins_data()

@@ -19,6 +19,7 @@ constexpr int kManagementServer = 2;
 constexpr int kAnalysisServer = 5;
 // The administrators' role, which holds every device.
 constexpr int kAdministratorRole = 1;
+constexpr int kFaceLibraryKind = 1;
 // The add answer's id of a device whose real type differs from the one sent.
 constexpr int kWrongDeviceType = -6024;
 
@@ -407,7 +408,7 @@ bool CuKPTClientDeviceManager::addDevForRole(int deviceId)
         return false;
     }
     for (const OstrelPersonGroup &group : groups.getPersonGroupList())
-        request.addPersonGroup(group.get_id(), group.get_person_group_privilege());
+        request.addPersonGroup(group.get_id(), group.get_person_group_privilege(), kFaceLibraryKind);
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     if (!users->updateRole(request)) {
         m_nLastResult = users->getLastResult();

@@ -229,13 +229,14 @@ void TestKptClientCache::orgaItemPrefixes()
 {
     QVector<Node> items;
     client()->getOrgaItemList(items);
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 5);
     QVERIFY(!items[0].name.startsWith("-"));
     QVERIFY(items[1].name.startsWith("--") && !items[1].name.startsWith("----"));
     QVERIFY(items[2].name.startsWith("----") && !items[2].name.startsWith("------"));
     QVector<Node> subtree;
     client()->getOrgaItemListById(2, subtree);
-    QCOMPARE(subtree.size(), 2); // 001001 and 001001001, not 001002
+    // 001001, 001001001 and 001001002, not 001002
+    QCOMPARE(subtree.size(), 3);
 }
 
 void TestKptClientCache::groupNodesByCode()

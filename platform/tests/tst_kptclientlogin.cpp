@@ -56,14 +56,14 @@ void TestKptClientLogin::loginFillsTheCaches()
 
     QStringList codes;
     client()->getOrgaCodeList(codes);
-    QCOMPARE(codes, QStringList({ "001", "001001", "001001001", "001002" }));
+    QCOMPARE(codes, QStringList({ "001", "001001", "001001001", "001001002", "001002" }));
 
     QVector<int> deviceIds;
     for (const OstrelDevice &device : client()->getCurUserDevices())
         deviceIds.append(device.get_id());
-    QCOMPARE(deviceIds.size(), 19);
+    QCOMPARE(deviceIds.size(), 20);
     QCOMPARE(deviceIds.first(), 1);
-    QCOMPARE(deviceIds.last(), 19);
+    QCOMPARE(deviceIds.last(), 20);
 
     // Every listed channel is in the channel map; single-channel kinds share
     // their device's state.
@@ -172,7 +172,7 @@ void TestKptClientLogin::channelPaging()
         QCOMPARE(fields.value("page_num").toInt(), i + 1);
         QCOMPARE(fields.value("page_size").toInt(), 100);
     }
-    QCOMPARE(int(client()->getCurUserDevices().size()), user == "guest" ? 0 : 19 + addedDevices);
+    QCOMPARE(int(client()->getCurUserDevices().size()), user == "guest" ? 0 : 20 + addedDevices);
 }
 
 void TestKptClientLogin::failedPageKeepsEarlierPages()

@@ -257,7 +257,11 @@ void TestFaceSearch::cameraChoiceWarnings()
 {
     SearchWidget page;
     page.organizeDeviceTree();
-    page.treeView()->setRootCheckState(Qt::Unchecked);
+    // An organization without face devices (the fixture's annex) leaves the
+    // root partly checked: the first click checks everything, the second
+    // nothing.
+    for (int i = 0; i < 2; ++i)
+        page.treeView()->setRootCheckState(Qt::Unchecked);
     page.slotFuzzyQuery();
     QCOMPARE(page.lastTipText(), QStringLiteral("TK_NoDeviceSelected"));
     QCOMPARE(page.lastTipKind(), int(ZqMessageBoxFlowDownWidget::Warning));

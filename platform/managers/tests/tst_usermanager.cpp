@@ -134,8 +134,8 @@ void TestUserManager::listings_data()
     QTest::newRow("organization 2") << 0 << 2 << std::vector<int> { 2, 4 } << 1;
     QTest::newRow("role 2") << 1 << 2 << std::vector<int> { 2, 4 } << 1;
     // admin, operator, guest, locked, the fixture's field technician, its
-    // map viewer and its librarian.
-    QTest::newRow("page 2 of size 2") << 2 << 2 << std::vector<int> { 3, 4 } << 4;
+    // map viewer, librarian and nurse, and its 17 visitors: 25 users.
+    QTest::newRow("page 2 of size 2") << 2 << 2 << std::vector<int> { 3, 4 } << 13;
 }
 
 void TestUserManager::listings()
@@ -154,7 +154,7 @@ void TestUserManager::listings()
     QCOMPARE(manager->m_objPageInfo.pageCount, pageCount);
     if (kind == 2) {
         QCOMPARE(manager->m_objPageInfo.pageNum, 2);
-        QCOMPARE(manager->m_objPageInfo.totalCount, 8);
+        QCOMPARE(manager->m_objPageInfo.totalCount, 25);
     }
 }
 
@@ -168,7 +168,7 @@ void TestUserManager::answersCarryNoPassword()
 
     std::vector<OstrelUser> users;
     QVERIFY(manager->listUsers(1, 100, users));
-    QCOMPARE(int(users.size()), 9);
+    QCOMPARE(int(users.size()), 26);
     for (const OstrelUser &user : users)
         QVERIFY(user.get_user_password().empty());
     OstrelGetUserResponseMessage user;
@@ -220,8 +220,9 @@ void TestUserManager::roleChannelsArriveInPagesAndMerge()
     QCOMPARE(merged.channels.size(), size_t(250));
     QCOMPARE(merged.channel_privileges.size(), size_t(250));
     QCOMPARE(role.getRole().front().get_role_name(), std::string("Paged"));
-    // The role belongs to organization 2: it and Building A below it.
-    QCOMPARE(nodes.size(), 2);
+    // The role belongs to organization 2: it, Building A and North Annex
+    // below it.
+    QCOMPARE(nodes.size(), 3);
 }
 
 void TestUserManager::updateRoleGrantsChannels()
@@ -237,7 +238,7 @@ void TestUserManager::updateRoleGrantsChannels()
     role.set_role_note("changed");
     request.setRole(role);
     request.addChannelPrivilegeID(channel->get_id(), { 1, 2 });
-    request.addPersonGroup(7, 8);
+    request.addPersonGroup(7, 8, 1);
     QVERIFY(manager->updateRole(request));
 
     OstrelGetRoleResponseMessage read;

@@ -111,7 +111,7 @@ void TestAccessors::roleAndDeleteRequests()
     role.addMenuPrivilegeID(4);
     role.addChannelPrivilegeID(230, { 1, 2 });
     role.addChannelPrivilegeID(231, { 3 });
-    role.addPersonGroup(8, 12);
+    role.addPersonGroup(8, 12, 2);
     QVERIFY(role.getChannelID() == std::vector<int32_t>({ 230, 231 }));
     QVERIFY(role.getChannelPrivilegeID(230) == std::vector<int32_t>({ 1, 2 }));
     QVERIFY(role.getChannelPrivilegeID(999).empty());
@@ -119,6 +119,9 @@ void TestAccessors::roleAndDeleteRequests()
     QCOMPARE(role.getPersonGroupList().size(), size_t(1));
     QCOMPARE(role.getPersonGroupList().front().group_id, 8);
     QCOMPARE(role.getPersonGroupList().front().mask, 12);
+    QCOMPARE(role.getPersonGroupList().front().kind, 2);
+    // A pair made without a kind names a face library.
+    QCOMPARE(ST_MSGPersonGroupIDInfo().kind, 1);
     role.removeChannelPrivilegeByID(230);
     QVERIFY(role.getChannelID() == std::vector<int32_t>({ 231 }));
 

@@ -377,7 +377,7 @@ void TestZizariSession::stateReportKeepsTheSession()
     OstrelGetOrgaRequestMessage request;
     OstrelGetOrgaResponseMessage response;
     QCOMPARE(KPT_GetOrgas(handle, request, response), 0);
-    QCOMPARE(int(response.orgas.size()), 4);
+    QCOMPARE(int(response.orgas.size()), 5);
     KPT_Logout("admin", handle);
 }
 
@@ -444,7 +444,7 @@ void TestZizariSession::exchangesFromManyThreadsGetTheirOwnAnswers()
                 if ((t + i) % 2 == 0) {
                     OstrelGetOrgaRequestMessage request;
                     OstrelGetOrgaResponseMessage response;
-                    if (KPT_GetOrgas(handle, request, response) != 0 || response.orgas.size() != 4)
+                    if (KPT_GetOrgas(handle, request, response) != 0 || response.orgas.size() != 5)
                         ++failures;
                 } else {
                     OstrelGetUserRequestMessage request;
@@ -472,7 +472,7 @@ void TestZizariSession::nestedExchangeFromTheIdleCallback()
     QTimer::singleShot(20, [&] {
         OstrelGetOrgaRequestMessage request;
         OstrelGetOrgaResponseMessage response;
-        nested = KPT_GetOrgas(handle, request, response) == 0 && response.orgas.size() == 4 ? 0 : -1;
+        nested = KPT_GetOrgas(handle, request, response) == 0 && response.orgas.size() == 5 ? 0 : -1;
     });
     OstrelGetUserRequestMessage request;
     OstrelGetUserResponseMessage response;

@@ -1,0 +1,121 @@
+#include "LibraryMasks.h"
+
+#include "ModuleHelpers.h"
+#include "PlatformStore.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace demo {
+
+namespace {
+
+constexpr int kAdministratorsRole = 1;
+constexpr int kTemporaryKind = 3;
+
+} // namespace
+
+const char *const LibraryMasks::kUserTable = "users_library_masks";
+const char *const LibraryMasks::kRoleTable = "users_role_library_masks";
+
+LibraryMasks::LibraryMasks(const PlatformStore &store)
+    : m_store(store)
+{
+}
+
+QStringList LibraryMasks::createStatements()
+{
+    return { QStringLiteral("CREATE TABLE IF NOT EXISTS %1(role_id INTEGER NOT NULL, kind INTEGER NOT NULL, "
+                            "group_id INTEGER NOT NULL, mask INTEGER NOT NULL, PRIMARY KEY(role_id, kind, group_id))")
+                 .arg(QLatin1String(kRoleTable)),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1(user_id INTEGER NOT NULL, kind INTEGER NOT NULL, "
+                       "group_id INTEGER NOT NULL, mask INTEGER NOT NULL, PRIMARY KEY(user_id, kind, group_id))")
+            .arg(QLatin1String(kUserTable)) };
+}
+
+int LibraryMasks::roleOf(int userId) const
+{
+    UserRow user;
+    return m_store.user(userId, user) ? user.roleId : 0;
+}
+
+bool LibraryMasks::hasRows(const char *table, const char *column, int id) const
+{
+    QSqlQuery q = m_store.query(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(QLatin1String(table), QLatin1String(column)));
+    return execBound(q, { id }) && q.next();
+}
+
+bool LibraryMasks::hasOwnMasks(int userId) const
+{
+    return hasRows(kUserTable, "user_id", userId);
+}
+
+bool LibraryMasks::hasSeededRights(int userId) const
+{
+    const QStringList tables = m_store.database().tables();
+    for (const char *table : { "library_privileges", "library_grants", "library_plate_grants" }) {
+        if (tables.contains(QLatin1String(table)) && hasRows(table, "user_id", userId))
+            return true;
+    }
+    return false;
+}
+
+bool LibraryMasks::governs(int userId) const
+{
+    const int roleId = roleOf(userId);
+    if (roleId == 0 || roleId == kAdministratorsRole)
+        return false;
+    if (hasOwnMasks(userId))
+        return true;
+    return !hasSeededRights(userId) && hasRows(kRoleTable, "role_id", roleId);
+}
+
+QMap<int, int> LibraryMasks::rows(const char *table, const char *column, int id, int kind) const
+{
+    QMap<int, int> masks;
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT group_id, mask FROM %1 WHERE %2 = ? AND kind = ?")
+                                    .arg(QLatin1String(table), QLatin1String(column)));
+    if (execBound(q, { id, kind })) {
+        while (q.next())
+            masks.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    return masks;
+}
+
+QMap<int, int> LibraryMasks::userMasks(int userId, int kind) const
+{
+    return hasOwnMasks(userId) ? rows(kUserTable, "user_id", userId, kind) : roleMasks(roleOf(userId), kind);
+}
+
+QMap<int, int> LibraryMasks::roleMasks(int roleId, int kind) const
+{
+    return rows(kRoleTable, "role_id", roleId, kind);
+}
+
+int LibraryMasks::maskOn(int userId, int kind, int groupId) const
+{
+    const QMap<int, int> masks = userMasks(userId, kind);
+    if (kind == kTemporaryKind) {
+        // One temporary library, whatever id the editor named it by.
+        int mask = 0;
+        for (int value : masks)
+            mask |= value;
+        return mask;
+    }
+    return masks.value(groupId, 0);
+}
+
+bool LibraryMasks::grantNewLibrary(int userId, int kind, int groupId, int parentId) const
+{
+    if (!governs(userId))
+        return true;
+    const int mask = maskOn(userId, kind, parentId);
+    const bool isOwn = hasOwnMasks(userId);
+    QSqlQuery q = m_store.query(
+        QStringLiteral("INSERT OR REPLACE INTO %1(%2, kind, group_id, mask) VALUES(?, ?, ?, ?)")
+            .arg(QLatin1String(isOwn ? kUserTable : kRoleTable), QLatin1String(isOwn ? "user_id" : "role_id")));
+    return mask == 0 || execBound(q, { isOwn ? userId : roleOf(userId), kind, groupId, mask });
+}
+
+} // namespace demo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+
+namespace demo {
+
+class PlatformStore;
+
+// The library masks the user and role editors grant: per library kind (1
+// face libraries, 2 plate libraries, 3 the temporary library) and library
+// id, the bits 1 add, 2 delete, 4 edit, 8 query. Face and plate libraries
+// number their ids apart, so a mask is always kept with its kind.
+//
+// Whose masks govern a user's library pages: the administrators hold every
+// bit and are never governed; a user with masks of his own holds those; a
+// user without holds his role's, unless the fixture seeded library rights
+// for him (the library module's own tables), which then stay his. A
+// governed user sees only the libraries he holds, exactly as granted (an
+// unchecked sub-library stays unheld), and lists members only of those
+// with the query bit. A library a governed user adds is granted where his
+// masks are kept (his own, else his role's) with his mask on its parent.
+//
+// The users module writes the tables from the editors' requests.
+class LibraryMasks
+{
+public:
+    explicit LibraryMasks(const PlatformStore &store);
+
+    static const char *const kUserTable;
+    static const char *const kRoleTable;
+    // The CREATE statements of both tables.
+    static QStringList createStatements();
+
+    // Whether the editors' masks govern this user's library pages.
+    bool governs(int userId) const;
+    // The masks of one kind by library id: a user's own, else his role's
+    // (as governs() chooses); a role's.
+    QMap<int, int> userMasks(int userId, int kind) const;
+    QMap<int, int> roleMasks(int roleId, int kind) const;
+    // Whether the user has masks of his own from the user editor.
+    bool hasOwnMasks(int userId) const;
+
+    // One user's mask on one library (governed users only).
+    int maskOn(int userId, int kind, int groupId) const;
+    // Grants a governed user's new library the mask he holds on its parent.
+    bool grantNewLibrary(int userId, int kind, int groupId, int parentId) const;
+
+private:
+    int roleOf(int userId) const;
+    bool hasSeededRights(int userId) const;
+    bool hasRows(const char *table, const char *column, int id) const;
+    QMap<int, int> rows(const char *table, const char *column, int id, int kind) const;
+
+    const PlatformStore &m_store;
+};
+
+} // namespace demo
