@@ -1,6 +1,5 @@
 #include "LicensePlateDetails.h"
 
-#include "BoundedImageReader.h"
 #include "PlateValidity.h"
 
 #include <KPTClientAIManager.h>
@@ -136,11 +135,11 @@ void LicensePlateDetails::resizeEvent(QResizeEvent *event)
         showPicture();
 }
 
-void LicensePlateDetails::setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName)
+void LicensePlateDetails::setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName, const QImage &picture)
 {
     const QString library = KPTClientAIManager::getArchiveGroupName(
         KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
-    m_source = BoundedImageReader::read(QString::fromStdString(hit.snap.source.snap_url));
+    m_source = picture;
     showPicture();
     m_labelCamera->setText(cameraName);
     m_labelTime->setText(QString::fromStdString(hit.snap.source.snap_time));

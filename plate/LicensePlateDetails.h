@@ -23,9 +23,9 @@ public:
     void initForm() override;
     void initTranslation() override;
 
-    // Fills the panel from a hit whose snapshot address is already the
-    // local picture path, with the camera name the page found for it.
-    void setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName);
+    // Fills the panel from a hit, its decoded snapshot and the camera name
+    // the page found for it.
+    void setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName, const QImage &picture);
 
     QLabel *pictureLabel() const { return m_minImage; }
     QString cameraText() const;

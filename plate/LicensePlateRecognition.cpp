@@ -16,12 +16,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QToolBox>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtConcurrent>
 
 namespace {
 
@@ -38,6 +40,7 @@ LicensePlateRecognition::LicensePlateRecognition(QWidget *parent)
 {
     setFunctionWidget(LicensePlateDiscern);
     buildForm();
+    m_pictureWorker.setMaxThreadCount(1);
     m_downloads = new SnapshotDownloads(QStringLiteral("LicensePlateRecognition"), this);
     connect(m_downloads, &SnapshotDownloads::cardArrived, this, &LicensePlateRecognition::processTransEvent);
     connect(m_downloads, &SnapshotDownloads::transferProgressed, this,
@@ -234,14 +237,21 @@ void LicensePlateRecognition::downloadHitPicture(const CompareCardInfo &hit)
 
 void LicensePlateRecognition::processTransEvent(const CompareCardInfo &hit)
 {
+    // The snapshot is decoded once, on the page's picture thread, in the
+    // order the hits arrive; a picture that does not load adds no row.
     const QString path = QString::fromStdString(hit.snap.source.snap_url);
-    if (BoundedImageReader::read(path).isNull()) {
-        qDebug() << "LicensePlateRecognition pixmap is null url source.snapDetailImageURL" << path;
-        return;
-    }
-    addPlateHitRow(hit);
-    m_licensePlateDetails->setPlateHitInfo(hit, m_lastCamera);
-    QCoreApplication::processEvents();
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, hit, path] {
+        watcher->deleteLater();
+        const QImage picture = watcher->result();
+        if (picture.isNull()) {
+            qDebug() << "LicensePlateRecognition pixmap is null url source.snapDetailImageURL" << path;
+            return;
+        }
+        addPlateHitRow(hit);
+        m_licensePlateDetails->setPlateHitInfo(hit, m_lastCamera, picture);
+    });
+    watcher->setFuture(QtConcurrent::run(&m_pictureWorker, [path] { return BoundedImageReader::read(path); }));
 }
 
 QString LicensePlateRecognition::cameraNameOf(const QString &channelUid) const

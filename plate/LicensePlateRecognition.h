@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QRect>
+#include <QThreadPool>
 #include <QVector>
 
 class AddLicensePlateInfo;
@@ -103,6 +104,7 @@ private:
     // Made on first use without a parent, kept for the page's lifetime.
     AddLicensePlateInfo *m_addDialog = nullptr;
     AddLicensePlateInfo *m_viewDialog = nullptr;
+    QThreadPool m_pictureWorker; // one thread: hits keep their order
 
     QToolBox *m_toolBox = nullptr;
     DeviceWidget *m_pageDevice = nullptr;
