@@ -725,6 +725,10 @@ void TestHealthRecords::pagingAndFilters()
     child<QLineEdit>(&search, "lineEditName")->setText(QStringLiteral("Bruno"));
     child<QComboBox>(&search, "comboBoxTime")->setCurrentIndex(2);
     QVERIFY(child<QDateTimeEdit>(&search, "dateTimeEdit")->isEnabled());
+    // Readings after the start of yesterday: the seeded week's last reading
+    // is yesterday morning, whatever the hour the test runs at.
+    child<QDateTimeEdit>(&search, "dateTimeEdit")
+        ->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
     child<QPushButton>(&search, "pushButtonSearch")->click();
     fields = lastFields(kArchive);
     QCOMPARE(fields["name"].toString(), QStringLiteral("Bruno"));
