@@ -6,6 +6,7 @@
 #include "DevProgressDialog.h"
 #include "FaceFileChooser.h"
 #include "PlateValidity.h"
+#include "TickedChannels.h"
 #include "TimeConsumingWork.h"
 #include "WorkbookTarget.h"
 
@@ -28,7 +29,6 @@
 #include <QDateTimeEdit>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +44,6 @@ namespace {
 
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 constexpr int kPlateImageType = 3;
-constexpr int kNodeTimeoutMs = 3000;
 constexpr int kPlatePicture = 0;
 constexpr int kBigPicture = 1;
 
@@ -346,51 +345,26 @@ bool AiSearchWidget::preStartSearch()
     cancelTasks();
     const int code = getYXAAndChannelsSelected();
     qDebug() << "AiSearchWidget::preStartSearch  mid" << code;
-    if (code == NothingTicked)
+    if (code == TickedChannels::NothingTicked)
         setTips(tr("TK_NoDeviceSelected"), ZqMessageBoxFlowDownWidget::Warning);
-    else if (code == NoServer)
+    else if (code == TickedChannels::NoServer)
         setTips(tr("TK_NoYXAConfig"), ZqMessageBoxFlowDownWidget::Warning);
-    else if (code == TimedOut)
+    else if (code == TickedChannels::TimedOut)
         setTips(tr("TK_TimeOut"), ZqMessageBoxFlowDownWidget::Warning);
-    if (code == Collected) {
+    if (code == TickedChannels::Collected) {
         m_searching = true;
         m_pushButtonFind->setEnabled(false);
         updateControls();
     }
     qDebug() << "AiSearchWidget::preStartSearch end";
-    return code == Collected;
+    return code == TickedChannels::Collected;
 }
 
 int AiSearchWidget::getYXAAndChannelsSelected()
 {
-    qDebug() << "AiSearchWidget::getYXAAndChannelsSelected ";
-    m_channelMap.clear();
     QVector<Node> nodes;
     m_treeView->getCheckedItemData(nodes, false);
-    if (nodes.isEmpty())
-        return NothingTicked;
-    KptClient *client = KptClient::getInstance();
-    for (const Node &node : qAsConst(nodes)) {
-        QElapsedTimer clock;
-        clock.start();
-        if (KptClient::isIPCDevice(node.type)) {
-            OstrelChannel *channel = client->getChannelById(node.id);
-            OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-            if (device) {
-                const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(device->get_yxa_id());
-                if (handle == -1)
-                    qWarning() << "getYXAAndChannelsSelected channel mis yxa info "
-                               << QString::fromStdString(channel->get_channel_name());
-                else
-                    m_channelMap[handle].push_back(channel->get_channel_uid());
-            }
-        }
-        if (clock.elapsed() > kNodeTimeoutMs) {
-            qDebug() << "AiSearchWidget::getYXAAndChannelsSelected  timeout ";
-            return TimedOut;
-        }
-    }
-    return m_channelMap.isEmpty() ? NoServer : Collected;
+    return TickedChannels::collect(nodes, m_channelMap);
 }
 
 OstrelGetSnapInfoRequestMessage AiSearchWidget::buildRequest(const Condition &condition, int page, int pageSize)

@@ -116,8 +116,6 @@ private:
         QString remoteBig;
         int mode = 0; // 0 plate picture of a page, 1 the big picture of a row
     };
-    enum GroupResult { Collected = 0, NothingTicked = 1, NoServer = 2, TimedOut = 3 };
-
     void buildForm();
     bool preStartSearch();
     int getYXAAndChannelsSelected();

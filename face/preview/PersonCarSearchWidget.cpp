@@ -5,6 +5,7 @@
 #include "Piclab.h"
 #include "PictureBrowser.h"
 #include "SnapAttributeCodes.h"
+#include "TickedChannels.h"
 
 #include <AppTranslationHelper.h>
 #include <FileTransStateChangedEvent.h>
@@ -28,7 +29,6 @@
 #include <QDateTimeEdit>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -736,34 +736,9 @@ bool PersonCarSearchWidget::preStartSearch()
 
 int PersonCarSearchWidget::getYXAAndChannelsSelected()
 {
-    qDebug() << "PersonCarSearchWidget::getYXAAndChannelsSelected ";
-    m_serverChannels.clear();
     QVector<Node> nodes;
     m_treeView->getCheckedItemData(nodes, false);
-    if (nodes.isEmpty())
-        return 1;
-    KptClient *client = KptClient::getInstance();
-    for (const Node &node : qAsConst(nodes)) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        if (KptClient::isIPCDevice(node.type)) {
-            OstrelChannel *channel = client->getChannelById(node.id);
-            OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-            if (device) {
-                const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(device->get_yxa_id());
-                if (handle == -1)
-                    qWarning() << "getYXAAndChannelsSelected channel mis yxa info "
-                               << QString::fromStdString(channel->get_channel_name());
-                else
-                    m_serverChannels[handle].push_back(channel->get_channel_uid());
-            }
-        }
-        if (elapsed.elapsed() > 3000) {
-            qDebug() << "PersonCarSearchWidget::getYXAAndChannelsSelected  timeout ";
-            return 3;
-        }
-    }
-    return m_serverChannels.isEmpty() ? 2 : 0;
+    return TickedChannels::collect(nodes, m_serverChannels);
 }
 
 OstrelGetSnapInfoRequestMessage PersonCarSearchWidget::buildRequest(int page, int pageSize) const

@@ -2,6 +2,7 @@
 
 #include "EnterPerson.h"
 #include "FaceFileChooser.h"
+#include "TickedChannels.h"
 #include "BoundedImageReader.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientAIManager.h"
@@ -502,38 +503,9 @@ bool SearchWidget::preStartSearch()
 
 int SearchWidget::getYXAAndChannelsSelected()
 {
-    qInfo() << "SearchWidget::getYXAAndChannelsSelected ";
-    m_yxaChannelMap.clear();
     QVector<Node> nodes;
     m_treeView->getCheckedItemData(nodes, false);
-    if (nodes.isEmpty())
-        return 1;
-    KptClient *client = KptClient::getInstance();
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    QElapsedTimer clock;
-    for (const Node &node : qAsConst(nodes)) {
-        clock.restart();
-        if (KptClient::isIPCDevice(node.type)) {
-            OstrelChannel *channel = client->getChannelById(node.id);
-            OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-            if (channel && device) {
-                const int handle = manager->getYXAServerHandle(device->get_yxa_id());
-                if (handle == -1 || handle == 0) {
-                    qWarning() << "getYXAAndChannelsSelected channel mis yxa info "
-                               << text(channel->get_channel_name());
-                    continue;
-                }
-                std::vector<std::string> &uids = m_yxaChannelMap[handle];
-                if (std::find(uids.begin(), uids.end(), channel->get_channel_uid()) == uids.end())
-                    uids.push_back(channel->get_channel_uid());
-            }
-        }
-        if (clock.elapsed() > kNodeTimeLimitMs) {
-            qWarning() << "SearchWidget::getYXAAndChannelsSelected  timeout ";
-            return 3;
-        }
-    }
-    return m_yxaChannelMap.isEmpty() ? 2 : 0;
+    return TickedChannels::collect(nodes, m_yxaChannelMap, kNodeTimeLimitMs);
 }
 
 void SearchWidget::startAnimation()
