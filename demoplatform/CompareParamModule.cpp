@@ -14,9 +14,17 @@ namespace demo {
 
 namespace {
 
+constexpr int kNoRightCode = -6047;
+constexpr int kAttendanceStrategy = 2; // an attendance point
+
 QJsonObject paramOf(const OstrelMessage &request)
 {
     return messageFields(request).value(QLatin1String("face_compare_param")).toObject();
+}
+
+int strategyTypeOf(const QJsonObject &param)
+{
+    return param.value(QLatin1String("strategy")).toObject().value(QLatin1String("strategy_type")).toInt();
 }
 
 // The stored form: the parameter without its id, the strategy carrying it.
@@ -63,6 +71,8 @@ int CompareParamModule::add(
     // answers them with the user's other parameters. The parameter's id and
     // its strategy's id are the same number.
     const QJsonObject param = paramOf(request);
+    if (!holdsMenuOfKind(strategyTypeOf(param), context))
+        return kNoRightCode;
     QSqlQuery next = store().query(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM snapshots_compare_params"));
     if (!next.exec() || !next.next())
         return kDeviceRefusedCode;
@@ -91,7 +101,12 @@ int CompareParamModule::change(const OstrelMessage &request, const RequestContex
     read.addBindValue(context.userId);
     if (!read.exec() || !read.next())
         return kDeviceRefusedCode;
-    QJsonObject groups = jsonObjectOf(read.value(0)).value(QLatin1String("channel_groups")).toObject();
+    const QJsonObject stored = jsonObjectOf(read.value(0));
+    // Both the stored kind and the one sent: a set cannot move a strategy
+    // to or from a page the user does not hold.
+    if (!holdsMenuOfKind(strategyTypeOf(stored), context) || !holdsMenuOfKind(strategyTypeOf(param), context))
+        return kNoRightCode;
+    QJsonObject groups = stored.value(QLatin1String("channel_groups")).toObject();
     const QJsonObject named = param.value(QLatin1String("channel_groups")).toObject();
     for (auto it = named.begin(); it != named.end(); ++it)
         groups.insert(it.key(), it.value());
@@ -116,6 +131,8 @@ int CompareParamModule::removeChannels(int id, const QStringList &channels, cons
     if (!read.next())
         return 0; // already gone
     QJsonObject param = jsonObjectOf(read.value(0));
+    if (!holdsMenuOfKind(strategyTypeOf(param), context))
+        return kNoRightCode;
     QJsonObject groups = param.value(QLatin1String("channel_groups")).toObject();
     for (const QString &channel : channels)
         groups.remove(channel);
@@ -152,11 +169,18 @@ int CompareParamModule::remove(const OstrelMessage &request, const RequestContex
     return 0;
 }
 
+bool CompareParamModule::holdsMenuOfKind(int strategyType, const RequestContext &context) const
+{
+    const int menuId = strategyType == kAttendanceStrategy ? menu::kAttendance : menu::kStrategyConfiguration;
+    return store().userHasMenu(context.userId, menuId);
+}
+
 QVector<HandlerEntry> CompareParamModule::handlers()
 {
-    // Strategy configuration, and each channel the request names.
-    const AccessRule write
-        = AccessRule::menu(menu::kStrategyConfiguration).device(DeviceUse::Manage, strategyChannels);
+    // Strategy configuration or attendance (which of them the strategy's
+    // kind decides), and each channel the request names.
+    const AccessRule write = AccessRule::anyMenuOf({ menu::kStrategyConfiguration, menu::kAttendance })
+                                 .device(DeviceUse::Manage, strategyChannels);
     return {
         { QStringLiteral("OstrelAddFaceCompareParamRequestMessage"), write,
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {

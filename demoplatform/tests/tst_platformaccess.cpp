@@ -3,7 +3,8 @@
 // answered as the administrator's; server logins reach only their kind's
 // classes; the acting user of a user log is the session's; nobody hands out
 // more than he holds; library masks, kept with their kind, govern what a
-// restricted user's library pages list; pages hold at most 1,000 rows.
+// restricted user's library pages list; a comparison strategy's write
+// needs the page of its kind; pages hold at most 1,000 rows.
 
 #include "DemoPlatform.h"
 #include "DeviceTarget.h"
@@ -50,10 +51,18 @@ QByteArray seed()
         { "channels",
             QJsonObject { { "privileges", QJsonArray { 1 } }, { "deviceIds", QJsonArray { 2 } },
                 { "firstChannels", 1 } } } });
+    // An attendant: the attendance page (22) without strategy configuration
+    // (20), holding DEV00002.
+    roles.append(QJsonObject { { "id", 40 }, { "name", "Attendants" }, { "menus", QJsonArray { 1, 22 } },
+        { "channels",
+            QJsonObject { { "privileges", QJsonArray { 1 } }, { "deviceIds", QJsonArray { 2 } },
+                { "firstChannels", 1 } } } });
     fixture.insert("roles", roles);
     QJsonArray users = fixture.value("users").toArray();
     users.append(QJsonObject { { "id", 5 }, { "name", "keeper" }, { "password", "keeper123" },
         { "roleId", 4 }, { "locked", false } });
+    users.append(QJsonObject { { "id", 40 }, { "name", "attendant" }, { "password", "attendant123" },
+        { "roleId", 40 }, { "locked", false } });
     fixture.insert("users", users);
     return QJsonDocument(fixture).toJson();
 }
@@ -111,6 +120,7 @@ private slots:
     void pictureValuesFollowTheLiveViewMenu();
     void nobodyHandsOutMoreThanHeHolds();
     void libraryMasksGovernTheLibraryPages();
+    void strategyWritesNeedTheirKindsPage();
     void hugePageIsCapped();
 
 private:
@@ -122,6 +132,7 @@ private:
     int m_admin = 0;
     int m_operator = 0;
     int m_keeper = 0;
+    int m_attendant = 0;
 };
 
 int TestPlatformAccess::login(const char *user, const char *password, int port)
@@ -163,7 +174,8 @@ void TestPlatformAccess::initTestCase()
     m_admin = login("admin", "admin123");
     m_operator = login("operator", "operator123");
     m_keeper = login("keeper", "keeper123");
-    QVERIFY(m_admin > 0 && m_operator > 0 && m_keeper > 0);
+    m_attendant = login("attendant", "attendant123");
+    QVERIFY(m_admin > 0 && m_operator > 0 && m_keeper > 0 && m_attendant > 0);
 }
 
 void TestPlatformAccess::cleanupTestCase()
@@ -435,6 +447,43 @@ void TestPlatformAccess::libraryMasksGovernTheLibraryPages()
     QCOMPARE(exchange(m_admin, own), 0);
     QCOMPARE(held(1), (QMap<int, int>()));
     QCOMPARE(held(2), (QMap<int, int> { { 3, 8 } }));
+}
+
+void TestPlatformAccess::strategyWritesNeedTheirKindsPage()
+{
+    // Attendance points (type 2) belong to the attendance page, the other
+    // strategies to the strategy page: an add answers the new id or -6047.
+    const auto add = [](int handle, int type) {
+        const QJsonObject param { { "strategy", QJsonObject { { "strategy_type", type }, { "enable_strategy", 1 } } },
+            { "channel_groups", QJsonObject { { "DEV00002_001", QJsonArray { 1 } } } } };
+        std::unique_ptr<OstrelRequestMessage> request = requestAbout(
+            "OstrelAddFaceCompareParamRequestMessage", "DEV00002_001", { { "face_compare_param", param } });
+        OstrelAddFaceCompareParamResponseMessage answer;
+        const int code = KPT_SendReqAndRecvResp(handle, *request, answer);
+        return code == 0 ? answer.id : code;
+    };
+    const auto remove = [](int handle, int id) {
+        OstrelDelFaceCompareParamRequestMessage request;
+        DelFaceCompareParam entry;
+        entry.param_id = id;
+        request.setParamIdList({ entry });
+        return exchange(handle, request);
+    };
+    const int point = add(m_attendant, 2);
+    QVERIFY2(point > 0, qPrintable(QString::number(point)));
+    QCOMPARE(add(m_attendant, 1), -6047);
+    // Neither page: refused before the kind is looked at.
+    QCOMPARE(add(m_operator, 2), -6047);
+    const int strategy = add(m_admin, 1);
+    QVERIFY(strategy > 0);
+    // A set cannot turn a point into a strategy of the other page.
+    const QJsonObject retyped { { "id", point }, { "strategy", QJsonObject { { "strategy_type", 1 } } },
+        { "channel_groups", QJsonObject { { "DEV00002_001", QJsonArray { 1 } } } } };
+    QCOMPARE(exchange(m_attendant, "OstrelSetFaceCompareParamRequestMessage", "DEV00002_001",
+                 { { "face_compare_param", retyped } }),
+        -6047);
+    QCOMPARE(remove(m_attendant, point), 0);
+    QCOMPARE(remove(m_admin, strategy), 0);
 }
 
 void TestPlatformAccess::hugePageIsCapped()
