@@ -241,8 +241,10 @@ void LicensePlateRecognition::processTransEvent(const CompareCardInfo &hit)
     // order the hits arrive; a picture that does not load adds no row.
     const QString path = QString::fromStdString(hit.snap.source.snap_url);
     auto *watcher = new QFutureWatcher<QImage>(this);
+    ++m_pendingPictures;
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, hit, path] {
         watcher->deleteLater();
+        --m_pendingPictures;
         const QImage picture = watcher->result();
         if (picture.isNull()) {
             qDebug() << "LicensePlateRecognition pixmap is null url source.snapDetailImageURL" << path;

@@ -61,6 +61,8 @@ public:
     static QList<ZqTableColumn> columns();
 
     const QMap<int, CompareCardInfo *> &pendingHits() const;
+    // Downloaded snapshots still being decoded for their rows.
+    int pendingPictures() const { return m_pendingPictures; }
     const QList<ShownHit> &shownHits() const { return m_shownHits; }
     ZqTableView *table() const { return m_tableView; }
     LicensePlateDetails *details() const { return m_licensePlateDetails; }
@@ -105,6 +107,7 @@ private:
     AddLicensePlateInfo *m_addDialog = nullptr;
     AddLicensePlateInfo *m_viewDialog = nullptr;
     QThreadPool m_pictureWorker; // one thread: hits keep their order
+    int m_pendingPictures = 0;
 
     QToolBox *m_toolBox = nullptr;
     DeviceWidget *m_pageDevice = nullptr;

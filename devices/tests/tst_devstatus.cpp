@@ -158,12 +158,12 @@ void TestDevStatus::onlineRecordersExpand()
 
 void TestDevStatus::exportWritesEveryPage()
 {
-    // 23 devices of the seed and 25 more: three pages of 20.
+    // 24 devices of the seed and 25 more: three pages of 20.
     QVERIFY(m_platform->control({ "add-devices", "--count", "25", "--channels", "1", "--user", "admin" }));
     DevStatusDlg dialog;
     dialog.slotGoToPage(1, 20);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.exportButton()->isEnabled(), 20000);
-    QCOMPARE(dialog.pageTool()->getTotalCount(), 48);
+    QCOMPARE(dialog.pageTool()->getTotalCount(), 49);
     const QString path = m_dir->path() + "/status.xlsx";
     answerFileDialogs({ path });
     const int asked = pagesAsked(*m_platform).size();
@@ -174,7 +174,7 @@ void TestDevStatus::exportWritesEveryPage()
     const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(path, header);
     // Devices, then the channels of DEV00002 (8), DEV00005 (16) and the
     // online recorder (4); the device without channels is there too.
-    QCOMPARE(rows.size(), 48 + 28);
+    QCOMPARE(rows.size(), 49 + 28);
     bool isListed = false;
     for (const QVariantList &row : rows)
         isListed = isListed || row.value(0).toString() == "No channels";

@@ -300,6 +300,8 @@ void TestPlateRecognition::listKeepsNewestFifty()
         list.push_back(snapshot("ZZ" + std::to_string(100 + i)));
     page.slot_CompareNotifyReceived(list);
     QTRY_COMPARE_WITH_TIMEOUT(page.pendingHits().size(), 0, 30000);
+    // The last pictures may still be decoded on the page's picture thread.
+    QTRY_COMPARE_WITH_TIMEOUT(page.pendingPictures(), 0, 30000);
     QCOMPARE(page.table()->rowCount(), 50);
     QCOMPARE(page.shownHits().size(), 50);
     // Rows come in the order their downloads end: the newest row is row 0
@@ -396,6 +398,7 @@ void TestPlateRecognition::failedHitsFreeTheirCopies()
     if (how != "unsafe" && how != "corrupt")
         QCOMPARE(page.pendingHits().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(page.pendingHits().size(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.pendingPictures(), 0, 30000);
     QTest::qWait(200);
     QCOMPARE(page.table()->rowCount(), 0);
 }

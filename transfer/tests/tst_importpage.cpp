@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -126,6 +127,17 @@ void TestImportPage::importThroughMenu()
         return target;
     });
 
+    // Every toast the import shows: a later one (the page's reload) may
+    // replace it before a check comes round on a loaded machine.
+    QStringList toasts;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&toasts] {
+        const QString text = toastText();
+        if (!text.isEmpty() && (toasts.isEmpty() || toasts.last() != text))
+            toasts << text;
+    });
+    watch.start(10);
+
     QPushButton *import = m_page->button("importPushButton");
     QVERIFY(import && import->isVisible());
     import->click();
@@ -151,7 +163,7 @@ void TestImportPage::importThroughMenu()
     QTRY_COMPARE_WITH_TIMEOUT(proposedSaves.size(), 1, 60000);
     QVERIFY2(QFileInfo(proposedSaves.first()).fileName().startsWith("people_result_"),
         qPrintable(proposedSaves.first()));
-    QTRY_COMPARE(toastText(), QString("TK_ImportCompleted"));
+    QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains("TK_ImportCompleted"), qPrintable(toasts.join(", ")), 20000);
     QVERIFY(counted > 0);
     QCOMPARE(largest, 3);
     QVERIFY(!m_page->importProgress());
