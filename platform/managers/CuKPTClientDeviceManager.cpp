@@ -20,6 +20,8 @@ constexpr int kAnalysisServer = 5;
 // The administrators' role, which holds every device.
 constexpr int kAdministratorRole = 1;
 constexpr int kFaceLibraryKind = 1;
+constexpr int kPlateLibraryKind = 2;
+constexpr int kTemporaryLibraryKind = 3;
 // The add answer's id of a device whose real type differs from the one sent.
 constexpr int kWrongDeviceType = -6024;
 
@@ -409,6 +411,21 @@ bool CuKPTClientDeviceManager::addDevForRole(int deviceId)
     }
     for (const OstrelPersonGroup &group : groups.getPersonGroupList())
         request.addPersonGroup(group.get_id(), group.get_person_group_privilege(), kFaceLibraryKind);
+    // The plate and temporary library masks go back as well: the role is
+    // replaced whole, so a kind left out would be lost.
+    for (const int kind : { kPlateLibraryKind, kTemporaryLibraryKind }) {
+        OstrelGetArchiveGroupRequestMessage libraryRequest;
+        libraryRequest.role_id = roleId;
+        libraryRequest.group_kind = kind;
+        OstrelGetArchiveGroupResponseMessage libraries;
+        if (!KPTClientAIManager::getInstance()->getPersonGroupNew(libraryRequest, libraries)) {
+            m_nLastResult = KPTClientAIManager::getInstance()->getLastResult();
+            qDebug() << "KPTClientDeviceManager::addDevForRole() getPersonGroupNew error" << kind;
+            return false;
+        }
+        for (const OstrelArchiveGroup &library : libraries.getArchiveGroupList())
+            request.addPersonGroup(library.get_id(), library.get_archive_group_privilege(), kind);
+    }
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     if (!users->updateRole(request)) {
         m_nLastResult = users->getLastResult();

@@ -1,5 +1,6 @@
 #include "CuKPTClientDeviceManager.h"
 #include "CuKPTClientUserManager.h"
+#include "KPTClientAIManager.h"
 #include "KPTClientServerManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -760,6 +761,11 @@ void TestDeviceManager::roleGetsTheNewDevice()
     for (int menuId : { 1, 3, 10 })
         addRole.addMenuPrivilegeID(menuId);
     addRole.addChannelPrivilegeID(heldChannel, { 1 });
+    // A plate library mask besides: the role goes back whole with it.
+    constexpr int kPlateLibrary = 2;
+    constexpr int kPlateKind = 2;
+    constexpr int kPlateMask = 9;
+    addRole.addPersonGroup(kPlateLibrary, kPlateMask, kPlateKind);
     int roleId = 0;
     QVERIFY(users->addRole(addRole, roleId));
     OstrelUser user;
@@ -785,6 +791,14 @@ void TestDeviceManager::roleGetsTheNewDevice()
     for (const OstrelChannel &channel : channels)
         expected.insert(channel.get_id());
     QCOMPARE(roleChannelIds(roleId), expected);
+    OstrelGetArchiveGroupRequestMessage plateMasks;
+    plateMasks.role_id = roleId;
+    plateMasks.group_kind = kPlateKind;
+    OstrelGetArchiveGroupResponseMessage plates;
+    QVERIFY(KPTClientAIManager::getInstance()->getPersonGroupNew(plateMasks, plates));
+    QCOMPARE(int(plates.getArchiveGroupList().size()), 1);
+    QCOMPARE(plates.getArchiveGroupList().front().get_id(), kPlateLibrary);
+    QCOMPARE(plates.getArchiveGroupList().front().get_archive_group_privilege(), kPlateMask);
     std::vector<OstrelDevice> listed;
     QVERIFY(manager->listDevices(1, 100, -1, -1, "LAN0007", listed));
     QCOMPARE(listed.size(), size_t(1));
