@@ -203,16 +203,9 @@ void LicensePlateRecognition::slot_FullScreenHandle(bool fullscreen)
 
 QVector<CompareCardInfo> LicensePlateRecognition::platesOf(const OstrelCompareNotifyInfo &element)
 {
-    QVector<CompareCardInfo> hits;
     if (element.snap.source.target_type != kVehicleTarget)
-        return hits;
-    if (element.compareInfoVec.empty()) {
-        hits.append(CompareCardInfo { element.snap, OstrelCompareInfo() });
-        return hits;
-    }
-    for (const OstrelCompareInfo &match : element.compareInfoVec)
-        hits.append(CompareCardInfo { element.snap, match });
-    return hits;
+        return {};
+    return cardsOf(element);
 }
 
 void LicensePlateRecognition::slot_CompareNotifyReceived(OstrelCompareNotifyMessageList compareNotifys)

@@ -3,6 +3,7 @@
 #include <OstrelMessages.h>
 
 #include <QMetaType>
+#include <QVector>
 
 // One face comparison result as the cards keep it: the snapped face
 // followed by one match. A default record holds the platform records'
@@ -14,3 +15,15 @@ struct CompareCardInfo {
 };
 
 Q_DECLARE_METATYPE(CompareCardInfo)
+
+// A notification's cards: one per match, or one stranger card (a default
+// match) when it has none.
+inline QVector<CompareCardInfo> cardsOf(const OstrelCompareNotifyInfo &element)
+{
+    QVector<CompareCardInfo> cards;
+    if (element.compareInfoVec.empty())
+        cards.append(CompareCardInfo { element.snap, OstrelCompareInfo() });
+    for (const OstrelCompareInfo &match : element.compareInfoVec)
+        cards.append(CompareCardInfo { element.snap, match });
+    return cards;
+}

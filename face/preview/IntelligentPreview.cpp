@@ -376,13 +376,7 @@ QVector<CompareCardInfo> IntelligentPreview::processCompareNotify(const OstrelCo
         return cards;
     if (type == 0 && source.compare_flag != 1)
         return cards;
-    if (element.compareInfoVec.empty()) {
-        cards.append(CompareCardInfo { element.snap, OstrelCompareInfo() });
-        return cards;
-    }
-    for (const OstrelCompareInfo &match : element.compareInfoVec)
-        cards.append(CompareCardInfo { element.snap, match });
-    return cards;
+    return cardsOf(element);
 }
 
 void IntelligentPreview::slot_CompareNotifyReceived(OstrelCompareNotifyMessageList list)

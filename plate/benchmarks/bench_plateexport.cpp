@@ -6,15 +6,13 @@
 // progress), the write phase (from there to the end), the resident memory's
 // peak growth during the write phase over its start, and the GUI's longest
 // gap between event-loop turns over the whole export.
-#include "AiSearchWidget.h"
 #include "CorvaneResources.h"
 #include "DevProgressDialog.h"
 #include "FaceFileChooser.h"
 #include "GapMeter.h"
 #include "KPTClientAIManager.h"
-#include "KptClient.h"
+#include "PlateSearchBenchPage.h"
 #include "PlatformHarness.h"
-#include "ZqTreeView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,38 +31,6 @@
 namespace {
 
 constexpr char kPlate[] = "BX500Q";
-
-class TimedPage : public AiSearchWidget
-{
-public:
-    TimedPage()
-    {
-        setStartDelayForTest(10);
-        resize(1400, 800);
-        show();
-        setFirstShowFlag(false);
-        doAfterWidgetShow();
-    }
-    void setTips(const QString &text, ZqMessageBoxFlowDownWidget::MessageType kind) override
-    {
-        isFinished = isFinished || text == QLatin1String("TK_SearchFinished");
-        AiSearchWidget::setTips(text, kind);
-    }
-    bool tick(const QString &channelUid)
-    {
-        const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(channelUid.toStdString());
-        QVector<Node> nodes;
-        treeView()->getAllItemData(nodes);
-        bool isFound = false;
-        for (Node &node : nodes) {
-            node.checked = channel && node.type != 0 && node.id == channel->get_id();
-            isFound = isFound || node.checked;
-        }
-        treeView()->updateItemCheckState(nodes);
-        return isFound;
-    }
-    bool isFinished = false;
-};
 
 qint64 residentBytes()
 {
@@ -90,7 +56,7 @@ int main(int argc, char **argv)
         return 1;
     }
     KPTClientAIManager::getInstance()->initLicensePlateGroup();
-    TimedPage page;
+    PlateSearchBenchPage page;
     if (!page.tick(QStringLiteral("DEV00014_001"))) {
         out << "DEV00014_001 is not in the tree\n";
         return 1;

@@ -3,13 +3,11 @@
 // Find to the filled table (a page of 50 of DEV00014_001's seeded plate
 // snapshots, every plate picture downloaded and in its row) with an emptied
 // picture folder, then with the pictures already there.
-#include "AiSearchWidget.h"
 #include "CorvaneResources.h"
 #include "KPTClientAIManager.h"
-#include "KptClient.h"
+#include "PlateSearchBenchPage.h"
 #include "PlatformHarness.h"
 #include "ZqTableView.h"
-#include "ZqTreeView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,39 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-// The page, noting when a search says it is finished.
-class TimedPage : public AiSearchWidget
-{
-public:
-    TimedPage()
-    {
-        setStartDelayForTest(10);
-        resize(1400, 800);
-        show();
-        setFirstShowFlag(false);
-        doAfterWidgetShow();
-    }
-    void setTips(const QString &text, ZqMessageBoxFlowDownWidget::MessageType kind) override
-    {
-        isFinished = isFinished || text == QLatin1String("TK_SearchFinished");
-        AiSearchWidget::setTips(text, kind);
-    }
-    bool tick(const QString &channelUid)
-    {
-        const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(channelUid.toStdString());
-        QVector<Node> nodes;
-        treeView()->getAllItemData(nodes);
-        bool isFound = false;
-        for (Node &node : nodes) {
-            node.checked = channel && node.type != 0 && node.id == channel->get_id();
-            isFound = isFound || node.checked;
-        }
-        treeView()->updateItemCheckState(nodes);
-        return isFound;
-    }
-    bool isFinished = false;
-};
 
 qint64 median(QVector<qint64> values)
 {
@@ -74,7 +39,7 @@ int main(int argc, char **argv)
         return 1;
     }
     KPTClientAIManager::getInstance()->initLicensePlateGroup();
-    TimedPage page;
+    PlateSearchBenchPage page;
     if (!page.tick(QStringLiteral("DEV00014_001"))) {
         out << "DEV00014_001 is not in the tree\n";
         return 1;
