@@ -317,8 +317,17 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
     std::vector<OstrelDevice> devices;
     ClientCache::ChannelVectors channels;
     offeredDevices(devices, channels);
+    // The nodes are made a slice of devices at a time, with events served
+    // between slices: made all at once, a large tree held the event loop.
+    QVector<Node> nodes;
+    nodes.reserve(int(devices.size()) * 5);
     std::vector<OstrelDevice> taken;
     ClientCache::ChannelVectors takenChannels;
+    const auto makeNodes = [&] {
+        client->organizeDevicesNodes(nodes, taken, takenChannels, 0);
+        taken.clear();
+        takenChannels.clear();
+    };
     QSet<int> checkedChannels;
     int count = 0;
     for (const OstrelDevice &device : devices) {
@@ -361,10 +370,13 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
             continue;
         }
         taken.push_back(device);
-        takenChannels[device.get_id()] = shown;
+        takenChannels[device.get_id()] = std::move(shown);
+        if (int(taken.size()) == kEventBatch) {
+            makeNodes();
+            QCoreApplication::processEvents();
+        }
     }
-    QVector<Node> nodes;
-    client->organizeDevicesNodes(nodes, taken, takenChannels, 0);
+    makeNodes();
     markChannels(nodes, checkedChannels);
     if (nodes.isEmpty())
         qCritical() << "organizeDeviceTree miss device!";

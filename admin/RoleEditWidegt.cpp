@@ -116,6 +116,9 @@ void RoleEditWidegt::disconnectLists()
 
 void RoleEditWidegt::doAfterWidgetShow()
 {
+    // A load started by hand replaces the one the show has timed: that one
+    // would otherwise run inside this load while it serves events.
+    setFirstShowFlag(false);
     ZqLoaddingWidget loading(this, true);
     loading.startLoadding(0);
     disconnectLists();
@@ -130,7 +133,8 @@ void RoleEditWidegt::doAfterWidgetShow()
         connectLists();
         return;
     } else {
-        m_working = m_channelAnswer.device_channel_privilege.channel_privileges;
+        // The answer's map only seeds the working map: taken, not copied.
+        m_working = std::move(m_channelAnswer.device_channel_privilege.channel_privileges);
         m_lineEditRoleName->setText(PlatformValueTexts::translate(QString::fromStdString(m_role.get_role_name())));
         m_lineEditNode->setText(PlatformValueTexts::translate(QString::fromStdString(m_role.get_role_note())));
     }

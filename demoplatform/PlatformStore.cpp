@@ -789,13 +789,16 @@ DevicePage PlatformStore::roleDevicePage(int roleId, int pageNum, int pageSize) 
         return page;
 
     // CROSS JOIN keeps SQLite on the page's channels first; left to itself it
-    // walks every privilege of the role for each page.
+    // walks every privilege of the role for each page. Ordered by the role
+    // index's privilege column (the same ids as p.id), the rows come in
+    // index order and need no sort of their own per page.
     QSqlQuery c
         = query(QStringLiteral("SELECT c.id, c.device_id, c.uid, c.name, c.number, c.state, c.type_id, "
                                "p.id, p.code, p.name FROM channels c "
                                "CROSS JOIN role_channels r ON r.role_id = ? AND r.channel_id = c.id "
                                "JOIN channel_privileges p ON p.id = r.privilege_id "
-                               "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, p.id"));
+                               "WHERE c.device_id BETWEEN ? AND ? "
+                               "ORDER BY c.device_id, c.id, r.privilege_id"));
     c.addBindValue(roleId);
     c.addBindValue(page.devices.first().id);
     c.addBindValue(page.devices.last().id);

@@ -101,6 +101,9 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 5; ++run) {
         MeasuredRoleEditor editor;
         editor.showDialog(1);
+        // The dialog is painted before its load starts (it loads 500 ms after
+        // it shows); the load below replaces the timed one.
+        QCoreApplication::processEvents();
         GapProbe probe;
         QElapsedTimer timer;
         probe.start();

@@ -66,6 +66,7 @@ private slots:
     void userTablePagesAndDeletes();
     void failedRoleReadDisablesSaving();
     void plateLibrariesGoWithTheOperatorsOwnMask();
+    void loadByHandReplacesTheTimedLoad();
 
 private:
     int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels);
@@ -571,6 +572,31 @@ void TestUsersAndRoles::plateLibrariesGoWithTheOperatorsOwnMask()
         QVERIFY(p["mask"].toInt() != 15 || p["group_id"].toInt() == 2 || p["group_id"].toInt() == 3);
     }
     QVERIFY(hasOwnMask);
+}
+
+void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()
+{
+    // Save and new reloads the form by hand; a load begun within the 500 ms
+    // after the show must not be followed (or entered) by the timed one.
+    class Editor : public RoleEditWidegt
+    {
+    public:
+        using RoleEditWidegt::doAfterWidgetShow;
+    };
+    QVERIFY(m_harness->login());
+    const auto firstPages = [this] {
+        int count = 0;
+        for (const QJsonValue &entry : journal("OstrelGetRoleChannelRequestMessage"))
+            count += entry.toObject()["fields"].toObject()["page_num"].toInt() == 1 ? 1 : 0;
+        return count;
+    };
+    const int before = firstPages();
+    Editor editor;
+    editor.showDialog(1);
+    editor.doAfterWidgetShow();
+    QVERIFY(editor.isSaveEnabled());
+    QTest::qWait(800);
+    QCOMPARE(firstPages() - before, 1);
 }
 
 QTEST_MAIN(TestUsersAndRoles)

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 
 constexpr int kEventBatch = 50;
@@ -21,26 +23,29 @@ int loginHandle()
     return KptClient::getInstance()->m_nLoginHandle;
 }
 
-// Merges one further page of privileges into the first page's record,
+// Moves one further page of privileges into the first page's record,
 // serving GUI events between batches so a large role never freezes the GUI.
-void mergePrivilegePage(OstrelDeviceChannelPrivilege &into, const OstrelDeviceChannelPrivilege &page)
+// The page is taken apart: moving its records instead of copying them
+// halves the allocations of a large role's read.
+void mergePrivilegePage(OstrelDeviceChannelPrivilege &into, OstrelDeviceChannelPrivilege &&page)
 {
     int count = 0;
-    for (const OstrelDevice &device : page.devices) {
-        into.AddDevice(device);
+    into.devices.reserve(into.devices.size() + page.devices.size());
+    for (OstrelDevice &device : page.devices) {
+        into.devices.push_back(std::move(device));
         if (++count == 1 || count % kEventBatch == 0)
             QCoreApplication::processEvents();
     }
     count = 0;
-    for (const auto &entry : page.channels) {
-        into.AddChannel(entry.first, entry.second);
+    for (auto &entry : page.channels) {
+        into.channels[entry.first] = std::move(entry.second);
         if (++count % kEventBatch == 0)
             QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
     count = 0;
-    for (const auto &entry : page.channel_privileges) {
-        into.AddChannelPrivilege(entry.first, entry.second);
+    for (auto &entry : page.channel_privileges) {
+        into.channel_privileges[entry.first] = std::move(entry.second);
         if (++count % kEventBatch == 0)
             QCoreApplication::processEvents();
     }
@@ -174,8 +179,9 @@ bool CuKPTClientUserManager::readPrivilegePages(
             return false;
         }
         // The merge serves events too: keep this call's result through it.
-        keepingResults(
-            [&] { mergePrivilegePage(first.device_channel_privilege, next.device_channel_privilege); });
+        keepingResults([&] {
+            mergePrivilegePage(first.device_channel_privilege, std::move(next.device_channel_privilege));
+        });
     }
     return true;
 }

@@ -117,11 +117,19 @@ bool ZqStandardItemModel::queueDuringPass(const std::function<void()> &change)
     return true;
 }
 
+const QIcon &ZqStandardItemModel::iconOf(const QString &path)
+{
+    auto found = m_icons.constFind(path);
+    if (found == m_icons.constEnd())
+        found = m_icons.insert(path, QIcon(path));
+    return *found;
+}
+
 QStandardItem *ZqStandardItemModel::createItem(const Node &node, QStandardItem **slot)
 {
     auto *item = new QStandardItem(node.name);
     if (!node.icon.isEmpty())
-        item->setIcon(QIcon(node.icon));
+        item->setIcon(iconOf(node.icon));
     // The flags in one write: every write of an item's data allocates.
     Qt::ItemFlags flags = item->flags();
     if (m_isCheckable && (node.enabled || m_areChecksIndependent)) {
@@ -211,8 +219,8 @@ void ZqStandardItemModel::appendDevices(const NodeGroups &devicesByOrg)
         for (int start = 0; start < count; start += kDeviceBatchSize) {
             const PendingNode *first = devices.data() + start;
             appendBatch(parent, first, first + qMin(kDeviceBatchSize, count - start), false);
+            serveEventLoop();
         }
-        serveEventLoop();
     }
 }
 
@@ -381,7 +389,7 @@ void ZqStandardItemModel::updateItemData(const QVector<Node> &nodes)
         if (!node.name.isEmpty())
             item->setText(node.name);
         if (!node.icon.isEmpty())
-            item->setIcon(QIcon(node.icon));
+            item->setIcon(iconOf(node.icon));
         if (m_isToolTipShown)
             item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
         bool isSlot = false;

@@ -3,6 +3,7 @@
 #include "Node.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMap>
 #include <QStandardItemModel>
 
@@ -95,6 +96,9 @@ protected:
 private:
     class Pass;
 
+    // The icon of a picture file, read once: every item of a kind shows the
+    // same few pictures, and reading one per item cost a picture decode each.
+    const QIcon &iconOf(const QString &path);
     // Makes the item of a node and puts it into the key index entry slot.
     QStandardItem *createItem(const Node &node, QStandardItem **slot);
     void appendSingle(QStandardItem *parent, const Node &node, QStandardItem **slot);
@@ -156,6 +160,7 @@ private:
     QVector<Node> m_nodes;
     QVector<int> m_freeSlots;
     QVector<Node> m_changedNodes;
+    QHash<QString, QIcon> m_icons;
     bool m_isCheckable = false;
     bool m_isToolTipShown = false;
     int m_maxCheckedCount = 1;

@@ -210,11 +210,15 @@ void ZqTreeView::expandNodes(const QStringList &keys)
 {
     if (!m_model)
         return;
-    for (const QString &key : keys) {
-        const QModelIndex index = m_model->indexFromKey(key);
-        if (index.isValid())
-            expand(index);
-    }
+    // One resize at the end: one per expanded node measured the rows again
+    // each time, which in a large tree held the event loop far too long.
+    withoutExpandResize([&] {
+        for (const QString &key : keys) {
+            const QModelIndex index = m_model->indexFromKey(key);
+            if (index.isValid())
+                expand(index);
+        }
+    });
 }
 
 void ZqTreeView::filterNodes(bool filter, const QStringList &keys)
