@@ -94,14 +94,16 @@ QImage FaceSnapshots::passerBy(qint64 id, int index)
 int FaceSnapshots::generate(const QDateTime &now)
 {
     QList<int> persons;
-    QSqlQuery members = m_store.query(QStringLiteral("SELECT id FROM library_members WHERE kind = 1 ORDER BY id LIMIT ?"));
+    QSqlQuery members
+        = m_store.query(QStringLiteral("SELECT id FROM library_members WHERE kind = 1 ORDER BY id LIMIT ?"));
     members.addBindValue(kPersons);
     if (members.exec()) {
         while (members.next())
             persons << members.value(0).toInt();
     }
-    QSqlQuery channels = m_store.query(QStringLiteral(
-        "SELECT c.uid FROM channels c JOIN devices d ON c.device_id = d.id WHERE d.yxa_id <> 0 ORDER BY c.id"));
+    QSqlQuery channels
+        = m_store.query(QStringLiteral("SELECT c.uid FROM channels c JOIN devices d ON c.device_id = d.id "
+                                       "WHERE d.yxa_id <> 0 ORDER BY c.id"));
     channels.exec();
     QStringList uids;
     while (channels.next())
@@ -131,9 +133,10 @@ int FaceSnapshots::generateFor(
         // One in four faces is a stranger's; the others go round the persons.
         const qint64 slot = time.toSecsSinceEpoch() / kStepSeconds + channelIndex;
         const int personId = persons.isEmpty() || slot % 4 == 3 ? 0 : persons.at(int(slot % persons.size()));
-        QSqlQuery insert = m_store.query(QStringLiteral(
-            "INSERT INTO snapshots_stored(kind, channel_uid, snap_time, person_id, image_url, face_url, attributes) "
-            "VALUES(1, ?, ?, ?, '', '', ?)"));
+        QSqlQuery insert
+            = m_store.query(QStringLiteral("INSERT INTO snapshots_stored(kind, channel_uid, snap_time, "
+                                           "person_id, image_url, face_url, attributes) "
+                                           "VALUES(1, ?, ?, ?, '', '', ?)"));
         insert.addBindValue(channelUid);
         insert.addBindValue(time.toString(QLatin1String(kTimeFormat)));
         insert.addBindValue(personId);
@@ -146,19 +149,20 @@ int FaceSnapshots::generateFor(
         const int keyId = personId > 0 ? personId : -1 - int(id % kStrangers);
         if (!m_keys.contains(keyId))
             m_keys.insert(keyId, FaceSearchKey::ofImage(faceOf(id, personId)));
-        QSqlQuery names
-            = m_store.query(QStringLiteral("UPDATE snapshots_stored SET image_url = ?, face_url = ?, face_key = ? "
-                                           "WHERE id = ?"));
+        QSqlQuery names = m_store.query(
+            QStringLiteral("UPDATE snapshots_stored SET image_url = ?, face_url = ?, face_key = ? "
+                           "WHERE id = ?"));
         names.addBindValue(sceneName(id));
         names.addBindValue(faceName(id));
         names.addBindValue(FaceSearchKey::forStore(m_keys.value(keyId)));
         names.addBindValue(id);
         names.exec();
         for (int face = 0; face < sceneFaces(id); ++face) {
-            QSqlQuery row = m_store.query(
-                QStringLiteral("INSERT INTO snapshots_scene_faces(image_url, face_url, rect) VALUES(?, ?, ?)"));
+            QSqlQuery row = m_store.query(QStringLiteral(
+                "INSERT INTO snapshots_scene_faces(image_url, face_url, rect) VALUES(?, ?, ?)"));
             row.addBindValue(sceneName(id));
-            row.addBindValue(face == 0 ? faceName(id) : QStringLiteral("recent/%1_f%2.jpg").arg(id).arg(face + 1));
+            row.addBindValue(
+                face == 0 ? faceName(id) : QStringLiteral("recent/%1_f%2.jpg").arg(id).arg(face + 1));
             row.addBindValue(rectText(kSceneRects[face]));
             row.exec();
         }
@@ -169,8 +173,9 @@ int FaceSnapshots::generateFor(
 
 bool FaceSnapshots::rowOf(qint64 id, Row *row) const
 {
-    QSqlQuery q = m_store.query(QStringLiteral(
-        "SELECT person_id, snap_time, channel_uid FROM snapshots_stored WHERE id = ? AND kind = 1 AND face_url = ?"));
+    QSqlQuery q
+        = m_store.query(QStringLiteral("SELECT person_id, snap_time, channel_uid FROM snapshots_stored WHERE "
+                                       "id = ? AND kind = 1 AND face_url = ?"));
     q.addBindValue(id);
     q.addBindValue(faceName(id));
     if (!q.exec() || !q.next())
@@ -186,7 +191,8 @@ bool FaceSnapshots::render(const QString &serverUid, const QString &remoteName, 
     static const QRegularExpression name(QStringLiteral("^recent/(\\d{1,18})(_scene|_f2|_f3)?\\.jpg$"));
     const QRegularExpressionMatch match = name.match(remoteName);
     Row row;
-    if (!match.hasMatch() || !rowOf(match.captured(1).toLongLong(), &row) || m_ownerOf(row.channelUid) != serverUid)
+    if (!match.hasMatch() || !rowOf(match.captured(1).toLongLong(), &row)
+        || m_ownerOf(row.channelUid) != serverUid)
         return false;
     const qint64 id = match.captured(1).toLongLong();
     const QString part = match.captured(2);

@@ -52,7 +52,8 @@ public:
 
 private:
     struct Row;
-    int generateFor(const QString &channelUid, int channelIndex, const QList<int> &persons, const QDateTime &now);
+    int generateFor(
+        const QString &channelUid, int channelIndex, const QList<int> &persons, const QDateTime &now);
     bool rowOf(qint64 id, Row *row) const;
     // The face of a row: its person's, or a stranger's from the row id.
     static QImage faceOf(qint64 id, int personId);

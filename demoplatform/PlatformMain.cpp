@@ -82,7 +82,7 @@ int platformMain(int argc, char *argv[])
     PlatformOptions options;
     options.dataDir = defaultDataDir();
     options.port = 10086;
-    options.addsRecentFaces = !isControl;
+    options.addsRecentFaces = true;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);

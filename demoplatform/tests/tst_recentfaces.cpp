@@ -33,7 +33,8 @@ const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 // The face cameras of the fixture and the analysis servers that own them.
 const QMap<QString, QString> kFaceCameras = { { "DEV00013_001", "YXA-0001" }, { "DEV00014_001", "YXA-0002" },
     { "DEV00015_001", "YXA-0002" }, { "DEV00019_001", "YXA-0002" } };
-const QMap<QString, QString> kServerPasswords = { { "YXA-0001", "yxa&Pass=1" }, { "YXA-0002", "yxa&Pass=2" } };
+const QMap<QString, QString> kServerPasswords
+    = { { "YXA-0001", "yxa&Pass=1" }, { "YXA-0002", "yxa&Pass=2" } };
 constexpr int kPerDay = 24 * 3600 / FaceSnapshots::kStepSeconds;
 
 int onTransfer(int, long, int state, long long, void *user)
@@ -82,7 +83,8 @@ QMap<QString, int> storedFaces(const QString &dataDir, const QString &statement 
             QSqlQuery q(db);
             if (!statement.isEmpty())
                 q.exec(statement);
-            q.exec(QStringLiteral("SELECT channel_uid, COUNT(*) FROM snapshots_stored WHERE kind = 1 GROUP BY channel_uid"));
+            q.exec(QStringLiteral(
+                "SELECT channel_uid, COUNT(*) FROM snapshots_stored WHERE kind = 1 GROUP BY channel_uid"));
             while (q.next())
                 counts.insert(q.value(0).toString(), q.value(1).toInt());
         }
@@ -164,7 +166,8 @@ void TestRecentFaces::cleanupTestCase()
 int TestRecentFaces::serverSession(const QString &uid)
 {
     if (!m_servers.contains(uid))
-        m_servers.insert(uid, login(m_platform.topology().analysisPorts.value(uid), "yxa", kServerPasswords.value(uid)));
+        m_servers.insert(
+            uid, login(m_platform.topology().analysisPorts.value(uid), "yxa", kServerPasswords.value(uid)));
     return m_servers.value(uid);
 }
 
@@ -175,8 +178,8 @@ QImage TestRecentFaces::download(int handle, const QString &remote)
     std::atomic<int> state { 0 };
     long transfer = 0;
     long long size = 0;
-    if (KPT_downloadFileOpen(handle, local.toUtf8().constData(), remote.toUtf8().constData(), onTransfer, &state,
-            &transfer, &size)
+    if (KPT_downloadFileOpen(handle, local.toUtf8().constData(), remote.toUtf8().constData(), onTransfer,
+            &state, &transfer, &size)
         != 0)
         return QImage();
     const bool isDone = waitFor(state);
@@ -223,7 +226,8 @@ void TestRecentFaces::lastDayOnEveryFaceCamera()
     QVERIFY(timeOf(answer.snaps.front()) <= now.addSecs(-24 * 3600 + FaceSnapshots::kStepSeconds + 60));
     QVERIFY(timeOf(answer.snaps.back()) >= now.addSecs(-FaceSnapshots::kStepSeconds - 60));
     for (size_t i = 1; i < answer.snaps.size(); ++i)
-        QCOMPARE(timeOf(answer.snaps[i - 1]).secsTo(timeOf(answer.snaps[i])), qint64(FaceSnapshots::kStepSeconds));
+        QCOMPARE(
+            timeOf(answer.snaps[i - 1]).secsTo(timeOf(answer.snaps[i])), qint64(FaceSnapshots::kStepSeconds));
     for (const OstrelSearchSnapFaceInfo &snap : answer.snaps)
         QCOMPARE(QString::fromStdString(snap.server_uid), owner);
 
@@ -242,8 +246,10 @@ void TestRecentFaces::lastDayOnEveryFaceCamera()
         const QImage scene = download(handle, QString::fromStdString(snap.image_url));
         QCOMPARE(scene.size(), QSize(960, 540));
         for (size_t i = 0; i < faces.faces.size(); ++i) {
-            QCOMPARE(QString::fromStdString(faces.faces[i].rect), FaceSnapshots::rectText(FaceSnapshots::sceneRect(int(i))));
-            QCOMPARE(download(handle, QString::fromStdString(faces.faces[i].face_url)).size(), QSize(300, 360));
+            QCOMPARE(QString::fromStdString(faces.faces[i].rect),
+                FaceSnapshots::rectText(FaceSnapshots::sceneRect(int(i))));
+            QCOMPARE(
+                download(handle, QString::fromStdString(faces.faces[i].face_url)).size(), QSize(300, 360));
         }
     }
     const QString other = owner == "YXA-0001" ? "YXA-0002" : "YXA-0001";
@@ -276,8 +282,8 @@ void TestRecentFaces::searchByPictureFindsThem()
     const QString remote = QStringLiteral("register/%1.jpg").arg(personId);
     std::atomic<int> state { 0 };
     long transfer = 0;
-    QCOMPARE(KPT_uploadFileOpen(handle, sample.toUtf8().constData(), remote.toUtf8().constData(), onTransfer, &state,
-                 &transfer),
+    QCOMPARE(KPT_uploadFileOpen(handle, sample.toUtf8().constData(), remote.toUtf8().constData(), onTransfer,
+                 &state, &transfer),
         0);
     QVERIFY(waitFor(state));
     KPT_uploadFileClose(transfer);
@@ -323,8 +329,9 @@ void TestRecentFaces::laterStartAddsTheMissingTime()
     QVERIFY(copyTree(m_template, options.dataDir));
     // The previous start, moved back in time.
     const QMap<QString, int> before = storedFaces(options.dataDir,
-        QStringLiteral("UPDATE snapshots_stored SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, '-%1 "
-                       "seconds') WHERE kind = 1")
+        QStringLiteral(
+            "UPDATE snapshots_stored SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, '-%1 "
+            "seconds') WHERE kind = 1")
             .arg(agoSeconds));
     // The fixture's own face snapshots are on other channels.
     for (const QString &channel : kFaceCameras.keys())
