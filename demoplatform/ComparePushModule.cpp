@@ -2,6 +2,7 @@
 
 #include "AttributeSnapshots.h"
 #include "FaceSearchKey.h"
+#include "FaceSnapshots.h"
 
 #include "AlarmModule.h"
 #include "AttendanceModule.h"
@@ -38,14 +39,6 @@ constexpr int kCompareType = 5; // type flag 4
 QJsonObject failure(const QString &why)
 {
     return { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
-}
-
-// Where the faces of a scene picture stand, left to right.
-const QRect kSceneRects[] = { QRect(65, 55, 170, 220), QRect(395, 55, 170, 220), QRect(725, 55, 170, 220) };
-
-QString rectText(const QRect &rect)
-{
-    return QStringLiteral("%1-%2-%3-%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 // Saves a picture under a store, creating the folders; false when it fails.
@@ -247,35 +240,25 @@ QString ComparePushModule::storeScene(
 {
     // The scene: the snapped face and up to two passers-by (strangers'
     // faces, each also stored as its own face picture) at known places.
-    QImage scene(960, 540, QImage::Format_RGB32);
-    scene.fill(QColor(58, 64, 72));
-    QPainter painter(&scene);
-    painter.fillRect(QRect(0, 400, 960, 140), QColor(92, 86, 78));
     const QString base = facePath.left(facePath.size() - 4);
     QStringList faces { facePath };
-    for (int i = 0; i < job.sceneFaces; ++i) {
-        QImage drawn = face;
-        if (i > 0) {
-            drawn = drawFace(0, quint32(m_snapCounter * 10 + i));
-            faces << QStringLiteral("%1_f%2.jpg").arg(base).arg(i + 1);
-            if (!savePicture(drawn, root, faces.last()))
-                return QString();
-        }
-        painter.drawImage(kSceneRects[i], drawn);
+    QList<QImage> drawn { face };
+    for (int i = 1; i < job.sceneFaces; ++i) {
+        drawn << drawFace(0, quint32(m_snapCounter * 10 + i));
+        faces << QStringLiteral("%1_f%2.jpg").arg(base).arg(i + 1);
+        if (!savePicture(drawn.last(), root, faces.last()))
+            return QString();
     }
-    painter.fillRect(QRect(0, 510, 960, 30), QColor(0, 0, 0, 160));
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 510, 950, 30), Qt::AlignRight | Qt::AlignVCenter, time);
-    painter.end();
     const QString scenePath = base + QStringLiteral("_scene.jpg");
-    if (!savePicture(scene, root, scenePath))
+    if (!savePicture(FaceSnapshots::drawScene(drawn, time), root, scenePath))
         return QString();
     for (int i = 0; i < faces.size(); ++i) {
         QSqlQuery row = store().query(
             QStringLiteral("INSERT INTO snapshots_scene_faces(image_url, face_url, rect) VALUES(?, ?, ?)"));
         row.addBindValue(scenePath);
         row.addBindValue(faces.at(i));
-        row.addBindValue(job.isOddRect && i == faces.size() - 1 ? QStringLiteral("1-2-3") : rectText(kSceneRects[i]));
+        row.addBindValue(job.isOddRect && i == faces.size() - 1 ? QStringLiteral("1-2-3")
+                                                              : FaceSnapshots::rectText(FaceSnapshots::sceneRect(i)));
         row.exec();
     }
     return scenePath;
@@ -392,7 +375,7 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, PushKind kind)
     }
     push->deviceType = int(whole("device-type", push->device.typeId, INT_MIN, INT_MAX));
     push->wrapper = int(whole("wrapper", 1, 1, 100));
-    push->sceneFaces = int(whole("faces", 1, 1, 3));
+    push->sceneFaces = int(whole("faces", 1, 1, FaceSnapshots::kMaxSceneFaces));
     push->isOddRect = args.has(QStringLiteral("odd-rect"));
     push->userName = args.value(QStringLiteral("user"));
     if (isOverTemperature) {

@@ -223,7 +223,8 @@ bool PlatformEngine::startModules(const QJsonObject &fixture, QString *errorText
             return false;
         const bool isReady = module->createTables(errorText)
             && (!m_store->meta(seededKey).isEmpty()
-                || (module->seed(fixture, errorText) && m_store->setMeta(seededKey, QStringLiteral("1"))));
+                || (module->seed(fixture, errorText) && m_store->setMeta(seededKey, QStringLiteral("1"))))
+            && module->catchUp(errorText);
         if (!isReady || !db.commit()) {
             db.rollback();
             if (errorText && errorText->isEmpty())

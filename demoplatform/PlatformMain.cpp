@@ -39,7 +39,7 @@ QString defaultDataDir()
 int usage()
 {
     std::fputs("usage: corvane-platform [--data DIR] [--seed FILE] [--listen ADDR] [--port N]\n"
-               "                        [--max-upload-mb N] [--upgrade-endpoint FILE]\n"
+               "                        [--max-upload-mb N] [--upgrade-endpoint FILE] [--no-recent-faces]\n"
                "       corvane-platform ctl [--data DIR] <command> [options]\n",
         stderr);
     return 2;
@@ -82,6 +82,7 @@ int platformMain(int argc, char *argv[])
     PlatformOptions options;
     options.dataDir = defaultDataDir();
     options.port = 10086;
+    options.addsRecentFaces = true;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -102,6 +103,8 @@ int platformMain(int argc, char *argv[])
             options.maxUploadBytes = megabytes * 1024 * 1024;
         } else if (!isControl && arg == QLatin1String("--upgrade-endpoint") && hasValue)
             options.upgradeEndpoint = QDir(args.at(++i)).absolutePath();
+        else if (!isControl && arg == QLatin1String("--no-recent-faces"))
+            options.addsRecentFaces = false;
         else if (isControl)
             rest.append(arg);
         else

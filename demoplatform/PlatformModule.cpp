@@ -31,6 +31,11 @@ bool PlatformModule::seed(const QJsonObject &, QString *)
     return true;
 }
 
+bool PlatformModule::catchUp(QString *)
+{
+    return true;
+}
+
 QVector<ControlEntry> PlatformModule::controls()
 {
     return {};

@@ -36,6 +36,10 @@ public:
     virtual bool createTables(QString *errorText);
     // Fills new tables from the fixture; runs once per database.
     virtual bool seed(const QJsonObject &fixture, QString *errorText);
+    // Brings the module's rows up to the platform's clock (what a running
+    // platform would have kept since the last start); runs at every start
+    // after the tables and the seed, in the same transaction.
+    virtual bool catchUp(QString *errorText);
     virtual QVector<HandlerEntry> handlers() = 0;
     virtual QVector<ControlEntry> controls();
 

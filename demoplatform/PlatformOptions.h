@@ -18,6 +18,11 @@ struct PlatformOptions {
     // Where the local analysis unit tells the upgrade library how to reach
     // it; empty: $XDG_RUNTIME_DIR/corvane-platform/yxa-upgrade.json.
     QString upgradeEndpoint;
+    // At start, face snapshots on the face cameras for the hours since the
+    // newest one (at most 24 h), so that a face search over the last day
+    // finds some. Off in the process (tests count the stored snapshots);
+    // the program turns it on unless --no-recent-faces.
+    bool addsRecentFaces = false;
 
     int mediaPort() const { return port == 0 ? 0 : port + 2; }
     int analysisPort(int index) const { return port == 0 ? 0 : port + 3 + index; }

@@ -60,6 +60,13 @@ bool SnapshotsModule::createTables(QString *errorText)
             return engine().topology().analysisPorts.contains(server) && m_attributes->render(remoteName, path);
         });
     }
+    if (!m_faces) {
+        m_faces = std::make_unique<FaceSnapshots>(
+            store(), [this](const QString &channel) { return ownerServerUid(channel); });
+        engine().addFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
+            return m_faces->render(server, remoteName, path);
+        });
+    }
     if (!m_attributes->createTable(errorText))
         return false;
     if (!m_plates)
@@ -177,6 +184,13 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
     if (!ok && errorText)
         *errorText = QStringLiteral("snapshots: the seed does not fit the tables");
     return ok;
+}
+
+bool SnapshotsModule::catchUp(QString *)
+{
+    if (engine().options().addsRecentFaces)
+        m_faces->generate(engine().now());
+    return true;
 }
 
 std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttributeSnapshots.h"
+#include "FaceSnapshots.h"
 #include "PlateSnapshots.h"
 #include "PlatformModule.h"
 
@@ -22,7 +23,10 @@ namespace demo {
 // the store as its snaps for types 3 and 4; faces and thermal snapshots
 // never), the plate snapshots (PlateSnapshots: image type 3 answers them as
 // its records, and a detail request on a plate snapshot's big picture its
-// plate frame), the searches of the analysis servers over them,
+// plate frame), the face cameras' snapshots kept between pushes
+// (FaceSnapshots: added at start for the hours since the newest when the
+// options ask; pictures drawn on first download), the searches of the
+// analysis servers over them,
 // the comparison events and the comparison parameters of the users.
 //
 // A search by picture answers a search id and the total at once and then
@@ -45,6 +49,9 @@ public:
     QString name() const override { return QStringLiteral("snapshots"); }
     bool createTables(QString *errorText) override;
     bool seed(const QJsonObject &fixture, QString *errorText) override;
+    // The face cameras' snapshots since the newest (FaceSnapshots), when
+    // the platform's options ask for them.
+    bool catchUp(QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
     QVector<ControlEntry> controls() override;
 
@@ -107,6 +114,8 @@ private:
     QString ownerServerUid(const QString &channelUid) const;
     // The pedestrians and vehicles of the attribute search.
     std::unique_ptr<AttributeSnapshots> m_attributes;
+    // The face snapshots kept between pushes.
+    std::unique_ptr<FaceSnapshots> m_faces;
     // The plate snapshots (image type 3), stored by PlatePushModule.
     std::unique_ptr<PlateSnapshots> m_plates;
 };

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +24,7 @@ private slots:
     void login_data();
     void login();
     void stopsOnTerminate();
+    void addsRecentFacesUnlessAsked();
 
 private:
     QJsonObject control(const QStringList &words);
@@ -144,6 +147,49 @@ void TestPlatformProgram::stopsOnTerminate()
     QVERIFY(log.contains("serving on"));
     for (const char *secret : { "admin123", "locked123" })
         QVERIFY2(!log.contains(secret), secret);
+}
+
+void TestPlatformProgram::addsRecentFacesUnlessAsked()
+{
+    // The face snapshots of the first start cover the last day (one every
+    // 20 minutes). Moved back an hour, a start with --no-recent-faces adds
+    // none; moved back another, a start without it the two hours'.
+    const auto facesAfter = [this](const QString &statement) {
+        int count = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("faces"));
+            db.setDatabaseName(m_data + QStringLiteral("/platform.db"));
+            QSqlQuery q(db);
+            if (db.open() && (statement.isEmpty() || q.exec(statement))
+                && q.exec(
+                    QStringLiteral("SELECT COUNT(*) FROM snapshots_stored WHERE kind = 1 AND channel_uid = "
+                                   "'DEV00013_001'"))
+                && q.next())
+                count = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("faces"));
+        return count;
+    };
+    const QString hourBack
+        = QStringLiteral("UPDATE snapshots_stored SET snap_time = strftime('%Y-%m-%d %H:%M:%S', "
+                         "snap_time, '-1 hour') WHERE kind = 1");
+    for (const bool isAsked : { false, true }) {
+        QCOMPARE(facesAfter(hourBack), 72);
+        QProcess again;
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args { "--data", m_data, "--port", "0" };
+        if (!isAsked)
+            args << QStringLiteral("--no-recent-faces");
+        again.start(program(), args);
+        QByteArray log;
+        while (!log.contains("serving on") && again.waitForReadyRead(120000))
+            log += again.readAll();
+        QVERIFY2(log.contains("serving on"), log.constData());
+        again.terminate();
+        QVERIFY(again.waitForFinished(30000));
+        const int added = facesAfter(QString()) - 72;
+        QVERIFY2(isAsked ? added >= 6 && added <= 7 : added == 0, qPrintable(QString::number(added)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatformProgram)

@@ -7,12 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-PlatformHarness::PlatformHarness(const QString &seedFile)
+PlatformHarness::PlatformHarness(const QString &seedFile, RecentFaces recentFaces)
 {
     demo::PlatformOptions options;
     options.dataDir = dataDir();
     options.seedFile = seedFile;
     options.upgradeEndpoint = upgradeEndpoint();
+    options.addsRecentFaces = recentFaces == RecentFaces::On;
     QString why;
     if (!m_platform.start(options, &why))
         qWarning().noquote() << "platform did not start:" << why;

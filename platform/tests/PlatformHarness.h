@@ -17,8 +17,13 @@ public:
     static constexpr const char *kAdmin = "admin";
     static constexpr const char *kAdminPassword = "admin123";
 
+    // Whether the platform adds the face cameras' snapshots of the last day
+    // at start. Off by default: tests count the stored snapshots, which
+    // would then depend on the time of day.
+    enum class RecentFaces { Off, On };
+
     // seedFile empty: the built-in fixture.
-    explicit PlatformHarness(const QString &seedFile = QString());
+    explicit PlatformHarness(const QString &seedFile = QString(), RecentFaces recentFaces = RecentFaces::Off);
     ~PlatformHarness();
 
     bool isRunning() const { return m_platform.isRunning(); }
