@@ -17,8 +17,8 @@
 #include "ZqTreeView.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -265,7 +265,10 @@ void TestMapPage::addsMapWithScaledPicture()
     QFETCH(QString, size);
     QFETCH(QString, code);
     const QString path = m_dir.filePath(file);
-    QCOMPARE(QProcess::execute("convert", { "-size", size, "xc:skyblue", path }), 0);
+    const QStringList sides = size.split(QLatin1Char('x'));
+    QImage picture(sides.at(0).toInt(), sides.at(1).toInt(), QImage::Format_RGB32);
+    picture.fill(QColor(QStringLiteral("skyblue")));
+    QVERIFY(picture.save(path));
     // A file of the new picture's name in the shared temporary folder is
     // not the add's business.
     const QString planted = QDir::tempPath() + "/" + code + "." + QFileInfo(file).suffix();
