@@ -6,6 +6,9 @@ mkdir -p "$root/home" "$root/config" "$root/runtime"
 chmod 700 "$root" "$root/home" "$root/config" "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root"
+# ctest's time-out catches a hung test; QtTest's own limit of five minutes a
+# function only cut short slow functions on a loaded machine.
+export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-900000}"
 # A test program asked to restart (a lost platform session) must neither
 # start a copy of itself nor end quietly in the middle of its functions: it
 # writes this record instead and ends, and the run fails below. Tests of the

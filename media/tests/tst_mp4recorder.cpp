@@ -341,6 +341,10 @@ void TestMp4Recorder::recordingAPlayingWindow()
         QVERIFY2(match.hasMatch(), qPrintable(files.at(i)));
         QVERIFY(match.captured(1) <= match.captured(2));
         const Probe p = probe(path);
+        // The stop may come just after a cut, before the new file's first
+        // key frame: that last file then holds no frame at all.
+        if (i + 1 == files.size() && p.packets == 0)
+            continue;
         QVERIFY2(p.firstFlags.startsWith('K'), qPrintable(path + " " + p.firstFlags));
         if (i + 1 < files.size())
             QVERIFY2(QFileInfo(path).size() > MP4Recorder::kBytesPerMb, qPrintable(path));

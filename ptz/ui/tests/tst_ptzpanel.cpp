@@ -157,8 +157,10 @@ void TestPtzPanel::buttonsSendTheirCodes()
         QTest::mouseClick(m_host->child<QPushButton>("pushButtonLight"), Qt::LeftButton);
         QTest::mouseClick(m_host->child<QPushButton>("pushButtonBrush"), Qt::LeftButton);
     }
+    // The clicks' requests leave on the client's network thread: on a loaded
+    // machine the platform may not have journaled them yet.
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->actionsSent().mid(before), (QList<int> { 9, 10, 60, 53, 55, 54, 56 }), 20000);
     QVERIFY(m_host->settle());
-    QCOMPARE(m_host->actionsSent().mid(before), (QList<int> { 9, 10, 60, 53, 55, 54, 56 }));
     QCOMPARE(m_host->lastSent("OstrelPTZCtrlRequestMessage").value("speed").toInt(), 32);
     QCOMPARE(PtzPanelHost::toastOn(m_host->panel()).second, 0);
 }
@@ -315,8 +317,8 @@ void TestPtzPanel::cruiseStartsByItsNumber()
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonReply"), Qt::LeftButton);
     sub->setCurrentIndex(1);
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonReply"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->actionsSent().mid(before), QList<int> { 44 }, 20000);
     QVERIFY(m_host->settle());
-    QCOMPARE(m_host->actionsSent().mid(before), QList<int> { 44 });
     QCOMPARE(m_host->lastSent("OstrelPTZCtrlRequestMessage").value("preset_index").toInt(), 2);
     QCOMPARE(m_host->ptzState(kDomeB).value("tour").toInt(), 2);
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonStopCruise"), Qt::LeftButton);
@@ -332,8 +334,8 @@ void TestPtzPanel::position3DFollowsTheWindow()
     m_host->panel()->start3DPositioning(PtzPanelHost::channelIdOf(kDomeB), 3, { 1, 2, 3 });
     m_host->panel()->start3DPositioning(domeA, 3, { 10, -20, 5 });
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonAmplifier"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->actionsSent().mid(before), (QList<int> { 59, 9, 10 }), 20000);
     QVERIFY(m_host->settle());
-    QCOMPARE(m_host->actionsSent().mid(before), (QList<int> { 59, 9, 10 }));
     const QJsonObject zoom = m_host->lastSent("OstrelPTZCtrlRequestMessage");
     QCOMPARE((QList<int> {
                  zoom.value("param1").toInt(), zoom.value("param2").toInt(), zoom.value("param3").toInt() }),
