@@ -33,6 +33,19 @@ QStringList LibraryMasks::createStatements()
             .arg(QLatin1String(kUserTable)) };
 }
 
+bool LibraryMasks::trimUsersToRole(int roleId) const
+{
+    // The administrators hold every bit; a role without masks leaves its
+    // users' libraries to the fixture's seeded rights.
+    if (roleId == kAdministratorsRole || !hasRows(kRoleTable, "role_id", roleId))
+        return true;
+    QSqlQuery q = m_store.query(QStringLiteral("UPDATE %1 SET mask = mask & COALESCE((SELECT r.mask FROM %2 r "
+                                               "WHERE r.role_id = ? AND r.kind = %1.kind AND r.group_id = %1.group_id), 0) "
+                                               "WHERE user_id IN (SELECT id FROM users WHERE role_id = ?)")
+                                    .arg(QLatin1String(kUserTable), QLatin1String(kRoleTable)));
+    return execBound(q, { roleId, roleId });
+}
+
 int LibraryMasks::roleOf(int userId) const
 {
     UserRow user;

@@ -46,6 +46,10 @@ public:
     int maskOn(int userId, int kind, int groupId) const;
     // Grants a governed user's new library the mask he holds on its parent.
     bool grantNewLibrary(int userId, int kind, int groupId, int parentId) const;
+    // After a role's masks changed: its users' own masks keep only the bits
+    // the role still holds (a library the role lost stays listed with no
+    // bit, so the user does not fall back to the role's other libraries).
+    bool trimUsersToRole(int roleId) const;
 
 private:
     int roleOf(int userId) const;

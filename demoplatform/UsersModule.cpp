@@ -641,7 +641,7 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     QSqlQuery menus = store().query(QStringLiteral(
         "DELETE FROM user_menus WHERE user_id IN (SELECT id FROM users WHERE role_id = ?) AND menu_id NOT IN "
         "(SELECT menu_id FROM role_menus WHERE role_id = ?)"));
-    if (!execBound(menus, { roleId, roleId }))
+    if (!execBound(menus, { roleId, roleId }) || !LibraryMasks(store()).trimUsersToRole(roleId))
         return false;
     if (roleId == kAllDevicesRole)
         return true;

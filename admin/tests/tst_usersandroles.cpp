@@ -67,6 +67,7 @@ private slots:
     void failedRoleReadDisablesSaving();
     void plateLibrariesGoWithTheOperatorsOwnMask();
     void loadByHandReplacesTheTimedLoad();
+    void roleEditTrimsItsUsersOwnMasks();
 
 private:
     int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels);
@@ -600,4 +601,77 @@ void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()
 }
 
 QTEST_MAIN(TestUsersAndRoles)
+namespace {
+
+ST_MSGPersonGroupIDInfo faceMask(int groupId, int mask)
+{
+    ST_MSGPersonGroupIDInfo pair;
+    pair.kind = 1;
+    pair.group_id = groupId;
+    pair.mask = mask;
+    return pair;
+}
+
+// A user's face library masks as a user manager reads them (library -> mask).
+QMap<int, int> faceMasksOf(int handle, int userId)
+{
+    OstrelGetArchiveGroupRequestMessage request;
+    request.user_id = userId;
+    request.group_kind = 1;
+    OstrelGetArchiveGroupResponseMessage response;
+    QMap<int, int> masks;
+    if (KPT_SendReqAndRecvResp(handle, request, response) == 0) {
+        for (const OstrelArchiveGroup &group : response.getArchiveGroupList())
+            masks.insert(group.get_id(), group.get_archive_group_privilege());
+    }
+    return masks;
+}
+
+} // namespace
+
+// A role edit that takes a bit or a library away takes it from the role's
+// users' own masks too; a library the role lost stays listed without a bit,
+// so the user does not fall back to the role's other libraries.
+void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
+{
+    int handle = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "admin", "admin123", &handle, nullptr, nullptr), 0);
+    const QList<int> libraries = faceMasksOf(handle, 1).keys();
+    QVERIFY(libraries.size() >= 3);
+    const int a = libraries.at(0), b = libraries.at(1), c = libraries.at(2);
+
+    OstrelRole role;
+    role.set_role_name("Curators");
+    role.set_group_id(1);
+    OstrelAddRoleRequestMessage addRole;
+    addRole.setRole(role);
+    addRole.addMenuPrivilegeID(1);
+    addRole.setPersonGroupList({ faceMask(a, 15), faceMask(b, 15), faceMask(c, 8) });
+    int roleId = 0;
+    QVERIFY(CuKPTClientUserManager::getInstance()->addRole(addRole, roleId));
+    OstrelAddUserRequestMessage addUser;
+    OstrelUser user;
+    user.set_user_name("curator1");
+    user.set_user_password("secret123");
+    user.set_role_id(roleId);
+    addUser.setUser(user);
+    addUser.addRoleID(roleId);
+    addUser.addMenuPrivilegeID(1);
+    addUser.setPersonGroupList({ faceMask(a, 15), faceMask(b, 9) });
+    int userId = 0;
+    QVERIFY(CuKPTClientUserManager::getInstance()->addUser(addUser, userId));
+    QCOMPARE(faceMasksOf(handle, userId), (QMap<int, int> { { a, 15 }, { b, 9 } }));
+
+    // The role keeps the query bit on a, loses b and keeps c.
+    role.set_id(roleId);
+    OstrelModifyRoleRequestMessage modify;
+    modify.setRole(role);
+    modify.addMenuPrivilegeID(1);
+    modify.setPersonGroupList({ faceMask(a, 8), faceMask(c, 8) });
+    OstrelResponseMessage answer;
+    QCOMPARE(KPT_SendReqAndRecvResp(handle, modify, answer), 0);
+    QCOMPARE(faceMasksOf(handle, userId), (QMap<int, int> { { a, 8 }, { b, 0 } }));
+    KPT_Logout("admin", handle);
+}
+
 #include "tst_usersandroles.moc"
