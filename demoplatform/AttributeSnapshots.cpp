@@ -1,5 +1,6 @@
 #include "AttributeSnapshots.h"
 
+#include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
 
@@ -92,12 +93,7 @@ void AttributeSnapshots::generateFor(const QString &channelUid, const QString &s
     QSqlQuery newest
         = m_store.query(QStringLiteral("SELECT MAX(snap_time) FROM snapshots_attributes WHERE channel_uid = ?"));
     newest.addBindValue(channelUid);
-    QDateTime from = now.addSecs(-24 * 3600);
-    if (newest.exec() && newest.next() && !newest.value(0).isNull()) {
-        const QDateTime last = QDateTime::fromString(newest.value(0).toString(), QLatin1String(kTimeFormat));
-        if (last.isValid() && last > from)
-            from = last;
-    }
+    const QDateTime from = catchUpFrom(newest, now);
     QRandomGenerator random(quint32(qHash(channelUid)) ^ quint32(from.toSecsSinceEpoch()));
     for (QDateTime time = from.addSecs(kStepSeconds); time <= now; time = time.addSecs(kStepSeconds)) {
         insert(kPedestrian, channelUid, serverUid, time, random);

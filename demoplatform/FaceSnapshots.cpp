@@ -2,6 +2,7 @@
 
 #include "ComparePushModule.h"
 #include "FaceSearchKey.h"
+#include "ModuleHelpers.h"
 #include "ModuleSupport.h"
 #include "PlatformStore.h"
 
@@ -122,12 +123,7 @@ int FaceSnapshots::generateFor(
     QSqlQuery newest = m_store.query(
         QStringLiteral("SELECT MAX(snap_time) FROM snapshots_stored WHERE kind = 1 AND channel_uid = ?"));
     newest.addBindValue(channelUid);
-    QDateTime from = now.addSecs(-24 * 3600);
-    if (newest.exec() && newest.next() && !newest.value(0).isNull()) {
-        const QDateTime last = QDateTime::fromString(newest.value(0).toString(), QLatin1String(kTimeFormat));
-        if (last.isValid() && last > from)
-            from = last;
-    }
+    const QDateTime from = catchUpFrom(newest, now);
     int added = 0;
     for (QDateTime time = from.addSecs(kStepSeconds); time <= now; time = time.addSecs(kStepSeconds)) {
         // One in four faces is a stranger's; the others go round the persons.

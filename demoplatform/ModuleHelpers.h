@@ -4,6 +4,7 @@
 #include "RequestRouter.h"
 #include "StoreTransaction.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -20,6 +21,21 @@ inline bool execBound(QSqlQuery &query, const QVariantList &values)
     for (const QVariant &value : values)
         query.addBindValue(value);
     return query.exec();
+}
+
+// Where the start-up catch-up of one channel's snapshots begins: the time of
+// its newest snapshot, which `newest` (prepared and bound) selects, but at
+// most a day before now.
+inline QDateTime catchUpFrom(QSqlQuery &newest, const QDateTime &now)
+{
+    QDateTime from = now.addSecs(-24 * 3600);
+    if (newest.exec() && newest.next() && !newest.value(0).isNull()) {
+        const QDateTime last
+            = QDateTime::fromString(newest.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (last.isValid() && last > from)
+            from = last;
+    }
+    return from;
 }
 
 // Runs every statement, each bound to one id, for every id, all in one

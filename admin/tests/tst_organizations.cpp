@@ -286,10 +286,12 @@ void TestOrganizations::deviceTabPaging()
     tab.show();
     tab.slotCurOrgaChanged(1);
     tab.slotGoToPage(0, 5);
-    const QJsonObject sent
-        = m_harness->journalOf(QStringLiteral("OstrelGetDeviceRequestMessage")).last().toObject()["fields"].toObject();
-    QCOMPARE(sent["page_num"].toInt(), 1);
-    QCOMPARE(sent["page_size"].toInt(), 10);
+    // The request reaches the platform's journal a moment after it leaves.
+    const auto lastSent = [this] {
+        return m_harness->journalOf(QStringLiteral("OstrelGetDeviceRequestMessage")).last().toObject()["fields"].toObject();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastSent()["page_size"].toInt(), 10, 20000);
+    QCOMPARE(lastSent()["page_num"].toInt(), 1);
     QVERIFY(m_harness->control({ "add-devices", "--count", "60", "--channels", "1", "--user", "admin" }));
     tab.slotGoToPage(3, 20);
     QTRY_VERIFY(tab.table()->rowCount() > 0);

@@ -391,11 +391,13 @@ void TestMp4Recorder::windowStatingFrameRateMinusOne()
     const Probe p = probe(dir.filePath(files.at(0)));
     QVERIFY2(p.packets > 25, qPrintable(QString::number(p.packets)));
     // The file's rate comes from the frames' time stamps, which a loaded
-    // machine spreads a little: 25 give or take one.
+    // machine spreads: frames held up behind a stall arrive close together
+    // (34 seen under a load of 8 on 8 cores). The stated -1 must not show
+    // through.
     const QStringList rate = p.frameRate.split('/');
     QCOMPARE(rate.size(), 2);
     const double fps = rate.at(0).toDouble() / qMax(1.0, rate.at(1).toDouble());
-    QVERIFY2(fps > 24 && fps < 26, qPrintable(p.frameRate));
+    QVERIFY2(fps > 20 && fps < 40, qPrintable(p.frameRate));
 }
 
 QTEST_MAIN(TestMp4Recorder)
