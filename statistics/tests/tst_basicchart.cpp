@@ -34,6 +34,7 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <functional>
@@ -821,15 +822,19 @@ void TestBasicChart::pieCount()
     QWidget window;
     window.resize(1200, 700);
     page.setParent(&window);
+    // The page belongs to the test: it leaves the window however the test ends.
+    const auto detach = qScopeGuard([&page] { page.setParent(nullptr); });
     window.show();
     page.resize(1136, 648);
     page.show();
-    QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QWidget *>(QStringLiteral("widgetPie"))->isVisible(), kWait);
+    QWidget *pie = page.findChild<QWidget *>(QStringLiteral("widgetPie"));
+    QTRY_VERIFY_WITH_TIMEOUT(pie->isVisible(), kWait);
     page.resize(900, 648);
-    QVERIFY(!page.findChild<QWidget *>(QStringLiteral("widgetPie"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!pie->isVisible(), kWait);
+    page.resize(1136, 648);
+    QTRY_VERIFY_WITH_TIMEOUT(pie->isVisible(), kWait);
     page.resize(1136, 580);
-    QVERIFY(!page.findChild<QWidget *>(QStringLiteral("widgetPie"))->isVisible());
-    page.setParent(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!pie->isVisible(), kWait);
 }
 
 void TestBasicChart::trafficPieSwitchAndTemperatureCombo()
