@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -392,7 +393,10 @@ void ImportPersonInfoTask::sendAddPersons()
 {
     qInfo() << "ImportPersonInfoTask::sendAddPersons";
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const QList<int> pending = m_pending;
+    // In the workbook's order, whatever order the uploads finished in: a
+    // repeated certificate is then refused on its later row.
+    QList<int> pending = m_pending;
+    std::sort(pending.begin(), pending.end());
     m_pending.clear();
     m_isAdding = true;
     for (int first = 0; first < pending.size(); first += kBatchSize) {

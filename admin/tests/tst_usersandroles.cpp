@@ -70,8 +70,11 @@ private slots:
     void roleEditTrimsItsUsersOwnMasks();
 
 private:
-    int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels);
-    int addUser(const QString &name, int roleId);
+    int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels,
+        const std::vector<ST_MSGPersonGroupIDInfo> &masks = {});
+    // Menus or masks given make grants of the user's own.
+    int addUser(const QString &name, int roleId, std::vector<int32_t> menus = {},
+        const std::vector<ST_MSGPersonGroupIDInfo> &masks = {});
     QJsonArray journal(const char *className) const { return m_harness->journalOf(QLatin1String(className)); }
     QStringList logNotes(int optionId) const;
 
@@ -85,8 +88,8 @@ void TestUsersAndRoles::initTestCase()
     QVERIFY(m_harness->login());
 }
 
-int TestUsersAndRoles::addRole(
-    const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels)
+int TestUsersAndRoles::addRole(const QString &name, std::vector<int32_t> menus,
+    const std::map<int32_t, std::vector<int32_t>> &channels, const std::vector<ST_MSGPersonGroupIDInfo> &masks)
 {
     OstrelAddRoleRequestMessage request;
     OstrelRole role;
@@ -97,11 +100,13 @@ int TestUsersAndRoles::addRole(
         request.addMenuPrivilegeID(id);
     for (const auto &entry : channels)
         request.addChannelPrivilegeID(entry.first, entry.second);
+    request.setPersonGroupList(masks);
     int id = 0;
     return CuKPTClientUserManager::getInstance()->addRole(request, id) ? id : 0;
 }
 
-int TestUsersAndRoles::addUser(const QString &name, int roleId)
+int TestUsersAndRoles::addUser(
+    const QString &name, int roleId, std::vector<int32_t> menus, const std::vector<ST_MSGPersonGroupIDInfo> &masks)
 {
     OstrelAddUserRequestMessage request;
     OstrelUser user;
@@ -110,6 +115,9 @@ int TestUsersAndRoles::addUser(const QString &name, int roleId)
     user.set_role_id(roleId);
     request.setUser(user);
     request.addRoleID(roleId);
+    for (int32_t id : menus)
+        request.addMenuPrivilegeID(id);
+    request.setPersonGroupList(masks);
     int id = 0;
     return CuKPTClientUserManager::getInstance()->addUser(request, id) ? id : 0;
 }
@@ -600,7 +608,6 @@ void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()
     QCOMPARE(firstPages() - before, 1);
 }
 
-QTEST_MAIN(TestUsersAndRoles)
 namespace {
 
 ST_MSGPersonGroupIDInfo faceMask(int groupId, int mask)
@@ -640,30 +647,18 @@ void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
     QVERIFY(libraries.size() >= 3);
     const int a = libraries.at(0), b = libraries.at(1), c = libraries.at(2);
 
-    OstrelRole role;
-    role.set_role_name("Curators");
-    role.set_group_id(1);
-    OstrelAddRoleRequestMessage addRole;
-    addRole.setRole(role);
-    addRole.addMenuPrivilegeID(1);
-    addRole.setPersonGroupList({ faceMask(a, 15), faceMask(b, 15), faceMask(c, 8) });
-    int roleId = 0;
-    QVERIFY(CuKPTClientUserManager::getInstance()->addRole(addRole, roleId));
-    OstrelAddUserRequestMessage addUser;
-    OstrelUser user;
-    user.set_user_name("curator1");
-    user.set_user_password("secret123");
-    user.set_role_id(roleId);
-    addUser.setUser(user);
-    addUser.addRoleID(roleId);
-    addUser.addMenuPrivilegeID(1);
-    addUser.setPersonGroupList({ faceMask(a, 15), faceMask(b, 9) });
-    int userId = 0;
-    QVERIFY(CuKPTClientUserManager::getInstance()->addUser(addUser, userId));
+    const int roleId
+        = addRole(QStringLiteral("Curators"), { 1 }, {}, { faceMask(a, 15), faceMask(b, 15), faceMask(c, 8) });
+    QVERIFY(roleId > 0);
+    const int userId = addUser(QStringLiteral("curator1"), roleId, { 1 }, { faceMask(a, 15), faceMask(b, 9) });
+    QVERIFY(userId > 0);
     QCOMPARE(faceMasksOf(handle, userId), (QMap<int, int> { { a, 15 }, { b, 9 } }));
 
     // The role keeps the query bit on a, loses b and keeps c.
+    OstrelRole role;
     role.set_id(roleId);
+    role.set_role_name("Curators");
+    role.set_group_id(1);
     OstrelModifyRoleRequestMessage modify;
     modify.setRole(role);
     modify.addMenuPrivilegeID(1);
@@ -674,4 +669,5 @@ void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
     KPT_Logout("admin", handle);
 }
 
+QTEST_MAIN(TestUsersAndRoles)
 #include "tst_usersandroles.moc"

@@ -14,10 +14,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace DevicesHarness;
@@ -56,6 +56,34 @@ QJsonObject lastFields(PlatformHarness &platform, const QString &className)
     const QJsonArray entries = platform.journalOf(className);
     return entries.isEmpty() ? QJsonObject() : entries.last().toObject().value("fields").toObject();
 }
+
+// Records a device progress dialog's counts ("total,failed,succeeded") at
+// its show and at every step of its bar.
+class ProgressWatch : public QObject
+{
+public:
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *progress = qobject_cast<DevProgressDialog *>(object);
+        if (progress && event->type() == QEvent::Show) {
+            record(progress);
+            connect(progress->findChild<QProgressBar *>(), &QProgressBar::valueChanged, progress,
+                [this, progress]() { record(progress); });
+        }
+        return false;
+    }
+
+private:
+    void record(const DevProgressDialog *progress)
+    {
+        const QString counts = progress->totalText() + "," + progress->failText() + "," + progress->successText();
+        if (seen.isEmpty() || seen.last() != counts)
+            seen.append(counts);
+    }
+};
 
 } // namespace
 
@@ -188,22 +216,15 @@ void TestDevManageWidget::deletingCheckedDevicesCountsFailures()
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelDelDeviceRequestMessage", "--code", "-6047", "--nth", "2" }));
 
-    // The progress as it stands whenever the requests let events through.
-    QStringList seen;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &page, [&]() {
-        if (auto *progress = page.findChild<DevProgressDialog *>()) {
-            const QString counts = progress->totalText() + "," + progress->failText() + "," + progress->successText();
-            if (seen.isEmpty() || seen.last() != counts)
-                seen.append(counts);
-        }
-    });
-    watch.start(0);
+    // The progress at each step, read as the dialog's bar moves from its show
+    // on (a fast platform may answer every request without a turn of events).
+    ProgressWatch watch;
+    qApp->installEventFilter(&watch);
     page.on_pushButtonDelete_clicked();
     QVERIFY(page.messageDialog()->isVisible());
     emit page.messageDialog()->signalConfirmed();
-    watch.stop();
-    QVERIFY2(seen.contains("3,1,2"), qPrintable(seen.join(' ')));
+    qApp->removeEventFilter(&watch);
+    QVERIFY2(watch.seen.contains("3,1,2"), qPrintable(watch.seen.join(' ')));
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QString("TK_DevDeleteFailed 1/3"), 20000);
     QCOMPARE(toastKind(), 2);
     QCOMPARE(page.table()->rowCount(), before - 2);
