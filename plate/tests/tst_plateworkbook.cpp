@@ -7,6 +7,7 @@
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
 #include "LicensePlateLib.h"
+#include "LicensePlateLibTrreView.h"
 #include "ZqTableView.h"
 #include "PlateWorkbook.h"
 #include "PlateWorkbookTransfer.h"
@@ -310,6 +311,13 @@ void TestPlateWorkbook::pageImportsAndReloads()
     LicensePlateLib page;
     page.resize(1200, 800);
     page.show();
+    // The page's and its tree's work after their first show runs now: on a
+    // loaded machine their timers could fire after the import, and the tree
+    // then chose its root library over the one chosen here.
+    page.slotTimeout();
+    LicensePlateLibTrreView *tree = page.findChild<LicensePlateLibTrreView *>();
+    QVERIFY(tree);
+    tree->slotTimeout();
     page.slotTreeSelect(kResidents);
     const int before = page.table()->rowCount();
     chooseSaveName(QString());

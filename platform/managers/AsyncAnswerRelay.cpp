@@ -7,6 +7,23 @@
 
 #include <memory>
 
+std::atomic<int> AsyncAnswerRelay::s_answersAwaited { 0 };
+
+void AsyncAnswerRelay::expectAnswer()
+{
+    ++s_answersAwaited;
+}
+
+void AsyncAnswerRelay::forgetAnswer()
+{
+    --s_answersAwaited;
+}
+
+int AsyncAnswerRelay::answersAwaited()
+{
+    return s_answersAwaited;
+}
+
 AsyncAnswerRelay *AsyncAnswerRelay::instance()
 {
     static AsyncAnswerRelay *relay = [] {
@@ -46,8 +63,11 @@ void AsyncAnswerRelay::deliverOnGuiThread(
     if (!receiver) {
         qDebug() << "kptAsyncMessageReqCallbackFun recve already deleted";
         delete response;
+        forgetAnswer();
         return;
     }
     KPTAsyncMessageRecvEvent event(response, result, int(requestId));
     QCoreApplication::sendEvent(receiver, &event);
+    // Only now: requests the receiver sent while handling it are counted.
+    forgetAnswer();
 }

@@ -40,6 +40,7 @@ long CuKPTClientManager::sendAsyncMessage(
     OstrelRequestMessage &request, QObject *receiver, int timeoutSeconds)
 {
     auto *guard = new AsyncAnswerRelay::ReceiverGuard { receiver };
+    AsyncAnswerRelay::expectAnswer();
     long requestId = 0;
     const int result = KPT_AsyncMessageReq(KptClient::getInstance()->m_nLoginHandle, request,
         kptAsyncMessageReqCallbackFun, &requestId, guard, effectiveTimeoutSeconds(timeoutSeconds));
@@ -47,6 +48,7 @@ long CuKPTClientManager::sendAsyncMessage(
         // The SDK never calls back for a refused request: answer at once so
         // that the receiver does not wait for ever.
         delete guard;
+        AsyncAnswerRelay::forgetAnswer();
         qDebug() << "sendAsyncMessage failed! "
                  << KPTErrorCodeTranslator::getInstance()->translateErrorCode(result);
         if (receiver)

@@ -1,5 +1,7 @@
 #include "PtzPanelHost.h"
 
+#include <AsyncAnswerRelay.h>
+
 #include <KptClient.h>
 #include <LiveViewToolRegistry.h>
 #include <ZqMessageBoxFlowDownWidget.h>
@@ -12,7 +14,6 @@
 PtzPanelHost::PtzPanelHost(PlatformHarness &platform)
     : m_platform(platform)
 {
-    m_requestsBefore = journaledRequests();
     QWidget *tool = LiveViewToolRegistry::createTool(LiveViewToolRegistry::PtzPanelTool, this);
     m_panel = qobject_cast<liveviewOperatorWinWidget *>(tool);
     auto *layout = new QVBoxLayout(this);
@@ -47,29 +48,15 @@ bool PtzPanelHost::waitForAnswers(int count) const
     return PlatformHarness::waitFor([&] { return m_answersSeen >= count; });
 }
 
-int PtzPanelHost::journaledRequests() const
-{
-    int count = 0;
-    for (const char *className : { "OstrelPTZCtrlRequestMessage", "OstrelPTZAbilityRequestMessage",
-             "OstrelGetPTZPresetRequestMessage", "OstrelGetPTZTourRequestMessage",
-             "OstrelAddPTZPresetRequestMessage", "OstrelDelPTZPresetRequestMessage",
-             "OstrelAddPTZTourRequestMessage", "OstrelDelPTZTourRequestMessage" })
-        count += sentCount(className);
-    return count - m_requestsBefore;
-}
-
 bool PtzPanelHost::settle() const
 {
-    // Requests that lead to further requests (an ability to the preset and
-    // cruise queries) are followed until the count stops growing.
-    for (;;) {
-        const int sent = journaledRequests();
-        if (!PlatformHarness::waitFor([&] { return m_answersSeen >= sent; }))
-            return false;
-        QCoreApplication::processEvents();
-        if (journaledRequests() == sent)
-            return true;
-    }
+    // The client counts a request before it leaves and an answer once its
+    // receiver has handled it, so requests sent while handling an answer (an
+    // ability leads to the preset and cruise queries) keep the count up.
+    // Counting the platform's journal instead raced its writes: a follow-up
+    // journaled a moment late was missed here and then counted against the
+    // next panel.
+    return PlatformHarness::waitFor([] { return AsyncAnswerRelay::answersAwaited() == 0; });
 }
 
 bool PtzPanelHost::select(const QString &uid, int playStatus)

@@ -34,8 +34,8 @@ public:
     // Waits until the panel has received `count` answers in all.
     bool waitForAnswers(int count) const;
     int answersSeen() const { return m_answersSeen; }
-    // Waits until the panel has no request in flight that the platform
-    // journaled (every PTZ request journaled has been answered).
+    // Waits until every request sent has been answered and its answer
+    // handled, the requests sent while handling answers included.
     bool settle() const;
 
     static int channelIdOf(const QString &uid);
@@ -59,10 +59,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int journaledRequests() const;
-
     PlatformHarness &m_platform;
     liveviewOperatorWinWidget *m_panel = nullptr;
     int m_answersSeen = 0;
-    int m_requestsBefore = 0; // PTZ requests journaled before this host
 };
