@@ -1,3 +1,4 @@
+#include "AsyncAnswerRelay.h"
 #include "CuKPTClientManager.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KptClient.h"
@@ -150,11 +151,14 @@ void TestRequestFrame::destroyedReceiverGetsNothing()
     const int droppedBefore = g_droppedAnswers.loadAcquire();
     g_previousHandler = qInstallMessageHandler(countDroppedAnswers);
     const auto restore = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
+    const int awaitedBefore = AsyncAnswerRelay::answersAwaited();
     QVERIFY(manager.sendAsyncMessage(request, receiver) > 0);
+    QCOMPARE(AsyncAnswerRelay::answersAwaited(), awaitedBefore + 1);
     delete receiver;
     QTest::ignoreMessage(QtDebugMsg, "kptAsyncMessageReqCallbackFun recve already deleted");
     // The answer comes and is dropped; LeakSanitizer checks it was freed.
     QVERIFY(PlatformHarness::waitFor([&] { return g_droppedAnswers.loadAcquire() == droppedBefore + 1; }));
+    QCOMPARE(AsyncAnswerRelay::answersAwaited(), awaitedBefore);
 }
 
 void TestRequestFrame::refusedRequestAnswersAtOnce()
@@ -165,9 +169,11 @@ void TestRequestFrame::refusedRequestAnswersAtOnce()
     KptClient *client = KptClient::getInstance();
     const int handle = client->m_nLoginHandle;
     client->m_nLoginHandle = 0; // no session has handle 0
+    const int awaitedBefore = AsyncAnswerRelay::answersAwaited();
     const long id = manager.sendAsyncMessage(request, &receiver);
     client->m_nLoginHandle = handle;
     QCOMPARE(id, 0L);
+    QCOMPARE(AsyncAnswerRelay::answersAwaited(), awaitedBefore);
     // Already posted when the call returned: no wait for the platform.
     QCoreApplication::sendPostedEvents(&receiver);
     QCOMPARE(receiver.answers.size(), 1);
