@@ -3,6 +3,7 @@
 #include "PlatformStore.h"
 #include "RequestRouter.h"
 #include "StoreTransaction.h"
+#include "TimeText.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -29,10 +30,10 @@ inline bool execBound(QSqlQuery &query, const QVariantList &values)
 inline QDateTime catchUpFrom(QSqlQuery &newest, const QDateTime &now)
 {
     QDateTime from = now.addSecs(-24 * 3600);
-    if (newest.exec() && newest.next() && !newest.value(0).isNull()) {
-        const QDateTime last
-            = QDateTime::fromString(newest.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (last.isValid() && last > from)
+    qint64 seconds = 0;
+    if (newest.exec() && newest.next() && TimeText::toSeconds(newest.value(0).toString(), false, seconds)) {
+        const QDateTime last = QDateTime::fromSecsSinceEpoch(seconds);
+        if (last > from)
             from = last;
     }
     return from;

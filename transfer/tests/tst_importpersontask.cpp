@@ -259,6 +259,7 @@ void TestImportPersonTask::xlsWorkbook()
     QCOMPARE(ann.value("person_type_id").toInt(), guest);
     QCOMPARE(ann.value("certificate_number").toString(), QString("XLS-1"));
     const QJsonObject bob = sent.at(1).toObject();
+    QCOMPARE(bob.value("name").toString(), QString("Bob"));
     QCOMPARE(bob.value("birthday").toString().left(10), QString("1990-01-02"));
     QCOMPARE(bob.value("person_type_id").toInt(), 1);
     const QList<QVariantList> out = result(run);
