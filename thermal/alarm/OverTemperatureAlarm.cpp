@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -27,6 +28,7 @@ namespace {
 constexpr int kRowHeight = 100;
 constexpr int kPictureMaxWidth = 80;
 constexpr int kYieldEvery = 10;
+constexpr int kShowSliceMs = 50;
 constexpr int kStatusProcessed = 2;
 constexpr int kMisinformation = 1;
 
@@ -76,6 +78,9 @@ void OverTemperatureAlarm::initForm()
     m_table->setRowHeight(kRowHeight);
     m_table->setPictureMaxWidth(kPictureMaxWidth);
     m_table->setMissingPicture(QLatin1String(kNoDataPicture));
+    // A page holds up to a hundred rows of two pictures each; only the rows
+    // in view need their pictures and buttons.
+    m_table->setDeferredCellWidgets(true);
     connect(m_table, &ZqTableView::signalOperatorButtonClicked, this,
         &OverTemperatureAlarm::slotOperatorButtonClicked);
     m_batchDialog = new AlarmSearchProcessDlg(this);
@@ -145,6 +150,7 @@ void OverTemperatureAlarm::slotGoToPage(int page, int pageSize)
     m_alarms.clear();
     m_pictures.clear();
     m_pendingRows.clear();
+    m_sinceShown.invalidate(); // a new page's first rows show at once
     m_table->clearTable();
     m_expectedRows = 0;
     m_lastQueued = false;
@@ -306,7 +312,10 @@ void OverTemperatureAlarm::addRow(const AlarmPictureRecord &record)
     m_pendingRows.append(rowCells(record.alarmId));
     if (!m_isShowQueued) {
         m_isShowQueued = true;
-        QMetaObject::invokeMethod(this, &OverTemperatureAlarm::showPendingRows, Qt::QueuedConnection);
+        // Each insertion lays the table out and paints it again, so rows go
+        // in at most once a slice; the last ones go in when the page ends.
+        const qint64 wait = m_sinceShown.isValid() ? qMax<qint64>(0, kShowSliceMs - m_sinceShown.elapsed()) : 0;
+        QTimer::singleShot(int(wait), this, &OverTemperatureAlarm::showPendingRows);
     }
 }
 
@@ -317,6 +326,7 @@ void OverTemperatureAlarm::showPendingRows()
         return;
     const QList<ZqTableDataList> rows = std::exchange(m_pendingRows, {});
     m_table->appendRows(rows);
+    m_sinceShown.start();
     if (m_table->rowCount() == m_expectedRows)
         setTips(tr("TK_SearchFinised"), ZqMessageBoxFlowDownWidget::Success);
 }

@@ -7,6 +7,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
@@ -110,4 +111,5 @@ private:
     // table at once, since each insertion lays out every row shown.
     QList<ZqTableDataList> m_pendingRows;
     bool m_isShowQueued = false;
+    QElapsedTimer m_sinceShown; // since rows last went into the table
 };

@@ -79,6 +79,9 @@ ZqTableView::ZqTableView(QWidget *parent)
     QMetaObject::connectSlotsByName(this);
     connect(m_tableWidget, &QTableWidget::itemClicked, this, &ZqTableView::slot_itemClicked);
     m_tableWidget->installEventFilter(this);
+    // Deferred cell widgets follow what comes into view: a scroll, a sort.
+    connect(m_tableWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeVisibleRows(); });
+    connect(m_tableWidget->model(), &QAbstractItemModel::layoutChanged, this, [this] { placeVisibleRowsLater(); });
 }
 
 bool ZqTableView::hasButtonColumn(int operatorTypes) const
@@ -172,6 +175,7 @@ void ZqTableView::setOperatorType(int operatorTypes)
 
 void ZqTableView::removeRowAt(int row)
 {
+    m_deferredRows.remove(m_tableWidget->item(row, 0));
     if (m_operatorTypes != OperatorNone && m_tableWidget->columnCount() > 0) {
         if (QWidget *cell = m_tableWidget->cellWidget(row, m_tableWidget->columnCount() - 1))
             cell->disconnect();
@@ -202,6 +206,7 @@ void ZqTableView::clearTable()
                 cell->disconnect();
         }
     }
+    m_deferredRows.clear();
     m_tableWidget->setRowCount(0);
     m_tableWidget->clear();
     m_tableWidget->setRowCount(0);
@@ -231,6 +236,76 @@ void ZqTableView::placeProgressBar(int row, int column, const QString &text)
     bar->setRange(0, 100);
     bar->setValue(text.toInt());
     m_tableWidget->setCellWidget(row, column, bar);
+}
+
+void ZqTableView::placePicture(int row, int column, const QString &path)
+{
+    auto *picture = new QLabel(this);
+    const int rowHeight = m_tableWidget->verticalHeader()->defaultSectionSize();
+    const QSize box(qMin(m_pictureMaxWidth, m_tableWidget->columnWidth(column)), rowHeight - 2);
+    picture->setFixedSize(box);
+    // Read and stretched to the cell on a worker, so that a page of rows is
+    // not held up by its pictures; the cell fills in when its picture is
+    // ready (a cleared row drops the answer).
+    auto *reading = new QFutureWatcher<QImage>(picture);
+    connect(reading, &QFutureWatcher<QImage>::finished, picture,
+        [picture, reading] { picture->setPixmap(QPixmap::fromImage(reading->result())); });
+    reading->setFuture(QtConcurrent::run([path, missing = m_missingPicture, box] {
+        QImage read = BoundedImageReader::read(path);
+        if (read.isNull() && !missing.isEmpty())
+            read = BoundedImageReader::read(missing);
+        return read.isNull() ? read : read.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }));
+    m_tableWidget->setCellWidget(row, column, picture);
+}
+
+void ZqTableView::placeLabel(int row, int column, const QString &text)
+{
+    auto *label = new QLabel(text, this);
+    label->setStyleSheet(QStringLiteral("background-color: transparent"));
+    m_tableWidget->setCellWidget(row, column, label);
+}
+
+void ZqTableView::placeVisibleRows()
+{
+    if (m_deferredRows.isEmpty() || !m_tableWidget->isVisible())
+        return;
+    const int rows = m_tableWidget->rowCount();
+    int first = m_tableWidget->rowAt(0);
+    int last = m_tableWidget->rowAt(m_tableWidget->viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rows - 1;
+    first = qMax(0, first - 1);
+    last = qMin(rows - 1, last + 1);
+    for (int row = first; row <= last; ++row) {
+        const auto deferred = m_deferredRows.constFind(m_tableWidget->item(row, 0));
+        if (deferred == m_deferredRows.constEnd())
+            continue;
+        const DeferredRow cells = *deferred;
+        m_deferredRows.erase(deferred);
+        for (const auto &picture : cells.pictures)
+            placePicture(row, picture.first, picture.second);
+        for (const auto &label : cells.labels)
+            placeLabel(row, label.first, label.second);
+        if (cells.buttonTypes != OperatorNone)
+            placeButtonStrip(row, cells.buttonTypes, cells.buttonKey);
+    }
+}
+
+void ZqTableView::placeVisibleRowsLater()
+{
+    if (m_deferredRows.isEmpty() || m_isPlaceQueued)
+        return;
+    m_isPlaceQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_isPlaceQueued = false;
+            placeVisibleRows();
+        },
+        Qt::QueuedConnection);
 }
 
 void ZqTableView::insertNewRow(const QList<QStringList> &rows)
@@ -270,9 +345,12 @@ void ZqTableView::insertNewRow(int row, const QStringList &texts)
 
 void ZqTableView::insertNewRow(int row, const ZqTableDataList &cells)
 {
-    SortingPause pause(m_tableWidget);
-    m_tableWidget->insertRow(row);
-    fillRow(row, cells);
+    {
+        SortingPause pause(m_tableWidget);
+        m_tableWidget->insertRow(row);
+        fillRow(row, cells);
+    }
+    placeVisibleRows();
 }
 
 void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
@@ -286,6 +364,9 @@ void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
         = cells.first().operatorType == OperatorNone ? m_operatorTypes : cells.first().operatorType;
     const int lastColumn = m_tableWidget->columnCount() - 1;
     bool isRowCheckable = false;
+    DeferredRow deferred;
+    // A row is known by its column-0 item; without one its widgets come now.
+    const auto isDeferring = [this, row] { return m_isDeferred && m_tableWidget->item(row, 0); };
     for (int c = 0; c < cells.size(); ++c) {
         const ZqTableData &cell = cells[c];
         ZqTableWidgetItem *item;
@@ -309,46 +390,44 @@ void ZqTableView::fillRow(int row, const ZqTableDataList &cells)
             m_tableWidget->setItem(row, c, item);
         }
         if (!cell.picture.isEmpty()) {
-            auto *picture = new QLabel(this);
-            const int rowHeight = m_tableWidget->verticalHeader()->defaultSectionSize();
-            const QSize box(qMin(m_pictureMaxWidth, m_tableWidget->columnWidth(c)), rowHeight - 2);
-            picture->setFixedSize(box);
-            // Read and stretched to the cell on a worker, so that a page of
-            // rows is not held up by its pictures; the cell fills in when
-            // its picture is ready (a cleared row drops the answer).
-            auto *reading = new QFutureWatcher<QImage>(picture);
-            connect(reading, &QFutureWatcher<QImage>::finished, picture,
-                [picture, reading] { picture->setPixmap(QPixmap::fromImage(reading->result())); });
-            reading->setFuture(QtConcurrent::run([path = cell.picture, missing = m_missingPicture, box] {
-                QImage read = BoundedImageReader::read(path);
-                if (read.isNull() && !missing.isEmpty())
-                    read = BoundedImageReader::read(missing);
-                return read.isNull() ? read : read.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            }));
-            m_tableWidget->setCellWidget(row, c, picture);
+            if (isDeferring())
+                deferred.pictures.append({ c, cell.picture });
+            else
+                placePicture(row, c, cell.picture);
             m_pictureColumn = c;
         }
         if (!cell.label.isEmpty()) {
-            auto *label = new QLabel(cell.label, this);
-            label->setStyleSheet(QStringLiteral("background-color: transparent"));
-            m_tableWidget->setCellWidget(row, c, label);
+            if (isDeferring())
+                deferred.labels.append({ c, cell.label });
+            else
+                placeLabel(row, c, cell.label);
         }
     }
     if (hasButtonColumn(rowTypes) && (isRowCheckable || cells.first().keepsButtons)) {
-        placeButtonStrip(row, rowTypes, rowKey);
+        if (isDeferring()) {
+            deferred.buttonTypes = rowTypes;
+            deferred.buttonKey = rowKey;
+        } else {
+            placeButtonStrip(row, rowTypes, rowKey);
+        }
         m_operatorColumn = lastColumn;
     }
+    if (!deferred.pictures.isEmpty() || !deferred.labels.isEmpty() || deferred.buttonTypes != OperatorNone)
+        m_deferredRows.insert(m_tableWidget->item(row, 0), deferred);
 }
 
 void ZqTableView::appendRows(const QList<ZqTableDataList> &rows)
 {
-    SortingPause pause(m_tableWidget); // one sort for the whole batch
-    // All rows in one insertion: each single insertion lays the view out
-    // again, which makes filling a page quadratic in its rows.
-    const int first = m_tableWidget->rowCount();
-    m_tableWidget->setRowCount(first + rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        fillRow(first + i, rows.at(i));
+    {
+        SortingPause pause(m_tableWidget); // one sort for the whole batch
+        // All rows in one insertion: each single insertion lays the view out
+        // again, which makes filling a page quadratic in its rows.
+        const int first = m_tableWidget->rowCount();
+        m_tableWidget->setRowCount(first + rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            fillRow(first + i, rows.at(i));
+    }
+    placeVisibleRows();
 }
 
 void ZqTableView::setTableData(const QList<ZqTableDataList> &rows)
@@ -470,8 +549,17 @@ void ZqTableView::updateItemText(int row, int column, const QString &text)
 
 void ZqTableView::setCellLabelText(int row, int column, const QString &text)
 {
-    if (auto *label = qobject_cast<QLabel *>(m_tableWidget->cellWidget(row, column)))
+    if (auto *label = qobject_cast<QLabel *>(m_tableWidget->cellWidget(row, column))) {
         label->setText(text);
+        return;
+    }
+    const auto deferred = m_deferredRows.find(m_tableWidget->item(row, 0));
+    if (deferred == m_deferredRows.end())
+        return;
+    for (auto &label : deferred->labels) {
+        if (label.first == column)
+            label.second = text;
+    }
 }
 
 int ZqTableView::rowCount() const
@@ -590,6 +678,8 @@ void ZqTableView::slot_itemClicked(QTableWidgetItem *item)
 
 bool ZqTableView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tableWidget && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        placeVisibleRowsLater();
     if (watched == m_tableWidget && event->type() == QEvent::HoverMove) {
         const QPoint pos = static_cast<QHoverEvent *>(event)->pos();
         if (pos.y() >= kHoverTopMargin && pos.y() <= height() - kHoverBottomMargin) {

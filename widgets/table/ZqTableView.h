@@ -3,7 +3,10 @@
 #include "BaseWidget.h"
 #include "ZqTableRecords.h"
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
+#include <QVector>
 
 class QCheckBox;
 class QModelIndex;
@@ -60,6 +63,14 @@ public:
     // default nothing).
     void setMissingPicture(const QString &path) { m_missingPicture = path; }
     void setSortingEnabled(bool isEnabled);
+    // Cell widgets (pictures, labels, row buttons) made only for the rows on
+    // screen and for the others as they scroll into view, instead of for
+    // every row as it is filled: a long page then costs about what its
+    // visible rows cost. Off by default; a page turns it on before its rows
+    // arrive when nothing reads other rows' cell widgets.
+    void setDeferredCellWidgets(bool isDeferred) { m_isDeferred = isDeferred; }
+    // Rows whose cell widgets are still to be made.
+    int deferredRowCount() const { return m_deferredRows.size(); }
     QTableWidget *tableWidget() const { return m_tableWidget; }
 
     // Whether a last-column text may be opened with the desktop's handler:
@@ -95,6 +106,12 @@ private:
     ZqTableWidgetItem *makeItem(int column, const QString &text) const;
     void placeButtonStrip(int row, int operatorTypes, const QString &key);
     void placeProgressBar(int row, int column, const QString &text);
+    void placePicture(int row, int column, const QString &path);
+    void placeLabel(int row, int column, const QString &text);
+    // Makes the deferred cell widgets of the rows in view (and a row either
+    // side); now, or once the view has its new geometry.
+    void placeVisibleRows();
+    void placeVisibleRowsLater();
     // Whether the row's column-0 item has no record or a checkable one.
     bool isCheckableRow(int row) const;
     bool recordOf(int row, int column, ZqTableData &out) const;
@@ -110,4 +127,16 @@ private:
     QString m_missingPicture;
     int m_pictureColumn = 0;
     int m_operatorColumn = 0;
+
+    // What a row's deferred cell widgets will show, keyed by the row's
+    // column-0 item, which stays with the row when it is sorted.
+    struct DeferredRow {
+        QVector<QPair<int, QString>> pictures;
+        QVector<QPair<int, QString>> labels;
+        int buttonTypes = OperatorNone;
+        QString buttonKey;
+    };
+    bool m_isDeferred = false;
+    bool m_isPlaceQueued = false;
+    QHash<const QTableWidgetItem *, DeferredRow> m_deferredRows;
 };

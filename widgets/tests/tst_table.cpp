@@ -76,6 +76,7 @@ private slots:
     void clearTableKeepsTheColumns();
     void picturesFillInAfterTheRows();
     void missingPictureStandsIn();
+    void deferredWidgetsFollowTheView();
     void onlySafePathsAreOpened_data();
     void onlySafePathsAreOpened();
 };
@@ -385,6 +386,76 @@ void TestTable::missingPictureStandsIn()
         QVERIFY2(qAbs(centre.red() - expected.at(r).red()) < 60 && qAbs(centre.blue() - expected.at(r).blue()) < 60,
             qPrintable(QStringLiteral("row %1: %2").arg(r).arg(centre.name())));
     }
+}
+
+// With deferred cell widgets only the rows in view (and one either side) get
+// their pictures, labels and buttons; the others get them as a scroll or a
+// sort brings them into view, each for its own row. A label changed before
+// its row came into view shows the new text; a cleared table forgets rows.
+void TestTable::deferredWidgetsFollowTheView()
+{
+    QTemporaryDir dir;
+    QImage source(40, 30, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    const QString path = dir.filePath("snap.jpg");
+    QVERIFY(source.save(path));
+    ZqTableView view;
+    view.initHeaders({ { "A", 0.2, SortText }, { "P", 0.2, SortText }, { "L", 0.3, SortText }, { "C", 0.3, SortText } },
+        true, OperatorEdit, true);
+    view.setRowHeight(40);
+    view.setDeferredCellWidgets(true);
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QList<ZqTableDataList> rows;
+    for (int i = 0; i < 60; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0'));
+        ZqTableDataList row = { cell(key, key), cell(QString()), cell(QString()), cell("x") };
+        row[1].picture = path;
+        row[2].label = QStringLiteral("label %1").arg(i);
+        rows << row;
+    }
+    view.appendRows(rows);
+    QTableWidget *table = view.tableWidget();
+    const auto keyOf = [table](int row) { return table->item(row, 0)->text(); };
+    const auto labelOf = [table](int row) {
+        auto *label = qobject_cast<QLabel *>(table->cellWidget(row, 2));
+        return label ? label->text() : QString();
+    };
+    const int lastShown = table->rowAt(table->viewport()->height() - 1);
+    QVERIFY(lastShown > 0 && lastShown < 50);
+    QCOMPARE(labelOf(0), QString("label 0"));
+    auto *picture = qobject_cast<QLabel *>(table->cellWidget(lastShown, 1));
+    QVERIFY(picture);
+    QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap(Qt::ReturnByValue).isNull(), 20000);
+    QVERIFY(qobject_cast<ZqTableColumnOperator *>(table->cellWidget(lastShown, 3)));
+    QVERIFY(!table->cellWidget(59, 1) && !table->cellWidget(59, 2) && !table->cellWidget(59, 3));
+    QCOMPARE(view.deferredRowCount(), 60 - (lastShown + 2));
+
+    view.setCellLabelText(59, 2, QStringLiteral("changed"));
+    table->scrollToBottom();
+    QCOMPARE(labelOf(59), QString("changed"));
+    QVERIFY(qobject_cast<QLabel *>(table->cellWidget(59, 1)));
+    auto *strip = qobject_cast<ZqTableColumnOperator *>(table->cellWidget(58, 3));
+    QVERIFY(strip);
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    strip->button(OperatorEdit)->click();
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first().at(1).toString(), keyOf(58));
+
+    // Sorted the other way, the rows from the middle come to the top: each
+    // row that gets widgets gets its own.
+    table->scrollToTop();
+    table->sortItems(0, Qt::DescendingOrder);
+    QTRY_COMPARE(keyOf(0), QString("k59"));
+    QTRY_VERIFY(!labelOf(lastShown).isEmpty());
+    for (int row = 0; row <= lastShown; ++row)
+        QCOMPARE(labelOf(row), row == 0 ? QString("changed") : QStringLiteral("label %1").arg(59 - row));
+
+    view.clearTable();
+    QCOMPARE(view.deferredRowCount(), 0);
+    view.appendRows(rows.mid(0, 2));
+    QCOMPARE(labelOf(1), QString("label 1"));
 }
 
 void TestTable::onlySafePathsAreOpened_data()
