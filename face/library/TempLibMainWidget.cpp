@@ -139,6 +139,7 @@ void TempLibMainWidget::initForm()
     m_filterDlg = new TempLibFilterDlg(this);
     connect(m_filterDlg, &TempLibFilterDlg::startFilterSearch, this, &TempLibMainWidget::slotStartFilterSearch);
     m_stackedWidget->setCurrentWidget(m_flowView);
+    m_loading = new ZqLoaddingWidget(this);
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(kRefreshIntervalMs);
     connect(m_refreshTimer, &QTimer::timeout, this, &TempLibMainWidget::slot_refreshUI);
@@ -228,7 +229,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
 {
     ++m_loadCount;
     const int load = ++m_loadSerial;
-    ZqLoaddingWidget loading(this);
+    ZqLoaddingWidget &loading = *m_loading;
     loading.startLoadding(0);
     checkSetPrivilege();
     if (page < 1)

@@ -21,6 +21,7 @@ class TempLibBatchAdd;
 class TempLibFilterDlg;
 class TempLibSetDialog;
 class ZqFlowView;
+class ZqLoaddingWidget;
 class ZqPageToolView;
 class ZqSwitchControl;
 class ZqTableView;
@@ -164,6 +165,8 @@ private:
     QHash<int, QPair<int, int>> m_tasks;
     bool m_isLastQueued = false;
     QTimer *m_refreshTimer = nullptr;
+    // Shown while a page loads; made once, as the page reloads every minute.
+    ZqLoaddingWidget *m_loading = nullptr;
     bool m_hasSetPrivilege = false;
 
     int m_loadSerial = 0;

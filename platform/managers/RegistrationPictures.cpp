@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -17,10 +18,22 @@
 
 QString RegistrationPictures::localPicDir()
 {
+    // Pages ask for a path per picture shown, so the folder is made once per
+    // folder and process, not once per question; whoever writes a picture
+    // makes its parent folder again should it have been removed since.
+    static QMutex mutex;
+    static QString lastBase;
+    static QString lastDir;
     const QString base = AppConfigHelper::getInstance()->getFilePathConfig().PictureSavePath;
-    const QString dir = QDir::cleanPath(QDir(base).absoluteFilePath(QStringLiteral("pic")));
-    QDir().mkpath(dir);
-    return dir;
+    QMutexLocker lock(&mutex);
+    if (lastDir.isEmpty() || base != lastBase) {
+        const QString dir = QDir::cleanPath(QDir(base).absoluteFilePath(QStringLiteral("pic")));
+        if (!QDir().mkpath(dir))
+            return dir; // not remembered: the next question tries again
+        lastBase = base;
+        lastDir = dir;
+    }
+    return lastDir;
 }
 
 bool RegistrationPictures::staysInside(const QString &relativeName)

@@ -3,6 +3,8 @@
 #include "SdkSession.h"
 
 #include <QCborMap>
+#include <QDir>
+#include <QFileInfo>
 
 namespace zizari {
 
@@ -41,7 +43,9 @@ int SdkTransfer::openLocal()
         m_localSize = m_file.size();
         return 0;
     }
-    // Nothing is truncated before the platform accepts the download.
+    // Nothing is truncated before the platform accepts the download. A
+    // missing folder is made, as callers name files in folders of their own.
+    QDir().mkpath(QFileInfo(m_localPath).absolutePath());
     m_didCreateLocal = !m_file.exists();
     return m_file.open(QIODevice::WriteOnly | QIODevice::Append) ? 0 : -5004;
 }

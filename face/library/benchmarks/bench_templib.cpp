@@ -8,6 +8,8 @@
 //   call to the last card on screen, and its ratio to the request's time;
 // - the same reload to the last picture in its card (the pictures are read
 //   and scaled off the GUI thread and come in after the cards).
+// The request and the reload are each the median of `bench_templib [n]`
+// tries (21 by default) taken alternately, so that both meet the same load.
 #include "CorvaneResources.h"
 #include "GapMeter.h"
 #include "KPTClientAIManager.h"
@@ -23,6 +25,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,12 @@ qint64 pageRequestMs()
     return timer.nsecsElapsed() / 1000;
 }
 
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -52,6 +62,7 @@ int main(int argc, char **argv)
     if (!platform.login() || !platform.control({ "strangers", "--count", "94" }))
         return 1;
     KPTClientAIManager::getInstance();
+    const int tries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     QTextStream out(stdout);
     for (int round = 1; round <= 3; ++round) {
         TempLibMainWidget page;
@@ -75,18 +86,28 @@ int main(int argc, char **argv)
         PlatformHarness::waitFor([&] { return page.cards().size() >= 97 && page.pendingDownloads() == 0; }, 120000);
         const qint64 firstMs = timer.elapsed();
         const qint64 firstGap = gaps.longestMs();
-        const qint64 requestUs = pageRequestMs();
-        timer.restart();
-        page.slotGoToPage(1, 100);
-        PlatformHarness::waitFor([&] { return page.cards().size() >= 97 && page.pendingDownloads() == 0; }, 120000);
-        const qint64 reloadUs = timer.nsecsElapsed() / 1000;
-        PlatformHarness::waitFor(
-            [&] {
-                const QList<Piclab *> cards = page.cards();
-                return std::all_of(cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); });
-            },
-            120000);
-        const qint64 picturesUs = timer.nsecsElapsed() / 1000;
+        std::vector<qint64> requests;
+        std::vector<qint64> reloads;
+        std::vector<qint64> pictures;
+        for (int i = 0; i < tries; ++i) {
+            requests.push_back(pageRequestMs());
+            timer.restart();
+            page.slotGoToPage(1, 100);
+            PlatformHarness::waitFor(
+                [&] { return page.cards().size() >= 97 && page.pendingDownloads() == 0; }, 120000);
+            reloads.push_back(timer.nsecsElapsed() / 1000);
+            PlatformHarness::waitFor(
+                [&] {
+                    const QList<Piclab *> cards = page.cards();
+                    return std::all_of(
+                        cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); });
+                },
+                120000);
+            pictures.push_back(timer.nsecsElapsed() / 1000);
+        }
+        const qint64 requestUs = median(requests);
+        const qint64 reloadUs = median(reloads);
+        const qint64 picturesUs = median(pictures);
         out << "round " << round << ": rows " << page.table()->rowCount() << " (table full at load end: "
             << (tableFull && rowsFirst ? "yes" : "no") << "), cards " << page.cards().size()
             << ", first load " << firstMs << " ms, longest gap " << firstGap << " ms, page request "

@@ -143,7 +143,8 @@ void TestZizariTransfer::uploadThenDownloadKeepsTheBytes()
     KPT_uploadFileClose(upload);
     KPT_uploadFileClose(upload);
 
-    const QString target = m_local.filePath(QStringLiteral("down.png"));
+    // Into a folder not made yet: the download makes it.
+    const QString target = m_local.filePath(QStringLiteral("new/sub/down.png"));
     Progress down;
     long download = 0;
     long long size = 0;
