@@ -245,13 +245,15 @@ bool OverTemperatureAlarm::downloadPictures(const OstrelQueryOverTemperatureAlar
     }
     record->alarm.set_person_picture_url(person.toStdString());
 
-    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(text(alarm.get_server_uid()));
-    if (handle <= 0)
-        return false;
+    // An alarm without pictures (a camera's own alarm) needs no analysis
+    // server, and a missing one must not cost later alarms their pictures.
     if (snapshot.isEmpty() && person == QLatin1String(kNoDataPicture)) {
         addRow(*record); // nothing to fetch
         return true;
     }
+    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(text(alarm.get_server_uid()));
+    if (handle <= 0)
+        return false;
     TransTaskInfo task;
     task.init(handle, files, 0, this, record.get());
     task.retryTimes = 3;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ private slots:
     void searchButtonFollowsTheDownloads();
     void alarmWithoutPicturesKeepsItsRow_data();
     void alarmWithoutPicturesKeepsItsRow();
+    void alarmsWithoutPicturesNeedNoServer();
     void reloadsAfterProcessing();
     void nothingAskedBeforeAQuery();
     void groupKeepsItsSubGroupsAndStrangers_data();
@@ -300,6 +302,23 @@ void TestOverTemperatureAlarm::alarmWithoutPicturesKeepsItsRow()
     QCOMPARE(m_page->liveRecordCount(), 0); // every record freed
     if (isTipped)
         QTRY_COMPARE(toastText(), QStringLiteral("TK_ConnectYXAFaile! X"));
+}
+
+// The fixture's own camera alarms (1 December) carry no pictures and name no
+// analysis server; listed before an alarm with pictures, they leave it its
+// pictures and raise no connection tip.
+void TestOverTemperatureAlarm::alarmsWithoutPicturesNeedNoServer()
+{
+    const int id = overTemperature({ "--person", "2" });
+    clearToast();
+    m_page->startSearch(QStringLiteral("2026-12-01 00:00:00~2099-01-01 00:00:00"), -99999, 1, QString(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(id) >= 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->runningTaskCount(), 0, 30000);
+    QVERIFY(rowOf(1) >= 0 && rowOf(1) < rowOf(id));
+    QCOMPARE(m_page->rowCells(1).at(1).picture, kNoData);
+    QVERIFY(m_page->rowCells(id).at(1).picture != kNoData);
+    QVERIFY(QFileInfo(m_page->rowCells(id).at(1).picture).isFile());
+    QVERIFY(!toastText().startsWith(QStringLiteral("TK_ConnectYXAFaile!")));
 }
 
 void TestOverTemperatureAlarm::reloadsAfterProcessing()
