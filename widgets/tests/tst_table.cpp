@@ -35,6 +35,15 @@ QList<ZqTableColumn> threeColumns()
     return { { "A", 0.3, SortText }, { "B", 0.4, SortText }, { "C", 0.3, SortText } };
 }
 
+// A picture of one colour saved as name in dir; empty when it cannot be.
+QString savedPicture(const QTemporaryDir &dir, const QString &name, QSize size, Qt::GlobalColor colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString path = dir.filePath(name);
+    return picture.save(path) ? path : QString();
+}
+
 QStringList visibleButtons(ZqTableColumnOperator *strip)
 {
     QStringList names;
@@ -312,10 +321,8 @@ void TestTable::clearTableKeepsTheColumns()
 void TestTable::picturesFillInAfterTheRows()
 {
     QTemporaryDir dir;
-    QImage source(400, 300, QImage::Format_RGB32);
-    source.fill(Qt::red);
-    const QString path = dir.filePath("snap.jpg");
-    QVERIFY(source.save(path));
+    const QString path = savedPicture(dir, "snap.jpg", QSize(400, 300), Qt::red);
+    QVERIFY(!path.isEmpty());
     ZqTableView view;
     view.initHeaders(threeColumns(), false, OperatorNone, false);
     ZqTableDataList row = record("a");
@@ -344,14 +351,9 @@ void TestTable::picturesFillInAfterTheRows()
 void TestTable::missingPictureStandsIn()
 {
     QTemporaryDir dir;
-    QImage stand(40, 30, QImage::Format_RGB32);
-    stand.fill(Qt::blue);
-    const QString standIn = dir.filePath("nodata.png");
-    QVERIFY(stand.save(standIn));
-    QImage source(400, 300, QImage::Format_RGB32);
-    source.fill(Qt::red);
-    const QString whole = dir.filePath("whole.png");
-    QVERIFY(source.save(whole));
+    const QString standIn = savedPicture(dir, "nodata.png", QSize(40, 30), Qt::blue);
+    const QString whole = savedPicture(dir, "whole.png", QSize(400, 300), Qt::red);
+    QVERIFY(!standIn.isEmpty() && !whole.isEmpty());
     QFile file(whole);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -395,10 +397,8 @@ void TestTable::missingPictureStandsIn()
 void TestTable::deferredWidgetsFollowTheView()
 {
     QTemporaryDir dir;
-    QImage source(40, 30, QImage::Format_RGB32);
-    source.fill(Qt::red);
-    const QString path = dir.filePath("snap.jpg");
-    QVERIFY(source.save(path));
+    const QString path = savedPicture(dir, "snap.jpg", QSize(40, 30), Qt::red);
+    QVERIFY(!path.isEmpty());
     ZqTableView view;
     view.initHeaders({ { "A", 0.2, SortText }, { "P", 0.2, SortText }, { "L", 0.3, SortText }, { "C", 0.3, SortText } },
         true, OperatorEdit, true);

@@ -62,9 +62,12 @@ private slots:
     void processedRowShowsTheProcessing();
     void rowsNumberedInArrivalOrder();
     void searchButtonFollowsTheDownloads();
+    // Before the unknown-server case: it lists every alarm since the
+    // fixture's, and by the page's rule an alarm of an unknown server
+    // leaves every later alarm of the page without pictures.
+    void alarmsWithoutPicturesNeedNoServer();
     void alarmWithoutPicturesKeepsItsRow_data();
     void alarmWithoutPicturesKeepsItsRow();
-    void alarmsWithoutPicturesNeedNoServer();
     void reloadsAfterProcessing();
     void nothingAskedBeforeAQuery();
     void groupKeepsItsSubGroupsAndStrangers_data();
