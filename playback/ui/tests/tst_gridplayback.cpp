@@ -352,9 +352,17 @@ void TestGridPlayback::unansweredLocateIsTriedAgain()
     cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
     QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
     m_sink.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!gridCommands(COMMAND_TYPE_PLAY).isEmpty(), 20000);
-    QVERIFY(QUrl::fromPercentEncoding(QByteArray::fromStdString(gridCommands(COMMAND_TYPE_PLAY).first().m_strUrl))
-                .contains(QStringLiteral("playRecTime=2018-06-14 14:00:03")));
+    // Cell 1's stream is opened again (up to three times; on a loaded
+    // machine the first try may come before the sink is cleared).
+    const auto isCellOneOpened = [this] {
+        for (const PlayerCommand &play : gridCommands(COMMAND_TYPE_PLAY)) {
+            if (QUrl::fromPercentEncoding(QByteArray::fromStdString(play.m_strUrl))
+                    .contains(QStringLiteral("playRecTime=2018-06-14 14:00:03")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(isCellOneOpened(), 20000);
     for (int id = 1; id <= 12; ++id) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_grid->units().at(id - 1)->needPixmap(), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(
