@@ -229,8 +229,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
 {
     ++m_loadCount;
     const int load = ++m_loadSerial;
-    ZqLoaddingWidget &loading = *m_loading;
-    loading.startLoadding(0);
+    m_loading->startLoadding(0);
     checkSetPrivilege();
     if (page < 1)
         page = 1;
@@ -275,7 +274,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         clearRows();
         spareCards();
         dropSpareCards();
-        loading.stopLoadding();
+        m_loading->stopLoadding();
         return;
     }
     disconnect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &TempLibMainWidget::slotGoToPage);
@@ -289,7 +288,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         clearRows();
         spareCards();
         dropSpareCards();
-        loading.stopLoadding();
+        m_loading->stopLoadding();
         return;
     }
     QList<ZqTableDataList> rows;
@@ -331,7 +330,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     if (isReload && keepCards(persons)) {
         m_isLastQueued = true;
         finishPaging();
-        loading.stopLoadding();
+        m_loading->stopLoadding();
         return;
     }
     spareCards();
@@ -361,7 +360,7 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
         m_isLastQueued = true;
         finishPaging();
     }
-    loading.stopLoadding();
+    m_loading->stopLoadding();
 }
 
 void TempLibMainWidget::clearRows()

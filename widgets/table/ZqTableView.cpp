@@ -280,11 +280,10 @@ void ZqTableView::placeVisibleRows()
     first = qMax(0, first - 1);
     last = qMin(rows - 1, last + 1);
     for (int row = first; row <= last; ++row) {
-        const auto deferred = m_deferredRows.constFind(m_tableWidget->item(row, 0));
-        if (deferred == m_deferredRows.constEnd())
+        const QTableWidgetItem *key = m_tableWidget->item(row, 0);
+        if (!m_deferredRows.contains(key))
             continue;
-        const DeferredRow cells = *deferred;
-        m_deferredRows.erase(deferred);
+        const DeferredRow cells = m_deferredRows.take(key);
         for (const auto &picture : cells.pictures)
             placePicture(row, picture.first, picture.second);
         for (const auto &label : cells.labels)
