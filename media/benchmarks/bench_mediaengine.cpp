@@ -7,7 +7,10 @@
 // streams: CPU per stream of 1, 16 and 64 live streams of stream 2 of one
 //   channel started by one command vector, -13 answers, the GUI thread's
 //   longest gap between event-loop turns, and how long 64 stops in one
-//   vector take until every worker has ended.
+//   vector take until every worker has ended. The CPU per frame is set
+//   against raw libavcodec on one thread decoding the same number of
+//   streams of the same encoder's 640x360 pictures as they arrive
+//   (`RawDecodeCost::pacedMs`, measured right after, in this process).
 // latency: 100 plays each, live and record: command to state 5 and to the
 //   first play-time event, median and 95th percentile.
 
@@ -18,7 +21,9 @@
 #include "QSystem.h"
 #include "WorkThread.h"
 
+#include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
+#include "RawDecodeCost.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -123,6 +128,9 @@ int streamsRunning()
 void streams(const QString &url, QWidget &show)
 {
     PlayerManager *manager = PlayerManager::getInstance();
+    const EncodedClip clip(StreamProfile::defaultFor(2), 250);
+    std::printf("raw libavcodec on one thread, one stream straight through: %.3f ms CPU a frame\n",
+        RawDecodeCost::straightMs(clip));
     for (int count : { 1, 16, 64 }) {
         std::vector<BenchWindow> windows(count);
         QVector<PlayerCommand> plays, stops;
@@ -158,9 +166,9 @@ void streams(const QString &url, QWidget &show)
         loop.exec();
         const double cpu = cpuSeconds() - cpuStart;
         gap.stop();
+        const double share = cpu / (wall.elapsed() / 1000.0) / count;
         std::printf("streams %2d: %s, %.2f %% of a core per stream, -13: %d, longest GUI gap %lld ms\n",
-            count, isPlaying ? "all playing" : "NOT ALL PLAYING",
-            cpu / (wall.elapsed() / 1000.0) / count * 100, g_refused.load(), longestGapMs);
+            count, isPlaying ? "all playing" : "NOT ALL PLAYING", share * 100, g_refused.load(), longestGapMs);
         QElapsedTimer stopping;
         stopping.start();
         manager->setControlPlayer(stops);
@@ -168,6 +176,11 @@ void streams(const QString &url, QWidget &show)
         waitFor([] { return streamsRunning() == 0; }, 20000);
         std::printf("  %d stops: streams closed after %lld ms, every worker ended after %lld ms (open: %d)\n",
             count, closedMs, stopping.elapsed(), PemqPlayerTest_OpenPlayerCount());
+        const double frameMs = share * 1000 / 25;
+        const double rawMs = RawDecodeCost::pacedMs(clip, count, 10);
+        std::printf("  CPU a frame: %.3f ms; raw libavcodec on one thread, %d streams as they arrive: %.3f ms; "
+                    "ratio %.2f (goal at most 1.4)\n",
+            frameMs, count, rawMs, frameMs / rawMs);
         std::fflush(stdout);
     }
 }

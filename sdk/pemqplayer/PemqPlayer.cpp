@@ -34,6 +34,7 @@ PemqPlayer::~PemqPlayer()
             m_thread.join();
     }
     av_frame_free(&m_lastPicture);
+    av_frame_free(&m_duePicture);
 }
 
 void PemqPlayer::startDecoding()
@@ -53,6 +54,9 @@ void PemqPlayer::shutdown()
     m_sound->setPlaying(false);
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+    // A picture being decoded or shown on a thread that put a frame in.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_isDecoderBusy || m_decoderThreadId == std::this_thread::get_id(); });
 }
 
 int PemqPlayer::input(const ST_AVFrameData &frame)
@@ -70,7 +74,18 @@ int PemqPlayer::input(const ST_AVFrameData &frame)
     if (!VideoDecoder::isSupported(frame.codecType))
         return PEMQ_ERR_UNSUPPORTED_CODEC;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_clock.isLive() && !m_isStopping && !m_isHeld && !m_isPaused && !m_isDecoderBusy
+            && m_queue.isEmpty() && !m_duePicture) {
+            ++m_counters.framesInput;
+            m_newestInputUs = frame.timeStampUs;
+            uint64_t generation = 0;
+            const bool isResetAsked = takeDecoderLocked(generation);
+            lock.unlock();
+            decodeHere(frame, false, generation, isResetAsked);
+            releaseDecoder();
+            return 0;
+        }
         if (!m_queue.push(frame))
             return PEMQ_ERR_QUEUE_FULL;
         ++m_counters.framesInput;
@@ -165,9 +180,8 @@ void PemqPlayer::setDecodeCallback(PemqDecodeCallBack callback, void *user)
     m_callback = callback;
     m_callbackUser = user;
     const uint64_t serial = ++m_callbackSerial;
-    // Callbacks run on the decode thread only; from there the running call
-    // is the caller itself.
-    if (std::this_thread::get_id() == m_decodeThreadId)
+    // From inside the callback the running call is the caller itself.
+    if (m_isCallbackRunning && m_callbackThreadId == std::this_thread::get_id())
         return;
     m_callbackDone.wait(lock, [&] { return !m_isCallbackRunning || m_runningCallbackSerial == serial; });
 }
@@ -273,6 +287,30 @@ void PemqPlayer::counters(ST_PemqPlayerTestCounters *out) const
     out->isSharedImage = m_renderer && m_renderer->isUsingSharedImage();
 }
 
+bool PemqPlayer::takeDecoderLocked(uint64_t &generation)
+{
+    m_isDecoderBusy = true;
+    m_decoderThreadId = std::this_thread::get_id();
+    const bool isResetAsked = m_generation != m_decodedGeneration;
+    m_decodedGeneration = m_generation;
+    generation = m_generation;
+    return isResetAsked;
+}
+
+void PemqPlayer::releaseDecoder()
+{
+    bool isWanted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isDecoderBusy = false;
+        // Wake the decode thread only when something waits for it (or for
+        // the decoder: a close).
+        isWanted = m_isStopping || m_duePicture || !m_queue.isEmpty();
+    }
+    if (isWanted)
+        m_wake.notify_all();
+}
+
 void PemqPlayer::decodeLoop()
 {
     {
@@ -281,33 +319,54 @@ void PemqPlayer::decodeLoop()
     }
     for (;;) {
         QueuedFrame frame;
-        bool isStep;
-        uint64_t generation;
-        bool isResetAsked;
+        AVFrame *duePicture = nullptr;
+        PresentationClock::Clock::time_point dueAt;
+        bool isStep = false;
+        uint64_t generation = 0;
+        bool isResetAsked = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] {
                 return m_isStopping
-                    || (!m_isHeld && !m_queue.isEmpty() && (!m_isPaused || m_stepCredits > 0));
+                    || (!m_isDecoderBusy
+                        && (m_duePicture
+                            || (!m_isHeld && !m_queue.isEmpty() && (!m_isPaused || m_stepCredits > 0))));
             });
             if (m_isStopping)
                 return;
-            frame = m_queue.pop();
-            isStep = m_isPaused;
-            if (isStep)
-                --m_stepCredits;
-            isResetAsked = m_generation != m_decodedGeneration;
-            m_decodedGeneration = m_generation;
-            generation = m_generation;
+            if (m_duePicture) {
+                std::swap(duePicture, m_duePicture);
+                dueAt = m_duePictureAt;
+                generation = m_duePictureGeneration;
+                m_isDecoderBusy = true;
+                m_decoderThreadId = std::this_thread::get_id();
+            } else {
+                frame = m_queue.pop();
+                isStep = m_isPaused;
+                if (isStep)
+                    --m_stepCredits;
+                isResetAsked = takeDecoderLocked(generation);
+            }
         }
-        if (isResetAsked)
-            m_decoder->reset();
-        const VideoDecoder::Result result = m_decoder->decode(
-            frame.record, [&](AVFrame *picture) { present(picture, isStep, generation); });
-        if (result == VideoDecoder::Result::Undecodable || result == VideoDecoder::Result::Unsupported) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_counters.framesUndecodable;
+        if (duePicture) {
+            showWhenDue(duePicture, dueAt, generation);
+            av_frame_free(&duePicture);
+        } else {
+            decodeHere(frame.record, isStep, generation, isResetAsked);
         }
+        releaseDecoder();
+    }
+}
+
+void PemqPlayer::decodeHere(const ST_AVFrameData &frame, bool isStep, uint64_t generation, bool isResetAsked)
+{
+    if (isResetAsked)
+        m_decoder->reset();
+    const VideoDecoder::Result result
+        = m_decoder->decode(frame, [&](AVFrame *picture) { present(picture, isStep, generation); });
+    if (result == VideoDecoder::Result::Undecodable || result == VideoDecoder::Result::Unsupported) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_counters.framesUndecodable;
     }
 }
 
@@ -317,17 +376,42 @@ void PemqPlayer::present(AVFrame *picture, bool isStep, uint64_t generation)
     ++m_counters.framesDecoded;
     if (isStep) {
         m_clock.restart();
-    } else {
-        const PresentationClock::Decision decision
-            = m_clock.schedule(picture->pts, m_newestInputUs, PresentationClock::Clock::now());
-        if (decision.isDropped) {
-            ++m_counters.framesDropped;
-            return;
-        }
-        // Wait for the picture's time; a pause, reset or close ends the wait.
-        m_wake.wait_until(
-            lock, decision.dueAt, [&] { return m_isStopping || m_isPaused || m_generation != generation; });
+        show(picture, generation, lock);
+        return;
     }
+    const auto now = PresentationClock::Clock::now();
+    const PresentationClock::Decision decision = m_clock.schedule(picture->pts, m_newestInputUs, now);
+    if (decision.isDropped) {
+        ++m_counters.framesDropped;
+        return;
+    }
+    if (decision.dueAt <= now) {
+        show(picture, generation, lock);
+        return;
+    }
+    if (std::this_thread::get_id() == m_decodeThreadId) {
+        lock.unlock();
+        showWhenDue(picture, decision.dueAt, generation);
+        return;
+    }
+    // Decoded where the frame came in: the decode thread waits for its time.
+    // Nothing else is decoded meanwhile (the decoder is busy until released).
+    av_frame_free(&m_duePicture);
+    m_duePicture = av_frame_clone(picture);
+    m_duePictureAt = decision.dueAt;
+    m_duePictureGeneration = generation;
+}
+
+void PemqPlayer::showWhenDue(AVFrame *picture, PresentationClock::Clock::time_point dueAt, uint64_t generation)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // A pause, reset or close ends the wait.
+    m_wake.wait_until(lock, dueAt, [&] { return m_isStopping || m_isPaused || m_generation != generation; });
+    show(picture, generation, lock);
+}
+
+void PemqPlayer::show(AVFrame *picture, uint64_t generation, std::unique_lock<std::mutex> &lock)
+{
     if (m_isStopping || m_generation != generation)
         return;
     ++m_counters.framesShown;
@@ -338,6 +422,7 @@ void PemqPlayer::present(AVFrame *picture, bool isStep, uint64_t generation)
     const PemqDecodeCallBack callback = m_callback;
     void *const user = m_callbackUser;
     m_isCallbackRunning = callback != nullptr;
+    m_callbackThreadId = std::this_thread::get_id();
     m_runningCallbackSerial = m_callbackSerial;
     lock.unlock();
 

@@ -21,8 +21,14 @@ class XcbRenderer;
 // One player of the library: a bounded input queue, a decode thread that
 // decodes, paces and presents pictures (drawing them into the window given to
 // play(), when there is a display), the last picture for snapshots and sound (talk
-// capture is the process's one TalkCapture). Every method may be called from any thread; the decode
-// callback runs on the decode thread.
+// capture is the process's one TalkCapture). Every method may be called from any thread.
+//
+// A live player that is idle (nothing queued, nothing waiting for its time,
+// not paused) decodes a frame on the thread that puts it in and shows its
+// picture there when it is due at once; a picture due later goes to the
+// decode thread, which waits for its time. So a live stream costs no thread
+// wake-up per frame. The decode callback runs on whichever thread shows the
+// picture, one call at a time.
 class PemqPlayer : public std::enable_shared_from_this<PemqPlayer>
 {
 public:
@@ -68,7 +74,18 @@ public:
 
 private:
     void decodeLoop();
+    // Decodes on the calling thread, which holds the decoder.
+    void decodeHere(const ST_AVFrameData &frame, bool isStep, uint64_t generation, bool isResetAsked);
+    // Schedules a decoded picture; waits for its time on the decode thread,
+    // elsewhere hands a picture that is not yet due to the decode thread.
     void present(AVFrame *picture, bool isStep, uint64_t generation);
+    // Shows the picture and calls the callback; lock holds m_mutex, released on return.
+    void show(AVFrame *picture, uint64_t generation, std::unique_lock<std::mutex> &lock);
+    void showWhenDue(AVFrame *picture, PresentationClock::Clock::time_point dueAt, uint64_t generation);
+    // Marks the decoder taken by this thread; true when the decoder must be
+    // reset first (a reset came since it last decoded).
+    bool takeDecoderLocked(uint64_t &generation);
+    void releaseDecoder();
 
     const int m_handle;
     const int m_openMode;
@@ -90,7 +107,13 @@ private:
     uint64_t m_callbackSerial = 0; // raised by every setDecodeCallback
     uint64_t m_runningCallbackSerial = 0; // the serial of the callback being called
     bool m_isCallbackRunning = false;
+    std::thread::id m_callbackThreadId; // the thread of the running callback
+    bool m_isDecoderBusy = false; // a thread decodes or shows a picture
+    std::thread::id m_decoderThreadId; // that thread
     std::thread::id m_decodeThreadId;
+    AVFrame *m_duePicture = nullptr; // decoded elsewhere, waits for the decode thread to show it
+    PresentationClock::Clock::time_point m_duePictureAt;
+    uint64_t m_duePictureGeneration = 0;
     std::condition_variable m_callbackDone;
     std::map<std::string, std::vector<double>> m_lastArguments;
     ST_PemqPlayerTestCounters m_counters {};
@@ -99,7 +122,7 @@ private:
     AVFrame *m_lastPicture = nullptr;
     std::unique_ptr<XcbRenderer> m_renderer;
 
-    std::unique_ptr<VideoDecoder> m_decoder; // decode thread only
+    std::unique_ptr<VideoDecoder> m_decoder; // the thread that holds m_isDecoderBusy only
     std::unique_ptr<SoundOutput> m_sound;
     std::thread m_thread;
 };

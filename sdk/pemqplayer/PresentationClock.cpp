@@ -45,7 +45,7 @@ PresentationClock::Decision PresentationClock::schedule(
         m_hasPrevious = false;
         return decision;
     }
-    if (m_hasPrevious) {
+    if (m_hasPrevious && !(m_isLive && timeStampUs >= newestReceivedUs)) {
         int64_t stepUs = saturatingDistance(timeStampUs, m_previousTimeStampUs);
         if (stepUs > kGapUs)
             stepUs = kGapStepUs;

@@ -10,7 +10,9 @@
 // their distance too; jumps over a gap in the recording count as one frame.
 // Live: a picture whose time stamp lies more than the maximum delay behind
 // the newest frame received is dropped, and the clock starts again from the
-// next picture, so a backlog is skipped rather than played late. Any 64-bit
+// next picture, so a backlog is skipped rather than played late; a picture
+// with no later frame received behind it is due at once (it follows its
+// arrival; only a backlog is paced). Any 64-bit
 // stamps are taken (they come from the network): differences saturate, so a
 // hostile stamp counts as a gap. Not locked: the decode thread owns it.
 class PresentationClock
@@ -25,6 +27,7 @@ public:
 
     void setSpeed(double speed);
     void setLive(bool isLive) { m_isLive = isLive; }
+    bool isLive() const { return m_isLive; }
     void setMaxDelayMs(int maxDelayMs) { m_maxDelayMs = maxDelayMs; }
     void setUsingTimeStamps(bool isUsing) { m_isUsingTimeStamps = isUsing; }
     double speed() const { return m_speed; }

@@ -64,10 +64,13 @@ SerialExecutor::~SerialExecutor()
 
 bool SerialExecutor::post(std::function<void()> task)
 {
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    if (m_state->isFinishing)
-        return false;
-    m_state->tasks.push_back(std::move(task));
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->isFinishing)
+            return false;
+        m_state->tasks.push_back(std::move(task));
+    }
+    // Woken after the unlock, the thread finds the mutex free.
     m_state->wake.notify_one();
     return true;
 }

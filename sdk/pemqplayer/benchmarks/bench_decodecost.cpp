@@ -5,9 +5,13 @@
 // pictures into a 640x360 window (goal: at most 1.6 times raw).
 // `bench_pemqplayer_decodecost 2` takes stream 2 (640x360) instead, the raw
 // figure the media engine's whole-path cost per frame is held against.
+// `bench_pemqplayer_decodecost 2 paced` also decodes 16 streams of the clip
+// as they arrive live, one frame of each every 40 ms for 10 s: raw
+// libavcodec on one thread, and the player library headless (live players).
 
 #include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
+#include "RawDecodeCost.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -16,10 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include <vector>
 
 namespace {
 double cpuSeconds()
@@ -27,27 +28,35 @@ double cpuSeconds()
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-double rawCostMs(const EncodedClip &clip)
+// Live players fed as RawDecodeCost::pacedMs feeds its decoders.
+double pacedPlayerCostMs(const EncodedClip &clip, int streams, int seconds)
 {
-    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext *context = avcodec_alloc_context3(codec);
-    context->thread_type = FF_THREAD_SLICE;
-    avcodec_open2(context, codec, nullptr);
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    const double start = cpuSeconds();
-    for (int i = 0; i < clip.size(); ++i) {
-        const ST_AVFrameData record = clip.record(i);
-        packet->data = const_cast<uint8_t *>(record.data);
-        packet->size = record.dataLength;
-        avcodec_send_packet(context, packet);
-        while (avcodec_receive_frame(context, frame) == 0)
-            av_frame_unref(frame);
+    std::vector<int> handles(streams);
+    for (int &handle : handles) {
+        Player_OpenStream(&handle, 0, 0, 0);
+        Player_SetUseTimeStamp(handle, 1);
+        Player_SetLivePlayFlag(handle, 1);
+        Player_SetMaxDelayTime(handle, 1000);
     }
-    const double cost = (cpuSeconds() - start) * 1000 / clip.size();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    const int frames = std::min(clip.size(), seconds * 25);
+    const double start = cpuSeconds();
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        const ST_AVFrameData record = clip.record(i);
+        for (int handle : handles)
+            Player_InputAVFrame(handle, &record);
+        due += std::chrono::milliseconds(40);
+        std::this_thread::sleep_until(due);
+    }
+    const double cost = (cpuSeconds() - start) * 1000 / (double(frames) * streams);
+    int64_t shown = 0;
+    for (int handle : handles) {
+        ST_PemqPlayerTestCounters counters {};
+        PemqPlayerTest_GetCounters(handle, &counters);
+        shown += counters.framesShown;
+        Player_CloseStream(handle);
+    }
+    std::printf("(player: %lld of %d pictures shown)\n", static_cast<long long>(shown), frames * streams);
     return cost;
 }
 
@@ -86,11 +95,18 @@ int main(int argc, char **argv)
     std::printf("encoding 60 s of %dx%d at %d fps...\n", profile.size.width(), profile.size.height(),
         profile.frameRate);
     const EncodedClip clip(profile, 60 * profile.frameRate);
-    const double raw = rawCostMs(clip);
+    const double raw = RawDecodeCost::straightMs(clip);
     const double player = playerCostMs(clip, 0);
     std::printf("cores: %u\nraw libavcodec: %.3f ms CPU per frame\nplayer (headless): %.3f ms CPU per frame\n"
                 "ratio: %.2f (goal <= 1.2)\n",
         std::thread::hardware_concurrency(), raw, player, player / raw);
+    if (argc > 2 && QByteArray(argv[2]) == "paced") {
+        const double pacedRaw = RawDecodeCost::pacedMs(clip, 16, 10);
+        const double pacedPlayer = pacedPlayerCostMs(clip, 16, 10);
+        std::printf("16 streams as they arrive, raw libavcodec on one thread: %.3f ms CPU per frame\n"
+                    "16 streams as they arrive, player (headless): %.3f ms CPU per frame\n",
+            pacedRaw, pacedPlayer);
+    }
     if (!hasDisplay) {
         std::printf("(no DISPLAY: run under Xvfb for the figure with drawing)\n");
         return 0;

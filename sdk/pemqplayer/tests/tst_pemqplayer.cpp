@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +119,8 @@ private slots:
     void fullQueueAnswersMinus13UntilReset();
     void pausedPlayerStepsOneFramePerInput();
     void liveDropsFramesBehindTheMaximumDelay();
+    void liveFramesDecodeOnTheInputtingThread();
+    void closeWaitsForACallbackOnAnInputtingThread();
     void undecodableDataIsCountedAndSkipped();
     void waitsForAKeyFrameAfterReset();
     void recordsArgumentsOfPassThroughExports_data();
@@ -264,6 +267,122 @@ void TestPemqPlayer::liveDropsFramesBehindTheMaximumDelay()
         int64_t(clip.size()), 10000);
     const int64_t dropped = countersOf(player.handle).framesDropped;
     QVERIFY2(dropped >= 70, qPrintable(QString::number(dropped)));
+}
+
+namespace {
+struct LivePlayer : OpenPlayer {
+    LivePlayer()
+    {
+        Player_SetUseTimeStamp(handle, 1);
+        Player_SetLivePlayFlag(handle, 1);
+        Player_SetMaxDelayTime(handle, 1000);
+    }
+};
+
+struct CallbackThreads {
+    std::mutex mutex;
+    std::vector<std::thread::id> ids;
+    static int callback(int, const uint8_t *, int, const ST_PemqDecodedFrameInfo *, void *user)
+    {
+        auto *self = static_cast<CallbackThreads *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->ids.push_back(std::this_thread::get_id());
+        return 0;
+    }
+    std::vector<std::thread::id> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ids;
+    }
+};
+} // namespace
+
+// An idle live player shows each frame before the input returns, on the
+// inputting thread; a backlog (here: frames put in while decoding is held)
+// still goes through the decode thread.
+void TestPemqPlayer::liveFramesDecodeOnTheInputtingThread()
+{
+    const EncodedClip clip(profileOf(StreamProfile::Codec::H264, 320, 180), 8);
+    LivePlayer player;
+    CallbackThreads threads;
+    Player_SetDecodeCallBack(player.handle, &CallbackThreads::callback, &threads);
+    for (int i = 0; i < 4; ++i) {
+        const ST_AVFrameData record = clip.record(i);
+        QCOMPARE(Player_InputAVFrame(player.handle, &record), 0);
+        QCOMPARE(countersOf(player.handle).framesShown, int64_t(i + 1));
+    }
+    const std::vector<std::thread::id> inline4 = threads.taken();
+    QCOMPARE(inline4.size(), size_t(4));
+    for (const std::thread::id id : inline4)
+        QCOMPARE(id, std::this_thread::get_id());
+
+    PemqPlayerTest_HoldDecoding(player.handle, 1);
+    for (int i = 4; i < clip.size(); ++i) {
+        const ST_AVFrameData record = clip.record(i);
+        QCOMPARE(Player_InputAVFrame(player.handle, &record), 0);
+    }
+    QCOMPARE(countersOf(player.handle).queueLength, int64_t(4));
+    PemqPlayerTest_HoldDecoding(player.handle, 0);
+    QTRY_COMPARE(countersOf(player.handle).framesShown, int64_t(clip.size()));
+    const std::vector<std::thread::id> all = threads.taken();
+    QCOMPARE(all.size(), size_t(clip.size()));
+    for (size_t i = 4; i < all.size(); ++i)
+        QVERIFY(all[i] != std::this_thread::get_id());
+    int64_t onScreen = -1;
+    Player_GetCurrentAVFrameTimeStamp(player.handle, &onScreen);
+    QCOMPARE(onScreen, clip.record(clip.size() - 1).timeStampUs);
+}
+
+// Once Player_CloseStream returns no callback runs, also when the callback
+// runs on a thread that put a frame in.
+void TestPemqPlayer::closeWaitsForACallbackOnAnInputtingThread()
+{
+    struct Blocking {
+        std::atomic<bool> isEntered { false };
+        std::atomic<bool> isReleased { false };
+        std::atomic<bool> isReturned { false };
+        static int callback(int, const uint8_t *, int, const ST_PemqDecodedFrameInfo *, void *user)
+        {
+            auto *self = static_cast<Blocking *>(user);
+            self->isEntered = true;
+            while (!self->isReleased)
+                QThread::msleep(1);
+            self->isReturned = true;
+            return 0;
+        }
+    } blocking;
+    const EncodedClip clip(profileOf(StreamProfile::Codec::H264, 320, 180), 1);
+    int handle = 0;
+    QCOMPARE(Player_OpenStream(&handle, 0, 0, 0), 0);
+    Player_SetLivePlayFlag(handle, 1);
+    Player_SetDecodeCallBack(handle, &Blocking::callback, &blocking);
+    std::unique_ptr<QThread> feeder(QThread::create([&] {
+        const ST_AVFrameData record = clip.record(0);
+        Player_InputAVFrame(handle, &record);
+    }));
+    feeder->start();
+    struct Release {
+        Blocking &blocking;
+        QThread &thread;
+        ~Release()
+        {
+            blocking.isReleased = true;
+            thread.wait();
+        }
+    } release { blocking, *feeder };
+    QTRY_VERIFY(blocking.isEntered.load());
+    std::atomic<bool> isClosed { false };
+    std::unique_ptr<QThread> closer(QThread::create([&] {
+        Player_CloseStream(handle);
+        isClosed = true;
+    }));
+    closer->start();
+    QTest::qWait(100);
+    QVERIFY(!isClosed.load());
+    blocking.isReleased = true;
+    QVERIFY(closer->wait(30000));
+    QVERIFY(blocking.isReturned.load());
+    QVERIFY(feeder->wait(30000));
 }
 
 void TestPemqPlayer::undecodableDataIsCountedAndSkipped()

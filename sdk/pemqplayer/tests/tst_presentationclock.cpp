@@ -14,6 +14,7 @@ private slots:
     void pacesByTimeStampDistance_data();
     void pacesByTimeStampDistance();
     void liveDropsWhatLiesBehindTheMaximumDelay();
+    void livePacesOnlyABacklog();
     void withoutTimeStampsEverythingIsDueAtOnce();
     void hostileTimeStampsCountAsGaps_data();
     void hostileTimeStampsCountAsGaps();
@@ -65,6 +66,23 @@ void TestPresentationClock::liveDropsWhatLiesBehindTheMaximumDelay()
     QVERIFY(!clock.schedule(newest - 5'000'000, newest, now).isDropped);
 }
 
+// A live picture with nothing newer received is shown on arrival, however
+// early its stamp says it is; the pictures of a backlog are spread out.
+void TestPresentationClock::livePacesOnlyABacklog()
+{
+    PresentationClock clock;
+    clock.setUsingTimeStamps(true);
+    clock.setLive(true);
+    clock.setMaxDelayMs(1000);
+    const auto start = PresentationClock::Clock::now();
+    const int64_t first = 1'700'000'000'000'000;
+    QCOMPARE(clock.schedule(first, first, start).dueAt, start);
+    const auto early = start + microseconds(25'000);
+    QCOMPARE(clock.schedule(first + 40'000, first + 40'000, early).dueAt, early);
+    const auto backlog = clock.schedule(first + 80'000, first + 120'000, early);
+    QCOMPARE(duration_cast<microseconds>(backlog.dueAt - early).count(), qint64(40'000));
+}
+
 void TestPresentationClock::withoutTimeStampsEverythingIsDueAtOnce()
 {
     PresentationClock clock;
@@ -105,8 +123,10 @@ void TestPresentationClock::hostileTimeStampsCountAsGaps()
         QVERIFY(!clock.schedule(first, first, start).isDropped);
         const auto next = clock.schedule(second, newest, start);
         QCOMPARE(next.isDropped, isLive && isDropped);
+        // Live, a picture with nothing newer behind it is due at once.
+        const bool isNewest = isLive && second >= newest;
         if (!next.isDropped)
-            QCOMPARE(duration_cast<microseconds>(next.dueAt - start).count(), qint64(40'000));
+            QCOMPARE(duration_cast<microseconds>(next.dueAt - start).count(), isNewest ? 0 : qint64(40'000));
     }
 }
 
