@@ -182,6 +182,7 @@ private slots:
     void noCachedOrganizationShowsTip();
 
 private:
+    void useARangeWithHistory();
     // A shown page of the type with its first search done.
     std::unique_ptr<BasicChart> shownPage(int type, QSize size = QSize(1136, 648));
     int count(const char *className) const { return m_platform->journalOf(QLatin1String(className)).size(); }
@@ -211,6 +212,15 @@ void TestBasicChart::cleanupTestCase()
 void TestBasicChart::init()
 {
     LogLines::s_lines.clear();
+}
+
+// The demo's history fills the hours before its start, not the current one:
+// in the first hour of a day, today's hours hold nothing yet, so a test that
+// needs the history in the page's first range reads yesterday's then.
+void TestBasicChart::useARangeWithHistory()
+{
+    if (QTime::currentTime().hour() == 0)
+        StatisticsClock::setProvider([] { return QDateTime::currentDateTime().addSecs(-3600); });
 }
 
 void TestBasicChart::cleanup()
@@ -361,6 +371,7 @@ void TestBasicChart::pagedConditionKeepsOrResetsPage()
 
 void TestBasicChart::deviceTrafficAsksSamplesAndDetails()
 {
+    useARangeWithHistory();
     auto page = shownPage(BasicChart::TrafficsStatisticsOfDevices);
     QVERIFY(count(kSamples) > 0);
     const QJsonObject asked = last(kSamples);
@@ -839,6 +850,7 @@ void TestBasicChart::pieCount()
 
 void TestBasicChart::trafficPieSwitchAndTemperatureCombo()
 {
+    useARangeWithHistory();
     // No pedestrian details: the pie and its combo empty.
     auto shownTraffic = shownPage(BasicChart::TrafficsStatisticsOfDevices);
     BasicChart &traffic = *shownTraffic;
@@ -960,6 +972,7 @@ void TestBasicChart::dayRangeShowsTheLastWeek()
 
 void TestBasicChart::snapshotsOfOneAttributeValue()
 {
+    useARangeWithHistory();
     auto page = shownPage(BasicChart::TrafficsStatisticsOfDevices);
     const QString colour = PlatformValueTexts::getSnapDetailText(3, 2);
     QVERIFY(!colour.isEmpty());
