@@ -1,12 +1,18 @@
 #include "RecordPlayback.h"
 
 #include <chrono>
+#include <vector>
 
 namespace demo {
 
 namespace {
 // Frames queued for the session beyond this make the sender wait.
 constexpr int kMaxFramesInFlight = 25;
+// A download goes out in bursts, as a recorder reading its disk sends it,
+// rather than a frame at a time as the pictures are made here: at most this
+// many frames or this long after the first one waits.
+constexpr size_t kDownloadBurstFrames = 12;
+constexpr auto kDownloadBurstWait = std::chrono::milliseconds(40);
 } // namespace
 
 RecordPlayback::RecordPlayback(std::unique_ptr<RecordStream> stream, bool isDownload,
@@ -42,6 +48,14 @@ int RecordPlayback::control(int code, const QString &playRecordTime, int speedCo
 
 void RecordPlayback::run()
 {
+    std::vector<MediaFrame> burst;
+    std::chrono::steady_clock::time_point burstSince;
+    // Called without the lock.
+    const auto sendBurst = [&] {
+        for (const MediaFrame &frame : burst)
+            m_send(&frame, 0);
+        burst.clear();
+    };
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -53,6 +67,8 @@ void RecordPlayback::run()
             m_isControlled = false;
         }
         const RecordStream::Next next = m_stream->next();
+        if (next.step != PlaybackClock::Step::Send)
+            sendBurst();
         std::unique_lock<std::mutex> lock(m_mutex);
         switch (next.step) {
         case PlaybackClock::Step::End:
@@ -66,7 +82,16 @@ void RecordPlayback::run()
             break;
         case PlaybackClock::Step::Send:
             lock.unlock();
-            m_send(&next.frame, 0);
+            if (m_isDownload) {
+                const auto now = std::chrono::steady_clock::now();
+                if (burst.empty())
+                    burstSince = now;
+                burst.push_back(next.frame);
+                if (burst.size() >= kDownloadBurstFrames || now - burstSince >= kDownloadBurstWait)
+                    sendBurst();
+            } else {
+                m_send(&next.frame, 0);
+            }
             lock.lock();
             if (!m_isDownload && next.delayUs > 0)
                 m_wake.wait_for(lock, std::chrono::microseconds(next.delayUs),
