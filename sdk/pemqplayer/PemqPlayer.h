@@ -79,7 +79,8 @@ private:
     // Schedules a decoded picture; waits for its time on the decode thread,
     // elsewhere hands a picture that is not yet due to the decode thread.
     void present(AVFrame *picture, bool isStep, uint64_t generation);
-    // Shows the picture and calls the callback; lock holds m_mutex, released on return.
+    // Shows the picture and calls the callback, unless a reset or close came
+    // since it was decoded. lock holds m_mutex; it is released while drawing.
     void show(AVFrame *picture, uint64_t generation, std::unique_lock<std::mutex> &lock);
     void showWhenDue(AVFrame *picture, PresentationClock::Clock::time_point dueAt, uint64_t generation);
     // Marks the decoder taken by this thread; true when the decoder must be
