@@ -14,7 +14,7 @@
 // with no later frame received behind it is due at once (it follows its
 // arrival; only a backlog is paced). Any 64-bit
 // stamps are taken (they come from the network): differences saturate, so a
-// hostile stamp counts as a gap. Not locked: the decode thread owns it.
+// hostile stamp counts as a gap. Not locked: its player guards it.
 class PresentationClock
 {
 public:
