@@ -300,6 +300,9 @@ void FormConfigSetWidget::slot_ConfirmedRestoreFactory()
     restore.setChannelUID(channel->get_channel_uid());
     restore.setCMUID(std::to_string(m_curDevice->get_cmu_id()));
     restore.device_id = m_curDevice->get_id();
+    // A change still gathering would otherwise be written while the request
+    // waits (it lets events run) and undo part of the restore.
+    m_sensorParamWin->dropPendingWrites();
     if (!manager->restoreDevice(restore)) {
         toast(manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
         return;

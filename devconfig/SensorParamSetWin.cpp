@@ -1102,11 +1102,16 @@ void SensorParamSetWin::cancelSensorParam()
     m_saved = m_current;
 }
 
+void SensorParamSetWin::dropPendingWrites()
+{
+    for (QTimer *timer : qAsConst(m_timers))
+        timer->stop();
+}
+
 void SensorParamSetWin::clearSensorParam()
 {
     m_saved = m_current;
-    for (QTimer *timer : qAsConst(m_timers))
-        timer->stop();
+    dropPendingWrites();
     for (const QMetaObject::Connection &c : qAsConst(m_modeHandlers))
         disconnect(c);
     m_modeHandlers.clear();

@@ -64,6 +64,8 @@ public:
     void setDevice(OstrelDevice *device);
     void showSensorParam(const OstrelGetSensorParamResponseMessage &param);
     void clearSensorParam();
+    // Forgets the gathered changes not yet written (a restore replaces them).
+    void dropPendingWrites();
     bool isSensorParamChanged() const;
     int getSensorMode() const;
     void saveSensorParam();
