@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMutex>
+#include <QQueue>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -74,9 +76,25 @@ QString RegistrationPictures::uniqueLocalPicPath(const QString &relativeName, bo
     const QFileInfo info(path);
     const QString fileName = info.fileName();
     const QString baseName = info.baseName();
-    const QString stamped
-        = baseName + QString::number(QTime::currentTime().msec()) + fileName.mid(baseName.size());
-    return path.left(path.size() - fileName.size()) + stamped;
+    const QString folder = path.left(path.size() - fileName.size());
+    const QString stampedBase = baseName + QString::number(QTime::currentTime().msec());
+    const QString suffix = fileName.mid(baseName.size());
+    // The milliseconds alone repeat: two snapshots of one name within a
+    // second would share a file, and the second download would find the
+    // first one's running or done. A name handed out lately gets a number.
+    static QMutex mutex;
+    static QSet<QString> recent;
+    static QQueue<QString> order;
+    constexpr int kRemembered = 4096;
+    QMutexLocker locker(&mutex);
+    QString unique = folder + stampedBase + suffix;
+    for (int n = 1; recent.contains(unique); ++n)
+        unique = folder + stampedBase + QLatin1Char('_') + QString::number(n) + suffix;
+    recent.insert(unique);
+    order.enqueue(unique);
+    if (order.size() > kRemembered)
+        recent.remove(order.dequeue());
+    return unique;
 }
 
 QString RegistrationPictures::flatLocalPicPath(const QString &url)

@@ -242,6 +242,13 @@ void TestAiHelpers::uniqueNameChangesOnlyFileName()
     QVERIFY(QRegularExpression("/x\\d{1,3}\\.tar\\.gz$")
                 .match(KPTClientAIManager::getUniqueLocalPicPath("x.tar.gz", true))
                 .hasMatch());
+    // Asked many times within a second, every name differs.
+    QSet<QString> names;
+    for (int i = 0; i < 200; ++i)
+        names.insert(KPTClientAIManager::getUniqueLocalPicPath("pic/same.jpg", true));
+    QCOMPARE(names.size(), 200);
+    for (const QString &name : qAsConst(names))
+        QVERIFY2(QRegularExpression("/pic/same\\d{1,3}(_\\d+)?\\.jpg$").match(name).hasMatch(), qPrintable(name));
 }
 
 void TestAiHelpers::platformNamesStayInsidePictureFolder_data()
