@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -38,17 +39,9 @@ double pacedPlayerCostMs(const EncodedClip &clip, int streams, int seconds)
         Player_SetLivePlayFlag(handle, 1);
         Player_SetMaxDelayTime(handle, 1000);
     }
+    const double cost = RawDecodeCost::feedAsLive(clip, streams, seconds,
+        [&](int stream, const ST_AVFrameData &record) { Player_InputAVFrame(handles[size_t(stream)], &record); });
     const int frames = std::min(clip.size(), seconds * 25);
-    const double start = cpuSeconds();
-    auto due = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        const ST_AVFrameData record = clip.record(i);
-        for (int handle : handles)
-            Player_InputAVFrame(handle, &record);
-        due += std::chrono::milliseconds(40);
-        std::this_thread::sleep_until(due);
-    }
-    const double cost = (cpuSeconds() - start) * 1000 / (double(frames) * streams);
     int64_t shown = 0;
     for (int handle : handles) {
         ST_PemqPlayerTestCounters counters {};

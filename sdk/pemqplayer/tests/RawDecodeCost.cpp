@@ -76,12 +76,20 @@ double RawDecodeCost::pacedMs(const EncodedClip &clip, int streams, int seconds)
     std::vector<std::unique_ptr<Decoder>> decoders;
     for (int i = 0; i < streams; ++i)
         decoders.push_back(std::make_unique<Decoder>());
+    return feedAsLive(clip, streams, seconds,
+        [&](int stream, const ST_AVFrameData &record) { decoders[size_t(stream)]->decode(record); });
+}
+
+double RawDecodeCost::feedAsLive(const EncodedClip &clip, int streams, int seconds,
+    const std::function<void(int stream, const ST_AVFrameData &record)> &feed)
+{
     const int frames = std::min(clip.size(), seconds * 25);
     const double start = cpuSeconds();
     auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-        for (const auto &decoder : decoders)
-            decoder->decode(clip.record(i));
+        const ST_AVFrameData record = clip.record(i);
+        for (int stream = 0; stream < streams; ++stream)
+            feed(stream, record);
         due += std::chrono::milliseconds(40);
         std::this_thread::sleep_until(due);
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "PemqPlayerSDK.h"
+
+#include <functional>
+
 class EncodedClip;
 
 // What decoding a clip costs libavcodec alone, on one thread, with nothing
@@ -14,4 +18,8 @@ public:
     // of each, for `seconds`. Between two frames of a stream the others run,
     // so each decoder starts with its state out of the caches, as in a grid.
     static double pacedMs(const EncodedClip &clip, int streams, int seconds);
+    // Hands feed one frame of each of `streams` streams every 40 ms, for
+    // `seconds`; the process's CPU milliseconds per frame handed over.
+    static double feedAsLive(const EncodedClip &clip, int streams, int seconds,
+        const std::function<void(int stream, const ST_AVFrameData &record)> &feed);
 };
