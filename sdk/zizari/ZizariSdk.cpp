@@ -119,7 +119,10 @@ int exchange(int handle, OstrelRequestMessage &request, OstrelResponseMessage &r
 
 zizari::SessionSinks sinks()
 {
-    return { deliverNotify, deliverState };
+    zizari::SessionSinks result;
+    result.onNotify = deliverNotify;
+    result.onState = deliverState;
+    return result;
 }
 
 int openTransfer(zizari::SdkTransfer::Direction direction, int handle, const char *localName,
