@@ -148,6 +148,22 @@ void streams(const QString &url, QWidget &show)
             60000);
         waitFor([] { return false; }, 3000); // settle
         g_refused = 0;
+        // The program's own event loop for 10 s: a polling wait here would
+        // wake the GUI thread a thousand times a second and count that as
+        // the engine's CPU.
+        const auto runLoop = [] {
+            QEventLoop loop;
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        const double cpuStart = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runLoop();
+        const double cpu = cpuSeconds() - cpuStart;
+        const double share = cpu / (wall.elapsed() / 1000.0) / count;
+        // The gap meter wakes the GUI thread every 5 ms, which is the
+        // benchmark's cost, not the engine's: it runs in 10 s of its own.
         qint64 longestGapMs = 0;
         QElapsedTimer turn;
         turn.start();
@@ -155,18 +171,8 @@ void streams(const QString &url, QWidget &show)
         QObject::connect(
             &gap, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, turn.restart()); });
         gap.start(5);
-        // The program's own event loop for 10 s: a polling wait here would
-        // wake the GUI thread a thousand times a second and count that as
-        // the engine's CPU.
-        const double cpuStart = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double cpu = cpuSeconds() - cpuStart;
+        runLoop();
         gap.stop();
-        const double share = cpu / (wall.elapsed() / 1000.0) / count;
         std::printf("streams %2d: %s, %.2f %% of a core per stream, -13: %d, longest GUI gap %lld ms\n",
             count, isPlaying ? "all playing" : "NOT ALL PLAYING", share * 100, g_refused.load(), longestGapMs);
         QElapsedTimer stopping;
