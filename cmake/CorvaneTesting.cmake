@@ -50,7 +50,7 @@ function(corvane_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_TIMEOUT=${T_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR}")
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()
@@ -98,7 +98,7 @@ function(corvane_add_qtest_variant test suffix)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${V_TIMEOUT}
         LABELS "${V_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_TIMEOUT=${V_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
     if("xvfb" IN_LIST V_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
     endif()
