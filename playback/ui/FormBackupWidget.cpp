@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,6 +37,8 @@ FormBackupWidget::FormBackupWidget(QWidget *parent, BackupTaskList *list)
     m_titleLabel->setFixedHeight(32);
     m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     m_closeButton->setFixedSize(20, 20);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")));
     header->addWidget(m_iconLabel);
     header->addWidget(m_titleLabel);
     header->addStretch();
