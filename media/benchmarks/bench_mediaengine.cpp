@@ -22,6 +22,7 @@
 #include "WorkThread.h"
 
 #include "EncodedClip.h"
+#include "GapMeter.h"
 #include "PemqPlayerSDK.h"
 #include "RawDecodeCost.h"
 
@@ -162,17 +163,11 @@ void streams(const QString &url, QWidget &show)
         runLoop();
         const double cpu = cpuSeconds() - cpuStart;
         const double share = cpu / (wall.elapsed() / 1000.0) / count;
-        // The gap meter wakes the GUI thread every 5 ms, which is the
+        // The gap meter's heartbeat wakes the GUI thread, which is the
         // benchmark's cost, not the engine's: it runs in 10 s of its own.
-        qint64 longestGapMs = 0;
-        QElapsedTimer turn;
-        turn.start();
-        QTimer gap;
-        QObject::connect(
-            &gap, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, turn.restart()); });
-        gap.start(5);
+        GapMeter gaps;
         runLoop();
-        gap.stop();
+        const qint64 longestGapMs = gaps.stop();
         std::printf("streams %2d: %s, %.2f %% of a core per stream, -13: %d, longest GUI gap %lld ms\n",
             count, isPlaying ? "all playing" : "NOT ALL PLAYING", share * 100, g_refused.load(), longestGapMs);
         QElapsedTimer stopping;
