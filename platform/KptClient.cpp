@@ -1051,6 +1051,7 @@ void KptClient::trimAfterStorm()
     if (m_nQuietTicks < kQuietTicksBeforeTrim || m_nNotifyHandled - m_nHandledAtTrim < kStormNotifications)
         return;
     const qint64 handled = m_nNotifyHandled - m_nHandledAtTrim;
+    Q_UNUSED(handled)
     m_nHandledAtTrim = m_nNotifyHandled;
 #ifdef __GLIBC__
     malloc_trim(0);

@@ -56,6 +56,8 @@ public:
     AlarmSearchProcessDlg *batchDialog() const { return m_batchDialog; }
     // Refreshes of the table by arrivals since the page was made.
     int arrivalRefreshCount() const { return m_arrivalRefreshes; }
+    // The refresh that follows a batch of arrivals (the benchmarks call it).
+    void refreshFromArrivals();
 
 signals:
     void download(const QString &uid, const QString &start, const QString &end);
@@ -79,7 +81,6 @@ private:
     // Arrivals: the newest page of the manager's list (after a clear only
     // what arrived since), the checks and the scroll position kept.
     void scheduleRefresh();
-    void refreshFromArrivals();
     // The manager's page as table rows; fills m_objAlarmMap. An alarm whose
     // id is stopAtId ends the rows (the newest alarm a clear removed).
     QList<ZqTableDataList> rowsOfPage(int page, int pageSize, int stopAtId);

@@ -5,6 +5,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
