@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LiveLatencyGuard.h"
 
 #include <QtTest>
@@ -100,5 +101,5 @@ void TestLiveLatencyGuard::fullPlayerQueueWaitsForAKeyFrame()
     QVERIFY(guard.admit(9 * kFrameUs, 9 * kFrameUs, false));
 }
 
-QTEST_MAIN(TestLiveLatencyGuard)
+CORVANE_TEST_GUILESS_MAIN(TestLiveLatencyGuard)
 #include "tst_livelatencyguard.moc"

@@ -2,6 +2,7 @@
 #include "AlarmRealWidget.h"
 #include "AlarmSearchProcessDlg.h"
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClientAlarmManager.h"
@@ -361,5 +362,5 @@ void TestAlarmRealWidget::shownAgainShowsTheNewest()
     QCOMPARE(columnOne().value(0), QString::number(ids.last()));
 }
 
-QTEST_MAIN(TestAlarmRealWidget)
+CORVANE_TEST_MAIN(TestAlarmRealWidget)
 #include "tst_alarmrealwidget.moc"
