@@ -15,6 +15,8 @@ constexpr int kHeight = 32;
 constexpr int kStepPx = 3;
 constexpr int kHoldStart = 2000;
 constexpr int kHoldStep = 200;
+constexpr int kBadgeSize = 13;
+constexpr int kBadgeRight = 498; // the round badge's right edge, over the button's corner
 
 QLabel *messageLabel(QWidget *parent, int y)
 {
@@ -41,7 +43,7 @@ HorseRaceLampWidget::HorseRaceLampWidget(QWidget *parent)
     connect(m_pushButtonAlarm, &QPushButton::clicked, this, &HorseRaceLampWidget::lampClicked);
     m_labelNumber = new QLabel(this);
     m_labelNumber->setObjectName(QStringLiteral("labelNumber"));
-    m_labelNumber->setGeometry(485, 0, 13, 13);
+    m_labelNumber->setGeometry(kBadgeRight - kBadgeSize, 0, kBadgeSize, kBadgeSize);
     QFont badgeFont(QStringLiteral("Agency FB"), 7, 75);
     m_labelNumber->setFont(badgeFont);
     m_labelNumber->setAlignment(Qt::AlignCenter);
@@ -83,17 +85,27 @@ void HorseRaceLampWidget::stopScroll()
     m_labelMessage2->clear();
 }
 
+void HorseRaceLampWidget::setBadgeText(const QString &text)
+{
+    if (m_labelNumber->text() == text && !m_labelNumber->isHidden())
+        return; // a storm sets the same figure many times a second
+    m_labelNumber->setText(text);
+    // As wide as its text needs ("99+" does not fit the round 13 pixels),
+    // its right edge where the round badge ends.
+    const int width = qMax(kBadgeSize, m_labelNumber->fontMetrics().horizontalAdvance(text) + 6);
+    m_labelNumber->setGeometry(kBadgeRight - width, 0, width, kBadgeSize);
+    m_labelNumber->show();
+}
+
 void HorseRaceLampWidget::slotRealMessageReceived(QString text, int count)
 {
     if (count > 99) {
-        m_labelNumber->setText(QStringLiteral("99+"));
-        m_labelNumber->show();
+        setBadgeText(QStringLiteral("99+"));
     } else if (count == 0) {
         m_labelNumber->hide();
         m_labelNumber->clear();
     } else {
-        m_labelNumber->setText(QString::number(count));
-        m_labelNumber->show();
+        setBadgeText(QString::number(count));
     }
     if (m_pending.size() >= kMaxPending)
         m_pending.clear();

@@ -45,6 +45,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void setBadgeText(const QString &text);
+
     QLabel *m_labelNumber = nullptr;
     QLabel *m_labelMessage1 = nullptr;
     QLabel *m_labelMessage2 = nullptr;

@@ -12,10 +12,15 @@
 #include <OstrelMessages.h>
 
 #include <QDateTime>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace demo {
 
@@ -24,6 +29,9 @@ namespace {
 constexpr int kDefaultPageSize = 20;
 constexpr int kMaxPushCount = 2000;
 constexpr int kMaxIntervalMs = 60000;
+constexpr int kMaxPacedCount = 1000000;
+constexpr int kMaxRate = 20000;
+constexpr int kPacedTickMs = 10;
 constexpr int kServerAlarmType = 10; // "TK_AlarmServerOffline", type flag 1
 constexpr int kUnset = -99999;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
@@ -246,6 +254,9 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
     const int type = int(args.number(QStringLiteral("type"), isServer ? kServerAlarmType : 1, &isTypeOk));
     const int count = int(args.number(QStringLiteral("count"), 1, &isCountOk));
     const int intervalMs = int(args.number(QStringLiteral("interval"), 0, &isIntervalOk));
+    bool isRateOk = true;
+    const int rate = int(args.number(QStringLiteral("rate"), 0, &isRateOk));
+    const bool isPaced = args.has(QStringLiteral("rate"));
     const QString time = args.value(
         QStringLiteral("time"), QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat)));
     // The thermal fields of a thermal camera's channel alarm.
@@ -262,11 +273,13 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
     const double maximum = number("max");
     const double minimum = number("min");
     if (uid.isEmpty() || (isServer && args.has(QStringLiteral("uid"))) || !isTypeOk || !isCountOk || count < 1
-        || count > kMaxPushCount || !isIntervalOk || intervalMs < 0 || intervalMs > kMaxIntervalMs
-        || !isThermalOk || !isValidTime(time.toStdString()))
+        || count > (isPaced ? kMaxPacedCount : kMaxPushCount) || !isIntervalOk || intervalMs < 0
+        || intervalMs > kMaxIntervalMs || !isThermalOk || !isValidTime(time.toStdString())
+        || (isPaced && (!isRateOk || rate < 1 || rate > kMaxRate || args.has(QStringLiteral("interval")))))
         return failure(
             QStringLiteral("push-alarm needs --uid or --server and takes --type, --count (1-2000), "
-                           "--time (yyyy-MM-dd HH:mm:ss), --interval (0-60000 ms) and the numbers "
+                           "--time (yyyy-MM-dd HH:mm:ss), --interval (0-60000 ms) or --rate (1-20000 "
+                           "alarms a second, --count up to 1000000) and the numbers "
                            "--preset, --area, --threshold, --max and --min"));
     AlarmSource source;
     if (isServer) {
@@ -277,6 +290,23 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
     const int deviceId = isServer ? 0 : source.device.id;
     const int receivers
         = sessionsOfUsers(isServer ? serverAlarmReceivers() : holdersOf(source.device.id)).size();
+    if (isPaced) {
+        OstrelAlarmMessage alarm;
+        alarm.set_uid(uid.toStdString());
+        alarm.set_device_type_code(isServer ? 0 : source.device.typeId);
+        alarm.set_rank_code(rankOfType(store(), type));
+        alarm.set_alarm_type_code(type);
+        alarm.set_device_name(source.device.name.toStdString());
+        alarm.set_channel_name(source.channelName.toStdString());
+        alarm.set_preset_id(int(preset));
+        alarm.set_area_id(int(area));
+        alarm.set_temperature_threshold(float(threshold));
+        alarm.set_max_temperature(float(maximum));
+        alarm.set_min_temperature(float(minimum));
+        pushAtRate(alarm, deviceId, count, rate, args.has(QStringLiteral("time")) ? time : QString());
+        return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("count"), count },
+            { QStringLiteral("rate"), rate }, { QStringLiteral("sent"), receivers } };
+    }
     QJsonArray ids;
     for (int i = 0; i < count; ++i) {
         OstrelAlarmMessage alarm;
@@ -306,6 +336,51 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
     }
     return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("ids"), ids },
         { QStringLiteral("sent"), receivers } };
+}
+
+void AlarmModule::pushAtRate(
+    const OstrelAlarmMessage &pattern, int deviceId, int count, int rate, const QString &fixedTime)
+{
+    // A batch every tick, as many as the rate owes by then: each batch is
+    // stored in one transaction (one commit per alarm tops out near 1,600
+    // a second) and pushed to the receivers as they are at that moment.
+    auto *timer = new QTimer(&engine());
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto pushed = std::make_shared<qint64>(0);
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, &engine(), [=] {
+        const qint64 owed = std::min<qint64>(count, clock->elapsed() * rate / 1000 + 1);
+        if (owed <= *pushed)
+            return;
+        QVector<OstrelAlarmMessage> batch;
+        const std::string time = (fixedTime.isEmpty()
+                ? QDateTime::currentDateTime().toString(QLatin1String(kTimeFormat))
+                : fixedTime)
+                                     .toStdString();
+        const int size = int(owed - *pushed);
+        const int stored = StoreTransaction::run(store().database(), [&] {
+            for (int i = 0; i < size; ++i) {
+                OstrelAlarmMessage alarm = pattern;
+                alarm.set_alarm_time(time);
+                if (!insert(alarm, deviceId, nullptr))
+                    return false;
+                batch.append(alarm);
+            }
+            return true;
+        });
+        *pushed = owed;
+        if (stored == 0) {
+            const QList<PlatformSession *> receivers
+                = sessionsOfUsers(deviceId == 0 ? serverAlarmReceivers() : holdersOf(deviceId));
+            for (const OstrelAlarmMessage &alarm : qAsConst(batch))
+                push(receivers, notifyOf(alarm));
+        } else {
+            qWarning() << "push-alarm --rate: a batch of" << size << "alarms was not stored";
+        }
+        if (*pushed >= count)
+            timer->deleteLater();
+    });
+    timer->start(kPacedTickMs);
 }
 
 int AlarmModule::search(

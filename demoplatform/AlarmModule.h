@@ -47,10 +47,14 @@ private:
     int search(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int process(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     // "push-alarm (--uid U | --server U) [--type CODE] [--count N] [--time T]
-    // [--interval MS] [--preset P --area A --threshold X --max X --min X]":
-    // U is a device or channel uid, or a server's; with --interval the
-    // alarms after the first are pushed MS apart.
+    // [--interval MS | --rate R] [--preset P --area A --threshold X --max X
+    // --min X]": U is a device or channel uid, or a server's; with
+    // --interval the alarms after the first are pushed MS apart; with
+    // --rate, R alarms a second (up to 20,000, --count up to 1,000,000),
+    // stored and pushed in batches, the answer given at once without ids.
     QJsonObject pushAlarm(const ControlArgs &args);
+    // The paced form: count copies of pattern, timed now (or fixedTime).
+    void pushAtRate(const OstrelAlarmMessage &pattern, int deviceId, int count, int rate, const QString &fixedTime);
     // Pushes one stored alarm to its receivers as they are now.
     void pushStored(const OstrelAlarmMessage &alarm, int deviceId);
     // The users who receive server alarms: those holding the real-time page.

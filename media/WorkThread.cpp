@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -47,6 +48,13 @@ StreamTable &streamTable()
 {
     static StreamTable *const table = new StreamTable;
     return *table;
+}
+
+// Set by tests while no stream runs; read on the delivery threads.
+WorkThread::FrameInputHook &frameInputHook()
+{
+    static WorkThread::FrameInputHook *const hook = new WorkThread::FrameInputHook;
+    return *hook;
 }
 
 struct PlayTimeTable {
@@ -225,6 +233,11 @@ void WorkThread::stopThread()
     setStopped(true);
 }
 
+void WorkThread::setFrameInputHookForTest(FrameInputHook hook)
+{
+    frameInputHook() = std::move(hook);
+}
+
 void WorkThread::setMaxPoolThreads(int count)
 {
     pool().setMaxThreadCount(qBound(1, count, int(kMaxPoolThreads)));
@@ -271,6 +284,8 @@ void WorkThread::playVideo()
     m_nLastBitRateTick = 0;
     m_nReceivedBytes = 0;
     m_nLastSequenceId = 0;
+    m_latencyGuard.reset();
+    m_nDroppedLate = 0;
     if (m_nMode != 2) {
         m_pPlayer->setUseTimeStamp(1);
         m_pPlayer->setAutoResizeFlag(1);
@@ -386,14 +401,18 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
                                  << m_nLastSequenceId << sequenceId << logPath() << threadId() << m_nWinId;
         m_nLastSequenceId = sequenceId;
     }
-    writeToRecorder(frame);
+    writeToRecorder(frame); // a local recording keeps every frame
     if (m_nMode == 2)
+        return;
+    if (m_nMode == 0 && !m_bGrid && !admitLiveFrame(frame, isVideo))
         return;
     if (m_bGrid) {
         qDebug() << "sendVideoFrame, nFrameTime: " << frame.timeStampUs / 1000000;
         emit sendVideoFrame(frame);
         return;
     }
+    if (const FrameInputHook &hook = frameInputHook())
+        hook(frame);
     const int result = m_pPlayer->inputAVFrame(&frame);
     if (result != 0) {
         qWarning().nospace() << "m_pobjLivePlayer->inputAVFrame failed, nRet = " << result
@@ -404,8 +423,37 @@ void WorkThread::handleAVFrame(const ST_AVFrameData &frame)
                                  << frame.timeStampUs / 1000 << ", frame type is " << frame.frameType
                                  << " winId" << m_nWinId;
             m_pPlayer->reset();
+            // The frames after a reset cannot be decoded before a key frame.
+            if (m_nMode == 0 && !m_bGrid) {
+                m_latencyGuard.dropToNextKeyFrame();
+                ++m_nDroppedLate;
+            }
         }
     }
+}
+
+bool WorkThread::admitLiveFrame(const ST_AVFrameData &frame, bool isVideo)
+{
+    if (!isVideo)
+        return !m_latencyGuard.isDropping(); // the sound of a dropped stretch goes too
+    const bool wasDropping = m_latencyGuard.isDropping();
+    const qint64 arrivalUs = qint64(std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+    const bool isAdmitted
+        = m_latencyGuard.admit(frame.timeStampUs, arrivalUs, frame.frameType == PEMQ_FRAME_KEY);
+    if (!isAdmitted) {
+        ++m_nDroppedLate;
+        if (!wasDropping)
+            qWarning().noquote() << "WorkThread live stream" << logPath() << "is"
+                                 << m_latencyGuard.lastLagUs() / 1000
+                                 << "ms behind: frames are dropped up to a key frame in time, winId" << m_nWinId;
+    } else if (wasDropping) {
+        qWarning().noquote() << "WorkThread live stream" << logPath() << "caught up at a key frame,"
+                             << m_latencyGuard.framesOfLastDrop() << "frames dropped ("
+                             << m_nDroppedLate.load() << "since it started), winId" << m_nWinId;
+    }
+    return isAdmitted;
 }
 
 // Writes the frame when recording; in download mode also reports progress.

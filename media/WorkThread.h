@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AVStreamListener.h"
+#include "LiveLatencyGuard.h"
 #include "ParseFileFactory.h"
 
 #include <QMap>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -104,6 +106,16 @@ public:
     void handleAVEvent(int code) override;
     void handleTick() override;
 
+    // Live frames left undecoded because they came too late (more than a
+    // second behind, see LiveLatencyGuard) or because the player's queue
+    // overflowed, since the stream started. Any thread.
+    qint64 droppedLateFrames() const { return m_nDroppedLate; }
+    // Tests: runs on the stream's delivery thread just before each frame
+    // goes to the player (a hook that sleeps there starves the decoding).
+    // Null removes it. Set it while no stream runs.
+    using FrameInputHook = std::function<void(const ST_AVFrameData &frame)>;
+    static void setFrameInputHookForTest(FrameInputHook hook);
+
     // Download progress of a frame at frameSecond in [begin, end]: 99 from
     // the end on, and for a range that ends where (or before) it begins;
     // computed in 64 bits, so a range of any length counts right.
@@ -133,6 +145,9 @@ private:
     void postDownloadFailure(int code, bool flag);
     QString downloadName() const;
     void writeToRecorder(const ST_AVFrameData &frame);
+    // Live streams: whether the frame goes to the player (drops are logged
+    // and counted).
+    bool admitLiveFrame(const ST_AVFrameData &frame, bool isVideo);
     void setStopped(bool isStopped);
     void releaseDecodeCallBack();
     void adoptSource();
@@ -156,6 +171,8 @@ private:
     std::atomic<quint32> m_nReceivedBytes { 0 };
     std::atomic<int> m_nLastState { 1 };
     quint32 m_nLastSequenceId = 0; // stream thread only
+    LiveLatencyGuard m_latencyGuard; // stream thread only
+    std::atomic<qint64> m_nDroppedLate { 0 };
     std::mutex m_recorderMutex;
     std::unique_ptr<MP4Recorder> m_pMP4Recorder;
     int m_nMode = 0; // 0 live, 1 record playback, 2 download

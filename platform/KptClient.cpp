@@ -22,12 +22,19 @@
 #include <algorithm>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int kPageSize = 100;
 constexpr int kMergeBatch = 50; // records merged between two event-loop turns
 constexpr int kAlarmTickMs = 200;
-constexpr int kNotifyBatch = 5; // notifications handled between two event-loop turns
+// A storm: this many notifications since the last return of freed memory,
+// then ten quiet ticks (2 s).
+constexpr qint64 kStormNotifications = 5000;
+constexpr int kQuietTicksBeforeTrim = 10;
 
 int idleCallback(void *)
 {
@@ -122,6 +129,11 @@ KptClient::KptClient()
     m_pAlarmTimer = new QTimer(this);
     connect(m_pAlarmTimer, &QTimer::timeout, this, &KptClient::processAlarm);
     m_pAlarmTimer->start(kAlarmTickMs);
+    // The rest of a batch cut by its time bound, on the next event-loop turn.
+    m_pDrainTimer = new QTimer(this);
+    m_pDrainTimer->setSingleShot(true);
+    m_pDrainTimer->setInterval(0);
+    connect(m_pDrainTimer, &QTimer::timeout, this, &KptClient::drainNotifications);
     qsrand(uint(QTime(0, 0).secsTo(QTime::currentTime())));
 }
 
@@ -999,6 +1011,8 @@ void KptClient::processAlarm()
     // half-built cache would fail or spend their retries too early.
     if (m_isLoggingIn || m_isDraining)
         return;
+    if (!drainNotifications())
+        return; // a receiver started a login
     // A receiver that runs the event loop must not start a second drain
     // while this one walks the retry and release lists.
     m_isDraining = true;
@@ -1006,15 +1020,6 @@ void KptClient::processAlarm()
         bool &flag;
         ~DrainScope() { flag = false; }
     } scope { m_isDraining };
-    int handled = 0;
-    while (std::unique_ptr<OstrelMessage> message = m_objMessageQueue.takeFirst()) {
-        if (!doProcessAlarm(message.get()))
-            m_objMessageQueue.addRetry(std::move(message));
-        if (handled++ % kNotifyBatch == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (m_isLoggingIn)
-            return; // a receiver started a login
-    }
     auto describe = [](const OstrelMessage *message) {
         std::string text;
         message->toString(text);
@@ -1031,6 +1036,58 @@ void KptClient::processAlarm()
         });
     m_objMessageQueue.releaseExpired(QDateTime::currentSecsSinceEpoch(),
         [](QObject *object) { qDebug() << "====delete object to release " << object; });
+    trimAfterStorm();
+}
+
+void KptClient::trimAfterStorm()
+{
+    // A storm of notifications leaves the allocator holding the memory its
+    // messages, signals and table rows took (much of it in the arena of the
+    // SDK's thread); glibc keeps it unless asked. Once the storm has been
+    // quiet for a while, it goes back to the system.
+    const bool isQuiet = m_nNotifyHandled == m_nHandledAtLastTick;
+    m_nHandledAtLastTick = m_nNotifyHandled;
+    m_nQuietTicks = isQuiet ? m_nQuietTicks + 1 : 0;
+    if (m_nQuietTicks < kQuietTicksBeforeTrim || m_nNotifyHandled - m_nHandledAtTrim < kStormNotifications)
+        return;
+    const qint64 handled = m_nNotifyHandled - m_nHandledAtTrim;
+    Q_UNUSED(handled)
+    m_nHandledAtTrim = m_nNotifyHandled;
+#ifdef __GLIBC__
+    malloc_trim(0);
+    qInfo() << "KptClient: returned freed memory to the system after" << handled << "notifications";
+#endif
+}
+
+bool KptClient::drainNotifications()
+{
+    if (m_isLoggingIn || m_isDraining)
+        return !m_isLoggingIn;
+    m_isDraining = true;
+    struct DrainScope {
+        bool &flag;
+        ~DrainScope() { flag = false; }
+    } scope { m_isDraining };
+    // One batch per event-loop turn, bounded in time: the receivers run
+    // here, and input and painting wait until the batch ends. What is left
+    // waits for the next turn, not for the next tick.
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < m_nDrainBudgetMs) {
+        std::unique_ptr<OstrelMessage> message = m_objMessageQueue.takeFirst();
+        if (!message)
+            return true;
+        ++m_nNotifyHandled;
+        if (!doProcessAlarm(message.get()))
+            m_objMessageQueue.addRetry(std::move(message));
+        if (m_isLoggingIn)
+            return false; // a receiver started a login
+    }
+    if (m_objMessageQueue.size() > 0) {
+        ++m_nDrainBatchesCut;
+        m_pDrainTimer->start();
+    }
+    return true;
 }
 
 bool KptClient::doProcessAlarm(OstrelMessage *message)

@@ -55,6 +55,15 @@ public:
     // Milliseconds the last login spent waiting in SDK calls (the rest of
     // its time is the client's own), for the benchmarks.
     qint64 lastLoginSdkMs() const { return m_nLoginSdkMs; }
+    // Notifications: handled since start, dropped by the queue's caps (the
+    // alarms among them), batches cut by the time bound of one event-loop
+    // turn, and that bound (tests set it).
+    qint64 notifyHandledCount() const { return m_nNotifyHandled; }
+    qint64 notifyDroppedCount() const { return m_objMessageQueue.droppedCount(); }
+    qint64 alarmsDroppedCount() const { return m_objMessageQueue.droppedAlarmCount(); }
+    qint64 notifyBatchesCut() const { return m_nDrainBatchesCut; }
+    int notifyQueueLength() const { return m_objMessageQueue.size(); }
+    void setNotifyBudgetMs(int budgetMs) { m_nDrainBudgetMs = budgetMs; }
     void getLoginInfo(QString &serverIp, int &port, QString &userName, QString &password) const;
     QString getLoginPassword() const { return m_objPassword; }
     // After the platform accepted a password change: the session's password
@@ -245,6 +254,10 @@ public:
 public slots:
     // The 200 ms tick: drains the notify queue, retries, releases objects.
     void processAlarm();
+    // One batch of the notify queue, at most the time bound long; when
+    // messages are left, the next batch follows on the next event-loop
+    // turn. False when a receiver started a login.
+    bool drainNotifications();
 
 signals:
     void signalDeviceInfoChanged(OstrelDevice device, OstrelOperatorType type);
@@ -266,6 +279,8 @@ private:
     KptClient();
 
     void clearCache();
+    // The tick: gives freed memory back to the system after a storm.
+    void trimAfterStorm();
     template <typename Call> int timedSdkCall(Call call);
     bool getCurUserChannel();
     bool mergeUserChannelPage(OstrelGetUserChannelResponseMessage &page, bool isFirstPage);
@@ -287,6 +302,13 @@ private:
 
     NotifyQueue m_objMessageQueue;
     QTimer *m_pAlarmTimer = nullptr;
+    QTimer *m_pDrainTimer = nullptr;
+    int m_nDrainBudgetMs = 5;
+    qint64 m_nNotifyHandled = 0;
+    qint64 m_nDrainBatchesCut = 0;
+    qint64 m_nHandledAtLastTick = 0;
+    qint64 m_nHandledAtTrim = 0;
+    int m_nQuietTicks = 0;
     bool m_isLoggingIn = false; // the drain waits while login builds the caches
     bool m_isDraining = false;
     int m_nLastResult = 0;

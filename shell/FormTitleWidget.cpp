@@ -126,6 +126,7 @@ void FormTitleWidget::initForm()
     connect(
         config, &AppConfigHelper::signalLoginConfigChanged, this, &FormTitleWidget::slotLoginConfigChanged);
     m_languageId = config->getLoginConfig().LanguageID;
+    m_alarmSettings = config->getAlarmConfig();
 }
 
 void FormTitleWidget::initTranslation()
@@ -191,7 +192,10 @@ void FormTitleWidget::slot_alarmNotifyReceived(OstrelAlarmMessage alarm, int cou
     if (!alarm.get_channel_name().empty())
         text = QStringLiteral("%1(%2)").arg(QString::fromStdString(alarm.get_channel_name()),
             client->getAlarmNameByCode(alarm.get_alarm_type_code()));
-    const AppConfigAlarm settings = AppConfigHelper::getInstance()->getAlarmConfig();
+    // Read from the copy the settings' change signal keeps: alarms come by
+    // the thousand in a storm, and reading config.ini's group each time
+    // cost more than the rest of this slot.
+    const AppConfigAlarm &settings = m_alarmSettings;
     if (settings.AlarmType == kAlarmTypeHidden)
         return;
     if (settings.AlarmType == kAlarmTypeCountOnly)
@@ -221,7 +225,7 @@ void FormTitleWidget::slotCompareNotifyReceived(OstrelCompareNotifyMessageList l
         if (!isOverTemperature(notification))
             continue;
         slotPlaySound(kOverTemperatureKind, QString());
-        if (AppConfigHelper::getInstance()->getAlarmConfig().OpenDialog)
+        if (m_alarmSettings.OpenDialog)
             showAlarmDialog(kOverTemperatureKind, QVariant::fromValue(notification));
     }
 }
@@ -236,7 +240,14 @@ void FormTitleWidget::showAlarmDialog(int kind, const QVariant &payload)
 
 void FormTitleWidget::slotPlaySound(int kind, QString)
 {
-    const int mode = AppConfigHelper::getInstance()->getAlarmConfig().PlaySound;
+    // One sound or prompt for all alarms handled in one event-loop turn: a
+    // storm hands the title bar hundreds at a time.
+    if (m_isSoundGivenThisTurn)
+        return;
+    m_isSoundGivenThisTurn = true;
+    QMetaObject::invokeMethod(
+        this, [this] { m_isSoundGivenThisTurn = false; }, Qt::QueuedConnection);
+    const int mode = m_alarmSettings.PlaySound;
     if (!m_player)
         setSoundPlayer(new AlarmSoundPlayer);
     if (mode == SoundSpoken) {
@@ -257,6 +268,7 @@ void FormTitleWidget::slotPlaySound(int kind, QString)
 
 void FormTitleWidget::slotAlarmConfigChanged(AppConfigAlarm config)
 {
+    m_alarmSettings = config;
     if (config.AlarmType == kAlarmTypeHidden)
         m_lamp->stopScroll();
     else

@@ -88,4 +88,6 @@ private:
     QWidget *m_alarmDialog = nullptr;
     int m_languageId = 0;
     AlarmSoundPlayer *m_player = nullptr;
+    AppConfigAlarm m_alarmSettings; // kept by signalAlarmConfigChanged
+    bool m_isSoundGivenThisTurn = false;
 };

@@ -38,6 +38,15 @@ void TestHorseRaceLamp::badge()
     QCOMPARE(lamp.isBadgeShown(), isShown);
     QCOMPARE(lamp.badgeText(), text);
     QCOMPARE(lamp.pendingTexts(), QStringList({ "Cam1(Motion)" })); // an empty text queues nothing
+    // The figure is drawn whole ("99+" was cut to "9" and a dot), inside the
+    // marquee.
+    const QLabel *badge = lamp.findChild<QLabel *>(QStringLiteral("labelNumber"));
+    QVERIFY(badge);
+    if (isShown) {
+        QVERIFY(badge->width() >= badge->fontMetrics().horizontalAdvance(text));
+        QVERIFY(badge->geometry().right() < lamp.width());
+        QVERIFY(badge->x() >= 0);
+    }
 }
 
 void TestHorseRaceLamp::fullQueueDropsEverythingFirst()

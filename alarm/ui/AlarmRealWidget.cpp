@@ -19,7 +19,11 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,7 +73,11 @@ void AlarmRealWidget::buildForm()
 
     m_table = new ZqTableView(this);
     m_table->setObjectName(QStringLiteral("widgetTable"));
+    m_table->setDeferredCellWidgets(true); // row buttons only for the rows in view
     column->addWidget(m_table, 1);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &AlarmRealWidget::refreshFromArrivals);
 
     auto *bottom = new QHBoxLayout;
     m_pageTool = new ZqPageToolView(this);
@@ -139,6 +147,16 @@ void AlarmRealWidget::doAfterWidgetShow()
     setFocus();
 }
 
+void AlarmRealWidget::showEvent(QShowEvent *event)
+{
+    BaseWidget::showEvent(event);
+    // Alarms that came while the page was hidden were not shown: a page
+    // shown again shows the newest (the first show reloads by itself).
+    if (m_isShownBefore && !m_checkBoxStopRefresh->isChecked())
+        slotGoToPage(1, m_pageTool->getPageSize());
+    m_isShownBefore = true;
+}
+
 QString AlarmRealWidget::formatAlarmTime(const QString &value)
 {
     const QDateTime time = QDateTime::fromString(value, QStringLiteral("yyyy-M-d h:m:s"));
@@ -169,27 +187,82 @@ void AlarmRealWidget::updatePageInfo(int total)
 
 void AlarmRealWidget::slotAlarmNotifyReceived(OstrelAlarmMessage alarm, int count)
 {
+    Q_UNUSED(count)
     if (!isVisible() || m_checkBoxStopRefresh->isChecked())
         return;
-    const QStringList row = orgaAlarmInfoMsg(alarm);
-    if (row.isEmpty())
+    // An announcement of the list without a new alarm (processing removed
+    // some) has an empty record; its list is shown all the same.
+    if (alarm.get_id() != 0 && !KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code()))
+        return; // no row for an unknown type
+    scheduleRefresh();
+}
+
+void AlarmRealWidget::scheduleRefresh()
+{
+    if (m_refreshTimer->isActive())
         return;
-    const int pageSize = m_pageTool->getPageSize();
-    // The row about to leave the bottom of the table names the alarm to drop.
-    QString leaving;
-    if (m_table->rowCount() >= pageSize && m_table->rowCount() > 0)
-        leaving = m_table->getItemText(m_table->rowCount() - 1, 0);
-    m_table->insertRowsOnTop({ row }, pageSize);
-    m_objAlarmMap.insert(alarm.get_id(), alarm);
-    if (m_objAlarmMap.size() > pageSize) {
-        bool isNumber = false;
-        const int leavingId = leaving.toInt(&isNumber);
-        if (isNumber && leavingId != alarm.get_id() && m_objAlarmMap.contains(leavingId))
-            m_objAlarmMap.remove(leavingId);
-        else
-            m_objAlarmMap.erase(m_objAlarmMap.begin());
+    // On the next event-loop turn, after the client's batch, unless the
+    // last refresh was too recent.
+    const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : qint64(kRefreshIntervalMs);
+    m_refreshTimer->start(int(qBound<qint64>(0, kRefreshIntervalMs - since, kRefreshIntervalMs)));
+}
+
+QList<ZqTableDataList> AlarmRealWidget::rowsOfPage(int page, int pageSize, int stopAtId)
+{
+    m_objAlarmMap.clear();
+    QVector<OstrelAlarmMessage> alarms;
+    // An empty list is no error here: the manager would log one.
+    KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
+    if (qint64(page - 1) * pageSize < manager->getRealAlarmCount())
+        manager->listRealAlarms(page, pageSize, alarms);
+    QList<ZqTableDataList> rows;
+    for (const OstrelAlarmMessage &alarm : qAsConst(alarms)) {
+        if (stopAtId != 0 && alarm.get_id() == stopAtId)
+            break;
+        const QStringList texts = orgaAlarmInfoMsg(alarm);
+        if (texts.isEmpty())
+            continue;
+        ZqTableDataList row;
+        for (const QString &text : texts) {
+            ZqTableData cell;
+            cell.text = text;
+            row.append(cell);
+        }
+        row.first().checkable = true;
+        row.first().key = texts.first();
+        rows.append(row);
+        m_objAlarmMap.insert(alarm.get_id(), alarm);
     }
-    updatePageInfo(count != 0 ? count : KptClientAlarmManager::getInstance()->getRealAlarmCount());
+    return rows;
+}
+
+void AlarmRealWidget::refreshFromArrivals()
+{
+    if (!isVisible() || m_checkBoxStopRefresh->isChecked())
+        return;
+    m_lastRefresh.start();
+    ++m_arrivalRefreshes;
+    const int pageSize = m_pageTool->getPageSize();
+    // A clear holds until the alarm it removed last has left the page.
+    if (m_clearedAtId != 0) {
+        QVector<OstrelAlarmMessage> page;
+        if (KptClientAlarmManager::getInstance()->getRealAlarmCount() > 0)
+            KptClientAlarmManager::getInstance()->listRealAlarms(1, pageSize, page);
+        const bool isStillThere = std::any_of(page.cbegin(), page.cend(),
+            [this](const OstrelAlarmMessage &alarm) { return alarm.get_id() == m_clearedAtId; });
+        if (!isStillThere)
+            m_clearedAtId = 0;
+    }
+    const QStringList checked = m_table->getCheckedRowKeys();
+    const int scroll = m_table->getVerticalScrollValue();
+    m_table->setTableData(rowsOfPage(1, pageSize, m_clearedAtId));
+    for (const QString &key : checked) {
+        const int row = m_table->findRowByKey(key);
+        if (row >= 0)
+            m_table->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
+    }
+    m_table->setVerticalScrollValue(scroll);
+    updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
 }
 
 void AlarmRealWidget::slotGoToPage(int page, int pageSize)
@@ -197,19 +270,9 @@ void AlarmRealWidget::slotGoToPage(int page, int pageSize)
     page = qMax(page, 1);
     pageSize = qMax(pageSize, 10);
     qDebug() << "AlarmRealWidget::slotGoToPage  req: pageNum " << page << " pageSize " << pageSize;
-    m_objAlarmMap.clear();
-    QVector<OstrelAlarmMessage> alarms;
-    KptClientAlarmManager::getInstance()->listRealAlarms(page, pageSize, alarms);
-    QList<QStringList> rows;
-    for (const OstrelAlarmMessage &alarm : qAsConst(alarms)) {
-        const QStringList row = orgaAlarmInfoMsg(alarm);
-        if (row.isEmpty())
-            continue;
-        rows.append(row);
-        m_objAlarmMap.insert(alarm.get_id(), alarm);
-    }
-    m_table->clearTable();
-    m_table->insertNewRow(rows);
+    m_clearedAtId = 0;
+    m_refreshTimer->stop();
+    m_table->setTableData(rowsOfPage(page, pageSize, 0));
     updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
 }
 
@@ -311,6 +374,12 @@ void AlarmRealWidget::slotAlarmProcessFinised()
 
 void AlarmRealWidget::on_pushButtonClear_clicked()
 {
+    // Arrivals after the clear show only what arrived since.
+    QVector<OstrelAlarmMessage> newest;
+    if (KptClientAlarmManager::getInstance()->getRealAlarmCount() > 0)
+        KptClientAlarmManager::getInstance()->listRealAlarms(1, 1, newest);
+    m_clearedAtId = newest.isEmpty() ? 0 : newest.first().get_id();
+    m_refreshTimer->stop();
     m_table->clearTable();
     updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
 }

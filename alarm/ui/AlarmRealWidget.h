@@ -6,6 +6,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QStringList>
 
@@ -14,6 +15,7 @@ class FormAlarmVideoWidget;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QTimer;
 class ZqPageToolView;
 class ZqTableView;
 
@@ -21,11 +23,22 @@ class ZqTableView;
 // newest on top, as many as the chosen page size. From it the operator
 // processes alarms, clears or freezes the list and chooses how the title bar
 // reports alarms (text, count or nothing). GUI thread only.
+//
+// Arriving alarms do not touch the table one by one: the page notes that
+// the alarm manager's list changed and shows its newest page once the
+// client's batch of notifications has been handled (at most every
+// kRefreshIntervalMs), keeping the operator's checks and scroll position.
+// The table makes its row buttons only for the rows in view, so a storm
+// costs a page of items a refresh, whatever the rate. Shown again after
+// being hidden, the page shows the newest alarms.
 class AlarmRealWidget : public BaseWidget
 {
     Q_OBJECT
 
 public:
+    // The shortest time between two refreshes of the table by arrivals.
+    static constexpr int kRefreshIntervalMs = 100;
+
     explicit AlarmRealWidget(QWidget *parent = nullptr);
 
     void initForm() override;
@@ -41,6 +54,10 @@ public:
     const QMap<int, OstrelAlarmMessage> &alarmMap() const { return m_objAlarmMap; }
     FormAlarmVideoWidget *videoDialog() const { return m_videoDialog; }
     AlarmSearchProcessDlg *batchDialog() const { return m_batchDialog; }
+    // Refreshes of the table by arrivals since the page was made.
+    int arrivalRefreshCount() const { return m_arrivalRefreshes; }
+    // The refresh that follows a batch of arrivals (the benchmarks call it).
+    void refreshFromArrivals();
 
 signals:
     void download(const QString &uid, const QString &start, const QString &end);
@@ -56,8 +73,17 @@ public slots:
     void on_pushButtonClear_clicked();
     void on_comboBoxMsgType_currentIndexChanged(int index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildForm();
+    // Arrivals: the newest page of the manager's list (after a clear only
+    // what arrived since), the checks and the scroll position kept.
+    void scheduleRefresh();
+    // The manager's page as table rows; fills m_objAlarmMap. An alarm whose
+    // id is stopAtId ends the rows (the newest alarm a clear removed).
+    QList<ZqTableDataList> rowsOfPage(int page, int pageSize, int stopAtId);
     QList<ZqTableColumn> columns() const;
     void fillMsgTypeCombo();
     void updatePageInfo(int total);
@@ -75,4 +101,9 @@ private:
     FormAlarmVideoWidget *m_videoDialog = nullptr;
     AlarmSearchProcessDlg *m_batchDialog = nullptr;
     QMap<int, OstrelAlarmMessage> m_objAlarmMap;
+    QTimer *m_refreshTimer = nullptr;
+    QElapsedTimer m_lastRefresh;
+    int m_clearedAtId = 0; // after Clear: the newest alarm it removed, else 0
+    bool m_isShownBefore = false;
+    int m_arrivalRefreshes = 0;
 };

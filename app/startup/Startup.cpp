@@ -76,9 +76,12 @@ int Startup::run(int argc, char **argv)
 
     config->initOpenGLConfig();
 
-    loadDefaultStyleSheet();
+    // One sheet applied once: the default sheets, with the language's extra
+    // sheet when it has one (applying both in turn parsed the defaults twice).
     const QString extraSheet = extraStyleSheetFor(config->getLoginConfig().LanguageID);
-    if (!extraSheet.isEmpty())
+    if (extraSheet.isEmpty() || !QFileInfo::exists(extraSheet))
+        loadDefaultStyleSheet();
+    else
         loadStyleSheet(extraSheet);
 
     AppTranslationHelper *translation = AppTranslationHelper::getInstance();

@@ -8,7 +8,13 @@
 
 #include <QtTest>
 
+#include <QDateTime>
+
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -78,6 +84,7 @@ private slots:
     void downloadOfAnEmptyRange_data();
     void downloadOfAnEmptyRange();
     void eventsToADestroyedWindowAreDropped();
+    void starvedDecodingStaysLive();
 
 private:
     // A started worker on a fake source; the pool owns it.
@@ -251,6 +258,71 @@ void TestWorkThread::eventsToADestroyedWindowAreDropped()
     QCoreApplication::processEvents();
     worker->stopThread();
     QCoreApplication::processEvents();
+    QVERIFY(WorkThread::waitForPool(20000));
+}
+
+// A live stream whose decoding is starved (5 pictures a second of a stream
+// of 25): the frames wait in the SDK's delivery queue as they do for real.
+// The worker drops to the next key frame in time instead of showing ever
+// older video, so the queue stays short, and it counts what it dropped.
+void TestWorkThread::starvedDecodingStaysLive()
+{
+    MediaTestReceiver window;
+    auto *source = new FakeSource(0);
+    WorkThread *worker = start(window, source);
+    QVERIFY(worker);
+    QTRY_VERIFY(window.hasState(2));
+    const auto wallUs = [] { return QDateTime::currentMSecsSinceEpoch() * 1000; };
+    std::atomic<qint64> worstLagUs { 0 };
+    std::atomic<int> decoded { 0 };
+    WorkThread::setFrameInputHookForTest([&](const ST_AVFrameData &frame) {
+        worstLagUs = std::max(worstLagUs.load(), wallUs() - frame.timeStampUs);
+        ++decoded;
+        QThread::msleep(200);
+    });
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<ST_AVFrameData> queue;
+    size_t longestQueue = 0;
+    bool isSent = false;
+    std::thread delivery([&] {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return isSent || !queue.empty(); });
+            if (queue.empty())
+                return;
+            const ST_AVFrameData frame = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            worker->handleAVFrame(frame);
+        }
+    });
+    const int frames = 100; // four seconds, a key frame a second
+    for (int i = 0; i < frames; ++i) {
+        ST_AVFrameData frame = videoFrame(1 + i, 100, wallUs());
+        frame.frameType = i % 25 == 0 ? PEMQ_FRAME_KEY : PEMQ_FRAME_PREDICTED;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(frame);
+            longestQueue = std::max(longestQueue, queue.size());
+        }
+        wake.notify_one();
+        QThread::msleep(40);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        isSent = true;
+    }
+    wake.notify_one();
+    delivery.join();
+    WorkThread::setFrameInputHookForTest(nullptr);
+    QVERIFY(worker->droppedLateFrames() > 0);
+    QCOMPARE(worker->droppedLateFrames() + decoded, qint64(frames));
+    // Without dropping, the last frames would be decoded more than three
+    // seconds late and 80 frames would wait.
+    QVERIFY2(worstLagUs < 1600000, qPrintable(QString::number(worstLagUs / 1000)));
+    QVERIFY2(longestQueue <= 45, qPrintable(QString::number(longestQueue)));
+    worker->stopThread();
     QVERIFY(WorkThread::waitForPool(20000));
 }
 

@@ -4,10 +4,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 // The longest gap between two turns of the event loop while it runs, seen
-// by a 10 ms heartbeat, and how many gaps were longer than a limit. For
-// benchmarks on the GUI thread.
+// by a 10 ms heartbeat, how many gaps were longer than a limit, and a
+// percentile of all gaps (a stall of the GUI thread shows as one long gap).
+// For benchmarks on the GUI thread.
 class GapMeter
 {
 public:
@@ -18,6 +20,7 @@ public:
             const qint64 gap = m_clock.restart();
             m_longestMs = std::max(m_longestMs, gap);
             m_longGaps += gap > m_limitMs ? 1 : 0;
+            m_gaps.push_back(gap);
         });
         m_timer.setInterval(10);
         if (isStarted)
@@ -28,6 +31,7 @@ public:
     {
         m_longestMs = 0;
         m_longGaps = 0;
+        m_gaps.clear();
         m_clock.start();
         m_timer.start();
     }
@@ -39,6 +43,16 @@ public:
     }
     qint64 longestMs() const { return m_longestMs; }
     int longGaps() const { return m_longGaps; }
+    // The gap that share (0..1) of the gaps do not exceed; 0 before any.
+    qint64 percentileMs(double share) const
+    {
+        if (m_gaps.empty())
+            return 0;
+        std::vector<qint64> sorted = m_gaps;
+        const size_t at = std::min(sorted.size() - 1, size_t(share * double(sorted.size())));
+        std::nth_element(sorted.begin(), sorted.begin() + long(at), sorted.end());
+        return sorted[at];
+    }
 
 private:
     int m_limitMs;
@@ -46,4 +60,5 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longestMs = 0;
     int m_longGaps = 0;
+    std::vector<qint64> m_gaps;
 };

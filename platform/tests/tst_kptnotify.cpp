@@ -6,6 +6,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -54,6 +55,8 @@ private slots:
     void cleanupTestCase();
     void alarmBurstArrivesInOrder();
     void alarmFromThePlatform();
+    void stormIsTakenInBatchesKeepingTheNewest();
+    void longQueueKeepsOrderThroughCompaction();
     void unknownChannelIsRetriedThenDropped();
     void faceSnapshotsGiveNothing();
     void emptyComparisonListStillSignals();
@@ -109,6 +112,72 @@ void TestKptNotify::alarmFromThePlatform()
         R"({"alarm_info": {"id": 77, "uid": "DEV00002_001"}})", "--all" }));
     QVERIFY(PlatformHarness::waitFor([&] { return alarms.size() == 1; }, 3000));
     QCOMPARE(alarms[0][0].value<OstrelAlarmInfo>().get_id(), 77);
+}
+
+// A storm larger than the real-time list: the oldest alarms past it are
+// dropped on arrival, counted and logged; the rest arrive in order, in
+// batches between which the event loop turns.
+void TestKptNotify::stormIsTakenInBatchesKeepingTheNewest()
+{
+    const qint64 droppedBefore = client()->alarmsDroppedCount();
+    const qint64 cutBefore = client()->notifyBatchesCut();
+    int turns = 0;
+    QTimer turnCounter;
+    connect(&turnCounter, &QTimer::timeout, [&turns] { ++turns; });
+    turnCounter.start(0);
+    QVector<int> ids;
+    QVector<int> turnOfAlarm;
+    auto connection = connect(client(), &KptClient::signalAlarmNotifyReceived, this, [&](OstrelAlarmInfo alarm) {
+        ids.append(alarm.get_id());
+        turnOfAlarm.append(turns);
+        // A receiver that takes its time, so that one turn cannot take all.
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < 200000) {
+        }
+    });
+    const int storm = 3 * NotifyQueue::kDefaultMaxAlarms;
+    std::vector<std::unique_ptr<OstrelMessage>> burst;
+    for (int id = 1; id <= storm; ++id)
+        burst.push_back(alarm(id));
+    deliverFromSdkThread(burst);
+    QCOMPARE(client()->alarmsDroppedCount() - droppedBefore, qint64(storm - NotifyQueue::kDefaultMaxAlarms));
+    QCOMPARE(logCount(QStringLiteral("alarms waiting, dropped the oldest")), 1);
+    QVERIFY(PlatformHarness::waitFor([&] { return ids.size() == NotifyQueue::kDefaultMaxAlarms; }, 10000));
+    disconnect(connection);
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(ids[i], storm - NotifyQueue::kDefaultMaxAlarms + 1 + i);
+    QVERIFY(client()->notifyBatchesCut() > cutBefore);
+    QVERIFY(turnOfAlarm.last() > turnOfAlarm.first()); // input and timers ran in between
+    QCOMPARE(client()->notifyQueueLength(), 0);
+}
+
+// Dropped entries are forgotten once they outnumber the rest; the messages
+// that stay keep their order and the alarm cap still finds the oldest.
+void TestKptNotify::longQueueKeepsOrderThroughCompaction()
+{
+    NotifyQueue queue(20000, 10);
+    for (int id = 1; id <= 5000; ++id) {
+        queue.push(alarm(id));
+        if (id % 100 == 0)
+            queue.push(std::make_unique<OstrelUserLogoutNotifyMessage>());
+    }
+    QCOMPARE(queue.droppedAlarmCount(), qint64(4990));
+    QCOMPARE(queue.size(), 10 + 50);
+    QVector<int> alarmIds;
+    int logouts = 0;
+    while (std::unique_ptr<OstrelMessage> message = queue.takeFirst()) {
+        if (auto *typed = dynamic_cast<OstrelAlarmNotifyMessage *>(message.get()))
+            alarmIds.append(typed->alarm_info.get_id());
+        else
+            ++logouts;
+    }
+    QCOMPARE(logouts, 50);
+    QCOMPARE(alarmIds.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(alarmIds[i], 4991 + i);
+    queue.push(alarm(1));
+    QCOMPARE(queue.size(), 1);
 }
 
 void TestKptNotify::unknownChannelIsRetriedThenDropped()
@@ -266,19 +335,21 @@ void TestKptNotify::queueWaitsWhileLoginRuns()
 
 void TestKptNotify::fullQueueDropsOnlineStateFirst_data()
 {
-    // Pushed in order into a queue of 4: A alarm, O online state, C
-    // comparison (a report), L forced logout. What stays, oldest first.
+    // Pushed in order into a queue of 4 that keeps at most maxAlarms
+    // alarms: A alarm, O online state, C comparison (a report), L forced
+    // logout. What stays, oldest first.
     QTest::addColumn<QString>("pushed");
+    QTest::addColumn<int>("maxAlarms");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("dropped");
-    QTest::newRow("under the cap") << "AOCA"
-                                   << "AOCA" << 0;
-    QTest::newRow("oldest online note first") << "OAOCAO"
-                                              << "ACAO" << 2;
-    QTest::newRow("then the oldest report") << "CACAAO"
-                                            << "ACAA" << 2;
-    QTest::newRow("alarms and logouts stay above the cap") << "AALAAO"
-                                                           << "AALAA" << 1;
+    QTest::addColumn<int>("droppedAlarms");
+    QTest::newRow("under the cap") << "AOCA" << 500 << "AOCA" << 0 << 0;
+    QTest::newRow("oldest online note first") << "OAOCAO" << 500 << "ACAO" << 2 << 0;
+    QTest::newRow("then the oldest report") << "CACAAO" << 500 << "ACAA" << 2 << 0;
+    QTest::newRow("alarms and logouts stay above the cap") << "AALAAO" << 500 << "AALAA" << 1 << 0;
+    QTest::newRow("oldest alarm past the alarms' cap") << "AOAA" << 2 << "OAA" << 1 << 1;
+    QTest::newRow("both caps") << "AAOAAC" << 2 << "OAAC" << 2 << 2;
+    QTest::newRow("alarm cap before the queue's") << "OAAAO" << 2 << "OAAO" << 1 << 1;
 }
 
 // Login holds the drain: a flood queued meanwhile stays bounded and loses
@@ -286,9 +357,11 @@ void TestKptNotify::fullQueueDropsOnlineStateFirst_data()
 void TestKptNotify::fullQueueDropsOnlineStateFirst()
 {
     QFETCH(QString, pushed);
+    QFETCH(int, maxAlarms);
     QFETCH(QString, kept);
     QFETCH(int, dropped);
-    NotifyQueue queue(4);
+    QFETCH(int, droppedAlarms);
+    NotifyQueue queue(4, maxAlarms);
     for (int i = 0; i < pushed.size(); ++i) {
         std::unique_ptr<OstrelMessage> message;
         switch (pushed.at(i).toLatin1()) {
@@ -312,7 +385,10 @@ void TestKptNotify::fullQueueDropsOnlineStateFirst()
         queue.push(std::move(message));
     }
     QCOMPARE(queue.droppedCount(), qint64(dropped));
-    QCOMPARE(logCount(QStringLiteral("NotifyQueue::push queue full")) > 0, dropped > 0);
+    QCOMPARE(queue.droppedAlarmCount(), qint64(droppedAlarms));
+    QCOMPARE(logCount(QStringLiteral("NotifyQueue::push queue full")) > 0, dropped > droppedAlarms);
+    QCOMPARE(logCount(QStringLiteral("alarms waiting, dropped the oldest")) > 0, droppedAlarms > 0);
+    QCOMPARE(queue.size(), kept.size());
     QString left;
     while (std::unique_ptr<OstrelMessage> message = queue.takeFirst()) {
         const std::string name = message->getClassName();

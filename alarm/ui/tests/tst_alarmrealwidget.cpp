@@ -6,6 +6,7 @@
 #include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClientAlarmManager.h"
+#include "LogCapture.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "ZqPageToolView.h"
@@ -52,6 +53,10 @@ private slots:
     void editOpensTheChannelAlarm();
     void checkedAlarmsAreQueued();
     void rowButtonsOpenTheClipDialog();
+    void batchOfArrivalsRefreshesOnce();
+    void checksStayAcrossArrivals();
+    void clearShowsOnlyLaterArrivals();
+    void shownAgainShowsTheNewest();
 
 private:
     // Pushes count alarms and waits until the page's manager announced the
@@ -68,6 +73,11 @@ void TestAlarmRealWidget::initTestCase()
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
     KptClientAlarmManager::getInstance();
+    // Opening the page on an empty real-time list is no error.
+    LogCapture log;
+    init();
+    cleanup();
+    QCOMPARE(log.count(QStringLiteral("row num error")), 0);
 }
 
 void TestAlarmRealWidget::cleanupTestCase()
@@ -287,6 +297,69 @@ void TestAlarmRealWidget::rowButtonsOpenTheClipDialog()
     QCOMPARE(downloads.size(), 1);
     QCOMPARE(downloads.first().at(0).toString(), QString::fromLatin1(kChannel));
     clip->slot_close();
+}
+
+// A storm's batch of alarms, all handled in one event-loop turn, refreshes
+// the table once; only the rows in view get their buttons.
+void TestAlarmRealWidget::batchOfArrivalsRefreshesOnce()
+{
+    auto *pageSize = m_page->findChild<ZqPageToolView *>(QStringLiteral("widgetPageTool"))
+                         ->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
+    pageSize->setCurrentIndex(2); // 100 rows
+    QTRY_COMPARE(m_page->alarmMap().size(), qMin(100, KptClientAlarmManager::getInstance()->getRealAlarmCount()));
+    const int before = m_page->arrivalRefreshCount();
+    KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
+    for (int id = 1; id <= 300; ++id) {
+        OstrelAlarmInfo alarm;
+        alarm.set_id(800000 + id);
+        alarm.set_uid(kChannel);
+        alarm.set_alarm_type_code(1);
+        alarm.set_alarm_time("2024-5-6 7:8:9");
+        manager->slotAlarmNotifyReceived(alarm);
+    }
+    QTRY_COMPARE(m_page->arrivalRefreshCount(), before + 1);
+    QCOMPARE(columnOne().size(), 100);
+    QCOMPARE(columnOne().first(), QStringLiteral("800300"));
+    QCOMPARE(columnOne().last(), QStringLiteral("800201"));
+    QCOMPARE(m_page->alarmMap().size(), 100);
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    QVERIFY(table->deferredRowCount() > 0); // rows out of view have no buttons yet
+    QCOMPARE(m_page->arrivalRefreshCount(), before + 1);
+}
+
+void TestAlarmRealWidget::checksStayAcrossArrivals()
+{
+    const QVector<int> ids = push(2);
+    QCOMPARE(ids.size(), 2);
+    QTRY_COMPARE(columnOne().value(0), QString::number(ids.last()));
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    table->tableWidget()->item(1, 0)->setCheckState(Qt::Checked);
+    const QVector<int> later = push(1);
+    QCOMPARE(later.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(later.last()));
+    QCOMPARE(table->getCheckedRowKeys(), QStringList { QString::number(ids.first()) });
+}
+
+void TestAlarmRealWidget::clearShowsOnlyLaterArrivals()
+{
+    QCOMPARE(push(2).size(), 2);
+    QTRY_VERIFY(!columnOne().isEmpty());
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonClear")), Qt::LeftButton);
+    QCOMPARE(columnOne(), QStringList());
+    const QVector<int> later = push(2);
+    QCOMPARE(later.size(), 2);
+    QTRY_COMPARE(columnOne(), QStringList({ QString::number(later.last()), QString::number(later.first()) }));
+}
+
+// Alarms that came while the page was hidden show when it is shown again.
+void TestAlarmRealWidget::shownAgainShowsTheNewest()
+{
+    m_page->hide();
+    const QVector<int> ids = push(3);
+    QCOMPARE(ids.size(), 3);
+    QVERIFY(!columnOne().contains(QString::number(ids.last())));
+    m_page->show();
+    QCOMPARE(columnOne().value(0), QString::number(ids.last()));
 }
 
 CORVANE_TEST_MAIN(TestAlarmRealWidget)

@@ -65,6 +65,9 @@ private slots:
     void search();
     void processingIsStored();
     void pushReachesOnlyHolders();
+    void pacedPushStoresAndDeliversAll();
+    void pacedPushRefusesBadWords_data();
+    void pacedPushRefusesBadWords();
     void alarmTypesFromPlatform();
 
 private:
@@ -288,6 +291,51 @@ void TestAlarmManager::pushReachesOnlyHolders()
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().get_channel_name(), newest.get_channel_name());
     QCOMPARE(stored.first().get_alarm_time(), newest.get_alarm_time());
+}
+
+// The storm form of push-alarm: answered at once, then stored and pushed in
+// batches at the rate asked for, every alarm in order.
+void TestAlarmManager::pacedPushStoresAndDeliversAll()
+{
+    QVector<OstrelAlarmMessage> found;
+    QVERIFY(m_manager->getAlarmMessage(1, 1, found, "", "", "", {}, -99999, {}));
+    const int storedBefore = m_manager->m_objPageInfo.totalCount;
+    QVector<int> ids;
+    auto connection = connect(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived, this,
+        [&ids](OstrelAlarmMessage alarm, int) { ids.append(alarm.get_id()); });
+    // No more than the client keeps waiting, so that none may be dropped.
+    const int count = KptClientAlarmManager::kMaxRealAlarms;
+    const QJsonObject answer = m_platform->platform().control(
+        { "push-alarm", "--uid", "DEV00002_003", "--count", QString::number(count), "--rate", "2000" });
+    QVERIFY(answer["ok"].toBool());
+    QCOMPARE(answer["count"].toInt(), count);
+    QVERIFY(PlatformHarness::waitFor([&] { return ids.size() >= count; }, 20000));
+    disconnect(connection);
+    QCOMPARE(ids.size(), count);
+    for (int i = 1; i < ids.size(); ++i)
+        QVERIFY(ids[i] > ids[i - 1]);
+    QVERIFY(m_manager->getAlarmMessage(1, 1, found, "", "", "", {}, -99999, {}));
+    QCOMPARE(m_manager->m_objPageInfo.totalCount, storedBefore + count);
+    QCOMPARE(found.first().get_id(), ids.last());
+}
+
+void TestAlarmManager::pacedPushRefusesBadWords_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("no rate") << QStringList { "--rate", "0" };
+    QTest::newRow("above the highest rate") << QStringList { "--rate", "20001" };
+    QTest::newRow("rate and interval") << QStringList { "--rate", "10", "--interval", "5" };
+    QTest::newRow("too many") << QStringList { "--rate", "10", "--count", "1000001" };
+    QTest::newRow("unpaced, too many") << QStringList { "--count", "2001" };
+}
+
+void TestAlarmManager::pacedPushRefusesBadWords()
+{
+    QFETCH(QStringList, words);
+    const QJsonObject answer
+        = m_platform->platform().control(QStringList { "push-alarm", "--uid", "DEV00002_003" } + words);
+    QVERIFY(!answer["ok"].toBool());
+    QVERIFY(answer["error"].toString().contains(QStringLiteral("--rate")));
 }
 
 void TestAlarmManager::alarmTypesFromPlatform()
