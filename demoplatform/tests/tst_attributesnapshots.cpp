@@ -4,6 +4,7 @@
 // on demand.
 
 #include "AttributeSnapshots.h"
+#include "DeviceHoldings.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -53,7 +54,7 @@ void TestAttributeSnapshots::initTestCase()
 OstrelGeSnapInfoResponseMessage TestAttributeSnapshots::ask(const OstrelGetSnapInfoRequestMessage &request) const
 {
     OstrelGeSnapInfoResponseMessage answer;
-    m_snapshots->answer(request, answer);
+    m_snapshots->answer(request, Holdings::everything(), answer);
     return answer;
 }
 
