@@ -266,13 +266,16 @@ QMap<QString, AccessRow> buildRows()
         Row("OstrelBackupDatabaseRequestMessage", { kServerManagement, kServerManagementAlias }),
         Row("OstrelRestoreBackupDatabaseRequestMessage", { kServerManagement, kServerManagementAlias })
             .names(Target::File, "url"),
-        Row("OstrelGetMDURelayInfoRequestMessage", { kServerManagement, kServerManagementAlias }),
+        // The server page lists of a server (its uid) show only what the
+        // user holds.
+        Row("OstrelGetMDURelayInfoRequestMessage", { kServerManagement, kServerManagementAlias })
+            .withoutDeviceFields().lists(ListScope::Held),
         Row("OstrelGetCMUOnlineDevicesRequestMessage", { kServerManagement, kServerManagementAlias })
-            .withoutDeviceFields(),
+            .withoutDeviceFields().lists(ListScope::Held),
         Row("OstrelGetCMUOnlineUsersRequestMessage", { kServerManagement, kServerManagementAlias })
             .withoutDeviceFields(),
         Row("OstrelGetYXASnapInfoRequestMessage", { kServerManagement, kServerManagementAlias })
-            .withoutDeviceFields(),
+            .withoutDeviceFields().lists(ListScope::Held),
 
         // Alarms: among the user's devices; processing needs its sub-menu.
         Row("OstrelGetAlarmMessageRequestMessage", { ALARM_PAGES }).lists(ListScope::Held),

@@ -434,6 +434,8 @@ private slots:
     void classWithoutRowIsRefused();
     void walk_data();
     void walk();
+    void answersNameOnlyWhatTheSenderHolds_data();
+    void answersNameOnlyWhatTheSenderHolds();
 
 private:
     // The code of a request of className with fields over its defaults.
@@ -812,12 +814,92 @@ void TestPrivilegeMatrix::walk()
             const bool shouldRefuse = target == "server" || !holdsMenus(sender, menus) || !isHeld;
             ++cases;
             if (isRefused != shouldRefuse)
-                wrong << QStringLiteral("user %1 %2: %3 %4").arg(id).arg(isHeld ? "held" : "not held").arg(code).arg(
-                    QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)).left(300));
+                wrong << QStringLiteral("user %1 %2: %3 %4")
+                             .arg(id)
+                             .arg(isHeld ? "held" : "not held")
+                             .arg(code)
+                             .arg(QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)).left(200));
         }
     }
     QVERIFY2(cases > 0, "no case could be sent");
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+}
+
+void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds_data()
+{
+    walk_data();
+}
+
+// Every answer a sender gets, asked as broadly as the class allows (every
+// list, no filter, the largest page), names no device or channel he does
+// not hold.
+void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, menus);
+    QFETCH(QString, target);
+    if (target == "server")
+        QSKIP("not a client's class");
+    const AccessRow *row = accessRow(className);
+    QSet<QString> every;
+    for (const Channel &c : m_allChannels)
+        every << c.uid << c.deviceUid;
+    QStringList leaks;
+    for (int id : kSenders) {
+        const Sender &sender = m_senders[id];
+        if (sender.roleId == 1 || !holdsMenus(sender, menus))
+            continue;
+        QSet<QString> held;
+        for (const Channel &c : sender.channels)
+            held << c.uid << c.deviceUid;
+        ostrel::WireError error;
+        std::unique_ptr<OstrelMessage> message
+            = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
+        QJsonObject fields = messageFields(*message);
+        const QJsonObject broad { { "page_num", 1 }, { "page_size", 1000 }, { "query_type", 1 },
+            { "start_time", "2000-01-01 00:00:00" }, { "begin_time", "2000-01-01 00:00:00" },
+            { "end_time", "2099-12-31 23:59:59" } };
+        for (auto it = broad.begin(); it != broad.end(); ++it) {
+            if (fields.contains(it.key()))
+                fields.insert(it.key(), it.value());
+        }
+        const Named named = target.isEmpty() ? Named() : targetOf(sender, target, true);
+        if (!named.channel.uid.isEmpty())
+            aimAtChannel(fields, named.channel, *row);
+        // A server page's list names its server.
+        QJsonObject answer;
+        int code = -1;
+        for (const char *server : { "", "CMU-0001", "MDU-0001", "YXA-0001" }) {
+            if (*server && (row->hasDeviceFields || !fields.contains("uid")))
+                break;
+            if (*server)
+                fields.insert("uid", server);
+            if ((code = send(className, id, fields, &answer)) == 0)
+                break;
+        }
+        if (code != 0)
+            continue;
+        // Every text and key of the answer that is a device's or channel's uid.
+        QVector<QJsonValue> pending { answer };
+        while (!pending.isEmpty()) {
+            const QJsonValue value = pending.takeLast();
+            if (value.isObject()) {
+                const QJsonObject object = value.toObject();
+                for (auto it = object.begin(); it != object.end(); ++it) {
+                    if (every.contains(it.key()) && !held.contains(it.key()))
+                        leaks << QStringLiteral("user %1: %2").arg(id).arg(it.key());
+                    pending.append(it.value());
+                }
+            } else if (value.isArray()) {
+                for (const QJsonValue &element : value.toArray())
+                    pending.append(element);
+            } else if (value.isString() && every.contains(value.toString()) && !held.contains(value.toString())) {
+                leaks << QStringLiteral("user %1: %2").arg(id).arg(value.toString());
+            }
+        }
+    }
+    leaks.removeDuplicates();
+    QVERIFY2(leaks.isEmpty(), qPrintable(leaks.mid(0, 12).join("; ")));
 }
 
 QTEST_GUILESS_MAIN(TestPrivilegeMatrix)
