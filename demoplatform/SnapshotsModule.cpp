@@ -471,9 +471,12 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
             }),
         typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
-                // 0 (or no id) stops every search of the asking session.
+                // 0 (or no id) stops every search of the asking session; an
+                // id stops that search when it is the session's own (another
+                // session's goes on).
                 if (request.search_id != 0) {
-                    m_stoppedSearches.insert(request.search_id);
+                    if (m_searchesOfHandle.values(context.handle).contains(request.search_id))
+                        m_stoppedSearches.insert(request.search_id);
                     return 0;
                 }
                 for (int id : m_searchesOfHandle.values(context.handle))
