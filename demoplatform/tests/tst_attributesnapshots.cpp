@@ -5,6 +5,7 @@
 
 #include "AttributeSnapshots.h"
 #include "DeviceHoldings.h"
+#include "CorvaneTestMain.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -213,5 +214,5 @@ void TestAttributeSnapshots::drawsPictures()
     QCOMPARE(server, QString("YXA-0002"));
 }
 
-QTEST_MAIN(TestAttributeSnapshots)
+CORVANE_TEST_MAIN(TestAttributeSnapshots)
 #include "tst_attributesnapshots.moc"

@@ -4,6 +4,7 @@
 // the plate frame of the detail answer and the pictures drawn on demand.
 
 #include "DeviceHoldings.h"
+#include "CorvaneTestMain.h"
 #include "PlateSnapshots.h"
 #include "PlatformStore.h"
 
@@ -254,5 +255,5 @@ void TestPlateSnapshots::spreadsManyAtOnce()
     QVERIFY(q.exec("DELETE FROM snapshots_plates WHERE plate = 'SP1234'"));
 }
 
-QTEST_GUILESS_MAIN(TestPlateSnapshots)
+CORVANE_TEST_GUILESS_MAIN(TestPlateSnapshots)
 #include "tst_platesnapshots.moc"

@@ -11,6 +11,7 @@
 // backups' transfer; pages hold at most 1,000 rows, whatever size is asked;
 // one session's many large answers do not hold up another's.
 
+#include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "DeviceTarget.h"
 #include "FileStoreRules.h"
@@ -1073,5 +1074,5 @@ void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
     QCOMPARE(handled, kBurst);
 }
 
-QTEST_GUILESS_MAIN(TestPlatformAccess)
+CORVANE_TEST_GUILESS_MAIN(TestPlatformAccess)
 #include "tst_platformaccess.moc"

@@ -9,6 +9,7 @@
 // a class without a row is refused before its handler runs.
 
 #include "AccessTable.h"
+#include "CorvaneTestMain.h"
 #include "DeviceTarget.h"
 #include "MediaStreams.h"
 #include "PlatformEngine.h"
@@ -902,5 +903,5 @@ void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds()
     QVERIFY2(leaks.isEmpty(), qPrintable(leaks.mid(0, 12).join("; ")));
 }
 
-QTEST_GUILESS_MAIN(TestPrivilegeMatrix)
+CORVANE_TEST_GUILESS_MAIN(TestPrivilegeMatrix)
 #include "tst_privilegematrix.moc"

@@ -3,6 +3,7 @@
 #include "CompareWidget.h"
 #include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
@@ -364,5 +365,5 @@ void TestCompareCards::settingsDefaultsAndModes()
     QCOMPARE(stored.speech, false);
 }
 
-QTEST_MAIN(TestCompareCards)
+CORVANE_TEST_MAIN(TestCompareCards)
 #include "tst_comparecards.moc"

@@ -2,6 +2,7 @@
 #include "BaseWidget.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "SnapshotDownloads.h"
 #include "IntelligentPreview.h"
@@ -458,5 +459,5 @@ void TestIntelligentPreview::searchButtonOpensAISearch()
     QCOMPARE(opened.first().second.value("url"), QString("/tmp/face.jpg"));
 }
 
-QTEST_MAIN(TestIntelligentPreview)
+CORVANE_TEST_MAIN(TestIntelligentPreview)
 #include "tst_intelligentpreview.moc"

@@ -1,5 +1,6 @@
 #include "AISearch.h"
 #include "AlarmPages.h"
+#include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "FormAlarmVideoWidget.h"
 #include "KptClient.h"
@@ -547,5 +548,5 @@ void TestPersonCarSearch::timeRange()
     QVERIFY(page.endEdit()->maximumDateTime() <= QDateTime::currentDateTime());
 }
 
-QTEST_MAIN(TestPersonCarSearch)
+CORVANE_TEST_MAIN(TestPersonCarSearch)
 #include "tst_personcarsearch.moc"
