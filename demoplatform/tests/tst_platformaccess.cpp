@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QJsonArray>
@@ -155,15 +156,6 @@ QSet<QString> uidsIn(const QJsonValue &value)
     return uids;
 }
 
-// The devices of the uids (DEV00003_001 is of DEV00003).
-QSet<QString> devicesOf(const QSet<QString> &uids)
-{
-    QSet<QString> devices;
-    for (const QString &uid : uids)
-        devices.insert(uid.section('_', 0, 0));
-    return devices;
-}
-
 } // namespace
 
 class TestPlatformAccess : public QObject
@@ -181,7 +173,6 @@ private slots:
     void nobodyHandsOutMoreThanHeHolds();
     void libraryMasksGovernTheLibraryPages();
     void strategyWritesNeedTheirKindsPage();
-    void hugePageIsCapped();
     void userManagementReachesOnlyWhatTheManagerHolds();
     void administratorsAndOperatorsKeepTheirPrivileges();
     void handlerActsOnTheCheckedRecord();
@@ -192,6 +183,10 @@ private slots:
     void layoutsNameHeldChannelsOnly();
     void thermalHistoryOfHeldChannelsOnly();
     void subMenusGuardTheirRights();
+    void pagesShowingLibraryPersonsReadTheirFaces();
+    void backupsAreTheOwnersAlone();
+    // The large pages last: they leave every list of the administrator long.
+    void hugePageIsCapped();
     void pageSizesBelowOneAreCapped();
     void oneSessionsLargeAnswersDoNotHoldUpAnother();
 
@@ -989,6 +984,71 @@ void TestPlatformAccess::pageSizesBelowOneAreCapped()
     }
 }
 
+// A page that shows library persons reads their faces from the file store:
+// the health archive's nurse downloads the face of a person in his archive
+// page; a user of no such page gets none, and the nurse changes none.
+void TestPlatformAccess::pagesShowingLibraryPersonsReadTheirFaces()
+{
+    const int nurse = login("nurse", "nurse123");
+    QVERIFY(nurse > 0);
+    int code = 0;
+    const QJsonObject page
+        = ask(nurse, "OstrelGetHealthArchiveRequestMessage", { { "page_num", 1 }, { "page_size", 100 } }, &code);
+    QCOMPARE(code, 0);
+    QString face;
+    for (const QJsonValue &record : page.value("records").toArray()) {
+        const QJsonArray faces = record.toObject().value("face_urls").toArray();
+        if (!faces.isEmpty() && faces.first().toString().startsWith("faces/")) {
+            face = faces.first().toString();
+            break;
+        }
+    }
+    QVERIFY2(!face.isEmpty(), "no archive record with a library face");
+    QTemporaryDir local;
+    const auto download = [&](int handle) {
+        long transfer = 0;
+        long long size = 0;
+        const int result = KPT_downloadFileOpen(handle, local.filePath("face.jpg").toUtf8().constData(),
+            face.toUtf8().constData(), nullptr, nullptr, &transfer, &size);
+        if (result == 0)
+            KPT_downloadFileClose(transfer);
+        return result;
+    };
+    QCOMPARE(download(nurse), 0);
+    QVERIFY(addUser("onlooker", 3) > 0);
+    const int onlooker = login("onlooker", "onlooker123");
+    QVERIFY(onlooker > 0);
+    QCOMPARE(download(onlooker), -6047);
+    KPT_Logout("onlooker", onlooker);
+    QFile picture(local.filePath("upload.jpg"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("not a face");
+    picture.close();
+    long transfer = 0;
+    QCOMPARE(KPT_uploadFileOpen(nurse, picture.fileName().toUtf8().constData(), face.toUtf8().constData(), nullptr,
+                 nullptr, &transfer),
+        -6047);
+    KPT_Logout("nurse", nurse);
+}
+
+// A database backup holds every secret of the platform (device passwords
+// among them): the archive in the file store is the owner's alone.
+void TestPlatformAccess::backupsAreTheOwnersAlone()
+{
+    int code = 0;
+    const QJsonObject answer = ask(m_admin, "OstrelBackupDatabaseRequestMessage", { { "backup_type", 1 } }, &code);
+    QCOMPARE(code, 0);
+    const QString name = answer.value("file_path").toString().section(QLatin1Char('\\'), -1);
+    QVERIFY(name.endsWith(".zip"));
+    const QString stored = m_dir.filePath("platform/files/OstrelDatabase/" + name);
+    // The archive takes its name once it is whole.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(stored), 60000);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(stored) & others, QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(QFileInfo(stored).absolutePath()) & others, QFileDevice::Permissions());
+}
+
 // One session pipelining many requests with large answers takes its turn
 // with the others: another session's request is handled behind one of them
 // at most, not behind all. The burst comes in one piece, from a client of
@@ -1026,15 +1086,19 @@ void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
     QByteArray burst;
     for (int i = 0; i < kBurst; ++i)
         burst += WireEnvelope(WireEnvelope::Kind::Request, 10 + i, 0, QCborValue(ostrel::encodeMessage(page))).toFrame();
+    // Once the platform is at the burst (it has read all of it and journals
+    // the first), another user asks something small. Nothing else happens
+    // meanwhile, so the journal's growth is the burst's; its size is
+    // cheap to watch closely, which keeps the small request close behind.
+    const QFileInfo journal(m_dir.filePath("platform/journal.jsonl"));
+    const qint64 before = QFileInfo(journal.filePath()).size();
     socket.write(burst);
     QVERIFY(socket.waitForBytesWritten(10000));
-    // Once the platform is at the burst (it has read all of it), another
-    // user asks something small.
-    const int before = journalOf("OstrelGetPersonRequestMessage").size();
     QElapsedTimer waited;
     waited.start();
-    while (journalOf("OstrelGetPersonRequestMessage").size() == before && waited.elapsed() < 30000)
+    while (QFileInfo(journal.filePath()).size() == before && waited.elapsed() < 30000)
         QThread::yieldCurrentThread();
+    QVERIFY(QFileInfo(journal.filePath()).size() > before);
     OstrelGetOstrelTypeRequestMessage types;
     OstrelGetOstrelTypeResponseMessage typeAnswer;
     QCOMPARE(KPT_SendReqAndRecvResp(m_operator, types, typeAnswer), 0);
