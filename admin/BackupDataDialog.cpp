@@ -174,7 +174,17 @@ void BackupDataDialog::startDownload(const QString &remotePath)
         fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
         return;
     }
+    // The backup holds the platform's whole database, device passwords
+    // included: the file is the user's alone before a byte arrives.
     QFile::remove(m_localFile);
+    QFile local(m_localFile);
+    if (!local.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !local.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qDebug() << "BackupDataDialog::startDownload cannot create" << m_localFile;
+        fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
+        return;
+    }
+    local.close();
     TransTaskInfo task;
     task.init(KptClient::getInstance()->m_nLoginHandle, { qMakePair(m_localFile, remotePath) }, 0, this, nullptr);
     task.retryTimes = 1;
@@ -193,6 +203,7 @@ bool BackupDataDialog::event(QEvent *event)
     if (!m_isDownloading)
         return true;
     if (state->m_nProgress == -1) {
+        QFile::remove(m_localFile); // no partial copy of the database stays behind
         fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
     } else if (state->m_nProgress != 100) {
         m_progressBarDownload->setValue(state->m_nProgress);

@@ -66,13 +66,6 @@ QString containsPattern(const QString &keyword)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-// The pages that search and process alarms: the real-time page, the search
-// page and the over-temperature page.
-AccessRule alarmPages()
-{
-    return AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kOverTemperature });
-}
-
 bool isValidTime(const std::string &text)
 {
     return QDateTime::fromString(QString::fromStdString(text), QLatin1String(kTimeFormat)).isValid();
@@ -83,22 +76,21 @@ bool isValidTime(const std::string &text)
 // value switches off (the state -99999 stands for every state). The text
 // never changes, so the statement is prepared once.
 const char kSearchFilter[]
-    = "FROM alarm_records a WHERE (a.device_id = 0 OR a.device_id IN (SELECT r.device_id FROM role_devices r "
-      "JOIN users u ON u.role_id = r.role_id WHERE u.id = ?)) "
+    = "FROM alarm_records a WHERE (a.device_id = 0 OR ? OR a.device_id IN (SELECT value FROM json_each(?))) "
       "AND (? = 0 OR a.alarm_type_code IN (SELECT value FROM json_each(?))) "
       "AND (? = 0 OR a.id IN (SELECT value FROM json_each(?))) "
       "AND (? = -99999 OR a.status = ?) "
       "AND (? = '' OR a.device_name LIKE ? ESCAPE '\\' OR a.channel_name LIKE ? ESCAPE '\\') "
       "AND (? = '' OR a.alarm_time >= ?) AND (? = '' OR a.alarm_time <= ?)";
 
-void bindFilter(QSqlQuery &q, int userId, const OstrelGetAlarmMessageRequestMessage &request)
+void bindFilter(QSqlQuery &q, const Holdings &held, const OstrelGetAlarmMessageRequestMessage &request)
 {
     const std::vector<int32_t> types = request.getlistAlarmType();
     const std::vector<int32_t> ids = request.getIDList();
     const QString keyword = QString::fromStdString(request.getKeyword());
     const QString start = QString::fromStdString(request.getStartTime());
     const QString end = QString::fromStdString(request.getEndTime());
-    const QVariantList values { userId, int(types.size()), jsonList(types), int(ids.size()), jsonList(ids),
+    const QVariantList values { held.isEverything(), held.deviceIdsJson(), int(types.size()), jsonList(types), int(ids.size()), jsonList(ids),
         request.state, request.state, keyword, containsPattern(keyword), containsPattern(keyword), start,
         start, end, end };
     for (const QVariant &v : values)
@@ -146,9 +138,9 @@ QVector<HandlerEntry> AlarmModule::handlers()
 {
     using namespace std::placeholders;
     return {
-        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), alarmPages(),
+        { QStringLiteral("OstrelGetAlarmMessageRequestMessage"), 
             std::bind(&AlarmModule::search, this, _1, _2, _3) },
-        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), alarmPages(),
+        { QStringLiteral("OstrelSetAlarmMessageRequestMessage"), 
             std::bind(&AlarmModule::process, this, _1, _2, _3) },
     };
 }
@@ -207,15 +199,7 @@ int AlarmModule::rankOfType(const PlatformStore &store, int alarmTypeCode)
 
 QSet<int> AlarmModule::holdersOf(int deviceId) const
 {
-    QSet<int> users;
-    QSqlQuery q = store().query(QStringLiteral(
-        "SELECT u.id FROM users u JOIN role_devices r ON r.role_id = u.role_id WHERE r.device_id = ?"));
-    q.addBindValue(deviceId);
-    if (q.exec()) {
-        while (q.next())
-            users.insert(q.value(0).toInt());
-    }
-    return users;
+    return usersHoldingDevice(store(), deviceId);
 }
 
 QSet<int> AlarmModule::serverAlarmReceivers() const
@@ -388,11 +372,10 @@ int AlarmModule::search(
 {
     const auto &request = static_cast<const OstrelGetAlarmMessageRequestMessage &>(message);
     auto &response = static_cast<OstrelGetAlarmMessageResponseMessage &>(answer);
-    const int userId = request.user_id > 0 ? request.user_id : context.userId;
-    if (userId != context.userId && !store().userHasMenu(context.userId, menu::kUsersAndRoles))
-        return -6047;
+    // The alarms of the devices the user holds, and the servers'.
+    const Holdings &held = *context.holdings;
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) %1").arg(QLatin1String(kSearchFilter)));
-    bindFilter(count, userId, request);
+    bindFilter(count, held, request);
     if (!count.exec() || !count.next())
         return -6048;
     const int total = count.value(0).toInt();
@@ -403,7 +386,7 @@ int AlarmModule::search(
         = store().query(QStringLiteral("SELECT %1 %2 ORDER BY a.alarm_time DESC, a.id DESC "
                                        "LIMIT ? OFFSET ?")
                             .arg(columns().names(QStringLiteral("a.")), QLatin1String(kSearchFilter)));
-    bindFilter(page, userId, request);
+    bindFilter(page, held, request);
     page.addBindValue(pageSize);
     page.addBindValue(qint64(pageNum - 1) * pageSize);
     if (!page.exec())

@@ -182,9 +182,8 @@ QVector<HandlerEntry> AnalysisSettingsModule::handlers()
 
 QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
 {
-    const AccessRule alarms = AccessRule::menu(menu::kStrategyConfiguration);
     return {
-        typedHandler<OstrelAddMailStrategyRequestMessage, OstrelAddMailStrategyResponseMessage>(alarms,
+        typedHandler<OstrelAddMailStrategyRequestMessage, OstrelAddMailStrategyResponseMessage>(
             [this](const auto &request, auto &answer, const auto &) {
                 QSqlQuery q
                     = store().query(QStringLiteral("INSERT INTO analysissettings_mail(record) VALUES('{}')"));
@@ -200,7 +199,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
                 answer.id = strategy.id;
                 return 0;
             }),
-        typedHandler<OstrelSetMailStrategyRequestMessage, OstrelSetMailStrategyResponseMessage>(alarms,
+        typedHandler<OstrelSetMailStrategyRequestMessage, OstrelSetMailStrategyResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
                 const ST_MailStrategy &strategy = request.getMailStrategy();
                 QSqlQuery q = store().query(
@@ -209,7 +208,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
                 q.addBindValue(strategy.id);
                 return q.exec() && q.numRowsAffected() > 0 ? 0 : kNoData;
             }),
-        typedHandler<OstrelDelMailStrategyRequestMessage, OstrelDelMailStrategyResponseMessage>(alarms,
+        typedHandler<OstrelDelMailStrategyRequestMessage, OstrelDelMailStrategyResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
                 for (int id : request.getListID()) {
                     QSqlQuery q
@@ -219,7 +218,7 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
                 }
                 return 0;
             }),
-        typedHandler<OstrelGetMailStrategyRequestMessage, OstrelGetMailStrategyResponseMessage>(alarms,
+        typedHandler<OstrelGetMailStrategyRequestMessage, OstrelGetMailStrategyResponseMessage>(
             [this](const auto &, auto &answer, const auto &) {
                 QSqlQuery q
                     = store().query(QStringLiteral("SELECT record FROM analysissettings_mail ORDER BY id"));
@@ -232,7 +231,6 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
                 return 0;
             }),
         typedHandler<OstrelTestMailConnectivityRequestMessage, OstrelTestMailConnectivityResponseMessage>(
-            alarms,
             // The exchange itself succeeds; `result` is the mail server's
             // verdict: -1 incomplete, -6025 a host of 192.0.2.0/24 (never
             // reached), -6535 the password "wrong" (login refused), else 0
@@ -262,11 +260,9 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
 
 QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
 {
-    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
-    const AccessRule thermal = AccessRule::menu(menu::kStrategyConfiguration);
     return {
         typedHandler<OstrelGetTemporaryGroupConfigRequestMessage,
-            OstrelGetTemporaryGroupConfigResponseMessage>(AccessRule::anyUser(),
+            OstrelGetTemporaryGroupConfigResponseMessage>(
             [this](const auto &, auto &answer, const auto &context) {
                 const QJsonObject config = temporaryConfig(context.userId);
                 answer.save_time = config.value(QLatin1String("save_time")).toInt();
@@ -275,10 +271,10 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 return 0;
             }),
         typedHandler<OstrelSetTemporaryGroupConfigRequestMessage,
-            OstrelSetTemporaryGroupConfigResponseMessage>(faces,
+            OstrelSetTemporaryGroupConfigResponseMessage>(
             [this](const auto &request, auto &, const auto &context) {
-                // A user changes only his own settings.
-                if (request.user_id != context.userId)
+                // A user changes only his own settings (no user named: his).
+                if (request.user_id > 0 && request.user_id != context.userId)
                     return kNoRight;
                 if (request.save_time < 1 || request.save_time > 3 || request.show_photo < 1
                     || request.show_photo > 2 || request.name_rule < 1 || request.name_rule > 3)
@@ -290,7 +286,6 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 return setSetting(temporaryKey(context.userId), config) ? 0 : kInvalidParam;
             }),
         typedHandler<OstrelGetTemporaryGroupInfoRequestMessage, OstrelGetTemporaryGroupInfoResponseMessage>(
-            AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const auto &context) {
                 const QJsonObject config = temporaryConfig(context.userId);
                 answer.auto_add = config.value(QLatin1String("auto_add")).toInt();
@@ -308,10 +303,21 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 q.addBindValue(QString::fromStdString(retrieval.start_time));
                 q.addBindValue(QString::fromStdString(retrieval.end_time));
                 q.exec();
+                // Strangers seen on channels the user holds, with those
+                // channels only.
+                const Holdings &held = *context.holdings;
                 std::vector<ST_TempGroupPerson> persons;
                 while (q.next()) {
                     ST_TempGroupPerson person;
                     if (!recordOf(q.value(0), person))
+                        continue;
+                    const bool wasSeen = !person.channel_uids.empty();
+                    person.channel_uids.erase(std::remove_if(person.channel_uids.begin(), person.channel_uids.end(),
+                                                  [&held](const std::string &uid) {
+                                                      return !held.holdsUid(QString::fromStdString(uid));
+                                                  }),
+                        person.channel_uids.end());
+                    if (wasSeen && person.channel_uids.empty())
                         continue;
                     if (!retrieval.channel_uids.empty()
                         && std::none_of(person.channel_uids.begin(), person.channel_uids.end(),
@@ -326,10 +332,9 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 return 0;
             }),
         typedHandler<OstrelSetTemporaryGroupInfoRequestMessage, OstrelSetTemporaryGroupInfoResponseMessage>(
-            faces,
             [this](const auto &request, auto &, const auto &context) {
                 // The automatic adding is each user's own switch.
-                if (request.user_id != context.userId)
+                if (request.user_id > 0 && request.user_id != context.userId)
                     return kNoRight;
                 if (request.enabled != 0 && request.enabled != 1)
                     return kInvalidParam;
@@ -338,7 +343,6 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 return setSetting(temporaryKey(context.userId), config) ? 0 : kInvalidParam;
             }),
         typedHandler<OstrelGetTemperatureParamRequestMessage, OstrelGetTemperatureParamResponseMessage>(
-            AccessRule::anyUser(),
             [this](const auto &, auto &answer, const auto &) {
                 const QJsonObject values = setting(QStringLiteral("temperature"));
                 answer.param_id = values.value(QLatin1String("param_id")).toInt(1);
@@ -350,7 +354,6 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 return 0;
             }),
         typedHandler<OstrelSetTemperatureParamRequestMessage, OstrelSetTemperatureParamResponseMessage>(
-            thermal,
             [this](const auto &request, auto &, const auto &) {
                 // The range is strict and the interval 1 to 60 s.
                 if (!(request.lower_threshold < request.normal_min && request.normal_min < request.normal_max

@@ -141,11 +141,10 @@ bool AttendanceModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> AttendanceModule::handlers()
 {
-    const AccessRule access = AccessRule::menu(menu::kAttendance);
-    return { memberHandler(this, access, &AttendanceModule::getStrategy),
-        memberHandler(this, access, &AttendanceModule::setStrategy),
-        memberHandler(this, access, &AttendanceModule::details),
-        memberHandler(this, access, &AttendanceModule::statistics) };
+    return { memberHandler(this, &AttendanceModule::getStrategy),
+        memberHandler(this, &AttendanceModule::setStrategy),
+        memberHandler(this, &AttendanceModule::details),
+        memberHandler(this, &AttendanceModule::statistics) };
 }
 
 AttendanceModule::DayState AttendanceModule::dayState(

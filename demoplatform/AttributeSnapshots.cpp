@@ -1,5 +1,6 @@
 #include "AttributeSnapshots.h"
 
+#include "DeviceHoldings.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
@@ -136,7 +137,7 @@ QString AttributeSnapshots::fullName(int id)
 }
 
 void AttributeSnapshots::answer(
-    const OstrelGetSnapInfoRequestMessage &request, OstrelGeSnapInfoResponseMessage &answer) const
+    const OstrelGetSnapInfoRequestMessage &request, const Holdings &held, OstrelGeSnapInfoResponseMessage &answer) const
 {
     QList<int> kinds;
     for (int type : request.image_types) {
@@ -156,6 +157,8 @@ void AttributeSnapshots::answer(
         for (const std::string &uid : uids)
             values << QString::fromStdString(uid);
     }
+    where << QStringLiteral("(? OR channel_uid IN (SELECT value FROM json_each(?)))");
+    values << held.isEverything() << held.uidsJson();
     if (!request.begin_time.empty()) {
         where << QStringLiteral("snap_time >= ?");
         values << QString::fromStdString(request.begin_time);
@@ -233,17 +236,21 @@ void AttributeSnapshots::answer(
     answer.record_count = int(answer.records.size());
 }
 
-bool AttributeSnapshots::detailOf(const QString &imageUrl, QString *serverUid, QString *faceUrl) const
+bool AttributeSnapshots::detailOf(
+    const QString &imageUrl, QString *serverUid, QString *faceUrl, QString *channelUid) const
 {
     static const QRegularExpression name(QStringLiteral("^attr/(\\d+)/(thumb|full)\\.jpg$"));
     const QRegularExpressionMatch match = name.match(imageUrl);
     if (!match.hasMatch())
         return false;
-    QSqlQuery q = m_store.query(QStringLiteral("SELECT kind, server_uid FROM snapshots_attributes WHERE id = ?"));
+    QSqlQuery q = m_store.query(
+        QStringLiteral("SELECT kind, server_uid, channel_uid FROM snapshots_attributes WHERE id = ?"));
     q.addBindValue(match.captured(1).toInt());
     if (!q.exec() || !q.next())
         return false;
     *serverUid = q.value(1).toString();
+    if (channelUid)
+        *channelUid = q.value(2).toString();
     *faceUrl = q.value(0).toInt() == kPedestrian ? thumbName(match.captured(1).toInt()) : QString();
     return true;
 }

@@ -13,6 +13,7 @@ class QRandomGenerator;
 
 namespace demo {
 
+class Holdings;
 class PlatformStore;
 
 // Pedestrian and vehicle snapshots of the multi-object (type 18) cameras, as
@@ -51,14 +52,16 @@ public:
     // One new row of the kind at the time with random attributes; its id.
     int insert(int kind, const QString &channelUid, const QString &serverUid, const QDateTime &time,
         QRandomGenerator &random);
-    // Fills the answer's records, count and paging; the image types of the
-    // request choose the kinds (3, a plate search, the vehicles).
-    void answer(const OstrelGetSnapInfoRequestMessage &request, OstrelGeSnapInfoResponseMessage &answer) const;
+    // Fills the answer's records, count and paging from the channels held;
+    // the image types of the request choose the kinds (3, a plate search,
+    // the vehicles).
+    void answer(const OstrelGetSnapInfoRequestMessage &request, const Holdings &held,
+        OstrelGeSnapInfoResponseMessage &answer) const;
     // Draws the picture a remote name of this store stands for into path
     // when the row exists; false for any other name.
     bool render(const QString &remoteName, const QString &path) const;
-    // The full picture, server and face of a row by its full picture's name.
-    bool detailOf(const QString &imageUrl, QString *serverUid, QString *faceUrl) const;
+    // The server, face and channel of a row by its full picture's name.
+    bool detailOf(const QString &imageUrl, QString *serverUid, QString *faceUrl, QString *channelUid = nullptr) const;
     static QString thumbName(int id);
     static QString fullName(int id);
 

@@ -47,15 +47,27 @@ bool BackupArchive::write(const QString &archive, const QString &databaseCopy, i
     if (!manifestFile.open(QIODevice::WriteOnly) || manifestFile.write(QJsonDocument(manifest).toJson()) <= 0)
         return false;
     manifestFile.close();
-    QDir().mkpath(QFileInfo(archive).absolutePath());
-    const QByteArray target = QFile::encodeName(archive);
+    // The archive holds the whole database, device passwords included: it
+    // is written in a folder of the owner's alone, made owner-only, and only
+    // then takes its name beside the others.
+    const QString folder = QFileInfo(archive).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir staging(folder + QStringLiteral("/.backup-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QString written = staging.filePath(QFileInfo(archive).fileName());
+    const QByteArray target = QFile::encodeName(written);
     char buffer[300] = {};
     if (target.size() >= int(sizeof buffer))
         return false;
     qstrncpy(buffer, target.constData(), sizeof buffer);
-    return OstrelFileZipPath().zipFileToDirectory(
-               QFile::encodeName(QFileInfo(databaseCopy).absolutePath()).constData(), buffer)
-        == 0;
+    if (OstrelFileZipPath().zipFileToDirectory(
+            QFile::encodeName(QFileInfo(databaseCopy).absolutePath()).constData(), buffer)
+        != 0)
+        return false;
+    QFile::remove(archive);
+    return QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner) && QFile::rename(written, archive);
 }
 
 bool BackupArchive::extract(const QString &archive, qint64 maxBytes, const QString &folder, QString *database)

@@ -14,7 +14,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kNoRightCode = -6047;
 constexpr int kAttendanceStrategy = 2; // an attendance point
 
 QJsonObject paramOf(const OstrelMessage &request)
@@ -41,25 +40,6 @@ QString firstChannelOf(const QJsonObject &param)
 {
     const QJsonObject groups = param.value(QLatin1String("channel_groups")).toObject();
     return groups.isEmpty() ? QString() : groups.begin().key();
-}
-
-// The channels a strategy request names: the keys of its channel map, or
-// the channel lists of a delete.
-QVector<DeviceName> strategyChannels(const OstrelMessage &request)
-{
-    QVector<DeviceName> names;
-    if (request.IsType("OstrelDelFaceCompareParamRequestMessage")) {
-        for (const DelFaceCompareParam &param :
-            static_cast<const OstrelDelFaceCompareParamRequestMessage &>(request).getParamIdList()) {
-            for (const std::string &uid : param.channel_uids)
-                names.append({ QString::fromStdString(uid), 0, 0 });
-        }
-        return names;
-    }
-    const QJsonObject groups = paramOf(request).value(QLatin1String("channel_groups")).toObject();
-    for (auto it = groups.begin(); it != groups.end(); ++it)
-        names.append({ it.key(), 0, 0 });
-    return names;
 }
 
 } // namespace
@@ -177,20 +157,16 @@ bool CompareParamModule::holdsMenuOfKind(int strategyType, const RequestContext 
 
 QVector<HandlerEntry> CompareParamModule::handlers()
 {
-    // Strategy configuration or attendance (which of them the strategy's
-    // kind decides), and each channel the request names.
-    const AccessRule write = AccessRule::anyMenuOf({ menu::kStrategyConfiguration, menu::kAttendance })
-                                 .device(DeviceUse::Manage, strategyChannels);
     return {
-        { QStringLiteral("OstrelAddFaceCompareParamRequestMessage"), write,
+        { QStringLiteral("OstrelAddFaceCompareParamRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return add(r, a, c);
             } },
-        { QStringLiteral("OstrelSetFaceCompareParamRequestMessage"), write,
+        { QStringLiteral("OstrelSetFaceCompareParamRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
                 return change(r, c);
             } },
-        { QStringLiteral("OstrelDelFaceCompareParamRequestMessage"), write,
+        { QStringLiteral("OstrelDelFaceCompareParamRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
                 return remove(r, c);
             } },

@@ -160,14 +160,7 @@ QString ComparePushModule::serverUidOf(int yxaId) const
 
 QList<PlatformSession *> ComparePushModule::holders(int channelId, const QString &userName) const
 {
-    QSqlQuery q = store().query(QStringLiteral(
-        "SELECT DISTINCT u.id FROM users u JOIN role_channels rc ON rc.role_id = u.role_id WHERE rc.channel_id = ?"));
-    q.addBindValue(channelId);
-    QSet<int> userIds;
-    if (q.exec()) {
-        while (q.next())
-            userIds.insert(q.value(0).toInt());
-    }
+    QSet<int> userIds = usersHoldingChannel(store(), channelId);
     if (!userName.isEmpty()) {
         const int only = store().userIdByName(userName);
         userIds = userIds.contains(only) ? QSet<int> { only } : QSet<int>();

@@ -307,12 +307,11 @@ QJsonObject CompareRecordsModule::storeOnly(const ControlArgs &args)
     return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("stored"), int(count) } };
 }
 
-int CompareRecordsModule::answer(PlatformStore &store, int userId,
+int CompareRecordsModule::answer(PlatformStore &store, const Holdings &held,
     const OstrelGetSnapCompareResultRequestMessage &request, OstrelGetSnapCompareResultResponseMessage &response)
 {
     QString filter = QStringLiteral(
-        "FROM compare_records WHERE channel_uid IN (SELECT c.uid FROM channels c JOIN role_channels rc "
-        "ON rc.channel_id = c.id JOIN users u ON u.role_id = rc.role_id WHERE u.id = ?) "
+        "FROM compare_records WHERE (? OR channel_uid IN (SELECT value FROM json_each(?))) "
         "AND (? = '' OR capture_time >= ?) AND (? = '' OR capture_time <= ?) "
         "AND (? = -99999 OR person_type = ?) "
         "AND (? NOT IN (2, 3) OR over_temperature = (CASE ? WHEN 2 THEN 1 ELSE 0 END)) "
@@ -320,7 +319,8 @@ int CompareRecordsModule::answer(PlatformStore &store, int userId,
     const QString start = QString::fromStdString(request.start_time);
     const QString end = QString::fromStdString(request.end_time);
     const QString certificate = QString::fromStdString(request.certificate_number);
-    QVariantList values { userId, start, start, end, end, request.person_type, request.person_type,
+    QVariantList values { held.isEverything(), held.uidsJson(), start, start, end, end, request.person_type,
+        request.person_type,
         request.temperature_condition, request.temperature_condition, certificate, certificate };
     if (request.search_kind == 2) {
         QStringList marks;
@@ -361,18 +361,18 @@ int CompareRecordsModule::answer(PlatformStore &store, int userId,
     return 0;
 }
 
-int CompareRecordsModule::answerAlarms(PlatformStore &store, int userId,
+int CompareRecordsModule::answerAlarms(PlatformStore &store, const Holdings &held,
     const OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response)
 {
     QString filter = QStringLiteral(
         "FROM compare_records r JOIN alarm_records a ON a.id = r.alarm_id WHERE r.alarm_id > 0 "
-        "AND r.channel_uid IN (SELECT c.uid FROM channels c JOIN role_channels rc ON rc.channel_id = c.id "
-        "JOIN users u ON u.role_id = rc.role_id WHERE u.id = ?) "
+        "AND (? OR r.channel_uid IN (SELECT value FROM json_each(?))) "
         "AND (? = '' OR r.capture_time >= ?) AND (? = '' OR r.capture_time <= ?) "
         "AND (? = -99999 OR a.status = ?) ");
     const QString start = QString::fromStdString(request.start_time);
     const QString end = QString::fromStdString(request.end_time);
-    QVariantList values { userId, start, start, end, end, request.process_state, request.process_state };
+    QVariantList values { held.isEverything(), held.uidsJson(), start, start, end, end, request.process_state,
+        request.process_state };
     if (!request.alarm_types.empty()) {
         QStringList marks;
         for (int type : request.alarm_types) {

@@ -33,19 +33,19 @@ public:
     QVector<HandlerEntry> handlers() override { return {}; }
     QVector<ControlEntry> controls() override;
 
-    // Answers the record search for the session's user (never the user the
-    // request names): by library (that library and those under it) or by
+    // Answers the record search among the channels the session's user holds
+    // (never another user's): by library (that library and those under it) or by
     // the listed channel uids, by person type, temperature condition,
     // certificate number and time, newest first. Every value is bound.
-    static int answer(PlatformStore &store, int userId, const OstrelGetSnapCompareResultRequestMessage &request,
-        OstrelGetSnapCompareResultResponseMessage &response);
+    static int answer(PlatformStore &store, const Holdings &held,
+        const OstrelGetSnapCompareResultRequestMessage &request, OstrelGetSnapCompareResultResponseMessage &response);
 
-    // The comparison alarms of the session's user: registered matches that
+    // The comparison alarms of the channels the session's user holds: registered matches that
     // raised an alarm, by time, process state (-99999 all), alarm types and
     // person group (and the groups under it), newest first, with the
     // alarm's state as processing left it.
-    static int answerAlarms(PlatformStore &store, int userId, const OstrelGetCompareAlarmRequestMessage &request,
-        OstrelGetCompareAlarmResponseMessage &response);
+    static int answerAlarms(PlatformStore &store, const Holdings &held,
+        const OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response);
 
 private:
     struct Source;

@@ -200,17 +200,12 @@ QJsonObject DeviceBaseModule::web(const ControlArgs &args)
 
 QVector<HandlerEntry> DeviceBaseModule::handlers()
 {
-    const AccessRule access = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::ReadState);
-    // The comparison strategy editor reads the device's alarm outputs too.
-    const AccessRule baseAccess
-        = AccessRule::anyMenuOf({ menu::kDeviceConfiguration, menu::kStrategyConfiguration })
-              .device(DeviceUse::ReadState);
     return {
-        { QStringLiteral("OstrelGetDeviceBaseParamRequestMessage"), baseAccess,
+        { QStringLiteral("OstrelGetDeviceBaseParamRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return baseParam(r, a);
             } },
-        { QStringLiteral("OstrelDetectDeviceUpdatePortRequestMessage"), access,
+        { QStringLiteral("OstrelDetectDeviceUpdatePortRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return upgradePorts(r, a);
             } },

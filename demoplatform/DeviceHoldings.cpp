@@ -2,6 +2,8 @@
 
 #include "PlatformStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 namespace demo {
@@ -93,6 +95,116 @@ int checkHolding(const PlatformStore &store, int userId, const DeviceTarget &tar
     channels.addBindValue(target.device.id);
     channels.addBindValue(need.channelRight);
     return channels.exec() && channels.next() && channels.value(0).toBool() ? 0 : kNoRightCode;
+}
+
+namespace {
+
+QSet<int> usersOf(const PlatformStore &store, const QString &sql, int id)
+{
+    QSet<int> users;
+    QSqlQuery q = store.query(sql);
+    q.addBindValue(id);
+    q.addBindValue(id);
+    if (q.exec()) {
+        while (q.next())
+            users.insert(q.value(0).toInt());
+    }
+    return users;
+}
+
+} // namespace
+
+QSet<int> usersHoldingDevice(const PlatformStore &store, int deviceId)
+{
+    return usersOf(store,
+        QStringLiteral("SELECT id FROM users WHERE role_id = 1 UNION SELECT u.id FROM users u JOIN role_devices r ON "
+                       "r.role_id = u.role_id WHERE r.device_id = ? AND u.id NOT IN (SELECT user_id FROM user_grants) "
+                       "UNION SELECT u.user_id FROM user_channels u JOIN channels c ON c.id = u.channel_id WHERE "
+                       "c.device_id = ?"),
+        deviceId);
+}
+
+QSet<int> usersHoldingChannel(const PlatformStore &store, int channelId)
+{
+    return usersOf(store,
+        QStringLiteral("SELECT id FROM users WHERE role_id = 1 UNION SELECT u.id FROM users u JOIN role_channels r ON "
+                       "r.role_id = u.role_id WHERE r.channel_id = ? AND u.id NOT IN (SELECT user_id FROM user_grants) "
+                       "UNION SELECT user_id FROM user_channels WHERE channel_id = ?"),
+        channelId);
+}
+
+Holdings Holdings::everything()
+{
+    Holdings held;
+    held.m_isEverything = true;
+    return held;
+}
+
+Holdings Holdings::of(const PlatformStore &store, int userId)
+{
+    Holdings held;
+    const int roleId = roleOf(store, userId);
+    if (roleId == 0)
+        return held;
+    if (roleId == kAdministratorsRole)
+        return everything();
+    const bool isOwn = store.hasOwnGrants(userId);
+    QSqlQuery channels = store.query(isOwn
+            ? QStringLiteral("SELECT DISTINCT c.id, c.uid, d.id, d.uid FROM user_channels u JOIN channels c ON "
+                             "c.id = u.channel_id JOIN devices d ON d.id = c.device_id WHERE u.user_id = ?")
+            : QStringLiteral("SELECT DISTINCT c.id, c.uid, d.id, d.uid FROM role_channels r JOIN channels c ON "
+                             "c.id = r.channel_id JOIN devices d ON d.id = c.device_id WHERE r.role_id = ?"));
+    channels.addBindValue(isOwn ? userId : roleId);
+    if (channels.exec()) {
+        while (channels.next()) {
+            held.m_channelIds.insert(channels.value(0).toInt());
+            held.m_uids.insert(channels.value(1).toString());
+            held.m_deviceIds.insert(channels.value(2).toInt());
+            held.m_uids.insert(channels.value(3).toString());
+        }
+    }
+    if (!isOwn) {
+        QSqlQuery devices = store.query(QStringLiteral(
+            "SELECT d.id, d.uid FROM role_devices r JOIN devices d ON d.id = r.device_id WHERE r.role_id = ?"));
+        devices.addBindValue(roleId);
+        if (devices.exec()) {
+            while (devices.next()) {
+                held.m_deviceIds.insert(devices.value(0).toInt());
+                held.m_uids.insert(devices.value(1).toString());
+            }
+        }
+    }
+    return held;
+}
+
+bool Holdings::holdsDevice(int deviceId) const
+{
+    return m_isEverything || m_deviceIds.contains(deviceId);
+}
+
+bool Holdings::holdsChannel(int channelId) const
+{
+    return m_isEverything || m_channelIds.contains(channelId);
+}
+
+bool Holdings::holdsUid(const QString &uid) const
+{
+    return m_isEverything || m_uids.contains(uid);
+}
+
+QString Holdings::deviceIdsJson() const
+{
+    QJsonArray ids;
+    for (int id : m_deviceIds)
+        ids.append(id);
+    return QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
+}
+
+QString Holdings::uidsJson() const
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(QStringList(m_uids.begin(), m_uids.end())))
+            .toJson(QJsonDocument::Compact));
 }
 
 } // namespace demo

@@ -588,18 +588,23 @@ int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelRespons
         : kDeviceRefusedCode;
 }
 
-int DeviceParamModule::rename(const OstrelMessage &request, bool isChannel)
+// Renames what the access check resolved and checked: the channel (or
+// device) the request's id names, else its uid; never a record another
+// field of the request names.
+int DeviceParamModule::rename(const OstrelMessage &request, const RequestContext &context, bool isChannel)
 {
     const QJsonObject fields = messageFields(request);
     const QString newName
         = fields.value(isChannel ? QLatin1String("channel_name") : QLatin1String("device_name")).toString();
     if (newName.trimmed().isEmpty())
         return kDeviceRefusedCode;
+    if (context.devices.isEmpty() || (isChannel && !context.devices.first().hasChannel()))
+        return kUnknownDeviceCode;
+    const DeviceTarget &target = context.devices.first();
     QSqlQuery q = store().query(isChannel ? QStringLiteral("UPDATE channels SET name = ? WHERE id = ?")
                                           : QStringLiteral("UPDATE devices SET name = ? WHERE id = ?"));
     q.addBindValue(newName);
-    q.addBindValue(
-        fields.value(isChannel ? QLatin1String("channel_id") : QLatin1String("device_id")).toInt());
+    q.addBindValue(isChannel ? target.channel.id : target.device.id);
     if (!q.exec())
         return kDeviceRefusedCode;
     return q.numRowsAffected() > 0 ? 0 : kUnknownDeviceCode;
@@ -660,56 +665,52 @@ int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
 
 QVector<HandlerEntry> DeviceParamModule::handlers()
 {
-    const AccessRule read = AccessRule::anyUser().device(DeviceUse::ReadState);
-    const AccessRule write = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
-    const AccessRule adjust
-        = AccessRule::anyMenuOf({ menu::kLiveView, menu::kDeviceConfiguration }).device(DeviceUse::Hold);
     QVector<HandlerEntry> out;
     for (const ParamKind &kind : paramKinds()) {
         const ParamKind *k = &kind;
         if (kind.getClass)
             out.append({ QLatin1String(kind.getClass),
-                kind.isLiveAdjustable ? adjust : kind.isReadGuarded ? write : read,
+                
                 [this, k](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                     return get(*k, r, a);
                 } });
         if (kind.setClass)
-            out.append({ QLatin1String(kind.setClass), kind.isLiveAdjustable ? adjust : write,
+            out.append({ QLatin1String(kind.setClass), 
                 [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                     return set(*k, r);
                 } });
         if (kind.restoreClass)
-            out.append({ QLatin1String(kind.restoreClass), write,
+            out.append({ QLatin1String(kind.restoreClass), 
                 [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                     return restore(*k, r);
                 } });
     }
-    out.append({ QStringLiteral("OstrelGetAudioEncodeAbilityRequestMessage"), read,
+    out.append({ QStringLiteral("OstrelGetAudioEncodeAbilityRequestMessage"), 
         [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
             return getAudioEncodeAbility(r, a);
         } });
-    out.append({ QStringLiteral("OstrelGetDeviceInfoRequestMessage"), read,
+    out.append({ QStringLiteral("OstrelGetDeviceInfoRequestMessage"), 
         [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
             return getDeviceInfo(r, a);
         } });
-    out.append({ QStringLiteral("OstrelModifyDeviceNameRequestMessage"), write,
-        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-            return rename(r, false);
+    out.append({ QStringLiteral("OstrelModifyDeviceNameRequestMessage"), 
+        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
+            return rename(r, c, false);
         } });
-    out.append({ QStringLiteral("OstrelModifyChannelNameRequestMessage"), write,
-        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-            return rename(r, true);
+    out.append({ QStringLiteral("OstrelModifyChannelNameRequestMessage"), 
+        [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
+            return rename(r, c, true);
         } });
-    out.append({ QStringLiteral("OstrelGetDDNSProviderRequestMessage"), write,
+    out.append({ QStringLiteral("OstrelGetDDNSProviderRequestMessage"), 
         [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
             return getDdnsProviders(r, a);
         } });
-    out.append({ QStringLiteral("OstrelTestDDNSRequestMessage"), write,
+    out.append({ QStringLiteral("OstrelTestDDNSRequestMessage"), 
         [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
             return testDdns(r);
         } });
     out.append(
-        { QStringLiteral("OstrelModifyPersonGroupsRequestMessage"), AccessRule::menu(menu::kAttendance),
+        { QStringLiteral("OstrelModifyPersonGroupsRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return setAttendanceGroups(r);
             } });

@@ -46,7 +46,7 @@ private:
     int setEncode(const ParamKind &kind, const OstrelMessage &request);
     int restore(const ParamKind &kind, const OstrelMessage &request);
     int getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer);
-    int rename(const OstrelMessage &request, bool isChannel);
+    int rename(const OstrelMessage &request, const RequestContext &context, bool isChannel);
     int getDdnsProviders(const OstrelMessage &request, OstrelResponseMessage &answer);
     int testDdns(const OstrelMessage &request);
     int setAttendanceGroups(const OstrelMessage &request);

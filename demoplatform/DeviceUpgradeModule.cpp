@@ -399,25 +399,24 @@ void DeviceUpgradeModule::login(const QString &uid)
 QVector<HandlerEntry> DeviceUpgradeModule::handlers()
 {
     // Upgrades only of devices the user's role holds.
-    const AccessRule upgrade = AccessRule::menu(menu::kDeviceManagement).device(DeviceUse::Manage);
     return {
-        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), upgrade,
+        { QStringLiteral("OstrelStartDeviceUpdateRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return start(r, a, c);
             } },
-        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), upgrade,
+        { QStringLiteral("OstrelStopDeviceUpdateRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return stop(r);
             } },
-        { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
+        { QStringLiteral("OstrelTestDeviceConnectRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return testConnect(r, a);
             } },
-        { QStringLiteral("OstrelAddDeviceRequestMessage"), AccessRule::menu(menu::kDeviceManagement),
+        { QStringLiteral("OstrelAddDeviceRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return addDevice(r, a, c);
             } },
-        { QStringLiteral("OstrelGetDeviceRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelGetDeviceRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return getDevices(r, a, c);
             } },

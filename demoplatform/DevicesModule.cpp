@@ -197,32 +197,11 @@ void DevicesModule::addRecordStates(OstrelGetUserChannelResponseMessage &respons
 
 QVector<HandlerEntry> DevicesModule::handlers()
 {
-    // The devices a delete or a change names, by id.
-    const auto deleted = [](const OstrelMessage &request) {
-        QVector<DeviceName> names;
-        for (int32_t id : static_cast<const OstrelDelDeviceRequestMessage &>(request).getListID())
-            names.append(DeviceName { QString(), id, 0 });
-        return names;
-    };
-    const auto changed = [](const OstrelMessage &request) {
-        QVector<DeviceName> names;
-        for (const OstrelDevice &device :
-            static_cast<const OstrelModifyDeviceRequestMessage &>(request).device_info.getDevice())
-            names.append(DeviceName { QString(), device.get_id(), 0 });
-        return names;
-    };
-    const AccessRule devices = AccessRule::menu(menu::kDeviceManagement);
     return {
-        memberHandler(this, "OstrelDelDeviceRequestMessage", devices.device(DeviceUse::Manage, deleted),
-            &DevicesModule::deleteDevices),
-        memberHandler(this, "OstrelModifyDeviceRequestMessage", devices.device(DeviceUse::Manage, changed),
-            &DevicesModule::modifyDevice),
-        memberHandler(this, "OstrelModifyChannelRequestMessage",
-            AccessRule::menu(menu::kEMap).device(DeviceUse::Manage), &DevicesModule::modifyChannel),
-        // Reading another user's channels needs user management; the
-        // router's own answer checks it.
-        memberHandler(this, "OstrelGetUserChannelRequestMessage", AccessRule::anyUser(),
-            &DevicesModule::getUserChannel),
+        memberHandler(this, "OstrelDelDeviceRequestMessage", &DevicesModule::deleteDevices),
+        memberHandler(this, "OstrelModifyDeviceRequestMessage", &DevicesModule::modifyDevice),
+        memberHandler(this, "OstrelModifyChannelRequestMessage", &DevicesModule::modifyChannel),
+        memberHandler(this, "OstrelGetUserChannelRequestMessage", &DevicesModule::getUserChannel),
     };
 }
 

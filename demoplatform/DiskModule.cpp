@@ -213,18 +213,16 @@ int DiskModule::change(const OstrelMessage &request, const QString &operation)
 
 QVector<HandlerEntry> DiskModule::handlers()
 {
-    const AccessRule read = AccessRule::anyUser().device(DeviceUse::ReadState);
-    const AccessRule write = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
     QVector<HandlerEntry> out {
-        { QStringLiteral("OstrelGetDiskParamRequestMessage"), read,
+        { QStringLiteral("OstrelGetDiskParamRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return getParams(r, a);
             } },
-        { QStringLiteral("OstrelGetDiskReportRequestMessage"), read,
+        { QStringLiteral("OstrelGetDiskReportRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return getReports(r, a);
             } },
-        { QStringLiteral("OstrelSetDiskParamRequestMessage"), write,
+        { QStringLiteral("OstrelSetDiskParamRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return setParam(r);
             } },
@@ -236,7 +234,7 @@ QVector<HandlerEntry> DiskModule::handlers()
     };
     for (const auto &c : changes) {
         const QString operation = QLatin1String(c.second);
-        out.append({ QLatin1String(c.first), write,
+        out.append({ QLatin1String(c.first), 
             [this, operation](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return change(r, operation);
             } });

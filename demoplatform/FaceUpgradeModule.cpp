@@ -333,13 +333,12 @@ QJsonObject FaceUpgradeModule::stage(const ControlArgs &args)
 
 QVector<HandlerEntry> FaceUpgradeModule::handlers()
 {
-    const AccessRule account = AccessRule::sessions(SessionKind::FaceUpgrade);
     return {
-        { QStringLiteral("OstrelGetFaceUpgradeStateRequestMessage"), account,
+        { QStringLiteral("OstrelGetFaceUpgradeStateRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return getState(r, a, c);
             } },
-        { QStringLiteral("OstrelStartFaceUpgradeRequestMessage"), account,
+        { QStringLiteral("OstrelStartFaceUpgradeRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
                 return start(r, a, c);
             } },

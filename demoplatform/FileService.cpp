@@ -177,7 +177,10 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
     if (code == 0 && t->isUpload) {
         QDir().mkpath(QFileInfo(t->finalPath).absolutePath());
         t->file.setFileName(t->finalPath + QStringLiteral(".part-%1").arg(id));
-        if (!t->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // The store is the platform's alone (an upload may be a backup to
+        // restore, with every secret of the platform): owner only.
+        if (!t->file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || !t->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             code = -5004;
     } else if (code == 0) {
         t->file.setFileName(t->finalPath);

@@ -13,26 +13,36 @@ struct FolderRule {
     const char *folder;
     std::initializer_list<int> read; // any one of these menus
     std::initializer_list<int> change; // uploading, replacing
+    int subMenu = 0; // and this right inside those pages, for both
 };
+
+using namespace menu;
 
 // clang-format off
 const FolderRule kFolderRules[] = {
     // Map pictures are the e-map's.
-    { "map",           { menu::kEMap },              { menu::kEMap } },
+    { "map",           { kEMap },              { kEMap } },
     // Firmware packages for device upgrades.
-    { "DeviceUpgrade", { menu::kDeviceManagement },  { menu::kDeviceManagement } },
-    // Library pictures: persons' faces and vehicles' plates.
-    { "faces",         { menu::kPersonManagement, menu::kStrategyConfiguration },
-                       { menu::kPersonManagement, menu::kStrategyConfiguration } },
-    { "plates",        { menu::kPersonManagement, menu::kStrategyConfiguration },
-                       { menu::kPersonManagement, menu::kStrategyConfiguration } },
+    { "DeviceUpgrade", { kDeviceManagement },  { kDeviceManagement } },
+    // Library pictures: persons' faces and vehicles' plates, read by every
+    // page that shows a library person (the comparisons and alarms, the
+    // recognition previews, attendance and the health archive), kept by
+    // the library and strategy pages.
+    { "faces",         { kPersonManagement, kStrategyConfiguration, kLiveAlarm, kAlarmSearch, kAnalysisPreview,
+                         kAnalysisSearch, kOverTemperature, kCompareSearch, kAttendance, kRecognition,
+                         kHealthRecords },
+                       { kPersonManagement, kStrategyConfiguration } },
+    { "plates",        { kPersonManagement, kStrategyConfiguration, kLiveAlarm, kAlarmSearch, kPlateRecognition },
+                       { kPersonManagement, kStrategyConfiguration } },
     // Pictures sent to an analysis server to register a person or to search
     // by.
-    { "register",      { menu::kPersonManagement, menu::kAnalysisSearch },
-                       { menu::kPersonManagement, menu::kAnalysisSearch } },
-    { "thermal",       { menu::kThermalTemperature }, { menu::kThermalTemperature } },
-    { "OstrelDatabase", { menu::kServerManagement, menu::kServerManagementAlias },
-                       { menu::kServerManagement, menu::kServerManagementAlias } },
+    { "register",      { kPersonManagement, kAnalysisSearch },
+                       { kPersonManagement, kAnalysisSearch } },
+    { "thermal",       { kThermalTemperature }, { kThermalTemperature } },
+    // Database backups hold every secret of the platform: the server page's
+    // file transfer right moves them either way.
+    { "OstrelDatabase", { kServerManagement, kServerManagementAlias },
+                       { kServerManagement, kServerManagementAlias }, kFileTransfer },
 };
 // clang-format on
 
@@ -52,6 +62,8 @@ int FileStoreRules::check(const QString &remoteName, Access access, const HoldsF
     for (const FolderRule &rule : kFolderRules) {
         if (folder.compare(QLatin1String(rule.folder), Qt::CaseInsensitive) != 0)
             continue;
+        if (rule.subMenu != 0 && !holds(rule.subMenu))
+            return kNoRightCode;
         for (int menuId : access == Access::Read ? rule.read : rule.change) {
             if (holds(menuId))
                 return 0;

@@ -10,8 +10,9 @@ namespace demo {
 // analysis server's) by the top folder of the remote name, as the request
 // rules say who may send a request: one row per folder, the functions (menu
 // ids) of which the user must hold one. A folder no row names is open to
-// every user's session. Folder names compare without case, as a client on a
-// case-blind disk names them.
+// every user's session. A folder may also need a right inside those
+// functions (a sub-menu). Folder names compare without case, as a client on
+// a case-blind disk names them.
 class FileStoreRules
 {
 public:

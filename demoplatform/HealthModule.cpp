@@ -253,11 +253,10 @@ double HealthModule::normalMaximum() const
 
 QVector<HandlerEntry> HealthModule::handlers()
 {
-    const AccessRule access = AccessRule::menu(menu::kHealthRecords);
-    return { memberHandler(this, access, &HealthModule::addArchive),
-        memberHandler(this, access, &HealthModule::diagnoses),
-        memberHandler(this, access, &HealthModule::personTemperatures),
-        memberHandler(this, access, &HealthModule::searchArchives) };
+    return { memberHandler(this, &HealthModule::addArchive),
+        memberHandler(this, &HealthModule::diagnoses),
+        memberHandler(this, &HealthModule::personTemperatures),
+        memberHandler(this, &HealthModule::searchArchives) };
 }
 
 QVector<ControlEntry> HealthModule::controls()

@@ -1,5 +1,6 @@
 #include "LayoutModule.h"
 
+#include "DeviceHoldings.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
@@ -8,6 +9,7 @@
 #include <OstrelMessages.h>
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace demo {
 
@@ -78,13 +80,13 @@ QVector<HandlerEntry> LayoutModule::handlers()
     using namespace std::placeholders;
     // Layouts belong to the user who saves them: any user keeps his own.
     return {
-        { QStringLiteral("OstrelAddLayoutRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelAddLayoutRequestMessage"), 
             std::bind(&LayoutModule::add, this, _1, _2, _3) },
-        { QStringLiteral("OstrelModifyLayoutRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelModifyLayoutRequestMessage"), 
             std::bind(&LayoutModule::modify, this, _1, _2, _3) },
-        { QStringLiteral("OstrelDelLayoutRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelDelLayoutRequestMessage"), 
             std::bind(&LayoutModule::remove, this, _1, _2, _3) },
-        { QStringLiteral("OstrelGetLayoutRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelGetLayoutRequestMessage"), 
             std::bind(&LayoutModule::list, this, _1, _2, _3) },
     };
 }
@@ -106,6 +108,19 @@ bool LayoutModule::isOwnLayout(int userId, int layoutId) const
     q.addBindValue(layoutId);
     q.addBindValue(userId);
     return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+// A window that several cells name tours those channels: saving a tour
+// takes the live view's tour right.
+int LayoutModule::checkTours(const RequestContext &context, const std::vector<OstrelLayoutChannelInfo_ST> &cells) const
+{
+    QSet<int> windows;
+    for (const OstrelLayoutChannelInfo_ST &cell : cells) {
+        if (windows.contains(cell.window_id))
+            return store().userHasMenu(context.userId, menu::kLiveViewTour) ? 0 : kNoRightCode;
+        windows.insert(cell.window_id);
+    }
+    return 0;
 }
 
 bool LayoutModule::writeCells(int layoutId, const std::vector<OstrelLayoutChannelInfo_ST> &cells) const
@@ -137,6 +152,8 @@ int LayoutModule::add(
     layout.set_user_id(context.userId); // saved for the session's user whatever the record says
     if (const int code = checkName(context.userId, 0, layout.get_layout_name()))
         return code;
+    if (const int code = checkTours(context, request.getChannelList()))
+        return code;
     int id = 0;
     const int code = StoreTransaction::run(store().database(), [&] {
         QSqlQuery q = store().query(QStringLiteral("INSERT INTO layout_layouts(%1) VALUES(%2)")
@@ -160,6 +177,8 @@ int LayoutModule::modify(const OstrelMessage &message, OstrelResponseMessage &, 
     if (!isOwnLayout(context.userId, layout.get_id()))
         return kUnknownRecord;
     if (const int code = checkName(context.userId, layout.get_id(), layout.get_layout_name()))
+        return code;
+    if (const int code = checkTours(context, request.getChannelList()))
         return code;
     layout.set_user_id(context.userId);
     return StoreTransaction::run(store().database(), [&] {
@@ -216,8 +235,12 @@ int LayoutModule::list(
         cells.addBindValue(layout.get_id());
         if (!cells.exec())
             return -6048;
+        // Only the windows of channels the sender holds: a channel his role
+        // has lost since, or another user's, is neither named nor shown.
         std::vector<OstrelLayoutChannelInfo_ST> entries;
         while (cells.next()) {
+            if (cells.value(0).toInt() != 0 && !context.holdings->holdsChannel(cells.value(0).toInt()))
+                continue;
             OstrelLayoutChannelInfo_ST entry;
             entry.channel_id = cells.value(0).toInt();
             entry.window_id = cells.value(1).toInt();

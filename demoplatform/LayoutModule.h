@@ -34,6 +34,9 @@ private:
     // -3230 when another layout of the user has the name, else 0.
     int checkName(int userId, int layoutId, const std::string &name) const;
     bool isOwnLayout(int userId, int layoutId) const;
+    // 0, or -6047 for a layout that tours channels saved by a user without
+    // the tour right.
+    int checkTours(const RequestContext &context, const std::vector<OstrelLayoutChannelInfo_ST> &cells) const;
     bool writeCells(int layoutId, const std::vector<OstrelLayoutChannelInfo_ST> &cells) const;
 };
 

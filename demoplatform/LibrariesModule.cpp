@@ -41,7 +41,6 @@ constexpr int kNoData = -7011;
 constexpr int kTypeEmpty = -3284;
 constexpr int kTypeInUse = -3285;
 constexpr int kTemporaryKind = 3;
-constexpr int kNoRightCode = -6047;
 // Library privilege bits: add a child, delete, edit, query.
 constexpr int kRightAdd = 1;
 constexpr int kRightDelete = 2;
@@ -386,14 +385,18 @@ bool LibrariesModule::heldMasks(int userId, int kind, QMap<int, int> &masks) con
 
 bool LibrariesModule::queryableGroups(int userId, int kind, std::vector<int32_t> &groupIds) const
 {
-    QMap<int, int> masks;
-    if (!heldMasks(userId, kind, masks))
+    UserRow user;
+    if (store().user(userId, user) && user.roleId == kAdministratorsRoleId)
         return true;
+    // Whoever governs his masks, a user lists the members of the libraries
+    // he holds with the query bit, and of no other.
+    const LibraryMasks masks(store());
     const QSet<int> asked(groupIds.begin(), groupIds.end());
     groupIds.clear();
-    for (auto it = masks.begin(); it != masks.end(); ++it) {
-        if ((it.value() & kRightQuery) && (asked.isEmpty() || asked.contains(it.key())))
-            groupIds.push_back(it.key());
+    for (const GroupRow &row : groups(kind)) {
+        if ((masks.effectiveMask(userId, kind, row.id) & kRightQuery)
+            && (asked.isEmpty() || asked.contains(row.id)))
+            groupIds.push_back(row.id);
     }
     return !groupIds.empty();
 }
@@ -657,11 +660,8 @@ QVector<HandlerEntry> LibrariesModule::handlers()
 
 QVector<HandlerEntry> LibrariesModule::groupHandlers()
 {
-    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
-    const AccessRule plates = AccessRule::menu(menu::kPersonManagement);
     return {
         typedHandler<OstrelGetPersonGroupRequestMessage, OstrelGetPersonGroupResponseMessage>(
-            AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 QMap<int, int> masks;
                 const bool isRole = request.role_id > 0;
@@ -682,7 +682,6 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 return 0;
             }),
         typedHandler<OstrelGetArchiveGroupRequestMessage, OstrelGetArchiveGroupResponseMessage>(
-            AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 const int kind = request.group_kind == 0 ? kPersonKind : request.group_kind;
                 // Another user's or a role's libraries: for user managers only.
@@ -744,7 +743,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 }
                 return 0;
             }),
-        typedHandler<OstrelAddPersonGroupRequestMessage, OstrelAddPersonGroupResponseMessage>(faces,
+        typedHandler<OstrelAddPersonGroupRequestMessage, OstrelAddPersonGroupResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 GroupRow row = fromGroup(request.getPersonGroup());
                 if (!(groupPrivilege(context.userId, row.parentId) & kRightAdd))
@@ -756,7 +755,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 answer.group_code = row.code.toStdString();
                 return code;
             }),
-        typedHandler<OstrelAddArchiveGroupRequestMessage, OstrelAddArchiveGroupResponseMessage>(plates,
+        typedHandler<OstrelAddArchiveGroupRequestMessage, OstrelAddArchiveGroupResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 GroupRow row = fromGroup(request.getArchiveGroup());
                 if (!(plateLibraryPrivilege(context.userId, row.parentId) & kRightAdd))
@@ -767,21 +766,21 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 answer.id = row.id;
                 return code;
             }),
-        typedHandler<OstrelModifyPersonGroupRequestMessage, OstrelModifyPersonGroupResponseMessage>(faces,
+        typedHandler<OstrelModifyPersonGroupRequestMessage, OstrelModifyPersonGroupResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 const GroupRow row = fromGroup(request.getPersonGroup());
                 if (!(groupPrivilege(context.userId, row.id) & kRightEdit))
                     return kNoRightCode;
                 return modifyGroup(kPersonKind, row);
             }),
-        typedHandler<OstrelModifyArchiveGroupRequestMessage, OstrelModifyArchiveGroupResponseMessage>(plates,
+        typedHandler<OstrelModifyArchiveGroupRequestMessage, OstrelModifyArchiveGroupResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 const GroupRow row = fromGroup(request.getArchiveGroup());
                 if (!(plateLibraryPrivilege(context.userId, row.id) & kRightEdit))
                     return kNoRightCode;
                 return modifyGroup(kPlateKind, row);
             }),
-        typedHandler<OstrelDelPersonGroupRequestMessage, OstrelDelPersonGroupResponseMessage>(faces,
+        typedHandler<OstrelDelPersonGroupRequestMessage, OstrelDelPersonGroupResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 // A face library goes only empty: no persons, no sub-libraries.
                 const QVector<GroupRow> all = groups(kPersonKind);
@@ -800,7 +799,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 }
                 return deleteGroups(kPersonKind, request.getListID());
             }),
-        typedHandler<OstrelDelArchiveGroupRequestMessage, OstrelDelArchiveGroupResponseMessage>(plates,
+        typedHandler<OstrelDelArchiveGroupRequestMessage, OstrelDelArchiveGroupResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 // A plate library goes only when nothing hangs on it.
                 for (const int id : request.getListID()) {
@@ -862,11 +861,9 @@ void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> 
 
 QVector<HandlerEntry> LibrariesModule::memberHandlers()
 {
-    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
-    const AccessRule plates = AccessRule::menu(menu::kPersonManagement);
     auto personJson = [](const OstrelPerson &person) { return ostrel::recordToJson(person); };
     return {
-        typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(AccessRule::anyUser(),
+        typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 MemberFilter filter;
                 filter.name = QString::fromStdString(request.name);
@@ -886,7 +883,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     answer.person_faces[row.value(QStringLiteral("id")).toInt()] = facesOf(row);
                 return 0;
             }),
-        typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(faces,
+        typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(
             [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
                 OstrelPerson p = request.getPerson();
                 if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
@@ -906,7 +903,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
                     QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
             }),
-        typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(faces,
+        typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(
             [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
                 // Each person on its own: the answer holds, in request order,
                 // the new id or that person's (negative) result code. A
@@ -947,7 +944,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 }
                 return 0;
             }),
-        typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(faces,
+        typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(
             [this, personJson](const auto &request, auto &, const RequestContext &context) {
                 OstrelPerson p = request.getPerson();
                 if (!(groupPrivilege(context.userId, groupOfPerson(p.get_id())) & kRightEdit))
@@ -960,7 +957,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
                     QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
             }),
-        typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(faces,
+        typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 for (const int id : request.getListID()) {
                     const int group = groupOfPerson(id);
@@ -969,7 +966,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 }
                 return deleteMembers(kPersonKind, request.getListID());
             }),
-        typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(plates,
+        typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 std::vector<int32_t> groupIds = request.getArchiveGroupIDList();
                 const QVector<QJsonObject> rows = queryableGroups(context.userId, kPlateKind, groupIds)
@@ -981,7 +978,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
                 return 0;
             }),
-        typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(plates,
+        typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 const OstrelArchive &a = request.getArchive();
                 if (!(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd))
@@ -991,7 +988,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return addMember(kPlateKind, a.get_archive_group_id(), QString::fromStdString(a.get_name()),
                     QString(), record, &answer.id);
             }),
-        typedHandler<OstrelModifyArchiveRequestMessage, OstrelModifyArchiveResponseMessage>(plates,
+        typedHandler<OstrelModifyArchiveRequestMessage, OstrelModifyArchiveResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 const OstrelArchive &a = request.getArchive();
                 // Edit where the record is; a record moved needs add where it goes.
@@ -1003,7 +1000,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 return modifyMember(kPlateKind, a.get_id(), a.get_archive_group_id(),
                     QString::fromStdString(a.get_name()), QString(), ostrel::recordToJson(a));
             }),
-        typedHandler<OstrelDelArchiveRequestMessage, OstrelDelArchiveResponseMessage>(plates,
+        typedHandler<OstrelDelArchiveRequestMessage, OstrelDelArchiveResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 for (const int id : request.getListID()) {
                     const int group = groupOfMember(kPlateKind, id);
@@ -1017,10 +1014,8 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
 
 QVector<HandlerEntry> LibrariesModule::typeHandlers()
 {
-    const AccessRule faces = AccessRule::menu(menu::kPersonManagement);
     return {
         typedHandler<OstrelGetPersonTypeRequestMessage, OstrelGetPersonTypeResponseMessage>(
-            AccessRule::anyUser(),
             [this](const auto &, auto &answer, const auto &) {
                 QSqlQuery q = run(
                     store(), QStringLiteral("SELECT id, name FROM library_person_types ORDER BY id"), {});
@@ -1028,7 +1023,7 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                     answer.person_types[q.value(0).toInt()] = q.value(1).toString().toStdString();
                 return 0;
             }),
-        typedHandler<OstrelAddPersonTypeRequestMessage, OstrelAddPersonTypeResponseMessage>(faces,
+        typedHandler<OstrelAddPersonTypeRequestMessage, OstrelAddPersonTypeResponseMessage>(
             [this](const auto &request, auto &answer, const auto &) {
                 const QString name = QString::fromStdString(request.type_name);
                 if (name.isEmpty())
@@ -1049,7 +1044,7 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                 answer.type_name = request.type_name;
                 return 0;
             }),
-        typedHandler<OstrelDeletePersonTypeRequestMessage, OstrelDeletePersonTypeResponseMessage>(faces,
+        typedHandler<OstrelDeletePersonTypeRequestMessage, OstrelDeletePersonTypeResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
                 // A type that a person carries stays.
                 QSqlQuery used = run(store(),

@@ -1,8 +1,10 @@
 #include "LibraryMasks.h"
 
+#include "DeviceHoldings.h"
 #include "ModuleHelpers.h"
 #include "PlatformStore.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -10,8 +12,10 @@ namespace demo {
 
 namespace {
 
-constexpr int kAdministratorsRole = 1;
+constexpr int kFaceKind = 1;
+constexpr int kPlateKind = 2;
 constexpr int kTemporaryKind = 3;
+constexpr int kEveryBit = 15;
 
 } // namespace
 
@@ -129,6 +133,62 @@ bool LibraryMasks::grantNewLibrary(int userId, int kind, int groupId, int parent
         QStringLiteral("INSERT OR REPLACE INTO %1(%2, kind, group_id, mask) VALUES(?, ?, ?, ?)")
             .arg(QLatin1String(isOwn ? kUserTable : kRoleTable), QLatin1String(isOwn ? "user_id" : "role_id")));
     return mask == 0 || execBound(q, { isOwn ? userId : roleOf(userId), kind, groupId, mask });
+}
+
+int LibraryMasks::effectiveMask(int userId, int kind, int groupId) const
+{
+    const int roleId = roleOf(userId);
+    if (roleId == 0)
+        return 0;
+    if (roleId == kAdministratorsRole)
+        return kEveryBit;
+    if (governs(userId))
+        return maskOn(userId, kind, groupId);
+    const QStringList tables = m_store.database().tables();
+    const auto first = [&](const char *table, const QString &sql, const QVariantList &values, int *mask) {
+        if (!tables.contains(QLatin1String(table)))
+            return false;
+        QSqlQuery q = m_store.query(sql);
+        if (!execBound(q, values) || !q.next())
+            return false;
+        *mask = q.value(0).toInt();
+        return true;
+    };
+    int mask = 0;
+    if (kind == kFaceKind
+        && first("library_grants",
+            QStringLiteral("SELECT privilege FROM library_grants WHERE user_id = ? AND group_id = ?"),
+            { userId, groupId }, &mask))
+        return mask;
+    if (kind == kPlateKind) {
+        // The nearest grant on the way up to the root.
+        QSet<int> seen;
+        for (int id = groupId; id > 0 && !seen.contains(id);) {
+            seen.insert(id);
+            if (first("library_plate_grants",
+                    QStringLiteral("SELECT privilege FROM library_plate_grants WHERE user_id = ? AND group_id = ?"),
+                    { userId, id }, &mask))
+                return mask;
+            QSqlQuery parent = m_store.query(
+                QStringLiteral("SELECT parent_id FROM library_groups WHERE kind = ? AND id = ? AND parent_id <> id"));
+            if (!tables.contains(QLatin1String("library_groups")) || !execBound(parent, { kPlateKind, id })
+                || !parent.next())
+                break;
+            id = parent.value(0).toInt();
+        }
+    }
+    first("library_privileges",
+        QStringLiteral("SELECT privilege FROM library_privileges WHERE kind = ? AND user_id = ?"), { kind, userId },
+        &mask);
+    return mask;
+}
+
+int LibraryMasks::libraryOfMember(int kind, int memberId) const
+{
+    if (!m_store.database().tables().contains(QLatin1String("library_members")))
+        return 0;
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT group_id FROM library_members WHERE kind = ? AND id = ?"));
+    return execBound(q, { kind, memberId }) && q.next() ? q.value(0).toInt() : 0;
 }
 
 } // namespace demo

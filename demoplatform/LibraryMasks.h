@@ -44,6 +44,17 @@ public:
 
     // One user's mask on one library (governed users only).
     int maskOn(int userId, int kind, int groupId) const;
+    // The mask a user holds on one library, whoever governs it: every bit
+    // for the administrators; the editors' masks for a governed user; else
+    // the fixture's seeded rights (a face library's own grant, else his
+    // mask on all face libraries; the nearest plate grant on the way up,
+    // else his mask on all plate libraries; his temporary-library mask).
+    // 0 for a library he does not hold. Every access check of a library
+    // and its members reads this.
+    int effectiveMask(int userId, int kind, int groupId) const;
+    // The library of a member (a person of kind 1, a plate record of kind
+    // 2), or 0 for an unknown member.
+    int libraryOfMember(int kind, int memberId) const;
     // Grants a governed user's new library the mask he holds on its parent.
     bool grantNewLibrary(int userId, int kind, int groupId, int parentId) const;
     // After a role's masks changed: its users' own masks keep only the bits

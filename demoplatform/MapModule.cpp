@@ -105,13 +105,13 @@ QVector<HandlerEntry> MapModule::handlers()
 {
     using namespace std::placeholders;
     return {
-        { QStringLiteral("OstrelGetMapRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelGetMapRequestMessage"), 
             std::bind(&MapModule::list, this, _1, _2, _3) },
-        { QStringLiteral("OstrelAddMapRequestMessage"), AccessRule::menu(menu::kEMap),
+        { QStringLiteral("OstrelAddMapRequestMessage"), 
             std::bind(&MapModule::add, this, _1, _2, _3) },
-        { QStringLiteral("OstrelModifyMapRequestMessage"), AccessRule::menu(menu::kEMap),
+        { QStringLiteral("OstrelModifyMapRequestMessage"), 
             std::bind(&MapModule::modify, this, _1, _2, _3) },
-        { QStringLiteral("OstrelDelMapRequestMessage"), AccessRule::menu(menu::kEMap),
+        { QStringLiteral("OstrelDelMapRequestMessage"), 
             std::bind(&MapModule::remove, this, _1, _2, _3) },
     };
 }

@@ -1,6 +1,8 @@
 #include "MediaStreams.h"
 
+#include "DeviceHoldings.h"
 #include "LiveStream.h"
+#include "MenuIds.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "RecordPlayback.h"
@@ -113,7 +115,8 @@ QCborValue MediaStreams::answer(
     } else if (name == QLatin1String("OstrelPlayBackOpenRequestMessage")) {
         const auto &open = static_cast<const OstrelPlayBackOpenRequestMessage &>(*request.message);
         const QString uid = QString::fromStdString(open.getChannelUID());
-        code = grantCode(session, SessionGrant::Kind::Record, uid);
+        // A download takes a download grant, a playback a record grant.
+        code = grantCode(session, open.download != 0 ? SessionGrant::Kind::Download : SessionGrant::Kind::Record, uid);
         if (code == 0)
             code = takeOpenFailure(uid);
         if (code == 0)
@@ -320,6 +323,10 @@ int MediaStreams::openTalk(PlatformSession *session, int encoderType)
     const QString channelUid = m_watched.value(session).channelUid;
     if (!m_options.isTalkAllowed(channelUid))
         return -13;
+    // Talking to a camera is a channel privilege of its own.
+    const SessionGrant *grant = session->grant();
+    if (!grant || checkHolding(m_store, grant->userId, channelUid, 0, { channelright::kTalk }) != 0)
+        return kNoRightCode;
     closeTalk(session);
     m_talking.insert(session, channelUid);
     m_talk.open(channelUid, encoderType);

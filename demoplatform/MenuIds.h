@@ -50,5 +50,7 @@ namespace demo::channelright {
 constexpr int kLiveView = 1;
 constexpr int kPlayback = 2;
 constexpr int kPtz = 3;
+constexpr int kTalk = 4;
+constexpr int kDownload = 5;
 
 } // namespace demo::channelright

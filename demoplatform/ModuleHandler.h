@@ -11,10 +11,9 @@ namespace demo {
 // router's base-class arguments are cast to the classes the member names
 // (the router always builds the answer of the request's own answer class).
 template <typename Module, typename Request, typename Answer>
-HandlerEntry memberHandler(
-    Module *module, AccessRule access, int (Module::*run)(const Request &, Answer &, const RequestContext &))
+HandlerEntry memberHandler(Module *module, int (Module::*run)(const Request &, Answer &, const RequestContext &))
 {
-    return { QString::fromLatin1(Request::staticClassInfo().name), access,
+    return { QString::fromLatin1(Request::staticClassInfo().name),
         [module, run](
             const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context) {
             return (module->*run)(

@@ -61,10 +61,10 @@ inline int execForEachId(
 
 // A handler entry that runs a member function of a module.
 template <typename Module>
-HandlerEntry memberHandler(Module *module, const char *className, const AccessRule &access,
+HandlerEntry memberHandler(Module *module, const char *className,
     int (Module::*run)(const OstrelMessage &, OstrelResponseMessage &, const RequestContext &))
 {
-    return HandlerEntry { QLatin1String(className), access,
+    return HandlerEntry { QLatin1String(className),
         [module, run](const OstrelMessage &request, OstrelResponseMessage &answer,
             const RequestContext &context) { return (module->*run)(request, answer, context); } };
 }

@@ -22,9 +22,9 @@ namespace demo {
 // their own classes; the class name is the request's. The router creates
 // the answer from the request's answer class, so the casts always hold.
 template <typename Request, typename Answer, typename Run>
-HandlerEntry typedHandler(const AccessRule &access, Run run)
+HandlerEntry typedHandler(Run run)
 {
-    return HandlerEntry { QString::fromStdString(Request().getClassName()), access,
+    return HandlerEntry { QString::fromStdString(Request().getClassName()),
         [run](const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context) {
             return run(static_cast<const Request &>(request), static_cast<Answer &>(answer), context);
         } };

@@ -49,12 +49,12 @@ bool OrgasModule::createTables(QString *errorText)
 QVector<HandlerEntry> OrgasModule::handlers()
 {
     return {
-        memberHandler(this, "OstrelGetOrgaRequestMessage", AccessRule::anyUser(), &OrgasModule::getOrgas),
-        memberHandler(this, "OstrelAddOrgaRequestMessage", AccessRule::menu(menu::kOrganizations),
+        memberHandler(this, "OstrelGetOrgaRequestMessage", &OrgasModule::getOrgas),
+        memberHandler(this, "OstrelAddOrgaRequestMessage", 
             &OrgasModule::addOrga),
-        memberHandler(this, "OstrelModifyOrgaRequestMessage", AccessRule::menu(menu::kOrganizations),
+        memberHandler(this, "OstrelModifyOrgaRequestMessage", 
             &OrgasModule::modifyOrga),
-        memberHandler(this, "OstrelDelOrgaRequestMessage", AccessRule::menu(menu::kOrganizations),
+        memberHandler(this, "OstrelDelOrgaRequestMessage", 
             &OrgasModule::deleteOrgas),
     };
 }

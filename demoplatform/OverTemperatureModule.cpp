@@ -89,13 +89,10 @@ bool OverTemperatureModule::seed(const QJsonObject &fixture, QString *errorText)
 QVector<HandlerEntry> OverTemperatureModule::handlers()
 {
     // The real-time, search and over-temperature pages list and process.
-    const AccessRule alarmPages
-        = AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kOverTemperature });
     // The processing dialogs of these pages keep the reasons.
-    const AccessRule reasonPages = alarmPages;
     return {
         typedHandler<OstrelGetOverTemperatureReasonRequestMessage,
-            OstrelGetOverTemperatureReasonResponseMessage>(AccessRule::anyUser(),
+            OstrelGetOverTemperatureReasonResponseMessage>(
             [this](const auto &, auto &answer, const auto &) {
                 QSqlQuery q = store().query(
                     QStringLiteral("SELECT id, text FROM overtemperature_reasons ORDER BY id"));
@@ -105,7 +102,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelAddOverTemperatureReasonRequestMessage,
-            OstrelAddOverTemperatureReasonResponseMessage>(reasonPages,
+            OstrelAddOverTemperatureReasonResponseMessage>(
             [this](const auto &request, auto &answer, const auto &) {
                 if (request.reason_text.empty())
                     return kTypeEmpty;
@@ -118,7 +115,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelDeleteOverTemperatureReasonRequestMessage,
-            OstrelDeleteOverTemperatureReasonResponseMessage>(reasonPages,
+            OstrelDeleteOverTemperatureReasonResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
                 QSqlQuery used = store().query(QStringLiteral("SELECT record FROM overtemperature_alarms"));
                 used.exec();
@@ -136,8 +133,10 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         typedHandler<OstrelGetOverTemperatureAlarmRequestMessage,
-            OstrelGetOverTemperatureAlarmResponseMessage>(alarmPages,
-            [this](const auto &request, auto &answer, const auto &) {
+            OstrelGetOverTemperatureAlarmResponseMessage>(
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                // The alarms of the channels the user holds.
+                const Holdings &held = *context.holdings;
                 QSqlQuery q = store().query(
                     QStringLiteral("SELECT record FROM overtemperature_alarms WHERE "
                                    "(? = '' OR alarm_time >= ?) AND (? = '' OR alarm_time <= ?) "
@@ -167,7 +166,8 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 while (q.next()) {
                     OstrelQueryOverTemperatureAlarm row;
                     ostrel::WireError error;
-                    if (!ostrel::recordFromJson(listedRow(jsonObjectOf(q.value(0))), row, &error))
+                    if (!ostrel::recordFromJson(listedRow(jsonObjectOf(q.value(0))), row, &error)
+                        || !held.holdsUid(QString::fromStdString(row.get_alarm().get_uid())))
                         continue;
                     if (request.process_state != kUnset
                         && row.get_alarm().get_status() != request.process_state)
@@ -182,7 +182,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
         // Stores status, note, actual temperature, confirmation and reason;
         // the processor is the session's user, the time the platform's.
         typedHandler<OstrelSetOverTemperatureAlarmRequestMessage,
-            OstrelSetOverTemperatureAlarmResponseMessage>(alarmPages,
+            OstrelSetOverTemperatureAlarmResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
                 OstrelProcessedOverTemperatureAlarmNotifyMessage processed;
                 const QString now = engine().now().toString(QLatin1String(kTimeFormat));

@@ -8,7 +8,7 @@ namespace demo {
 
 PageWindow::PageWindow(int pageNum, int pageSize, int defaultSize, int maxSize)
     : m_pageNum(qMax(1, pageNum))
-    , m_pageSize(pageSize < 1 ? qMax(defaultSize, 1) : qMin(pageSize, maxSize))
+    , m_pageSize(qMin(pageSize < 1 ? qMax(defaultSize, 1) : pageSize, qMax(maxSize, 1)))
 {
 }
 

@@ -7,8 +7,9 @@ class OstrelPaging;
 namespace demo {
 
 // The page a list request asks for: a page number below 1 means page 1, a
-// size below 1 the default size, a size above the limit (1,000 rows) the
-// limit; the page count follows the size answered.
+// size below 1 the default size; no page holds more than the limit (1,000
+// rows), whatever size was asked or defaulted; the page count follows the
+// size answered.
 class PageWindow
 {
 public:
@@ -20,8 +21,8 @@ public:
 
     // The page over totalCount rows with the answer's paging block filled:
     // for LIMIT and OFFSET queries a size below 1 means 100 rows; for lists
-    // already in memory it means one page holding every row. Both hold at
-    // most kMaxSize rows for a size asked above it.
+    // already in memory it means one page holding every row up to
+    // kMaxSize. Both hold at most kMaxSize rows.
     static PageWindow sqlPage(int totalCount, int pageNum, int pageSize, OstrelPaging &paging);
     static PageWindow listPage(int totalCount, int pageNum, int pageSize, OstrelPaging &paging);
 

@@ -324,14 +324,7 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
         first->insert(QStringLiteral("matches"), matches);
     }
 
-    QSqlQuery holders = store().query(QStringLiteral(
-        "SELECT DISTINCT u.id FROM users u JOIN role_channels rc ON rc.role_id = u.role_id WHERE rc.channel_id = ?"));
-    holders.addBindValue(job.channel.id);
-    QSet<int> userIds;
-    if (holders.exec()) {
-        while (holders.next())
-            userIds.insert(holders.value(0).toInt());
-    }
+    QSet<int> userIds = usersHoldingChannel(store(), job.channel.id);
     if (!job.userName.isEmpty()) {
         const int only = store().userIdByName(job.userName);
         userIds = userIds.contains(only) ? QSet<int> { only } : QSet<int>();
@@ -510,14 +503,10 @@ QVector<HandlerEntry> PlatePushModule::handlers()
 {
     // Among the user's devices, by library (2 or unset: every library),
     // state (-99999: every state), type codes and time, newest first.
-    const AccessRule alarms
-        = AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kOverTemperature });
-    return { typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>(
-        alarms, [this](const auto &request, auto &answer, const RequestContext &context) {
+    return { typedHandler<OstrelGetTargetCompareAlarmRequestMessage, OstrelGetTargetCompareAlarmResponseMessage>([this](const auto &request, auto &answer, const RequestContext &context) {
             const QString filter = QStringLiteral(
                 "FROM plate_alarms p JOIN alarm_records a ON a.id = p.alarm_id "
-                "WHERE a.device_id IN (SELECT r.device_id FROM role_devices r JOIN users u ON u.role_id = r.role_id "
-                "WHERE u.id = ?) AND (? OR p.library_id = ?) AND (? = -99999 OR a.status = ?) "
+                "WHERE (? OR a.device_id IN (SELECT value FROM json_each(?))) AND (? OR p.library_id = ?) AND (? = -99999 OR a.status = ?) "
                 "AND (? = 0 OR a.alarm_type_code IN (SELECT value FROM json_each(?))) "
                 "AND (? = '' OR a.alarm_time >= ?) AND (? = '' OR a.alarm_time <= ?)");
             QJsonArray types;
@@ -526,7 +515,8 @@ QVector<HandlerEntry> PlatePushModule::handlers()
             const QString start = QString::fromStdString(request.getStartTime());
             const QString end = QString::fromStdString(request.getEndTime());
             const bool isEveryLibrary = request.library_id == kEveryLibrary || request.library_id == kUnset;
-            const QVariantList binds { context.userId, isEveryLibrary ? 1 : 0, request.library_id,
+            const Holdings &held = *context.holdings;
+            const QVariantList binds { held.isEverything(), held.deviceIdsJson(), isEveryLibrary ? 1 : 0, request.library_id,
                 request.process_state, request.process_state, int(types.size()),
                 QString::fromUtf8(QJsonDocument(types).toJson(QJsonDocument::Compact)), start, start, end, end };
             QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) ") + filter);

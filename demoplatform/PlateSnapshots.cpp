@@ -1,5 +1,6 @@
 #include "PlateSnapshots.h"
 
+#include "DeviceHoldings.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
 
@@ -146,10 +147,11 @@ void PlateSnapshots::generate(
     }
 }
 
-void PlateSnapshots::answer(const OstrelGetSnapInfoRequestMessage &request, OstrelGeSnapInfoResponseMessage &answer) const
+void PlateSnapshots::answer(
+    const OstrelGetSnapInfoRequestMessage &request, const Holdings &held, OstrelGeSnapInfoResponseMessage &answer) const
 {
-    QStringList where { QStringLiteral("1 = 1") };
-    QVariantList values;
+    QStringList where { QStringLiteral("(? OR p.channel_uid IN (SELECT value FROM json_each(?)))") };
+    QVariantList values { held.isEverything(), held.uidsJson() };
     const auto &uids = request.getChannelUIDList();
     if (!uids.empty()) {
         QStringList marks;
@@ -214,14 +216,17 @@ void PlateSnapshots::answer(const OstrelGetSnapInfoRequestMessage &request, Ostr
     answer.record_count = int(answer.records.size());
 }
 
-bool PlateSnapshots::detailOf(const QString &bigUrl, QString *serverUid, QString *rectText) const
+bool PlateSnapshots::detailOf(const QString &bigUrl, QString *serverUid, QString *rectText, QString *channelUid) const
 {
-    QSqlQuery q = m_store.query(QStringLiteral("SELECT server_uid, rect FROM snapshots_plates WHERE big_url = ?"));
+    QSqlQuery q = m_store.query(
+        QStringLiteral("SELECT server_uid, rect, channel_uid FROM snapshots_plates WHERE big_url = ?"));
     q.addBindValue(bigUrl);
     if (bigUrl.isEmpty() || !q.exec() || !q.next())
         return false;
     *serverUid = q.value(0).toString();
     *rectText = q.value(1).toString();
+    if (channelUid)
+        *channelUid = q.value(2).toString();
     return true;
 }
 

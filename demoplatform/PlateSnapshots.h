@@ -11,6 +11,7 @@ class OstrelGeSnapInfoResponseMessage;
 
 namespace demo {
 
+class Holdings;
 class PlatformStore;
 
 // The plate snapshots the analysis servers keep of their plate cameras: one
@@ -49,12 +50,13 @@ public:
     // to now; serverOf names a channel's analysis server.
     void generate(const QDateTime &now, const std::function<QString(const QString &)> &serverOf,
         const QRect &plateRect);
-    // The plate snapshots of the request's channels, times and plate text,
-    // paged, newest first, each with the plate library and validity of the
-    // plate's record as it is now.
-    void answer(const OstrelGetSnapInfoRequestMessage &request, OstrelGeSnapInfoResponseMessage &answer) const;
-    // The server and plate frame of a snapshot by its big picture's name.
-    bool detailOf(const QString &bigUrl, QString *serverUid, QString *rectText) const;
+    // The plate snapshots of the request's channels among those held, times
+    // and plate text, paged, newest first, each with the plate library and
+    // validity of the plate's record as it is now.
+    void answer(const OstrelGetSnapInfoRequestMessage &request, const Holdings &held,
+        OstrelGeSnapInfoResponseMessage &answer) const;
+    // The server, plate frame and channel of a snapshot by its big picture's name.
+    bool detailOf(const QString &bigUrl, QString *serverUid, QString *rectText, QString *channelUid = nullptr) const;
     // Draws a stored picture of this server when the name is one of ours.
     bool render(const QString &serverUid, const QString &remoteName, const QString &path,
         const Drawer &drawer) const;

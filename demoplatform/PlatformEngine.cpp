@@ -361,8 +361,11 @@ void PlatformEngine::journalRefusal(
     refusal.insert(QStringLiteral("user"), session->userName());
     if (!refusal.contains(QLatin1String("device")) && request.message) {
         QStringList named;
-        for (const DeviceName &name : namedDevices(*request.message))
-            named.append(name.text());
+        const QJsonObject fields = messageFields(*request.message);
+        for (const NamedField &field : deviceFields()) {
+            for (const QJsonValue &value : valuesAt(fields, field.path))
+                named.append(value.isString() ? value.toString() : QString::number(value.toInt()));
+        }
         if (!named.isEmpty())
             refusal.insert(QStringLiteral("device"), named.join(QLatin1Char(',')));
     }
@@ -573,12 +576,21 @@ void PlatformEngine::onRequest(PlatformSession *session, const WireEnvelope &env
         }
         Q_FALLTHROUGH();
     case AnswerRules::Action::None: {
-        const RequestContext context { session->handle(), session->userId(), session->userName(),
+        RequestContext context { session->handle(), session->userId(), session->userName(),
             session->server(), session->kind(), session->serial() };
+        // A media or analysis session opened with a user's grant acts for
+        // that user, with his rights; one opened with the server's own
+        // login acts for none.
+        if (const SessionGrant *grant = session->server() != QLatin1String("platform") ? session->grant() : nullptr)
+            context.userId = grant->userId;
         QJsonObject refusal;
-        answer = MediaStreams::handles(request.className)
-            ? m_streams->answer(session, request, *m_router, code)
-            : m_router->answer(request, context, code, &refusal);
+        if (MediaStreams::handles(request.className)) {
+            code = m_router->checkServed(request.className, request.message.get(), context, &refusal);
+            answer = code == 0 ? m_streams->answer(session, request, *m_router, code)
+                               : m_router->answerWithCode(request, code);
+        } else {
+            answer = m_router->answer(request, context, code, &refusal);
+        }
         if (code == kNoRightCode)
             journalRefusal(session, request, refusal);
         break;
@@ -628,6 +640,17 @@ void PlatformEngine::onSearch(PlatformSession *session, const WireEnvelope &enve
     journal(session, QStringLiteral("KPT_StartSearch"), QString(), fields);
     if (!isUnderstood)
         return;
+    // The LAN search is the device management's: a refused search finds
+    // nothing.
+    RequestContext context { session->handle(), session->userId(), session->userName(), session->server(),
+        session->kind(), session->serial() };
+    QJsonObject refusal;
+    if (m_router->checkServed(QStringLiteral("OstrelStartSearchRequestMessage"), nullptr, context, &refusal) != 0) {
+        refusal.insert(QStringLiteral("class"), QStringLiteral("OstrelStartSearchRequestMessage"));
+        refusal.insert(QStringLiteral("user"), session->userName());
+        journal(session, QStringLiteral("AccessRefused"), QString(), refusal);
+        return;
+    }
     m_lanSearch->start(session, envelope.id, m_store->document(QStringLiteral("lan")).toArray(), user,
         password, first, last);
 }

@@ -129,6 +129,13 @@ void PlatformSession::onReadyRead()
         finish();
         return;
     }
+    if (!m_isTakeScheduled)
+        takeEnvelopes();
+}
+
+void PlatformSession::takeEnvelopes()
+{
+    m_isTakeScheduled = false;
     while (!m_isClosed) {
         WireEnvelope envelope;
         QString why;
@@ -142,6 +149,17 @@ void PlatformSession::onReadyRead()
             return;
         }
         emit envelopeReceived(this, envelope);
+        // One request per turn of the event loop: a session that sends many
+        // requests at once (large pages, say) takes its turn with the
+        // others, whose requests then wait behind one of its answers at
+        // most rather than behind all of them.
+        if (envelope.kind == WireEnvelope::Kind::Request && !m_isClosed) {
+            if (!m_isTakeScheduled) {
+                m_isTakeScheduled = true;
+                QTimer::singleShot(0, this, &PlatformSession::takeEnvelopes);
+            }
+            return;
+        }
     }
 }
 

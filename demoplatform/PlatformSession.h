@@ -72,6 +72,9 @@ signals:
 
 private:
     void onReadyRead();
+    // Hands the buffered envelopes to the engine, at most one request per
+    // turn of the event loop.
+    void takeEnvelopes();
     void finish();
 
     QTcpSocket *m_socket;
@@ -81,6 +84,7 @@ private:
     const qint64 m_serial;
     bool m_hasHello = false;
     bool m_isClosed = false;
+    bool m_isTakeScheduled = false;
     QString m_clientId;
     int m_handle = 0;
     int m_userId = 0;

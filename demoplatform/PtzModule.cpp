@@ -595,15 +595,14 @@ QVector<HandlerEntry> PtzModule::handlers()
     using Answered = int (PtzModule::*)(const OstrelMessage &, OstrelResponseMessage &);
     using Done = int (PtzModule::*)(const OstrelMessage &);
     // Every request, the ability too, needs the PTZ right on the channel.
-    const AccessRule ptz = AccessRule::anyUser().device(DeviceUse::Ptz);
-    const auto answered = [this, ptz](const char *className, Answered run) {
-        return HandlerEntry { QLatin1String(className), ptz,
+    const auto answered = [this](const char *className, Answered run) {
+        return HandlerEntry { QLatin1String(className), 
             [this, run](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
                 return (this->*run)(r, a);
             } };
     };
-    const auto done = [this, ptz](const char *className, Done run) {
-        return HandlerEntry { QLatin1String(className), ptz,
+    const auto done = [this](const char *className, Done run) {
+        return HandlerEntry { QLatin1String(className), 
             [this, run](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
                 return (this->*run)(r);
             } };

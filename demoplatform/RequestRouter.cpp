@@ -2,7 +2,10 @@
 
 #include "DeviceHoldings.h"
 #include "DeviceTarget.h"
+#include "FileStoreRules.h"
+#include "LibraryMasks.h"
 #include "MenuIds.h"
+#include "PrivilegeCover.h"
 #include "PlatformStore.h"
 #include "RecordQueries.h"
 #include "SessionGrants.h"
@@ -80,76 +83,12 @@ int targetUser(int requested, const RequestContext &context)
     return requested > 0 ? requested : context.userId;
 }
 
-// The privilege table: what each use of a named device or channel needs.
-const DeviceUseNeed kDeviceUseNeeds[] = {
-    { DeviceUse::None, 0, 0 },
-    { DeviceUse::ReadState, channelright::kLiveView, 0 },
-    { DeviceUse::RecordQuery, channelright::kPlayback, 0 },
-    { DeviceUse::Ptz, channelright::kPtz, 0 },
-    { DeviceUse::Configure, 0, menu::kDeviceConfiguration },
-    { DeviceUse::Manage, 0, 0 },
-    { DeviceUse::Hold, 0, 0 },
-};
-
-void addNames(const QJsonObject &fields, QVector<DeviceName> &out, bool isTopLevel)
-{
-    for (const char *key : { "channel_uid", "uid", "device_uid" }) {
-        if (!isTopLevel && qstrcmp(key, "channel_uid") != 0)
-            continue;
-        const QString uid = fields.value(QLatin1String(key)).toString();
-        if (!uid.isEmpty())
-            out.append(DeviceName { uid, 0, 0 });
-    }
-    // Lists of uids, or of records holding one.
-    for (const char *key : { "channel_uids", "device_uids" }) {
-        for (const QJsonValue &entry : fields.value(QLatin1String(key)).toArray()) {
-            const QString uid = entry.isObject()
-                ? entry.toObject().value(QLatin1String("device_uid")).toString()
-                : entry.toString();
-            if (!uid.isEmpty())
-                out.append(DeviceName { uid, 0, 0 });
-        }
-    }
-    if (!isTopLevel || !out.isEmpty())
-        return;
-    const int channelId = fields.value(QLatin1String("channel_id")).toInt();
-    const int deviceId = fields.contains(QLatin1String("device_id"))
-        ? fields.value(QLatin1String("device_id")).toInt()
-        : fields.value(QLatin1String("deviceId")).toInt();
-    if (channelId != 0 || deviceId != 0)
-        out.append(DeviceName { QString(), deviceId, channelId });
-}
-
 } // namespace
-
-const DeviceUseNeed &deviceUseNeed(DeviceUse use)
-{
-    for (const DeviceUseNeed &need : kDeviceUseNeeds) {
-        if (need.use == use)
-            return need;
-    }
-    return kDeviceUseNeeds[0];
-}
-
-QVector<DeviceName> namedDevices(const OstrelMessage &request)
-{
-    const QJsonObject fields = messageFields(request);
-    QVector<DeviceName> names;
-    addNames(fields, names, true);
-    // A record the request carries (a record query, a strategy, a query
-    // block) names its channel one level down.
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (it.value().isObject())
-            addNames(it.value().toObject(), names, false);
-    }
-    return names;
-}
 
 // One handler per request class; `request` is of that class, `answer` of
 // its answer class. Returns the result code.
 struct RequestRouter::Handler {
     const char *className;
-    AccessRule access;
     int (RequestRouter::*run)(
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
 };
@@ -166,23 +105,15 @@ RequestRouter::~RequestRouter() = default;
 const std::vector<RequestRouter::Handler> &RequestRouter::builtInHandlers()
 {
     static const std::vector<Handler> handlers = {
-        // What a login reads; another user's records need user management,
-        // checked by the handler.
-        { "OstrelGetUserRequestMessage", AccessRule::anyUser(), &RequestRouter::getUser },
-        { "OstrelGetOrgaRequestMessage", AccessRule::anyUser(), &RequestRouter::getOrgas },
-        { "OstrelGetUserChannelRequestMessage", AccessRule::anyUser(), &RequestRouter::getUserChannel },
-        { "OstrelGetOstrelTypeRequestMessage", AccessRule::anyUser(), &RequestRouter::getTypes },
-        { "OstrelGetDomainServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getDomainServers },
-        { "OstrelGetYXARequestMessage", AccessRule::anyUser(), &RequestRouter::getAnalysisServers },
-        // The channel's holdings are checked by the handler: the request
-        // does not say whether it is for live view or a record.
-        { "OstrelGetMediaServerRequestMessage", AccessRule::anyUser(), &RequestRouter::getMediaServer },
-        // Recordings are the playback page's.
-        { "OstrelQueryRecordDateRequestMessage",
-            AccessRule::menu(menu::kPlayback).device(DeviceUse::RecordQuery),
-            &RequestRouter::queryRecordDates },
-        { "OstrelRecordQueryRequestMessage", AccessRule::menu(menu::kPlayback).device(DeviceUse::RecordQuery),
-            &RequestRouter::queryRecordSegments },
+        { "OstrelGetUserRequestMessage", &RequestRouter::getUser },
+        { "OstrelGetOrgaRequestMessage", &RequestRouter::getOrgas },
+        { "OstrelGetUserChannelRequestMessage", &RequestRouter::getUserChannel },
+        { "OstrelGetOstrelTypeRequestMessage", &RequestRouter::getTypes },
+        { "OstrelGetDomainServerRequestMessage", &RequestRouter::getDomainServers },
+        { "OstrelGetYXARequestMessage", &RequestRouter::getAnalysisServers },
+        { "OstrelGetMediaServerRequestMessage", &RequestRouter::getMediaServer },
+        { "OstrelQueryRecordDateRequestMessage", &RequestRouter::queryRecordDates },
+        { "OstrelRecordQueryRequestMessage", &RequestRouter::queryRecordSegments },
     };
     return handlers;
 }
@@ -259,48 +190,214 @@ void RequestRouter::fillDevicePage(
     paging.offline_count = page.offlineCount;
 }
 
-int RequestRouter::checkAccess(const AccessRule &rule, const OstrelMessage &request,
-    const RequestContext &context, QJsonObject *refusal) const
+QString RequestRouter::checkNamed(
+    const AccessRow &row, const NamedField &field, const QJsonValue &value, RequestContext &context) const
 {
-    const auto refuse = [&](const QString &reason, const QString &device) {
+    const int id = value.isDouble() ? value.toInt() : value.toString().toInt();
+    const QString text = value.isString() ? value.toString() : QString::number(id);
+    const int userId = context.userId;
+    switch (field.target) {
+    case Target::Uid:
+    case Target::DeviceId:
+    case Target::ChannelId: {
+        DeviceName name;
+        if (field.target == Target::Uid)
+            name.uid = text;
+        else if (field.target == Target::DeviceId)
+            name.deviceId = id;
+        else
+            name.channelId = id;
+        DeviceTarget target;
+        // A name that matches nothing is the handler's to answer.
+        if (!DeviceTarget::resolve(m_store, name, target))
+            return QString();
+        if (checkHolding(m_store, userId, target, HoldingNeed { deviceUseNeed(row.use).channelRight }) != 0)
+            return QStringLiteral("device");
+        context.devices.append(target);
+        return QString();
+    }
+    case Target::FaceLibrary:
+    case Target::PlateLibrary:
+    case Target::TemporaryLibrary:
+    case Target::Person:
+    case Target::Plate: {
+        const LibraryMasks masks(m_store);
+        int kind = field.target == Target::PlateLibrary || field.target == Target::Plate ? 2 : 1;
+        int library = id;
+        if (field.target == Target::TemporaryLibrary)
+            kind = 3;
+        if (field.target == Target::Person || field.target == Target::Plate) {
+            library = masks.libraryOfMember(kind, id);
+            if (library == 0)
+                return QString(); // an unknown person or plate: the handler's
+        }
+        return (masks.effectiveMask(userId, kind, library) & row.mask) == row.mask ? QString()
+                                                                                   : QStringLiteral("library");
+    }
+    case Target::Alarm:
+    case Target::OverTemperatureAlarm:
+        return holdsAlarm(userId, id, field.target == Target::OverTemperatureAlarm) ? QString()
+                                                                                      : QStringLiteral("alarm");
+    case Target::User: {
+        UserRow user;
+        return !m_store.user(id, user) || PrivilegeCover(m_store).coversUser(userId, id) ? QString()
+                                                                                        : QStringLiteral("user");
+    }
+    case Target::UserRead: {
+        UserRow user;
+        if (id <= 0 || id == userId || !m_store.user(id, user))
+            return QString();
+        return m_store.userHasMenu(userId, menu::kUsersAndRoles) && PrivilegeCover(m_store).coversUser(userId, id)
+            ? QString()
+            : QStringLiteral("user");
+    }
+    case Target::Role:
+    case Target::RoleRead: {
+        QSqlQuery known = m_store.query(QStringLiteral("SELECT 1 FROM roles WHERE id = ?"));
+        known.addBindValue(id);
+        if (!known.exec() || !known.next())
+            return QString();
+        UserRow self;
+        if (field.target == Target::RoleRead && m_store.user(userId, self) && self.roleId == id)
+            return QString();
+        if (field.target == Target::RoleRead && !m_store.userHasMenu(userId, menu::kUsersAndRoles))
+            return QStringLiteral("role");
+        return PrivilegeCover(m_store).coversRole(userId, id) ? QString() : QStringLiteral("role");
+    }
+    case Target::Orga:
+        return withinOwnOrganization(userId, id) ? QString() : QStringLiteral("organization");
+    case Target::Self:
+        // No user (0, or the unset -99999) stands for the sender.
+        return id <= 0 || id == userId ? QString() : QStringLiteral("user");
+    case Target::File:
+        return FileStoreRules::check(text, FileStoreRules::Access::Read,
+                   [this, userId](int menuId) { return m_store.userHasMenu(userId, menuId); })
+                == 0
+            ? QString()
+            : QStringLiteral("file");
+    }
+    return QStringLiteral("target");
+}
+
+bool RequestRouter::holdsAlarm(int userId, int alarmId, bool isOverTemperature) const
+{
+    // An alarm of the records (one of no device, a server's, is everyone's)
+    // or an over-temperature alarm by its alarm id; an unknown one is the
+    // handler's to answer.
+    if (!isOverTemperature) {
+        QSqlQuery record = m_store.query(QStringLiteral("SELECT device_id FROM alarm_records WHERE id = ?"));
+        record.addBindValue(alarmId);
+        if (!record.exec() || !record.next())
+            return true;
+        const int deviceId = record.value(0).toInt();
+        return deviceId == 0 || checkHolding(m_store, userId, QString(), deviceId, HoldingNeed {}) == 0;
+    }
+    const QStringList tables = m_store.database().tables();
+    if (!tables.contains(QStringLiteral("overtemperature_alarms")))
+        return true;
+    QSqlQuery hot = m_store.query(QStringLiteral(
+        "SELECT COALESCE(json_extract(record, '$.alarm.uid'), json_extract(record, '$.uid'), '') FROM "
+        "overtemperature_alarms WHERE alarm_id = ?"));
+    hot.addBindValue(alarmId);
+    if (!hot.exec() || !hot.next())
+        return true;
+    return checkHolding(m_store, userId, hot.value(0).toString(), 0, HoldingNeed {}) != kNoRightCode;
+}
+
+bool RequestRouter::withinOwnOrganization(int userId, int orgaId) const
+{
+    // The organization a role belongs to is kept by the users module; a
+    // role without one belongs to the root, as do the administrators.
+    UserRow self;
+    if (!m_store.user(userId, self))
+        return false;
+    if (self.roleId == kAdministratorsRole)
+        return true;
+    QSqlQuery q = m_store.query(QStringLiteral(
+        "SELECT NOT EXISTS(SELECT 1 FROM orgas WHERE id = ?) OR EXISTS(SELECT 1 FROM orgas o, orgas r WHERE "
+        "o.id = ? AND r.id = COALESCE((SELECT group_id FROM users_role_profiles WHERE role_id = ?), 1) AND "
+        "substr(o.code, 1, length(r.code)) = r.code)"));
+    for (const QVariant &v : QVariantList { orgaId, orgaId, self.roleId })
+        q.addBindValue(v);
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
+int RequestRouter::checkAccess(
+    const AccessRow &row, const OstrelMessage *request, RequestContext &context, QJsonObject *refusal) const
+{
+    const auto refuse = [&](const QString &reason, const QString &named = QString()) {
         if (refusal) {
             refusal->insert(QStringLiteral("user"), context.userName);
             refusal->insert(QStringLiteral("reason"), reason);
-            if (!device.isEmpty())
-                refusal->insert(QStringLiteral("device"), device);
+            if (!named.isEmpty())
+                refusal->insert(reason == QLatin1String("device") ? QStringLiteral("device") : QStringLiteral("target"),
+                    named);
         }
         return kNoRightCode;
     };
-    if (!(rule.kinds & context.kind))
-        return refuse(QStringLiteral("session kind"), QString());
-    if (!rule.menuIds.isEmpty() && std::none_of(rule.menuIds.begin(), rule.menuIds.end(), [&](int menuId) {
-            return m_store.userHasMenu(context.userId, menuId);
-        }))
-        return refuse(QStringLiteral("menu"), QString());
-    // A server's session has no user of its own: it reaches its kind's
-    // classes, and holdings are the users'.
-    if (rule.use == DeviceUse::None || context.kind != SessionKind::Client)
+    if (!(row.kinds & context.kind))
+        return refuse(QStringLiteral("session kind"));
+    // A server's own login acts for no user: it reaches its kind's classes
+    // whole.
+    if (context.userId <= 0) {
+        if (context.kind == SessionKind::Client)
+            return refuse(QStringLiteral("user"));
+        context.holdings = std::make_shared<const Holdings>(Holdings::everything());
         return 0;
-    const DeviceUseNeed &need = deviceUseNeed(rule.use);
-    if (need.menuId != 0 && !m_store.userHasMenu(context.userId, need.menuId))
-        return refuse(QStringLiteral("menu"), QString());
-    const QVector<DeviceName> names = rule.names ? rule.names(request) : namedDevices(request);
-    for (const DeviceName &name : names) {
-        // A name that matches nothing is the handler's to answer.
-        if (checkHolding(m_store, context.userId, name, HoldingNeed { need.channelRight }) == kNoRightCode)
-            return refuse(QStringLiteral("device"), name.text());
     }
+    const int userId = context.userId;
+    const auto holds = [&](int menuId) { return m_store.userHasMenu(userId, menuId); };
+    if (!row.menus.isEmpty() && std::none_of(row.menus.begin(), row.menus.end(), holds))
+        return refuse(QStringLiteral("menu"));
+    if (row.subMenu != 0 && !holds(row.subMenu))
+        return refuse(QStringLiteral("menu"), QString::number(row.subMenu));
+    const int useMenu = deviceUseNeed(row.use).menuId;
+    if (row.hasDeviceFields && useMenu != 0 && !holds(useMenu))
+        return refuse(QStringLiteral("menu"), QString::number(useMenu));
+    QVector<NamedField> named = row.fields;
+    if (row.hasDeviceFields)
+        named += deviceFields();
+    if (std::none_of(named.begin(), named.end(),
+            [](const NamedField &field) { return field.path == QLatin1String("user_id"); }))
+        named.append({ Target::Self, QStringLiteral("user_id") });
+    const QJsonObject fields = request ? messageFields(*request) : QJsonObject();
+    for (const NamedField &field : named) {
+        QVector<QJsonValue> values = valuesAt(fields, field.path);
+        if (field.target == Target::TemporaryLibrary && field.path.isEmpty())
+            values = { QJsonValue(1) }; // one temporary library, named by no field
+        for (const QJsonValue &value : values) {
+            const QString reason = checkNamed(row, field, value, context);
+            if (!reason.isEmpty())
+                return refuse(reason, value.isString() ? value.toString() : QString::number(value.toInt()));
+        }
+    }
+    if (row.list == ListScope::Held)
+        context.holdings = std::make_shared<const Holdings>(Holdings::of(m_store, userId));
     return 0;
 }
 
-QMap<QString, AccessRule> RequestRouter::accessRules() const
+QStringList RequestRouter::handledClasses() const
 {
-    QMap<QString, AccessRule> rules;
+    QStringList classes;
     for (const Handler &handler : builtInHandlers())
-        rules.insert(QLatin1String(handler.className), handler.access);
-    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it)
-        rules.insert(it.key(), it->access);
-    return rules;
+        classes.append(QLatin1String(handler.className));
+    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it) {
+        if (!classes.contains(it.key()))
+            classes.append(it.key());
+    }
+    return classes;
+}
+
+int RequestRouter::checkServed(
+    const QString &className, const OstrelMessage *request, RequestContext &context, QJsonObject *refusal) const
+{
+    const AccessRow *row = accessRow(className);
+    if (!row) {
+        if (refusal)
+            refusal->insert(QStringLiteral("reason"), QStringLiteral("no access row"));
+        return kNoRightCode;
+    }
+    return checkAccess(*row, request, context, refusal);
 }
 
 QCborValue RequestRouter::answer(
@@ -315,15 +412,22 @@ QCborValue RequestRouter::answer(
         code = -13;
         return answerWithCode(request, code);
     }
-    const AccessRule &rule = hasModule ? module->access : handler->access;
-    code = checkAccess(rule, *req, context, refusal);
+    // The row is checked before the handler runs; the handler gets what
+    // the check resolved.
+    RequestContext checked = context;
+    checked.devices.clear();
+    checked.holdings.reset();
+    code = checkServed(request.className, req, checked, refusal);
     if (code != 0) {
-        if (refusal)
+        if (refusal) {
             refusal->insert(QStringLiteral("class"), request.className);
+            if (!refusal->contains(QStringLiteral("user")))
+                refusal->insert(QStringLiteral("user"), context.userName);
+        }
     } else if (hasModule)
-        code = module->run(*req, *answer, context);
+        code = module->run(*req, *answer, checked);
     else
-        code = (this->*handler->run)(*req, *answer, context);
+        code = (this->*handler->run)(*req, *answer, checked);
     answer->setCode(code);
     return itemOf(*answer);
 }
@@ -612,11 +716,16 @@ int RequestRouter::getMediaServer(
     ChannelRow channel;
     if (!m_store.channelByUid(channelUid, channel))
         return -7014;
-    // Live view or record, as the play type says: the user's role holds the
-    // channel for it.
+    // Live view, playback or download, as the play type says: the user holds
+    // the channel for it; a download takes the playback's download right
+    // (a sub-menu) and the channel's download privilege.
     const SessionGrant::Kind kind = SessionGrants::kindOfPlayType(request.play_type);
-    const int right = kind == SessionGrant::Kind::Live ? channelright::kLiveView : channelright::kPlayback;
+    const int right = kind == SessionGrant::Kind::Live ? channelright::kLiveView
+        : kind == SessionGrant::Kind::Download         ? channelright::kDownload
+                                                       : channelright::kPlayback;
     if (checkHolding(m_store, context.userId, channel.uid, 0, { right }) != 0)
+        return kNoRightCode;
+    if (kind == SessionGrant::Kind::Download && !m_store.userHasMenu(context.userId, menu::kPlaybackDownload))
         return kNoRightCode;
     // Not the media server's own login: a grant of this session for this
     // channel and kind of stream, which the media port checks at the open.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccessTable.h"
+#include "DeviceHoldings.h"
 #include "DeviceTarget.h"
 #include "PlatformRecords.h"
 #include "SessionKind.h"
@@ -36,7 +38,9 @@ struct PlatformTopology {
     QMap<QString, int> analysisPorts; // analysis server uid -> port
 };
 
-// Who sent a request: every request runs as the session's user.
+// Who sent a request: every request runs as the session's user (on an
+// analysis server, the user whose grant opened the session; 0 for a
+// server's own login, which acts for no user).
 struct RequestContext {
     int handle = 0;
     int userId = 0;
@@ -44,73 +48,16 @@ struct RequestContext {
     QString server;
     SessionKind kind = SessionKind::Client;
     qint64 sessionSerial = 0; // PlatformSession::serial, what grants are bound to
-};
 
-// What a request does with the device or channel it names. The privilege
-// table (deviceUseNeed) says what each use needs.
-enum class DeviceUse {
-    None, // names no device, or the handler checks itself
-    ReadState, // parameters, abilities and states of a device or channel
-    RecordQuery, // record dates, segments and record streams
-    Ptz, // PTZ control, presets and cruises
-    Configure, // parameter writes, disks, rules, thermal settings
-    Manage, // device management: changes, deletes and upgrades of the devices named
-    Hold, // holding the device or channel is enough; the rule's menus say the rest
-};
-
-// One row of the privilege table: the channel privilege the user's role must
-// hold on the named device or channel (0: holding the device is enough) and
-// the menu the user must hold besides the rule's own.
-struct DeviceUseNeed {
-    DeviceUse use;
-    int channelRight;
-    int menuId;
-};
-const DeviceUseNeed &deviceUseNeed(DeviceUse use);
-
-// Finds what a request names; the default reads the fields "channel_uid",
-// "uid", "device_uid", "device_id", "deviceId", "channel_id", the lists
-// "channel_uids" and "device_uids" (of uids or of records with
-// "device_uid"), and "channel_uid" and "channel_uids" of the request's
-// records one level down.
-using DeviceNamesOf = std::function<QVector<DeviceName>(const OstrelMessage &request)>;
-QVector<DeviceName> namedDevices(const OstrelMessage &request);
-
-// Who may send a request class:
-// - the session kinds it answers (clients by default; any other kind gets
-//   -6047);
-// - the menus of which the user must hold one (none: any logged-in user);
-// - what it does with the devices and channels it names: each named one the
-//   user's role must hold as the privilege table says (else -6047; a name
-//   that matches nothing is left to the handler to answer).
-// Every refusal is journaled with the class, the user and the device.
-struct AccessRule {
-    QVector<int> menuIds;
-    DeviceUse use = DeviceUse::None;
-    SessionKinds kinds = SessionKind::Client;
-    DeviceNamesOf names; // empty: namedDevices
-
-    static AccessRule anyUser() { return {}; }
-    static AccessRule menu(int id) { return anyMenuOf({ id }); }
-    static AccessRule anyMenuOf(std::initializer_list<int> ids)
-    {
-        AccessRule rule;
-        rule.menuIds = ids;
-        return rule;
-    }
-    static AccessRule sessions(SessionKinds kinds)
-    {
-        AccessRule rule;
-        rule.kinds = kinds;
-        return rule;
-    }
-    AccessRule device(DeviceUse deviceUse, DeviceNamesOf namesOf = {}) const
-    {
-        AccessRule rule = *this;
-        rule.use = deviceUse;
-        rule.names = std::move(namesOf);
-        return rule;
-    }
+    // Filled by the router from the request's access row before the
+    // handler runs. The devices and channels the request names, resolved
+    // and checked, in the order of the row's fields: the first is what a
+    // request about one device or channel acts on. A handler acts on these
+    // records, never on a field it reads again.
+    QVector<DeviceTarget> devices;
+    // What the sender holds, for the rows whose answers list only that
+    // (ListScope::Held); everything for a server's own session.
+    std::shared_ptr<const Holdings> holdings;
 };
 
 // Fills `answer` (of the request's answer class) and returns the result
@@ -118,9 +65,10 @@ struct AccessRule {
 using RequestHandler = std::function<int(
     const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)>;
 
+// The handler of one request class. Who may send the class is its row in
+// the access table (AccessTable), never the handler's.
 struct HandlerEntry {
     QString className;
-    AccessRule access;
     RequestHandler run;
 };
 
@@ -161,12 +109,17 @@ public:
 
     RoutedRequest decode(const QCborValue &item) const;
     // The handler's answer and its result code. A class without a handler
-    // answers -13; a request its access rule refuses -6047, with what was
-    // refused in refusal (class, user, reason, device) for the journal.
+    // answers -13; a class without an access row, or a request its row
+    // refuses, -6047, with what was refused in refusal (class, user,
+    // reason, what was named) for the journal.
     QCborValue answer(const RoutedRequest &request, const RequestContext &context, int &code,
         QJsonObject *refusal = nullptr);
-    // Every request class the router answers, and its access rule.
-    QMap<QString, AccessRule> accessRules() const;
+    // The access check of a request class the engine serves itself (media
+    // streams, LAN search): 0, or -6047 with refusal filled.
+    int checkServed(const QString &className, const OstrelMessage *request, RequestContext &context,
+        QJsonObject *refusal) const;
+    // Every request class the router has a handler for.
+    QStringList handledClasses() const;
     // An empty answer of the request's answer class carrying code.
     QCborValue answerWithCode(const RoutedRequest &request, int code) const;
     // An answer with the given fields (the JSON form of its class).
@@ -195,8 +148,15 @@ private:
     static const std::vector<Handler> &builtInHandlers();
     static const Handler *handlerFor(const QString &className);
     bool mayReadUser(int userId, const RequestContext &context) const;
-    int checkAccess(const AccessRule &rule, const OstrelMessage &request, const RequestContext &context,
+    // Checks a request against its row and fills the context's devices and
+    // holdings: 0, or -6047 with refusal filled.
+    int checkAccess(const AccessRow &row, const OstrelMessage *request, RequestContext &context,
         QJsonObject *refusal) const;
+    // 0, or the reason a field's value is refused.
+    QString checkNamed(const AccessRow &row, const NamedField &field, const QJsonValue &value,
+        RequestContext &context) const;
+    bool holdsAlarm(int userId, int alarmId, bool isOverTemperature) const;
+    bool withinOwnOrganization(int userId, int orgaId) const;
     int fillFromDocument(OstrelResponseMessage &answer, const QJsonObject &fields) const;
     // A grant of the context's session (SessionGrant::Kind as int), or ""
     // for a session that gets none.

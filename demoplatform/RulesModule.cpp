@@ -94,21 +94,19 @@ bool RulesModule::seed(const QJsonObject &fixture, QString *errorText)
 QVector<HandlerEntry> RulesModule::handlers()
 {
     QVector<HandlerEntry> out;
-    const AccessRule access = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::ReadState);
-    const AccessRule write = access.device(DeviceUse::Configure);
     for (const RuleKind &kind : kKinds) {
-        out.append({ QLatin1String(kind.abilityClass), access,
+        out.append({ QLatin1String(kind.abilityClass), 
             [this, &kind](const OstrelMessage &request, OstrelResponseMessage &answer,
                 const RequestContext &) { return ability(kind, request, answer); } });
-        out.append({ QLatin1String(kind.getClass), access,
+        out.append({ QLatin1String(kind.getClass), 
             [this, &kind](const OstrelMessage &request, OstrelResponseMessage &answer,
                 const RequestContext &) { return getRule(kind, request, answer); } });
-        out.append({ QLatin1String(kind.setClass), write,
+        out.append({ QLatin1String(kind.setClass), 
             [this, &kind](const OstrelMessage &request, OstrelResponseMessage &, const RequestContext &) {
                 return setRule(kind, request);
             } });
     }
-    out.append({ QStringLiteral("OstrelGetIntelligenceLibInfoRequestMessage"), access,
+    out.append({ QStringLiteral("OstrelGetIntelligenceLibInfoRequestMessage"), 
         [this](const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &) {
             return libraries(request, answer);
         } });

@@ -142,25 +142,25 @@ bool ServersModule::seed(const QJsonObject &fixture, QString *errorText)
 QVector<HandlerEntry> ServersModule::handlers()
 {
     return {
-        memberHandler(this, "OstrelGetServerParamRequestMessage", AccessRule::menu(menu::kServerManagement),
+        memberHandler(this, "OstrelGetServerParamRequestMessage", 
             &ServersModule::getParameters),
         memberHandler(this, "OstrelModifyServerParamRequestMessage",
-            AccessRule::menu(menu::kServerManagement), &ServersModule::setParameters),
-        memberHandler(this, "OstrelGetServerPayloadRequestMessage", AccessRule::menu(menu::kServerManagement),
+            &ServersModule::setParameters),
+        memberHandler(this, "OstrelGetServerPayloadRequestMessage", 
             &ServersModule::getPayload),
-        memberHandler(this, "OstrelDeleteServerRequestMessage", AccessRule::menu(menu::kServerManagement),
+        memberHandler(this, "OstrelDeleteServerRequestMessage", 
             &ServersModule::deleteServers),
-        memberHandler(this, "OstrelBackupDatabaseRequestMessage", AccessRule::menu(menu::kServerManagement),
+        memberHandler(this, "OstrelBackupDatabaseRequestMessage", 
             &ServersModule::backup),
         memberHandler(this, "OstrelRestoreBackupDatabaseRequestMessage",
-            AccessRule::menu(menu::kServerManagement), &ServersModule::restore),
-        memberHandler(this, "OstrelGetMDURelayInfoRequestMessage", AccessRule::menu(menu::kServerManagement),
+            &ServersModule::restore),
+        memberHandler(this, "OstrelGetMDURelayInfoRequestMessage", 
             &ServersModule::relays),
         memberHandler(this, "OstrelGetCMUOnlineDevicesRequestMessage",
-            AccessRule::menu(menu::kServerManagement), &ServersModule::onlineDevices),
+            &ServersModule::onlineDevices),
         memberHandler(this, "OstrelGetCMUOnlineUsersRequestMessage",
-            AccessRule::menu(menu::kServerManagement), &ServersModule::onlineUsers),
-        memberHandler(this, "OstrelGetYXASnapInfoRequestMessage", AccessRule::menu(menu::kServerManagement),
+            &ServersModule::onlineUsers),
+        memberHandler(this, "OstrelGetYXASnapInfoRequestMessage", 
             &ServersModule::snapInfo),
     };
 }
@@ -554,9 +554,12 @@ static std::string timeText(const QDateTime &time)
 }
 
 // The live streams this platform serves (the media server is this
-// process), then the relays the fixture stored for the server.
-int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+// process), then the relays the fixture stored for the server; of the
+// channels the user holds.
+int ServersModule::relays(
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
+    const Holdings &held = *context.holdings;
     const auto &request = static_cast<const OstrelGetMDURelayInfoRequestMessage &>(message);
     auto &response = static_cast<OstrelGetMDURelayInfoResponseMessage &>(answer);
     const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
@@ -564,6 +567,8 @@ int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &a
         return kUnknownServer;
     std::vector<OstrelRelay> rows;
     for (const MediaStreams::LiveRelay &live : engine().streams().liveRelays()) {
+        if (!held.holdsUid(live.channelUid))
+            continue;
         OstrelRelay relay;
         relay.set_channel_uid(live.channelUid.toStdString());
         relay.set_ip(live.ip.toStdString());
@@ -579,6 +584,8 @@ int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &a
     q.addBindValue(server.value(QLatin1String("id")).toInt());
     q.exec();
     while (q.next()) {
+        if (!held.holdsUid(q.value(0).toString()))
+            continue;
         OstrelRelay relay;
         relay.set_channel_uid(q.value(0).toString().toStdString());
         relay.set_ip(q.value(1).toString().toStdString());
@@ -592,19 +599,25 @@ int ServersModule::relays(const OstrelMessage &message, OstrelResponseMessage &a
     return 0;
 }
 
-// The devices online now, with the time they last came online.
+// The devices online now that the user holds, with the time they last came
+// online.
 int ServersModule::onlineDevices(
-    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelGetCMUOnlineDevicesRequestMessage &>(message);
     auto &response = static_cast<OstrelGetCMUOnlineDevicesResponseMessage &>(answer);
     if (serverByUid(QString::fromStdString(request.getUID())).isEmpty())
         return kUnknownServer;
-    const int total = countRows(QStringLiteral("SELECT COUNT(*) FROM devices WHERE state = 1"), {});
+    const Holdings &held = *context.holdings;
+    const QString online
+        = QStringLiteral("FROM devices WHERE state = 1 AND (? OR id IN (SELECT value FROM json_each(?)))");
+    const int total = countRows(QStringLiteral("SELECT COUNT(*) ") + online, { held.isEverything(), held.deviceIdsJson() });
     const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     response.paging.online_count = total;
-    QSqlQuery q = store().query(
-        QStringLiteral("SELECT uid, name, ip, port FROM devices WHERE state = 1 ORDER BY id LIMIT ? OFFSET ?"));
+    QSqlQuery q = store().query(QStringLiteral("SELECT uid, name, ip, port ") + online
+        + QStringLiteral(" ORDER BY id LIMIT ? OFFSET ?"));
+    q.addBindValue(held.isEverything());
+    q.addBindValue(held.deviceIdsJson());
     q.addBindValue(rows.pageSize());
     q.addBindValue(rows.firstRow(total));
     q.exec();
@@ -648,23 +661,28 @@ int ServersModule::onlineUsers(
     return 0;
 }
 
-// Per channel of the analysis server: its snapshots, all counted valid (the
-// demo stores faces only).
+// Per channel of the analysis server that the user holds: its snapshots,
+// all counted valid (the demo stores faces only).
 int ServersModule::snapInfo(
-    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)
+    const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
+    const Holdings &held = *context.holdings;
     const auto &request = static_cast<const OstrelGetYXASnapInfoRequestMessage &>(message);
     auto &response = static_cast<OstrelGetYXASnapInfoResponseMessage &>(answer);
     const QJsonObject server = serverByUid(QString::fromStdString(request.getUID()));
     if (server.isEmpty())
         return kUnknownServer;
     const int serverId = server.value(QLatin1String("id")).toInt();
-    const int total
-        = countRows(QStringLiteral("SELECT COUNT(*) FROM servers_snap_counts WHERE server_id = ?"), { serverId });
+    const QString counted = QStringLiteral(
+        "FROM servers_snap_counts WHERE server_id = ? AND (? OR channel_uid IN (SELECT value FROM json_each(?)))");
+    const int total = countRows(QStringLiteral("SELECT COUNT(*) ") + counted,
+        { serverId, held.isEverything(), held.uidsJson() });
     const PageWindow rows = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
-    QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, count FROM servers_snap_counts "
-                                               "WHERE server_id = ? ORDER BY channel_uid LIMIT ? OFFSET ?"));
+    QSqlQuery q = store().query(QStringLiteral("SELECT channel_uid, count ") + counted
+        + QStringLiteral(" ORDER BY channel_uid LIMIT ? OFFSET ?"));
     q.addBindValue(serverId);
+    q.addBindValue(held.isEverything());
+    q.addBindValue(held.uidsJson());
     q.addBindValue(rows.pageSize());
     q.addBindValue(rows.firstRow(total));
     q.exec();

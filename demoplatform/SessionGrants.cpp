@@ -22,7 +22,9 @@ QString SessionGrants::keyOf(const SessionGrant &grant)
 
 SessionGrant::Kind SessionGrants::kindOfPlayType(int playType)
 {
-    return playType == 0 ? SessionGrant::Kind::Live : SessionGrant::Kind::Record;
+    if (playType == 0)
+        return SessionGrant::Kind::Live;
+    return playType == 2 ? SessionGrant::Kind::Download : SessionGrant::Kind::Record;
 }
 
 QString SessionGrants::issue(const SessionGrant &grant)

@@ -6,11 +6,11 @@
 
 namespace demo {
 
-// What one grant opens: a live or record stream of one channel on the media
-// port, or a login to one analysis server, for the user of the platform
-// session that asked for it.
+// What one grant opens: a live, record or download stream of one channel on
+// the media port, or a login to one analysis server, for the user of the
+// platform session that asked for it.
 struct SessionGrant {
-    enum class Kind { Live, Record, Analysis };
+    enum class Kind { Live, Record, Analysis, Download };
 
     qint64 sessionSerial = 0; // the platform session that asked (PlatformSession::serial)
     int userId = 0;
@@ -35,7 +35,8 @@ public:
     // Ends the grants of a session (when it closes).
     void revoke(qint64 sessionSerial);
 
-    // The play URL's type: 0 live, 1 playback and 2 download are records.
+    // The play URL's type: 0 live, 1 playback, 2 download (a record
+    // stream too, but a right of its own).
     static SessionGrant::Kind kindOfPlayType(int playType);
 
 private:

@@ -209,6 +209,8 @@ std::vector<OstrelSearchSnapFaceInfo> SnapshotsModule::snapshots(
             continue;
         if (!filter.channelUids.isEmpty() && !filter.channelUids.contains(channelUid))
             continue;
+        if (!filter.held || !filter.held->holdsUid(channelUid))
+            continue;
         if (!inRange(time, filter.begin, filter.end))
             continue;
         if (filter.isByPerson && !filter.personIds.contains(q.value(3).toInt()))
@@ -280,7 +282,7 @@ QString SnapshotsModule::ownerServerUid(const QString &channelUid) const
 }
 
 QVector<QJsonObject> SnapshotsModule::compares(int isTarget, const QString &begin, const QString &end,
-    const QList<int> &types, const QString &certificate, const QStringList &deviceUids) const
+    const QList<int> &types, const QString &certificate, const QStringList &deviceUids, const Holdings &held) const
 {
     QSqlQuery q
         = store().query(QStringLiteral("SELECT time, compare_type, certificate_number, channel_uid, record "
@@ -297,6 +299,8 @@ QVector<QJsonObject> SnapshotsModule::compares(int isTarget, const QString &begi
             continue;
         const QString device = q.value(3).toString().section(QLatin1Char('_'), 0, 0);
         if (!deviceUids.isEmpty() && !deviceUids.contains(device))
+            continue;
+        if (!held.holdsUid(q.value(3).toString()))
             continue;
         rows.append(jsonObjectOf(q.value(4)));
     }
@@ -398,13 +402,14 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
 {
     // Searches come from users' clients and from analysis-server sessions,
     // which have no platform user.
-    const AccessRule anyone = AccessRule::sessions(SessionKind::Client | SessionKind::AnalysisServer);
-    const AccessRule channels = anyone.device(DeviceUse::ReadState);
     return {
-        typedHandler<OstrelSearchSnapFaceRequestMessage, OstrelSearchSnapFaceResponseMessage>(channels,
+        typedHandler<OstrelSearchSnapFaceRequestMessage, OstrelSearchSnapFaceResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
+                // Among the channels the user holds: an empty list is all of
+                // those, never everybody's.
                 SnapFilter filter;
                 filter.kinds = { 1 };
+                filter.held = context.holdings.get();
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.start_time);
                 filter.end = QString::fromStdString(request.end_time);
@@ -464,11 +469,14 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     pushMatches(context.handle, answer.search_id, kept);
                 return 0;
             }),
-        typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(anyone,
+        typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(
             [this](const auto &request, auto &, const RequestContext &context) {
-                // 0 (or no id) stops every search of the asking session.
+                // 0 (or no id) stops every search of the asking session; an
+                // id stops that search when it is the session's own (another
+                // session's goes on).
                 if (request.search_id != 0) {
-                    m_stoppedSearches.insert(request.search_id);
+                    if (m_searchesOfHandle.values(context.handle).contains(request.search_id))
+                        m_stoppedSearches.insert(request.search_id);
                     return 0;
                 }
                 for (int id : m_searchesOfHandle.values(context.handle))
@@ -476,7 +484,7 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 m_searchesOfHandle.remove(context.handle);
                 return 0;
             }),
-        typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(channels,
+        typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 SnapFilter filter;
                 // Vehicles (and their plates) of the store; pedestrians,
@@ -487,6 +495,7 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 }
                 if (filter.kinds.isEmpty())
                     filter.kinds = { -1 };
+                filter.held = context.holdings.get();
                 filter.channelUids = toStringList(request.getChannelUIDList());
                 filter.begin = QString::fromStdString(request.begin_time);
                 filter.end = QString::fromStdString(request.end_time);
@@ -500,18 +509,22 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 // A plate search answers the plate snapshots.
                 if (std::find(request.image_types.begin(), request.image_types.end(), PlateSnapshots::kImageType)
                     != request.image_types.end()) {
-                    m_plates->answer(request, answer);
+                    m_plates->answer(request, *context.holdings, answer);
                     answer.query_id = m_nextSearchId++;
                     return 0;
                 }
-                m_attributes->answer(request, answer);
+                m_attributes->answer(request, *context.holdings, answer);
                 if (answer.paging.total_count == 0)
                     answer.paging = storedPaging;
                 answer.query_id = m_nextSearchId++;
                 return 0;
             }),
-        typedHandler<OstrelGetDetailImageInfoRequestMessage, OstrelGetDetailImageInfoResponseMessage>(anyone,
-            [this](const auto &request, auto &answer, const auto &) {
+        typedHandler<OstrelGetDetailImageInfoRequestMessage, OstrelGetDetailImageInfoResponseMessage>(
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                // The details of a snapshot of a channel the user holds.
+                const Holdings &held = *context.holdings;
+                if (request.getRawImageURL().empty())
+                    return kNoData;
                 QSqlQuery q = store().query(QStringLiteral("SELECT image_url, face_url, channel_uid FROM "
                                                            "snapshots_stored WHERE image_url = ? OR face_url = ? "
                                                            "ORDER BY id"));
@@ -520,10 +533,12 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 if (!q.exec() || !q.next()) {
                     // A pedestrian's or vehicle's picture: a pedestrian's
                     // face where it was drawn; a plate snapshot's plate.
-                    QString serverUid, faceUrl;
+                    QString serverUid, faceUrl, channelUid;
                     const QString url = QString::fromStdString(request.getRawImageURL());
                     QString plateRect;
-                    if (m_plates->detailOf(url, &serverUid, &plateRect)) {
+                    if (m_plates->detailOf(url, &serverUid, &plateRect, &channelUid)) {
+                        if (!held.holdsUid(channelUid))
+                            return kNoRightCode;
                         answer.image_url = url.toStdString();
                         answer.server_uid = serverUid.toStdString();
                         FaceImageInfo plate;
@@ -532,8 +547,10 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                         answer.faces.push_back(plate);
                         return 0;
                     }
-                    if (!m_attributes->detailOf(url, &serverUid, &faceUrl))
+                    if (!m_attributes->detailOf(url, &serverUid, &faceUrl, &channelUid))
                         return kNoData;
+                    if (!held.holdsUid(channelUid))
+                        return kNoRightCode;
                     answer.image_url = url.toStdString();
                     answer.server_uid = serverUid.toStdString();
                     if (!faceUrl.isEmpty()) {
@@ -544,6 +561,8 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     }
                     return 0;
                 }
+                if (!held.holdsUid(q.value(2).toString()))
+                    return kNoRightCode;
                 answer.image_url = q.value(0).toString().toStdString();
                 // The faces drawn on the scene, held by the server that
                 // serves the channel; a snapshot without a scene of its own
@@ -573,12 +592,10 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
 
 QVector<HandlerEntry> SnapshotsModule::compareHandlers()
 {
-    const AccessRule alarms
-        = AccessRule::anyMenuOf({ menu::kLiveAlarm, menu::kAlarmSearch, menu::kCompareSearch });
     auto comparePage = [this](int isTarget, const auto &request, auto &answer, const QString &certificate,
-                           const QStringList &devices, const QList<int> &types) {
+                           const QStringList &devices, const QList<int> &types, const Holdings &held) {
         const QVector<QJsonObject> rows = compares(isTarget, QString::fromStdString(request.start_time),
-            QString::fromStdString(request.end_time), types, certificate, devices);
+            QString::fromStdString(request.end_time), types, certificate, devices, held);
         const PageWindow page
             = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
         answer.compares = recordsFromJson<OstrelCompareNotifyInfo>(
@@ -589,7 +606,7 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
         // The comparison alarms: those stored with their alarm, then the
         // comparison results of the fixture, each as a row whose alarm is
         // the result (id, channel, time); by alarm id when one is given.
-        typedHandler<OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage>(alarms,
+        typedHandler<OstrelGetCompareAlarmRequestMessage, OstrelGetCompareAlarmResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 std::vector<OstrelQueryCompareAlarm> rows;
                 QSqlQuery stored = store().query(QStringLiteral(
@@ -602,16 +619,19 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                          QString::fromStdString(request.end_time) })
                     stored.addBindValue(v);
                 stored.exec();
+                // The alarms of the channels the user holds.
+                const Holdings &held = *context.holdings;
                 while (stored.next()) {
                     OstrelQueryCompareAlarm row;
                     ostrel::WireError error;
-                    if (ostrel::recordFromJson(jsonObjectOf(stored.value(0)), row, &error))
+                    if (ostrel::recordFromJson(jsonObjectOf(stored.value(0)), row, &error)
+                        && held.holdsUid(QString::fromStdString(row.get_alarm().get_uid())))
                         rows.push_back(row);
                 }
                 if (request.alarm_id == -99999) {
                     const QList<int> types(request.alarm_types.begin(), request.alarm_types.end());
                     for (const QJsonObject &result : compares(0, QString::fromStdString(request.start_time),
-                             QString::fromStdString(request.end_time), types, QString(), QStringList())) {
+                             QString::fromStdString(request.end_time), types, QString(), QStringList(), held)) {
                         OstrelAlarmMessage alarm;
                         alarm.set_id(result.value(QLatin1String("id")).toInt());
                         alarm.set_uid(result.value(QLatin1String("channel_uid")).toString().toStdString());
@@ -628,19 +648,17 @@ QVector<HandlerEntry> SnapshotsModule::compareHandlers()
                 answer.compares = pageOf(rows, request, answer);
                 // The stored comparison records' alarms, with their own paging.
                 return request.alarm_id == -99999
-                    ? CompareRecordsModule::answerAlarms(store(), context.userId, request, answer)
+                    ? CompareRecordsModule::answerAlarms(store(), held, request, answer)
                     : 0;
             }),
         // Plate alarms are answered by PlatePushModule.
         typedHandler<OstrelGetSnapCompareResultRequestMessage, OstrelGetSnapCompareResultResponseMessage>(
-            alarms.device(DeviceUse::ReadState),
             [this, comparePage](const auto &request, auto &answer, const RequestContext &context) {
                 const int code = comparePage(0, request, answer, QString::fromStdString(request.certificate_number),
-                    toStringList(request.device_uids), QList<int>());
-                return code != 0 ? code : CompareRecordsModule::answer(store(), context.userId, request, answer);
+                    toStringList(request.device_uids), QList<int>(), *context.holdings);
+                return code != 0 ? code : CompareRecordsModule::answer(store(), *context.holdings, request, answer);
             }),
         typedHandler<OstrelGetFaceCompareParamRequestMessage, OstrelGetFaceCompareParamResponseMessage>(
-            AccessRule::anyUser(),
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 // The type is the strategy kind (1 face comparison, 2
                 // attendance points, 3 licence plates); any other type

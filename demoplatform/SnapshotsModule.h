@@ -58,6 +58,8 @@ public:
     // What a snapshot query selects; empty lists select everything.
     struct SnapFilter {
         QList<int> kinds; // 1 face, 2 vehicle, 3 thermal
+        // Among the channels held (always given), those listed (empty: all).
+        const Holdings *held = nullptr;
         QStringList channelUids;
         QString begin;
         QString end;
@@ -80,7 +82,8 @@ private:
         const SnapFilter &filter, const QString &serverUid, std::vector<StoredKey> *keys = nullptr) const;
     // Comparison events: isTarget picks the target-alarm list.
     QVector<QJsonObject> compares(int isTarget, const QString &begin, const QString &end,
-        const QList<int> &types, const QString &certificate, const QStringList &deviceUids) const;
+        const QList<int> &types, const QString &certificate, const QStringList &deviceUids,
+        const Holdings &held) const;
     QSet<int> personsWithPicture(const std::vector<std::string> &pictures) const;
     void pushMatches(int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches);
 

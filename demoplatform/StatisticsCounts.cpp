@@ -126,6 +126,17 @@ QVector<StatisticsCounts::Row> StatisticsCounts::sum(
         sql += QStringLiteral(" AND subject = ?");
         values << filter.subject;
     }
+    if (!filter.isAnySubject) {
+        sql += QStringLiteral(" AND subject IN (SELECT value FROM json_each(?))");
+        values << filter.subjectsJson;
+    }
+    if (!filter.isAnyAllowedOrg) {
+        sql += QStringLiteral(" AND org_id IN (SELECT value FROM json_each(?))");
+        QStringList ids;
+        for (int id : filter.allowedOrgIds)
+            ids << QString::number(id);
+        values << QStringLiteral("[%1]").arg(ids.join(QLatin1Char(',')));
+    }
     if (!filter.isAnyOrg) {
         QStringList marks;
         for (int id : filter.orgIds) {

@@ -33,6 +33,14 @@ struct CountFilter {
     int code = 0;
     // Snapshot attribute counts (major type, value) instead of the events.
     bool isAttributes = false;
+    // Only these subjects (the uids a user holds, as a JSON array text),
+    // unless isAnySubject.
+    bool isAnySubject = true;
+    QString subjectsJson;
+    // Only these organizations (for temperatures: the person groups a user
+    // may query), besides orgIds, unless isAnyAllowedOrg.
+    bool isAnyAllowedOrg = true;
+    QVector<int> allowedOrgIds;
 };
 
 // The events the statistics count (stats_events) and their running sums

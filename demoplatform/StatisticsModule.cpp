@@ -1,6 +1,7 @@
 #include "StatisticsModule.h"
 
 #include "HealthModule.h"
+#include "LibraryMasks.h"
 
 #include "ControlArgs.h"
 #include "MenuIds.h"
@@ -207,6 +208,31 @@ bool StatisticsModule::seedTemperatures(int days) const
     return true;
 }
 
+// Counts of the devices and channels the user holds; temperatures of the
+// face libraries he may query.
+StatisticsQueries::Scope StatisticsModule::scopeOf(const RequestContext &context) const
+{
+    StatisticsQueries::Scope scope;
+    const Holdings held = context.holdings ? *context.holdings
+        : context.userId > 0                ? Holdings::of(store(), context.userId)
+                                            : Holdings::everything();
+    scope.isEverything = held.isEverything();
+    scope.heldUidsJson = held.uidsJson();
+    scope.isEveryGroup = held.isEverything();
+    if (!scope.isEveryGroup) {
+        const LibraryMasks masks(store());
+        QSqlQuery groups = store().query(QStringLiteral("SELECT id FROM library_groups WHERE kind = 1"));
+        if (groups.exec()) {
+            while (groups.next()) {
+                const int id = groups.value(0).toInt();
+                if (masks.effectiveMask(context.userId, 1, id) & librarybit::kQuery)
+                    scope.groupIds.append(id);
+            }
+        }
+    }
+    return scope;
+}
+
 QVector<HandlerEntry> StatisticsModule::handlers()
 {
     QVector<HandlerEntry> out;
@@ -214,9 +240,8 @@ QVector<HandlerEntry> StatisticsModule::handlers()
         const StatisticsQueries::Answer answer = entry.answer;
         StatisticsQueries *queries = m_queries.get();
         out.append({ QLatin1String(entry.className),
-            entry.isChartOnly ? AccessRule::menu(menu::kStatistics) : AccessRule::anyUser(),
-            [queries, answer](const OstrelMessage &request, OstrelResponseMessage &reply,
-                const RequestContext &) { return (queries->*answer)(request, reply); } });
+            [this, queries, answer](const OstrelMessage &request, OstrelResponseMessage &reply,
+                const RequestContext &context) { return (queries->*answer)(request, reply, scopeOf(context)); } });
     }
     return out;
 }

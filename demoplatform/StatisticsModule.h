@@ -2,13 +2,13 @@
 
 #include "PlatformModule.h"
 #include "StatisticsCounts.h"
+#include "StatisticsQueries.h"
 
 #include <memory>
 
 namespace demo {
 
 class ControlArgs;
-class StatisticsQueries;
 
 // The statistics of the charts, computed from the events the platform
 // keeps: alarms, an online-history log of every state change of a device or
@@ -36,6 +36,7 @@ private:
     QJsonObject addEvents(const ControlArgs &args);
     bool seedEvents(const QJsonObject &own);
     bool seedTemperatures(int days) const;
+    StatisticsQueries::Scope scopeOf(const RequestContext &context) const;
 
     std::unique_ptr<StatisticsCounts> m_counts;
     std::unique_ptr<StatisticsQueries> m_queries;

@@ -92,32 +92,44 @@ const QVector<StatisticsQueries::Entry> &StatisticsQueries::entries()
 {
     using Q = StatisticsQueries;
     static const QVector<Entry> table = {
-        { "OstrelGetAlarmStatisticsOfDeviceRequestMessage", true, &Q::alarmOfDevice },
-        { "OstrelGetAlarmStatisticsOfDevicesRequestMessage", true, &Q::alarmOfDevices },
-        { "OstrelGetAlarmStatisticsOfOrgaRequestMessage", true, &Q::alarmOfOrga },
-        { "OstrelGetAlarmStatisticsOfOrgasRequestMessage", true, &Q::alarmOfOrgas },
-        { "OstrelGetOnlineStatisticsOfDeviceRequestMessage", true, &Q::onlineOfDevice },
-        { "OstrelGetOnlineStatisticsOfDevicesRequestMessage", true, &Q::onlineOfDevices },
-        { "OstrelGetOnlineStatisticsOfOrgaRequestMessage", true, &Q::onlineOfOrga },
-        { "OstrelGetOnlineStatisticsOfOrgasRequestMessage", true, &Q::onlineOfOrgas },
-        { "OstrelGetSnapSamplesRequestMessage", false, &Q::snapSamples },
-        { "OstrelGetSnapStatisticsRequestMessage", false, &Q::snapStatistics },
-        { "OstrelGetSnapDetailSamplesRequestMessage", true, &Q::snapDetails },
-        { "OstrelGetSnapDetailSamplesOfOrgaRequestMessage", true, &Q::trafficOfOrga },
-        { "OstrelGetSnapDetailSamplesOfOrgasRequestMessage", true, &Q::trafficOfOrgas },
-        { "OstrelGetTemperatureStatisticsOfGroupRequestMessage", true, &Q::temperatureOfGroup },
-        { "OstrelGetTemperatureStatisticsOfGroupsRequestMessage", true, &Q::temperatureOfGroups },
-        { "OstrelGetTemperatureStatisticsOfPersonRequestMessage", true, &Q::temperatureOfPerson },
-        { "OstrelGetTemperatureStatisticsOfPersonsRequestMessage", true, &Q::temperatureOfPersons },
-        { "OstrelGetTempStatisticsDistributionOfGroupsRequestMessage", true, &Q::temperatureDistribution },
+        { "OstrelGetAlarmStatisticsOfDeviceRequestMessage", &Q::alarmOfDevice },
+        { "OstrelGetAlarmStatisticsOfDevicesRequestMessage", &Q::alarmOfDevices },
+        { "OstrelGetAlarmStatisticsOfOrgaRequestMessage", &Q::alarmOfOrga },
+        { "OstrelGetAlarmStatisticsOfOrgasRequestMessage", &Q::alarmOfOrgas },
+        { "OstrelGetOnlineStatisticsOfDeviceRequestMessage", &Q::onlineOfDevice },
+        { "OstrelGetOnlineStatisticsOfDevicesRequestMessage", &Q::onlineOfDevices },
+        { "OstrelGetOnlineStatisticsOfOrgaRequestMessage", &Q::onlineOfOrga },
+        { "OstrelGetOnlineStatisticsOfOrgasRequestMessage", &Q::onlineOfOrgas },
+        { "OstrelGetSnapSamplesRequestMessage", &Q::snapSamples },
+        { "OstrelGetSnapStatisticsRequestMessage", &Q::snapStatistics },
+        { "OstrelGetSnapDetailSamplesRequestMessage", &Q::snapDetails },
+        { "OstrelGetSnapDetailSamplesOfOrgaRequestMessage", &Q::trafficOfOrga },
+        { "OstrelGetSnapDetailSamplesOfOrgasRequestMessage", &Q::trafficOfOrgas },
+        { "OstrelGetTemperatureStatisticsOfGroupRequestMessage", &Q::temperatureOfGroup },
+        { "OstrelGetTemperatureStatisticsOfGroupsRequestMessage", &Q::temperatureOfGroups },
+        { "OstrelGetTemperatureStatisticsOfPersonRequestMessage", &Q::temperatureOfPerson },
+        { "OstrelGetTemperatureStatisticsOfPersonsRequestMessage", &Q::temperatureOfPersons },
+        { "OstrelGetTempStatisticsDistributionOfGroupsRequestMessage", &Q::temperatureDistribution },
     };
     return table;
 }
 
-bool StatisticsQueries::spanFilter(
-    EventSource source, const OstrelStatisticsRequestMessage &request, CountFilter &filter) const
+void StatisticsQueries::applyScope(const Scope &scope, CountFilter &filter)
+{
+    if (filter.source == EventSource::Temperature) {
+        filter.isAnyAllowedOrg = scope.isEveryGroup;
+        filter.allowedOrgIds = scope.groupIds;
+    } else {
+        filter.isAnySubject = scope.isEverything;
+        filter.subjectsJson = scope.heldUidsJson;
+    }
+}
+
+bool StatisticsQueries::spanFilter(EventSource source, const OstrelStatisticsRequestMessage &request,
+    const Scope &scope, CountFilter &filter) const
 {
     filter.source = source;
+    applyScope(scope, filter);
     filter.unit = request.query_type;
     // The online figures count the changes to online.
     if (source == EventSource::Online) {
@@ -195,11 +207,11 @@ QString StatisticsQueries::nameOf(const char *sql, int id) const
 
 template <typename Request, typename Entry, typename Answer>
 int StatisticsQueries::alarmOrOnlineOfDevice(
-    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer) const
+    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const Request &>(message);
     CountFilter filter;
-    if (!spanFilter(source, request, filter))
+    if (!spanFilter(source, request, scope, filter))
         return kBadParameter;
     filter.subject = QString::fromStdString(request.uid);
     bool ok = false;
@@ -214,11 +226,11 @@ int StatisticsQueries::alarmOrOnlineOfDevice(
 
 template <typename Request, typename Entry, typename Answer>
 int StatisticsQueries::alarmOrOnlineOfDevices(
-    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer) const
+    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const Request &>(message);
     CountFilter filter;
-    if (!spanFilter(source, request, filter))
+    if (!spanFilter(source, request, scope, filter))
         return kBadParameter;
     // Organization 0 stands for every organization.
     if (request.org_id != 0)
@@ -238,11 +250,11 @@ int StatisticsQueries::alarmOrOnlineOfDevices(
 
 template <typename Request, typename Entry, typename Answer>
 int StatisticsQueries::alarmOrOnlineOfOrga(
-    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer) const
+    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const Request &>(message);
     CountFilter filter;
-    if (!spanFilter(source, request, filter))
+    if (!spanFilter(source, request, scope, filter))
         return kBadParameter;
     restrictTo(filter, scopeIds(orgTree(), request.org_id, request.scope));
     bool ok = false;
@@ -256,11 +268,11 @@ int StatisticsQueries::alarmOrOnlineOfOrga(
 
 template <typename Request, typename Entry, typename Answer>
 int StatisticsQueries::alarmOrOnlineOfOrgas(
-    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer) const
+    EventSource source, const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const Request &>(message);
     CountFilter filter;
-    if (!spanFilter(source, request, filter))
+    if (!spanFilter(source, request, scope, filter))
         return kBadParameter;
     const QHash<int, int> tree = orgTree();
     QVector<Entry> bars;
@@ -278,9 +290,9 @@ int StatisticsQueries::alarmOrOnlineOfOrgas(
 }
 
 #define CORVANE_ALARM_OR_ONLINE(function, shape, source, entry, stem)                                        \
-    int StatisticsQueries::function(const OstrelMessage &request, OstrelResponseMessage &answer) const       \
+    int StatisticsQueries::function(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const       \
     {                                                                                                        \
-        return shape<stem##RequestMessage, entry, stem##ResponseMessage>(source, request, answer);           \
+        return shape<stem##RequestMessage, entry, stem##ResponseMessage>(source, request, answer, scope);    \
     }
 CORVANE_ALARM_OR_ONLINE(alarmOfDevice, alarmOrOnlineOfDevice, EventSource::Alarm, ST_AlarmStatistics,
     OstrelGetAlarmStatisticsOfDevice)
@@ -300,11 +312,11 @@ CORVANE_ALARM_OR_ONLINE(onlineOfOrgas, alarmOrOnlineOfOrgas, EventSource::Online
     OstrelGetOnlineStatisticsOfOrgas)
 #undef CORVANE_ALARM_OR_ONLINE
 
-int StatisticsQueries::snapSamples(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::snapSamples(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetSnapSamplesRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Snapshot, request, filter))
+    if (!spanFilter(EventSource::Snapshot, request, scope, filter))
         return kBadParameter;
     bool ok = false;
     const QVector<Row> rows = m_counts.sum(filter, { "label", "subject", "code" }, &ok);
@@ -328,7 +340,7 @@ int StatisticsQueries::snapSamples(const OstrelMessage &message, OstrelResponseM
     return ok ? 0 : kBadParameter;
 }
 
-int StatisticsQueries::snapDetails(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::snapDetails(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetSnapDetailSamplesRequestMessage &>(message);
     CountFilter filter;
@@ -338,6 +350,7 @@ int StatisticsQueries::snapDetails(const OstrelMessage &message, OstrelResponseM
             request.query_type, request.begin_time, request.end_time, filter.fromLabel, filter.toLabel))
         return kBadParameter;
     filter.isAttributes = true;
+    applyScope(scope, filter);
     filter.codeMatch = CountFilter::CodeMatch::Equal;
     filter.code = request.image_type;
     filter.subject = QString::fromStdString(request.channel_uid);
@@ -359,12 +372,13 @@ int StatisticsQueries::snapDetails(const OstrelMessage &message, OstrelResponseM
     return ok ? 0 : kBadParameter;
 }
 
-int StatisticsQueries::snapStatistics(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::snapStatistics(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetSnapStatisticsRequestMessage &>(message);
     // The span is read by the hour whatever the unit says.
     CountFilter span;
     span.source = EventSource::Snapshot;
+    applyScope(scope, span);
     span.unit = 3;
     if (!StatisticsCounts::labels(3, request.start_time, request.end_time, span.fromLabel, span.toLabel))
         return kBadParameter;
@@ -392,11 +406,11 @@ int StatisticsQueries::snapStatistics(const OstrelMessage &message, OstrelRespon
     return 0;
 }
 
-int StatisticsQueries::trafficOfOrga(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::trafficOfOrga(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetSnapDetailSamplesOfOrgaRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Snapshot, request, filter))
+    if (!spanFilter(EventSource::Snapshot, request, scope, filter))
         return kBadParameter;
     restrictTo(filter, scopeIds(orgTree(), request.org_id, request.scope));
     bool ok = false;
@@ -415,11 +429,11 @@ int StatisticsQueries::trafficOfOrga(const OstrelMessage &message, OstrelRespons
     return ok ? 0 : kBadParameter;
 }
 
-int StatisticsQueries::trafficOfOrgas(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::trafficOfOrgas(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetSnapDetailSamplesOfOrgasRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Snapshot, request, filter))
+    if (!spanFilter(EventSource::Snapshot, request, scope, filter))
         return kBadParameter;
     const QHash<int, int> tree = orgTree();
     QVector<int> orgIds(request.org_ids.begin(), request.org_ids.end());
@@ -465,11 +479,11 @@ int StatisticsQueries::readingDetails(
     return ok ? 0 : kBadParameter;
 }
 
-int StatisticsQueries::temperatureOfGroup(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::temperatureOfGroup(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetTemperatureStatisticsOfGroupRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Temperature, request, filter))
+    if (!spanFilter(EventSource::Temperature, request, scope, filter))
         return kBadParameter;
     filter.codeMatch = CountFilter::CodeMatch::NonZero;
     restrictTo(filter, scopeIds(groupTree(), request.group_id, request.scope));
@@ -477,11 +491,11 @@ int StatisticsQueries::temperatureOfGroup(const OstrelMessage &message, OstrelRe
         filter, static_cast<OstrelGetTemperatureStatisticsOfGroupResponseMessage &>(answer).entries);
 }
 
-int StatisticsQueries::temperatureOfGroups(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::temperatureOfGroups(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetTemperatureStatisticsOfGroupsRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Temperature, request, filter))
+    if (!spanFilter(EventSource::Temperature, request, scope, filter))
         return kBadParameter;
     filter.codeMatch = CountFilter::CodeMatch::NonZero;
     const QHash<int, int> tree = groupTree();
@@ -504,11 +518,11 @@ int StatisticsQueries::temperatureOfGroups(const OstrelMessage &message, OstrelR
     return 0;
 }
 
-int StatisticsQueries::temperatureOfPerson(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::temperatureOfPerson(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetTemperatureStatisticsOfPersonRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Temperature, request, filter))
+    if (!spanFilter(EventSource::Temperature, request, scope, filter))
         return kBadParameter;
     filter.codeMatch = CountFilter::CodeMatch::NonZero;
     filter.subject = QString::number(request.person_id);
@@ -516,11 +530,11 @@ int StatisticsQueries::temperatureOfPerson(const OstrelMessage &message, OstrelR
         filter, static_cast<OstrelGetTemperatureStatisticsOfPersonResponseMessage &>(answer).entries);
 }
 
-int StatisticsQueries::temperatureOfPersons(const OstrelMessage &message, OstrelResponseMessage &answer) const
+int StatisticsQueries::temperatureOfPersons(const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request = static_cast<const OstrelGetTemperatureStatisticsOfPersonsRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Temperature, request, filter))
+    if (!spanFilter(EventSource::Temperature, request, scope, filter))
         return kBadParameter;
     // Group 0 stands for every group; a group counts with its subgroups.
     if (request.group_id != 0)
@@ -553,12 +567,12 @@ int StatisticsQueries::temperatureOfPersons(const OstrelMessage &message, Ostrel
 }
 
 int StatisticsQueries::temperatureDistribution(
-    const OstrelMessage &message, OstrelResponseMessage &answer) const
+    const OstrelMessage &message, OstrelResponseMessage &answer, const Scope &scope) const
 {
     const auto &request
         = static_cast<const OstrelGetTempStatisticsDistributionOfGroupsRequestMessage &>(message);
     CountFilter filter;
-    if (!spanFilter(EventSource::Temperature, request, filter)
+    if (!spanFilter(EventSource::Temperature, request, scope, filter)
         || (request.kind != kByNumber && request.kind != kByReason))
         return kBadParameter;
     const QHash<int, int> tree = groupTree();

@@ -23,10 +23,19 @@ class PlatformStore;
 class StatisticsQueries
 {
 public:
-    using Answer = int (StatisticsQueries::*)(const OstrelMessage &, OstrelResponseMessage &) const;
+    // What the asking user may count: the devices and channels he holds
+    // (alarms, online changes, snapshots), the person groups he may query
+    // (temperatures).
+    struct Scope {
+        bool isEverything = false;
+        QString heldUidsJson = QStringLiteral("[]");
+        bool isEveryGroup = false;
+        QVector<int> groupIds;
+    };
+    using Answer
+        = int (StatisticsQueries::*)(const OstrelMessage &, OstrelResponseMessage &, const Scope &) const;
     struct Entry {
         const char *className;
-        bool isChartOnly; // needs the statistics menu; the live snapshot figures do not
         Answer answer;
     };
 
@@ -41,41 +50,43 @@ public:
 private:
     template <typename Request, typename Entry, typename Answer>
     int alarmOrOnlineOfDevice(
-        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer) const;
+        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
     template <typename Request, typename Entry, typename Answer>
     int alarmOrOnlineOfDevices(
-        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer) const;
+        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
     template <typename Request, typename Entry, typename Answer>
     int alarmOrOnlineOfOrga(
-        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer) const;
+        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
     template <typename Request, typename Entry, typename Answer>
     int alarmOrOnlineOfOrgas(
-        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer) const;
+        EventSource source, const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
 
-    int alarmOfDevice(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int alarmOfDevices(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int alarmOfOrga(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int alarmOfOrgas(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int onlineOfDevice(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int onlineOfDevices(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int onlineOfOrga(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int onlineOfOrgas(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int snapSamples(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int snapDetails(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int snapStatistics(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int trafficOfOrga(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int trafficOfOrgas(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int temperatureOfGroup(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int temperatureOfGroups(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int temperatureOfPerson(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int temperatureOfPersons(const OstrelMessage &request, OstrelResponseMessage &answer) const;
-    int temperatureDistribution(const OstrelMessage &request, OstrelResponseMessage &answer) const;
+    int alarmOfDevice(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int alarmOfDevices(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int alarmOfOrga(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int alarmOfOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int onlineOfDevice(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int onlineOfDevices(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int onlineOfOrga(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int onlineOfOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int snapSamples(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int snapDetails(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int snapStatistics(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int trafficOfOrga(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int trafficOfOrgas(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int temperatureOfGroup(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int temperatureOfGroups(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int temperatureOfPerson(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int temperatureOfPersons(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
+    int temperatureDistribution(const OstrelMessage &request, OstrelResponseMessage &answer, const Scope &scope) const;
 
     // The over-limit readings of the filter by slot and reason.
     int readingDetails(CountFilter filter, std::vector<ST_TemperatureStatisticsDetail> &entries) const;
     // The filter of a request's source, unit and span; false for a bad one.
-    bool spanFilter(
-        EventSource source, const OstrelStatisticsRequestMessage &request, CountFilter &filter) const;
+    bool spanFilter(EventSource source, const OstrelStatisticsRequestMessage &request, const Scope &scope,
+        CountFilter &filter) const;
+    // Cuts a filter to what the scope lets its user count.
+    static void applyScope(const Scope &scope, CountFilter &filter);
     // id -> parent id of the organizations, or of the face libraries' person
     // groups.
     QHash<int, int> orgTree() const;

@@ -141,32 +141,16 @@ bool ThermalModule::seed(const QJsonObject &fixture, QString *errorText)
 
 QVector<HandlerEntry> ThermalModule::handlers()
 {
-    const AccessRule live = AccessRule::anyUser().device(DeviceUse::ReadState);
-    const AccessRule thermal = AccessRule::menu(menu::kThermalTemperature).device(DeviceUse::ReadState);
-    const AccessRule settings = thermal.device(DeviceUse::Configure);
-    const AccessRule configure = AccessRule::menu(menu::kDeviceConfiguration).device(DeviceUse::Configure);
-    // The history names its channels inside the query's channel entries.
-    const AccessRule history = AccessRule::menu(menu::kThermalTemperature)
-                                   .device(DeviceUse::ReadState, [](const OstrelMessage &message) {
-                                       QVector<DeviceName> names;
-                                       const auto *request = dynamic_cast<
-                                           const OstrelGetThermalHistoryAreaTemperatureRequestMessage *>(&message);
-                                       if (request) {
-                                           for (const ST_HistChannel &channel : request->getQuery().channel_uids)
-                                               names.append(DeviceName { QString::fromStdString(channel.channel_uid), 0, 0 });
-                                       }
-                                       return names;
-                                   });
-    return { memberHandler(this, live, &ThermalModule::ability),
-        memberHandler(this, live, &ThermalModule::areaInfo),
-        memberHandler(this, configure, &ThermalModule::setAreaInfo),
-        memberHandler(this, live, &ThermalModule::areaTemperatures),
-        memberHandler(this, live, &ThermalModule::pointTemperature),
-        memberHandler(this, history, &ThermalModule::history),
-        memberHandler(this, thermal, &ThermalModule::thermalSnaps),
-        memberHandler(this, settings, &ThermalModule::addStrategy),
-        memberHandler(this, settings, &ThermalModule::setStrategy),
-        memberHandler(this, thermal, &ThermalModule::getStrategies) };
+    return { memberHandler(this, &ThermalModule::ability),
+        memberHandler(this, &ThermalModule::areaInfo),
+        memberHandler(this, &ThermalModule::setAreaInfo),
+        memberHandler(this, &ThermalModule::areaTemperatures),
+        memberHandler(this, &ThermalModule::pointTemperature),
+        memberHandler(this, &ThermalModule::history),
+        memberHandler(this, &ThermalModule::thermalSnaps),
+        memberHandler(this, &ThermalModule::addStrategy),
+        memberHandler(this, &ThermalModule::setStrategy),
+        memberHandler(this, &ThermalModule::getStrategies) };
 }
 
 QVector<ControlEntry> ThermalModule::controls()
@@ -517,8 +501,11 @@ int ThermalModule::pointTemperature(const OstrelGetThermalPointTemperatureReques
 }
 
 int ThermalModule::history(const OstrelGetThermalHistoryAreaTemperatureRequestMessage &request,
-    OstrelGetThermalHistoryAreaTemperatureResponseMessage &answer, const RequestContext &)
+    OstrelGetThermalHistoryAreaTemperatureResponseMessage &answer, const RequestContext &context)
 {
+    // Of the channels the user holds: no channel named ("all devices") is
+    // all of those.
+    const Holdings &held = *context.holdings;
     const OstrelQueryHistAreaTemp &query = request.getQuery();
     qint64 start = 0;
     qint64 end = std::numeric_limits<qint64>::max();
@@ -557,7 +544,7 @@ int ThermalModule::history(const OstrelGetThermalHistoryAreaTemperatureRequestMe
         const int areaId = q.value(3).toInt();
         const double maximum = q.value(4).toDouble();
         const QString deviceName = q.value(8).toString();
-        if ((!channels.isEmpty() && !channels.contains(uid))
+        if ((!channels.isEmpty() && !channels.contains(uid)) || !held.holdsUid(uid)
             || (!areas.empty() && std::find(areas.begin(), areas.end(), areaId) == areas.end())
             || (!keyword.isEmpty() && !deviceName.contains(keyword) && !areaName.contains(keyword))
             || (isRanged && (maximum < query.min_temperature || maximum > query.max_temperature)))
@@ -612,12 +599,19 @@ int ThermalModule::addStrategy(const OstrelAddThermalStrategyRequestMessage &req
 }
 
 int ThermalModule::setStrategy(const OstrelSetThermalStrategyRequestMessage &request,
-    OstrelSetThermalStrategyResponseMessage &, const RequestContext &)
+    OstrelSetThermalStrategyResponseMessage &, const RequestContext &context)
 {
     const ST_MSGThermalStrategyParamsInfo &policy = request.getThermalStrategyParamsInfo();
     const QString uid = QString::fromStdString(policy.channel_uid);
     if (!isThermalChannel(uid))
         return kBadParameter;
+    // The policy changed is one of a channel the user holds too, not only
+    // the channel it is moved to.
+    QSqlQuery stored = store().query(QStringLiteral("SELECT channel_uid FROM thermal_strategies WHERE id = ?"));
+    stored.addBindValue(policy.id);
+    if (stored.exec() && stored.next()
+        && checkHolding(store(), context.userId, stored.value(0).toString(), 0, HoldingNeed {}) == kNoRightCode)
+        return kNoRightCode;
     QSqlQuery q = store().query(
         QStringLiteral("UPDATE thermal_strategies SET channel_uid = ?, body = ? WHERE id = ?"));
     q.addBindValue(uid);

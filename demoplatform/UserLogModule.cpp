@@ -59,9 +59,9 @@ QVector<HandlerEntry> UserLogModule::handlers()
 {
     using namespace std::placeholders;
     return {
-        { QStringLiteral("OstrelAddUserLogRequestMessage"), AccessRule::anyUser(),
+        { QStringLiteral("OstrelAddUserLogRequestMessage"), 
             std::bind(&UserLogModule::addLog, this, _1, _2, _3) },
-        { QStringLiteral("OstrelGetUserLogRequestMessage"), AccessRule::menu(menu::kLogs),
+        { QStringLiteral("OstrelGetUserLogRequestMessage"), 
             std::bind(&UserLogModule::getLogs, this, _1, _2, _3) },
     };
 }
@@ -97,7 +97,7 @@ int UserLogModule::getLogs(
         return -3006;
     const int total = count.value(0).toInt();
     count.finish();
-    const int pageSize = get.page_size > 0 ? qMin(get.page_size, PageWindow::kMaxSize) : qMax(total, 1);
+    const int pageSize = qMin(get.page_size > 0 ? get.page_size : qMax(total, 1), PageWindow::kMaxSize);
     const int pageNum = qMax(get.page_num, 1);
 
     QSqlQuery rows = store().query(QStringLiteral("SELECT id, create_time, user_name, option_id, note")

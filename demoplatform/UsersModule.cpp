@@ -95,25 +95,25 @@ QVector<HandlerEntry> UsersModule::handlers()
     // Reading users and roles is open to every user for his own; the
     // handlers check the rest.
     return {
-        memberHandler(this, "OstrelGetUserRequestMessage", AccessRule::anyUser(), &UsersModule::getUsers),
-        memberHandler(this, "OstrelAddUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+        memberHandler(this, "OstrelGetUserRequestMessage", &UsersModule::getUsers),
+        memberHandler(this, "OstrelAddUserRequestMessage", 
             &UsersModule::addUser),
-        memberHandler(this, "OstrelModifyUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+        memberHandler(this, "OstrelModifyUserRequestMessage", 
             &UsersModule::modifyUser),
-        memberHandler(this, "OstrelDelUserRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+        memberHandler(this, "OstrelDelUserRequestMessage", 
             &UsersModule::deleteUsers),
-        memberHandler(this, "OstrelModifyUserPasswordRequestMessage", AccessRule::anyUser(),
+        memberHandler(this, "OstrelModifyUserPasswordRequestMessage", 
             &UsersModule::changePassword),
-        memberHandler(this, "OstrelGetRoleRequestMessage", AccessRule::anyUser(), &UsersModule::getRoles),
-        memberHandler(this, "OstrelAddRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+        memberHandler(this, "OstrelGetRoleRequestMessage", &UsersModule::getRoles),
+        memberHandler(this, "OstrelAddRoleRequestMessage", 
             &UsersModule::addRole),
         // A user without role management may still give his own role the
         // channels of devices it holds (checked by modifyRole).
-        memberHandler(this, "OstrelModifyRoleRequestMessage", AccessRule::anyUser(), &UsersModule::modifyRole),
-        memberHandler(this, "OstrelDelRoleRequestMessage", AccessRule::menu(menu::kUsersAndRoles),
+        memberHandler(this, "OstrelModifyRoleRequestMessage", &UsersModule::modifyRole),
+        memberHandler(this, "OstrelDelRoleRequestMessage", 
             &UsersModule::deleteRoles),
         memberHandler(
-            this, "OstrelGetRoleChannelRequestMessage", AccessRule::anyUser(), &UsersModule::getRoleChannels),
+            this, "OstrelGetRoleChannelRequestMessage", &UsersModule::getRoleChannels),
     };
 }
 
@@ -458,6 +458,10 @@ int UsersModule::modifyUser(
     UserRow existing;
     if (!store().user(userId, existing))
         return kUserUnknown;
+    // A user's own password changes only with the current one (the
+    // password change request); a record that sets it is refused.
+    if (userId == context.userId && !request.getUser().get_user_password().empty())
+        return kNoPrivilege;
     int code = checkUser(request, userId);
     if (code == 0 && roleOf(request) != existing.roleId) {
         // Nobody but an administrator moves himself to another role, or
@@ -706,6 +710,10 @@ int UsersModule::modifyRole(
 {
     const auto &request = static_cast<const OstrelModifyRoleRequestMessage &>(message);
     const int roleId = request.getRole().get_id();
+    // The administrators and the operators keep what they hold: a change
+    // of their name or note is taken, one of their privileges refused.
+    if ((roleId == kAllDevicesRole || roleId == kOperatorsRole) && !keepsPrivileges(roleId, request))
+        return kNoPrivilege;
     if (!mayManageUsers(context))
         return growOwnRole(context, request);
     if (!roleExists(roleId))
@@ -714,6 +722,42 @@ int UsersModule::modifyRole(
     if (code == 0)
         code = mayGrant(context, request);
     return code != 0 ? code : saveRole(roleId, request);
+}
+
+bool UsersModule::keepsPrivileges(int roleId, const OstrelRoleRequestMessage &request) const
+{
+    const auto idsOf = [this, roleId](const char *sql) {
+        QSet<qint64> ids;
+        QSqlQuery q = store().query(QString::fromLatin1(sql));
+        if (execBound(q, { roleId })) {
+            while (q.next())
+                ids.insert((q.value(0).toLongLong() << 32) | q.value(1).toLongLong());
+        }
+        return ids;
+    };
+    QSet<qint64> menus;
+    for (int32_t menuId : request.getMenuPrivilegeID())
+        menus.insert(qint64(menuId) << 32);
+    if (menus != idsOf("SELECT menu_id, 0 FROM role_menus WHERE role_id = ?"))
+        return false;
+    // The administrators hold every device and library whatever a change
+    // names.
+    if (roleId == kAllDevicesRole)
+        return true;
+    QSet<qint64> channels;
+    for (int32_t channelId : request.getChannelID()) {
+        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId))
+            channels.insert((qint64(channelId) << 32) | privilegeId);
+    }
+    QSet<qint64> masks;
+    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
+        if (pair.mask != 0)
+            masks.insert((qint64(pair.kind * 1000000 + pair.group_id) << 32) | pair.mask);
+    }
+    return channels == idsOf("SELECT channel_id, privilege_id FROM role_channels WHERE role_id = ?")
+        && masks
+        == idsOf("SELECT kind * 1000000 + group_id, mask FROM users_role_library_masks WHERE role_id = ? AND "
+                 "mask <> 0");
 }
 
 // A user without role management gives his own role the channels of a

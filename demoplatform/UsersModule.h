@@ -50,6 +50,9 @@ private:
         const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
 
     bool mayManageUsers(const RequestContext &context) const;
+    // Whether a role change leaves the role's menus, channel privileges and
+    // library masks as they are.
+    bool keepsPrivileges(int roleId, const OstrelRoleRequestMessage &request) const;
     bool isOwnRoleGrowth(const RequestContext &context, const OstrelRoleRequestMessage &request) const;
     int growOwnRole(const RequestContext &context, const OstrelModifyRoleRequestMessage &request);
     // 0 when the session's user may hand out what a role request grants

@@ -75,6 +75,14 @@ void TestBackupDialogs::backupDownloadsTheArchive()
         QCOMPARE(sent.last()["fields"]["backup_type"].toInt(), index + 1);
         QCOMPARE(child<QProgressBar>(dialog, "progressBarDownload")->value(), 100);
         QVERIFY(QFileInfo(dialog.localFile()).absolutePath() == QFileInfo(m_folder.path()).absoluteFilePath());
+        // The archive holds the platform's secrets: the owner's alone, here
+        // and on the platform.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(dialog.localFile()) & others, QFileDevice::Permissions());
+        const QString stored = m_harness->dataDir() + "/files/OstrelDatabase/" + QFileInfo(dialog.localFile()).fileName();
+        QVERIFY(QFileInfo::exists(stored));
+        QCOMPARE(QFile::permissions(stored) & others, QFileDevice::Permissions());
         QProcess unzip;
         unzip.start("unzip", { "-t", dialog.localFile() });
         QVERIFY(unzip.waitForFinished(60000));

@@ -3,6 +3,7 @@
 // queries, without the socket): the answer's time over 20 queries of each
 // kind of condition.
 #include "AttributeSnapshots.h"
+#include "DeviceHoldings.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
             OstrelGeSnapInfoResponseMessage answer;
             QElapsedTimer timer;
             timer.start();
-            snapshots.answer(request, answer);
+            snapshots.answer(request, demo::Holdings::everything(), answer);
             times.push_back(timer.nsecsElapsed() / 1000);
         }
         std::sort(times.begin(), times.end());

@@ -2,6 +2,7 @@
 // query answers image type 3 (the store's queries, without the socket): the
 // answer's time over 20 queries of each kind of condition, with the plate
 // libraries of the fixture looked up per record.
+#include "DeviceHoldings.h"
 #include "PlateSnapshots.h"
 #include "PlatformStore.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
             OstrelGeSnapInfoResponseMessage answer;
             QElapsedTimer timer;
             timer.start();
-            snapshots.answer(request, answer);
+            snapshots.answer(request, demo::Holdings::everything(), answer);
             times.push_back(timer.nsecsElapsed() / 1000);
         }
         std::sort(times.begin(), times.end());

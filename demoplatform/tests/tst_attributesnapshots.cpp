@@ -4,6 +4,7 @@
 // on demand.
 
 #include "AttributeSnapshots.h"
+#include "DeviceHoldings.h"
 #include "CorvaneTestMain.h"
 #include "PlatformStore.h"
 
@@ -54,7 +55,7 @@ void TestAttributeSnapshots::initTestCase()
 OstrelGeSnapInfoResponseMessage TestAttributeSnapshots::ask(const OstrelGetSnapInfoRequestMessage &request) const
 {
     OstrelGeSnapInfoResponseMessage answer;
-    m_snapshots->answer(request, answer);
+    m_snapshots->answer(request, Holdings::everything(), answer);
     return answer;
 }
 

@@ -3,6 +3,7 @@
 // plate library and validity of the plate's record as it is at query time,
 // the plate frame of the detail answer and the pictures drawn on demand.
 
+#include "DeviceHoldings.h"
 #include "CorvaneTestMain.h"
 #include "PlateSnapshots.h"
 #include "PlatformStore.h"
@@ -86,7 +87,7 @@ OstrelGeSnapInfoResponseMessage TestPlateSnapshots::ask(
     request.page_num = page;
     request.page_size = size;
     OstrelGeSnapInfoResponseMessage answer;
-    m_snapshots->answer(request, answer);
+    m_snapshots->answer(request, Holdings::everything(), answer);
     return answer;
 }
 

@@ -2,20 +2,34 @@
 // the fixture's operator does not hold are refused and journaled, held ones
 // answered as the administrator's; server logins reach only their kind's
 // classes; the acting user of a user log is the session's; nobody hands out
-// more than he holds; library masks, kept with their kind, govern what a
-// restricted user's library pages list; a comparison strategy's write
-// needs the page of its kind; pages hold at most 1,000 rows.
+// more than he holds, nor changes a user or role holding more; the handler
+// acts on the record the check resolved; lists (alarms, snapshots, devices,
+// layouts, thermal history, library members) hold only what the user holds;
+// library masks, kept with their kind, govern what a restricted user's
+// library pages list; a comparison strategy's write needs the page of its
+// kind; the sub-menus guard downloads, alarm processing, tours and the
+// backups' transfer; pages hold at most 1,000 rows, whatever size is asked;
+// one session's many large answers do not hold up another's.
 
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "DeviceTarget.h"
+#include "FileStoreRules.h"
 #include "ZizariSdk.h"
+#include "FrameReader.h"
+#include "WireEnvelope.h"
 
 #include "OstrelJson.h"
 #include "OstrelMessageRegistry.h"
 #include "OstrelMessages.h"
 
+#include <QCborMap>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -105,6 +119,43 @@ int exchange(int handle, const QString &className, const QString &channelUid, co
     return request ? exchange(handle, *request) : INT_MIN;
 }
 
+// A request built from its fields (the JSON form); the answer's fields, and
+// its code in code.
+QJsonObject ask(int handle, const QString &className, const QJsonObject &fields, int *code)
+{
+    ostrel::WireError error;
+    std::unique_ptr<OstrelMessage> message
+        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
+    if (!message || !fillMessage(*message, fields)) {
+        *code = INT_MIN;
+        return {};
+    }
+    auto &request = static_cast<OstrelRequestMessage &>(*message);
+    std::unique_ptr<OstrelResponseMessage> answer = ostrel::createAnswerFor(request);
+    *code = KPT_SendReqAndRecvResp(handle, request, *answer);
+    return messageFields(*answer);
+}
+
+// Every device or channel uid an answer names, as texts or map keys.
+QSet<QString> uidsIn(const QJsonValue &value)
+{
+    QSet<QString> uids;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key().startsWith("DEV"))
+                uids.insert(it.key());
+            uids += uidsIn(it.value());
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            uids += uidsIn(element);
+    } else if (value.isString() && value.toString().startsWith("DEV")) {
+        uids.insert(value.toString());
+    }
+    return uids;
+}
+
 } // namespace
 
 class TestPlatformAccess : public QObject
@@ -122,10 +173,28 @@ private slots:
     void nobodyHandsOutMoreThanHeHolds();
     void libraryMasksGovernTheLibraryPages();
     void strategyWritesNeedTheirKindsPage();
+    void userManagementReachesOnlyWhatTheManagerHolds();
+    void administratorsAndOperatorsKeepTheirPrivileges();
+    void handlerActsOnTheCheckedRecord();
+    void alarmsOfHeldChannelsOnly();
+    void snapshotsOfHeldChannelsOnly();
+    void devicesByUidOnlyHeld();
+    void libraryMembersFollowTheQueryAndEditBits();
+    void layoutsNameHeldChannelsOnly();
+    void thermalHistoryOfHeldChannelsOnly();
+    void subMenusGuardTheirRights();
+    void pagesShowingLibraryPersonsReadTheirFaces();
+    void backupsAreTheOwnersAlone();
+    // The large pages last: they leave every list of the administrator long.
     void hugePageIsCapped();
+    void pageSizesBelowOneAreCapped();
+    void oneSessionsLargeAnswersDoNotHoldUpAnother();
 
 private:
     int login(const char *user, const char *password, int port = 0);
+    // A user of the role, made by the administrator; his session.
+    int addUser(const char *name, int roleId);
+    int channelId(const QString &channelUid);
     QJsonArray journalOf(const QString &className) const;
 
     QTemporaryDir m_dir;
@@ -142,6 +211,32 @@ int TestPlatformAccess::login(const char *user, const char *password, int port)
     const int code
         = KPT_Login("127.0.0.1", port ? port : m_platform.port(), user, password, &handle, nullptr, nullptr);
     return code == 0 ? handle : code;
+}
+
+int TestPlatformAccess::addUser(const char *name, int roleId)
+{
+    int code = 0;
+    const QJsonObject added = ask(m_admin, "OstrelAddUserRequestMessage",
+        { { "user",
+              QJsonObject { { "user_name", name }, { "user_password", QString(name) + "123" }, { "role_id", roleId } } },
+            { "role_ids", QJsonArray { roleId } } },
+        &code);
+    return code == 0 ? added.value("id").toInt() : code;
+}
+
+int TestPlatformAccess::channelId(const QString &channelUid)
+{
+    int code = 0;
+    const QJsonObject page = ask(m_admin, "OstrelGetUserChannelRequestMessage",
+        { { "page_num", 1 }, { "page_size", 1000 } }, &code);
+    const QJsonObject channels = page.value("device_channel_privilege").toObject().value("channels").toObject();
+    for (const QJsonValue &list : channels) {
+        for (const QJsonValue &channel : list.toArray()) {
+            if (channel.toObject().value("channel_uid").toString() == channelUid)
+                return channel.toObject().value("id").toInt();
+        }
+    }
+    return 0;
 }
 
 QJsonArray TestPlatformAccess::journalOf(const QString &className) const
@@ -508,6 +603,539 @@ void TestPlatformAccess::hugePageIsCapped()
     OstrelGetUserChannelResponseMessage few;
     QCOMPARE(KPT_SendReqAndRecvResp(m_operator, small, few), 0);
     QCOMPARE(int(few.device_channel_privilege.devices.size()), 4);
+}
+
+// A user given user management changes, locks, deletes and sets the
+// password of no user holding anything he lacks (an administrator above
+// all), and his own password only with the current one.
+void TestPlatformAccess::userManagementReachesOnlyWhatTheManagerHolds()
+{
+    const auto modify = [](int handle, int id, const char *name, int roleId, const char *password, int state) {
+        int code = 0;
+        ask(handle, "OstrelModifyUserRequestMessage",
+            { { "user",
+                  QJsonObject { { "id", id }, { "user_name", name }, { "role_id", roleId },
+                      { "user_password", password }, { "user_state", state } } },
+                { "role_ids", QJsonArray { roleId } } },
+            &code);
+        return code;
+    };
+    QCOMPARE(modify(m_keeper, 1, "admin", 1, "taken123", 0), -6047);
+    QCOMPARE(modify(m_keeper, 1, "admin", 1, "", 1), -6047);
+    int code = 0;
+    ask(m_keeper, "OstrelDelUserRequestMessage", { { "list_id", QJsonArray { 1 } } }, &code);
+    QCOMPARE(code, -6047);
+    ask(m_keeper, "OstrelModifyRoleRequestMessage",
+        { { "role", QJsonObject { { "id", 1 }, { "role_name", "Administrators" } } },
+            { "menu_privilege_ids", QJsonArray { 1 } } },
+        &code);
+    QCOMPARE(code, -6047);
+    const int admin = login("admin", "admin123");
+    QVERIFY(admin > 0);
+    KPT_Logout("admin", admin);
+    QCOMPARE(login("admin", "taken123"), -7002);
+    // The operator holds record, PTZ and alarms the keeper lacks.
+    QCOMPARE(modify(m_keeper, 2, "operator", 2, "taken123", 0), -6047);
+    // A user of the guests' role holds nothing beyond him.
+    const int clerk = addUser("clerk", 3);
+    QVERIFY(clerk > 0);
+    QCOMPARE(modify(m_keeper, clerk, "clerk", 3, "clerk456", 0), 0);
+    const int session = login("clerk", "clerk456");
+    QVERIFY(session > 0);
+    KPT_Logout("clerk", session);
+    // His own password only through the change that checks the current one.
+    QCOMPARE(modify(m_keeper, 5, "keeper", 4, "keeper456", 0), -6047);
+    ask(m_keeper, "OstrelModifyUserPasswordRequestMessage",
+        { { "user_id", 5 }, { "old_password", "wrong" }, { "new_password", "keeper456" } }, &code);
+    QCOMPARE(code, -7002);
+    ask(m_keeper, "OstrelModifyUserPasswordRequestMessage",
+        { { "user_id", 5 }, { "old_password", "keeper123" }, { "new_password", "keeper456" } }, &code);
+    QCOMPARE(code, 0);
+    ask(m_keeper, "OstrelModifyUserPasswordRequestMessage",
+        { { "old_password", "keeper456" }, { "new_password", "keeper123" } }, &code);
+    QCOMPARE(code, 0);
+    // Nor does he read what an administrator holds.
+    ask(m_keeper, "OstrelGetUserChannelRequestMessage", { { "user_id", 1 }, { "page_num", 1 }, { "page_size", 10 } },
+        &code);
+    QCOMPARE(code, -6047);
+}
+
+void TestPlatformAccess::administratorsAndOperatorsKeepTheirPrivileges()
+{
+    int code = 0;
+    for (int roleId : { 1, 2 }) {
+        ask(m_admin, "OstrelModifyRoleRequestMessage",
+            { { "role", QJsonObject { { "id", roleId }, { "role_name", roleId == 1 ? "Administrators" : "Operators" } } },
+                { "menu_privilege_ids", QJsonArray { 1 } } },
+            &code);
+        QCOMPARE(code, -6047);
+    }
+    const QJsonObject admin = ask(m_admin, "OstrelGetUserRequestMessage", {}, &code);
+    QCOMPARE(admin.value("menu_privileges").toObject().value("1").toArray().size(), 29);
+    const QJsonObject operatorUser = ask(m_operator, "OstrelGetUserRequestMessage", {}, &code);
+    QVERIFY(operatorUser.value("menu_privileges").toObject().value("2").toArray().size() > 1);
+}
+
+// A request naming a held channel by one field and another channel by a
+// second is refused; the record changed is the one the check resolved.
+void TestPlatformAccess::handlerActsOnTheCheckedRecord()
+{
+    const auto nameOf = [this](const QString &uid) {
+        int code = 0;
+        const QJsonObject page = ask(m_admin, "OstrelGetUserChannelRequestMessage",
+            { { "page_num", 1 }, { "page_size", 1000 } }, &code);
+        for (const QJsonValue &list : page.value("device_channel_privilege").toObject().value("channels").toObject())
+            for (const QJsonValue &channel : list.toArray())
+                if (channel.toObject().value("channel_uid").toString() == uid)
+                    return channel.toObject().value("channel_name").toString();
+        return QString();
+    };
+    const QString before = nameOf("DEV00003_001");
+    int code = 0;
+    ask(m_operator, "OstrelModifyChannelNameRequestMessage",
+        { { "channel_uid", "DEV00004_001" }, { "channel_id", channelId("DEV00003_001") },
+            { "channel_name", "Taken over" } },
+        &code);
+    QCOMPARE(code, -6047);
+    QCOMPARE(nameOf("DEV00003_001"), before);
+    ask(m_operator, "OstrelModifyDeviceNameRequestMessage",
+        { { "channel_uid", "DEV00004_001" }, { "device_id", 3 }, { "device_name", "Taken over" } }, &code);
+    QCOMPARE(code, -6047);
+    // Both held: the channel the id names is renamed.
+    QVERIFY(!before.isEmpty());
+    const QString second = nameOf("DEV00002_002");
+    ask(m_operator, "OstrelModifyChannelNameRequestMessage",
+        { { "channel_uid", "DEV00002_001" }, { "channel_id", channelId("DEV00002_002") },
+            { "channel_name", "Yard east" } },
+        &code);
+    QCOMPARE(code, 0);
+    QCOMPARE(nameOf("DEV00002_002"), QStringLiteral("Yard east"));
+    QVERIFY(nameOf("DEV00002_001") != QStringLiteral("Yard east"));
+    ask(m_admin, "OstrelModifyChannelNameRequestMessage",
+        { { "channel_id", channelId("DEV00002_002") }, { "channel_name", second } }, &code);
+    QCOMPARE(code, 0);
+}
+
+void TestPlatformAccess::alarmsOfHeldChannelsOnly()
+{
+    int code = 0;
+    const QJsonObject page = ask(m_operator, "OstrelGetUserChannelRequestMessage",
+        { { "page_num", 1 }, { "page_size", 1000 } }, &code);
+    const QSet<QString> held = uidsIn(page);
+    const QJsonObject all { { "page_num", 1 }, { "page_size", 1000 } };
+    for (const char *className : { "OstrelGetCompareAlarmRequestMessage", "OstrelGetOverTemperatureAlarmRequestMessage" }) {
+        const QSet<QString> everyone = uidsIn(ask(m_admin, className, all, &code));
+        QCOMPARE(code, 0);
+        QVERIFY2(!(everyone - held).isEmpty(), className); // there is something to keep from him
+        const QSet<QString> his = uidsIn(ask(m_operator, className, all, &code));
+        QCOMPARE(code, 0);
+        QVERIFY2((his - held).isEmpty(), qPrintable(QStringList((his - held).values()).join(",")));
+    }
+    // Nor does he process an over-temperature alarm of a channel he lacks.
+    const QJsonObject hot = ask(m_admin, "OstrelGetOverTemperatureAlarmRequestMessage", all, &code);
+    const int alarmId = hot.value("alarms").toArray().first().toObject().value("alarm").toObject().value("id").toInt();
+    QVERIFY(alarmId > 0);
+    ask(m_operator, "OstrelSetOverTemperatureAlarmRequestMessage",
+        { { "alarms", QJsonArray { QJsonObject { { "alarm_id", alarmId }, { "process_state", 1 } } } } }, &code);
+    QCOMPARE(code, -6047);
+}
+
+void TestPlatformAccess::snapshotsOfHeldChannelsOnly()
+{
+    int code = 0;
+    const QJsonObject all { { "page_num", 1 }, { "page_size", 1000 } };
+    const QJsonObject span { { "start_time", "2000-01-01 00:00:00" }, { "end_time", "2099-12-31 23:59:59" },
+        { "query_type", 1 } };
+    QVERIFY(!ask(m_admin, "OstrelSearchSnapFaceRequestMessage", all, &code).value("snaps").toArray().isEmpty());
+    QVERIFY(!uidsIn(ask(m_admin, "OstrelGetSnapSamplesRequestMessage", span, &code)).isEmpty());
+    // A user of the guests' role holds no channel: no snapshot, no count,
+    // on the platform or on an analysis server he logs in to with his
+    // grant.
+    QVERIFY(addUser("visitor", 3) > 0);
+    const int visitor = login("visitor", "visitor123");
+    QVERIFY(visitor > 0);
+    QCOMPARE(ask(visitor, "OstrelSearchSnapFaceRequestMessage", all, &code).value("snaps").toArray().size(), 0);
+    QCOMPARE(code, 0);
+    QCOMPARE(uidsIn(ask(visitor, "OstrelGetSnapSamplesRequestMessage", span, &code)), QSet<QString>());
+    QCOMPARE(code, 0);
+    const QJsonObject server
+        = ask(visitor, "OstrelGetYXARequestMessage", {}, &code).value("servers").toArray().first().toObject();
+    const QByteArray userName = server.value("userName").toString().toUtf8();
+    const QByteArray grant = server.value("password").toString().toUtf8();
+    int analysis = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", server.value("port").toInt(), userName.constData(), grant.constData(), &analysis,
+                 nullptr, nullptr),
+        0);
+    QCOMPARE(ask(analysis, "OstrelSearchSnapFaceRequestMessage", all, &code).value("snaps").toArray().size(), 0);
+    QCOMPARE(code, 0);
+    ask(analysis, "OstrelSearchSnapFaceRequestMessage", { { "channel_uids", QJsonArray { "DEV00001_001" } } }, &code);
+    QCOMPARE(code, -6047);
+    KPT_Logout("visitor", analysis);
+    KPT_Logout("visitor", visitor);
+    // The operator: his channels' snapshots and counts only.
+    const QSet<QString> held = uidsIn(ask(m_operator, "OstrelGetUserChannelRequestMessage", all, &code));
+    const QSet<QString> his = uidsIn(ask(m_operator, "OstrelSearchSnapFaceRequestMessage", all, &code));
+    QVERIFY(!his.isEmpty());
+    QVERIFY2((his - held).isEmpty(), qPrintable(QStringList((his - held).values()).join(",")));
+    const QSet<QString> counted = uidsIn(ask(m_operator, "OstrelGetSnapSamplesRequestMessage", span, &code));
+    QCOMPARE(code, 0);
+    QVERIFY2((counted - held).isEmpty(), qPrintable(QStringList((counted - held).values()).join(",")));
+}
+
+void TestPlatformAccess::devicesByUidOnlyHeld()
+{
+    int code = 0;
+    ask(m_operator, "OstrelGetDeviceRequestMessage",
+        { { "device_uids", QJsonArray { QJsonObject { { "device_uid", "DEV00003" } } } } }, &code);
+    QCOMPARE(code, -6047);
+    const QJsonObject held = ask(m_operator, "OstrelGetDeviceRequestMessage",
+        { { "device_uids", QJsonArray { QJsonObject { { "device_uid", "DEV00004" } } } } }, &code);
+    QCOMPARE(code, 0);
+    QCOMPARE(held.value("devices").toArray().first().toObject().value("device_uid").toString(),
+        QStringLiteral("DEV00004"));
+}
+
+// The librarian may view Staff (8), do everything on Visitors (15) and
+// nothing on Office; the temporary library is the person management's.
+void TestPlatformAccess::libraryMembersFollowTheQueryAndEditBits()
+{
+    const int librarian = login("librarian", "librarian123");
+    QVERIFY(librarian > 0);
+    const auto persons = [librarian](const QJsonArray &groups) {
+        int code = 0;
+        const QJsonObject page = ask(librarian, "OstrelGetPersonRequestMessage",
+            { { "person_group_ids", groups }, { "page_num", 1 }, { "page_size", 1000 } }, &code);
+        return code == 0 ? page.value("persons").toArray() : QJsonArray { code };
+    };
+    QCOMPARE(persons({ 4 }).size(), 0);
+    QVERIFY(!persons({ 2 }).isEmpty());
+    for (const QJsonValue &person : persons({}))
+        QVERIFY(QSet<int>({ 2, 3 }).contains(person.toObject().value("person_group_id").toInt()));
+    // A visitor moved into Staff, where he may only look: refused, and he
+    // stays where he was.
+    QJsonObject visitor = persons({ 3 }).first().toObject();
+    visitor.insert("person_group_id", 2);
+    int code = 0;
+    ask(librarian, "OstrelModifyPersonRequestMessage", { { "person", visitor } }, &code);
+    QCOMPARE(code, -6047);
+    QVERIFY(!persons({ 3 }).isEmpty());
+    QCOMPARE(persons({ 3 }).first().toObject().value("id"), visitor.value("id"));
+    // Strangers: the librarian holds no temporary library, the operator no
+    // person management.
+    const QJsonObject strangers { { "page_num", 1 }, { "page_size", 100 } };
+    ask(librarian, "OstrelGetTemporaryGroupInfoRequestMessage", strangers, &code);
+    QCOMPARE(code, -6047);
+    ask(m_operator, "OstrelGetTemporaryGroupInfoRequestMessage", strangers, &code);
+    QCOMPARE(code, -6047);
+    QVERIFY(!ask(m_admin, "OstrelGetTemporaryGroupInfoRequestMessage", strangers, &code).value("persons").toArray().isEmpty());
+    KPT_Logout("librarian", librarian);
+}
+
+void TestPlatformAccess::layoutsNameHeldChannelsOnly()
+{
+    const auto save = [](int handle, const char *name, const QVector<QPair<int, int>> &cells) {
+        QJsonArray channels;
+        for (const auto &cell : cells)
+            channels.append(QJsonObject { { "channel_id", cell.first }, { "window_id", cell.second } });
+        int code = 0;
+        const QJsonObject added = ask(handle, "OstrelAddLayoutRequestMessage",
+            { { "layout", QJsonObject { { "layout_name", name }, { "layout_division_model", 1 } } },
+                { "channels", channels } },
+            &code);
+        return code == 0 ? added.value("id").toInt() : code;
+    };
+    const int held = channelId("DEV00004_001");
+    const int notHeld = channelId("DEV00003_001");
+    QCOMPARE(save(m_operator, "Theirs", { { notHeld, 1 } }), -6047);
+    QVERIFY(save(m_operator, "Mine", { { held, 1 } }) > 0);
+    // A window touring channels takes the tour right.
+    QCOMPARE(save(m_operator, "Round", { { held, 1 }, { channelId("DEV00002_002"), 1 } }), -6047);
+    QVERIFY(save(m_admin, "Round", { { held, 1 }, { channelId("DEV00002_002"), 1 } }) > 0);
+
+    // A channel the role loses leaves the user's layouts.
+    int code = 0;
+    const int kept = channelId("DEV00002_001");
+    QJsonObject role { { "role_name", "Watchers" } };
+    const QJsonObject added = ask(m_admin, "OstrelAddRoleRequestMessage",
+        { { "role", role }, { "menu_privilege_ids", QJsonArray { 1 } },
+            { "channel_privilege_ids",
+                QJsonObject { { QString::number(kept), QJsonArray { 1 } }, { QString::number(held), QJsonArray { 1 } } } } },
+        &code);
+    QCOMPARE(code, 0);
+    const int roleId = added.value("id").toInt();
+    QVERIFY(addUser("watcher", roleId) > 0);
+    const int watcher = login("watcher", "watcher123");
+    QVERIFY(watcher > 0);
+    QVERIFY(save(watcher, "Pair", { { kept, 1 }, { held, 2 } }) > 0);
+    role.insert("id", roleId);
+    ask(m_admin, "OstrelModifyRoleRequestMessage",
+        { { "role", role }, { "menu_privilege_ids", QJsonArray { 1 } },
+            { "channel_privilege_ids", QJsonObject { { QString::number(kept), QJsonArray { 1 } } } } },
+        &code);
+    QCOMPARE(code, 0);
+    const QJsonObject layouts = ask(watcher, "OstrelGetLayoutRequestMessage", {}, &code);
+    QCOMPARE(code, 0);
+    const QJsonArray cells = layouts.value("channels").toObject().begin().value().toArray();
+    QCOMPARE(cells.size(), 1);
+    QCOMPARE(cells.first().toObject().value("channel_id").toInt(), kept);
+    KPT_Logout("watcher", watcher);
+}
+
+// A user holding one thermal camera (two channels) asks for the history of
+// "all devices": his camera's readings, not the others'.
+void TestPlatformAccess::thermalHistoryOfHeldChannelsOnly()
+{
+    QVERIFY(addUser("thermist", 15) > 0);
+    const int thermist = login("thermist", "thermist123");
+    QVERIFY(thermist > 0);
+    int code = 0;
+    const QJsonObject own = ask(thermist, "OstrelGetUserChannelRequestMessage", { { "page_num", 1 }, { "page_size", 10 } }, &code);
+    const QJsonArray devices = own.value("device_channel_privilege").toObject().value("devices").toArray();
+    QCOMPARE(devices.size(), 1);
+    const QString camera = devices.first().toObject().value("device_name").toString();
+    const QJsonObject all { { "query", QJsonObject { { "channel_uids", QJsonArray() } } }, { "page_num", 1 },
+        { "page_size", 1000 } };
+    const auto namesIn = [](const QJsonObject &answer) {
+        QSet<QString> names;
+        for (const QJsonValue &entry : answer.value("entries").toArray())
+            names.insert(entry.toObject().value("device_name").toString());
+        return names;
+    };
+    const QSet<QString> everyone = namesIn(ask(m_admin, "OstrelGetThermalHistoryAreaTemperatureRequestMessage", all, &code));
+    QVERIFY(everyone.size() > 1);
+    QCOMPARE(namesIn(ask(thermist, "OstrelGetThermalHistoryAreaTemperatureRequestMessage", all, &code)),
+        QSet<QString> { camera });
+    KPT_Logout("thermist", thermist);
+}
+
+// Download (102), alarm processing (103), tours (101, with the layouts)
+// and the backups' transfer (104) are rights of their own; the health
+// archive shows the library faces.
+void TestPlatformAccess::subMenusGuardTheirRights()
+{
+    int code = 0;
+    ask(m_operator, "OstrelGetMediaServerRequestMessage", { { "channel_uid", "DEV00004_001" }, { "play_type", 2 } }, &code);
+    QCOMPARE(code, -6047);
+    ask(m_operator, "OstrelGetMediaServerRequestMessage", { { "channel_uid", "DEV00004_001" }, { "play_type", 1 } }, &code);
+    QCOMPARE(code, 0);
+    ask(m_admin, "OstrelGetMediaServerRequestMessage", { { "channel_uid", "DEV00004_001" }, { "play_type", 2 } }, &code);
+    QCOMPARE(code, 0);
+
+    const QJsonObject alarms = ask(m_operator, "OstrelGetAlarmMessageRequestMessage", { { "page_num", 1 }, { "page_size", 10 } }, &code);
+    const QJsonObject alarm = alarms.value("alarms").toArray().first().toObject();
+    QVERIFY(alarm.value("id").toInt() > 0);
+    const QJsonObject added = ask(m_admin, "OstrelAddRoleRequestMessage",
+        { { "role", QJsonObject { { "role_name", "Alarm viewers" } } }, { "menu_privilege_ids", QJsonArray { 8 } },
+            { "channel_privilege_ids",
+                QJsonObject { { QString::number(channelId("DEV00002_001")), QJsonArray { 1 } } } } },
+        &code);
+    QCOMPARE(code, 0);
+    QVERIFY(addUser("watchman", added.value("id").toInt()) > 0);
+    const int watchman = login("watchman", "watchman123");
+    const QJsonObject process { { "alarms", QJsonArray { QJsonObject { { "id", alarm.value("id") }, { "status", 1 } } } } };
+    ask(watchman, "OstrelSetAlarmMessageRequestMessage", process, &code);
+    QCOMPARE(code, -6047);
+    KPT_Logout("watchman", watchman);
+    ask(m_operator, "OstrelSetAlarmMessageRequestMessage", process, &code);
+    QCOMPARE(code, 0);
+
+    const auto holds = [](std::initializer_list<int> menus) {
+        return [menus](int menuId) { return std::find(menus.begin(), menus.end(), menuId) != menus.end(); };
+    };
+    using Access = FileStoreRules::Access;
+    QCOMPARE(FileStoreRules::check("OstrelDatabase/backup_1.zip", Access::Read, holds({ 5 })), -6047);
+    QCOMPARE(FileStoreRules::check("OstrelDatabase/backup_1.zip", Access::Read, holds({ 5, 104 })), 0);
+    QCOMPARE(FileStoreRules::check("faces/alice.jpg", Access::Read, holds({ 24 })), 0);
+    QCOMPARE(FileStoreRules::check("faces/alice.jpg", Access::Change, holds({ 24 })), -6047);
+    QCOMPARE(FileStoreRules::check("faces/alice.jpg", Access::Read, holds({ 1 })), -6047);
+}
+
+void TestPlatformAccess::pageSizesBelowOneAreCapped()
+{
+    QVERIFY(m_platform.control({ "add-persons", "--group", "2", "--count", "1000" }).value("ok").toBool());
+    // More than a page of user logs.
+    QAtomicInt answered;
+    const auto count = [](long, int, OstrelResponseMessage *response, void *user) {
+        delete response;
+        static_cast<QAtomicInt *>(user)->fetchAndAddOrdered(1);
+        return 0;
+    };
+    for (int i = 0; i < 1001; ++i) {
+        OstrelAddUserLogRequestMessage add;
+        OstrelLog log;
+        log.set_log_type_option_id(16);
+        log.set_log_note("filler");
+        add.setUserLog(log);
+        long id = 0;
+        QCOMPARE(KPT_AsyncMessageReq(m_admin, add, count, &id, &answered, 60), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(answered), 1001, 60000);
+    const QPair<const char *, const char *> lists[] = { { "OstrelGetPersonRequestMessage", "persons" },
+        { "OstrelGetHealthArchiveRequestMessage", "records" }, { "OstrelGetUserLogRequestMessage", "logs" } };
+    for (const auto &list : lists) {
+        for (int size : { 0, -1 }) {
+            int code = 0;
+            const QJsonObject page = ask(m_admin, list.first, { { "page_num", 1 }, { "page_size", size } }, &code);
+            QCOMPARE(code, 0);
+            QVERIFY2(page.value(list.second).toArray().size() == 1000,
+                qPrintable(QStringLiteral("%1 %2: %3").arg(list.first).arg(size).arg(page.value(list.second).toArray().size())));
+            QVERIFY(page.value("paging").toObject().value("total_count").toInt() > 1000);
+        }
+    }
+}
+
+// A page that shows library persons reads their faces from the file store:
+// the health archive's nurse downloads the face of a person in his archive
+// page; a user of no such page gets none, and the nurse changes none.
+void TestPlatformAccess::pagesShowingLibraryPersonsReadTheirFaces()
+{
+    const int nurse = login("nurse", "nurse123");
+    QVERIFY(nurse > 0);
+    int code = 0;
+    const QJsonObject page
+        = ask(nurse, "OstrelGetHealthArchiveRequestMessage", { { "page_num", 1 }, { "page_size", 100 } }, &code);
+    QCOMPARE(code, 0);
+    QString face;
+    for (const QJsonValue &record : page.value("records").toArray()) {
+        const QJsonArray faces = record.toObject().value("face_urls").toArray();
+        if (!faces.isEmpty() && faces.first().toString().startsWith("faces/")) {
+            face = faces.first().toString();
+            break;
+        }
+    }
+    QVERIFY2(!face.isEmpty(), "no archive record with a library face");
+    QTemporaryDir local;
+    const auto download = [&](int handle) {
+        long transfer = 0;
+        long long size = 0;
+        const int result = KPT_downloadFileOpen(handle, local.filePath("face.jpg").toUtf8().constData(),
+            face.toUtf8().constData(), nullptr, nullptr, &transfer, &size);
+        if (result == 0)
+            KPT_downloadFileClose(transfer);
+        return result;
+    };
+    QCOMPARE(download(nurse), 0);
+    QVERIFY(addUser("onlooker", 3) > 0);
+    const int onlooker = login("onlooker", "onlooker123");
+    QVERIFY(onlooker > 0);
+    QCOMPARE(download(onlooker), -6047);
+    KPT_Logout("onlooker", onlooker);
+    QFile picture(local.filePath("upload.jpg"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("not a face");
+    picture.close();
+    long transfer = 0;
+    QCOMPARE(KPT_uploadFileOpen(nurse, picture.fileName().toUtf8().constData(), face.toUtf8().constData(), nullptr,
+                 nullptr, &transfer),
+        -6047);
+    KPT_Logout("nurse", nurse);
+}
+
+// A database backup holds every secret of the platform (device passwords
+// among them): the archive in the file store is the owner's alone.
+void TestPlatformAccess::backupsAreTheOwnersAlone()
+{
+    int code = 0;
+    const QJsonObject answer = ask(m_admin, "OstrelBackupDatabaseRequestMessage", { { "backup_type", 1 } }, &code);
+    QCOMPARE(code, 0);
+    const QString name = answer.value("file_path").toString().section(QLatin1Char('\\'), -1);
+    QVERIFY(name.endsWith(".zip"));
+    const QString stored = m_dir.filePath("platform/files/OstrelDatabase/" + name);
+    // The archive takes its name once it is whole.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(stored), 60000);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(stored) & others, QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(QFileInfo(stored).absolutePath()) & others, QFileDevice::Permissions());
+}
+
+// One session pipelining many requests with large answers takes its turn
+// with the others: another session's request is handled behind one of them
+// at most, not behind all. The burst comes in one piece, from a client of
+// this test's own on a plain socket.
+void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
+{
+    using zizari::WireEnvelope;
+    constexpr int kHandle = 9901;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(m_platform.port()));
+    QVERIFY(socket.waitForConnected(10000));
+    QCborMap hello;
+    hello.insert(QStringLiteral("version"), zizari::kProtocolVersion);
+    hello.insert(QStringLiteral("client"), QStringLiteral("burst"));
+    hello.insert(QStringLiteral("handle"), kHandle);
+    QCborMap credentials;
+    credentials.insert(QStringLiteral("user"), QStringLiteral("admin"));
+    credentials.insert(QStringLiteral("password"), QByteArray("admin123"));
+    socket.write(WireEnvelope(WireEnvelope::Kind::Hello, 1, 0, hello).toFrame()
+        + WireEnvelope(WireEnvelope::Kind::Login, 2, 0, credentials).toFrame());
+    ostrel::FrameReader reader;
+    bool isLoggedIn = false;
+    while (!isLoggedIn && socket.waitForReadyRead(10000)) {
+        reader.append(socket.readAll());
+        WireEnvelope envelope;
+        while (WireEnvelope::next(reader, envelope, nullptr) == WireEnvelope::ReadStatus::Envelope)
+            isLoggedIn = isLoggedIn || (envelope.kind == WireEnvelope::Kind::Login && envelope.code == 0);
+    }
+    QVERIFY(isLoggedIn);
+    // Eighteen pages of every person, the largest page each, in one write.
+    constexpr int kBurst = 18;
+    OstrelGetPersonRequestMessage page;
+    page.page_num = 1;
+    page.page_size = INT_MAX;
+    QByteArray burst;
+    for (int i = 0; i < kBurst; ++i)
+        burst += WireEnvelope(WireEnvelope::Kind::Request, 10 + i, 0, QCborValue(ostrel::encodeMessage(page))).toFrame();
+    // Once the platform is at the burst (it has read all of it and journals
+    // the first), another user asks something small. Nothing else happens
+    // meanwhile, so the journal's growth is the burst's; its size is
+    // cheap to watch closely, which keeps the small request close behind.
+    const QFileInfo journal(m_dir.filePath("platform/journal.jsonl"));
+    const qint64 before = QFileInfo(journal.filePath()).size();
+    socket.write(burst);
+    QVERIFY(socket.waitForBytesWritten(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(journal.filePath()).size() == before && waited.elapsed() < 30000)
+        QThread::yieldCurrentThread();
+    QVERIFY(QFileInfo(journal.filePath()).size() > before);
+    OstrelGetOstrelTypeRequestMessage types;
+    OstrelGetOstrelTypeResponseMessage typeAnswer;
+    QCOMPARE(KPT_SendReqAndRecvResp(m_operator, types, typeAnswer), 0);
+    // Of the burst, the one under way and perhaps the next came first.
+    int ahead = 0;
+    int handled = 0;
+    bool isSmallHandled = false;
+    QFile file(m_dir.filePath("platform/journal.jsonl"));
+    const auto count = [&] {
+        ahead = handled = 0;
+        isSmallHandled = false;
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QJsonObject entry = QJsonDocument::fromJson(line).object();
+            const QString className = entry.value("class").toString();
+            if (className == "OstrelGetOstrelTypeRequestMessage" && entry.value("handle").toInt() == m_operator)
+                isSmallHandled = true;
+            if (className == "OstrelGetPersonRequestMessage" && entry.value("handle").toInt() == kHandle) {
+                ++handled;
+                ahead += isSmallHandled ? 0 : 1;
+            }
+        }
+        file.close();
+    };
+    count();
+    QVERIFY(isSmallHandled);
+    QVERIFY2(ahead <= 3, qPrintable(QString::number(ahead)));
+    // The burst is answered whole.
+    for (int answers = 0; answers < kBurst && socket.waitForReadyRead(60000);) {
+        reader.append(socket.readAll());
+        WireEnvelope envelope;
+        while (WireEnvelope::next(reader, envelope, nullptr) == WireEnvelope::ReadStatus::Envelope)
+            answers += envelope.kind == WireEnvelope::Kind::Answer && envelope.code == 0 ? 1 : 0;
+    }
+    count();
+    QCOMPARE(handled, kBurst);
 }
 
 CORVANE_TEST_GUILESS_MAIN(TestPlatformAccess)

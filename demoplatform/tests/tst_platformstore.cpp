@@ -97,7 +97,7 @@ void TestPlatformStore::userRecordCarriesMenusAndTheirChannelPrivileges()
     QVector<int> ids;
     for (const MenuPrivilegeRow &m : op.menus)
         ids.append(m.id);
-    QCOMPARE(ids, QVector<int>({ 1, 2, 8 }));
+    QCOMPARE(ids, QVector<int>({ 1, 2, 8, 103 }));
     QVERIFY(op.roleId != 1);
     QVERIFY(!m_store->userHasMenu(op.id, 10));
     QVERIFY(m_store->userHasMenu(1, 10));

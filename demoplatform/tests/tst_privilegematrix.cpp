@@ -1,22 +1,31 @@
-// Every request class the platform answers, sent by four users: a guest
-// without menus, a fitter (every function) about a device his role does not
-// hold, the same fitter about a device it holds, and the administrator. The
-// table says which of them are refused with -6047; a class the router
-// answers without a row here, or a row the router does not know, fails.
+// The access table walked row by row. Every request class the platform
+// serves is sent by each demo user, by a user given only user management
+// and by a fitter holding every function but only some devices, once naming
+// a target the sender holds and once one he does not. This test's own table
+// says which functions each class needs and what it names; what a user
+// holds is read as his client reads it (his user, his device pages, his
+// libraries). A request is refused (-6047) or answered (any other code).
+// A class the router serves without a row, or a row of no class, fails;
+// a class without a row is refused before its handler runs.
 
+#include "AccessTable.h"
 #include "CorvaneTestMain.h"
 #include "DeviceTarget.h"
+#include "MediaStreams.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RequestRouter.h"
 
 #include "OstrelJson.h"
 #include "OstrelMessage.h"
+#include "OstrelMessageRegistry.h"
+#include "OstrelMessages.h"
 #include "OstrelWire.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,252 +33,249 @@ using namespace demo;
 
 namespace {
 
-// The administrator, the fixture's guest (here without menus) and a fitter
-// holding every function and the devices 2 and 4 only.
 constexpr int kAdmin = 1;
-constexpr int kGuest = 3;
 constexpr int kFitter = 5;
+constexpr int kKeeper = 6;
 
-struct Target {
-    int deviceId;
-    QString deviceUid;
-    int channelId;
-    QString channelUid;
-};
+// The senders: the demo users, the fitter (every function, the devices 2
+// and 4 only) and the keeper (live view and user management only, nothing
+// held).
+const int kSenders[] = { kAdmin, 2, 3, 11, 12, 13, 14, kFitter, kKeeper };
 
-// What each user gets: R refused (-6047), A answered (any other code), in
-// the order guest, fitter about a device he does not hold, fitter about a
-// device he holds, administrator.
-struct Row {
+// What a class needs and names, as this test states it:
+// - menus: the functions of which the sender needs one ("" none), then
+//   "+N" a sub-menu he needs besides; "!" the first user (the
+//   administrator) alone;
+// - target: what the request names ("" nothing): a device or channel held
+//   with live view, record, PTZ or any privilege ("live", "record", "ptz",
+//   "hold"); a library with mask bits ("face:B", "plate:B", "temp:B"); a
+//   person or plate record on such a library ("person:B", "platerec:B"); an
+//   alarm of a device ("alarm", "hotalarm"); a face snapshot of a channel
+//   ("image"); a user or role to change or
+//   read ("user", "userread", "role", "roleread"); the sender's own id
+//   ("self"); a file of the store ("file"); or "server": a class of another
+//   session kind, refused to every client.
+struct Spec {
     const char *className;
-    const char *outcome;
+    const char *menus;
+    const char *target;
 };
 
-// Device-scoped classes: refused to the guest and for a device not held.
-constexpr const char *kDevice = "RRAA";
-// A menu the guest lacks, no device named.
-constexpr const char *kMenu = "RAAA";
-// Any logged-in user.
-constexpr const char *kAnyone = "AAAA";
-// Face and plate library changes: the menu and the user's library mask, which the
-// fixture gives the administrator alone.
-constexpr const char *kLibraryMask = "RRRA";
-// E-map changes: the menu, and only the administrator (user id 1) edits.
-constexpr const char *kMapEditor = "RRRA";
-// The local upgrade account's own requests: no user's client may send them.
-constexpr const char *kUpgradeAccount = "RRRR";
-
-const Row kRows[] = {
-    // The router's own answers.
-    { "OstrelGetUserRequestMessage", kAnyone },
-    { "OstrelGetOrgaRequestMessage", kAnyone },
-    { "OstrelGetUserChannelRequestMessage", kAnyone },
-    { "OstrelGetOstrelTypeRequestMessage", kAnyone },
-    { "OstrelGetDomainServerRequestMessage", kAnyone },
-    { "OstrelGetYXARequestMessage", kAnyone },
-    { "OstrelGetMediaServerRequestMessage", kDevice },
-    { "OstrelQueryRecordDateRequestMessage", kDevice },
-    { "OstrelRecordQueryRequestMessage", kDevice },
-    // The areas' modules.
-    { "OstrelAddArchiveGroupRequestMessage", kLibraryMask },
-    { "OstrelAddArchiveRequestMessage", kLibraryMask },
-    { "OstrelAddDeviceRequestMessage", kMenu },
-    { "OstrelAddFaceCompareParamRequestMessage", kMenu },
-    { "OstrelAddHealthArchiveRequestMessage", kMenu },
-    { "OstrelAddLayoutRequestMessage", kAnyone },
-    { "OstrelAddMailStrategyRequestMessage", kMenu },
-    { "OstrelAddMapRequestMessage", kMapEditor },
-    { "OstrelAddOrgaRequestMessage", kMenu },
-    { "OstrelAddOverTemperatureReasonRequestMessage", kMenu },
-    { "OstrelAddPTZPresetRequestMessage", kDevice },
-    { "OstrelAddPTZTourRequestMessage", kDevice },
-    { "OstrelAddPersonGroupRequestMessage", kLibraryMask },
-    { "OstrelAddPersonRequestMessage", kLibraryMask },
-    { "OstrelAddPersonTypeRequestMessage", kMenu },
-    { "OstrelAddPersonsRequestMessage", kMenu },
-    { "OstrelAddRoleRequestMessage", kMenu },
-    { "OstrelAddThermalStrategyRequestMessage", kDevice },
-    { "OstrelAddUserLogRequestMessage", kAnyone },
-    { "OstrelAddUserRequestMessage", kMenu },
-    { "OstrelBackupDatabaseRequestMessage", kMenu },
-    { "OstrelDelArchiveGroupRequestMessage", kMenu },
-    { "OstrelDelArchiveRequestMessage", kMenu },
-    { "OstrelDelDeviceRequestMessage", kMenu },
-    { "OstrelDelFaceCompareParamRequestMessage", kMenu },
-    { "OstrelDelLayoutRequestMessage", kAnyone },
-    { "OstrelDelMailStrategyRequestMessage", kMenu },
-    { "OstrelDelMapRequestMessage", kMapEditor },
-    { "OstrelDelOrgaRequestMessage", kMenu },
-    { "OstrelDelPTZPresetRequestMessage", kDevice },
-    { "OstrelDelPTZTourRequestMessage", kDevice },
-    { "OstrelDelPersonGroupRequestMessage", kMenu },
-    { "OstrelDelPersonRequestMessage", kMenu },
-    { "OstrelDelRoleRequestMessage", kMenu },
-    { "OstrelDelUserRequestMessage", kMenu },
-    { "OstrelDeleteOverTemperatureReasonRequestMessage", kMenu },
-    { "OstrelDeletePersonTypeRequestMessage", kMenu },
-    { "OstrelDeleteServerRequestMessage", kMenu },
-    { "OstrelFormatDiskRequestMessage", kDevice },
-    { "OstrelGetAlarmMessageRequestMessage", kMenu },
-    { "OstrelGetAlarmStatisticsOfDeviceRequestMessage", kMenu },
-    { "OstrelGetAlarmStatisticsOfDevicesRequestMessage", kMenu },
-    { "OstrelGetAlarmStatisticsOfOrgaRequestMessage", kMenu },
-    { "OstrelGetAlarmStatisticsOfOrgasRequestMessage", kMenu },
-    { "OstrelGetArchiveGroupRequestMessage", kAnyone },
-    { "OstrelGetArchiveRequestMessage", kMenu },
-    { "OstrelGetAttendanceDetailRequestMessage", kMenu },
-    { "OstrelGetAttendanceStatisticRequestMessage", kMenu },
-    { "OstrelGetAttendanceStrategyRequestMessage", kMenu },
-    { "OstrelGetAudioEncodeAbilityRequestMessage", kDevice },
-    { "OstrelGetCMUOnlineDevicesRequestMessage", kMenu },
-    { "OstrelGetCMUOnlineUsersRequestMessage", kMenu },
-    { "OstrelGetCompareAlarmRequestMessage", kMenu },
-    { "OstrelGetDetailImageInfoRequestMessage", kAnyone },
-    { "OstrelGetDeviceBaseParamRequestMessage", kDevice },
-    { "OstrelDetectDeviceUpdatePortRequestMessage", kDevice },
-    { "OstrelGetDeviceEncodeAbilityRequestMessage", kDevice },
-    { "OstrelGetDeviceInfoRequestMessage", kDevice },
-    { "OstrelGetDeviceMTURequestMessage", kDevice },
-    { "OstrelGetDeviceNetworkAbilityRequestMessage", kDevice },
-    { "OstrelGetDeviceNetworkParamRequestMessage", kDevice },
-    { "OstrelGetDDNSProviderRequestMessage", kDevice },
-    { "OstrelGetDDNSRequestMessage", kDevice },
-    { "OstrelGetDeviceRequestMessage", kAnyone },
-    { "OstrelGetDiskParamRequestMessage", kDevice },
-    { "OstrelGetDiskReportRequestMessage", kDevice },
-    { "OstrelGetFaceCompareParamRequestMessage", kAnyone },
-    { "OstrelGetHealthArchiveRequestMessage", kMenu },
-    { "OstrelGetIntelligenceLibInfoRequestMessage", kDevice },
-    { "OstrelGetInvadeAbilityRequestMessage", kDevice },
-    { "OstrelGetLayoutRequestMessage", kAnyone },
-    { "OstrelGetLoiterAbilityRequestMessage", kDevice },
-    { "OstrelGetLoiterParamRequestMessage", kDevice },
-    { "OstrelGetMDURelayInfoRequestMessage", kMenu },
-    { "OstrelGetMailStrategyRequestMessage", kMenu },
-    { "OstrelGetMapRequestMessage", kAnyone },
-    { "OstrelGetMultiLoiterAbilityRequestMessage", kDevice },
-    { "OstrelGetMultiLoiterParamRequestMessage", kDevice },
-    { "OstrelGetMultiTripWireParamRequestMessage", kDevice },
-    { "OstrelGetMultiTripwireAbilityRequestMessage", kDevice },
-    { "OstrelGetOSDAbilityRequestMessage", kDevice },
-    { "OstrelGetOSDRequestMessage", kDevice },
-    { "OstrelGetObjLeftAbilityRequestMessage", kDevice },
-    { "OstrelGetObjLeftParamRequestMessage", kDevice },
-    { "OstrelGetObjMovedAbilityRequestMessage", kDevice },
-    { "OstrelGetObjMovedParamRequestMessage", kDevice },
-    { "OstrelGetOnlineStatisticsOfDeviceRequestMessage", kMenu },
-    { "OstrelGetOnlineStatisticsOfDevicesRequestMessage", kMenu },
-    { "OstrelGetOnlineStatisticsOfOrgaRequestMessage", kMenu },
-    { "OstrelGetOnlineStatisticsOfOrgasRequestMessage", kMenu },
-    { "OstrelGetOverTemperatureAlarmRequestMessage", kMenu },
-    { "OstrelGetOverTemperatureReasonRequestMessage", kAnyone },
-    { "OstrelGetOvertempDiagnosisRequestMessage", kMenu },
-    { "OstrelGetPTZPresetRequestMessage", kDevice },
-    { "OstrelGetPTZTourRequestMessage", kDevice },
-    { "OstrelGetPerimeterParamRequestMessage", kDevice },
-    { "OstrelGetPersonGroupRequestMessage", kAnyone },
-    { "OstrelGetPersonRequestMessage", kAnyone },
-    { "OstrelGetPersonTempRequestMessage", kMenu },
-    { "OstrelGetPersonTypeRequestMessage", kAnyone },
-    { "OstrelGetRecordPolicyRequestMessage", kDevice },
-    { "OstrelGetRoleChannelRequestMessage", kMenu },
-    { "OstrelGetRoleRequestMessage", kAnyone },
-    { "OstrelGetSensorParamRequestMessage", kDevice },
-    { "OstrelGetServerParamRequestMessage", kMenu },
-    { "OstrelGetServerPayloadRequestMessage", kMenu },
-    { "OstrelGetSignalBadAbilityRequestMessage", kDevice },
-    { "OstrelGetSignalBadParamRequestMessage", kDevice },
-    { "OstrelGetSnapCompareResultRequestMessage", kDevice },
-    { "OstrelGetSnapDetailSamplesOfOrgaRequestMessage", kMenu },
-    { "OstrelGetSnapDetailSamplesOfOrgasRequestMessage", kMenu },
-    { "OstrelGetSnapDetailSamplesRequestMessage", kMenu },
-    { "OstrelGetSnapInfoRequestMessage", kDevice },
-    { "OstrelGetSnapSamplesRequestMessage", kAnyone },
-    { "OstrelGetSnapStatisticsRequestMessage", kAnyone },
-    { "OstrelGetTargetCompareAlarmRequestMessage", kMenu },
-    { "OstrelGetTempStatisticsDistributionOfGroupsRequestMessage", kMenu },
-    { "OstrelGetTemperatureParamRequestMessage", kAnyone },
-    { "OstrelGetTemperatureStatisticsOfGroupRequestMessage", kMenu },
-    { "OstrelGetTemperatureStatisticsOfGroupsRequestMessage", kMenu },
-    { "OstrelGetTemperatureStatisticsOfPersonRequestMessage", kMenu },
-    { "OstrelGetTemperatureStatisticsOfPersonsRequestMessage", kMenu },
-    { "OstrelGetTemporaryGroupConfigRequestMessage", kAnyone },
-    { "OstrelGetTemporaryGroupInfoRequestMessage", kAnyone },
-    { "OstrelGetThermalAbilityRequestMessage", kDevice },
-    { "OstrelGetThermalBaseParamRequestMessage", kDevice },
-    { "OstrelGetThermalAreaInfoRequestMessage", kDevice },
-    { "OstrelGetThermalAreaTemperatureRequestMessage", kDevice },
-    { "OstrelGetThermalHistoryAreaTemperatureRequestMessage", kDevice },
-    { "OstrelGetThermalPointTemperatureRequestMessage", kDevice },
-    { "OstrelGetThermalSnapRequestMessage", kDevice },
-    { "OstrelGetThermalStrategyRequestMessage", kDevice },
-    { "OstrelGetTripWireParamRequestMessage", kDevice },
-    { "OstrelGetTripwireAbilityRequestMessage", kDevice },
-    { "OstrelGetUserLogRequestMessage", kMenu },
-    { "OstrelGetVideoEncodeParamRequestMessage", kDevice },
-    { "OstrelGetYXASnapInfoRequestMessage", kMenu },
-    { "OstrelInstallDiskRequestMessage", kDevice },
-    { "OstrelModifyArchiveGroupRequestMessage", kLibraryMask },
-    { "OstrelModifyArchiveRequestMessage", kLibraryMask },
-    { "OstrelModifyChannelNameRequestMessage", kDevice },
-    { "OstrelModifyChannelRequestMessage", kMapEditor },
-    { "OstrelModifyDeviceNameRequestMessage", kDevice },
-    { "OstrelModifyDeviceRequestMessage", kMenu },
-    { "OstrelModifyLayoutRequestMessage", kAnyone },
-    { "OstrelModifyMapRequestMessage", kMapEditor },
-    { "OstrelModifyOrgaRequestMessage", kMenu },
-    { "OstrelModifyPersonGroupRequestMessage", kLibraryMask },
-    { "OstrelModifyPersonGroupsRequestMessage", kMenu },
-    { "OstrelModifyPersonRequestMessage", kLibraryMask },
-    { "OstrelModifyRoleRequestMessage", kMenu },
-    { "OstrelModifyServerParamRequestMessage", kMenu },
-    { "OstrelModifyUserPasswordRequestMessage", kAnyone },
-    { "OstrelModifyUserRequestMessage", kMenu },
-    { "OstrelPTZAbilityRequestMessage", kDevice },
-    { "OstrelPTZCtrlRequestMessage", kDevice },
-    { "OstrelResetThermalBadPointRequestMessage", kDevice },
-    { "OstrelRestoreBackupDatabaseRequestMessage", kMenu },
-    { "OstrelRestoreSensorParamRequestMessage", kDevice },
-    { "OstrelSearchSnapFaceRequestMessage", kDevice },
-    { "OstrelSetAlarmMessageRequestMessage", kMenu },
-    { "OstrelSetAttendanceStrategyRequestMessage", kMenu },
-    { "OstrelSetDDNSRequestMessage", kDevice },
-    { "OstrelSetDiskParamRequestMessage", kDevice },
-    { "OstrelSetFaceCompareParamRequestMessage", kMenu },
-    { "OstrelSetFaceDetectParamsRequestMessage", kDevice },
-    { "OstrelSetLoiterParamRequestMessage", kDevice },
-    { "OstrelSetMailStrategyRequestMessage", kMenu },
-    { "OstrelSetMultiLoiterParamRequestMessage", kDevice },
-    { "OstrelSetMultiTripWireParamRequestMessage", kDevice },
-    { "OstrelSetOSDRequestMessage", kDevice },
-    { "OstrelSetObjLeftParamRequestMessage", kDevice },
-    { "OstrelSetObjMovedParamRequestMessage", kDevice },
-    { "OstrelSetOverTemperatureAlarmRequestMessage", kMenu },
-    { "OstrelSetPerimeterParamRequestMessage", kDevice },
-    { "OstrelSetRecordPolicyRequestMessage", kDevice },
-    { "OstrelSetSensorParamRequestMessage", kDevice },
-    { "OstrelSetSignalBadParamRequestMessage", kDevice },
-    { "OstrelSetTemperatureParamRequestMessage", kMenu },
-    { "OstrelSetTemporaryGroupConfigRequestMessage", kMenu },
-    { "OstrelSetTemporaryGroupInfoRequestMessage", kMenu },
-    { "OstrelSetThermalAreaInfoRequestMessage", kDevice },
-    { "OstrelSetThermalBadPointRequestMessage", kDevice },
-    { "OstrelSetThermalBaseParamRequestMessage", kDevice },
-    { "OstrelSetThermalStrategyRequestMessage", kDevice },
-    { "OstrelSetTripWireParamRequestMessage", kDevice },
-    { "OstrelSetVideoEncodeParamRequestMessage", kDevice },
-    { "OstrelSetVideoMotionRequestMessage", kDevice },
-    { "OstrelStartDeviceUpdateRequestMessage", kDevice },
-    { "OstrelStopDeviceUpdateRequestMessage", kDevice },
-    { "OstrelStopSearchSnapFaceRequestMessage", kAnyone },
-    { "OstrelTestDDNSRequestMessage", kDevice },
-    { "OstrelTestDeviceConnectRequestMessage", kMenu },
-    { "OstrelTestMailConnectivityRequestMessage", kMenu },
-    { "OstrelUninstallDiskRequestMessage", kDevice },
-    { "OstrelGetFaceUpgradeStateRequestMessage", kUpgradeAccount },
-    { "OstrelStartFaceUpgradeRequestMessage", kUpgradeAccount },
-    { "OstrelGetVideoMotionRequestMessage", kDevice },
-    { "OstrelGetFaceDetectParamsRequestMessage", kDevice },
+const Spec kSpecs[] = {
+    { "OstrelGetUserRequestMessage", "", "userread" },
+    { "OstrelGetUserChannelRequestMessage", "", "userread" },
+    { "OstrelGetOrgaRequestMessage", "", "" },
+    { "OstrelGetOstrelTypeRequestMessage", "", "" },
+    { "OstrelGetDomainServerRequestMessage", "", "" },
+    { "OstrelGetYXARequestMessage", "", "" },
+    { "OstrelGetDeviceRequestMessage", "", "hold" },
+    { "OstrelGetMediaServerRequestMessage", "", "live" },
+    { "OstrelLiveOpenRequestMessage", "", "server" },
+    { "OstrelPlayBackOpenRequestMessage", "", "server" },
+    { "OstrelPlayBackRequestMessage", "", "server" },
+    { "OstrelTalkOpenRequestMessage", "", "server" },
+    { "OstrelTalkCloseRequestMessage", "", "server" },
+    { "OstrelGetFaceUpgradeStateRequestMessage", "", "server" },
+    { "OstrelStartFaceUpgradeRequestMessage", "", "server" },
+    { "OstrelStartSearchRequestMessage", "3", "" },
+    { "OstrelQueryRecordDateRequestMessage", "2", "record" },
+    { "OstrelRecordQueryRequestMessage", "2", "record" },
+    { "OstrelAddUserRequestMessage", "10", "role" },
+    { "OstrelModifyUserRequestMessage", "10", "user" },
+    { "OstrelDelUserRequestMessage", "10", "user" },
+    { "OstrelModifyUserPasswordRequestMessage", "", "self" },
+    { "OstrelGetRoleRequestMessage", "", "roleread" },
+    { "OstrelAddRoleRequestMessage", "10", "" },
+    { "OstrelModifyRoleRequestMessage", "10", "role" },
+    { "OstrelDelRoleRequestMessage", "10", "role" },
+    { "OstrelGetRoleChannelRequestMessage", "", "roleread" },
+    { "OstrelAddUserLogRequestMessage", "", "" },
+    { "OstrelGetUserLogRequestMessage", "6", "" },
+    { "OstrelAddOrgaRequestMessage", "9", "" },
+    { "OstrelModifyOrgaRequestMessage", "9", "" },
+    { "OstrelDelOrgaRequestMessage", "9", "" },
+    { "OstrelAddDeviceRequestMessage", "3", "" },
+    { "OstrelModifyDeviceRequestMessage", "3", "hold" },
+    { "OstrelDelDeviceRequestMessage", "3", "hold" },
+    { "OstrelTestDeviceConnectRequestMessage", "3", "" },
+    { "OstrelStartDeviceUpdateRequestMessage", "3", "hold" },
+    { "OstrelStopDeviceUpdateRequestMessage", "3", "hold" },
+    { "OstrelDetectDeviceUpdatePortRequestMessage", "16", "live" },
+    { "OstrelModifyChannelRequestMessage", "7!", "hold" },
+    { "OstrelGetDeviceInfoRequestMessage", "", "live" },
+    { "OstrelGetAudioEncodeAbilityRequestMessage", "", "live" },
+    { "OstrelGetVideoEncodeParamRequestMessage", "", "live" },
+    { "OstrelGetDeviceNetworkParamRequestMessage", "", "live" },
+    { "OstrelGetDeviceNetworkAbilityRequestMessage", "", "live" },
+    { "OstrelGetDeviceMTURequestMessage", "", "live" },
+    { "OstrelGetRecordPolicyRequestMessage", "", "live" },
+    { "OstrelGetThermalBaseParamRequestMessage", "", "live" },
+    { "OstrelGetDiskParamRequestMessage", "", "live" },
+    { "OstrelGetDiskReportRequestMessage", "", "live" },
+    { "OstrelGetSensorParamRequestMessage", "1,16", "live" },
+    { "OstrelSetSensorParamRequestMessage", "1,16", "live" },
+    { "OstrelRestoreSensorParamRequestMessage", "16", "hold" },
+    { "OstrelSetVideoEncodeParamRequestMessage", "16", "hold" },
+    { "OstrelGetOSDRequestMessage", "16", "hold" },
+    { "OstrelSetOSDRequestMessage", "16", "hold" },
+    { "OstrelGetOSDAbilityRequestMessage", "16", "hold" },
+    { "OstrelGetDeviceEncodeAbilityRequestMessage", "16", "hold" },
+    { "OstrelGetVideoMotionRequestMessage", "16", "hold" },
+    { "OstrelSetVideoMotionRequestMessage", "16", "hold" },
+    { "OstrelGetFaceDetectParamsRequestMessage", "16", "hold" },
+    { "OstrelSetFaceDetectParamsRequestMessage", "16", "hold" },
+    { "OstrelGetDDNSRequestMessage", "16", "hold" },
+    { "OstrelSetDDNSRequestMessage", "16", "hold" },
+    { "OstrelGetDDNSProviderRequestMessage", "16", "hold" },
+    { "OstrelTestDDNSRequestMessage", "16", "hold" },
+    { "OstrelSetRecordPolicyRequestMessage", "16", "hold" },
+    { "OstrelSetThermalBaseParamRequestMessage", "16", "hold" },
+    { "OstrelSetThermalBadPointRequestMessage", "16", "hold" },
+    { "OstrelResetThermalBadPointRequestMessage", "16", "hold" },
+    { "OstrelSetDiskParamRequestMessage", "16", "hold" },
+    { "OstrelFormatDiskRequestMessage", "16", "hold" },
+    { "OstrelInstallDiskRequestMessage", "16", "hold" },
+    { "OstrelUninstallDiskRequestMessage", "16", "hold" },
+    { "OstrelModifyDeviceNameRequestMessage", "16", "hold" },
+    { "OstrelModifyChannelNameRequestMessage", "16", "hold" },
+    { "OstrelGetDeviceBaseParamRequestMessage", "16,20", "live" },
+    { "OstrelModifyPersonGroupsRequestMessage", "22", "" },
+    { "OstrelGetInvadeAbilityRequestMessage", "16", "live" },
+    { "OstrelGetPerimeterParamRequestMessage", "16", "live" },
+    { "OstrelSetPerimeterParamRequestMessage", "16", "hold" },
+    { "OstrelGetTripwireAbilityRequestMessage", "16", "live" },
+    { "OstrelGetTripWireParamRequestMessage", "16", "live" },
+    { "OstrelSetTripWireParamRequestMessage", "16", "hold" },
+    { "OstrelGetMultiTripwireAbilityRequestMessage", "16", "live" },
+    { "OstrelGetMultiTripWireParamRequestMessage", "16", "live" },
+    { "OstrelSetMultiTripWireParamRequestMessage", "16", "hold" },
+    { "OstrelGetLoiterAbilityRequestMessage", "16", "live" },
+    { "OstrelGetLoiterParamRequestMessage", "16", "live" },
+    { "OstrelSetLoiterParamRequestMessage", "16", "hold" },
+    { "OstrelGetMultiLoiterAbilityRequestMessage", "16", "live" },
+    { "OstrelGetMultiLoiterParamRequestMessage", "16", "live" },
+    { "OstrelSetMultiLoiterParamRequestMessage", "16", "hold" },
+    { "OstrelGetObjLeftAbilityRequestMessage", "16", "live" },
+    { "OstrelGetObjLeftParamRequestMessage", "16", "live" },
+    { "OstrelSetObjLeftParamRequestMessage", "16", "hold" },
+    { "OstrelGetObjMovedAbilityRequestMessage", "16", "live" },
+    { "OstrelGetObjMovedParamRequestMessage", "16", "live" },
+    { "OstrelSetObjMovedParamRequestMessage", "16", "hold" },
+    { "OstrelGetSignalBadAbilityRequestMessage", "16", "live" },
+    { "OstrelGetSignalBadParamRequestMessage", "16", "live" },
+    { "OstrelSetSignalBadParamRequestMessage", "16", "hold" },
+    { "OstrelGetIntelligenceLibInfoRequestMessage", "16", "live" },
+    { "OstrelPTZCtrlRequestMessage", "", "ptz" },
+    { "OstrelPTZAbilityRequestMessage", "", "ptz" },
+    { "OstrelGetPTZPresetRequestMessage", "", "ptz" },
+    { "OstrelAddPTZPresetRequestMessage", "", "ptz" },
+    { "OstrelDelPTZPresetRequestMessage", "", "ptz" },
+    { "OstrelGetPTZTourRequestMessage", "", "ptz" },
+    { "OstrelAddPTZTourRequestMessage", "", "ptz" },
+    { "OstrelDelPTZTourRequestMessage", "", "ptz" },
+    { "OstrelGetThermalAbilityRequestMessage", "", "live" },
+    { "OstrelGetThermalAreaInfoRequestMessage", "", "live" },
+    { "OstrelGetThermalAreaTemperatureRequestMessage", "", "live" },
+    { "OstrelGetThermalPointTemperatureRequestMessage", "", "live" },
+    { "OstrelSetThermalAreaInfoRequestMessage", "16", "hold" },
+    { "OstrelGetThermalHistoryAreaTemperatureRequestMessage", "21", "live" },
+    { "OstrelGetThermalSnapRequestMessage", "21", "live" },
+    { "OstrelAddThermalStrategyRequestMessage", "21+16", "hold" },
+    { "OstrelSetThermalStrategyRequestMessage", "21+16", "hold" },
+    { "OstrelGetThermalStrategyRequestMessage", "21", "live" },
+    { "OstrelAddLayoutRequestMessage", "", "hold" },
+    { "OstrelModifyLayoutRequestMessage", "", "hold" },
+    { "OstrelDelLayoutRequestMessage", "", "" },
+    { "OstrelGetLayoutRequestMessage", "", "userread" },
+    { "OstrelGetMapRequestMessage", "", "" },
+    { "OstrelAddMapRequestMessage", "7!", "" },
+    { "OstrelModifyMapRequestMessage", "7!", "" },
+    { "OstrelDelMapRequestMessage", "7!", "" },
+    { "OstrelGetServerParamRequestMessage", "5,17", "" },
+    { "OstrelModifyServerParamRequestMessage", "5,17", "" },
+    { "OstrelGetServerPayloadRequestMessage", "5,17", "" },
+    { "OstrelDeleteServerRequestMessage", "5,17", "" },
+    { "OstrelBackupDatabaseRequestMessage", "5,17", "" },
+    { "OstrelRestoreBackupDatabaseRequestMessage", "5,17", "file" },
+    { "OstrelGetMDURelayInfoRequestMessage", "5,17", "" },
+    { "OstrelGetCMUOnlineDevicesRequestMessage", "5,17", "" },
+    { "OstrelGetCMUOnlineUsersRequestMessage", "5,17", "" },
+    { "OstrelGetYXASnapInfoRequestMessage", "5,17", "" },
+    { "OstrelGetAlarmMessageRequestMessage", "8,11,18", "" },
+    { "OstrelSetAlarmMessageRequestMessage", "8,11,18+103", "alarm" },
+    { "OstrelGetCompareAlarmRequestMessage", "8,11,19", "" },
+    { "OstrelGetTargetCompareAlarmRequestMessage", "8,11,18", "" },
+    { "OstrelGetOverTemperatureAlarmRequestMessage", "8,11,18", "" },
+    { "OstrelSetOverTemperatureAlarmRequestMessage", "8,11,18+103", "hotalarm" },
+    { "OstrelGetOverTemperatureReasonRequestMessage", "", "" },
+    { "OstrelAddOverTemperatureReasonRequestMessage", "8,11,18", "" },
+    { "OstrelDeleteOverTemperatureReasonRequestMessage", "8,11,18", "" },
+    { "OstrelGetSnapCompareResultRequestMessage", "8,11,19", "live" },
+    { "OstrelGetFaceCompareParamRequestMessage", "", "" },
+    { "OstrelAddFaceCompareParamRequestMessage", "20,22", "hold" },
+    { "OstrelSetFaceCompareParamRequestMessage", "20,22", "hold" },
+    { "OstrelDelFaceCompareParamRequestMessage", "20,22", "hold" },
+    { "OstrelAddMailStrategyRequestMessage", "20", "" },
+    { "OstrelSetMailStrategyRequestMessage", "20", "" },
+    { "OstrelDelMailStrategyRequestMessage", "20", "" },
+    { "OstrelGetMailStrategyRequestMessage", "20", "" },
+    { "OstrelTestMailConnectivityRequestMessage", "20", "" },
+    { "OstrelGetTemperatureParamRequestMessage", "", "" },
+    { "OstrelSetTemperatureParamRequestMessage", "20", "" },
+    { "OstrelSearchSnapFaceRequestMessage", "", "live" },
+    { "OstrelStopSearchSnapFaceRequestMessage", "", "" },
+    { "OstrelGetSnapInfoRequestMessage", "", "live" },
+    { "OstrelGetDetailImageInfoRequestMessage", "", "image" },
+    { "OstrelGetAlarmStatisticsOfDeviceRequestMessage", "12", "hold" },
+    { "OstrelGetAlarmStatisticsOfDevicesRequestMessage", "12", "" },
+    { "OstrelGetAlarmStatisticsOfOrgaRequestMessage", "12", "" },
+    { "OstrelGetAlarmStatisticsOfOrgasRequestMessage", "12", "" },
+    { "OstrelGetOnlineStatisticsOfDeviceRequestMessage", "12", "hold" },
+    { "OstrelGetOnlineStatisticsOfDevicesRequestMessage", "12", "" },
+    { "OstrelGetOnlineStatisticsOfOrgaRequestMessage", "12", "" },
+    { "OstrelGetOnlineStatisticsOfOrgasRequestMessage", "12", "" },
+    { "OstrelGetSnapSamplesRequestMessage", "", "" },
+    { "OstrelGetSnapStatisticsRequestMessage", "", "" },
+    { "OstrelGetSnapDetailSamplesRequestMessage", "12", "hold" },
+    { "OstrelGetSnapDetailSamplesOfOrgaRequestMessage", "12", "" },
+    { "OstrelGetSnapDetailSamplesOfOrgasRequestMessage", "12", "" },
+    { "OstrelGetTemperatureStatisticsOfGroupRequestMessage", "12", "face:8" },
+    { "OstrelGetTemperatureStatisticsOfGroupsRequestMessage", "12", "face:8" },
+    { "OstrelGetTemperatureStatisticsOfPersonRequestMessage", "12", "person:8" },
+    { "OstrelGetTemperatureStatisticsOfPersonsRequestMessage", "12", "face:8" },
+    { "OstrelGetTempStatisticsDistributionOfGroupsRequestMessage", "12", "face:8" },
+    { "OstrelGetPersonGroupRequestMessage", "", "userread" },
+    { "OstrelGetArchiveGroupRequestMessage", "", "userread" },
+    { "OstrelAddPersonGroupRequestMessage", "13", "face:1" },
+    { "OstrelModifyPersonGroupRequestMessage", "13", "face:4" },
+    { "OstrelDelPersonGroupRequestMessage", "13", "face:2" },
+    { "OstrelAddArchiveGroupRequestMessage", "13", "plate:1" },
+    { "OstrelModifyArchiveGroupRequestMessage", "13", "plate:4" },
+    { "OstrelDelArchiveGroupRequestMessage", "13", "plate:2" },
+    { "OstrelGetPersonRequestMessage", "", "" },
+    { "OstrelAddPersonRequestMessage", "13", "face:1" },
+    { "OstrelAddPersonsRequestMessage", "13", "" },
+    { "OstrelModifyPersonRequestMessage", "13", "person:4" },
+    { "OstrelDelPersonRequestMessage", "13", "person:2" },
+    { "OstrelGetArchiveRequestMessage", "13", "" },
+    { "OstrelAddArchiveRequestMessage", "13", "plate:1" },
+    { "OstrelModifyArchiveRequestMessage", "13", "platerec:4" },
+    { "OstrelDelArchiveRequestMessage", "13", "platerec:2" },
+    { "OstrelGetPersonTypeRequestMessage", "", "" },
+    { "OstrelAddPersonTypeRequestMessage", "13", "" },
+    { "OstrelDeletePersonTypeRequestMessage", "13", "" },
+    { "OstrelGetTemporaryGroupConfigRequestMessage", "13", "temp:8" },
+    { "OstrelSetTemporaryGroupConfigRequestMessage", "13", "temp:4" },
+    { "OstrelGetTemporaryGroupInfoRequestMessage", "13", "temp:8" },
+    { "OstrelSetTemporaryGroupInfoRequestMessage", "13", "temp:4" },
+    { "OstrelAddHealthArchiveRequestMessage", "24", "" },
+    { "OstrelGetOvertempDiagnosisRequestMessage", "24", "" },
+    { "OstrelGetPersonTempRequestMessage", "24", "" },
+    { "OstrelGetHealthArchiveRequestMessage", "24", "" },
+    { "OstrelGetAttendanceStrategyRequestMessage", "22", "" },
+    { "OstrelSetAttendanceStrategyRequestMessage", "22", "" },
+    { "OstrelGetAttendanceDetailRequestMessage", "22", "" },
+    { "OstrelGetAttendanceStatisticRequestMessage", "22", "" },
 };
 
 QByteArray seed()
@@ -281,50 +287,139 @@ QByteArray seed()
     QJsonArray allMenus;
     for (const QJsonValue &menu : fixture.value("menuPrivileges").toArray())
         allMenus.append(menu.toObject().value("id"));
-    for (QJsonValueRef role : roles) {
-        QJsonObject r = role.toObject();
-        if (r.value("id").toInt() == 3)
-            r.insert("menus", QJsonArray());
-        role = r;
-    }
     roles.append(QJsonObject { { "id", 4 }, { "name", "Fitters" }, { "menus", allMenus },
         { "channels",
             QJsonObject {
                 { "privileges", QJsonArray { 1, 2, 3, 4, 5 } }, { "deviceIds", QJsonArray { 2, 4 } } } } });
+    roles.append(QJsonObject { { "id", 5 }, { "name", "Keepers" }, { "menus", QJsonArray { 1, 10 } },
+        { "channels", QJsonObject { { "privileges", QJsonArray() }, { "deviceIds", QJsonArray() } } } });
     fixture.insert("roles", roles);
     QJsonArray users = fixture.value("users").toArray();
     users.append(QJsonObject { { "id", kFitter }, { "name", "fitter" }, { "password", "fitter123" },
         { "roleId", 4 }, { "locked", false } });
+    users.append(QJsonObject { { "id", kKeeper }, { "name", "keeper" }, { "password", "keeper123" },
+        { "roleId", 5 }, { "locked", false } });
     fixture.insert("users", users);
     return QJsonDocument(fixture).toJson();
 }
 
-// Sets every field of a request that names a device or channel to target.
-void aimAt(QJsonObject &fields, const Target &target, bool isTopLevel)
+// A channel as a request names it: by uid, by id and by its device.
+struct Channel {
+    QString uid;
+    int id = 0;
+    int deviceId = 0;
+    QString deviceUid;
+    QSet<int> privileges;
+};
+
+// What a sender holds, as his client reads it.
+struct Sender {
+    int id = 0;
+    int roleId = 0;
+    QSet<int> menus;
+    QVector<Channel> channels;
+    QMap<int, QMap<int, int>> masks; // library kind -> library id -> mask
+};
+
+// The value a case names, or none when the sender has no such target.
+struct Named {
+    bool isSet = false;
+    QJsonValue value;
+    Channel channel;
+    int library = 0; // a person's or plate's library
+};
+
+bool holdsMenus(const Sender &sender, QString spec)
+{
+    // "!": the platform's first user alone, whatever else he holds.
+    if (spec.endsWith(QLatin1Char('!'))) {
+        spec.chop(1);
+        if (sender.id != kAdmin)
+            return false;
+    }
+    const QStringList parts = spec.split(QLatin1Char('+'));
+    bool holdsOne = parts.first().isEmpty();
+    for (const QString &menu : parts.first().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        holdsOne = holdsOne || sender.menus.contains(menu.toInt());
+    return holdsOne && (parts.size() < 2 || sender.menus.contains(parts.at(1).toInt()));
+}
+
+// Sets the value a field path reaches: "a.b" members, "a[]" a list of one
+// element, "a{}" a map of one key.
+void setAt(QJsonObject &object, const QStringList &segments, const QJsonValue &value)
+{
+    const QString &segment = segments.first();
+    const QStringList rest = segments.mid(1);
+    if (segment.endsWith(QLatin1String("[]"))) {
+        const QString name = segment.chopped(2);
+        if (rest.isEmpty()) {
+            object.insert(name, QJsonArray { value });
+        } else {
+            QJsonObject element = object.value(name).toArray().first().toObject();
+            setAt(element, rest, value);
+            object.insert(name, QJsonArray { element });
+        }
+    } else if (segment.endsWith(QLatin1String("{}"))) {
+        object.insert(segment.chopped(2), QJsonObject { { value.toString(), QJsonArray { 1 } } });
+    } else if (rest.isEmpty()) {
+        object.insert(segment, value);
+    } else {
+        QJsonObject inner = object.value(segment).toObject();
+        setAt(inner, rest, value);
+        object.insert(segment, inner);
+    }
+}
+
+// The row field a spec's kind of target is named in.
+Target targetOfKind(const QString &kind)
+{
+    static const QHash<QString, Target> targets { { "face", Target::FaceLibrary }, { "plate", Target::PlateLibrary },
+        { "temp", Target::TemporaryLibrary }, { "person", Target::Person }, { "platerec", Target::Plate },
+        { "alarm", Target::Alarm }, { "hotalarm", Target::OverTemperatureAlarm }, { "user", Target::User },
+        { "userread", Target::UserRead }, { "role", Target::Role }, { "roleread", Target::RoleRead },
+        { "self", Target::Self }, { "file", Target::File }, { "image", Target::File } };
+    return targets.value(kind.section(QLatin1Char(':'), 0, 0), Target::Orga);
+}
+
+bool isDeviceTarget(Target target)
+{
+    return target == Target::Uid || target == Target::DeviceId || target == Target::ChannelId;
+}
+
+// Names a channel in every device field a request has: uids, ids, lists,
+// the records one level down, and the row's own device fields.
+void aimAtChannel(QJsonObject &fields, const Channel &channel, const AccessRow &row)
 {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const QString key = it.key();
         if (key == "channel_uid")
-            it.value() = target.channelUid;
-        else if (key == "channel_uids" && isTopLevel)
-            it.value() = QJsonArray { target.channelUid };
-        else if (key == "channel_uids") // the history query's channel entries
-            it.value() = QJsonArray { QJsonObject { { "channel_uid", target.channelUid } } };
-        else if (!isTopLevel)
-            continue;
+            it.value() = channel.uid;
         else if (key == "uid" || key == "device_uid")
-            it.value() = target.deviceUid;
+            it.value() = channel.deviceUid;
         else if (key == "device_id" || key == "deviceId")
-            it.value() = target.deviceId;
+            it.value() = channel.deviceId;
         else if (key == "channel_id")
-            it.value() = target.channelId;
-        else if (key == "device_uids" && it.value().toArray().isEmpty())
-            it.value() = QJsonArray { target.deviceUid };
+            it.value() = channel.id;
+        else if (key == "channel_uids" && it.value().isArray())
+            it.value() = QJsonArray { channel.uid };
+        else if (key == "device_uids")
+            it.value() = QJsonArray { channel.deviceUid };
         else if (it.value().isObject()) {
             QJsonObject inner = it.value().toObject();
-            aimAt(inner, target, false);
+            for (const char *name : { "channel_uid", "device_uid" }) {
+                if (inner.contains(name))
+                    inner.insert(name, qstrcmp(name, "channel_uid") == 0 ? channel.uid : channel.deviceUid);
+            }
             it.value() = inner;
         }
+    }
+    for (const NamedField &field : row.fields) {
+        if (!isDeviceTarget(field.target))
+            continue;
+        const QJsonValue value = field.target == Target::Uid ? QJsonValue(channel.uid)
+            : field.target == Target::DeviceId              ? QJsonValue(channel.deviceId)
+                                                             : QJsonValue(channel.id);
+        setAt(fields, field.path.split(QLatin1Char('.')), value);
     }
 }
 
@@ -337,16 +432,24 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void everyClassHasARow();
-    void matrix_data();
-    void matrix();
+    void classWithoutRowIsRefused();
+    void walk_data();
+    void walk();
+    void answersNameOnlyWhatTheSenderHolds_data();
+    void answersNameOnlyWhatTheSenderHolds();
 
 private:
-    int send(const QString &className, int userId, const Target &target);
+    // The code of a request of className with fields over its defaults.
+    int send(const QString &className, int userId, const QJsonObject &fields, QJsonObject *answer = nullptr);
+    Sender readSender(int userId);
+    // The target a case names for a sender (held or not) of a spec's kind.
+    Named targetOf(const Sender &sender, const QString &kind, bool isHeld);
+    QVector<int> membersOf(const char *listClass, const char *groupsField, const char *listField, int libraryId);
 
     QTemporaryDir m_dir;
     std::unique_ptr<PlatformEngine> m_engine;
-    Target m_held;
-    Target m_notHeld;
+    QMap<int, Sender> m_senders;
+    QVector<Channel> m_allChannels;
 };
 
 void TestPrivilegeMatrix::initTestCase()
@@ -362,15 +465,12 @@ void TestPrivilegeMatrix::initTestCase()
     m_engine = std::make_unique<PlatformEngine>();
     QString why;
     QVERIFY2(m_engine->start(options, &why), qPrintable(why));
-    const auto targetOf = [this](const QString &channelUid) {
-        DeviceTarget t;
-        DeviceTarget::resolve(m_engine->store(), channelUid, 0, t);
-        return Target { t.device.id, t.device.uid, t.channel.id, t.channel.uid };
-    };
-    m_held = targetOf("DEV00004_001");
-    m_notHeld = targetOf("DEV00003_001");
-    QCOMPARE(m_held.deviceId, 4);
-    QCOMPARE(m_notHeld.deviceId, 3);
+    for (int id : kSenders)
+        m_senders.insert(id, readSender(id));
+    m_allChannels = m_senders.value(kAdmin).channels;
+    QVERIFY(m_allChannels.size() > 20);
+    QVERIFY(m_senders.value(kKeeper).menus == (QSet<int> { 1, 10 }));
+    QVERIFY(m_senders.value(kKeeper).channels.isEmpty());
 }
 
 void TestPrivilegeMatrix::cleanupTestCase()
@@ -379,85 +479,428 @@ void TestPrivilegeMatrix::cleanupTestCase()
     m_engine.reset();
 }
 
-int TestPrivilegeMatrix::send(const QString &className, int userId, const Target &target)
+int TestPrivilegeMatrix::send(const QString &className, int userId, const QJsonObject &fields, QJsonObject *answer)
 {
-    QJsonObject json { { "c", className }, { "f", QJsonObject() } };
     ostrel::WireError error;
-    std::unique_ptr<OstrelMessage> message = ostrel::fromJson(json, &error);
+    std::unique_ptr<OstrelMessage> message
+        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
     if (!message)
         return INT_MIN;
-    QJsonObject fields = messageFields(*message);
-    aimAt(fields, target, true);
-    // Requests that name a user name the caller (the platform refuses
-    // changes to another user's own settings).
-    if (className.contains(QLatin1String("TemporaryGroup")) && fields.contains("user_id"))
-        fields.insert("user_id", userId);
     if (!fillMessage(*message, fields)) {
         // A list of device uid records rather than of uids.
-        fields.insert("device_uids", QJsonArray { QJsonObject { { "device_uid", target.deviceUid } } });
-        fillMessage(*message, fields);
+        QJsonObject records = fields;
+        QJsonArray uids;
+        for (const QJsonValue &uid : fields.value("device_uids").toArray())
+            uids.append(QJsonObject { { "device_uid", uid } });
+        records.insert("device_uids", uids);
+        if (!fillMessage(*message, records))
+            return INT_MIN;
     }
     RequestRouter &router = m_engine->router();
     const RoutedRequest request = router.decode(QCborValue(ostrel::encodeMessage(*message)));
     UserRow user;
     m_engine->store().user(userId, user);
-    const RequestContext context { 1, userId, user.name, QStringLiteral("platform"), SessionKind::Client };
+    RequestContext context { 1, userId, user.name, QStringLiteral("platform"), SessionKind::Client };
     int code = 0;
-    router.answer(request, context, code);
+    if (!router.handledClasses().contains(className))
+        return router.checkServed(className, message.get(), context, nullptr);
+    // Whatever a request changes is taken back: each case starts from the
+    // same platform (a handler's own transaction then fails, which answers
+    // some other code than a refusal).
+    QSqlQuery(m_engine->store().database()).exec(QStringLiteral("BEGIN"));
+    const QCborValue item = router.answer(request, context, code);
+    QSqlQuery(m_engine->store().database()).exec(QStringLiteral("ROLLBACK"));
+    m_engine->store().forgetRoleCounts();
+    if (answer) {
+        std::unique_ptr<OstrelMessage> decoded = ostrel::decodeMessage(item.toByteArray(), &error);
+        *answer = decoded ? messageFields(*decoded) : QJsonObject();
+    }
     return code;
+}
+
+Sender TestPrivilegeMatrix::readSender(int userId)
+{
+    Sender sender;
+    sender.id = userId;
+    UserRow user;
+    m_engine->store().user(userId, user);
+    sender.roleId = user.roleId;
+    QJsonObject answer;
+    send("OstrelGetUserRequestMessage", userId, {}, &answer);
+    for (const QJsonValue &list : answer.value("menu_privileges").toObject())
+        for (const QJsonValue &menu : list.toArray())
+            sender.menus.insert(menu.toObject().value("id").toInt());
+    send("OstrelGetUserChannelRequestMessage", userId, { { "page_num", 1 }, { "page_size", 1000 } }, &answer);
+    const QJsonObject set = answer.value("device_channel_privilege").toObject();
+    QHash<int, QString> deviceUids;
+    for (const QJsonValue &device : set.value("devices").toArray())
+        deviceUids.insert(device.toObject().value("id").toInt(), device.toObject().value("device_uid").toString());
+    const QJsonObject privileges = set.value("channel_privileges").toObject();
+    const QJsonObject channels = set.value("channels").toObject();
+    for (auto it = channels.begin(); it != channels.end(); ++it) {
+        for (const QJsonValue &value : it.value().toArray()) {
+            const QJsonObject c = value.toObject();
+            Channel channel { c.value("channel_uid").toString(), c.value("id").toInt(), it.key().toInt(),
+                deviceUids.value(it.key().toInt()), {} };
+            for (const QJsonValue &p : privileges.value(QString::number(channel.id)).toArray())
+                channel.privileges.insert(p.toObject().value("id").toInt());
+            sender.channels.append(channel);
+        }
+    }
+    send("OstrelGetPersonGroupRequestMessage", userId, {}, &answer);
+    for (const QJsonValue &group : answer.value("person_groups").toArray())
+        sender.masks[1].insert(group.toObject().value("id").toInt(),
+            group.toObject().value("person_group_privilege").toInt());
+    for (int kind : { 2, 3 }) {
+        send("OstrelGetArchiveGroupRequestMessage", userId, { { "group_kind", kind } }, &answer);
+        for (const QJsonValue &group : answer.value("archive_groups").toArray())
+            sender.masks[kind].insert(group.toObject().value("id").toInt(),
+                group.toObject().value("archive_group_privilege").toInt());
+    }
+    return sender;
+}
+
+QVector<int> TestPrivilegeMatrix::membersOf(
+    const char *listClass, const char *groupsField, const char *listField, int libraryId)
+{
+    QJsonObject answer;
+    send(QLatin1String(listClass), kAdmin,
+        { { QLatin1String(groupsField), QJsonArray { libraryId } }, { "page_num", 1 }, { "page_size", 5 } },
+        &answer);
+    QVector<int> ids;
+    for (const QJsonValue &member : answer.value(QLatin1String(listField)).toArray()) {
+        const QJsonObject record = member.toObject();
+        const int group = record.contains("person_group_id") ? record.value("person_group_id").toInt()
+                                                             : record.value("archive_group_id").toInt();
+        if (group == libraryId)
+            ids.append(record.value("id").toInt());
+    }
+    return ids;
+}
+
+Named TestPrivilegeMatrix::targetOf(const Sender &sender, const QString &kind, bool isHeld)
+{
+    Named named;
+    const auto set = [&named](const QJsonValue &value) {
+        named.isSet = true;
+        named.value = value;
+    };
+    const bool isAdmin = sender.roleId == 1;
+    const int right = kind == "live" ? 1 : kind == "record" ? 2 : kind == "ptz" ? 3 : 0;
+    if (right != 0 || kind == "hold") {
+        QSet<int> heldDevices;
+        for (const Channel &c : sender.channels)
+            heldDevices.insert(c.deviceId);
+        if (isHeld) {
+            for (const Channel &c : sender.channels) {
+                if (right == 0 || c.privileges.contains(right)) {
+                    named.isSet = true;
+                    named.channel = c;
+                    return named;
+                }
+            }
+        } else {
+            for (const Channel &c : m_allChannels) {
+                if (!heldDevices.contains(c.deviceId)) {
+                    named.isSet = true;
+                    named.channel = c;
+                    return named;
+                }
+            }
+        }
+        return named;
+    }
+    const QStringList parts = kind.split(QLatin1Char(':'));
+    const int bits = parts.value(1).toInt();
+    if (parts.first() == "face" || parts.first() == "plate" || parts.first() == "temp" || parts.first() == "person"
+        || parts.first() == "platerec") {
+        const int libraryKind = parts.first() == "face" || parts.first() == "person" ? 1
+            : parts.first() == "temp"                                               ? 3
+                                                                                     : 2;
+        const QMap<int, int> all = m_senders.value(kAdmin).masks.value(libraryKind);
+        const QMap<int, int> own = sender.masks.value(libraryKind);
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            const bool holds = (own.value(it.key()) & bits) == bits;
+            if (holds != isHeld)
+                continue;
+            if (parts.first() == "person" || parts.first() == "platerec") {
+                const QVector<int> members = parts.first() == "person"
+                    ? membersOf("OstrelGetPersonRequestMessage", "person_group_ids", "persons", it.key())
+                    : membersOf("OstrelGetArchiveRequestMessage", "archive_group_ids", "archives", it.key());
+                if (members.isEmpty())
+                    continue;
+                set(members.first());
+                named.library = it.key();
+            } else {
+                set(it.key());
+            }
+            return named;
+        }
+        return named;
+    }
+    if (kind == "user" || kind == "userread" || kind == "self") {
+        if (isHeld)
+            set(sender.id);
+        else if (!isAdmin || kind == "self")
+            set(sender.id == kAdmin ? 2 : kAdmin);
+        return named;
+    }
+    if (kind == "role" || kind == "roleread") {
+        // The administrators' role keeps what it holds: the administrator
+        // changes the guests' instead.
+        if (isHeld)
+            set(isAdmin ? 3 : sender.roleId);
+        else if (!isAdmin)
+            set(1);
+        return named;
+    }
+    if (kind == "file") {
+        if (isHeld)
+            set("misc/picture.jpg");
+        else if (!(sender.menus.contains(104) && (sender.menus.contains(5) || sender.menus.contains(17))))
+            set("OstrelDatabase/backup.zip");
+        return named;
+    }
+    if (kind == "image") {
+        // A face snapshot of a channel the sender holds, or of one he does not.
+        QJsonObject answer;
+        send("OstrelSearchSnapFaceRequestMessage", kAdmin, { { "page_num", 1 }, { "page_size", 1000 } }, &answer);
+        for (const QJsonValue &snap : answer.value("snaps").toArray()) {
+            const QString uid = snap.toObject().value("channel_uid").toString();
+            bool holds = isAdmin;
+            for (const Channel &c : sender.channels)
+                holds = holds || c.uid == uid;
+            if (holds == isHeld) {
+                set(snap.toObject().value("image_url"));
+                return named;
+            }
+        }
+        return named;
+    }
+    if (kind == "alarm" || kind == "hotalarm") {
+        QJsonObject answer;
+        if (kind == "alarm")
+            send("OstrelGetAlarmMessageRequestMessage", kAdmin, { { "page_num", 1 }, { "page_size", 1000 } }, &answer);
+        else
+            send("OstrelGetOverTemperatureAlarmRequestMessage", kAdmin, { { "page_num", 1 }, { "page_size", 1000 } },
+                &answer);
+        for (const QJsonValue &row : answer.value(kind == "alarm" ? "alarms" : "alarms").toArray()) {
+            const QJsonObject alarm = kind == "alarm" ? row.toObject() : row.toObject().value("alarm").toObject();
+            const QString uid = alarm.value("uid").toString();
+            bool holds = isAdmin;
+            for (const Channel &c : sender.channels)
+                holds = holds || c.uid == uid || c.deviceUid == uid;
+            if (holds == isHeld && !uid.isEmpty()) {
+                set(alarm.value("id").toInt());
+                return named;
+            }
+        }
+    }
+    return named;
 }
 
 void TestPrivilegeMatrix::everyClassHasARow()
 {
-    QSet<QString> rows;
-    for (const Row &row : kRows)
-        rows.insert(QLatin1String(row.className));
-    const QMap<QString, AccessRule> rules = m_engine->router().accessRules();
+    // What the router serves and what the engine serves itself.
+    QStringList served = m_engine->router().handledClasses();
+    for (const QString &name : accessRows().keys()) {
+        if (MediaStreams::handles(name) || name == QLatin1String("OstrelStartSearchRequestMessage"))
+            served.append(name);
+    }
     QStringList missing;
-    for (auto it = rules.begin(); it != rules.end(); ++it) {
-        if (!rows.contains(it.key()))
-            missing.append(it.key());
+    for (const QString &name : served) {
+        if (!accessRow(name))
+            missing.append(name);
     }
-    QStringList unknown;
-    for (const QString &name : rows) {
-        if (!rules.contains(name))
-            unknown.append(name);
-    }
-    if (qEnvironmentVariableIsSet("PRIVILEGE_MATRIX_DUMP")) {
-        for (const QString &name : missing) {
-            QString outcome;
-            for (const auto &[user, target] : { qMakePair(kGuest, m_held), qMakePair(kFitter, m_notHeld),
-                     qMakePair(kFitter, m_held), qMakePair(kAdmin, m_notHeld) })
-                outcome += send(name, user, target) == -6047 ? 'R' : 'A';
-            qInfo().noquote() << QStringLiteral("    { \"%1\", \"%2\" },").arg(name, outcome);
-        }
+    QStringList idle;
+    for (const QString &name : accessRows().keys()) {
+        if (!served.contains(name))
+            idle.append(name);
     }
     QVERIFY2(missing.isEmpty(), qPrintable("classes without a row: " + missing.join(", ")));
-    QVERIFY2(unknown.isEmpty(), qPrintable("rows of no class: " + unknown.join(", ")));
+    QVERIFY2(idle.isEmpty(), qPrintable("rows of no class served: " + idle.join(", ")));
+    // And this test states every row.
+    QSet<QString> specs;
+    for (const Spec &spec : kSpecs)
+        specs.insert(QLatin1String(spec.className));
+    QStringList unstated;
+    for (const QString &name : accessRows().keys()) {
+        if (!specs.contains(name))
+            unstated.append(name);
+    }
+    QVERIFY2(unstated.isEmpty(), qPrintable("rows this test does not state: " + unstated.join(", ")));
+    QCOMPARE(specs.size(), accessRows().size());
 }
 
-void TestPrivilegeMatrix::matrix_data()
+void TestPrivilegeMatrix::classWithoutRowIsRefused()
+{
+    // A class given a handler but no row (here under a name of its own) is
+    // refused before the handler runs, even for the administrator, and
+    // journaled as such.
+    const QString rowless = QStringLiteral("OstrelRowlessProbeRequestMessage");
+    QVERIFY(!accessRow(rowless));
+    bool hasRun = false;
+    RequestRouter &router = m_engine->router();
+    router.addHandler({ rowless, [&hasRun](const OstrelMessage &, OstrelResponseMessage &, const RequestContext &) {
+                           hasRun = true;
+                           return 0;
+                       } });
+    OstrelGetOstrelTypeRequestMessage message;
+    RoutedRequest request = router.decode(QCborValue(ostrel::encodeMessage(message)));
+    request.className = rowless;
+    const RequestContext context { 1, kAdmin, QStringLiteral("admin"), QStringLiteral("platform"), SessionKind::Client };
+    int code = 0;
+    QJsonObject refusal;
+    router.answer(request, context, code, &refusal);
+    QCOMPARE(code, -6047);
+    QVERIFY(!hasRun);
+    QCOMPARE(refusal.value("reason").toString(), QStringLiteral("no access row"));
+    QCOMPARE(refusal.value("class").toString(), rowless);
+}
+
+void TestPrivilegeMatrix::walk_data()
 {
     QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("outcome");
-    for (const Row &row : kRows)
-        QTest::newRow(row.className) << QString::fromLatin1(row.className)
-                                     << QString::fromLatin1(row.outcome);
+    QTest::addColumn<QString>("menus");
+    QTest::addColumn<QString>("target");
+    for (const Spec &spec : kSpecs)
+        QTest::newRow(spec.className) << QString::fromLatin1(spec.className) << QString::fromLatin1(spec.menus)
+                                      << QString::fromLatin1(spec.target);
 }
 
-void TestPrivilegeMatrix::matrix()
+void TestPrivilegeMatrix::walk()
 {
     QFETCH(QString, className);
-    QFETCH(QString, outcome);
-    const QPair<int, Target> senders[]
-        = { { kGuest, m_held }, { kFitter, m_notHeld }, { kFitter, m_held }, { kAdmin, m_notHeld } };
-    QString got;
-    for (const auto &[user, target] : senders) {
-        const int code = send(className, user, target);
-        QVERIFY2(code != INT_MIN, "the class cannot be built");
-        got += code == -6047 ? 'R' : 'A';
+    QFETCH(QString, menus);
+    QFETCH(QString, target);
+    const AccessRow *row = accessRow(className);
+    QVERIFY(row);
+    QStringList wrong;
+    int cases = 0;
+    for (int id : kSenders) {
+        const Sender &sender = m_senders[id];
+        for (const bool isHeld : { true, false }) {
+            if (target.isEmpty() && !isHeld)
+                continue;
+            QJsonObject fields;
+            Named named;
+            if (!target.isEmpty() && target != "server") {
+                named = targetOf(sender, target, isHeld);
+                if (!named.isSet)
+                    continue; // the sender has no such target
+            }
+            ostrel::WireError error;
+            std::unique_ptr<OstrelMessage> message
+                = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
+            QVERIFY2(message, qPrintable(className));
+            fields = messageFields(*message);
+            if (!named.channel.uid.isEmpty()) {
+                aimAtChannel(fields, named.channel, *row);
+            } else if (named.isSet) {
+                // Every field of the row that names what the spec names.
+                for (const NamedField &field : row->fields) {
+                    if (field.path.isEmpty())
+                        continue;
+                    if (field.target == targetOfKind(target))
+                        setAt(fields, field.path.split(QLatin1Char('.')), named.value);
+                    // A person or plate stays in the library it is in.
+                    else if (named.library != 0
+                        && (field.target == Target::FaceLibrary || field.target == Target::PlateLibrary))
+                        setAt(fields, field.path.split(QLatin1Char('.')), named.library);
+                }
+            }
+            const int code = send(className, id, fields);
+            QVERIFY2(code != INT_MIN, qPrintable(className + " cannot be built"));
+            const bool isRefused = code == -6047;
+            const bool shouldRefuse = target == "server" || !holdsMenus(sender, menus) || !isHeld;
+            ++cases;
+            if (isRefused != shouldRefuse)
+                wrong << QStringLiteral("user %1 %2: %3 %4")
+                             .arg(id)
+                             .arg(isHeld ? "held" : "not held")
+                             .arg(code)
+                             .arg(QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)).left(200));
+        }
     }
-    QCOMPARE(got, outcome);
+    QVERIFY2(cases > 0, "no case could be sent");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+}
+
+void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds_data()
+{
+    walk_data();
+}
+
+// Every answer a sender gets, asked as broadly as the class allows (every
+// list, no filter, the largest page), names no device or channel he does
+// not hold.
+void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, menus);
+    QFETCH(QString, target);
+    if (target == "server")
+        QSKIP("not a client's class");
+    const AccessRow *row = accessRow(className);
+    QSet<QString> every;
+    for (const Channel &c : m_allChannels)
+        every << c.uid << c.deviceUid;
+    QStringList leaks;
+    for (int id : kSenders) {
+        const Sender &sender = m_senders[id];
+        if (sender.roleId == 1 || !holdsMenus(sender, menus))
+            continue;
+        QSet<QString> held;
+        for (const Channel &c : sender.channels)
+            held << c.uid << c.deviceUid;
+        ostrel::WireError error;
+        std::unique_ptr<OstrelMessage> message
+            = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
+        QJsonObject fields = messageFields(*message);
+        const QJsonObject broad { { "page_num", 1 }, { "page_size", 1000 }, { "query_type", 1 },
+            { "start_time", "2000-01-01 00:00:00" }, { "begin_time", "2000-01-01 00:00:00" },
+            { "end_time", "2099-12-31 23:59:59" } };
+        for (auto it = broad.begin(); it != broad.end(); ++it) {
+            if (fields.contains(it.key()))
+                fields.insert(it.key(), it.value());
+        }
+        const Named named = target.isEmpty() ? Named() : targetOf(sender, target, true);
+        if (!named.channel.uid.isEmpty())
+            aimAtChannel(fields, named.channel, *row);
+        // A server page's list names its server.
+        QJsonObject answer;
+        int code = -1;
+        for (const char *server : { "", "CMU-0001", "MDU-0001", "YXA-0001" }) {
+            if (*server && (row->hasDeviceFields || !fields.contains("uid")))
+                break;
+            if (*server)
+                fields.insert("uid", server);
+            if ((code = send(className, id, fields, &answer)) == 0)
+                break;
+        }
+        if (code != 0)
+            continue;
+        // Every text and key of the answer that is a device's or channel's uid.
+        QVector<QJsonValue> pending { answer };
+        while (!pending.isEmpty()) {
+            const QJsonValue value = pending.takeLast();
+            if (value.isObject()) {
+                const QJsonObject object = value.toObject();
+                for (auto it = object.begin(); it != object.end(); ++it) {
+                    if (every.contains(it.key()) && !held.contains(it.key()))
+                        leaks << QStringLiteral("user %1: %2").arg(id).arg(it.key());
+                    pending.append(it.value());
+                }
+            } else if (value.isArray()) {
+                for (const QJsonValue &element : value.toArray())
+                    pending.append(element);
+            } else if (value.isString() && every.contains(value.toString()) && !held.contains(value.toString())) {
+                leaks << QStringLiteral("user %1: %2").arg(id).arg(value.toString());
+            }
+        }
+    }
+    leaks.removeDuplicates();
+    QVERIFY2(leaks.isEmpty(), qPrintable(leaks.mid(0, 12).join("; ")));
 }
 
 CORVANE_TEST_GUILESS_MAIN(TestPrivilegeMatrix)
