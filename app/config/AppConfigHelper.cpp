@@ -657,6 +657,11 @@ bool AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
     if (!s)
         return false;
     writeAttendance(*s, config);
+    return syncConfigFileCheckedLocked("setAttendanceConfig");
+}
+
+bool AppConfigHelper::syncConfigFileCheckedLocked(const char *operation)
+{
     // Every settings object of config.ini shares the file's pending changes,
     // but each keeps the first error it ever met: a fresh one writes them
     // now and tells about this write alone.
@@ -665,7 +670,8 @@ bool AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
     probe.sync();
     const bool isWritten = probe.status() == QSettings::NoError;
     if (!isWritten)
-        qWarning() << "AppConfigHelper::setAttendanceConfig cannot write" << m_strConfigFilePath;
+        qWarning().noquote() << QStringLiteral("AppConfigHelper::%1 cannot write").arg(QLatin1String(operation))
+                             << m_strConfigFilePath;
     flushLocked();
     return isWritten;
 }
@@ -685,10 +691,14 @@ IntelligentSnapConfigParam AppConfigHelper::getIntelligentConfig() const
         });
 }
 
-void AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &config)
+bool AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &config)
 {
-    writeGroup(
-        GroupIntelligent, "setIntelligentConfig", [&config](QSettings &s) { writeIntelligent(s, config); });
+    QMutexLocker lock(&m_mutex);
+    QSettings *s = group(GroupIntelligent, "setIntelligentConfig");
+    if (!s)
+        return false;
+    writeIntelligent(*s, config);
+    return syncConfigFileCheckedLocked("setIntelligentConfig");
 }
 
 AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const
@@ -699,10 +709,14 @@ AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const
         });
 }
 
-void AppConfigHelper::setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config)
+bool AppConfigHelper::setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config)
 {
-    writeGroup(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam",
-        [&config](QSettings &s) { writeFields(s, config, kAIPreviewFullScreenFields); });
+    QMutexLocker lock(&m_mutex);
+    QSettings *s = group(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam");
+    if (!s)
+        return false;
+    writeFields(*s, config, kAIPreviewFullScreenFields);
+    return syncConfigFileCheckedLocked("setAIPreviewFullScreenParam");
 }
 
 bool AppConfigHelper::getPopupBackupWndFlag() const

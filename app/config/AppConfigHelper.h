@@ -143,11 +143,13 @@ public:
     // Reads channel_uid0..63 and keeps the non-empty ones in key order.
     IntelligentSnapConfigParam getIntelligentConfig() const;
     // Writes every UID (also beyond 63) and empties the keys up to 63 that
-    // the list does not reach. No signal.
-    void setIntelligentConfig(const IntelligentSnapConfigParam &config);
+    // the list does not reach. No signal. True when config.ini was synced
+    // without error.
+    bool setIntelligentConfig(const IntelligentSnapConfigParam &config);
 
     AIPreviewFullScreenParam getAIPreviewFullScreenParam() const;
-    void setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config);
+    // True when config.ini was synced without error.
+    bool setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config);
 
     // True keeps the backup window from popping up on its own. No signal.
     bool getPopupBackupWndFlag() const;
@@ -214,6 +216,10 @@ private:
     void flushLocked();
     // The same for config.ini alone.
     void flushConfigFileLocked();
+    // Writes config.ini's pending changes and tells whether this write met
+    // an error (a settings object remembers only its first). Caller holds
+    // m_mutex.
+    bool syncConfigFileCheckedLocked(const char *operation);
     // A settings object of a group, or null (with a warning naming the
     // operation) when the construction stopped early.
     QSettings *group(Group which, const char *operation) const;

@@ -374,11 +374,42 @@ QVector<RuleScheduleEntry> entriesOf(const ScheduleTimeParam &schedule)
     return entries;
 }
 
+IntelligentAnalysisParam firstRule(int kind, const IntelligentAnalysisAbility &ability)
+{
+    constexpr int kSecondsPerDay = 86400;
+    IntelligentAnalysisParam rule;
+    QVector<ScheduleTimeSegment> week;
+    for (int day = 0; day < 7; ++day)
+        week.append(ScheduleTimeSegment(day, 0, kSecondsPerDay));
+    ScheduleTimeParam schedule;
+    schedule.setTimeSegments(week);
+    rule.common.schedule = entriesOf(schedule);
+    if (kind == SignalAbnormalKind)
+        return rule;
+    IntelligentAnalysisShape shape;
+    shape.targetType = ability.targetType.min;
+    shape.minSize = ability.minSize.min;
+    shape.maxSize = ability.maxSize.max;
+    shape.minPeoples = ability.minPeoples.min;
+    shape.maxPeoples = ability.maxPeoples.max;
+    shape.time = ability.time.min;
+    shape.crossingTime = ability.crossingTime.min;
+    rule.shapes.append(shape);
+    return rule;
+}
+
 bool merge(int kind, IntelligentAnalysisParamInfo &info, const IntelligentAnalysisParam &form,
     const DrawnFigures &drawn, QString &error)
 {
+    // The first rule of a kind: the form's rule, given the figures like any
+    // stored rule, so that what was drawn is what is written. A refusal
+    // leaves the kind without rules.
     if (info.rules.isEmpty()) {
-        info.rules.append(form);
+        IntelligentAnalysisParamInfo withFirst = info;
+        withFirst.rules.append(form);
+        if (!merge(kind, withFirst, form, drawn, error))
+            return false;
+        info = withFirst;
         return true;
     }
     IntelligentAnalysisParam &stored = info.rules.first();
