@@ -536,6 +536,17 @@ template <typename Writer> bool AppConfigHelper::writeGroup(Group which, const c
     return true;
 }
 
+template <typename Writer>
+bool AppConfigHelper::writeGroupChecked(Group which, const char *operation, Writer write)
+{
+    QMutexLocker lock(&m_mutex);
+    QSettings *s = group(which, operation);
+    if (!s)
+        return false;
+    write(*s);
+    return syncConfigFileCheckedLocked(operation);
+}
+
 void AppConfigHelper::writeDefaultGroups()
 {
     QMutexLocker lock(&m_mutex);
@@ -652,12 +663,8 @@ AttendancePreviewParm AppConfigHelper::getAttendanceConfig() const
 
 bool AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
 {
-    QMutexLocker lock(&m_mutex);
-    QSettings *s = group(GroupAttendance, "setAttendanceConfig");
-    if (!s)
-        return false;
-    writeAttendance(*s, config);
-    return syncConfigFileCheckedLocked("setAttendanceConfig");
+    return writeGroupChecked(
+        GroupAttendance, "setAttendanceConfig", [&config](QSettings &s) { writeAttendance(s, config); });
 }
 
 bool AppConfigHelper::syncConfigFileCheckedLocked(const char *operation)
@@ -693,12 +700,8 @@ IntelligentSnapConfigParam AppConfigHelper::getIntelligentConfig() const
 
 bool AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &config)
 {
-    QMutexLocker lock(&m_mutex);
-    QSettings *s = group(GroupIntelligent, "setIntelligentConfig");
-    if (!s)
-        return false;
-    writeIntelligent(*s, config);
-    return syncConfigFileCheckedLocked("setIntelligentConfig");
+    return writeGroupChecked(
+        GroupIntelligent, "setIntelligentConfig", [&config](QSettings &s) { writeIntelligent(s, config); });
 }
 
 AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const
@@ -711,12 +714,8 @@ AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const
 
 bool AppConfigHelper::setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config)
 {
-    QMutexLocker lock(&m_mutex);
-    QSettings *s = group(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam");
-    if (!s)
-        return false;
-    writeFields(*s, config, kAIPreviewFullScreenFields);
-    return syncConfigFileCheckedLocked("setAIPreviewFullScreenParam");
+    return writeGroupChecked(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam",
+        [&config](QSettings &s) { writeFields(s, config, kAIPreviewFullScreenFields); });
 }
 
 bool AppConfigHelper::getPopupBackupWndFlag() const

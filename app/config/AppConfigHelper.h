@@ -210,6 +210,8 @@ private:
     // files. False (with a warning naming the operation) when the group is
     // not open; the caller then emits no signal.
     template <typename Writer> bool writeGroup(Group which, const char *operation, Writer write);
+    // The same, true only when config.ini took this write.
+    template <typename Writer> bool writeGroupChecked(Group which, const char *operation, Writer write);
     QString normalisedMediaFolder(const QString &path, const QString &defaultName) const;
     // Writes pending changes of both files to disk, CU.ini first. Caller
     // holds m_mutex.

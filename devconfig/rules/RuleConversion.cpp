@@ -1,6 +1,6 @@
 #include "RuleConversion.h"
 
-#include "ScheduleTimeText.h"
+#include "ScheduleSections.h"
 
 #include <QCoreApplication>
 
@@ -351,39 +351,18 @@ QVector<DrawDoubleLineInfo> doubleLinesOf(const IntelligentAnalysisParam &rule)
 
 ScheduleTimeParam scheduleOf(const QVector<RuleScheduleEntry> &entries)
 {
-    QVector<ScheduleTimeSegment> segments;
-    for (const RuleScheduleEntry &entry : entries) {
-        segments.append(ScheduleTimeSegment(entry.day, timeStringToSeconds(QString::fromStdString(entry.start_time)),
-            timeStringToSeconds(QString::fromStdString(entry.end_time))));
-    }
-    ScheduleTimeParam schedule;
-    schedule.setTimeSegments(segments);
-    return schedule;
+    return ScheduleSections::toSchedule(entries);
 }
 
 QVector<RuleScheduleEntry> entriesOf(const ScheduleTimeParam &schedule)
 {
-    QVector<RuleScheduleEntry> entries;
-    for (const ScheduleTimeSegment &segment : schedule.getTimeSegments()) {
-        RuleScheduleEntry entry;
-        entry.day = segment.getDay();
-        entry.start_time = secondsToTimeString(segment.getStartTime()).toStdString();
-        entry.end_time = secondsToTimeString(segment.getEndTime()).toStdString();
-        entries.append(entry);
-    }
-    return entries;
+    return ScheduleSections::fromSchedule<QVector<RuleScheduleEntry>>(schedule);
 }
 
 IntelligentAnalysisParam firstRule(int kind, const IntelligentAnalysisAbility &ability)
 {
-    constexpr int kSecondsPerDay = 86400;
     IntelligentAnalysisParam rule;
-    QVector<ScheduleTimeSegment> week;
-    for (int day = 0; day < 7; ++day)
-        week.append(ScheduleTimeSegment(day, 0, kSecondsPerDay));
-    ScheduleTimeParam schedule;
-    schedule.setTimeSegments(week);
-    rule.common.schedule = entriesOf(schedule);
+    rule.common.schedule = entriesOf(ScheduleSections::wholeWeek());
     if (kind == SignalAbnormalKind)
         return rule;
     IntelligentAnalysisShape shape;

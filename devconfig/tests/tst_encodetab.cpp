@@ -97,10 +97,9 @@ private:
         QCOMPARE(m_area->currentTabNumber(), int(FormConfigSetWidget::VideoCodeTab));
     }
 
-    // Activates the channel and waits for the whole chain.
-    void load(const char *uid)
+    // Activates the channel as a double click in the tree does.
+    void activate(const char *uid)
     {
-        const int before = journal("OstrelGetAudioEncodeAbilityRequestMessage").size();
         OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(uid);
         QVERIFY2(chosen, uid);
         Node node;
@@ -108,6 +107,13 @@ private:
         node.object = chosen;
         node.type = 4;
         m_area->treeItemDoubleClickedSlot(chosen, node);
+    }
+
+    // Activates the channel and waits for the whole chain.
+    void load(const char *uid)
+    {
+        const int before = journal("OstrelGetAudioEncodeAbilityRequestMessage").size();
+        activate(uid);
         QTRY_VERIFY_WITH_TIMEOUT(journal("OstrelGetAudioEncodeAbilityRequestMessage").size() > before, kWait);
         // The pages fill once the answer is in.
         QTRY_VERIFY_WITH_TIMEOUT(page(0)->findChild<QComboBox *>("VideoEncodeTypeBox")->count() > 0, kWait);
@@ -300,12 +306,7 @@ private slots:
         openArea();
         load(kThreeStreams);
         const int before = journal("OstrelGetAudioEncodeAbilityRequestMessage").size();
-        OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(kFourStreams);
-        Node node;
-        node.key = QStringLiteral("001#%1#%2").arg(chosen->get_device_id()).arg(chosen->get_id());
-        node.object = chosen;
-        node.type = 4;
-        m_area->treeItemDoubleClickedSlot(chosen, node);
+        activate(kFourStreams);
         QTRY_VERIFY_WITH_TIMEOUT(journal("OstrelGetAudioEncodeAbilityRequestMessage").size() > before, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!page(0)->isVisible(), kWait);
         hideToast();
@@ -322,12 +323,7 @@ private slots:
         openArea();
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetVideoEncodeParamRequestMessage", "--code",
             "-8005", "--times", "1" }));
-        OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(kThreeStreams);
-        Node node;
-        node.key = QStringLiteral("001#%1#%2").arg(chosen->get_device_id()).arg(chosen->get_id());
-        node.object = chosen;
-        node.type = 4;
-        m_area->treeItemDoubleClickedSlot(chosen, node);
+        activate(kThreeStreams);
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
         QCOMPARE(journal("OstrelGetAudioEncodeAbilityRequestMessage").size(), 0);
         hideToast();

@@ -2,8 +2,7 @@
 
 #include "CellWidget.h"
 #include "KPTClientAIManager.h"
-#include "ScheduleTimeSegment.h"
-#include "ScheduleTimeText.h"
+#include "ScheduleSections.h"
 #include "ScheduleTimeWidget.h"
 #include "StyleType.h"
 #include "ZqTreeViewSimplify.h"
@@ -428,26 +427,12 @@ void FaceCompareInfoDlg::slot_SaveTime(ScheduleTimeParam schedule)
 {
     if (m_scheduleEditor->isVisible())
         m_scheduleEditor->hide();
-    m_schedule.clear();
-    for (const ScheduleTimeSegment &segment : schedule.getTimeSegments()) {
-        OstrelCompareTimeSection section;
-        section.day = segment.getDay();
-        section.start_time = secondsToTimeString(segment.getStartTime()).toStdString();
-        section.end_time = secondsToTimeString(segment.getEndTime()).toStdString();
-        m_schedule.push_back(section);
-    }
+    m_schedule = ScheduleSections::fromSchedule<std::vector<OstrelCompareTimeSection>>(schedule);
 }
 
 void FaceCompareInfoDlg::loadScheduleEditor()
 {
-    QVector<ScheduleTimeSegment> segments;
-    for (const OstrelCompareTimeSection &section : m_schedule) {
-        segments.append(ScheduleTimeSegment(section.day, timeStringToSeconds(QString::fromStdString(section.start_time)),
-            timeStringToSeconds(QString::fromStdString(section.end_time))));
-    }
-    ScheduleTimeParam schedule;
-    schedule.setTimeSegments(segments);
-    m_scheduleEditor->setScheduleTime(schedule);
+    m_scheduleEditor->setScheduleTime(ScheduleSections::toSchedule(m_schedule));
 }
 
 void FaceCompareInfoDlg::setParam(const OstrelArchiveCompareParam &param)
