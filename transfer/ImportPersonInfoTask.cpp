@@ -277,7 +277,7 @@ void ImportPersonInfoTask::organizePersonLine(const QVariantList &row)
     int groupId = -1;
     if (!person.libraryText.isEmpty()) {
         // Missing libraries are created only for persons about to be added
-        // (createLibraries), so that refused rows leave no trace.
+        // (createLibrary), so that refused rows leave no trace.
         KPTClientAIManager *manager = KPTClientAIManager::getInstance();
         int id = -1;
         const int resolved = manager->parsePersonGroupPath(person.libraryText, id, QStringLiteral("/"), false);
