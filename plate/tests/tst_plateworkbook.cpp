@@ -16,6 +16,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>

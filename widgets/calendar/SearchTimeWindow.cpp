@@ -49,11 +49,11 @@ void SearchTimeWindow::adjust(const QDateTime &changed)
     const QDateTime limit = now().addDays(1);
     m_start->setMaximumDateTime(limit);
     m_end->setMaximumDateTime(limit);
-    if (sender() == m_start) {
+    if (sender() == m_start.data()) {
         const qint64 days = changed.daysTo(m_end->dateTime());
         if (days < 0 || days > kMaxDays)
             m_end->setDateTime(changed.addMonths(1));
-    } else if (sender() == m_end) {
+    } else if (sender() == m_end.data()) {
         const qint64 days = m_start->dateTime().daysTo(changed);
         if (days < 0 || days > kMaxDays)
             m_start->setDateTime(changed.addMonths(-1));
