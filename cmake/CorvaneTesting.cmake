@@ -1,43 +1,104 @@
 # corvane_add_qtest(<name> SOURCES <files...> [LIBS <targets...>]
 #                   [LABELS <labels...>] [TIMEOUT <seconds>]
 #                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
-#                   [PROCESSORS <n>])
+#                   [INCLUDES <folders...>] [PROCESSORS <n>] [STANDALONE])
 #
 # DEPENDS: targets the test starts (programs, fixtures) and so needs built.
 # DEFINITIONS: compile definitions of the test, e.g. a program's path.
+# INCLUDES: extra include folders of the test's sources.
 # PROCESSORS: cores the test keeps busy (child programs), so ctest runs fewer
 # tests beside it. Nothing is made when tests are off, so callers never touch
 # the test's target themselves.
 #
-# Adds a QtTest executable beside the code it tests and registers it with
-# CTest. Each run gets a private, freshly made HOME, XDG_CONFIG_HOME and
+# Registers a QtTest test with CTest. The tests of one folder are linked into
+# one executable, tests_<folder> (a test source ends with CORVANE_TEST_MAIN,
+# see testsupport/CorvaneTestMain.h): one compile of the shared headers and
+# moc files and one link per folder instead of one per test. Each test is
+# still its own ctest entry and its own process, which runs only that test's
+# class; build-test/tests/<name> is a link that runs it by hand, and the
+# target <name> builds it. STANDALONE gives a test an executable of its own,
+# for a test that must not load what its neighbours link (e.g. a run
+# without the player library).
+#
+# Each run gets a private, freshly made HOME, XDG_CONFIG_HOME and
 # XDG_RUNTIME_DIR (see run-test.sh), so no test sees another's files or the
 # developer's own configuration. Tests labelled "xvfb" run on the X display
 # that scripts/test starts; all others use the offscreen platform.
 set(CORVANE_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
+# The executable of the tests of the current folder, made on first use.
+function(corvane_folder_test_program out)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "[/.-]" "_" folder "${folder}")
+    set(program tests_${folder})
+    if(NOT TARGET ${program})
+        add_executable(${program})
+        corvane_init_test_program(${program})
+    endif()
+    set(${out} ${program} PARENT_SCOPE)
+endfunction()
+
+function(corvane_init_test_program program)
+    set_target_properties(${program} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${program} PRIVATE corvane_testmain Qt5::Test)
+    target_compile_definitions(${program} PRIVATE
+        CORVANE_PROGRAM_DIR="${CORVANE_PROGRAM_DIR}"
+        CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
 function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments(T "STANDALONE" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
     # two-core machine running the sanitizer build.
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
-    add_executable(${name} ${T_SOURCES})
-    set_target_properties(${name} PROPERTIES
-        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
-    target_compile_definitions(${name} PRIVATE
-        CORVANE_PROGRAM_DIR="${CORVANE_PROGRAM_DIR}"
-        CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        ${T_DEFINITIONS})
-    if(T_DEPENDS)
-        add_dependencies(${name} ${T_DEPENDS})
+    # A test source with a main of its own would not register.
+    foreach(source IN LISTS T_SOURCES)
+        get_filename_component(file ${source} NAME_WE)
+        if(file STREQUAL name)
+            file(STRINGS ${source} own_main REGEX "^(QTEST_[A-Z_]*MAIN|int main)")
+            if(own_main)
+                message(FATAL_ERROR "${source}: end the test with CORVANE_TEST_MAIN (testsupport/CorvaneTestMain.h), not ${own_main}")
+            endif()
+        endif()
+    endforeach()
+    if(T_STANDALONE)
+        set(program ${name})
+        add_executable(${program})
+        corvane_init_test_program(${program})
+    else()
+        corvane_folder_test_program(program)
+        add_custom_target(${name} DEPENDS ${program})
+        add_custom_command(TARGET ${program} POST_BUILD
+            COMMAND ln -sfn $<TARGET_FILE_NAME:${program}> ${CMAKE_BINARY_DIR}/tests/${name}
+            VERBATIM)
     endif()
-    add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${name}>)
+    # Sources two tests of a folder share are compiled once.
+    get_target_property(have ${program} SOURCES)
+    set(sources)
+    foreach(source IN LISTS T_SOURCES)
+        get_filename_component(source ${source} ABSOLUTE)
+        if(NOT have OR NOT source IN_LIST have)
+            list(APPEND sources ${source})
+        endif()
+    endforeach()
+    target_sources(${program} PRIVATE ${sources})
+    target_link_libraries(${program} PRIVATE ${T_LIBS})
+    if(T_DEFINITIONS)
+        target_compile_definitions(${program} PRIVATE ${T_DEFINITIONS})
+    endif()
+    if(T_INCLUDES)
+        target_include_directories(${program} PRIVATE ${T_INCLUDES})
+    endif()
+    if(T_DEPENDS)
+        add_dependencies(${program} ${T_DEPENDS})
+    endif()
+    add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${program}>)
     # Tests lie outside the program folder; the player library, which the
     # program loads by name from beside itself, is found there through the
     # library path (linking it is not enough: --as-needed drops it from a
@@ -50,7 +111,9 @@ function(corvane_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_TIMEOUT=${T_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_SELECT=${name};CORVANE_TEST_TIMEOUT=${T_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR}")
+    # The executable that runs it, for corvane_add_qtest_variant.
+    set_property(TEST ${name} PROPERTY CORVANE_PROGRAM ${program})
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()
@@ -81,7 +144,7 @@ endfunction()
 # test <test>_<suffix>, with extra environment (e.g. TZ=Asia/Shanghai for
 # code that must not depend on the machine's time zone).
 function(corvane_add_qtest_variant test suffix)
-    if(NOT CORVANE_BUILD_TESTS OR NOT TARGET ${test})
+    if(NOT CORVANE_BUILD_TESTS OR NOT TEST ${test})
         return()
     endif()
     cmake_parse_arguments(V "" "TIMEOUT" "ENVIRONMENT;LABELS" ${ARGN})
@@ -89,7 +152,8 @@ function(corvane_add_qtest_variant test suffix)
         set(V_TIMEOUT 300)
     endif()
     set(name ${test}_${suffix})
-    add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${test}>)
+    get_property(program TEST ${test} PROPERTY CORVANE_PROGRAM)
+    add_test(NAME ${name} COMMAND ${CORVANE_TEST_RUNNER} $<TARGET_FILE:${program}>)
     if("xvfb" IN_LIST V_LABELS)
         set(platform xcb)
     else()
@@ -98,8 +162,9 @@ function(corvane_add_qtest_variant test suffix)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${V_TIMEOUT}
         LABELS "${V_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_TIMEOUT=${V_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_SELECT=${test};CORVANE_TEST_TIMEOUT=${V_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
     if("xvfb" IN_LIST V_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
     endif()
 endfunction()
+

@@ -3,6 +3,7 @@
 // and that neither reacts to another client's job nor lets the platform
 // choose a local file outside the chosen folder.
 #include "BackupDataDialog.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientServerManager.h"
 #include "KitServices.h"
 #include "PlatformHarness.h"
@@ -242,5 +243,5 @@ void TestBackupDialogs::archiveOfTextIsRefused()
     QVERIFY(child<QPushButton>(dialog, "pushButtonClose")->isEnabled());
 }
 
-QTEST_MAIN(TestBackupDialogs)
+CORVANE_TEST_MAIN(TestBackupDialogs)
 #include "tst_backupdialogs.moc"

@@ -1,4 +1,5 @@
 // The operation log page against the demo platform.
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LogWidget.h"
 #include "PlatformHarness.h"
@@ -189,5 +190,5 @@ void TestLogWidget::unknownOptionShowsUnknown()
     QCOMPARE(table(page)->getItemText(0, 3), QStringLiteral("TK_Unknown"));
 }
 
-QTEST_MAIN(TestLogWidget)
+CORVANE_TEST_MAIN(TestLogWidget)
 #include "tst_logwidget.moc"

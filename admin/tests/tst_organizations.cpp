@@ -1,5 +1,6 @@
 // The organizations page, its add dialog and its user and device tabs
 // against the demo platform.
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "DeviceInOrgaWidget.h"
 #include "KptClient.h"
@@ -353,5 +354,5 @@ void TestOrganizations::deviceTabPaging()
     QCOMPARE(tab.table()->tableWidget()->item(0, 0)->text(), QStringLiteral("41"));
 }
 
-QTEST_MAIN(TestOrganizations)
+CORVANE_TEST_MAIN(TestOrganizations)
 #include "tst_organizations.moc"

@@ -1,5 +1,6 @@
 // The performance tab against the demo platform: the load figures staged
 // with ctl server become the donuts' slices, labels, holes and legends.
+#include "CorvaneTestMain.h"
 #include "PerformanceInServWidget.h"
 #include "PlatformHarness.h"
 
@@ -128,5 +129,5 @@ void TestPerformanceInServWidget::hoverPullsASliceOut()
     page.slotPieSelected(nullptr, true);
 }
 
-QTEST_MAIN(TestPerformanceInServWidget)
+CORVANE_TEST_MAIN(TestPerformanceInServWidget)
 #include "tst_performanceinservwidget.moc"

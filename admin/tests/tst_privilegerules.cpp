@@ -1,4 +1,5 @@
 // The rules that turn the editors' check marks into channel privileges.
+#include "CorvaneTestMain.h"
 #include "PrivilegeRules.h"
 
 #include <QtTest>
@@ -117,5 +118,5 @@ void TestPrivilegeRules::storedKeyIsSentBack()
         QStringLiteral("Head office"));
 }
 
-QTEST_GUILESS_MAIN(TestPrivilegeRules)
+CORVANE_TEST_GUILESS_MAIN(TestPrivilegeRules)
 #include "tst_privilegerules.moc"

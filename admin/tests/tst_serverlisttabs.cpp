@@ -1,4 +1,5 @@
 // The server page's paged tabs against the demo platform.
+#include "CorvaneTestMain.h"
 #include "DevInServWidget.h"
 #include "DispenseVideoInServWidget.h"
 #include "PlatformHarness.h"
@@ -159,5 +160,5 @@ void TestServerListTabs::liveStreamIsARelay()
     QVERIFY(table(relays)->getItemText(0, 1) != QStringLiteral("DEV00002_002"));
 }
 
-QTEST_MAIN(TestServerListTabs)
+CORVANE_TEST_MAIN(TestServerListTabs)
 #include "tst_serverlisttabs.moc"

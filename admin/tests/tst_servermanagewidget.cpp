@@ -2,6 +2,7 @@
 // deleting, the tabs of each kind and the refresh timer, with the mended
 // behaviours (own domain, failed reads, edit mode, domain rows, online
 // guard, LogLevel kept absent).
+#include "CorvaneTestMain.h"
 #include "KPTClientServerManager.h"
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
@@ -368,5 +369,5 @@ void TestServerManageWidget::runTimeText()
     QCOMPARE(page.formatRunTime(3725), QStringLiteral("1TK_Hour 2TK_Minute 5TK_Second"));
 }
 
-QTEST_MAIN(TestServerManageWidget)
+CORVANE_TEST_MAIN(TestServerManageWidget)
 #include "tst_servermanagewidget.moc"

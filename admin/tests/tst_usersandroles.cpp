@@ -1,5 +1,6 @@
 // The role editor, the role table, the user editor and the user table
 // against the demo platform, and the platform's rules on grants.
+#include "CorvaneTestMain.h"
 #include "CuKPTClientUserManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -713,5 +714,5 @@ void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
     KPT_Logout("admin", handle);
 }
 
-QTEST_MAIN(TestUsersAndRoles)
+CORVANE_TEST_MAIN(TestUsersAndRoles)
 #include "tst_usersandroles.moc"

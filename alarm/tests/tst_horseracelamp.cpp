@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "HorseRaceLampWidget.h"
 
 #include <QLabel>
@@ -82,5 +83,5 @@ void TestHorseRaceLamp::stopEmptiesAndEndsTheTimer()
     QVERIFY(lamp.findChild<QLabel *>("labelMessage2")->text().isEmpty());
 }
 
-QTEST_MAIN(TestHorseRaceLamp)
+CORVANE_TEST_MAIN(TestHorseRaceLamp)
 #include "tst_horseracelamp.moc"

@@ -1,4 +1,5 @@
 #include "AppLogHelper.h"
+#include "CorvaneTestMain.h"
 #include "ProbeRunner.h"
 #include "TestFiles.h"
 
@@ -109,5 +110,5 @@ void TestAppLog::levelChangeNeedsNoRestart()
     QVERIFY(probe.process().state() == QProcess::Running);
 }
 
-QTEST_GUILESS_MAIN(TestAppLog)
+CORVANE_TEST_GUILESS_MAIN(TestAppLog)
 #include "tst_applog.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
 #include "IniText.h"
@@ -278,7 +279,8 @@ void TestAppTranslationHelper::fontFileWithoutFamily()
     QCOMPARE(QApplication::font().family(), QString("Microsoft YaHei"));
 }
 
-int main(int argc, char **argv)
+namespace {
+int runTranslationHelperTest(int argc, char **argv)
 {
     // The system language is read once per process: Chinese, Taiwan.
     qputenv("LC_ALL", "zh_TW.UTF-8");
@@ -286,5 +288,8 @@ int main(int argc, char **argv)
     TestAppTranslationHelper test;
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+
+CORVANE_TEST_MAIN_FUNCTION(runTranslationHelperTest)
 
 #include "tst_apptranslationhelper.moc"

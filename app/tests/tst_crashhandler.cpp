@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CrashHandler.h"
 #include "ProbeRunner.h"
 
@@ -231,5 +232,5 @@ void TestCrashHandler::watchdogEndsAHangingTask()
     QVERIFY(probe.readFile("record").startsWith(probe.programPath().toUtf8()));
 }
 
-QTEST_GUILESS_MAIN(TestCrashHandler)
+CORVANE_TEST_GUILESS_MAIN(TestCrashHandler)
 #include "tst_crashhandler.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DownloadProcessChangeEvent.h"
 #include "DownloadProcessFailedEvent.h"
 #include "FileTransStateChangedEvent.h"
@@ -144,5 +145,5 @@ void TestEvents::responseOfUndeliveredEventIsFreed()
     QCOMPARE(g_deletedResponses, 1);
 }
 
-QTEST_GUILESS_MAIN(TestEvents)
+CORVANE_TEST_GUILESS_MAIN(TestEvents)
 #include "tst_events.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 
 #include <quazip5/quazip.h>
@@ -423,5 +424,5 @@ void TestExcelHelper::writtenWorkbookReadsBack()
             { "bell\a", "_x0041_", "tab\tline\r\n" }, { "失败", "36.5", longText.left(32767) } });
 }
 
-QTEST_GUILESS_MAIN(TestExcelHelper)
+CORVANE_TEST_GUILESS_MAIN(TestExcelHelper)
 #include "tst_excelhelper.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "InputValidators.h"
 
 #include <QtTest>
@@ -165,5 +166,5 @@ void TestInputValidators::hasSpaceInHeadKeepsErrorWhenAbsent()
     QCOMPARE(error, QString("earlier"));
 }
 
-QTEST_GUILESS_MAIN(TestInputValidators)
+CORVANE_TEST_GUILESS_MAIN(TestInputValidators)
 #include "tst_inputvalidators.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LocalFileNames.h"
 
 #include <QDir>
@@ -116,5 +117,5 @@ void TestLocalFileNames::uniquePath()
     QCOMPARE(LocalFileNames::uniquePath(dir.filePath(name)), dir.filePath(expected));
 }
 
-QTEST_GUILESS_MAIN(TestLocalFileNames)
+CORVANE_TEST_GUILESS_MAIN(TestLocalFileNames)
 #include "tst_localfilenames.moc"

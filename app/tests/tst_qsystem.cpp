@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "AppQuitTaskExec.h"
 #include "QSystem.h"
 
@@ -109,9 +110,13 @@ void TestQSystem::tasksMayRemoveThemselvesOrLaterOnes()
     QCOMPARE(appQuitTaskList, (QList<AppQuitTaskExec *> { &b, &d }));
 }
 
-int main(int argc, char **argv)
+namespace {
+int runQSystemTest(int argc, char **argv)
 {
     TestQSystem test;
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+
+CORVANE_TEST_MAIN_FUNCTION(runQSystemTest)
 #include "tst_qsystem.moc"

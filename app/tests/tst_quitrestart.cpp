@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ProbeRunner.h"
 #include "ProgramSandbox.h"
 
@@ -112,5 +113,5 @@ void TestQuitRestart::terminationSignalQuits()
     QCOMPARE(probe.readFile("tasks"), QByteArray("ran gui\n"));
 }
 
-QTEST_GUILESS_MAIN(TestQuitRestart)
+CORVANE_TEST_GUILESS_MAIN(TestQuitRestart)
 #include "tst_quitrestart.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "OstrelConfigDir.h"
 #include "SingleInstanceApplication.h"
 
@@ -111,7 +112,8 @@ void TestSingleInstance::listensInsideTheConfigurationFolder()
     QVERIFY(QFileInfo::exists(app->serverName()));
 }
 
-int main(int argc, char **argv)
+namespace {
+int runSingleInstanceTest(int argc, char **argv)
 {
     QTemporaryDir home;
     qunsetenv("XDG_RUNTIME_DIR");
@@ -121,5 +123,8 @@ int main(int argc, char **argv)
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+
+CORVANE_TEST_MAIN_FUNCTION(runSingleInstanceTest)
 
 #include "tst_singleinstance.moc"

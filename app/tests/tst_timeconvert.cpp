@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "TimeConvert.h"
 
 #include <QDateTime>
@@ -145,5 +146,5 @@ void TestTimeConvert::eightThreadsConvertAtOnce()
     QCOMPARE(wrong.load(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestTimeConvert)
+CORVANE_TEST_GUILESS_MAIN(TestTimeConvert)
 #include "tst_timeconvert.moc"

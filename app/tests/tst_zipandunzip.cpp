@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZipAndUnzip.h"
 
 #include <quazip5/quazip.h>
@@ -112,5 +113,5 @@ void TestZipAndUnzip::zipsOnItsThread()
     }
 }
 
-QTEST_GUILESS_MAIN(TestZipAndUnzip)
+CORVANE_TEST_GUILESS_MAIN(TestZipAndUnzip)
 #include "tst_zipandunzip.moc"

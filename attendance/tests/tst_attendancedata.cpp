@@ -2,6 +2,7 @@
 #include "AttendanceManage.h"
 #include "AttendanceSearch.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientAttendanceManager.h"
@@ -520,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAttendanceData)
+CORVANE_TEST_MAIN(TestAttendanceData)
 #include "tst_attendancedata.moc"

@@ -3,6 +3,7 @@
 #include "AttendancePointSetDlg.h"
 #include "AttendancePointSetting.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
@@ -513,5 +514,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAttendanceManagement)
+CORVANE_TEST_MAIN(TestAttendanceManagement)
 #include "tst_attendancemanagement.moc"

@@ -2,6 +2,7 @@
 #include "AttendanceRulesSetting.h"
 #include "AttendanceVideo.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAttendanceManager.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
@@ -325,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAttendancePage)
+CORVANE_TEST_MAIN(TestAttendancePage)
 #include "tst_attendancepage.moc"

@@ -5,6 +5,7 @@
 #include "AttendanceVideo.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientAttendanceManager.h"
 #include "PictureFlow.h"
@@ -551,5 +552,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAttendanceScreen)
+CORVANE_TEST_MAIN(TestAttendanceScreen)
 #include "tst_attendancescreen.moc"

@@ -4,6 +4,7 @@
 // on demand.
 
 #include "AttributeSnapshots.h"
+#include "CorvaneTestMain.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -212,5 +213,5 @@ void TestAttributeSnapshots::drawsPictures()
     QCOMPARE(server, QString("YXA-0002"));
 }
 
-QTEST_MAIN(TestAttributeSnapshots)
+CORVANE_TEST_MAIN(TestAttributeSnapshots)
 #include "tst_attributesnapshots.moc"

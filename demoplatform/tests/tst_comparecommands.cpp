@@ -3,6 +3,7 @@
 // channel's analysis server, an unknown server keeps no picture, and a
 // measure under --threshold raises no alarm.
 
+#include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 
 #include <QDir>
@@ -178,5 +179,5 @@ void TestCompareCommands::storedFacesGetTheirSearchKeys()
     QCOMPARE(keyLengths(QString()), QList<int> { 192 });
 }
 
-QTEST_MAIN(TestCompareCommands)
+CORVANE_TEST_MAIN(TestCompareCommands)
 #include "tst_comparecommands.moc"

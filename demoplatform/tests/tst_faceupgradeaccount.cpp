@@ -2,6 +2,7 @@
 // its login (the file's token, from this machine only) and the few requests
 // it may send.
 
+#include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "ZizariSdk.h"
 
@@ -167,5 +168,5 @@ void TestFaceUpgradeAccount::refusedFromAnotherMachine()
     KPT_Logout("upgrade", handle);
 }
 
-QTEST_GUILESS_MAIN(TestFaceUpgradeAccount)
+CORVANE_TEST_GUILESS_MAIN(TestFaceUpgradeAccount)
 #include "tst_faceupgradeaccount.moc"

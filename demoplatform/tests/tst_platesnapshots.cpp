@@ -3,6 +3,7 @@
 // plate library and validity of the plate's record as it is at query time,
 // the plate frame of the detail answer and the pictures drawn on demand.
 
+#include "CorvaneTestMain.h"
 #include "PlateSnapshots.h"
 #include "PlatformStore.h"
 
@@ -253,5 +254,5 @@ void TestPlateSnapshots::spreadsManyAtOnce()
     QVERIFY(q.exec("DELETE FROM snapshots_plates WHERE plate = 'SP1234'"));
 }
 
-QTEST_GUILESS_MAIN(TestPlateSnapshots)
+CORVANE_TEST_GUILESS_MAIN(TestPlateSnapshots)
 #include "tst_platesnapshots.moc"

@@ -6,6 +6,7 @@
 // restricted user's library pages list; a comparison strategy's write
 // needs the page of its kind; pages hold at most 1,000 rows.
 
+#include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "DeviceTarget.h"
 #include "ZizariSdk.h"
@@ -509,5 +510,5 @@ void TestPlatformAccess::hugePageIsCapped()
     QCOMPARE(int(few.device_channel_privilege.devices.size()), 4);
 }
 
-QTEST_GUILESS_MAIN(TestPlatformAccess)
+CORVANE_TEST_GUILESS_MAIN(TestPlatformAccess)
 #include "tst_platformaccess.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LanRange.h"
 #include "RemotePath.h"
 
@@ -101,5 +102,5 @@ void TestPlatformPaths::lanRange()
     QCOMPARE(LanRange(first, last).contains(address), inside);
 }
 
-QTEST_GUILESS_MAIN(TestPlatformPaths)
+CORVANE_TEST_GUILESS_MAIN(TestPlatformPaths)
 #include "tst_platformpaths.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZizariSdk.h"
 
 #include <QDir>
@@ -192,5 +193,5 @@ void TestPlatformProgram::addsRecentFacesUnlessAsked()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPlatformProgram)
+CORVANE_TEST_GUILESS_MAIN(TestPlatformProgram)
 #include "tst_platformprogram.moc"

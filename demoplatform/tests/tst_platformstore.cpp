@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PasswordHash.h"
 #include "PlatformStore.h"
 
@@ -293,5 +294,5 @@ void TestPlatformStore::passwordHashMatchesLibcrypto()
     QCOMPARE(PasswordHash::derive(password, salt, iterations).toHex(), expected.toHex());
 }
 
-QTEST_GUILESS_MAIN(TestPlatformStore)
+CORVANE_TEST_GUILESS_MAIN(TestPlatformStore)
 #include "tst_platformstore.moc"

@@ -4,6 +4,7 @@
 // table says which of them are refused with -6047; a class the router
 // answers without a row here, or a row the router does not know, fails.
 
+#include "CorvaneTestMain.h"
 #include "DeviceTarget.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -459,5 +460,5 @@ void TestPrivilegeMatrix::matrix()
     QCOMPARE(got, outcome);
 }
 
-QTEST_GUILESS_MAIN(TestPrivilegeMatrix)
+CORVANE_TEST_GUILESS_MAIN(TestPrivilegeMatrix)
 #include "tst_privilegematrix.moc"

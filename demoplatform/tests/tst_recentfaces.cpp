@@ -6,6 +6,7 @@
 // newest one.
 
 #include "ComparePushModule.h"
+#include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "FaceSnapshots.h"
 #include "OstrelMessages.h"
@@ -351,5 +352,5 @@ void TestRecentFaces::laterStartAddsTheMissingTime()
     }
 }
 
-QTEST_MAIN(TestRecentFaces)
+CORVANE_TEST_MAIN(TestRecentFaces)
 #include "tst_recentfaces.moc"

@@ -3,6 +3,7 @@
 // and odd times), the history filters, the live temperatures with their
 // holdings check and the ctl base, and the policy query of every channel.
 
+#include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "OstrelMessages.h"
 #include "ZizariSdk.h"
@@ -258,5 +259,5 @@ void TestThermalDemo::policiesOfEveryHeldChannel()
     QVERIFY(channels.count("DEV00017_001") && channels.count("DEV00018_001"));
 }
 
-QTEST_MAIN(TestThermalDemo)
+CORVANE_TEST_MAIN(TestThermalDemo)
 #include "tst_thermaldemo.moc"

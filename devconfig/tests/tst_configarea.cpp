@@ -4,6 +4,7 @@
 
 #include "AnalysisConfigFrame.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DevConfigFrameRegistry.h"
 #include "DevConfigWidget.h"
 #include "FormConfigSetWidget.h"
@@ -782,5 +783,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConfigArea)
+CORVANE_TEST_MAIN(TestConfigArea)
 #include "tst_configarea.moc"

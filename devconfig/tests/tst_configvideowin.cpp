@@ -1,4 +1,5 @@
 #include "ConfigVideoWin.h"
+#include "CorvaneTestMain.h"
 #include "DevConfigVideoSubWin.h"
 #include "DrawShapeManager.h"
 #include "DrawTransParentRect.h"
@@ -277,5 +278,5 @@ void TestConfigVideoWin::playWithoutChannel()
     QVERIFY(m_sink.commands().isEmpty());
 }
 
-QTEST_MAIN(TestConfigVideoWin)
+CORVANE_TEST_MAIN(TestConfigVideoWin)
 #include "tst_configvideowin.moc"

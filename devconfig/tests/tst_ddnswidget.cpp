@@ -2,6 +2,7 @@
 // checking input and showing rows.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ddnsWidget.h"
 #include "networkWidget.h"
 
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDdnsWidget)
+CORVANE_TEST_MAIN(TestDdnsWidget)
 #include "tst_ddnswidget.moc"

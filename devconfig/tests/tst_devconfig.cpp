@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DevConfigFrameRegistry.h"
 #include "DevConfigWidget.h"
 #include "FormDevConfigWidget.h"
@@ -636,5 +637,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevConfig)
+CORVANE_TEST_MAIN(TestDevConfig)
 #include "tst_devconfig.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DeviceWebLink.h"
 
 #include <QtTest>
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceWebLink)
+CORVANE_TEST_GUILESS_MAIN(TestDeviceWebLink)
 #include "tst_deviceweblink.moc"

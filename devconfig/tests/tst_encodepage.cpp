@@ -3,6 +3,7 @@
 
 #include "AppTranslationHelper.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "VideoCodeInfoWidget.h"
 
 #include <OstrelMessages.h>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEncodePage)
+CORVANE_TEST_MAIN(TestEncodePage)
 #include "tst_encodepage.moc"

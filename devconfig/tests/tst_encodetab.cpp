@@ -3,6 +3,7 @@
 // when the tab is left with changes, and its cancel.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FormConfigSetWidget.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEncodeTab)
+CORVANE_TEST_MAIN(TestEncodeTab)
 #include "tst_encodetab.moc"

@@ -1,4 +1,5 @@
 #include "ConfigVideoWin.h"
+#include "CorvaneTestMain.h"
 #include "DevConfigVideoSubWin.h"
 #include "FormPlayRect.h"
 #include "KptClient.h"
@@ -146,5 +147,5 @@ void TestMotionGridX11::pictureShowsUnderGridAndGridFollowsWindow()
     preview->stopPlay();
 }
 
-QTEST_MAIN(TestMotionGridX11)
+CORVANE_TEST_MAIN(TestMotionGridX11)
 #include "tst_motiongrid_x11.moc"

@@ -3,6 +3,7 @@
 
 #include "ConfigVideoWin.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DetectionParamConfig.h"
 #include "DevConfigFrameRegistry.h"
 #include "DevConfigVideoSubWin.h"
@@ -410,5 +411,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMotionTab)
+CORVANE_TEST_MAIN(TestMotionTab)
 #include "tst_motiontab.moc"

@@ -2,6 +2,7 @@
 // the custom lines, the shared style, and what Apply collects.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "OSDParamWidget.h"
 #include "OsdMoveWidget.h"
 #include "ZqMessageDialog.h"
@@ -393,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOsdPage)
+CORVANE_TEST_MAIN(TestOsdPage)
 #include "tst_osdpage.moc"

@@ -2,6 +2,7 @@
 // the chained load, the preview, the write, and no write without a load.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FormConfigSetWidget.h"
 #include "KptClient.h"
 #include "OSDParamWidget.h"
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOsdTab)
+CORVANE_TEST_MAIN(TestOsdTab)
 #include "tst_osdtab.moc"

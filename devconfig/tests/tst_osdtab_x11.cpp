@@ -2,6 +2,7 @@
 // picture, and a label dragged with the real mouse stays inside it.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FormConfigSetWidget.h"
 #include "KptClient.h"
 #include "OSDParamWidget.h"
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOsdTabX11)
+CORVANE_TEST_MAIN(TestOsdTabX11)
 #include "tst_osdtab_x11.moc"

@@ -3,6 +3,7 @@
 // rules, cancel and save, the sensor mode and a refused write.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -504,5 +505,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSensorParam)
+CORVANE_TEST_MAIN(TestSensorParam)
 #include "tst_sensorparam.moc"

@@ -3,6 +3,7 @@
 // switch to normal mode and the factory restore.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FormConfigSetWidget.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSensorTab)
+CORVANE_TEST_MAIN(TestSensorTab)
 #include "tst_sensortab.moc"

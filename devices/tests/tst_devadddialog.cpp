@@ -3,6 +3,7 @@
 // only after a stored change, restricted users, and device ids read from QR
 // and Code 128 pictures.
 #define ZX_USE_UTF8
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "DevAddDialog.h"
 #include "DevManageWidget.h"
@@ -334,5 +335,5 @@ void TestDevAddDialog::codePicturesFillTheDeviceId()
     QCOMPARE(id->placeholderText(), placeholder);
 }
 
-QTEST_MAIN(TestDevAddDialog)
+CORVANE_TEST_MAIN(TestDevAddDialog)
 #include "tst_devadddialog.moc"

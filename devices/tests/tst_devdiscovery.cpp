@@ -1,5 +1,6 @@
 // LAN discovery over the demo platform's simulated LAN, the server choice
 // and the add report with its retry.
+#include "CorvaneTestMain.h"
 #include "DevAddReportDialog.h"
 #include "DevDiscoveryDialog.h"
 #include "DevProgressDialog.h"
@@ -359,5 +360,5 @@ void TestDevDiscovery::reportRetriesTheCheckedRows()
     QCOMPARE(countJournal(*m_platform, "OstrelModifyRoleRequestMessage", "\"user\":\"fieldtech\""), 2);
 }
 
-QTEST_MAIN(TestDevDiscovery)
+CORVANE_TEST_MAIN(TestDevDiscovery)
 #include "tst_devdiscovery.moc"

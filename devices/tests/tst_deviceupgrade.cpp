@@ -1,6 +1,7 @@
 // The firmware upgrade dialog against the demo platform's upgrade module:
 // upload, start, progress of its own device only, refusals, stop, and the
 // close contract with its opener.
+#include "CorvaneTestMain.h"
 #include "DeviceUpgradeDlg.h"
 #include "DevicesHarness.h"
 #include "FileTransStateChangedEvent.h"
@@ -226,5 +227,5 @@ void TestDeviceUpgrade::closingDeletesOnce()
     QTRY_VERIFY(opener.dialog.isNull());
 }
 
-QTEST_MAIN(TestDeviceUpgrade)
+CORVANE_TEST_MAIN(TestDeviceUpgrade)
 #include "tst_deviceupgrade.moc"

@@ -1,5 +1,6 @@
 // The device page: paging, cells, row operations, privileges, deleting and
 // the filter, against the demo platform.
+#include "CorvaneTestMain.h"
 #include "DevManageWidget.h"
 #include "DevProgressDialog.h"
 #include "DeviceFilterDlg.h"
@@ -282,5 +283,5 @@ void TestDevManageWidget::softRefreshKeepsTheFilter()
     QCOMPARE(fields.value("device_type_id").toInt(), 9);
 }
 
-QTEST_MAIN(TestDevManageWidget)
+CORVANE_TEST_MAIN(TestDevManageWidget)
 #include "tst_devmanagewidget.moc"

@@ -1,5 +1,6 @@
 // Device-list workbooks: row checks, import with its result workbook,
 // export and template, and a round trip into a fresh platform.
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "DevExportDialog.h"
 #include "DevManageWidget.h"
@@ -287,5 +288,5 @@ void TestDevSheets::exportedDevicesComeBack()
     QCOMPARE(keptOf(KptClient::getInstance()->getCurUserDevices()), exported);
 }
 
-QTEST_MAIN(TestDevSheets)
+CORVANE_TEST_MAIN(TestDevSheets)
 #include "tst_devsheets.moc"

@@ -1,6 +1,7 @@
 // The status dialog: pages of the user's devices with expandable recorders,
 // the export of every page, and answers that arrive late, out of order or
 // after the dialog is gone.
+#include "CorvaneTestMain.h"
 #include "DevStatusDlg.h"
 #include "DevicesHarness.h"
 #include "ExcelHelper.h"
@@ -238,5 +239,5 @@ void TestDevStatus::refusedRequestGivesTheControlsBack()
     QCOMPARE(toastKind(), 2);
 }
 
-QTEST_MAIN(TestDevStatus)
+CORVANE_TEST_MAIN(TestDevStatus)
 #include "tst_devstatus.moc"

@@ -1,5 +1,6 @@
 #include "AddNewMapDialog.h"
 #include "AppGlobalCache.h"
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "KPTClientMapManager.h"
 #include "KptClient.h"
@@ -527,5 +528,5 @@ void TestMapPage::viewOnlyUser()
     QVERIFY(m_platform->login());
 }
 
-QTEST_MAIN(TestMapPage)
+CORVANE_TEST_MAIN(TestMapPage)
 #include "tst_mappage.moc"

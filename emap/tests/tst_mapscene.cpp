@@ -1,5 +1,6 @@
 #include "AddNewMapDialog.h"
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "MapGraphIpcButton.h"
 #include "MapGraphWidget.h"
@@ -545,5 +546,5 @@ void TestMapScene::trackDialogIsTheFacePagesNeighbour()
     QVERIFY(!wrong);
 }
 
-QTEST_MAIN(TestMapScene)
+CORVANE_TEST_MAIN(TestMapScene)
 #include "tst_mapscene.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LastSaveConfigXml.h"
 
 #include <QFile>
@@ -96,5 +97,5 @@ void TestLastSaveConfig::foreignVersionReadsNothing()
     QCOMPARE(idsOf(records), QStringList({ "keep" }));
 }
 
-QTEST_GUILESS_MAIN(TestLastSaveConfig)
+CORVANE_TEST_GUILESS_MAIN(TestLastSaveConfig)
 #include "tst_lastsaveconfig.moc"

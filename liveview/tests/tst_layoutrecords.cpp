@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "GridLayoutCalculator.h"
 #include "ZqLayoutInfo.h"
 #include "ZqLayoutManager.h"
@@ -120,5 +121,5 @@ void TestLayoutRecords::storeKeepsCopies()
     QVERIFY(store->cachedLayouts().isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestLayoutRecords)
+CORVANE_TEST_APPLESS_MAIN(TestLayoutRecords)
 #include "tst_layoutrecords.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZqPictureParamManager.h"
 
 #include <QtTest>
@@ -37,5 +38,5 @@ void TestPictureParam::receiverIsNotOwned()
     QVERIFY(!record.getReceiver());
 }
 
-QTEST_MAIN(TestPictureParam)
+CORVANE_TEST_MAIN(TestPictureParam)
 #include "tst_pictureparam.moc"

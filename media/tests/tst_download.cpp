@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PlatformHarness.h"
 #include "PlayerTestFixture.h"
 #include "WorkThread.h"
@@ -88,5 +89,5 @@ void TestDownload::downloadOfTwoMinutes()
     QVERIFY2(qAbs(seconds - 120) <= 1, qPrintable(QString::number(seconds)));
 }
 
-QTEST_MAIN(TestDownload)
+CORVANE_TEST_MAIN(TestDownload)
 #include "tst_download.moc"

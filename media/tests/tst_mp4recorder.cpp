@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "EncodedClip.h"
 #include "LogCapture.h"
 #include "MP4Recorder.h"
@@ -401,5 +402,5 @@ void TestMp4Recorder::windowStatingFrameRateMinusOne()
     QVERIFY2(fps > 20 && fps < 40, qPrintable(p.frameRate));
 }
 
-QTEST_MAIN(TestMp4Recorder)
+CORVANE_TEST_MAIN(TestMp4Recorder)
 #include "tst_mp4recorder.moc"

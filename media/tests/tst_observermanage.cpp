@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "ObserverManage.h"
 
 #include <QSettings>
@@ -53,5 +54,5 @@ void TestObserverManage::registrationHasNoDuplicates()
     observer.unregisterObserver(&b);
 }
 
-QTEST_GUILESS_MAIN(TestObserverManage)
+CORVANE_TEST_GUILESS_MAIN(TestObserverManage)
 #include "tst_observermanage.moc"

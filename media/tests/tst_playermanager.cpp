@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LogCapture.h"
 #include "ObserverManage.h"
@@ -653,5 +654,5 @@ void TestPlayerManager::controlsReachThePlayerLibrary()
     stop(window);
 }
 
-QTEST_MAIN(TestPlayerManager)
+CORVANE_TEST_MAIN(TestPlayerManager)
 #include "tst_playermanager.moc"

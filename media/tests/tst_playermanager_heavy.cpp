@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "PlayerManager.h"
@@ -92,5 +93,5 @@ void TestPlayerManagerHeavy::sixtyFourStopsInOneVector()
     }));
 }
 
-QTEST_MAIN(TestPlayerManagerHeavy)
+CORVANE_TEST_MAIN(TestPlayerManagerHeavy)
 #include "tst_playermanager_heavy.moc"

@@ -1,4 +1,5 @@
 #include "AppTranslationHelper.h"
+#include "CorvaneTestMain.h"
 #include "SpeechEngine.h"
 #include "SpeechHelper.h"
 
@@ -168,5 +169,5 @@ void TestSpeechHelper::voiceFlagOfTheLanguage()
     QCOMPARE(f.engine.calls, QStringList({ "init", flag }));
 }
 
-QTEST_GUILESS_MAIN(TestSpeechHelper)
+CORVANE_TEST_GUILESS_MAIN(TestSpeechHelper)
 #include "tst_speechhelper.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "ParseFile.h"
 #include "PlatformHarness.h"
@@ -308,5 +309,5 @@ void TestTalk::refusingDeviceEndsTheVector()
         { m_fixture->command(refusing, COMMAND_TYPE_PLAY_STOP), m_fixture->command(other, COMMAND_TYPE_PLAY_STOP) });
 }
 
-QTEST_MAIN(TestTalk)
+CORVANE_TEST_MAIN(TestTalk)
 #include "tst_talk.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "EncodedClip.h"
 #include "LogCapture.h"
 #include "MediaTestReceiver.h"
@@ -253,5 +254,5 @@ void TestWorkThread::eventsToADestroyedWindowAreDropped()
     QVERIFY(WorkThread::waitForPool(20000));
 }
 
-QTEST_MAIN(TestWorkThread)
+CORVANE_TEST_MAIN(TestWorkThread)
 #include "tst_workthread.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "ZqPlayer.h"
 
@@ -68,5 +69,5 @@ void TestZqPlayer::secondMp4FileIsRefused()
     QVERIFY(!gateway.Mp4FileClose());
 }
 
-QTEST_GUILESS_MAIN(TestZqPlayer)
+CORVANE_TEST_GUILESS_MAIN(TestZqPlayer)
 #include "tst_zqplayer.moc"

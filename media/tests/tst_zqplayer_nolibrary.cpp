@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "ZqPlayer.h"
 
@@ -27,5 +28,5 @@ void TestZqPlayerNoLibrary::everyCallFails()
     QCOMPARE(log.count("ZqPlayer::ZqPlayer load library failed!"), 1);
 }
 
-QTEST_GUILESS_MAIN(TestZqPlayerNoLibrary)
+CORVANE_TEST_GUILESS_MAIN(TestZqPlayerNoLibrary)
 #include "tst_zqplayer_nolibrary.moc"

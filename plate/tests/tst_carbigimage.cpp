@@ -3,6 +3,7 @@
 // change.
 
 #include "CarBigImageWidget.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
 
@@ -163,5 +164,5 @@ void TestCarBigImage::detailAskedByRemoteAddressAndFrameDropped()
     QCOMPARE(dialog.plateRect(), QRect(0, 0, 0, 0));
 }
 
-QTEST_MAIN(TestCarBigImage)
+CORVANE_TEST_MAIN(TestCarBigImage)
 #include "tst_carbigimage.moc"

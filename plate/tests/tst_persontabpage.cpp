@@ -4,6 +4,7 @@
 
 #include "AIPersonManage.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FunctionPageRegistry.h"
 #include "LicensePlateLib.h"
 #include "PersonAndLicensePlate.h"
@@ -112,5 +113,5 @@ void TestPersonTabPage::returningReloadsSwitchingDoesNot()
     QCOMPARE(sent.value("page_num").toInt(), 1);
 }
 
-QTEST_MAIN(TestPersonTabPage)
+CORVANE_TEST_MAIN(TestPersonTabPage)
 #include "tst_persontabpage.moc"

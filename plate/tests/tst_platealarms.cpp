@@ -1,6 +1,7 @@
 #include "AlarmSearchNeighbours.h"
 #include "AllAlramWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "LicensePlateAlmRetrieval.h"
@@ -348,5 +349,5 @@ void TestPlateAlarms::plateStrategiesRaiseAlarms()
     QCOMPARE(blocked.alarmRecords.front().snapInfo.plateNumber, std::string("XY9999"));
 }
 
-QTEST_MAIN(TestPlateAlarms)
+CORVANE_TEST_MAIN(TestPlateAlarms)
 #include "tst_platealarms.moc"

@@ -3,6 +3,7 @@
 // they refuse, the library delete refusals, the strategy query by kind and
 // values stored as typed.
 
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -285,5 +286,5 @@ void TestPlateDemo::plateStoredAsTyped()
     QCOMPARE(list(kBuildingA, 1, 100).size(), 100);
 }
 
-QTEST_MAIN(TestPlateDemo)
+CORVANE_TEST_MAIN(TestPlateDemo)
 #include "tst_platedemo.moc"

@@ -6,6 +6,7 @@
 #include "AddLicensePlateInfo.h"
 #include "AddLicensePlateLib.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "LicensePlateLibTrreView.h"
 #include "PlateTestSupport.h"
@@ -402,5 +403,5 @@ void TestPlateDialogs::moveRefusedDeleteWarns()
     QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
 }
 
-QTEST_MAIN(TestPlateDialogs)
+CORVANE_TEST_MAIN(TestPlateDialogs)
 #include "tst_platedialogs.moc"

@@ -3,6 +3,7 @@
 // anchored at their D cells at 80 x 30, the validity column, the progress,
 // and a save that fails.
 
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "TimeConsumingWork.h"
 
@@ -185,5 +186,5 @@ void TestPlateExportWorkbook::failedSaveIsReported()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_MAIN(TestPlateExportWorkbook)
+CORVANE_TEST_MAIN(TestPlateExportWorkbook)
 #include "tst_plateexportworkbook.moc"

@@ -4,6 +4,7 @@
 
 #include "AddLicensePlateLib.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "LicensePlateLib.h"
@@ -426,5 +427,5 @@ void TestPlateLibPage::noteColumnSortsAsText()
     QCOMPARE(notes, (QStringList { "", "", "Moved away", "Resident since 2019" }));
 }
 
-QTEST_MAIN(TestPlateLibPage)
+CORVANE_TEST_MAIN(TestPlateLibPage)
 #include "tst_platelibpage.moc"

@@ -3,6 +3,7 @@
 // after reloads and answers without libraries or with an orphan.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "LicensePlateLibTrreView.h"
 #include "PlatformHarness.h"
@@ -253,5 +254,5 @@ void TestPlateLibTree::clickingCurrentAgainIsSilent()
     QCOMPARE(selected.count(), 0);
 }
 
-QTEST_MAIN(TestPlateLibTree)
+CORVANE_TEST_MAIN(TestPlateLibTree)
 #include "tst_platelibtree.moc"

@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 #include "FormPlayRect.h"
 #include "FormPlayer.h"
@@ -158,5 +159,5 @@ void TestPlatePlay::doubleClickPlaysAndFullScreenKeepsMoving()
     QVERIFY2(windowOneMoves(idle, &why), qPrintable(QStringLiteral("back from full screen: ") + why));
 }
 
-QTEST_MAIN(TestPlatePlay)
+CORVANE_TEST_MAIN(TestPlatePlay)
 #include "tst_plateplay.moc"

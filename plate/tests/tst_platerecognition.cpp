@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "FileTransStateChangedEvent.h"
@@ -498,5 +499,5 @@ void TestPlateRecognition::userWithoutTheChannelGetsNoHit()
         QVERIFY(shown.hit.snap.extraInfo.plate_number != "OP0014");
 }
 
-QTEST_MAIN(TestPlateRecognition)
+CORVANE_TEST_MAIN(TestPlateRecognition)
 #include "tst_platerecognition.moc"

@@ -6,6 +6,7 @@
 #include "AiSearchWidget.h"
 #include "CarBigImageWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
@@ -492,5 +493,5 @@ void TestPlateSearch::addPlateToResidents()
     QCOMPARE(page.table()->tableWidget()->item(0, 5)->text(), QString("Residents"));
 }
 
-QTEST_MAIN(TestPlateSearch)
+CORVANE_TEST_MAIN(TestPlateSearch)
 #include "tst_platesearch.moc"

@@ -2,6 +2,7 @@
 #include "AiStrategyConfig.h"
 #include "CellWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -819,5 +820,5 @@ void TestPlateStrategy::strategyPageTabAndReload()
     QVERIFY(journalSize("OstrelGetFaceCompareParamRequestMessage") > gets);
 }
 
-QTEST_MAIN(TestPlateStrategy)
+CORVANE_TEST_MAIN(TestPlateStrategy)
 #include "tst_platestrategy.moc"

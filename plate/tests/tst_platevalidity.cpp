@@ -1,5 +1,6 @@
 // The one validity rule of plate records, at a fixed "now".
 
+#include "CorvaneTestMain.h"
 #include "PlateValidity.h"
 
 #include <QtTest>
@@ -52,5 +53,5 @@ void TestPlateValidity::stateAndText()
     QCOMPARE(PlateValidity::text(begin, end, kNow), text);
 }
 
-QTEST_GUILESS_MAIN(TestPlateValidity)
+CORVANE_TEST_GUILESS_MAIN(TestPlateValidity)
 #include "tst_platevalidity.moc"

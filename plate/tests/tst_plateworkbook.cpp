@@ -2,6 +2,7 @@
 // with its result workbook, the template and the export of the listed page,
 // and the rule that a failed write leaves an older file alone.
 
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "ExportLicensePlateInfo.h"
 #include "FaceFileChooser.h"
@@ -499,5 +500,5 @@ void TestPlateWorkbook::pageImportsAndReloads()
     QCOMPARE(readBack(path).size(), all.size() + 1);
 }
 
-QTEST_MAIN(TestPlateWorkbook)
+CORVANE_TEST_MAIN(TestPlateWorkbook)
 #include "tst_plateworkbook.moc"

@@ -1,3 +1,5 @@
+#include "CorvaneTestMain.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,5 +42,5 @@ void TestConnectionLoss::reportOnLoginSession()
     QCOMPARE(QFile::exists(record), isRestarted);
 }
 
-QTEST_GUILESS_MAIN(TestConnectionLoss)
+CORVANE_TEST_GUILESS_MAIN(TestConnectionLoss)
 #include "tst_connectionloss.moc"

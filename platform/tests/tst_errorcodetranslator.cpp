@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTErrorCodeTranslator.h"
 
 #include <QSet>
@@ -70,5 +71,5 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
     QCOMPARE(bare, 5);
 }
 
-QTEST_GUILESS_MAIN(TestErrorCodeTranslator)
+CORVANE_TEST_GUILESS_MAIN(TestErrorCodeTranslator)
 #include "tst_errorcodetranslator.moc"

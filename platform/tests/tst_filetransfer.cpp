@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientFileTranser.h"
 #include "KptClient.h"
@@ -425,5 +426,5 @@ void TestFileTransfer::receiverDeletedWhileEventsArrive()
     QCOMPARE(living.finals(id), QStringList { "1:100" });
 }
 
-QTEST_MAIN(TestFileTransfer)
+CORVANE_TEST_MAIN(TestFileTransfer)
 #include "tst_filetransfer.moc"

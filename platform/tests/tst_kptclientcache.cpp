@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlatformTypeLists.h"
@@ -333,5 +334,5 @@ void TestKptClientCache::isChannelNode()
     QCOMPARE(KptClient::isChannelNode(key, type, count), isLeaf);
 }
 
-QTEST_MAIN(TestKptClientCache)
+CORVANE_TEST_MAIN(TestKptClientCache)
 #include "tst_kptclientcache.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KitServices.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -232,5 +233,5 @@ void TestKptClientLogin::lowestIdWinsForSharedUid()
     QCOMPARE(copy.get_device_id(), 9101);
 }
 
-QTEST_MAIN(TestKptClientLogin)
+CORVANE_TEST_MAIN(TestKptClientLogin)
 #include "tst_kptclientlogin.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LogCapture.h"
 #include "NotifyQueue.h"
@@ -323,5 +324,5 @@ void TestKptNotify::fullQueueDropsOnlineStateFirst()
     QCOMPARE(left, kept);
 }
 
-QTEST_MAIN(TestKptNotify)
+CORVANE_TEST_MAIN(TestKptNotify)
 #include "tst_kptnotify.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlayUrl.h"
@@ -146,5 +147,5 @@ void TestPlayUrl::builtFromTheMediaServer()
         QString(recordUrl).replace("type=1", "type=2"));
 }
 
-QTEST_MAIN(TestPlayUrl)
+CORVANE_TEST_MAIN(TestPlayUrl)
 #include "tst_playurl.moc"

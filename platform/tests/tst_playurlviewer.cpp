@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 
@@ -54,5 +55,5 @@ void TestPlayUrlViewer::heldChannelPlaysThroughTheUrl()
     QCOMPARE(fields.value("user").toString(), QStringLiteral("operator"));
 }
 
-QTEST_MAIN(TestPlayUrlViewer)
+CORVANE_TEST_MAIN(TestPlayUrlViewer)
 #include "tst_playurlviewer.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "RecordDateQueryParam.h"
 #include "RecordInfoBySegment.h"
 
@@ -69,5 +70,5 @@ void TestPlaybackRecords::segmentAnswerCrossesThreads()
     QCOMPARE(received.segments.at(0).beginTime, QStringLiteral("2024-01-01 10:00:00"));
 }
 
-QTEST_GUILESS_MAIN(TestPlaybackRecords)
+CORVANE_TEST_GUILESS_MAIN(TestPlaybackRecords)
 #include "tst_playbackrecords.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PtzActionCodes.h"
 #include "PtzPresetItem.h"
 
@@ -98,5 +99,5 @@ void TestPtzRecord::actionCodes()
         QVERIFY2(!PtzAction::isKnown(code), qPrintable(QString::number(code)));
 }
 
-QTEST_GUILESS_MAIN(TestPtzRecord)
+CORVANE_TEST_GUILESS_MAIN(TestPtzRecord)
 #include "tst_ptzrecord.moc"

@@ -187,9 +187,9 @@ FileStamp stampOf(const std::string &path)
     return { (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec, (long long)info.st_size };
 }
 
-// The state of the log calls. g_mutex guards everything below; the watch
+// The state of the log calls. g_logMutex guards everything below; the watch
 // thread takes it only to re-apply the levels.
-std::mutex g_mutex;
+std::mutex g_logMutex;
 std::string g_configPath;
 
 class LevelWatch
@@ -229,7 +229,7 @@ private:
 
     void checkOnce()
     {
-        std::lock_guard<std::mutex> state(g_mutex);
+        std::lock_guard<std::mutex> state(g_logMutex);
         const FileStamp now = stampOf(g_configPath);
         if (now == m_stamp)
             return;
@@ -256,7 +256,7 @@ int OZ_InitLog(const char *configFileName, int, int, const char *logDir, const c
 {
     if (!configFileName || !logDir || !configDir)
         return -1;
-    std::lock_guard<std::mutex> state(g_mutex);
+    std::lock_guard<std::mutex> state(g_logMutex);
     g_configPath = std::string(configDir) + configFileName;
     const LogSettings settings = readSettings(QString::fromStdString(g_configPath));
     Poco::Logger::root(); // exists before the channel goes to every logger
@@ -267,7 +267,7 @@ int OZ_InitLog(const char *configFileName, int, int, const char *logDir, const c
 
 int OZ_WatchLogLevelChanged()
 {
-    std::lock_guard<std::mutex> state(g_mutex);
+    std::lock_guard<std::mutex> state(g_logMutex);
     if (g_configPath.empty())
         return -1;
     levelWatch().start();

@@ -14,7 +14,7 @@ struct CpuTicks {
 };
 
 // Guards every member of `g_state`.
-QMutex g_mutex;
+QMutex g_systemMutex;
 
 struct State {
     QString procRoot = QStringLiteral("/proc");
@@ -108,33 +108,33 @@ System *System::getInstance()
 
 void System::init()
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     ++g_state.users;
 }
 
 void System::unInit()
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     if (g_state.users > 0)
         --g_state.users;
 }
 
 int System::userCount() const
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     return g_state.users;
 }
 
 void System::setClock(Clock clock)
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     g_state.clock = std::move(clock);
     g_state.hasReading = false;
 }
 
 void System::setProcRoot(const QString &procRoot)
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     g_state.procRoot = procRoot;
     g_state.hasReading = false;
 }
@@ -145,7 +145,7 @@ int System::getSystemCpuInfo(int &cpu, int &other, int serviceType)
     other = 0;
     if (serviceType != 0)
         return -1;
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     const qint64 now = nowMs();
     if (g_state.hasReading && now - g_state.previousAtMs < kMinReadingIntervalMs) {
         cpu = g_state.cpu;
@@ -182,7 +182,7 @@ int System::getSystemMemoryInfo(
     other = 0;
     if (serviceType != 0)
         return -1;
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_systemMutex);
     const QByteArray memInfo = readProcFile(QStringLiteral("meminfo"));
     const long long memTotal = kibValue(memInfo, "MemTotal");
     const long long memAvailable = kibValue(memInfo, "MemAvailable");

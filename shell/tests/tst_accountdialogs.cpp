@@ -1,5 +1,6 @@
 #include "About.h"
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LockScreen.h"
 #include "ModifyPwd.h"
@@ -455,5 +456,5 @@ void TestAccountDialogs::aboutCloses()
     QVERIFY(!about->isVisible());
 }
 
-QTEST_MAIN(TestAccountDialogs)
+CORVANE_TEST_MAIN(TestAccountDialogs)
 #include "tst_accountdialogs.moc"

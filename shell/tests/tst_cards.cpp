@@ -1,6 +1,7 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "CardWidget.h"
+#include "CorvaneTestMain.h"
 #include "FunctionCardWidget.h"
 #include "ShellHarness.h"
 #include "ZqFlowLayout.h"
@@ -151,5 +152,5 @@ void TestCards::dragMovesTheCardAndStoresTheOrder()
     QCOMPARE(cardIds(next), (QVector<int> { 8, 1, 2 }));
 }
 
-QTEST_MAIN(TestCards)
+CORVANE_TEST_MAIN(TestCards)
 #include "tst_cards.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "FunctionPageRegistry.h"
 #include "LogCapture.h"
 #include "NavigationWidget.h"
@@ -107,5 +108,5 @@ void TestDownloadRelay::withoutBackupWindowIsDropped()
     shell.closeWindows();
 }
 
-QTEST_MAIN(TestDownloadRelay)
+CORVANE_TEST_MAIN(TestDownloadRelay)
 #include "tst_downloadrelay.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LoginWidget.h"
 #include "MainWindow.h"
@@ -230,5 +231,5 @@ void TestLoginSession::passwordThatNoLongerDecryptsIsAbsent()
     QCOMPARE(loginCount(), loginsBefore);
 }
 
-QTEST_MAIN(TestLoginSession)
+CORVANE_TEST_MAIN(TestLoginSession)
 #include "tst_loginsession.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LoginWidget.h"
 #include "ShellHarness.h"
@@ -187,5 +188,5 @@ void TestLoginWidget::hiddenServerLogsInToLoopback()
     cu.setValue("OEM/ServerIpHide", 0);
 }
 
-QTEST_MAIN(TestLoginWidget)
+CORVANE_TEST_MAIN(TestLoginWidget)
 #include "tst_loginwidget.moc"

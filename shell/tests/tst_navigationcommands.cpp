@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
@@ -245,5 +246,5 @@ void TestNavigationCommands::quitWithASecondWindowEndsOnce()
     QCOMPARE(m_shell->userLogs(), QStringList({ "2:" }));
 }
 
-QTEST_MAIN(TestNavigationCommands)
+CORVANE_TEST_MAIN(TestNavigationCommands)
 #include "tst_navigationcommands.moc"

@@ -1,4 +1,5 @@
 #include "CircleWidget.h"
+#include "CorvaneTestMain.h"
 #include "CustomSystemWidget.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
@@ -221,5 +222,5 @@ void TestSystemLoad::hoveringTheGaugePopsTheLoadUp()
     QVERIFY(panel->isVisible());
 }
 
-QTEST_MAIN(TestSystemLoad)
+CORVANE_TEST_MAIN(TestSystemLoad)
 #include "tst_systemload.moc"

@@ -1,6 +1,7 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "AppTranslationHelper.h"
+#include "CorvaneTestMain.h"
 #include "FormTitleWidget.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
@@ -628,5 +629,5 @@ void TestSystemWidget::languageSwitchesAtOnce()
     m_shell->closeWindows(); // before the translation helper they use
 }
 
-QTEST_MAIN(TestSystemWidget)
+CORVANE_TEST_MAIN(TestSystemWidget)
 #include "tst_systemwidget.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
@@ -100,5 +101,5 @@ void TestTabDrag::escapeLeavesEveryWindowUsable()
     QCOMPARE(underPointer->window(), static_cast<QWidget *>(first));
 }
 
-QTEST_MAIN(TestTabDrag)
+CORVANE_TEST_MAIN(TestTabDrag)
 #include "tst_tabdrag.moc"

@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "CardWidget.h"
+#include "CorvaneTestMain.h"
 #include "LastSaveConfigXml.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
@@ -248,5 +249,5 @@ void TestTabFrame::replaceNeedsACardTab()
     QVERIFY(!cards);
 }
 
-QTEST_MAIN(TestTabFrame)
+CORVANE_TEST_MAIN(TestTabFrame)
 #include "tst_tabframe.moc"

@@ -1,6 +1,7 @@
 #include "AlarmSoundPlayer.h"
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
+#include "CorvaneTestMain.h"
 #include "CustomSystemWidget.h"
 #include "FormTitleWidget.h"
 #include "HorseRaceLampWidget.h"
@@ -274,5 +275,5 @@ void TestTitleBar::fullGaugeKeepsItsFigureInside()
     }
 }
 
-QTEST_MAIN(TestTitleBar)
+CORVANE_TEST_MAIN(TestTitleBar)
 #include "tst_titlebar.moc"

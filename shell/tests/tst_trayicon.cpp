@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "TrayIcon.h"
@@ -214,5 +215,5 @@ void TestTrayIcon::quitAsksAndQuits()
     QVERIFY(PlatformHarness::waitFor([this] { return m_shell->m_processEnds == QStringList({ "quit" }); }));
 }
 
-QTEST_MAIN(TestTrayIcon)
+CORVANE_TEST_MAIN(TestTrayIcon)
 #include "tst_trayicon.moc"

@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "CorvaneTestMain.h"
 #include "LastSaveConfigXml.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
@@ -267,5 +268,5 @@ void TestWindowManager::savedPreviewNeedsThePrivilege()
     QVERIFY(m_shell->login());
 }
 
-QTEST_MAIN(TestWindowManager)
+CORVANE_TEST_MAIN(TestWindowManager)
 #include "tst_windowmanager.moc"

@@ -1,4 +1,5 @@
 #include "BasicChart.h"
+#include "CorvaneTestMain.h"
 #include "DataStaticsWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
@@ -1015,5 +1016,5 @@ void TestBasicChart::noCachedOrganizationShowsTip()
     QVERIFY(m_platform->login());
 }
 
-QTEST_MAIN(TestBasicChart)
+CORVANE_TEST_MAIN(TestBasicChart)
 #include "tst_basicchart.moc"

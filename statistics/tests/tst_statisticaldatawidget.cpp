@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
 #include "StatisticalDataWidget.h"
@@ -250,5 +251,5 @@ void TestStatisticalDataWidget::carHoverWithShortPersonList()
     QVERIFY(!widget->callout()->isVisible());
 }
 
-QTEST_MAIN(TestStatisticalDataWidget)
+CORVANE_TEST_MAIN(TestStatisticalDataWidget)
 #include "tst_statisticaldatawidget.moc"

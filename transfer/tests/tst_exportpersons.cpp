@@ -2,6 +2,7 @@
 // library, failed downloads, persons without a face, paged queries, safe
 // folder and file names, the template, and an export that imports again.
 
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "ExportPersons.h"
 #include "FaceFileChooser.h"
@@ -328,5 +329,5 @@ void TestExportPersons::exportImportsAgain()
     }
 }
 
-QTEST_MAIN(TestExportPersons)
+CORVANE_TEST_MAIN(TestExportPersons)
 #include "tst_exportpersons.moc"

@@ -2,6 +2,7 @@
 // reused dialogs, the preview proportion, which pictures a batch covers,
 // backups kept across runs, withdrawn jobs and the failure outcome.
 
+#include "CorvaneTestMain.h"
 #include "FaceFileChooser.h"
 #include "ImagesScaleView.h"
 #include "ImportImage.h"
@@ -250,5 +251,5 @@ void TestImportMenu::failedJobIsReported()
     QVERIFY(!view->isVisible());
 }
 
-QTEST_MAIN(TestImportMenu)
+CORVANE_TEST_MAIN(TestImportMenu)
 #include "tst_importmenu.moc"

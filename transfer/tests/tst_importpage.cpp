@@ -5,6 +5,7 @@
 
 #include "AIPersonManage.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "ExcelHelper.h"
 #include "ExportPersons.h"
@@ -194,5 +195,5 @@ void TestImportPage::exportOpensOverLibrary()
     QVERIFY(dialog->isVisible());
 }
 
-QTEST_MAIN(TestImportPage)
+CORVANE_TEST_MAIN(TestImportPage)
 #include "tst_importpage.moc"

@@ -4,6 +4,7 @@
 // the watchdog of silent uploads and the private result folder; and the
 // picture-folder import with its in-place scaling.
 
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "ImportPersonInfoTask.h"
 #include "KPTClientAIManager.h"
@@ -613,5 +614,5 @@ void TestImportPersonTask::pictureFolderKeepsPictureWithoutBackup()
     QCOMPARE(result(run).value(1).value(8).toString(), QString("TK_Fail(TK_PicTooBig)"));
 }
 
-QTEST_MAIN(TestImportPersonTask)
+CORVANE_TEST_MAIN(TestImportPersonTask)
 #include "tst_importpersontask.moc"

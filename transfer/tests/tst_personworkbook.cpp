@@ -1,6 +1,7 @@
 // The person workbook's cells: the header with its type legend, reading a
 // legend back, birthdays and the rows made from picture file names.
 
+#include "CorvaneTestMain.h"
 #include "PersonWorkbook.h"
 
 #include <QXmlStreamReader>
@@ -191,5 +192,5 @@ void TestPersonWorkbook::pictureNameExampleReads()
     QVERIFY(translationOf(file, "ImportImage", "TK_ImageNameFormat").count('#') == 5);
 }
 
-QTEST_GUILESS_MAIN(TestPersonWorkbook)
+CORVANE_TEST_GUILESS_MAIN(TestPersonWorkbook)
 #include "tst_personworkbook.moc"

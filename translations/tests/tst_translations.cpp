@@ -1,4 +1,5 @@
 #include "AppTranslationHelper.h"
+#include "CorvaneTestMain.h"
 #include "KPTErrorCodeTranslator.h"
 
 #include <QDir>
@@ -180,5 +181,5 @@ void TestTranslations::duplicateEntriesLastWins()
     QVERIFY(hasHan(AppTranslationHelper::translate("TK_Welcome")));
 }
 
-QTEST_GUILESS_MAIN(TestTranslations)
+CORVANE_TEST_GUILESS_MAIN(TestTranslations)
 #include "tst_translations.moc"

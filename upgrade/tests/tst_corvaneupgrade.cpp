@@ -1,5 +1,6 @@
 // The upgrade tool as an operator runs it: the program in a scratch folder
 // against a demo platform of the test, its ini file and exit code read after.
+#include "CorvaneTestMain.h"
 #include "CorvaneUpgrade.h"
 #include "DemoPlatform.h"
 
@@ -336,5 +337,5 @@ void TestCorvaneUpgrade::refusedPackage()
     QCOMPARE(control({ "yxa-upgrade" }).value(QLatin1String("installed")).toString(), QStringLiteral("1.0"));
 }
 
-QTEST_MAIN(TestCorvaneUpgrade)
+CORVANE_TEST_MAIN(TestCorvaneUpgrade)
 #include "tst_corvaneupgrade.moc"

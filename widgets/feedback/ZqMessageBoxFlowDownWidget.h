@@ -15,7 +15,7 @@ class ZqMessageBoxFlowDownWidget : public QWidget
     Q_OBJECT
 
 public:
-    enum MessageType { Success = 1, Warning = 2, Error = 3 };
+    enum MessageType : int { Success = 1, Warning = 2, Error = 3 };
     Q_ENUM(MessageType)
 
     // Shows text on parent (never null), creating the shared toast on first

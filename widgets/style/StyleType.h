@@ -7,7 +7,7 @@ class QWidget;
 // The style kinds: a widget is marked with one by a dynamic property that the
 // application style sheet selects on (see OstrelCommon.css). The numbers are
 // stable; pages and stored forms use them.
-enum StyleType {
+enum StyleType : int {
     ButtonDefault = 0, // buttonType "default"
     ButtonImport = 1, // buttonType "import"
     ButtonDanger = 2, // buttonType "danger"

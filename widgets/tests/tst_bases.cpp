@@ -1,5 +1,6 @@
 #include "BaseWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KitServices.h"
 #include "ZqDialog.h"
 
@@ -243,5 +244,5 @@ void TestBases::dialogOfAStripIsCentredOverItsWindow()
     QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((1000 - 300) / 2, (800 - 500) / 2));
 }
 
-QTEST_MAIN(TestBases)
+CORVANE_TEST_MAIN(TestBases)
 #include "tst_bases.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ZqCalendarCtrl.h"
 #include "ZqDayButton.h"
 
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCalendarCtrl)
+CORVANE_TEST_MAIN(TestCalendarCtrl)
 #include "tst_calendarctrl.moc"

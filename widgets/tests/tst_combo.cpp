@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "TreeComboPopup.h"
 #include "ZqCheckboxComboBox.h"
 #include "ZqTreeView.h"
@@ -159,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCombo)
+CORVANE_TEST_MAIN(TestCombo)
 #include "tst_combo.moc"

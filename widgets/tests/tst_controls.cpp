@@ -1,6 +1,7 @@
 #include "ButtonStateSwitch.h"
 #include "CircleWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "CustomSlider.h"
 #include "PromptWidget.h"
 #include "ZqChartView.h"
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestControls)
+CORVANE_TEST_MAIN(TestControls)
 #include "tst_controls.moc"

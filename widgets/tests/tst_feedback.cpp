@@ -1,5 +1,6 @@
 #include "BaseWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "StyleSheet.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -285,5 +286,5 @@ void TestFeedback::waitingIsCentredOnItsParent()
     waiting.stopLoadding();
 }
 
-QTEST_MAIN(TestFeedback)
+CORVANE_TEST_MAIN(TestFeedback)
 #include "tst_feedback.moc"

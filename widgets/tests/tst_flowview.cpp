@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZqFlowLayout.h"
 #include "ZqFlowView.h"
 
@@ -142,5 +143,5 @@ void TestFlowView::setWidgetsReordersInPlace()
     delete cards[4];
 }
 
-QTEST_MAIN(TestFlowView)
+CORVANE_TEST_MAIN(TestFlowView)
 #include "tst_flowview.moc"

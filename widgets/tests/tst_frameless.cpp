@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FramelessHelper.h"
 
 #include <QApplication>
@@ -152,5 +153,5 @@ void TestFrameless::zeroKeepsTheSettings()
     QCOMPARE(FramelessHelper::dragAreaHeight(), 30);
 }
 
-QTEST_MAIN(TestFrameless)
+CORVANE_TEST_MAIN(TestFrameless)
 #include "tst_frameless.moc"

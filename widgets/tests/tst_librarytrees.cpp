@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "LibraryPrivilege.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqStandardItemModelSimp.h"
@@ -306,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLibraryTrees)
+CORVANE_TEST_MAIN(TestLibraryTrees)
 #include "tst_librarytrees.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZqPageToolView.h"
 
 #include <QComboBox>
@@ -165,5 +166,5 @@ void TestPageToolView::onlineCountsAndHiding()
     QVERIFY(bar.view.findChild<QLabel *>("labelItemSumValue")->isHidden());
 }
 
-QTEST_MAIN(TestPageToolView)
+CORVANE_TEST_MAIN(TestPageToolView)
 #include "tst_pagetoolview.moc"

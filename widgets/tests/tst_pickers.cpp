@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "MonthSelectWidget.h"
 #include "TimeBaseWidget.h"
 #include "TimeSelectWidget.h"
@@ -287,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPickers)
+CORVANE_TEST_MAIN(TestPickers)
 #include "tst_pickers.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PictureFlow.h"
 #include "PictureFlowMath.h"
 #include "PictureFlowRenderer.h"
@@ -279,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictureFlow)
+CORVANE_TEST_MAIN(TestPictureFlow)
 #include "tst_pictureflow.moc"

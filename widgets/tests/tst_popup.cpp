@@ -1,5 +1,6 @@
 #include "CalendarWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "MonthSelectWidget.h"
 #include "TimeSelectWidget.h"
 
@@ -164,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPopup)
+CORVANE_TEST_MAIN(TestPopup)
 #include "tst_popup.moc"

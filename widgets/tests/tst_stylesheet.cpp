@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "StyleSheet.h"
 
 #include <QApplication>
@@ -90,5 +91,5 @@ void TestStyleSheet::dangerButtonIsRed()
     QCOMPARE(button.palette().color(QPalette::Button), QColor(250, 75, 62));
 }
 
-QTEST_MAIN(TestStyleSheet)
+CORVANE_TEST_MAIN(TestStyleSheet)
 #include "tst_stylesheet.moc"

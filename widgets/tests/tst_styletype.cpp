@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "StyleSheet.h"
 #include "StyleType.h"
 
@@ -111,5 +112,5 @@ void TestStyleType::everyImageOfTheSheetsExists()
     QVERIFY(count > 50);
 }
 
-QTEST_MAIN(TestStyleType)
+CORVANE_TEST_MAIN(TestStyleType)
 #include "tst_styletype.moc"

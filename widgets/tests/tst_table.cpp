@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ZqTableColumnOperator.h"
 #include "ZqTableView.h"
 #include "ZqTableWidgetItem.h"
@@ -500,5 +501,5 @@ void TestTable::onlySafePathsAreOpened()
     }
 }
 
-QTEST_MAIN(TestTable)
+CORVANE_TEST_MAIN(TestTable)
 #include "tst_table.moc"

@@ -1,5 +1,6 @@
 #include "CellWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ZqTabsWidget.h"
 
 #include <QLabel>
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTagCells)
+CORVANE_TEST_MAIN(TestTagCells)
 #include "tst_tagcells.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ToolBoxPageRegistry.h"
 #include "ZqToolBox.h"
 
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToolBox)
+CORVANE_TEST_MAIN(TestToolBox)
 #include "tst_toolbox.moc"

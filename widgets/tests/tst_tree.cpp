@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KitServices.h"
 #include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
@@ -503,5 +504,5 @@ void TestTree::currentItemWithoutCurrentIndexFails()
     QCOMPARE(out.key, QString("001002"));
 }
 
-QTEST_MAIN(TestTree)
+CORVANE_TEST_MAIN(TestTree)
 #include "tst_tree.moc"

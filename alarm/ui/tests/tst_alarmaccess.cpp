@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -133,5 +134,5 @@ void TestAlarmAccess::thermalFieldsArrive()
     QVERIFY(!m_platform->platform().control({ "push-alarm", "--server", "SRV-1", "--uid", "DEV00002_001" })["ok"].toBool());
 }
 
-QTEST_MAIN(TestAlarmAccess)
+CORVANE_TEST_MAIN(TestAlarmAccess)
 #include "tst_alarmaccess.moc"

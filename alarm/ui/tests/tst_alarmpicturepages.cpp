@@ -1,5 +1,6 @@
 #include "AlarmPicturePage.h"
 #include "CircleWidget.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -278,5 +279,5 @@ void TestAlarmPicturePages::pendingAlarmShowsItsOwnSnapshot()
     QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>("lineEditTemerature")->text(), QStringLiteral("38.4"), 20000);
 }
 
-QTEST_MAIN(TestAlarmPicturePages)
+CORVANE_TEST_MAIN(TestAlarmPicturePages)
 #include "tst_alarmpicturepages.moc"

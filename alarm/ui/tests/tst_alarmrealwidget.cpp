@@ -2,6 +2,7 @@
 #include "AlarmRealWidget.h"
 #include "AlarmSearchProcessDlg.h"
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClientAlarmManager.h"
@@ -288,5 +289,5 @@ void TestAlarmRealWidget::rowButtonsOpenTheClipDialog()
     clip->slot_close();
 }
 
-QTEST_MAIN(TestAlarmRealWidget)
+CORVANE_TEST_MAIN(TestAlarmRealWidget)
 #include "tst_alarmrealwidget.moc"

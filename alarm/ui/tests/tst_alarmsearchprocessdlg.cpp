@@ -1,5 +1,6 @@
 #include "AlarmSearchProcessDlg.h"
 #include "BaseWidget.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "NeighbourRegistry.h"
@@ -323,5 +324,5 @@ void TestAlarmSearchProcessDlg::temperatureFormat()
     QVERIFY(m_dialog->isVisible());
 }
 
-QTEST_MAIN(TestAlarmSearchProcessDlg)
+CORVANE_TEST_MAIN(TestAlarmSearchProcessDlg)
 #include "tst_alarmsearchprocessdlg.moc"

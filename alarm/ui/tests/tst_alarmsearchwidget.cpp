@@ -1,5 +1,6 @@
 #include "AlarmSearchProcessDlg.h"
 #include "AlarmSearchWidget.h"
+#include "CorvaneTestMain.h"
 #include "FormAlarmVideoWidget.h"
 #include "KptClientAlarmManager.h"
 #include "OverTemperatureProcessDialog.h"
@@ -279,5 +280,5 @@ void TestAlarmSearchWidget::processingReloadsTheSamePage()
     QVERIFY(m_page->alarms().first().get_id() != shown.at(0).get_id());
 }
 
-QTEST_MAIN(TestAlarmSearchWidget)
+CORVANE_TEST_MAIN(TestAlarmSearchWidget)
 #include "tst_alarmsearchwidget.moc"

@@ -2,6 +2,7 @@
 #include "AlarmSearchNeighbours.h"
 #include "AlarmSearchWidget.h"
 #include "AllAlramWidget.h"
+#include "CorvaneTestMain.h"
 #include "KptClientAlarmManager.h"
 #include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
@@ -276,5 +277,5 @@ void TestAllAlramWidget::kindsFollowRegisteredPagesAndPrivileges()
     QVERIFY(m_frame->findChild<QPushButton *>(QStringLiteral("pushButtonSearch"))->isEnabled());
 }
 
-QTEST_MAIN(TestAllAlramWidget)
+CORVANE_TEST_MAIN(TestAllAlramWidget)
 #include "tst_allalramwidget.moc"

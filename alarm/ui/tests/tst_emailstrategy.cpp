@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "EmailStrategyWidget.h"
 #include "FormEmailStrategy.h"
 #include "KPTClientAIManager.h"
@@ -342,5 +343,5 @@ void TestEmailStrategy::passwordNeverShownOrLogged()
     QCOMPARE(tested["password"].toString(), QStringLiteral("***"));
 }
 
-QTEST_MAIN(TestEmailStrategy)
+CORVANE_TEST_MAIN(TestEmailStrategy)
 #include "tst_emailstrategy.moc"

@@ -1,6 +1,7 @@
 #include "AlarmPages.h"
 #include "AlarmSearchVideoSubWin.h"
 #include "BackupTaskList.h"
+#include "CorvaneTestMain.h"
 #include "CustomSlider.h"
 #include "FormAlarmVideoWidget.h"
 #include "FormPlayer.h"
@@ -392,5 +393,5 @@ void TestFormAlarmVideoWidget::downloadHandsTheClipToTheBackup()
     QCOMPARE(tasks.first().EndTime, end);
 }
 
-QTEST_MAIN(TestFormAlarmVideoWidget)
+CORVANE_TEST_MAIN(TestFormAlarmVideoWidget)
 #include "tst_formalarmvideowidget.moc"

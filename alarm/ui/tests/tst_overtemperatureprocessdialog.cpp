@@ -1,4 +1,5 @@
 #include "AlarmPages.h"
+#include "CorvaneTestMain.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -269,5 +270,5 @@ void TestOverTemperatureProcessDialog::registeredForTheTitleBar()
     QCOMPARE(static_cast<OverTemperatureProcessDialog *>(dialog)->pendingCount(), 1);
 }
 
-QTEST_MAIN(TestOverTemperatureProcessDialog)
+CORVANE_TEST_MAIN(TestOverTemperatureProcessDialog)
 #include "tst_overtemperatureprocessdialog.moc"

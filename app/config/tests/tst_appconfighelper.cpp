@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "IniText.h"
 
 #include <QDir>
@@ -645,5 +646,5 @@ void TestAppConfigHelper::serverPortIsKept()
     QCOMPARE(helper.getLoginConfig().serverPort, 20086);
 }
 
-QTEST_GUILESS_MAIN(TestAppConfigHelper)
+CORVANE_TEST_GUILESS_MAIN(TestAppConfigHelper)
 #include "tst_appconfighelper.moc"

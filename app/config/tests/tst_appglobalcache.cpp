@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "CorvaneTestMain.h"
 
 #include <QKeyEvent>
 #include <QtTest>
@@ -103,5 +104,5 @@ void TestAppGlobalCache::layoutRectsComeFromTheGrid()
     QCOMPARE(rects.value(4), QRect(100, 50, 100, 50));
 }
 
-QTEST_GUILESS_MAIN(TestAppGlobalCache)
+CORVANE_TEST_GUILESS_MAIN(TestAppGlobalCache)
 #include "tst_appglobalcache.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "IniText.h"
 
 #include <OstrelMenuPrivilege.h>
@@ -171,5 +172,5 @@ void TestLoginHistory::autoStartEntry()
     QCOMPARE(text.contains("\nHidden=true\n"), !isOn);
 }
 
-QTEST_GUILESS_MAIN(TestLoginHistory)
+CORVANE_TEST_GUILESS_MAIN(TestLoginHistory)
 #include "tst_loginhistory.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PlatformHarness.h"
 #include "ProgramSandbox.h"
 #include "TestFiles.h"
@@ -150,5 +151,5 @@ void TestOperatorSession::restartAfterALostConnectionLogsInToTheSameServer()
         [&] { return ProgramSandbox::processesRunning(box.programPath()).isEmpty(); }, 30000));
 }
 
-QTEST_GUILESS_MAIN(TestOperatorSession)
+CORVANE_TEST_GUILESS_MAIN(TestOperatorSession)
 #include "tst_operatorsession.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ProgramSandbox.h"
 #include "TestFiles.h"
 
@@ -100,5 +101,5 @@ void TestProgramLife::crashRestartsTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(ProgramSandbox::processesRunning(box.programPath()).isEmpty(), 10000);
 }
 
-QTEST_GUILESS_MAIN(TestProgramLife)
+CORVANE_TEST_GUILESS_MAIN(TestProgramLife)
 #include "tst_programlife.moc"

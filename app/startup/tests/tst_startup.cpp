@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "IniText.h"
 #include "ProgramSandbox.h"
 #include "SingleInstanceApplication.h"
@@ -314,5 +315,5 @@ void TestStartup::systemLanguageIsStoredAtFirstStart()
     QVERIFY(box.readStderr(run).contains("Russian"));
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+CORVANE_TEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"

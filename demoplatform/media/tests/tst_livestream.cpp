@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FrameStamper.h"
 #include "LiveStream.h"
 #include "PemqPlayerSDK.h"
@@ -200,5 +201,5 @@ void TestLiveStream::sensorLookReachesTheFrames()
     SensorLooks::set(uid, SensorLook());
 }
 
-QTEST_MAIN(TestLiveStream)
+CORVANE_TEST_MAIN(TestLiveStream)
 #include "tst_livestream.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PlaybackClock.h"
 
 #include <QtTest>
@@ -244,5 +245,5 @@ void TestPlaybackClock::unknownCodesAreRefused()
     QCOMPARE(clock.control(21, "", 0), PlaybackClock::kUnsupportedControl);
 }
 
-QTEST_GUILESS_MAIN(TestPlaybackClock)
+CORVANE_TEST_GUILESS_MAIN(TestPlaybackClock)
 #include "tst_playbackclock.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PtzMotion.h"
 #include "StreamPictureRenderer.h"
 
@@ -109,5 +110,5 @@ void TestPtzMotion::pictureCarriesCaption()
     QVERIFY(renderer.render(at, 0, 25) != renderer.render(at, 0, 25, QStringLiteral("PTZ P 1 T 0 Z 1.0x")));
 }
 
-QTEST_MAIN(TestPtzMotion)
+CORVANE_TEST_MAIN(TestPtzMotion)
 #include "tst_ptzmotion.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "RecordSegmentStore.h"
 
 #include <QtTest>
@@ -176,5 +177,5 @@ void TestRecordSegmentStore::stagedSegmentsReplaceThePlan()
     QVERIFY(!store.hasRecorded("cam-recording"));
 }
 
-QTEST_GUILESS_MAIN(TestRecordSegmentStore)
+CORVANE_TEST_GUILESS_MAIN(TestRecordSegmentStore)
 #include "tst_recordsegmentstore.moc"

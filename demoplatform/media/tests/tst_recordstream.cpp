@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PemqPlayerSDK.h"
 #include "PictureMatch.h"
 #include "RecordStream.h"
@@ -100,5 +101,5 @@ void TestRecordStream::downloadOfTwoMinutes()
     QCOMPARE(frames, 2 * 60 * 15);
 }
 
-QTEST_MAIN(TestRecordStream)
+CORVANE_TEST_MAIN(TestRecordStream)
 #include "tst_recordstream.moc"

@@ -1,6 +1,7 @@
 // The live picture's sensor look: brightness lightens or darkens a rendered
 // picture, the mirror value flips it, and each channel keeps its own look.
 
+#include "CorvaneTestMain.h"
 #include "SensorLook.h"
 #include "StreamPictureRenderer.h"
 
@@ -74,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSensorLook)
+CORVANE_TEST_MAIN(TestSensorLook)
 #include "tst_sensorlook.moc"

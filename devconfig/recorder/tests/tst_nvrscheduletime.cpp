@@ -2,6 +2,7 @@
 // grid and reading the grid back as segments.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "NVRScheduleTime.h"
 #include "ScheduleTimeParam.h"
 #include "TimeGrid.h"
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNvrScheduleTime)
+CORVANE_TEST_MAIN(TestNvrScheduleTime)
 #include "tst_nvrscheduletime.moc"

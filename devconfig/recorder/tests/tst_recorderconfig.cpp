@@ -3,6 +3,7 @@
 // write, and the frame's DDNS tab, its answers and its tab handling.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FormNvrAndDvrConfigSetWidget.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -744,5 +745,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecorderConfig)
+CORVANE_TEST_MAIN(TestRecorderConfig)
 #include "tst_recorderconfig.moc"

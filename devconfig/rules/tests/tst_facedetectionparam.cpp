@@ -2,6 +2,7 @@
 // schedule texts, fields it does not show), and the face-detection tab of
 // the configuration area against the demo platform.
 
+#include "CorvaneTestMain.h"
 #include "DevConfigVideoSubWin.h"
 #include "DrawShapeManager.h"
 #include "DrawTransParentRect.h"
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFaceDetectionParam)
+CORVANE_TEST_MAIN(TestFaceDetectionParam)
 #include "tst_facedetectionparam.moc"

@@ -5,6 +5,7 @@
 // written; both overlay limits follow the ability).
 
 #include "ConfigVideoWin.h"
+#include "CorvaneTestMain.h"
 #include "DevConfigVideoSubWin.h"
 #include "DrawShapeManager.h"
 #include "DrawTransParentRect.h"
@@ -418,5 +419,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIntelligentAnalysis)
+CORVANE_TEST_MAIN(TestIntelligentAnalysis)
 #include "tst_intelligentanalysis.moc"

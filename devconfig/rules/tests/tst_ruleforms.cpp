@@ -1,6 +1,7 @@
 // The rule parameter forms without a page: rows from the ability, the
 // target-type list, number checks and the direction list.
 
+#include "CorvaneTestMain.h"
 #include "FormInvadeWidget.h"
 #include "FormMultiLoiterWidget.h"
 #include "FormSignalAbnormalityWidget.h"
@@ -206,5 +207,5 @@ void TestRuleForms::signalFormShowsOnlyTheOpening()
         QVERIFY2(!shown(form.get(), hidden), hidden);
 }
 
-QTEST_MAIN(TestRuleForms)
+CORVANE_TEST_MAIN(TestRuleForms)
 #include "tst_ruleforms.moc"

@@ -2,6 +2,7 @@
 // the message library's records, the page's records and the overlay's
 // figures, the schedule texts and the merge of form and drawing.
 
+#include "CorvaneTestMain.h"
 #include "RuleConversion.h"
 
 #include <QtTest>
@@ -497,5 +498,5 @@ void TestRuleRecords::mergeWritesTheFirstRuleOnly()
     QVERIFY(out.leading_flag);
 }
 
-QTEST_MAIN(TestRuleRecords)
+CORVANE_TEST_MAIN(TestRuleRecords)
 #include "tst_rulerecords.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ScheduleTimeText.h"
 #include "ScheduleTimeWidget.h"
 #include "TimeCellWidget.h"
@@ -248,5 +249,5 @@ void TestSchedule::sharedParam()
     QCOMPARE(ScheduleTimeSegment(), ScheduleTimeSegment(0, 0, 0));
 }
 
-QTEST_MAIN(TestSchedule)
+CORVANE_TEST_MAIN(TestSchedule)
 #include "tst_schedule.moc"

@@ -1,5 +1,6 @@
 #include "AIPersonManage.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "FaceFileChooser.h"
 #include "FaceTestToast.h"
@@ -642,5 +643,5 @@ void TestAIPersonManage::exportHandsLibraryPaths()
     QTRY_COMPARE(faceToastText(), QString("TK_Exportcompleted"));
 }
 
-QTEST_MAIN(TestAIPersonManage)
+CORVANE_TEST_MAIN(TestAIPersonManage)
 #include "tst_aipersonmanage.moc"

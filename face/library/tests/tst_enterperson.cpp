@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "EnterPerson.h"
 #include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
@@ -328,5 +329,5 @@ void TestEnterPerson::unloadablePictureWarns()
     QVERIFY(editor->picturePath().isEmpty());
 }
 
-QTEST_MAIN(TestEnterPerson)
+CORVANE_TEST_MAIN(TestEnterPerson)
 #include "tst_enterperson.moc"

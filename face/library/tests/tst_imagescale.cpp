@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ImageScaleThread.h"
 
 #include <QFile>
@@ -161,5 +162,5 @@ void TestImageScale::runsOnPool()
     pool.waitForDone();
 }
 
-QTEST_GUILESS_MAIN(TestImageScale)
+CORVANE_TEST_GUILESS_MAIN(TestImageScale)
 #include "tst_imagescale.moc"

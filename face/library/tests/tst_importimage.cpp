@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "FaceTestToast.h"
 #include "ImportImage.h"
@@ -194,5 +195,5 @@ void TestImportImage::refusedCopyWarns()
     QVERIFY(!QFile::exists(target));
 }
 
-QTEST_MAIN(TestImportImage)
+CORVANE_TEST_MAIN(TestImportImage)
 #include "tst_importimage.moc"

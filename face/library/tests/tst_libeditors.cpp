@@ -1,5 +1,6 @@
 #include "AddLibWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "LibTreeView.h"
@@ -342,5 +343,5 @@ void TestLibEditors::filterFindsCarla()
     QCOMPARE(sent["person_type"].toInt(), 2);
 }
 
-QTEST_MAIN(TestLibEditors)
+CORVANE_TEST_MAIN(TestLibEditors)
 #include "tst_libeditors.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "LibTreeView.h"
 #include "PlatformHarness.h"
@@ -294,5 +295,5 @@ void TestLibTree::operatorSeesLibrariesWithoutRights()
     QVERIFY(m_platform->login());
 }
 
-QTEST_MAIN(TestLibTree)
+CORVANE_TEST_MAIN(TestLibTree)
 #include "tst_libtree.moc"

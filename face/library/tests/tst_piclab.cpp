@@ -1,6 +1,7 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FaceFileChooser.h"
 #include "BoundedImageReader.h"
 #include "FaceTestToast.h"
@@ -418,5 +419,5 @@ void TestPiclab::pictureOffTheGuiThread()
     QCoreApplication::processEvents();
 }
 
-QTEST_MAIN(TestPiclab)
+CORVANE_TEST_MAIN(TestPiclab)
 #include "tst_piclab.moc"

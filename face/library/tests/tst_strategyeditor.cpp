@@ -1,6 +1,7 @@
 #include "AddFaceCompareWidget.h"
 #include "CellWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FaceCompareInfoDlg.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
@@ -556,5 +557,5 @@ void TestStrategyEditor::storedTabIsDeletedAfterTheQuestion()
     QCOMPARE(strategiesOf("DEV00013_001").size(), 1); // the platform dropped it with its last channel
 }
 
-QTEST_MAIN(TestStrategyEditor)
+CORVANE_TEST_MAIN(TestStrategyEditor)
 #include "tst_strategyeditor.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
@@ -275,5 +276,5 @@ void TestTempLibBatch::libraryChoice()
     QCOMPARE(dialog.personGroupId(), expected);
 }
 
-QTEST_MAIN(TestTempLibBatch)
+CORVANE_TEST_MAIN(TestTempLibBatch)
 #include "tst_templibbatch.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FaceTestToast.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -214,5 +215,5 @@ void TestTempLibFilter::noCameraWarns()
     QVERIFY(sent.first().first().value<TempLibFilterParam>().channelUids.empty());
 }
 
-QTEST_MAIN(TestTempLibFilter)
+CORVANE_TEST_MAIN(TestTempLibFilter)
 #include "tst_templibfilter.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "EnterPerson.h"
 #include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
@@ -419,5 +420,5 @@ void TestTempLibPage::registeredForTheFaceLibraryPage()
     QVERIFY(page->table()->rowCount() > 0);
 }
 
-QTEST_MAIN(TestTempLibPage)
+CORVANE_TEST_MAIN(TestTempLibPage)
 #include "tst_templibpage.moc"

@@ -1,4 +1,5 @@
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FaceTestToast.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -146,5 +147,5 @@ void TestTempLibSet::failedLoadDisablesOk()
     QVERIFY(dialog.okButton()->isEnabled());
 }
 
-QTEST_MAIN(TestTempLibSet)
+CORVANE_TEST_MAIN(TestTempLibSet)
 #include "tst_templibset.moc"

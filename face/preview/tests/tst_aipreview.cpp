@@ -3,6 +3,7 @@
 #include "AppGlobalCache.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PictureFlow.h"
@@ -203,5 +204,5 @@ void TestAIPreview::restoresSavedLayoutOnce()
     QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutMode.isEmpty());
 }
 
-QTEST_MAIN(TestAIPreview)
+CORVANE_TEST_MAIN(TestAIPreview)
 #include "tst_aipreview.moc"

@@ -2,6 +2,7 @@
 #include "AiStrategyConfig.h"
 #include "CorvaneResources.h"
 #include "../../library/tests/FaceTestToast.h"
+#include "CorvaneTestMain.h"
 #include "FormEmailStrategy.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
@@ -334,5 +335,5 @@ void TestAiStrategyConfig::temperatureShownTruncatedAndSaved()
     QCOMPARE(m_page->intervalEdit()->text(), QString("30"));
 }
 
-QTEST_MAIN(TestAiStrategyConfig)
+CORVANE_TEST_MAIN(TestAiStrategyConfig)
 #include "tst_aistrategyconfig.moc"

@@ -1,6 +1,7 @@
 #include "AllAlramWidget.h"
 #include "CompareAlarm.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "AlarmSearchProcessDlg.h"
 #include "OverTemperatureProcessDialog.h"
@@ -232,5 +233,5 @@ void TestCompareAlarm::offeredInAlarmSearch()
     QTRY_VERIFY_WITH_TIMEOUT(frame.offeredKinds().contains(AllAlramWidget::CompareKind), 5000);
 }
 
-QTEST_MAIN(TestCompareAlarm)
+CORVANE_TEST_MAIN(TestCompareAlarm)
 #include "tst_comparealarm.moc"

@@ -5,6 +5,7 @@
 #include "CorvaneResources.h"
 #include "../../library/tests/FaceTestToast.h"
 #include "FolderInPlace.h"
+#include "CorvaneTestMain.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
@@ -398,5 +399,5 @@ void TestCompareCards::settingsWriteOutcome()
     QCOMPARE(changed.count(), isWritable ? 1 : 0);
 }
 
-QTEST_MAIN(TestCompareCards)
+CORVANE_TEST_MAIN(TestCompareCards)
 #include "tst_comparecards.moc"

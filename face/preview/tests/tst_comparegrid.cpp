@@ -1,6 +1,7 @@
 #include "CircleWidget.h"
 #include "CompareTableWidget.h"
 #include "CompareUnitWidget.h"
+#include "CorvaneTestMain.h"
 #include "Piclab.h"
 
 #include <QLabel>
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompareGrid)
+CORVANE_TEST_MAIN(TestCompareGrid)
 #include "tst_comparegrid.moc"

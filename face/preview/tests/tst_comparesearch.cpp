@@ -3,6 +3,7 @@
 #include "CompareTableWidget.h"
 #include "CompareUnitWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
@@ -461,5 +462,5 @@ void TestCompareSearch::userWithoutThermalChannels()
     QTRY_COMPARE(faceToastText(), QStringLiteral("TK_NoDevice"));
 }
 
-QTEST_MAIN(TestCompareSearch)
+CORVANE_TEST_MAIN(TestCompareSearch)
 #include "tst_comparesearch.moc"

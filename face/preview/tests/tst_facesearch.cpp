@@ -1,5 +1,6 @@
 #include "AISearch.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "MapIpcInfo.h"
@@ -707,5 +708,5 @@ void TestFaceSearch::privilegesHideActions()
     QVERIFY(page.trackButton()->isHidden());
 }
 
-QTEST_MAIN(TestFaceSearch)
+CORVANE_TEST_MAIN(TestFaceSearch)
 #include "tst_facesearch.moc"

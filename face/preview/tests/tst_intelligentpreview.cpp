@@ -4,6 +4,7 @@
 #include "CorvaneResources.h"
 #include "../../library/tests/FaceTestToast.h"
 #include "FolderInPlace.h"
+#include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "SnapshotDownloads.h"
 #include "IntelligentPreview.h"
@@ -488,5 +489,5 @@ void TestIntelligentPreview::searchButtonOpensAISearch()
     QCOMPARE(opened.first().second.value("url"), QString("/tmp/face.jpg"));
 }
 
-QTEST_MAIN(TestIntelligentPreview)
+CORVANE_TEST_MAIN(TestIntelligentPreview)
 #include "tst_intelligentpreview.moc"

@@ -1,5 +1,6 @@
 #include "AISearch.h"
 #include "AlarmPages.h"
+#include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "FormAlarmVideoWidget.h"
 #include "KptClient.h"
@@ -583,5 +584,5 @@ void TestPersonCarSearch::timeRangeFollowsTheClock()
     QCOMPARE(lastQuery().value("end_time").toString(), picked.toString(format));
 }
 
-QTEST_MAIN(TestPersonCarSearch)
+CORVANE_TEST_MAIN(TestPersonCarSearch)
 #include "tst_personcarsearch.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "YXASearch.h"
 
@@ -122,5 +123,5 @@ void TestYXASearch::foreignMapIsIgnored()
     QVERIFY(task.getChannelMap());
 }
 
-QTEST_GUILESS_MAIN(TestYXASearch)
+CORVANE_TEST_GUILESS_MAIN(TestYXASearch)
 #include "tst_yxasearch.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LayoutSubWin.h"
 #include "LayoutWindow.h"
@@ -344,5 +345,5 @@ void TestLayoutGrid::verticalBarGrowsPerRow()
     QVERIFY(lastRange > 0);
 }
 
-QTEST_MAIN(TestLayoutGrid)
+CORVANE_TEST_MAIN(TestLayoutGrid)
 #include "tst_layoutgrid.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "FormSaveLayout.h"
 #include "KptClient.h"
@@ -413,5 +414,5 @@ void TestLayoutList::deletedDeviceLeavesLayouts()
     QCOMPARE(storedNamed("Tour").getLayoutInfo().size(), tour.getLayoutInfo().size() - 2);
 }
 
-QTEST_MAIN(TestLayoutList)
+CORVANE_TEST_MAIN(TestLayoutList)
 #include "tst_layoutlist.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "FunctionPageRegistry.h"
 #include "InputValidators.h"
@@ -482,5 +483,5 @@ void TestLayoutManage::deviceChangesReachTheShownLayout()
     QVERIFY(!nodes.isEmpty());
 }
 
-QTEST_MAIN(TestLayoutManage)
+CORVANE_TEST_MAIN(TestLayoutManage)
 #include "tst_layoutmanage.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientLayoutManager.h"
 #include "PlatformHarness.h"
 #include "ZqLayoutInfo.h"
@@ -177,5 +178,5 @@ void TestLayoutStore::changesEmitOnlyOnSuccess()
     }
 }
 
-QTEST_MAIN(TestLayoutStore)
+CORVANE_TEST_MAIN(TestLayoutStore)
 #include "tst_layoutstore.moc"

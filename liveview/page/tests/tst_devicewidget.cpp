@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 
 #include "CuKPTClientDeviceManager.h"
@@ -397,5 +398,5 @@ void TestDeviceWidget::deviceConfigurationNeedsItsFunction()
     QVERIFY(m_platform->login());
 }
 
-QTEST_MAIN(TestDeviceWidget)
+CORVANE_TEST_MAIN(TestDeviceWidget)
 #include "tst_devicewidget.moc"

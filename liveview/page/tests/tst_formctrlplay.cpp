@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormCtrlPlay.h"
 
 #include <QPushButton>
@@ -122,5 +123,5 @@ void TestFormCtrlPlay::expandShowsTheLargerGrids()
     QCOMPARE(expand->toolTip(), QString("TK_Expand"));
 }
 
-QTEST_MAIN(TestFormCtrlPlay)
+CORVANE_TEST_MAIN(TestFormCtrlPlay)
 #include "tst_formctrlplay.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormPictureAdjust.h"
 
 #include "KptClient.h"
@@ -231,5 +232,5 @@ void TestFormPictureAdjust::refusedWriteShowsAnError()
     QVERIFY(slider("saturationSlider")->isEnabled());
 }
 
-QTEST_MAIN(TestFormPictureAdjust)
+CORVANE_TEST_MAIN(TestFormPictureAdjust)
 #include "tst_formpictureadjust.moc"

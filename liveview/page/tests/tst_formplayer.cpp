@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "FormPlayer.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -409,5 +410,5 @@ void TestFormPlayer::registeredFourEyeToolFollowsTheSelection()
     QCOMPARE(tool->window.data(), third);
 }
 
-QTEST_MAIN(TestFormPlayer)
+CORVANE_TEST_MAIN(TestFormPlayer)
 #include "tst_formplayer.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "LayoutTour.h"
 #include "LiveVideoScanThread.h"
 #include "ScanClock.h"
@@ -281,5 +282,5 @@ void TestLayoutTour::destructorWakesASleepingThread()
     QVERIFY(!m_tour);
 }
 
-QTEST_MAIN(TestLayoutTour)
+CORVANE_TEST_MAIN(TestLayoutTour)
 #include "tst_layouttour.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 #include "FormCtrlPlay.h"
 #include "FormPlayer.h"
@@ -141,5 +142,5 @@ void TestLiveViewPlayAll::playAllFillsTheSixtyFourGrid()
     QCoreApplication::processEvents();
 }
 
-QTEST_MAIN(TestLiveViewPlayAll)
+CORVANE_TEST_MAIN(TestLiveViewPlayAll)
 #include "tst_liveviewplayall.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 #include "FormPlayRect.h"
 #include "FormPlayer.h"
@@ -182,5 +183,5 @@ void TestLiveViewRoad::doubleClickedChannelPlaysAndKeepsMoving()
     QVERIFY2(windowOneMoves(idle, &why), qPrintable(QStringLiteral("back from full screen: ") + why));
 }
 
-QTEST_MAIN(TestLiveViewRoad)
+CORVANE_TEST_MAIN(TestLiveViewRoad)
 #include "tst_liveviewroad.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
 #include "FormCtrlPlay.h"
 #include "FormPictureAdjust.h"
@@ -478,5 +479,5 @@ void TestLiveViewWidget::saveLayoutMenu()
     }));
 }
 
-QTEST_MAIN(TestLiveViewWidget)
+CORVANE_TEST_MAIN(TestLiveViewWidget)
 #include "tst_liveviewwidget.moc"

@@ -1,6 +1,7 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "AppQuitTaskExec.h"
+#include "CorvaneTestMain.h"
 #include "FormPlayRect.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
@@ -696,5 +697,5 @@ void TestLiveViewVideoSubWin::playUrlWithoutPrivilege()
     QVERIFY(QJsonDocument(refused.last().toObject()).toJson().contains("OstrelGetMediaServerRequestMessage"));
 }
 
-QTEST_MAIN(TestLiveViewVideoSubWin)
+CORVANE_TEST_MAIN(TestLiveViewVideoSubWin)
 #include "tst_liveviewvideosubwin.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PlaybackDirection.h"
 #include "RecordSegments.h"
 
@@ -99,5 +100,5 @@ void TestRecordSegments::direction()
     QVERIFY(PlaybackDirection::isForwardPlay());
 }
 
-QTEST_GUILESS_MAIN(TestRecordSegments)
+CORVANE_TEST_GUILESS_MAIN(TestRecordSegments)
 #include "tst_recordsegments.moc"

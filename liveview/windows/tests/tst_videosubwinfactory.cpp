@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "LiveViewVideoSubWin.h"
 #include "LogCapture.h"
@@ -418,5 +419,5 @@ void TestVideoSubWinFactory::urlsLoggedMasked()
     }
 }
 
-QTEST_MAIN(TestVideoSubWinFactory)
+CORVANE_TEST_MAIN(TestVideoSubWinFactory)
 #include "tst_videosubwinfactory.moc"

@@ -1,4 +1,5 @@
 #include "AppConfigHelper.h"
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "PlayUrl.h"
 #include "PlayerManager.h"
@@ -108,5 +109,5 @@ void TestVideoSubWinFactoryHeavy::deleteWhilePlaying()
     }
 }
 
-QTEST_MAIN(TestVideoSubWinFactoryHeavy)
+CORVANE_TEST_MAIN(TestVideoSubWinFactoryHeavy)
 #include "tst_videosubwinfactory_heavy.moc"

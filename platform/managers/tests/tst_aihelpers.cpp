@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 
 #include <AppConfigHelper.h>
@@ -347,5 +348,5 @@ void TestAiHelpers::temperatureText()
     QCOMPARE(KPTClientAIManager::convertTemperature(value, withUnit), text);
 }
 
-QTEST_GUILESS_MAIN(TestAiHelpers)
+CORVANE_TEST_GUILESS_MAIN(TestAiHelpers)
 #include "tst_aihelpers.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientLogManager.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
@@ -379,5 +380,5 @@ void TestAiLibraries::plateRecordsLogEveryDeletedId()
     QCOMPARE(m_manager->getLicensePlateArchives().size(), 1);
 }
 
-QTEST_MAIN(TestAiLibraries)
+CORVANE_TEST_MAIN(TestAiLibraries)
 #include "tst_ailibraries.moc"

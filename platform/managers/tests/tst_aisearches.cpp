@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -486,5 +487,5 @@ void TestAiSearches::temporaryLibraryAndTemperature()
     QCOMPARE(int(inGroup.getPersonList().size()), 3); // Carla, Erin and Felix
 }
 
-QTEST_MAIN(TestAiSearches)
+CORVANE_TEST_MAIN(TestAiSearches)
 #include "tst_aisearches.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "PlatformHarness.h"
@@ -297,5 +298,5 @@ void TestAlarmManager::alarmTypesFromPlatform()
     QCOMPARE(types.first().get_alarm_type_code(), 1);
 }
 
-QTEST_MAIN(TestAlarmManager)
+CORVANE_TEST_MAIN(TestAlarmManager)
 #include "tst_alarmmanager.moc"

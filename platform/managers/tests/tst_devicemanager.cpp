@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "CuKPTClientUserManager.h"
 #include "KPTClientAIManager.h"
@@ -836,5 +837,5 @@ void TestDeviceManager::everyRequestClassHasAHandler()
     QCOMPARE(m_platform->journalOf(className).size(), before + 1);
 }
 
-QTEST_MAIN(TestDeviceManager)
+CORVANE_TEST_MAIN(TestDeviceManager)
 #include "tst_devicemanager.moc"

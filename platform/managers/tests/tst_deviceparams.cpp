@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -470,5 +471,5 @@ void TestDeviceParams::everyRequestClassIsHandled()
     QCOMPARE(checked, 50);
 }
 
-QTEST_MAIN(TestDeviceParams)
+CORVANE_TEST_MAIN(TestDeviceParams)
 #include "tst_deviceparams.moc"

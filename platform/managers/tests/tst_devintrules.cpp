@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientDevIntManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "PlatformHarness.h"
@@ -313,5 +314,5 @@ void TestDevIntRules::refusedWithoutConfiguration()
     QVERIFY(m_platform->login());
 }
 
-QTEST_MAIN(TestDevIntRules)
+CORVANE_TEST_MAIN(TestDevIntRules)
 #include "tst_devintrules.moc"

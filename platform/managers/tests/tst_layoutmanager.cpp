@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientLayoutManager.h"
 #include "PlatformHarness.h"
 #include "ZqLayoutInfo.h"
@@ -167,5 +168,5 @@ void TestLayoutManager::deleteRemoves()
     QCOMPARE(cachedNamed("Lobby 2").getLayoutId(), -1);
 }
 
-QTEST_MAIN(TestLayoutManager)
+CORVANE_TEST_MAIN(TestLayoutManager)
 #include "tst_layoutmanager.moc"

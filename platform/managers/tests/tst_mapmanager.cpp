@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientMapManager.h"
 #include "PlatformHarness.h"
 
@@ -223,5 +224,5 @@ void TestMapManager::seededPictureDownloads()
     QCOMPARE(QImage(fetched).size(), QSize(800, 600));
 }
 
-QTEST_MAIN(TestMapManager)
+CORVANE_TEST_MAIN(TestMapManager)
 #include "tst_mapmanager.moc"

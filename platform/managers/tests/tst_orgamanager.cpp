@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "KptClientOrgaManager.h"
 #include "PlatformHarness.h"
@@ -254,5 +255,5 @@ void TestOrgaManager::organizationInUseIsNotDeleted()
     }
 }
 
-QTEST_MAIN(TestOrgaManager)
+CORVANE_TEST_MAIN(TestOrgaManager)
 #include "tst_orgamanager.moc"

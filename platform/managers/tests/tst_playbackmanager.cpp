@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientPlaybackManager.h"
 #include "PlatformHarness.h"
@@ -216,5 +217,5 @@ void TestPlaybackManager::segmentQueriesFromThreads()
     QCOMPARE(failures.load(), 0);
 }
 
-QTEST_MAIN(TestPlaybackManager)
+CORVANE_TEST_MAIN(TestPlaybackManager)
 #include "tst_playbackmanager.moc"

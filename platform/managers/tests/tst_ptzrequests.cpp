@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "PlatformHarness.h"
@@ -330,5 +331,5 @@ void TestPtzRequests::missingRecordSendsNothing()
     QCOMPARE(m_platform->journalOf("OstrelPTZCtrlRequestMessage").size(), sentBefore);
 }
 
-QTEST_MAIN(TestPtzRequests)
+CORVANE_TEST_MAIN(TestPtzRequests)
 #include "tst_ptzrequests.moc"

@@ -1,4 +1,5 @@
 #include "AsyncAnswerRelay.h"
+#include "CorvaneTestMain.h"
 #include "CuKPTClientManager.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KptClient.h"
@@ -198,5 +199,5 @@ void TestRequestFrame::failedThenGoodSyncRequest()
     QVERIFY(!response.device_types.empty());
 }
 
-QTEST_MAIN(TestRequestFrame)
+CORVANE_TEST_MAIN(TestRequestFrame)
 #include "tst_requestframe.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientServerManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -428,5 +429,5 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
     KPT_Logout("operator", otherHandle);
 }
 
-QTEST_MAIN(TestServerManager)
+CORVANE_TEST_MAIN(TestServerManager)
 #include "tst_servermanager.moc"

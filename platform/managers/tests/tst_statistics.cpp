@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientStatisticsManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "PlatformHarness.h"
@@ -386,5 +387,5 @@ void TestStatistics::failuresKeepTheirCode()
     QCOMPARE(manager->getLastResult(), 0);
 }
 
-QTEST_MAIN(TestStatistics)
+CORVANE_TEST_MAIN(TestStatistics)
 #include "tst_statistics.moc"

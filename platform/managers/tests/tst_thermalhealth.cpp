@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientAttendanceManager.h"
 #include "KPTClientDeviceParamManager.h"
@@ -468,5 +469,5 @@ void TestThermalHealth::attendanceQueries()
     QCOMPARE(manager->m_objPageInfo.pageCount, before.pageCount);
 }
 
-QTEST_MAIN(TestThermalHealth)
+CORVANE_TEST_MAIN(TestThermalHealth)
 #include "tst_thermalhealth.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientLogManager.h"
 #include "KptClient.h"
 #include "LogCapture.h"
@@ -271,5 +272,5 @@ void TestUserLog::refusedRecordIsOnlyLogged()
     QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage")).size(), before + 1);
 }
 
-QTEST_MAIN(TestUserLog)
+CORVANE_TEST_MAIN(TestUserLog)
 #include "tst_userlog.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientUserManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -340,5 +341,5 @@ void TestUserManager::menuPrivileges()
     QCOMPARE(roles.size(), listed);
 }
 
-QTEST_MAIN(TestUserManager)
+CORVANE_TEST_MAIN(TestUserManager)
 #include "tst_usermanager.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -157,5 +158,5 @@ void TestYxaSessions::droppedConnectionDropsOnlyThatSession()
     QVERIFY(frame.sendsyncMessage(request, response)); // the platform session lives on
 }
 
-QTEST_MAIN(TestYxaSessions)
+CORVANE_TEST_MAIN(TestYxaSessions)
 #include "tst_yxasessions.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "BackupConfigXml.h"
 #include "LogCapture.h"
 
@@ -218,7 +219,8 @@ void TestBackupConfigXml::killDuringWrites()
     }
 }
 
-int main(int argc, char **argv)
+namespace {
+int runBackupConfigXmlTest(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--writer") == 0) {
         QCoreApplication app(argc, argv);
@@ -228,5 +230,8 @@ int main(int argc, char **argv)
     TestBackupConfigXml test;
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+
+CORVANE_TEST_MAIN_FUNCTION(runBackupConfigXmlTest)
 
 #include "tst_backupconfigxml.moc"

@@ -1,6 +1,7 @@
 #include "AppConfigHelper.h"
 #include "BackupConfigXml.h"
 #include "BackupTaskList.h"
+#include "CorvaneTestMain.h"
 #include "FormBackupWidget.h"
 #include "FormBackupedWidget.h"
 #include "FormBackupingWidget.h"
@@ -406,5 +407,5 @@ void TestBackupDialog::quitClosesTheFiles()
     QCOMPARE(running.first().id, id);
 }
 
-QTEST_MAIN(TestBackupDialog)
+CORVANE_TEST_MAIN(TestBackupDialog)
 #include "tst_backupdialog.moc"

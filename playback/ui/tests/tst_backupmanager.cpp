@@ -1,5 +1,6 @@
 #include "BackupManager.h"
 #include "BackupOperator.h"
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "PlayUrl.h"
@@ -293,5 +294,5 @@ void TestBackupManager::failedStartsAreReported()
     QVERIFY(!m_manager->hasOperator(run.action.key));
 }
 
-QTEST_MAIN(TestBackupManager)
+CORVANE_TEST_MAIN(TestBackupManager)
 #include "tst_backupmanager.moc"

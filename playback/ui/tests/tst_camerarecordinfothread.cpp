@@ -1,4 +1,5 @@
 #include "CameraRecordInfoThread.h"
+#include "CorvaneTestMain.h"
 #include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "PlaybackTime.h"
@@ -244,5 +245,5 @@ void TestCameraRecordInfoThread::answerOfARemovedChannelIsDropped()
     QVERIFY(!thread->getChannelInfo(kRecording, info));
 }
 
-QTEST_GUILESS_MAIN(TestCameraRecordInfoThread)
+CORVANE_TEST_GUILESS_MAIN(TestCameraRecordInfoThread)
 #include "tst_camerarecordinfothread.moc"

@@ -1,4 +1,5 @@
 #include "CameraRecordInfoThread.h"
+#include "CorvaneTestMain.h"
 #include "FormRecordResultList.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -231,5 +232,5 @@ void TestFormRecordResultList::playTimesAfterALocate()
     QCOMPARE(shown.size(), 2);
 }
 
-QTEST_MAIN(TestFormRecordResultList)
+CORVANE_TEST_MAIN(TestFormRecordResultList)
 #include "tst_formrecordresultlist.moc"

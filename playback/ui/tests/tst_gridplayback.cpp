@@ -1,4 +1,5 @@
 #include "CameraRecordInfoThread.h"
+#include "CorvaneTestMain.h"
 #include "FormGridRecordResultList.h"
 #include "FormGridUnit.h"
 #include "FormGridWidget.h"
@@ -427,5 +428,5 @@ void TestGridPlayback::typeChangeQueriesWithTheOldGranularity()
     QCOMPARE(m_grid->recordList()->span(), 7200u);
 }
 
-QTEST_MAIN(TestGridPlayback)
+CORVANE_TEST_MAIN(TestGridPlayback)
 #include "tst_gridplayback.moc"

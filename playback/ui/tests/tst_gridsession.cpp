@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormGridUnit.h"
 #include "FormGridWidget.h"
 #include "GridPixmapLabel.h"
@@ -78,5 +79,5 @@ void TestGridSession::twelveSlicesOfOneSegment()
     grid.doBeforeWidgetClose();
 }
 
-QTEST_MAIN(TestGridSession)
+CORVANE_TEST_MAIN(TestGridSession)
 #include "tst_gridsession.moc"

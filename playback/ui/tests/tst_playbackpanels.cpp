@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormDeviceWidget.h"
 #include "FormRecordSearchWidget.h"
 #include "KptClient.h"
@@ -184,5 +185,5 @@ void TestPlaybackPanels::followsThePlayedDay()
     QCOMPARE(months.size(), monthTurns);
 }
 
-QTEST_MAIN(TestPlaybackPanels)
+CORVANE_TEST_MAIN(TestPlaybackPanels)
 #include "tst_playbackpanels.moc"

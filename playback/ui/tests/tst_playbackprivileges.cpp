@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormDeviceWidget.h"
 #include "KPTClientPlaybackManager.h"
 #include "KptClient.h"
@@ -71,5 +72,5 @@ void TestPlaybackPrivileges::forgedQueryIsRefused()
     QCOMPARE(KPTClientPlaybackManager::getInstance()->queryRecordBySegment(query), -6047);
 }
 
-QTEST_MAIN(TestPlaybackPrivileges)
+CORVANE_TEST_MAIN(TestPlaybackPrivileges)
 #include "tst_playbackprivileges.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormDeviceWidget.h"
 #include "FormGridWidget.h"
 #include "FormPlaybackVideoWidget.h"
@@ -180,5 +181,5 @@ void TestPlaybackSession::playSteerAndClose()
         m_platform->journalOf("KPT_PlayBackOpen").size(), 20000);
 }
 
-QTEST_MAIN(TestPlaybackSession)
+CORVANE_TEST_MAIN(TestPlaybackSession)
 #include "tst_playbacksession.moc"

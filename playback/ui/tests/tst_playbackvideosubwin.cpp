@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "OperatorRecordTime.h"
 #include "PlayBackVideoSubWin.h"
 #include "PlayTimeChangeEvent.h"
@@ -249,5 +250,5 @@ void TestPlayBackVideoSubWin::playTimeAfterTheBarrier()
     QCOMPARE(times.first().at(1).value<unsigned long>(), (unsigned long)(now + 2));
 }
 
-QTEST_MAIN(TestPlayBackVideoSubWin)
+CORVANE_TEST_MAIN(TestPlayBackVideoSubWin)
 #include "tst_playbackvideosubwin.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "FormDeviceWidget.h"
 #include "FormGridRecordResultList.h"
 #include "FormGridWidget.h"
@@ -252,5 +253,5 @@ void TestPlaybackWidget::gridPausesAndReturns()
     QCOMPARE(m_page->videoWidget()->getShownTime(), m_page->gridWidget()->getUnitBeginTime(3));
 }
 
-QTEST_MAIN(TestPlaybackWidget)
+CORVANE_TEST_MAIN(TestPlaybackWidget)
 #include "tst_playbackwidget.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlaybackTime.h"
@@ -246,5 +247,5 @@ void TestRecordBar::rulerAlignment()
     QVERIFY(ruler.labelRect().isEmpty());
 }
 
-QTEST_MAIN(TestRecordBar)
+CORVANE_TEST_MAIN(TestRecordBar)
 #include "tst_recordbar.moc"

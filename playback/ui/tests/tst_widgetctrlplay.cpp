@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PlaybackDirection.h"
 #include "widgetCtrlPlay.h"
 
@@ -191,5 +192,5 @@ void TestWidgetCtrlPlay::cutModeToggles()
     QVERIFY(!m_bar->findChild<QWidget *>("frameCut")->isVisible());
 }
 
-QTEST_MAIN(TestWidgetCtrlPlay)
+CORVANE_TEST_MAIN(TestWidgetCtrlPlay)
 #include "tst_widgetctrlplay.moc"

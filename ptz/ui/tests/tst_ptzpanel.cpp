@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PtzPanelHost.h"
 
 #include <FormPTZBallWidget.h>
@@ -422,5 +423,5 @@ void TestPtzPanel::failedAbilityShowsItsOwnCode()
     QVERIFY(enabledControls(*m_host).isEmpty());
 }
 
-QTEST_MAIN(TestPtzPanel)
+CORVANE_TEST_MAIN(TestPtzPanel)
 #include "tst_ptzpanel.moc"

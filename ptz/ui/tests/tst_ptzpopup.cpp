@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PtzPanelHost.h"
 
 #include <FormPTZBallWidget.h>
@@ -178,5 +179,5 @@ void TestPtzPopup::dragStaysWithinHostParent()
     QCOMPARE(m_popup->pos(), origin);
 }
 
-QTEST_MAIN(TestPtzPopup)
+CORVANE_TEST_MAIN(TestPtzPopup)
 #include "tst_ptzpopup.moc"

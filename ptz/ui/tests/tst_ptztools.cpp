@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "VideoWindowTestGrid.h"
 
 #include <LiveViewToolRegistry.h>
@@ -157,5 +158,5 @@ void TestPtzTools::dragIn3DMovesThatCamera()
     QTRY_COMPARE(platform.platform().control({ "ptz", "--channel", uid }).value("zoom").toDouble(), 2.0);
 }
 
-QTEST_MAIN(TestPtzTools)
+CORVANE_TEST_MAIN(TestPtzTools)
 #include "tst_ptztools.moc"

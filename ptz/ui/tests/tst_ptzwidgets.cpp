@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuriseActionListWidget.h"
 #include "FisheyeToolWidget.h"
 #include "FormPTZBallWidget.h"
@@ -511,5 +512,5 @@ void TestPtzWidgets::toolsCloseForTheirWindow()
     QVERIFY(!tool->isVisible());
 }
 
-QTEST_MAIN(TestPtzWidgets)
+CORVANE_TEST_MAIN(TestPtzWidgets)
 #include "tst_ptzwidgets.moc"

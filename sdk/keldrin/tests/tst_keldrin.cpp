@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "TestFiles.h"
 #include <QDir>
 #include <QProcess>
@@ -136,5 +137,5 @@ void TestKeldrin::wrongArguments()
     QVERIFY(!QFileInfo::exists(m_configDir + "/log"));
 }
 
-QTEST_GUILESS_MAIN(TestKeldrin)
+CORVANE_TEST_GUILESS_MAIN(TestKeldrin)
 #include "tst_keldrin.moc"

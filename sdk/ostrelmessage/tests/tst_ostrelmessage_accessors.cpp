@@ -1,6 +1,7 @@
 // The accessors that are not plain field access, the behaviour through base
 // pointers, and secret fields kept out of log texts and journals.
 
+#include "CorvaneTestMain.h"
 #include "OstrelJson.h"
 #include "OstrelMessageRegistry.h"
 #include "OstrelMessages.h"
@@ -217,5 +218,5 @@ void TestAccessors::secretsMaskedInLogAndJournal()
     QVERIFY(yxaText.find("y4a") == std::string::npos);
 }
 
-QTEST_GUILESS_MAIN(TestAccessors)
+CORVANE_TEST_GUILESS_MAIN(TestAccessors)
 #include "tst_ostrelmessage_accessors.moc"

@@ -3,6 +3,7 @@
 // CORVANE_WRITE_SEEDS=<folder> it (re)writes the seeds: the malformed-input
 // cases and valid frames of a few message classes.
 
+#include "CorvaneTestMain.h"
 #include "FuzzOneInput.h"
 #include "MalformedInputs.h"
 #include "OstrelMessageRegistry.h"
@@ -68,5 +69,5 @@ void TestCorpus::replay()
     ostrelFuzzOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
 }
 
-QTEST_GUILESS_MAIN(TestCorpus)
+CORVANE_TEST_GUILESS_MAIN(TestCorpus)
 #include "tst_ostrelmessage_corpus.moc"

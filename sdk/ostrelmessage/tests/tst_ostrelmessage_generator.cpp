@@ -2,6 +2,7 @@
 // round-trip through the wire and JSON forms and are listed by the
 // generated registry function: a new class needs one row.
 
+#include "CorvaneTestMain.h"
 #include "OstrelJson.h"
 #include "OstrelWire.h"
 #include "SampleMessages.h"
@@ -65,5 +66,5 @@ void TestGenerator::roundTrip()
     QCOMPARE(answer.getEchoes().size(), size_t(1));
 }
 
-QTEST_GUILESS_MAIN(TestGenerator)
+CORVANE_TEST_GUILESS_MAIN(TestGenerator)
 #include "tst_ostrelmessage_generator.moc"

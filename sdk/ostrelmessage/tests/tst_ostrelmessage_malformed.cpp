@@ -2,6 +2,7 @@
 // (and, under the sanitizers of the test build, without a fault or a large
 // allocation).
 
+#include "CorvaneTestMain.h"
 #include "FrameReader.h"
 #include "MalformedInputs.h"
 #include "OstrelGetUserChannelRequestMessage.h"
@@ -101,5 +102,5 @@ void TestMalformed::unknownClassKeptWhenAsked()
     QCOMPARE(ostrel::encodeFrame(*message), stream);
 }
 
-QTEST_GUILESS_MAIN(TestMalformed)
+CORVANE_TEST_GUILESS_MAIN(TestMalformed)
 #include "tst_ostrelmessage_malformed.moc"

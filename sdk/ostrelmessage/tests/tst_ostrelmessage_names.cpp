@@ -2,6 +2,7 @@
 // (odd spellings included), resolves in the registry to a class of that
 // name; every request has its answer class and its command word.
 
+#include "CorvaneTestMain.h"
 #include "OstrelMessageRegistry.h"
 #include "OstrelMessages.h"
 
@@ -182,5 +183,5 @@ void TestMessageNames::metaTypesForQueuedSignals()
     QCOMPARE(QVariant::fromValue(device).value<OstrelDevice>().get_id(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestMessageNames)
+CORVANE_TEST_GUILESS_MAIN(TestMessageNames)
 #include "tst_ostrelmessage_names.moc"

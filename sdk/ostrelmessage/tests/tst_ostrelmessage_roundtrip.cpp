@@ -2,6 +2,7 @@
 // non-default value, survives the wire form (frame and CBOR map) and the
 // JSON form unchanged: equal objects and identical log texts.
 
+#include "CorvaneTestMain.h"
 #include "OstrelJson.h"
 #include "OstrelMessageRegistry.h"
 #include "OstrelWire.h"
@@ -69,5 +70,5 @@ void TestRoundTrip::everyClass()
     QCOMPARE(QString::fromStdString(jsonText), QString::fromStdString(originalText));
 }
 
-QTEST_GUILESS_MAIN(TestRoundTrip)
+CORVANE_TEST_GUILESS_MAIN(TestRoundTrip)
 #include "tst_ostrelmessage_roundtrip.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SpeechEngine.h"
 #include "SpeechFactory.h"
 
@@ -47,5 +48,5 @@ void TestSpeechFactory::recordEngineAppendsEachTextAsALine()
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("你好\nAlarm at gate 3\nagain\n"));
 }
 
-QTEST_GUILESS_MAIN(TestSpeechFactory)
+CORVANE_TEST_GUILESS_MAIN(TestSpeechFactory)
 #include "tst_speechfactory.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "OstrelFileZipPath.h"
 #include "TestFiles.h"
 
@@ -183,5 +184,5 @@ void TestOstrelFileZipPath::failuresLeaveNoFile()
     QCOMPARE(besides(dir.path()), before);
 }
 
-QTEST_GUILESS_MAIN(TestOstrelFileZipPath)
+CORVANE_TEST_GUILESS_MAIN(TestOstrelFileZipPath)
 #include "tst_ostrelfilezippath.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "OstrelLog.h"
 #include "TestFiles.h"
 
@@ -207,5 +208,5 @@ void TestOstrelLog::levelChangeIsFollowed()
     QVERIFY(TestFiles::read(logDir() + "cu.log").contains("after the change"));
 }
 
-QTEST_GUILESS_MAIN(TestOstrelLog)
+CORVANE_TEST_GUILESS_MAIN(TestOstrelLog)
 #include "tst_ostrellog.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "System.h"
 #include "TestFiles.h"
 
@@ -141,5 +142,5 @@ void TestSystem::realProcFiles()
     QVERIFY(own > 0);
 }
 
-QTEST_GUILESS_MAIN(TestSystem)
+CORVANE_TEST_GUILESS_MAIN(TestSystem)
 #include "tst_system.moc"

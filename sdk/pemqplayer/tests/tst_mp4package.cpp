@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
 
@@ -181,7 +182,8 @@ void TestMp4Package::hostileTimeStamps()
     QCOMPARE(probe(path).value("codec_name").toString(), QString("h264"));
 }
 
-int main(int argc, char **argv)
+namespace {
+int runMp4PackageTest(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString childPath = qEnvironmentVariable("PEMQ_TEST_RECORD_TO");
@@ -190,5 +192,8 @@ int main(int argc, char **argv)
     TestMp4Package test;
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+
+CORVANE_TEST_MAIN_FUNCTION(runMp4PackageTest)
 
 #include "tst_mp4package.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
 
@@ -735,5 +736,5 @@ void TestPemqPlayer::badHandlesAreCounted()
     QCOMPARE(PemqPlayerTest_BadHandleCount(), before + 4);
 }
 
-QTEST_MAIN(TestPemqPlayer)
+CORVANE_TEST_MAIN(TestPemqPlayer)
 #include "tst_pemqplayer.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "EncodedClip.h"
 #include "PemqPlayerSDK.h"
 
@@ -145,5 +146,5 @@ void TestPemqPlayerWindow::drawsAtThePicturesOwnSize()
     QCOMPARE(Player_CloseStream(handle), 0);
 }
 
-QTEST_MAIN(TestPemqPlayerWindow)
+CORVANE_TEST_MAIN(TestPemqPlayerWindow)
 #include "tst_pemqplayer_window.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 
 #include <QImage>
@@ -73,5 +74,5 @@ void TestPemqview::channelNotHeldIsRefused()
     QVERIFY(platform.journalOf("KPT_LiveOpen").isEmpty());
 }
 
-QTEST_MAIN(TestPemqview)
+CORVANE_TEST_MAIN(TestPemqview)
 #include "tst_pemqview.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PictureScaler.h"
 
 #include <QtTest>
@@ -64,5 +65,5 @@ void TestPictureScaler::writesNothingPastTheBuffer()
     QVERIFY(qAbs(int(last[0]) - 128) < 8 && qAbs(int(last[1]) - 128) < 8 && qAbs(int(last[2]) - 128) < 8);
 }
 
-QTEST_GUILESS_MAIN(TestPictureScaler)
+CORVANE_TEST_GUILESS_MAIN(TestPictureScaler)
 #include "tst_picturescaler.moc"

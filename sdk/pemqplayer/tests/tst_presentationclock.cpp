@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "PresentationClock.h"
 
 #include <QtTest>
@@ -130,5 +131,5 @@ void TestPresentationClock::hostileTimeStampsCountAsGaps()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPresentationClock)
+CORVANE_TEST_GUILESS_MAIN(TestPresentationClock)
 #include "tst_presentationclock.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptMediaFrame.h"
 
 #include <QtTest>
@@ -63,5 +64,5 @@ void TestKptMediaFrame::roundTripKeepsEveryField()
     QVERIFY(!toPlayerFrame(event).data);
 }
 
-QTEST_GUILESS_MAIN(TestKptMediaFrame)
+CORVANE_TEST_GUILESS_MAIN(TestKptMediaFrame)
 #include "tst_kptmediaframe.moc"

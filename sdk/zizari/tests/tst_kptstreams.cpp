@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "KptMediaFrame.h"
 #include "PemqPlayerSDK.h"
 #include "PictureMatch.h"
@@ -775,5 +776,5 @@ void TestKptStreams::writtenEncodingShapesTheNextStream()
     QCOMPARE(main.codecType, int(PEMQ_CODEC_H264));
 }
 
-QTEST_MAIN(TestKptStreams)
+CORVANE_TEST_MAIN(TestKptStreams)
 #include "tst_kptstreams.moc"

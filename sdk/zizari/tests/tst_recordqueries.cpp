@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 #include "ZizariSdk.h"
 
@@ -135,5 +136,5 @@ void TestRecordQueries::recordsNeedThePlayback()
     KPT_Logout("guest", guest);
 }
 
-QTEST_GUILESS_MAIN(TestRecordQueries)
+CORVANE_TEST_GUILESS_MAIN(TestRecordQueries)
 #include "tst_recordqueries.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZizariSdk.h"
 
 #include <QFile>
@@ -118,5 +119,5 @@ void TestTransCrypt::damagedKeyIsReplaced()
     qunsetenv("ZIZARI_TRANSKEY_FILE");
 }
 
-QTEST_GUILESS_MAIN(TestTransCrypt)
+CORVANE_TEST_GUILESS_MAIN(TestTransCrypt)
 #include "tst_transcrypt.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 #include "WireEnvelope.h"
 #include "ZizariSdk.h"
@@ -342,5 +343,5 @@ void TestZizariControl::badConnectionsAreClosed()
     QCOMPARE(KPT_GetOrgas(m_handle, request, response), 0);
 }
 
-QTEST_GUILESS_MAIN(TestZizariControl)
+CORVANE_TEST_GUILESS_MAIN(TestZizariControl)
 #include "tst_zizaricontrol.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 #include "ZizariSdk.h"
 
@@ -133,5 +134,5 @@ void TestZizariSearch::batchAfterStopOnlyWhenStaged()
     }
 }
 
-QTEST_GUILESS_MAIN(TestZizariSearch)
+CORVANE_TEST_GUILESS_MAIN(TestZizariSearch)
 #include "tst_zizarisearch.moc"

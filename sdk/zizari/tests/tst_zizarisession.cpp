@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 #include "ZizariSdk.h"
 
@@ -498,5 +499,5 @@ void TestZizariSession::journalKeepsNoPassword()
     QVERIFY(!m_platform->journalOf(QStringLiteral("KPT_Logout")).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestZizariSession)
+CORVANE_TEST_GUILESS_MAIN(TestZizariSession)
 #include "tst_zizarisession.moc"

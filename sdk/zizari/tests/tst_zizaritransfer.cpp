@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 #include "ZizariSdk.h"
 
@@ -408,5 +409,5 @@ void TestZizariTransfer::analysisServerFoldersFollowTheUser()
     KPT_Logout("operator", operatorSession);
 }
 
-QTEST_GUILESS_MAIN(TestZizariTransfer)
+CORVANE_TEST_GUILESS_MAIN(TestZizariTransfer)
 #include "tst_zizaritransfer.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
 #include "WireEnvelope.h"
 #include "ZizariSdk.h"
@@ -189,5 +190,5 @@ void TestZizariTransport::oversizeAnswerBecomesAnErrorAnswer()
     QVERIFY(SdkTestPlatform::stateReports().empty()); // the session was never lost
 }
 
-QTEST_GUILESS_MAIN(TestZizariTransport)
+CORVANE_TEST_GUILESS_MAIN(TestZizariTransport)
 #include "tst_zizaritransport.moc"

@@ -1,5 +1,6 @@
 #include "AddOverTmpReason.h"
 #include "AlarmSearchProcessDlg.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "NeighbourRegistry.h"
@@ -222,5 +223,5 @@ void TestAddOverTmpReason::deactivationCloses()
     QVERIFY(!m_editor->isVisible());
 }
 
-QTEST_MAIN(TestAddOverTmpReason)
+CORVANE_TEST_MAIN(TestAddOverTmpReason)
 #include "tst_addovertmpreason.moc"

@@ -1,4 +1,5 @@
 #include "AlarmSearchProcessDlg.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientFileTranser.h"
 #include "KptClient.h"
@@ -382,5 +383,5 @@ void TestOverTemperatureAlarm::groupKeepsItsSubGroupsAndStrangers()
     QVERIFY(rowOf(stranger) >= 0);
 }
 
-QTEST_MAIN(TestOverTemperatureAlarm)
+CORVANE_TEST_MAIN(TestOverTemperatureAlarm)
 #include "tst_overtemperaturealarm.moc"

@@ -4,6 +4,7 @@
 // showing, and the chart of a single area.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "SplineWidget.h"
@@ -295,5 +296,5 @@ void TestTemperatureCurve::smallTitleEscapesName()
     QVERIFY(title.contains("<font color=\"red\">35.9</font>"));
 }
 
-QTEST_MAIN(TestTemperatureCurve)
+CORVANE_TEST_MAIN(TestTemperatureCurve)
 #include "tst_temperaturecurve_x11.moc"

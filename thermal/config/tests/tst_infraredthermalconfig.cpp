@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "InfraredThermalConfigWidget.h"
 #include "KPTClientDeviceParamManager.h"
@@ -422,5 +423,5 @@ void TestInfraredThermalConfig::deletedDeviceSendsNothing()
     QVERIFY(m_frame->findChildren<PTZPopupWidget *>().isEmpty());
 }
 
-QTEST_MAIN(TestInfraredThermalConfig)
+CORVANE_TEST_MAIN(TestInfraredThermalConfig)
 #include "tst_infraredthermalconfig.moc"

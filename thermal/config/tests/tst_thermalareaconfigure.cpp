@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "RecordingCommandSink.h"
 #include "RegisterDevConfig.h"
 #include "ThermalAreaConfigureWiget.h"
@@ -237,5 +238,5 @@ void TestThermalAreaConfigure::withoutPreviewNothingIsDrawn()
     QCOMPARE(group.areas[2].points.size(), size_t(2));
 }
 
-QTEST_MAIN(TestThermalAreaConfigure)
+CORVANE_TEST_MAIN(TestThermalAreaConfigure)
 #include "tst_thermalareaconfigure.moc"

@@ -1,4 +1,5 @@
 #include "BaseTransParentRect.h"
+#include "CorvaneTestMain.h"
 #include "DevConfigVideoSubWin.h"
 #include "InfraredThermalConfigWidget.h"
 #include "KptClient.h"
@@ -139,5 +140,5 @@ void TestThermalAreaDrawing::drawnShapeIsWritten()
     QCOMPARE(frame->areaPage()->workingAreas().at(size_t(row)).points.front().x, vertices.front().x());
 }
 
-QTEST_MAIN(TestThermalAreaDrawing)
+CORVANE_TEST_MAIN(TestThermalAreaDrawing)
 #include "tst_thermalareadrawing_x11.moc"

@@ -3,6 +3,7 @@
 // running numbers and the red maximum, and a failed request.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "KPTClientInfraredManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -259,5 +260,5 @@ void TestThermalHistory::failureShowsErrorText()
     QCOMPARE(m_page->shownRows().size(), rows);
 }
 
-QTEST_MAIN(TestThermalHistory)
+CORVANE_TEST_MAIN(TestThermalHistory)
 #include "tst_thermalhistory.moc"

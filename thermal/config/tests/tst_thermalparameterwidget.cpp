@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ThermalParameterWidget.h"
 
 #include <QComboBox>
@@ -160,5 +161,5 @@ void TestThermalParameterWidget::setKeepsUnmanagedMembers()
     QCOMPARE(param.region_alarm_interval, 30.0f);
 }
 
-QTEST_MAIN(TestThermalParameterWidget)
+CORVANE_TEST_MAIN(TestThermalParameterWidget)
 #include "tst_thermalparameterwidget.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ZqThermalTableView.h"
 
 #include <QComboBox>
@@ -135,5 +136,5 @@ void TestZqThermalTableView::emptyRowLogsAWarning()
     QCOMPARE(rows[2][2].text, QStringLiteral("2"));
 }
 
-QTEST_MAIN(TestZqThermalTableView)
+CORVANE_TEST_MAIN(TestZqThermalTableView)
 #include "tst_zqthermaltableview.moc"

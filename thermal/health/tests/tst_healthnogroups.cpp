@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "HealthRecordsWidget.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
@@ -37,5 +38,5 @@ private:
     std::unique_ptr<PlatformHarness> m_platform;
 };
 
-QTEST_MAIN(TestHealthNoGroups)
+CORVANE_TEST_MAIN(TestHealthNoGroups)
 #include "tst_healthnogroups.moc"

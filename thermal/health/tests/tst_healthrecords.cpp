@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "ExcelHelper.h"
 #include "HealthBaseInfoWidget.h"
 #include "HealthChartViewWidget.h"
@@ -846,5 +847,5 @@ void TestHealthRecords::editButtonOpensReport()
     report->hide();
 }
 
-QTEST_MAIN(TestHealthRecords)
+CORVANE_TEST_MAIN(TestHealthRecords)
 #include "tst_healthrecords.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "HealthBaseInfoWidget.h"
 #include "HealthChartViewWidget.h"
 #include "HealthClock.h"
@@ -239,5 +240,5 @@ void TestHealthReport::printsToThePrinterChosen()
     dialog.hide();
 }
 
-QTEST_MAIN(TestHealthReport)
+CORVANE_TEST_MAIN(TestHealthReport)
 #include "tst_healthreport.moc"

@@ -6,6 +6,7 @@
 
 #include "CarBigImageWidget.h"
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "FormSnapshotRetrieval.h"
 #include "KptClient.h"
@@ -349,5 +350,5 @@ void TestSnapshotRetrieval::searchWithoutCameraSendsNothing()
     QCOMPARE(m_page->findButton()->text(), QStringLiteral("TK_Search"));
 }
 
-QTEST_MAIN(TestSnapshotRetrieval)
+CORVANE_TEST_MAIN(TestSnapshotRetrieval)
 #include "tst_snapshotretrieval.moc"

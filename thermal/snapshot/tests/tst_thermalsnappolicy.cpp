@@ -4,6 +4,7 @@
 // jump to the device configuration and the copy dialog.
 
 #include "CorvaneResources.h"
+#include "CorvaneTestMain.h"
 #include "FormStrategyCopyWidget.h"
 #include "FormThermalSnapPolicy.h"
 #include "FormThermalWidget.h"
@@ -473,5 +474,5 @@ void TestThermalSnapPolicy::removalResetsOnlyForSelectedCamera()
     QVERIFY(deviceIdOf("DEV00017") > 0);
 }
 
-QTEST_MAIN(TestThermalSnapPolicy)
+CORVANE_TEST_MAIN(TestThermalSnapPolicy)
 #include "tst_thermalsnappolicy.moc"

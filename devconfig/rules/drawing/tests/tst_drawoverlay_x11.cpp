@@ -2,6 +2,7 @@
 // straight into a native window by another connection (as the player does)
 // must stay visible around and under the figures, with only the strokes
 // covering it.
+#include "CorvaneTestMain.h"
 #include "DrawTransParentRect.h"
 
 #include <QGuiApplication>
@@ -118,5 +119,5 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     QVERIFY(pixelAt(overlay, outside) != kVideo);
 }
 
-QTEST_MAIN(TestDrawOverlayX11)
+CORVANE_TEST_MAIN(TestDrawOverlayX11)
 #include "tst_drawoverlay_x11.moc"

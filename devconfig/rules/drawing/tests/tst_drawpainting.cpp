@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DrawPainter.h"
 #include "DrawShapeManager.h"
 #include "RecordingPaintDevice.h"
@@ -302,5 +303,5 @@ void TestDrawPainting::nothingWithoutAPainter()
     QVERIFY(unset.painter() == nullptr);
 }
 
-QTEST_MAIN(TestDrawPainting)
+CORVANE_TEST_MAIN(TestDrawPainting)
 #include "tst_drawpainting.moc"

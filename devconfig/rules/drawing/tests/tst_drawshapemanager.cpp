@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DrawShapeManager.h"
 
 #include <QtTest>
@@ -479,5 +480,5 @@ void TestDrawShapeManager::directions()
     QVERIFY(!manager->setLineDirection(1, 201));
 }
 
-QTEST_APPLESS_MAIN(TestDrawShapeManager)
+CORVANE_TEST_APPLESS_MAIN(TestDrawShapeManager)
 #include "tst_drawshapemanager.moc"

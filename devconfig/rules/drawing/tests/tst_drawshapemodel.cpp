@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DrawGeometry.h"
 #include "DrawShape.h"
 #include "DrawShapeConversion.h"
@@ -346,5 +347,5 @@ void TestDrawShapeModel::copiesKeepEverythingButTheLock()
     QCOMPARE(shape.pointCount(), 2);
 }
 
-QTEST_APPLESS_MAIN(TestDrawShapeModel)
+CORVANE_TEST_APPLESS_MAIN(TestDrawShapeModel)
 #include "tst_drawshapemodel.moc"

@@ -1,3 +1,4 @@
+#include "CorvaneTestMain.h"
 #include "DrawTransParentRect.h"
 
 #include <QRubberBand>
@@ -428,5 +429,5 @@ void TestDrawTransParentRect::baseTakesNoDirection()
     QVERIFY(!base.setDirection(DrawShape::DirectionBoth));
 }
 
-QTEST_MAIN(TestDrawTransParentRect)
+CORVANE_TEST_MAIN(TestDrawTransParentRect)
 #include "tst_drawtransparentrect.moc"
