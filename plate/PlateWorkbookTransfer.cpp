@@ -23,6 +23,9 @@ PlateWorkbookTransfer::Writer &writerSeam()
     static PlateWorkbookTransfer::Writer writer;
     return writer;
 }
+
+constexpr int kLibraryPageSize = 100;
+int libraryPageSize = kLibraryPageSize;
 } // namespace
 
 PlateWorkbookTransfer::PlateWorkbookTransfer(QWidget *page)
@@ -33,6 +36,11 @@ PlateWorkbookTransfer::PlateWorkbookTransfer(QWidget *page)
 void PlateWorkbookTransfer::setWriter(Writer writer)
 {
     writerSeam() = std::move(writer);
+}
+
+void PlateWorkbookTransfer::setLibraryPageSize(int size)
+{
+    libraryPageSize = size > 0 ? size : kLibraryPageSize;
 }
 
 bool PlateWorkbookTransfer::writeWorkbook(const QString &path, const QList<QVariantList> &rows)
@@ -52,14 +60,13 @@ QString PlateWorkbookTransfer::proposedFolder()
 
 bool PlateWorkbookTransfer::loadLibrary(int libraryId, QList<OstrelArchive> &records)
 {
-    constexpr int kPageSize = 100;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     records.clear();
     for (int page = 1;; ++page) {
         OstrelGetArchiveRequestMessage request;
         request.setArchiveGroupIDList({ libraryId });
         request.page_num = page;
-        request.page_size = kPageSize;
+        request.page_size = libraryPageSize;
         OstrelGetArchiveResponseMessage response;
         if (!manager->getArchive(request, response))
             return false;

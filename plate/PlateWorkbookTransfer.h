@@ -64,6 +64,9 @@ public:
     static QString proposedFolder();
 
     static void setWriter(Writer writer);
+    // The number of plates loadLibrary asks for per page (100); 0 or less
+    // restores it. Lets a short library span several pages.
+    static void setLibraryPageSize(int size);
     QList<QVariantList> lastResultRows() const { return m_resultRows; }
     DevProgressDialog *progressDialog() const { return m_progress; }
 

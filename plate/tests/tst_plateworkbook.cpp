@@ -1,5 +1,5 @@
 // The plate workbooks: row reading, the import against the demo platform
-// with its result workbook, the template and the export of the listed page,
+// with its result workbook, the template and the export of a whole library,
 // and the rule that a failed write leaves an older file alone.
 
 #include "CorvaneTestMain.h"
@@ -54,6 +54,8 @@ class TestPlateWorkbook : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void readRow_data();
@@ -73,6 +75,10 @@ private slots:
 
 private:
     QList<OstrelArchive> list(int libraryId, int page, int size);
+    // A new empty plate library; its id, or -1.
+    int addLibrary(const QString &name);
+    // The add requests the platform received after the first `from`.
+    QStringList addedPlates(int from) const;
     void chooseSaveName(const QString &name)
     {
         m_asked = 0;
@@ -89,10 +95,21 @@ private:
     int m_asked = 0;
 };
 
-void TestPlateWorkbook::init()
+// One platform for the program: every test that adds plates adds them to a
+// library of its own or counts the requests it caused.
+void TestPlateWorkbook::initTestCase()
 {
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
+}
+
+void TestPlateWorkbook::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestPlateWorkbook::init()
+{
     m_page = new QWidget;
     m_page->resize(800, 600);
 }
@@ -102,8 +119,31 @@ void TestPlateWorkbook::cleanup()
     delete m_page;
     FaceFileChooser::setChooser(nullptr);
     PlateWorkbookTransfer::setWriter(nullptr);
+    PlateWorkbookTransfer::setLibraryPageSize(0);
     ZqMessageBoxFlowDownWidget::detachMessage();
-    m_platform.reset();
+}
+
+int TestPlateWorkbook::addLibrary(const QString &name)
+{
+    static int codes = 60;
+    OstrelArchiveGroup library;
+    library.set_parent_id(1);
+    library.set_group_name(name.toStdString());
+    library.set_code(QStringLiteral("0010%1").arg(codes++).toStdString());
+    library.set_archive_group_type(2);
+    OstrelAddArchiveGroupRequestMessage request;
+    request.setArchiveGroup(library);
+    OstrelAddArchiveGroupResponseMessage response;
+    return KPTClientAIManager::getInstance()->addLicensePlateLibrary(request, response) ? int(response.id) : -1;
+}
+
+QStringList TestPlateWorkbook::addedPlates(int from) const
+{
+    const QJsonArray adds = m_platform->journalOf("OstrelAddArchiveRequestMessage");
+    QStringList plates;
+    for (int i = from; i < adds.size(); ++i)
+        plates << adds.at(i).toObject().value("fields").toObject().value("archive").toObject().value("name").toString();
+    return plates;
 }
 
 QList<OstrelArchive> TestPlateWorkbook::list(int libraryId, int page, int size)
@@ -200,9 +240,10 @@ void TestPlateWorkbook::importsWorkbook()
     QFETCH(QString, workbook);
     const QString result = m_dir.filePath("result.xlsx");
     chooseSaveName(result);
-    const int before = list(kResidents, 1, 100).size();
+    const int libraryId = addLibrary(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(libraryId > 0);
     PlateWorkbookTransfer transfer(m_page);
-    QCOMPARE(transfer.importWorkbook(workbook, kResidents), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.importWorkbook(workbook, libraryId), PlateWorkbookTransfer::Imported);
     QCOMPARE(m_asked, 1);
     QCOMPARE(transfer.addedCount(), 3);
     QCOMPARE(transfer.refusedCount(), 1);
@@ -210,8 +251,8 @@ void TestPlateWorkbook::importsWorkbook()
     QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Warning);
     QCOMPARE(toastText(), transfer.summary());
 
-    const QList<OstrelArchive> records = list(kResidents, 1, 100);
-    QCOMPARE(records.size(), before + 3);
+    const QList<OstrelArchive> records = list(libraryId, 1, 100);
+    QCOMPARE(records.size(), 3);
     QMap<QString, QStringList> stored;
     for (const OstrelArchive &r : records) {
         const QString name = QString::fromStdString(r.get_name());
@@ -275,16 +316,13 @@ void TestPlateWorkbook::importChecksEveryRow()
     QVERIFY(ExcelHelper::getInstance()->setExcel(path, sheet));
     const QString result = m_dir.filePath("checked-result.xlsx");
     chooseSaveName(result);
+    const int asked = m_platform->journalOf("OstrelAddArchiveRequestMessage").size();
     PlateWorkbookTransfer transfer(m_page);
     QCOMPARE(transfer.importWorkbook(path, kResidents), PlateWorkbookTransfer::Imported);
     QCOMPARE(transfer.addedCount(), 2);
     QCOMPARE(transfer.refusedCount(), 8);
     QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Warning);
-    const QJsonArray adds = m_platform->journalOf("OstrelAddArchiveRequestMessage");
-    QStringList sent;
-    for (const QJsonValue &add : adds)
-        sent << add.toObject().value("fields").toObject().value("archive").toObject().value("name").toString();
-    QCOMPARE(sent, QStringList({ QString::fromUtf8("沪A11111"), QString::fromUtf8("沪A66666") }));
+    QCOMPARE(addedPlates(asked), QStringList({ QString::fromUtf8("沪A11111"), QString::fromUtf8("沪A66666") }));
 
     QMap<QString, QString> verdicts; // plate and note -> verdict
     const QList<QVariantList> rows = readBack(result);
@@ -301,60 +339,78 @@ void TestPlateWorkbook::importChecksEveryRow()
 
 // Every plate of a library goes out, all pages of it, and comes back into
 // an empty library as it was: same plates, same validity (an expired period
-// included), same notes.
+// and a permanent one included), same notes. A small page size makes a few
+// plates span three pages.
 void TestPlateWorkbook::roundTrip()
 {
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    OstrelArchive expired;
-    expired.set_id(-99999);
-    expired.set_name(QString::fromUtf8("闽F00001").toStdString());
-    expired.set_archive_group_id(kBuildingA);
-    expired.set_archive_type_code(2);
-    expired.set_certificate_type(4);
-    expired.set_certificate_no(expired.get_name());
-    expired.set_valid_time_begin("2020-01-01 00:00:00");
-    expired.set_valid_time_end("2020-06-30 23:59:59");
-    OstrelAddArchiveRequestMessage add;
-    add.setArchive(expired);
-    OstrelAddArchiveResponseMessage added;
-    QVERIFY(manager->addArchive(add, added));
+    const int sourceId = addLibrary("Round trip source");
+    QVERIFY(sourceId > 0);
+    const struct {
+        const char *plate;
+        const char *begin;
+        const char *end;
+        const char *note;
+    } plates[] = {
+        { "闽F00001", "2020-01-01 00:00:00", "2020-06-30 23:59:59", "" }, // expired
+        { "闽F00002", "1970-01-01 00:00:00", "1970-01-01 00:00:00", "永久 visitor" },
+        { "闽F00003", "2024-01-01 00:00:00", "2099-12-31 23:59:59", "gate B" },
+        { "AB12345", "2026-03-01 08:00:00", "2026-03-01 18:00:00", "" },
+        { "闽F00005", "1970-01-01 00:00:00", "1970-01-01 00:00:00", "" },
+    };
+    for (const auto &p : plates) {
+        OstrelArchive record;
+        record.set_id(-99999);
+        record.set_name(p.plate);
+        record.set_archive_group_id(sourceId);
+        record.set_archive_type_code(2);
+        record.set_certificate_type(4);
+        record.set_certificate_no(p.plate);
+        record.set_valid_time_begin(p.begin);
+        record.set_valid_time_end(p.end);
+        record.set_address(p.note);
+        OstrelAddArchiveRequestMessage add;
+        add.setArchive(record);
+        OstrelAddArchiveResponseMessage added;
+        QVERIFY2(manager->addArchive(add, added), p.plate);
+    }
+    PlateWorkbookTransfer::setLibraryPageSize(2);
     QList<OstrelArchive> source;
-    QVERIFY(PlateWorkbookTransfer::loadLibrary(kBuildingA, source));
-    QVERIFY(source.size() > 100); // more than any one page
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(sourceId, source));
+    QCOMPARE(source.size(), int(std::size(plates)));
 
+    const int asked = m_platform->journalOf("OstrelGetArchiveRequestMessage").size();
     const QString path = m_dir.filePath("library.xlsx");
     PlateWorkbookTransfer transfer(m_page);
-    QVERIFY(transfer.exportLibrary(path, kBuildingA));
+    QVERIFY(transfer.exportLibrary(path, sourceId));
+    QCOMPARE(m_platform->journalOf("OstrelGetArchiveRequestMessage").size() - asked, 3);
     QCOMPARE(readBack(path).size(), source.size() + 1);
 
-    OstrelArchiveGroup library;
-    library.set_parent_id(1);
-    library.set_group_name("Round trip");
-    library.set_code("001099");
-    library.set_archive_group_type(2);
-    OstrelAddArchiveGroupRequestMessage addLibrary;
-    addLibrary.setArchiveGroup(library);
-    OstrelAddArchiveGroupResponseMessage libraryAdded;
-    QVERIFY(manager->addLicensePlateLibrary(addLibrary, libraryAdded));
+    const int copyId = addLibrary("Round trip");
+    QVERIFY(copyId > 0);
     chooseSaveName(QString());
-    QCOMPARE(transfer.importWorkbook(path, libraryAdded.id), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.importWorkbook(path, copyId), PlateWorkbookTransfer::Imported);
     QCOMPARE(transfer.refusedCount(), 0);
     QCOMPARE(transfer.addedCount(), source.size());
     QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Success);
 
     QList<OstrelArchive> copy;
-    QVERIFY(PlateWorkbookTransfer::loadLibrary(libraryAdded.id, copy));
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(copyId, copy));
     const auto shape = [](const QList<OstrelArchive> &records) {
         QStringList lines;
         for (const OstrelArchive &r : records)
-            lines << PlateWorkbook::recordRow(r).value(0).toString() + "|"
-                    + PlateWorkbook::recordRow(r).value(1).toString() + "|"
-                    + PlateWorkbook::recordRow(r).value(2).toString();
+            lines << QStringList { QString::fromStdString(r.get_name()), QString::fromStdString(r.get_valid_time_begin()),
+                         QString::fromStdString(r.get_valid_time_end()), QString::fromStdString(r.get_address()) }
+                         .join('|');
         lines.sort();
         return lines;
     };
-    QCOMPARE(shape(copy), shape(source));
-    QVERIFY(shape(copy).contains(QString::fromUtf8("闽F00001|2020-01-01 00:00:00~2020-06-30 23:59:59|")));
+    QStringList expected;
+    for (const auto &p : plates)
+        expected << QString::fromUtf8(p.plate) + '|' + p.begin + '|' + p.end + '|' + QString::fromUtf8(p.note);
+    expected.sort();
+    QCOMPARE(shape(source), expected);
+    QCOMPARE(shape(copy), expected);
 }
 
 void TestPlateWorkbook::importRefusals_data()
@@ -376,11 +432,12 @@ void TestPlateWorkbook::importRefusals()
         text.write("Plate,Validity,Note\nA1,TK_PermanentValidity,\n");
     }
     chooseSaveName(m_dir.filePath("never.xlsx"));
+    const int asked = m_platform->journalOf("OstrelAddArchiveRequestMessage").size();
     PlateWorkbookTransfer transfer(m_page);
     QCOMPARE(transfer.importWorkbook(m_dir.filePath(file), kResidents), PlateWorkbookTransfer::NotRead);
     QTEST(toastText(), "toast");
     QCOMPARE(m_asked, 0);
-    QVERIFY(m_platform->journalOf("OstrelAddArchiveRequestMessage").isEmpty());
+    QCOMPARE(addedPlates(asked), QStringList());
 }
 
 void TestPlateWorkbook::templateWorkbook()
