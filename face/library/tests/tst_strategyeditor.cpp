@@ -140,7 +140,10 @@ std::unique_ptr<AddFaceCompareWidget> TestStrategyEditor::openEditor(int mode, c
         editor->setChannelUid(channelUid);
     }
     editor->show();
-    editor->loadAfterShow();
+    // The after-show load runs now, once: left to its timer it could come
+    // again in the middle of a test on a loaded machine and fill the
+    // devices a second time.
+    editor->slotTimeout();
     return editor;
 }
 
