@@ -45,7 +45,21 @@ OrganizationAddWidget::OrganizationAddWidget(QWidget *parent)
     const auto row = [this, form](const char *labelName, QLabel *&label, QWidget *field) {
         label = new QLabel(this);
         label->setObjectName(QLatin1String(labelName));
-        form->addRow(label, field);
+        auto *edit = qobject_cast<QLineEdit *>(field);
+        if (!edit) {
+            form->addRow(label, field);
+            return;
+        }
+        // A line edit gets its error label beside it, hidden while it passes.
+        auto *error = new QLabel(this);
+        error->setObjectName(edit->objectName() + QStringLiteral("Error"));
+        error->setStyleSheet(QStringLiteral("color: #FF5A5A;"));
+        error->hide();
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(edit);
+        pair->addWidget(error);
+        form->addRow(label, pair);
+        m_fieldErrors.insert(edit, error);
     };
     const auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
@@ -165,6 +179,8 @@ void OrganizationAddWidget::clearInput()
     for (QLineEdit *edit : { m_lineEditAddress, m_lineEditContact, m_lineEditPhone, m_lineEditName }) {
         edit->clear();
         edit->setPlaceholderText(QString());
+        edit->setToolTip(QString());
+        m_fieldErrors.value(edit)->hide();
     }
 }
 
@@ -185,8 +201,9 @@ bool OrganizationAddWidget::checkLineEdit(QLineEdit *lineEdit, QString &error)
 bool OrganizationAddWidget::checkInput()
 {
     bool isOk = true;
+    // A refused field keeps what was typed and shows why beside it.
     for (QLineEdit *edit : { m_lineEditName, m_lineEditContact, m_lineEditPhone, m_lineEditAddress })
-        isOk = verifyLineEdit(edit) && isOk;
+        isOk = verifyLineEdit(edit, m_fieldErrors.value(edit)) && isOk;
     return isOk;
 }
 

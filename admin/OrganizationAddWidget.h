@@ -4,6 +4,8 @@
 
 #include <OstrelMessages.h>
 
+#include <QHash>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +60,7 @@ private:
     QLineEdit *m_lineEditName = nullptr;
     QComboBox *m_comboBoxOrag = nullptr;
     QLineEdit *m_lineEditPhone = nullptr;
+    QHash<QLineEdit *, QLabel *> m_fieldErrors; // each field's error label
     QLineEdit *m_lineEditContact = nullptr;
     QLineEdit *m_lineEditAddress = nullptr;
     QPushButton *m_pushButtonClose = nullptr;

@@ -140,12 +140,29 @@ void OrganizationWidget::buildForm()
     grid->addWidget(m_lineEditName, 0, 1);
     grid->addWidget(m_labelParentOrg, 0, 2);
     grid->addWidget(m_comboBoxOrag, 0, 3);
-    grid->addWidget(m_labelContact, 1, 0);
-    grid->addWidget(m_lineEditContact, 1, 1);
-    grid->addWidget(m_labelPhone, 1, 2);
-    grid->addWidget(m_lineEditPhone, 1, 3);
-    grid->addWidget(m_labelAddress, 2, 0);
-    grid->addWidget(m_lineEditAddress, 2, 1);
+    grid->addWidget(m_labelContact, 2, 0);
+    grid->addWidget(m_lineEditContact, 2, 1);
+    grid->addWidget(m_labelPhone, 2, 2);
+    grid->addWidget(m_lineEditPhone, 2, 3);
+    grid->addWidget(m_labelAddress, 4, 0);
+    grid->addWidget(m_lineEditAddress, 4, 1);
+    // Each field's error, right under it, hidden while the field passes.
+    const struct {
+        QLineEdit *edit;
+        int row;
+        int column;
+    } places[] = { { m_lineEditName, 1, 1 }, { m_lineEditContact, 3, 1 }, { m_lineEditPhone, 3, 3 },
+        { m_lineEditAddress, 5, 1 } };
+    for (const auto &place : places) {
+        auto *error = new QLabel(content);
+        error->setObjectName(place.edit->objectName() + QStringLiteral("Error"));
+        error->setStyleSheet(QStringLiteral("color: #FF5A5A;"));
+        error->setWordWrap(true);
+        error->setMaximumWidth(200);
+        error->hide();
+        grid->addWidget(error, place.row, place.column);
+        m_fieldErrors.insert(place.edit, error);
+    }
     grid->setColumnStretch(4, 1);
     contentLayout->addLayout(grid);
     m_tabWidget = new QTabWidget(content);
@@ -268,8 +285,11 @@ void OrganizationWidget::slotOrgaTreeItemClicked(Node node)
 void OrganizationWidget::showOrgaInfo(const OstrelGroup &orga)
 {
     m_working = orga;
-    for (QLineEdit *edit : { m_lineEditName, m_lineEditContact, m_lineEditAddress, m_lineEditPhone })
+    for (QLineEdit *edit : { m_lineEditName, m_lineEditContact, m_lineEditAddress, m_lineEditPhone }) {
         edit->setPlaceholderText(QString());
+        edit->setToolTip(QString());
+        m_fieldErrors.value(edit)->hide();
+    }
     m_lineEditName->setText(PlatformValueTexts::translate(QString::fromStdString(orga.get_group_name())));
     m_lineEditContact->setText(QString::fromStdString(orga.get_group_contact_name()));
     m_lineEditPhone->setText(QString::fromStdString(orga.get_group_contact_phone()));
@@ -337,8 +357,10 @@ bool OrganizationWidget::checkLineEdit(QLineEdit *lineEdit, QString &error)
 bool OrganizationWidget::checkOrgaInput()
 {
     bool isOk = true;
+    // A refused field keeps what was typed and shows why beside it; nothing
+    // is sent until every field passes.
     for (QLineEdit *edit : { m_lineEditName, m_lineEditContact, m_lineEditPhone, m_lineEditAddress })
-        isOk = verifyLineEdit(edit) && isOk;
+        isOk = verifyLineEdit(edit, m_fieldErrors.value(edit)) && isOk;
     return isOk;
 }
 

@@ -5,6 +5,8 @@
 
 #include <OstrelMessages.h>
 
+#include <QHash>
+
 class DeviceInOrgaWidget;
 class OrganizationAddWidget;
 class QAction;
@@ -99,6 +101,7 @@ private:
     QLineEdit *m_lineEditContact = nullptr;
     QLineEdit *m_lineEditAddress = nullptr;
     QLineEdit *m_lineEditPhone = nullptr;
+    QHash<QLineEdit *, QLabel *> m_fieldErrors; // each field's error label
     QComboBox *m_comboBoxOrag = nullptr;
     ZqTreeView *m_treeViewOrga = nullptr;
     QTabWidget *m_tabWidget = nullptr;

@@ -124,7 +124,9 @@ void RoleEditWidegt::doAfterWidgetShow()
     disconnectLists();
     setLoadOk(true);
     if (m_nRoleId <= 0) {
-        m_working = KptClient::getInstance()->getCurUserChannelPrivilege();
+        // A new role holds nothing yet: it gets exactly the privileges the
+        // operator ticks, none the operator never saw.
+        m_working.clear();
         m_lineEditRoleName->clear();
         m_lineEditNode->clear();
     } else if (!getRoleInfo()) {

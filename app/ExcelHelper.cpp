@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -94,7 +95,7 @@ ExcelHelper *ExcelHelper::getInstance()
     return instance;
 }
 
-QList<QVariantList> ExcelHelper::getExcelList(const QString &filePath, QVariantList &header)
+QList<QVariantList> ExcelHelper::getExcelList(const QString &filePath, QVariantList &header, bool *isReadOut)
 {
     const QString suffix = QFileInfo(filePath).suffix();
     const bool isXlsx = suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
@@ -114,11 +115,19 @@ QList<QVariantList> ExcelHelper::getExcelList(const QString &filePath, QVariantL
     };
     const bool isRead
         = isXlsx ? XlsxSheetReader::read(filePath, collect) : XlsSheetReader::read(filePath, collect);
+    if (isReadOut)
+        *isReadOut = isRead;
     if (!isRead)
         return {};
     if (hasFirstRow)
         header = firstRow;
     return rows;
+}
+
+bool ExcelHelper::mayHaveLostDigits(const QVariant &value)
+{
+    constexpr double kExactIntegerLimit = 9007199254740992.0; // 2^53
+    return value.userType() == QMetaType::Double && std::fabs(value.toDouble()) >= kExactIntegerLimit;
 }
 
 bool ExcelHelper::setExcel(const QString &filePath, const QList<QVariantList> &rows)

@@ -25,8 +25,16 @@ public:
     // (which is left alone when there is none) and the others are returned,
     // top to bottom. Every row is as wide as the sheet's used range. Values:
     // numbers, texts, booleans and QDateTime for dates; an empty QString where
-    // nothing is. A file that cannot be read gives no header and no rows.
-    QList<QVariantList> getExcelList(const QString &filePath, QVariantList &header);
+    // nothing is. A whole number of 2^53 or more that an .xlsx file holds
+    // with all its digits comes back exactly (qlonglong, or its text beyond
+    // that). A file that cannot be read gives no header and no rows, and
+    // false in isRead when given (an empty sheet that reads gives true).
+    QList<QVariantList> getExcelList(const QString &filePath, QVariantList &header, bool *isRead = nullptr);
+
+    // True for a number cell whose last digits the workbook may have lost:
+    // a double of 2^53 or more (an 18-digit identity number typed as a
+    // number into an .xls file, or written with an exponent).
+    static bool mayHaveLostDigits(const QVariant &value);
 
     // Writes rows into a fresh .xlsx workbook of one sheet at filePath,
     // replacing any file there: row i, column j of the table goes to the

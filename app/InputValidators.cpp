@@ -162,3 +162,12 @@ bool hasSpecialChar(const QString &text, QString &error)
     }
     return false;
 }
+
+bool checkPlateNumber(const QString &text, QString &error)
+{
+    constexpr int kMaxPlateLength = 20;
+    const QString plate = text.trimmed();
+    if (hasSpecialChar(plate, error))
+        return false;
+    return checkStringLength(plate, error, 1, kMaxPlateLength);
+}

@@ -60,3 +60,7 @@ bool hasSpaceInHead(const QString &text, QString &error);
 // or one of the full-width marks · ！ ￥ … （ ） — 《 》 ？ ： “ ” 【 】 、 ； ‘ ’ ， 。
 // Empties the error first.
 bool hasSpecialChar(const QString &text, QString &error);
+
+// A licence plate number as the plate record dialog and the plate import
+// accept it: trimmed, 1 to 20 characters and no special character.
+bool checkPlateNumber(const QString &text, QString &error);

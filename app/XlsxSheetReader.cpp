@@ -11,7 +11,25 @@
 #include <QDir>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace {
+
+// 2^53: from here on a double no longer holds every whole number.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+// An optional sign and decimal digits only.
+bool isIntegerText(const QString &text)
+{
+    const int first = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (first >= text.size())
+        return false;
+    for (int i = first; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
 
 // The limits of the format: row 1,048,576 and column XFD.
 constexpr int kMaxRows = 1048576;
@@ -392,11 +410,19 @@ QVariant XlsxSheetReader::cellValue(const QString &type, int styleIndex, const Q
             return text;
         return dateTime.date() == QDate(1899, 12, 31) ? QVariant(QString()) : QVariant(dateTime);
     }
+    const QString trimmed = text.trimmed();
     bool isNumber = false;
-    const double number = text.trimmed().toDouble(&isNumber);
+    const double number = trimmed.toDouble(&isNumber);
     if (!isNumber)
         return text;
     if (styleIndex >= 0 && styleIndex < m_isDateStyle.size() && m_isDateStyle.at(styleIndex))
         return XlsxDateFormat::dateFromSerial(number, m_isDate1904);
+    // A whole number beyond what a double holds exactly (an identity number
+    // of 18 digits) keeps the digits the file wrote.
+    if (std::fabs(number) >= kExactIntegerLimit && isIntegerText(trimmed)) {
+        bool fits = false;
+        const qlonglong integer = trimmed.toLongLong(&fits);
+        return fits ? QVariant(integer) : QVariant(trimmed);
+    }
     return number;
 }

@@ -27,6 +27,10 @@ class QXmlStreamReader;
 // Values: numbers as double, texts as QString (rich-text runs joined),
 // booleans as bool, error cells as their text (#DIV/0!), formulas as their
 // cached result, numbers in a date format as QDateTime (see XlsxDateFormat).
+// A whole number of 2^53 or more written with all its digits comes back as
+// qlonglong (as its text beyond the range of that), so that an identity
+// number held as a number keeps every digit; one written otherwise (with an
+// exponent) is a double, whose lost digits the caller may detect by size.
 //
 // Reentrant: each read has its own state.
 class XlsxSheetReader

@@ -396,7 +396,7 @@ int CompareRecordsModule::answerAlarms(PlatformStore &store, const Holdings &hel
     const PageWindow page = PageWindow::sqlPage(total, request.page_num, request.page_size, response.paging);
     QSqlQuery rows = store.query(QStringLiteral("SELECT r.record, a.id, a.uid, a.alarm_type_code, a.alarm_time, "
                                                 "a.status, a.accepter, a.accept_time, a.rank_code, a.location, "
-                                                "a.device_name, a.channel_name, a.device_type_code ")
+                                                "a.device_name, a.channel_name, a.device_type_code, a.note ")
         + filter + QStringLiteral("ORDER BY r.capture_time DESC, r.id DESC LIMIT ? OFFSET ?"));
     for (const QVariant &value : values)
         rows.addBindValue(value);
@@ -422,6 +422,7 @@ int CompareRecordsModule::answerAlarms(PlatformStore &store, const Holdings &hel
         alarm.set_device_name(rows.value(10).toString().toStdString());
         alarm.set_channel_name(rows.value(11).toString().toStdString());
         alarm.set_device_type_code(rows.value(12).toInt());
+        alarm.set_note(rows.value(13).toString().toStdString());
         OstrelQueryOverTemperatureAlarm row;
         row.set_server_uid(result.get_server_uid());
         row.set_alarm(alarm);

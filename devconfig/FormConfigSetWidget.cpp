@@ -49,6 +49,7 @@ FormConfigSetWidget::FormConfigSetWidget(QWidget *parent)
     m_sensorSaveDialog = new ZqMessageDialog(nullptr);
     m_sensorModeDialog = new ZqMessageDialog(nullptr);
     m_ddnsSaveDialog = new ZqMessageDialog(nullptr);
+    m_osdSaveDialog = new ZqMessageDialog(nullptr);
     initForm();
 }
 
@@ -58,6 +59,7 @@ FormConfigSetWidget::~FormConfigSetWidget()
     delete m_sensorSaveDialog;
     delete m_sensorModeDialog;
     delete m_ddnsSaveDialog;
+    delete m_osdSaveDialog;
     delete m_restoreDialog;
 }
 
@@ -387,7 +389,7 @@ void FormConfigSetWidget::slot_TabChanged(int index)
     loadCurrentTab(m_curChannel, false);
     using Check = bool (FormConfigSetWidget::*)();
     for (Check check : { &FormConfigSetWidget::checkVideoCodeChange, &FormConfigSetWidget::checkSensorChange,
-             &FormConfigSetWidget::checkDDNSChange }) {
+             &FormConfigSetWidget::checkDDNSChange, &FormConfigSetWidget::checkOsdChange }) {
         if ((this->*check)())
             break;
     }

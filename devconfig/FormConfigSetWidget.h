@@ -104,6 +104,7 @@ public:
     // The encode pages: main stream, sub stream 1 and sub stream 2.
     VideoCodeInfoWidget *encodePage(int stream) const;
     ZqMessageDialog *videoCodeDialog() const { return m_videoCodeDialog; }
+    ZqMessageDialog *osdSaveDialog() const { return m_osdSaveDialog; }
     OSDParamWidget *osdPage() const { return m_osdParamWidget; }
     OSDVideoWin *osdVideo() const { return m_osdVideoWin; }
     // The tab number of the current page, -1 without one.
@@ -120,6 +121,8 @@ public slots:
     void applyChangeSlot(bool checked = false);
     void slot_DDNSParamSave();
     void slot_DDNSCancel();
+    void slot_OsdSave();
+    void slot_OsdCancel();
     void slot_TestDDNS();
     void slot_ClearMoveDetectionArea(bool all = false);
     void slot_showMessageInfo(const QString &text, const int &isError);
@@ -207,6 +210,7 @@ private:
     bool checkVideoCodeChange();
     bool checkSensorChange();
     bool checkDDNSChange();
+    bool checkOsdChange();
     void prompt(ZqMessageDialog *dialog, const QString &title, const QString &text,
         void (FormConfigSetWidget::*onConfirm)(), void (FormConfigSetWidget::*onCancel)());
 
@@ -251,5 +255,6 @@ private:
     ZqMessageDialog *m_sensorSaveDialog = nullptr;
     ZqMessageDialog *m_sensorModeDialog = nullptr;
     ZqMessageDialog *m_ddnsSaveDialog = nullptr;
+    ZqMessageDialog *m_osdSaveDialog = nullptr;
     ZqMessageDialog *m_restoreDialog = nullptr;
 };

@@ -140,9 +140,22 @@ void FormConfigSetWidget::applyEncode()
         toast(QObject::tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    // A channel of more streams than pages shows none: nothing shown,
+    // nothing written.
+    if (int(m_encodeChannels.size()) > kPageCount) {
+        toast(tr("TK_EncodeStreamsNotShown"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    const int count = int(m_encodeChannels.size());
+    for (int i = 0; i < count; ++i) {
+        QString error;
+        if (!encodePage(i)->checkBitRate(error)) {
+            toast(error, ZqMessageBoxFlowDownWidget::Warning);
+            return;
+        }
+    }
     std::vector<ST_OstrelAVStreamInfo> streams;
     std::vector<OstrelVideoEncodeChannel> written;
-    const int count = qMin(int(m_encodeChannels.size()), kPageCount);
     for (int i = 0; i < count; ++i) {
         const OstrelVideoEncodeChannel &stream = m_encodeChannels.at(i);
         const VideoCodeInfoWidget *page = encodePage(i);
@@ -221,8 +234,7 @@ bool FormConfigSetWidget::checkVideoCodeChange()
         isChanged = isChanged || encodePage(i)->isParamChanged();
     if (!isChanged)
         return false;
-    // The image page's question serves the encode pages too.
-    prompt(m_videoCodeDialog, QObject::tr("TK_VideoCode"), tr("TK_IsSaveSensorConfiguration"),
+    prompt(m_videoCodeDialog, QObject::tr("TK_VideoCode"), tr("TK_IsSaveEncodeConfiguration"),
         &FormConfigSetWidget::slot_VideoCodeSave, &FormConfigSetWidget::slot_VideoCodeCancel);
     return true;
 }

@@ -84,8 +84,32 @@ void FormConfigSetWidget::applyOsd()
     request.device_id = m_curDevice->get_id();
     for (const OstrelOSD &osd : osds)
         request.add(osd);
-    if (KPTClientDeviceParamManager::getInstance()->setOsdParam(request))
+    // Only a list the device took counts as saved: after a refusal the
+    // edits stay unsaved and leaving the tab still asks.
+    if (KPTClientDeviceParamManager::getInstance()->setOsdParam(request)) {
+        m_osdParamWidget->markSaved(osds);
         toast(QObject::tr("TK_UpdateSuccess"), ZqMessageBoxFlowDownWidget::Success);
-    else
+    } else {
         toast(QObject::tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
+    }
+}
+
+// Leaving the tab with edits not yet written asks, as the other tabs do.
+bool FormConfigSetWidget::checkOsdChange()
+{
+    if (!m_isTabLoaded[OSDTab] || !m_osdParamWidget->isParamChanged())
+        return false;
+    prompt(m_osdSaveDialog, QObject::tr("TK_Osd"), tr("TK_IsSaveOsdConfiguration"), &FormConfigSetWidget::slot_OsdSave,
+        &FormConfigSetWidget::slot_OsdCancel);
+    return true;
+}
+
+void FormConfigSetWidget::slot_OsdSave()
+{
+    applyOsd();
+}
+
+void FormConfigSetWidget::slot_OsdCancel()
+{
+    m_osdParamWidget->restoreLoaded();
 }

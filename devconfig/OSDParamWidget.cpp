@@ -18,7 +18,9 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -109,6 +111,7 @@ void OSDParamWidget::buildForm()
     m_custom->setObjectName(QStringLiteral("Custom"));
     m_baselineEdit = new QLineEdit(m_itemWidget);
     m_baselineEdit->setObjectName(QStringLiteral("BaselineEdit"));
+    m_baselineEdit->setMaxLength(kMaxTextLength);
     m_addButton = new QPushButton(m_itemWidget);
     m_addButton->setObjectName(QStringLiteral("AddButton"));
     m_addButton->setFixedWidth(30);
@@ -378,6 +381,7 @@ void OSDParamWidget::loadOsdParam(const OstrelGetOSDResponseMessage &answer)
     if (records.empty())
         return;
     m_osdParam = answer;
+    m_loadedAnswer = answer;
     m_hasOsdParam = true;
     clearOsdItems();
     const int customMaximum = maximum() - 2;
@@ -457,6 +461,45 @@ void OSDParamWidget::loadOsdParam(const OstrelGetOSDResponseMessage &answer)
     m_fontColor->setCurrentIndex(colourEntry);
     if (customMaximum <= m_customChecks.size())
         m_addButton->setEnabled(false);
+    // What the page would send now is what the device holds.
+    const OstrelGetOSDResponseMessage kept = m_osdParam;
+    m_savedList.clear();
+    getOsdParam(m_savedList);
+    m_osdParam = kept;
+}
+
+bool OSDParamWidget::isParamChanged()
+{
+    if (!m_hasOsdParam)
+        return false;
+    std::vector<OstrelOSD> now;
+    const OstrelGetOSDResponseMessage kept = m_osdParam;
+    const bool hasList = getOsdParam(now);
+    m_osdParam = kept;
+    if (!hasList)
+        return false;
+    const auto same = [](const OstrelOSD &a, const OstrelOSD &b) {
+        return a.osd_type == b.osd_type && a.enabled == b.enabled && a.text == b.text
+            && std::abs(a.pos_x - b.pos_x) <= 1 && std::abs(a.pos_y - b.pos_y) <= 1 && a.index == b.index
+            && a.time_format == b.time_format && a.font_size == b.font_size && a.transparency == b.transparency
+            && a.bright_back == b.bright_back && a.red == b.red && a.green == b.green && a.blue == b.blue;
+    };
+    return !std::equal(now.begin(), now.end(), m_savedList.begin(), m_savedList.end(), same);
+}
+
+void OSDParamWidget::markSaved(const std::vector<OstrelOSD> &written)
+{
+    m_savedList = written;
+    OstrelGetOSDResponseMessage answer;
+    for (const OstrelOSD &record : written)
+        answer.add(record);
+    m_loadedAnswer = answer;
+}
+
+void OSDParamWidget::restoreLoaded()
+{
+    if (m_hasOsdParam)
+        loadOsdParam(OstrelGetOSDResponseMessage(m_loadedAnswer));
 }
 
 bool OSDParamWidget::getOsdParam(std::vector<OstrelOSD> &out)
@@ -561,7 +604,9 @@ void OSDParamWidget::slot_addOsdItem(bool)
 void OSDParamWidget::addCustomItem(int index, const QString &text)
 {
     auto *check = new QCheckBox(tr("TK_Custom"), m_itemWidget);
-    auto *edit = new QLineEdit(text, m_itemWidget);
+    auto *edit = new QLineEdit(m_itemWidget);
+    edit->setMaxLength(kMaxTextLength);
+    edit->setText(text);
     auto *button = new QPushButton(m_itemWidget);
     button->setFixedWidth(30);
     button->setStyleSheet(

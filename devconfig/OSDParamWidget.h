@@ -52,6 +52,15 @@ public:
     // The list to send, as many records as the maximum. False, with out
     // untouched, when no list was loaded yet: nothing is to be written then.
     bool getOsdParam(std::vector<OstrelOSD> &out);
+    // Whether the list to send differs from the one loaded or last written
+    // (positions within a percent, the rounding of a resize).
+    bool isParamChanged();
+    // After a write the device took: the written list is the saved one.
+    void markSaved(const std::vector<OstrelOSD> &written);
+    // Back to the list as loaded, dropping every edit.
+    void restoreLoaded();
+    // The longest custom text a line takes; the device's label holds no more.
+    static constexpr int kMaxTextLength = 32;
 
     // The page's parts, for its owner and tests.
     const QMap<int, OsdMoveWidget *> &labels() const { return m_osdLabels; }
@@ -125,6 +134,8 @@ private:
     std::vector<OstrelOSD> m_customOsds;
     OstrelGetOSDAbilityResponseMessage m_osdAbility;
     OstrelGetOSDResponseMessage m_osdParam;
+    OstrelGetOSDResponseMessage m_loadedAnswer;
+    std::vector<OstrelOSD> m_savedList; // what the device holds, as getOsdParam gives it
     bool m_hasOsdParam = false;
     QPointer<QWidget> m_labelParent;
     QPointer<QWidget> m_osdVideoWin;

@@ -65,6 +65,15 @@ void OsdMoveWidget::fitToText()
 {
     m_label->adjustSize();
     adjustSize();
+    // A long text never spills over the picture into the panel beside it
+    // (the picture's place is known once it shows).
+    if (!m_moveArea || !m_moveArea->isVisible())
+        return;
+    const QRect area = m_moveArea->geometry();
+    if (width() > area.width())
+        resize(area.width(), height());
+    move(qBound(area.left(), x(), qMax(area.left(), area.right() - width())),
+        qBound(area.top(), y(), qMax(area.top(), area.bottom() - height())));
 }
 
 void OsdMoveWidget::mousePressEvent(QMouseEvent *event)

@@ -503,9 +503,32 @@ void VideoCodeInfoWidget::bitRateTypeChangedSlot(int)
     m_edited.bit_rate_type = getBitRateType();
 }
 
+bool VideoCodeInfoWidget::checkBitRate(QString &error)
+{
+    const OstrelVideoEncoderParamItems item = currentItem();
+    const QString range = QStringLiteral(" (%1-%2)").arg(item.min_bit_rate).arg(item.max_bit_rate);
+    bool isNumber = false;
+    const int value = m_maxBitRateEdit->text().trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        error = tr("TK_BitRateEmpty") + range;
+        m_maxBitRateEdit->setFocus();
+        return false;
+    }
+    if (value >= item.min_bit_rate && value <= item.max_bit_rate)
+        return true;
+    m_maxBitRateEdit->setText(QString::number(qBound(item.min_bit_rate, value, item.max_bit_rate)));
+    m_edited.max_bit_rate = getMaxBitRate();
+    error = tr("TK_BitRateOutOfRange") + range;
+    return false;
+}
+
 void VideoCodeInfoWidget::bitChangedSlot()
 {
     const OstrelVideoEncoderParamItems item = currentItem();
+    // An emptied field stays empty: Apply refuses it rather than writing a
+    // bound nobody typed.
+    if (m_maxBitRateEdit->text().trimmed().isEmpty())
+        return;
     const int value = getMaxBitRate();
     if (value < item.min_bit_rate)
         m_maxBitRateEdit->setText(QString::number(item.min_bit_rate));

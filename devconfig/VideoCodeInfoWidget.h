@@ -60,6 +60,11 @@ public:
     int getIFrameInterval() const;
     int getBitRateType() const;
     int getMaxBitRate() const;
+    // Before a write: an empty bit rate is refused; one outside the chosen
+    // resolution's range is set to the nearest bound in the field, so that
+    // the value written is the one shown, and refused this time with the
+    // range in error.
+    bool checkBitRate(QString &error);
     int getQuality() const;
     // Width to height of the selected resolution; empty when none matches.
     void getResolution(QMap<int, int> &resolution) const;

@@ -22,7 +22,6 @@
 #include <QSpacerItem>
 
 namespace {
-constexpr int kMaxPlateLength = 20;
 constexpr int kNewRecordId = -99999;
 constexpr int kPlateCertificateType = 4;
 constexpr int kPlateArchiveTypeCode = 2;
@@ -314,9 +313,7 @@ bool AddLicensePlateInfo::checkLineEdit(QLineEdit *lineEdit, QString &error)
         error = tr("TK_LibNameEmpty");
         return false;
     }
-    if (hasSpecialChar(plate, error))
-        return false;
-    return checkStringLength(plate, error, 1, kMaxPlateLength);
+    return checkPlateNumber(plate, error);
 }
 
 void AddLicensePlateInfo::on_cancelPushButton_clicked()

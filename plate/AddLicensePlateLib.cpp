@@ -124,8 +124,12 @@ void AddLicensePlateLib::showDialog(int libId, int parentId, const QString &code
     m_parentId = parentId;
     m_code = code;
     const bool isAdd = isAddMode();
-    if (isAdd)
+    if (isAdd) {
+        // A new library starts empty, whatever the previous one was given.
         m_hasEditedRecord = false;
+        m_lineEditLibName->clear();
+        m_lineEditNote->clear();
+    }
     setTitle(isAdd ? tr("TK_AddLicensePlateLib") : tr("TK_EditLicensePlateLib"));
     m_logoLabel->setPixmap(QPixmap(isAdd ? QStringLiteral(":/images/default/devmanage/add_16.png")
                                          : QStringLiteral(":/images/default/devmanage/edit_16.png")));
@@ -201,6 +205,7 @@ void AddLicensePlateLib::doAfterWidgetShow()
 void AddLicensePlateLib::on_cancelPushButton_clicked()
 {
     m_lineEditLibName->clear();
+    m_lineEditNote->clear();
     m_displayLabel->clear();
     closeDialog();
 }
@@ -287,6 +292,7 @@ void AddLicensePlateLib::save()
     if (!isDone)
         return;
     m_lineEditLibName->clear();
+    m_lineEditNote->clear();
     m_displayLabel->clear();
     if (m_isCloseAfterSave)
         closeDialog();

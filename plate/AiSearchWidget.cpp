@@ -16,6 +16,7 @@
 #include <KPTClientFileTranser.h>
 #include <KptClient.h>
 #include <Node.h>
+#include <SearchTimeWindow.h>
 #include <StyleType.h>
 #include <TransTaskInfo.h>
 #include <ZqLoaddingWidget.h>
@@ -182,13 +183,8 @@ void AiSearchWidget::initForm()
     connect(m_startTimer, &QTimer::timeout, this, &AiSearchWidget::slotFuzzyQuery, Qt::UniqueConnection);
     connect(m_table, &ZqTableView::signalOperatorButtonClicked, this, &AiSearchWidget::slot_OperatorButtonClicked,
         Qt::UniqueConnection);
-    connect(m_dateTimeEditStart, &QDateTimeEdit::dateTimeChanged, this, &AiSearchWidget::slot_AdjustDatetime,
-        Qt::UniqueConnection);
-    connect(m_dateTimeEditEnd, &QDateTimeEdit::dateTimeChanged, this, &AiSearchWidget::slot_AdjustDatetime,
-        Qt::UniqueConnection);
     connect(m_pushButtonExport, &QPushButton::clicked, this, &AiSearchWidget::slot_ExportLicensePlateInfo,
         Qt::UniqueConnection);
-    const QDateTime now = QDateTime::currentDateTime();
     for (QDateTimeEdit *edit : { m_dateTimeEditStart, m_dateTimeEditEnd }) {
         edit->setDisplayFormat(QLatin1String(kTimeFormat));
         edit->setCalendarPopup(true);
@@ -196,10 +192,10 @@ void AiSearchWidget::initForm()
         weekend.setForeground(QColor(QStringLiteral("#CCCCCC")));
         edit->calendarWidget()->setWeekdayTextFormat(Qt::Saturday, weekend);
         edit->calendarWidget()->setWeekdayTextFormat(Qt::Sunday, weekend);
-        edit->setMaximumDateTime(now.addDays(1));
     }
-    m_dateTimeEditStart->setDateTime(now.addDays(-1));
-    m_dateTimeEditEnd->setDateTime(now);
+    if (!m_timeWindow)
+        m_timeWindow = new SearchTimeWindow(m_dateTimeEditStart, m_dateTimeEditEnd, this);
+    m_timeWindow->reset();
     initTranslation();
 }
 
@@ -275,22 +271,6 @@ void AiSearchWidget::initDeviceTree()
     m_treeView->setMultiSelection(false);
 }
 
-void AiSearchWidget::slot_AdjustDatetime(const QDateTime &changed)
-{
-    const QDateTime limit = QDateTime::currentDateTime().addDays(1);
-    m_dateTimeEditStart->setMaximumDateTime(limit);
-    m_dateTimeEditEnd->setMaximumDateTime(limit);
-    if (sender() == m_dateTimeEditStart) {
-        const qint64 days = changed.daysTo(m_dateTimeEditEnd->dateTime());
-        if (days < 0 || days > 28)
-            m_dateTimeEditEnd->setDateTime(changed.addMonths(1));
-    } else if (sender() == m_dateTimeEditEnd) {
-        const qint64 days = m_dateTimeEditStart->dateTime().daysTo(changed);
-        if (days < 0 || days > 28)
-            m_dateTimeEditStart->setDateTime(changed.addMonths(-1));
-    }
-}
-
 void AiSearchWidget::setStartDelayForTest(int ms)
 {
     m_startTimer->setInterval(ms);
@@ -300,9 +280,7 @@ void AiSearchWidget::on_pushButtonReset_clicked()
 {
     m_lineEditName->clear();
     m_pushButtonFind->setEnabled(true);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_dateTimeEditStart->setDateTime(now.addDays(-1));
-    m_dateTimeEditEnd->setDateTime(now);
+    m_timeWindow->reset();
     m_treeView->setRootCheckState(Qt::Checked);
 }
 
@@ -329,6 +307,8 @@ void AiSearchWidget::slotFuzzyQuery()
         return;
     }
     m_pushButtonFind->setText(tr("TK_StopSearch"));
+    // The default range ends at this search, not when the tab opened.
+    m_timeWindow->refresh();
     if (preStartSearch()) {
         ZqLoaddingWidget loading(this, false);
         loading.startLoadding(0);

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class SearchTimeWindow;
 class ZqPageToolView;
 class ZqTableView;
 class ZqTreeView;
@@ -82,6 +83,7 @@ public:
     ZqTreeView *treeView() const { return m_treeView; }
     QDateTimeEdit *startEdit() const { return m_dateTimeEditStart; }
     QDateTimeEdit *endEdit() const { return m_dateTimeEditEnd; }
+    SearchTimeWindow *timeWindow() const { return m_timeWindow; }
     QLineEdit *plateEdit() const { return m_lineEditName; }
     QPushButton *findButton() const { return m_pushButtonFind; }
     QPushButton *resetButton() const { return m_pushButtonReset; }
@@ -93,7 +95,6 @@ signals:
     void exportEnded(bool isSaved);
 
 public slots:
-    void slot_AdjustDatetime(const QDateTime &changed);
     void slot_ExportLicensePlateInfo(bool checked = false);
     void on_pushButtonReset_clicked();
     void on_pushButtonFind_clicked();
@@ -174,6 +175,7 @@ private:
     QLabel *m_timeText = nullptr;
     QDateTimeEdit *m_dateTimeEditStart = nullptr;
     QDateTimeEdit *m_dateTimeEditEnd = nullptr;
+    SearchTimeWindow *m_timeWindow = nullptr;
     QLabel *m_label3 = nullptr;
     QLineEdit *m_lineEditName = nullptr;
     QLabel *m_deviceText = nullptr;

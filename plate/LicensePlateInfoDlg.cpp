@@ -2,6 +2,7 @@
 
 #include "CellWidget.h"
 #include "KPTClientAIManager.h"
+#include "ScheduleSections.h"
 #include "ScheduleTimeSegment.h"
 #include "ScheduleTimeText.h"
 #include "ScheduleTimeWidget.h"
@@ -397,12 +398,7 @@ void LicensePlateInfoDlg::setCompareParam(OstrelArchiveCompareParam param)
         }
         setDurationSignals(true);
     }
-    QVector<ScheduleTimeSegment> segments;
-    for (const OstrelCompareTimeSection &section : param.week_schedule) {
-        segments.append(ScheduleTimeSegment(section.day, timeStringToSeconds(QString::fromStdString(section.start_time)),
-            timeStringToSeconds(QString::fromStdString(section.end_time))));
-    }
-    m_scheduleTime.setTimeSegments(segments);
+    m_scheduleTime = ScheduleSections::toSchedule(param.week_schedule);
     m_pScheduleTimeWidget->setScheduleTime(m_scheduleTime);
     m_groupIds.clear();
     for (const auto &entry : param.channel_groups)
@@ -474,14 +470,7 @@ bool LicensePlateInfoDlg::getCompareParam(bool *isNew, OstrelArchiveCompareParam
     strategy.set_recognition_type(m_bNoPutInLib ? 2 : 1);
     param->strategy = strategy;
     param->io_outputs = outputs;
-    param->week_schedule.clear();
-    for (const ScheduleTimeSegment &segment : m_scheduleTime.getTimeSegments()) {
-        OstrelCompareTimeSection section;
-        section.day = segment.getDay();
-        section.start_time = secondsToTimeString(segment.getStartTime()).toStdString();
-        section.end_time = secondsToTimeString(segment.getEndTime()).toStdString();
-        param->week_schedule.push_back(section);
-    }
+    param->week_schedule = ScheduleSections::fromSchedule<std::vector<OstrelCompareTimeSection>>(m_scheduleTime);
     if (!m_bNewStrategy)
         param->id = m_nStrategyId;
     *isNew = m_bNewStrategy;

@@ -299,7 +299,8 @@ void LicensePlateLib::applyMask(int mask)
 {
     if (mask < 1 || mask > kAllRights)
         mask = 0;
-    for (QPushButton *b : { m_addlibPushButton, m_pushButtonAddLib, m_enterPushButton })
+    // Importing adds plates, so it needs the add right too.
+    for (QPushButton *b : { m_addlibPushButton, m_pushButtonAddLib, m_enterPushButton, m_importPushButton })
         b->setVisible(mask & kRightAdd);
     for (QPushButton *b : { m_deletePushButton, m_pushButtonDeleteLib })
         b->setVisible(mask & kRightDelete);
@@ -652,10 +653,11 @@ void LicensePlateLib::on_importPushButton_clicked()
 
 void LicensePlateLib::slotImportFileSelected(const QString &path)
 {
-    if (m_transfer.importWorkbook(path, m_curLibId) != PlateWorkbookTransfer::Imported)
+    if (m_transfer.importWorkbook(path, m_curLibId) == PlateWorkbookTransfer::NotRead)
         return;
     slotGoToPage(1, pageSize());
-    setTips(tr("TK_Success"), ZqMessageBoxFlowDownWidget::Success);
+    // The counts of added and refused rows, over the reload's own tip.
+    setTips(m_transfer.summary(), m_transfer.summaryKind());
 }
 
 void LicensePlateLib::on_exportPushButton_clicked()
@@ -665,8 +667,8 @@ void LicensePlateLib::on_exportPushButton_clicked()
 
 void LicensePlateLib::slot_StartExportLicensePlate(const QString &path)
 {
-    // The listed page, in table order.
-    m_transfer.exportListed(path, m_listed);
+    // Every plate of the library, not only the page on screen.
+    m_transfer.exportLibrary(path, m_curLibId);
 }
 
 void LicensePlateLib::slotExportSuccess()

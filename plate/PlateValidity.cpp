@@ -37,3 +37,35 @@ QString PlateValidity::text(const QString &begin, const QString &end, const QDat
     }
     return begin + QLatin1Char('~') + end;
 }
+
+QString PlateValidity::workbookText(const QString &begin, const QString &end)
+{
+    if (isPermanent(begin, end))
+        return tr("TK_PermanentValidity");
+    return begin + QLatin1Char('~') + end;
+}
+
+bool PlateValidity::readWorkbookText(const QString &text, QString &begin, QString &end, QString &error)
+{
+    const QString validity = text.trimmed();
+    if (validity == tr("TK_PermanentValidity") || validity == QLatin1String("TK_PermanentValidity")) {
+        begin = end = permanentText();
+        error.clear();
+        return true;
+    }
+    const QStringList parts = validity.split(QLatin1Char('~'));
+    const QDateTime from = parts.size() == 2 ? QDateTime::fromString(parts.at(0).trimmed(), timeFormat()) : QDateTime();
+    const QDateTime to = parts.size() == 2 ? QDateTime::fromString(parts.at(1).trimmed(), timeFormat()) : QDateTime();
+    if (!from.isValid() || !to.isValid()) {
+        error = validity.isEmpty() ? tr("TK_ValidTimeEmpty") : tr("TK_ValidTimeInvalid");
+        return false;
+    }
+    if (to < from) {
+        error = tr("TK_ValidTimeEndBeforeBegin");
+        return false;
+    }
+    begin = from.toString(timeFormat());
+    end = to.toString(timeFormat());
+    error.clear();
+    return true;
+}

@@ -36,4 +36,15 @@ public:
     {
         return text(begin, end, QDateTime::currentDateTime());
     }
+
+    // The validity as workbooks carry it, so that reading it back gives the
+    // same record: "TK_PermanentValidity" for a permanent one, otherwise
+    // begin "~" end as stored, also when the period is over.
+    static QString workbookText(const QString &begin, const QString &end);
+    // Reads a workbook's validity: the permanent text (in the language shown
+    // or as its key) or two times "yyyy-MM-dd hh:mm:ss" joined by "~", the
+    // begin not after the end; blanks around either part are dropped. On
+    // success begin and end are what an add request carries; otherwise they
+    // are left alone and error says why (a blank text is no validity).
+    static bool readWorkbookText(const QString &text, QString &begin, QString &end, QString &error);
 };

@@ -1,5 +1,6 @@
 #include "PlateWorkbook.h"
 
+#include "InputValidators.h"
 #include "PlateValidity.h"
 
 QVariantList PlateWorkbook::header()
@@ -19,33 +20,37 @@ QStringList PlateWorkbook::rowTexts(const QVariantList &cells)
 
 bool PlateWorkbook::readRow(const QStringList &cells, OstrelArchive &record, QString &error)
 {
-    if (cells.size() < 3) {
-        error = lineSizeError();
-        return false;
+    QStringList reasons;
+    const QString plate = cells.value(0).trimmed();
+    record.set_name(plate.toStdString());
+    QString reason;
+    if (!checkPlateNumber(plate, reason))
+        reasons << reason;
+    QString begin;
+    QString end;
+    if (PlateValidity::readWorkbookText(cells.value(1), begin, end, reason)) {
+        record.set_valid_time_begin(begin.toStdString());
+        record.set_valid_time_end(end.toStdString());
+    } else {
+        reasons << reason;
     }
-    record.set_name(cells.at(0).trimmed().toStdString());
-    const QStringList validity = cells.at(1).split(QLatin1Char('~'));
-    if (validity.size() >= 2) {
-        record.set_valid_time_begin(validity.at(0).toStdString());
-        record.set_valid_time_end(validity.at(1).toStdString());
-    }
-    record.set_address(cells.at(2).toStdString());
-    error.clear();
-    return true;
+    record.set_address(cells.value(2).toStdString());
+    error = reasons.join(QLatin1Char('/'));
+    return reasons.isEmpty();
 }
 
-QVariantList PlateWorkbook::recordRow(const OstrelArchive &record, const QDateTime &now)
+QVariantList PlateWorkbook::recordRow(const OstrelArchive &record)
 {
     return { QString::fromStdString(record.get_name()),
-        PlateValidity::text(QString::fromStdString(record.get_valid_time_begin()),
-            QString::fromStdString(record.get_valid_time_end()), now),
+        PlateValidity::workbookText(QString::fromStdString(record.get_valid_time_begin()),
+            QString::fromStdString(record.get_valid_time_end())),
         QString::fromStdString(record.get_address()) };
 }
 
-QList<QVariantList> PlateWorkbook::exportRows(const QList<OstrelArchive> &records, const QDateTime &now)
+QList<QVariantList> PlateWorkbook::exportRows(const QList<OstrelArchive> &records)
 {
     QList<QVariantList> rows { header() };
     for (const OstrelArchive &record : records)
-        rows.append(recordRow(record, now));
+        rows.append(recordRow(record));
     return rows;
 }

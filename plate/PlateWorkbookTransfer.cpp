@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -22,6 +23,9 @@ PlateWorkbookTransfer::Writer &writerSeam()
     static PlateWorkbookTransfer::Writer writer;
     return writer;
 }
+
+constexpr int kLibraryPageSize = 100;
+int libraryPageSize = kLibraryPageSize;
 } // namespace
 
 PlateWorkbookTransfer::PlateWorkbookTransfer(QWidget *page)
@@ -32,6 +36,11 @@ PlateWorkbookTransfer::PlateWorkbookTransfer(QWidget *page)
 void PlateWorkbookTransfer::setWriter(Writer writer)
 {
     writerSeam() = std::move(writer);
+}
+
+void PlateWorkbookTransfer::setLibraryPageSize(int size)
+{
+    libraryPageSize = size > 0 ? size : kLibraryPageSize;
 }
 
 bool PlateWorkbookTransfer::writeWorkbook(const QString &path, const QList<QVariantList> &rows)
@@ -49,11 +58,35 @@ QString PlateWorkbookTransfer::proposedFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+bool PlateWorkbookTransfer::loadLibrary(int libraryId, QList<OstrelArchive> &records)
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    records.clear();
+    for (int page = 1;; ++page) {
+        OstrelGetArchiveRequestMessage request;
+        request.setArchiveGroupIDList({ libraryId });
+        request.page_num = page;
+        request.page_size = libraryPageSize;
+        OstrelGetArchiveResponseMessage response;
+        if (!manager->getArchive(request, response))
+            return false;
+        const auto &list = response.getArchiveList();
+        for (const OstrelArchive &record : list)
+            records.append(record);
+        // The page count bounds the walk even when a page comes back short
+        // or the library grows meanwhile.
+        if (list.empty() || page >= response.paging.page_count || records.size() >= response.paging.total_count)
+            return true;
+    }
+}
+
 PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString path, int libraryId)
 {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     qInfo().noquote() << "LicensePlateLib::slotImportFileSelected() filePath:" << path;
     m_resultRows.clear();
+    m_added = 0;
+    m_refused = 0;
     if (!QFileInfo(path).isFile()) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeleteFileNotFound"), m_page, ZqMessageBoxFlowDownWidget::Warning);
         return NotRead;
@@ -70,6 +103,17 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeleteFileOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Warning);
         return NotRead;
     }
+    // The plates the library holds, so that a plate is not stored twice.
+    QList<OstrelArchive> stored;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (!loadLibrary(libraryId, stored)) {
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_GetPersonFailed :") + manager->getLastErrorString(), m_page, ZqMessageBoxFlowDownWidget::Error);
+        return NotRead;
+    }
+    QSet<QString> plates;
+    for (const OstrelArchive &record : qAsConst(stored))
+        plates.insert(QString::fromStdString(record.get_name()));
 
     QList<OstrelArchive> records;
     QList<QVariantList> refused;
@@ -77,20 +121,23 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         const QStringList cells = PlateWorkbook::rowTexts(rows.at(i));
         OstrelArchive record;
         QString error;
-        if (PlateWorkbook::readRow(cells, record, error)) {
-            records.append(record);
-        } else {
-            qInfo() << "LicensePlateLib::processLine() format error,linesize" << cells.size() << "row" << i + 2;
-            QVariantList row;
-            for (const QString &cell : cells)
-                row.append(cell);
-            row.append(error);
-            refused.append(row);
+        bool isRead = PlateWorkbook::readRow(cells, record, error);
+        const QString plate = QString::fromStdString(record.get_name());
+        if (isRead && plates.contains(plate)) {
+            error = tr("TK_LicensePlateExists");
+            isRead = false;
         }
-    }
-    if (records.isEmpty()) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeleteFileNoDevToAdd"), m_page, ZqMessageBoxFlowDownWidget::Warning);
-        return NothingToAdd;
+        if (isRead) {
+            plates.insert(plate);
+            records.append(record);
+            continue;
+        }
+        qInfo() << "LicensePlateLib::processLine() row" << i + 2 << "refused:" << error;
+        QVariantList row;
+        for (int column = 0; column < 3; ++column)
+            row.append(cells.value(column));
+        row.append(error);
+        refused.append(row);
     }
 
     const int total = records.size() + refused.size();
@@ -101,8 +148,6 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     m_progress->setTipText(tr("TK_Import"));
     m_progress->startProgress(0, total);
     m_progress->updateProgress(total, failed, succeeded);
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const QDateTime now = QDateTime::currentDateTime();
     m_resultRows.append(PlateWorkbook::header());
     for (OstrelArchive record : qAsConst(records)) {
         record.set_id(-99999);
@@ -116,11 +161,13 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         const bool isAdded = manager->addArchive(request, response);
         isAdded ? ++succeeded : ++failed;
         m_progress->updateProgress(total, failed, succeeded);
-        QVariantList row = PlateWorkbook::recordRow(record, now);
+        QVariantList row = PlateWorkbook::recordRow(record);
         row.append(isAdded ? tr("TK_Success") : manager->getLastErrorString());
         m_resultRows.append(row);
     }
     m_resultRows.append(refused);
+    m_added = succeeded;
+    m_refused = failed;
 
     Outcome outcome = Imported;
     const QString proposed
@@ -129,24 +176,42 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         = FaceFileChooser::saveFile(m_page, tr("TK_SaveImportResult"), proposed, QStringLiteral("*.xlsx"));
     if (!target.isEmpty()) {
         if (!WorkbookTarget::isWritable(target) || !writeWorkbook(target, m_resultRows)) {
-            ZqMessageBoxFlowDownWidget::showMessage(
-                tr("TK_ImportWriteRsFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
             outcome = ResultNotWritten;
         } else {
             qInfo().noquote() << "LicensePlateLib import result saved to" << QFileInfo(target).absoluteFilePath();
         }
     }
     delete m_progress.data();
+    m_summary = tr("TK_ImportAdded") + QString::number(m_added) + QStringLiteral(", ") + tr("TK_ImportRefused")
+        + QString::number(m_refused);
+    if (outcome == ResultNotWritten)
+        m_summary += QLatin1Char(' ') + tr("TK_ImportWriteRsFaile");
+    m_summaryKind = outcome == ResultNotWritten ? ZqMessageBoxFlowDownWidget::Error
+        : m_refused > 0                         ? ZqMessageBoxFlowDownWidget::Warning
+                                                : ZqMessageBoxFlowDownWidget::Success;
+    ZqMessageBoxFlowDownWidget::showMessage(m_summary, m_page, m_summaryKind);
     return outcome;
 }
 
-bool PlateWorkbookTransfer::exportListed(const QString &path, const QList<OstrelArchive> &records)
+bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
+{
+    QList<OstrelArchive> records;
+    if (!loadLibrary(libraryId, records)) {
+        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed") + QLatin1Char(' ')
+                + KPTClientAIManager::getInstance()->getLastErrorString(),
+            m_page, ZqMessageBoxFlowDownWidget::Error);
+        return false;
+    }
+    return exportRecords(path, records);
+}
+
+bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records)
 {
     if (!WorkbookTarget::isWritable(path)) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }
-    if (!writeWorkbook(path, PlateWorkbook::exportRows(records, QDateTime::currentDateTime()))) {
+    if (!writeWorkbook(path, PlateWorkbook::exportRows(records))) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }

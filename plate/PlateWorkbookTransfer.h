@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevProgressDialog.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <OstrelMessages.h>
 
@@ -13,21 +14,23 @@
 
 class QWidget;
 
-// The plate library page's workbook import and its export of the listed
-// plates. The import adds one record per accepted row to a library, with a
-// progress dialog over the page, and offers a result workbook with one
-// verdict per row; the export writes the page of records listed last.
-// Feedback goes to toasts on the page. GUI thread only; every request is
-// synchronous.
+// The plate library page's workbook import and its export of a library.
+// The import checks every row with the plate record dialog's rules, refuses
+// a plate the library or an earlier row already holds, adds one record per
+// accepted row with a progress dialog over the page, offers a result
+// workbook with one verdict per row and closes with the counts of added and
+// refused rows (a warning when any was refused). The export writes every
+// plate of the library, all pages of it, so that importing the workbook
+// gives the same plates with the same validity. Feedback goes to toasts on
+// the page. GUI thread only; every request is synchronous.
 class PlateWorkbookTransfer
 {
     Q_DECLARE_TR_FUNCTIONS(PlateWorkbookTransfer)
 
 public:
     enum Outcome {
-        Imported, // records were tried; the result workbook saved when a name was given
-        NothingToAdd, // no row gave a record
-        NotRead, // file missing, unreadable or without data rows
+        Imported, // rows were tried; the result workbook saved when a name was given
+        NotRead, // file missing, unreadable, without data rows, or the library not listed
         ResultNotWritten, // the chosen result file could not be written
     };
 
@@ -37,17 +40,33 @@ public:
     explicit PlateWorkbookTransfer(QWidget *page);
 
     // Imports the workbook at path into the library. The caller reloads its
-    // table when the outcome is Imported.
+    // table when the outcome is Imported or ResultNotWritten.
     Outcome importWorkbook(QString path, int libraryId);
-    // Writes the records the page lists, in its table order, to path. False
-    // (after the failure toast) when the file cannot be written.
-    bool exportListed(const QString &path, const QList<OstrelArchive> &records);
+    int addedCount() const { return m_added; }
+    int refusedCount() const { return m_refused; }
+    // The closing message of the last import and its kind: success when
+    // every row was added, a warning when any was refused, an error when
+    // the result workbook could not be written.
+    QString summary() const { return m_summary; }
+    ZqMessageBoxFlowDownWidget::MessageType summaryKind() const { return m_summaryKind; }
+
+    // Writes every plate of the library, in the order the page lists them,
+    // to path. False (after the failure toast) when the library cannot be
+    // read or the file cannot be written; nothing is written then.
+    bool exportLibrary(const QString &path, int libraryId);
+    // Writes the given records to path.
+    bool exportRecords(const QString &path, const QList<OstrelArchive> &records);
+    // Every plate of a library, read page by page. False when a page fails.
+    static bool loadLibrary(int libraryId, QList<OstrelArchive> &records);
 
     // The folder file names are proposed in: the program's folder when it
     // can be written, otherwise the user's documents.
     static QString proposedFolder();
 
     static void setWriter(Writer writer);
+    // The number of plates loadLibrary asks for per page (100); 0 or less
+    // restores it. Lets a short library span several pages.
+    static void setLibraryPageSize(int size);
     QList<QVariantList> lastResultRows() const { return m_resultRows; }
     DevProgressDialog *progressDialog() const { return m_progress; }
 
@@ -60,4 +79,8 @@ private:
     QWidget *m_page = nullptr;
     QPointer<DevProgressDialog> m_progress;
     QList<QVariantList> m_resultRows;
+    int m_added = 0;
+    int m_refused = 0;
+    QString m_summary;
+    ZqMessageBoxFlowDownWidget::MessageType m_summaryKind = ZqMessageBoxFlowDownWidget::Success;
 };

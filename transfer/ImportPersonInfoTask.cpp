@@ -130,6 +130,7 @@ void ImportPersonInfoTask::run()
     }
     qInfo() << "ImportPersonInfoTask : exportPath";
     setResult();
+    emit importSummary(m_succeeded, m_refusal.isEmpty() ? m_total - m_succeeded : 0, m_refusal);
     emit exportPath(m_resultPath);
 }
 
@@ -140,15 +141,30 @@ bool ImportPersonInfoTask::getPersonData(QList<QVariantList> &rows, QVariantList
         QFile file(m_sourcePath);
         if (!source.isFile() || !file.open(QIODevice::ReadOnly)) {
             qWarning() << "ImportPersonInfoTask::getPersonData : loadfile fail" << m_sourcePath;
+            m_refusal = tr("TK_ImportFileUnreadable");
             return false;
         }
         file.close();
-        rows = ExcelHelper::getInstance()->getExcelList(m_sourcePath, header);
+        bool isRead = false;
+        rows = ExcelHelper::getInstance()->getExcelList(m_sourcePath, header, &isRead);
         m_folder = source.absolutePath();
+        // Refused as a whole before any type or library is created.
+        if (!isRead)
+            m_refusal = tr("TK_ImportFileUnreadable");
+        else if (header.isEmpty() || rows.isEmpty())
+            m_refusal = tr("TK_ImportNoPersonRows");
+        else if (header.size() < PersonWorkbook::kColumnCount)
+            m_refusal = tr("TK_ImportColumnsMissing");
+        if (!m_refusal.isEmpty()) {
+            qWarning() << "ImportPersonInfoTask::getPersonData refused" << m_sourcePath << m_refusal;
+            rows.clear();
+            return false;
+        }
         return true;
     }
     if (!source.isDir()) {
         qWarning() << "ImportPersonInfoTask::getPersonData : no folder" << m_sourcePath;
+        m_refusal = tr("TK_ImportFileUnreadable");
         return false;
     }
     m_folder = source.absoluteFilePath();
@@ -169,6 +185,10 @@ bool ImportPersonInfoTask::getPersonData(QList<QVariantList> &rows, QVariantList
         if (!isScaled)
             qWarning() << "ImportPersonInfoTask::imageScaling left unscaled:" << name;
         rows.append(PersonWorkbook::pictureNameRow(name));
+    }
+    if (files.isEmpty()) {
+        m_refusal = tr("TK_ImportNoPersonRows");
+        return false;
     }
     return true;
 }
@@ -276,7 +296,8 @@ void ImportPersonInfoTask::organizePersonLine(const QVariantList &row)
     p.set_name(row.at(PersonWorkbook::Name).toString().trimmed().toStdString());
     p.set_gender(row.at(PersonWorkbook::Gender).toString().trimmed().toInt());
     p.set_birthday(PersonWorkbook::birthdayText(row.at(PersonWorkbook::Birthday)).toStdString());
-    p.set_certificate_no(row.at(PersonWorkbook::Number).toString().trimmed().toStdString());
+    p.set_certificate_no(PersonWorkbook::numberText(row.at(PersonWorkbook::Number)).toStdString());
+    person.isNumberInexact = ExcelHelper::mayHaveLostDigits(row.at(PersonWorkbook::Number));
     int type = 0;
     if (m_isImageMode) {
         type = getTypeId(row.at(PersonWorkbook::TypeCode).toString().trimmed());
@@ -288,11 +309,16 @@ void ImportPersonInfoTask::organizePersonLine(const QVariantList &row)
     person.libraryText = row.at(PersonWorkbook::Library).toString().trimmed();
     int groupId = -1;
     if (!person.libraryText.isEmpty()) {
+        // Missing libraries are created only for persons about to be added
+        // (createLibrary), so that refused rows leave no trace.
         KPTClientAIManager *manager = KPTClientAIManager::getInstance();
         int id = -1;
-        if (manager->parsePersonGroupPath(person.libraryText, id) == 0) {
+        const int resolved = manager->parsePersonGroupPath(person.libraryText, id, QStringLiteral("/"), false);
+        if (resolved == 0) {
             groupId = id;
             m_libraries.insert(id, person.libraryText.section(QLatin1Char('/'), -1));
+        } else if (resolved == kLibraryMissing) {
+            person.isLibraryToCreate = true;
         }
     }
     p.set_person_group_id(groupId);
@@ -313,9 +339,13 @@ bool ImportPersonInfoTask::isValidity(int index, QString &reason)
         reasons << tr("TK_GenderInvalid");
     if (p.get_certificate_number().empty())
         reasons << tr("TK_NumberEmpty");
+    else if (person.isNumberInexact)
+        reasons << tr("TK_NumberDigitsLost");
+    else if (isNumberStored(QString::fromStdString(p.get_certificate_number())))
+        reasons << tr("TK_NumberExists");
     if (!m_types.contains(p.get_person_type_id()))
         reasons << tr("TK_TypeInvalid");
-    if (!m_libraries.contains(p.get_person_group_id()))
+    if (!person.isLibraryToCreate && !m_libraries.contains(p.get_person_group_id()))
         reasons << tr("TK_GroupInvalid");
     const QString path = m_folder + QLatin1Char('/') + person.picture;
     // A picture must lie inside the workbook's folder.
@@ -435,7 +465,13 @@ void ImportPersonInfoTask::sendAddPersons()
     for (int first = 0; first < pending.size(); first += kBatchSize) {
         if (isCancelled())
             break; // the batches not sent are not counted
-        const QList<int> batch = pending.mid(first, kBatchSize);
+        QList<int> batch;
+        for (int index : pending.mid(first, kBatchSize)) {
+            if (createLibrary(index))
+                batch.append(index);
+        }
+        if (batch.isEmpty())
+            continue;
         OstrelAddPersonsRequestMessage request;
         std::vector<OstrelPerson> persons;
         for (int index : batch)
@@ -459,14 +495,67 @@ void ImportPersonInfoTask::sendAddPersons()
                 } else {
                     ++m_failed;
                     qWarning() << "ImportPersonInfoTask::slotAddPersons fail errcode" << id;
-                    appendResultRow(batch.at(i), false,
-                        KPTErrorCodeTranslator::getInstance()->translateErrorCode(id), QString());
+                    // The platform answers a taken identity number with its
+                    // general "invalid parameter": say what it means.
+                    const QString number
+                        = QString::fromStdString(m_persons.at(batch.at(i)).record.get_certificate_number());
+                    const QString reason = id == kInvalidParameter && isNumberStored(number)
+                        ? tr("TK_NumberExists")
+                        : KPTErrorCodeTranslator::getInstance()->translateErrorCode(id);
+                    appendResultRow(batch.at(i), false, reason, QString());
                 }
             }
         }
         emit transResult(m_total, m_failed, m_succeeded);
     }
+    // The pages show the new libraries and persons.
+    if (m_isLibraryCreated || m_succeeded > 0)
+        emit refreshTree();
     finish();
+}
+
+bool ImportPersonInfoTask::createLibrary(int index)
+{
+    Person &person = m_persons[index];
+    if (!person.isLibraryToCreate)
+        return true;
+    int id = -1;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    if (manager->parsePersonGroupPath(person.libraryText, id) != 0) {
+        ++m_failed;
+        appendResultRow(index, false, tr("TK_GroupInvalid"), person.libraryText);
+        emit transResult(m_total, m_failed, m_succeeded);
+        return false;
+    }
+    person.isLibraryToCreate = false;
+    person.record.set_person_group_id(id);
+    m_isLibraryCreated = true;
+    return true;
+}
+
+bool ImportPersonInfoTask::isNumberStored(const QString &number)
+{
+    // The platform's filter matches a part of the number: look for the
+    // whole of it, page by page.
+    constexpr int kPageSize = 200;
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    for (int page = 1;; ++page) {
+        OstrelGetPersonRequestMessage request;
+        request.setCertificateNo(number.toStdString());
+        request.page_num = page;
+        request.page_size = kPageSize;
+        OstrelGetPersonResponseMessage response;
+        if (!manager->getPerson(request, response)) {
+            qWarning() << "ImportPersonInfoTask::isNumberStored" << manager->getLastErrorString();
+            return false;
+        }
+        for (const OstrelPerson &person : response.getPersonList()) {
+            if (QString::fromStdString(person.get_certificate_number()) == number)
+                return true;
+        }
+        if (response.getPersonList().empty() || page >= response.paging.page_count)
+            return false;
+    }
 }
 
 void ImportPersonInfoTask::importTimeout()
@@ -492,7 +581,9 @@ void ImportPersonInfoTask::appendResultRow(int index, bool isSuccess, const QStr
     person.hasVerdict = true;
     const OstrelPerson &p = person.record;
     QString library = libraryText;
-    if (library.isEmpty()) {
+    if (library.isEmpty() && p.get_person_group_id() < 1) {
+        library = person.libraryText; // a library never created
+    } else if (library.isEmpty()) {
         KPTClientAIManager *manager = KPTClientAIManager::getInstance();
         QString rootName;
         int rootId = -1;

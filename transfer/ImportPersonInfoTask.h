@@ -66,7 +66,22 @@ private:
         QString picture; // column G as read
         QString libraryText; // column F as read
         bool hasVerdict = false;
+        // Column F names libraries that do not exist yet.
+        bool isLibraryToCreate = false;
+        // Column D held a number too large for the workbook to keep exact.
+        bool isNumberInexact = false;
     };
+    // KPTClientAIManager::parsePersonGroupPath without creating: a library
+    // of the path is missing.
+    static constexpr int kLibraryMissing = -5;
+    // The platform's answer for a person whose identity number is taken.
+    static constexpr int kInvalidParameter = -7009;
+
+    // Creates the missing libraries of a person about to be added; false
+    // (with the person's failure row) when that fails.
+    bool createLibrary(int index);
+    // Whether the platform holds a person with exactly this number.
+    bool isNumberStored(const QString &number);
 
     bool getPersonData(QList<QVariantList> &rows, QVariantList &header);
     void getValidityDate();
@@ -107,6 +122,8 @@ private:
     int m_failed = 0;
     bool m_isAdding = false;
     bool m_isFinished = false;
+    bool m_isLibraryCreated = false;
+    QString m_refusal; // why the whole workbook or folder was refused
     QTimer *m_watchdog = nullptr; // lives on the task's thread during a run
     QEventLoop *m_loop = nullptr;
     // The client's person types (code and name) when the task was made, on

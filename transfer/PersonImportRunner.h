@@ -7,7 +7,8 @@ class ImportPersonInfoTask;
 
 // The face library page's handle on one workbook import: a hidden widget
 // that the page creates by name with the workbook's path, starts with
-// start() and hears through progress(), importResult() and refreshTree().
+// start() and hears through progress(), importSummary(), importResult() and
+// refreshTree().
 // It owns nothing but the link to its task, which deletes itself when its
 // thread ends; going away while the import runs cancels it without waiting
 // for it. GUI thread only.
@@ -26,6 +27,7 @@ public slots:
 
 signals:
     void progress(int total, int failed, int succeeded);
+    void importSummary(int added, int refused, QString refusal);
     void importResult(QString resultPath);
     void refreshTree();
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <cmath>
+
 QString PersonWorkbook::legendCell(const QList<Type> &types, bool keepLastBlank)
 {
     QString entries;
@@ -35,6 +37,16 @@ bool PersonWorkbook::parseLegend(const QString &cell, QList<Type> &entries)
         entries.append({ code, dot < 0 ? QString() : piece.mid(dot + 1) });
     }
     return true;
+}
+
+QString PersonWorkbook::numberText(const QVariant &cell)
+{
+    if (cell.userType() == QMetaType::Double) {
+        const double number = cell.toDouble();
+        if (std::isfinite(number) && number == std::floor(number))
+            return QString::number(number, 'f', 0);
+    }
+    return cell.toString().trimmed();
 }
 
 QString PersonWorkbook::birthdayText(const QVariant &cell)

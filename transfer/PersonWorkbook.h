@@ -35,6 +35,11 @@ public:
     // number; name after it). False when the cell holds no "(".
     static bool parseLegend(const QString &cell, QList<Type> &entries);
 
+    // The identity number of a cell, trimmed: a whole number held as a
+    // number gives its digits (never an exponent form); a number beyond
+    // what the workbook kept exactly gives the digits it kept.
+    static QString numberText(const QVariant &cell);
+
     // A birthday cell as "yyyy-MM-dd": a date cell, or a text that reads
     // as an ISO 8601 date or date-time; anything else gives an empty text.
     static QString birthdayText(const QVariant &cell);

@@ -2336,6 +2336,18 @@
             <source>TK_FactoryConfigRecoverySuccess</source>
             <translation>Factory settings restored</translation>
         </message>
+        <message>
+            <source>TK_EncodeStreamsNotShown</source>
+            <translation>This channel has more streams than the pages show: nothing was written.</translation>
+        </message>
+        <message>
+            <source>TK_IsSaveEncodeConfiguration</source>
+            <translation>The encoding settings have changed. Keep the changes?</translation>
+        </message>
+        <message>
+            <source>TK_IsSaveOsdConfiguration</source>
+            <translation>The OSD settings have changed. Keep the changes?</translation>
+        </message>
     </context>
     <context>
         <name>FormCtrlPlay</name>
@@ -2837,6 +2849,45 @@
             <source>TK_Fail</source>
             <translation>Failed</translation>
         </message>
+        <message>
+            <source>TK_ImportColumnsMissing</source>
+            <translation>The workbook lacks the person columns (eight are needed): nothing was imported.</translation>
+        </message>
+        <message>
+            <source>TK_ImportFileUnreadable</source>
+            <translation>The file cannot be read as a workbook: nothing was imported.</translation>
+        </message>
+        <message>
+            <source>TK_ImportNoPersonRows</source>
+            <translation>The workbook holds no person: nothing was imported.</translation>
+        </message>
+        <message>
+            <source>TK_NumberDigitsLost</source>
+            <translation>The ID number was saved as a number and lost its last digits; write it as text</translation>
+        </message>
+        <message>
+            <source>TK_NumberExists</source>
+            <translation>A person with this ID number already exists</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportPersonTask</name>
+        <message>
+            <source>TK_ImportAdded</source>
+            <translation>Added: </translation>
+        </message>
+        <message>
+            <source>TK_ImportCompleted</source>
+            <translation>Import finished.</translation>
+        </message>
+        <message>
+            <source>TK_ImportNoPersonRows</source>
+            <translation>The workbook holds no person: nothing was imported.</translation>
+        </message>
+        <message>
+            <source>TK_ImportRefused</source>
+            <translation>refused: </translation>
+        </message>
     </context>
     <context>
         <name>ImportWidget</name>
@@ -3115,10 +3166,6 @@
         <message>
             <source>Open File</source>
             <translation>Open a File</translation>
-        </message>
-        <message>
-            <source>TK_Success</source>
-            <translation>Success</translation>
         </message>
         <message>
             <source>TK_ExportSuccess</source>
@@ -3859,6 +3906,18 @@
             <source>TK_HaveExpired</source>
             <translation>Not valid</translation>
         </message>
+        <message>
+            <source>TK_ValidTimeEmpty</source>
+            <translation>No validity</translation>
+        </message>
+        <message>
+            <source>TK_ValidTimeEndBeforeBegin</source>
+            <translation>The validity ends before it begins</translation>
+        </message>
+        <message>
+            <source>TK_ValidTimeInvalid</source>
+            <translation>The validity is not "Permanent" nor yyyy-MM-dd hh:mm:ss~yyyy-MM-dd hh:mm:ss</translation>
+        </message>
     </context>
     <context>
         <name>PlateWorkbook</name>
@@ -3886,10 +3945,6 @@
             <translation>The file cannot be read</translation>
         </message>
         <message>
-            <source>TK_SeleteFileNoDevToAdd</source>
-            <translation>The file holds no plate to add</translation>
-        </message>
-        <message>
             <source>TK_Import</source>
             <translation>Import</translation>
         </message>
@@ -3912,6 +3967,26 @@
         <message>
             <source>TK_ExportSuccess</source>
             <translation>Exported successfully</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>Reading the plates failed: </translation>
+        </message>
+        <message>
+            <source>TK_ImportAdded</source>
+            <translation>Added: </translation>
+        </message>
+        <message>
+            <source>TK_ImportRefused</source>
+            <translation>refused: </translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateExists</source>
+            <translation>The library already holds this plate</translation>
         </message>
     </context>
     <context>
@@ -10627,6 +10702,14 @@
             <source>TK_No</source>
             <translation>None</translation>
         </message>
+        <message>
+            <source>TK_BitRateEmpty</source>
+            <translation>Enter a bit rate</translation>
+        </message>
+        <message>
+            <source>TK_BitRateOutOfRange</source>
+            <translation>The bit rate is outside the range; the nearest allowed value is now shown and Apply writes it</translation>
+        </message>
     </context>
     <context>
         <name>AIPreview</name>
@@ -10849,6 +10932,10 @@
         <message>
             <source>TK_SaveSuccess</source>
             <translation>Saved</translation>
+        </message>
+        <message>
+            <source>TK_SaveFail</source>
+            <translation>Saving failed</translation>
         </message>
     </context>
     <context>
@@ -12043,6 +12130,14 @@
         <message>
             <source>TK_ConnectYXAFaile! </source>
             <translation>Cannot reach the analysis server </translation>
+        </message>
+        <message>
+            <source>TK_SaveFail</source>
+            <translation>The settings apply now but could not be saved</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>Saved</translation>
         </message>
     </context>
     <context>

@@ -2336,6 +2336,18 @@
             <source>TK_FactoryConfigRecoverySuccess</source>
             <translation>恢复出厂设置成功</translation>
         </message>
+        <message>
+            <source>TK_EncodeStreamsNotShown</source>
+            <translation>该通道的码流多于页面所能显示的数量，未写入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_IsSaveEncodeConfiguration</source>
+            <translation>编码设置已更改，是否保存？</translation>
+        </message>
+        <message>
+            <source>TK_IsSaveOsdConfiguration</source>
+            <translation>OSD设置已更改，是否保存？</translation>
+        </message>
     </context>
     <context>
         <name>FormCtrlPlay</name>
@@ -2837,6 +2849,45 @@
             <source>TK_Fail</source>
             <translation>失败</translation>
         </message>
+        <message>
+            <source>TK_ImportColumnsMissing</source>
+            <translation>工作簿缺少人员列（需要八列），未导入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_ImportFileUnreadable</source>
+            <translation>无法将该文件作为工作簿读取，未导入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_ImportNoPersonRows</source>
+            <translation>工作簿中没有人员，未导入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_NumberDigitsLost</source>
+            <translation>证件号以数字保存，末几位已丢失，请以文本填写</translation>
+        </message>
+        <message>
+            <source>TK_NumberExists</source>
+            <translation>该证件号的人员已存在</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportPersonTask</name>
+        <message>
+            <source>TK_ImportAdded</source>
+            <translation>已添加：</translation>
+        </message>
+        <message>
+            <source>TK_ImportCompleted</source>
+            <translation>导入完成。</translation>
+        </message>
+        <message>
+            <source>TK_ImportNoPersonRows</source>
+            <translation>工作簿中没有人员，未导入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_ImportRefused</source>
+            <translation>拒绝：</translation>
+        </message>
     </context>
     <context>
         <name>ImportWidget</name>
@@ -3115,10 +3166,6 @@
         <message>
             <source>Open File</source>
             <translation>打开文件</translation>
-        </message>
-        <message>
-            <source>TK_Success</source>
-            <translation>成功</translation>
         </message>
         <message>
             <source>TK_ExportSuccess</source>
@@ -3859,6 +3906,18 @@
             <source>TK_HaveExpired</source>
             <translation>已失效</translation>
         </message>
+        <message>
+            <source>TK_ValidTimeEmpty</source>
+            <translation>缺少有效期</translation>
+        </message>
+        <message>
+            <source>TK_ValidTimeEndBeforeBegin</source>
+            <translation>有效期的结束早于开始</translation>
+        </message>
+        <message>
+            <source>TK_ValidTimeInvalid</source>
+            <translation>有效期既不是“永久有效”，也不是 yyyy-MM-dd hh:mm:ss~yyyy-MM-dd hh:mm:ss</translation>
+        </message>
     </context>
     <context>
         <name>PlateWorkbook</name>
@@ -3886,10 +3945,6 @@
             <translation>文件无法读取</translation>
         </message>
         <message>
-            <source>TK_SeleteFileNoDevToAdd</source>
-            <translation>文件中没有可添加的车牌</translation>
-        </message>
-        <message>
             <source>TK_Import</source>
             <translation>导入</translation>
         </message>
@@ -3912,6 +3967,26 @@
         <message>
             <source>TK_ExportSuccess</source>
             <translation>导出成功</translation>
+        </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>导出失败</translation>
+        </message>
+        <message>
+            <source>TK_GetPersonFailed :</source>
+            <translation>获取车牌失败：</translation>
+        </message>
+        <message>
+            <source>TK_ImportAdded</source>
+            <translation>已添加：</translation>
+        </message>
+        <message>
+            <source>TK_ImportRefused</source>
+            <translation>拒绝：</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateExists</source>
+            <translation>该车牌库已有此车牌</translation>
         </message>
     </context>
     <context>
@@ -10627,6 +10702,14 @@
             <source>TK_No</source>
             <translation>无</translation>
         </message>
+        <message>
+            <source>TK_BitRateEmpty</source>
+            <translation>请输入码率</translation>
+        </message>
+        <message>
+            <source>TK_BitRateOutOfRange</source>
+            <translation>码率超出范围，已显示最接近的允许值，再次应用将写入该值</translation>
+        </message>
     </context>
     <context>
         <name>AIPreview</name>
@@ -10849,6 +10932,10 @@
         <message>
             <source>TK_SaveSuccess</source>
             <translation>保存成功</translation>
+        </message>
+        <message>
+            <source>TK_SaveFail</source>
+            <translation>保存失败</translation>
         </message>
     </context>
     <context>
@@ -12043,6 +12130,14 @@
         <message>
             <source>TK_ConnectYXAFaile! </source>
             <translation>连接分析服务器失败 </translation>
+        </message>
+        <message>
+            <source>TK_SaveFail</source>
+            <translation>设置已生效，但未能保存</translation>
+        </message>
+        <message>
+            <source>TK_SaveSuccess</source>
+            <translation>保存成功</translation>
         </message>
     </context>
     <context>

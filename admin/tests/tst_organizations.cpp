@@ -36,6 +36,7 @@ private slots:
     void deletionChecks();
     void failedCheckStopsTheDeletion();
     void storedKeyIsKeptOnSave();
+    void refusedFieldKeepsWhatWasTyped();
     void deviceTabPaging();
 
 private:
@@ -279,6 +280,60 @@ void TestOrganizations::storedKeyIsKeptOnSave()
     const OstrelGroup *stored = KptClient::getInstance()->getOrgaInfoById(keyed);
     QCOMPARE(stored->get_group_name(), std::string("TK_Organization"));
     QCOMPARE(stored->get_group_contact_phone(), std::string("123"));
+}
+
+// A contact that fails its check stops the save, stays as typed and gets its
+// reason beside it: a second save does not send it empty, and an error text
+// never stands in the field as if it were its value.
+void TestOrganizations::refusedFieldKeepsWhatWasTyped()
+{
+    const int orga = addOrga(QStringLiteral("Contacts"), 4);
+    QVERIFY(orga > 0);
+    OrganizationWidget page;
+    page.show();
+    Node node;
+    node.id = orga;
+    page.slotOrgaTreeItemClicked(node);
+    page.on_pushButtonEdit_clicked();
+    auto *contact = page.findChild<QLineEdit *>("lineEditContact");
+    auto *error = page.findChild<QLabel *>("lineEditContactError");
+    QVERIFY(error);
+    QVERIFY(!error->isVisible());
+    const QString modify = QStringLiteral("OstrelModifyOrgaRequestMessage");
+    const int modifies = m_harness->journalOf(modify).size();
+    contact->setText(QStringLiteral("R. Ortiz"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        page.on_pushButtonSave_clicked();
+        QCOMPARE(m_harness->journalOf(modify).size(), modifies);
+        QVERIFY(page.isEditing());
+        QCOMPARE(contact->text(), QStringLiteral("R. Ortiz"));
+        QVERIFY(contact->placeholderText().isEmpty());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("TK_WithSpecialChar"));
+    }
+    contact->setText(QStringLiteral("R Ortiz"));
+    page.on_pushButtonSave_clicked();
+    QCOMPARE(m_harness->journalOf(modify).size(), modifies + 1);
+    QVERIFY(!error->isVisible());
+    QCOMPARE(KptClient::getInstance()->getOrgaInfoById(orga)->get_group_contact_name(), std::string("R Ortiz"));
+
+    // The add dialog alike.
+    OrganizationAddWidget dialog;
+    bool isHanded = false;
+    connect(&dialog, &OrganizationAddWidget::orgEditFinished, this, [&](OstrelOrga &, bool &accepted) {
+        isHanded = true;
+        accepted = true;
+    });
+    OstrelGroup record;
+    record.set_parent_id(4);
+    dialog.openForAdd(record);
+    dialog.findChild<QLineEdit *>("lineEditName")->setText(QStringLiteral("East"));
+    dialog.findChild<QLineEdit *>("lineEditContact")->setText(QStringLiteral("R. Ortiz"));
+    dialog.on_pushButtonSave_clicked();
+    dialog.on_pushButtonSave_clicked();
+    QVERIFY(!isHanded);
+    QCOMPARE(dialog.findChild<QLineEdit *>("lineEditContact")->text(), QStringLiteral("R. Ortiz"));
+    QCOMPARE(dialog.findChild<QLabel *>("lineEditContactError")->text(), QStringLiteral("TK_WithSpecialChar"));
 }
 
 void TestOrganizations::deviceTabPaging()

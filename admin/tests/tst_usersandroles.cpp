@@ -52,6 +52,7 @@ class TestUsersAndRoles : public QObject
 private slots:
     void initTestCase();
     void addingARoleOffersWhatTheOperatorHolds();
+    void addedRoleHoldsOnlyWhatIsTicked();
     void subMenuChecksItsParent();
     void roleInputChecks_data();
     void roleInputChecks();
@@ -151,8 +152,8 @@ void TestUsersAndRoles::addingARoleOffersWhatTheOperatorHolds()
         QVERIFY(!seen.contains(channels->item(row)->data(kIdRole).toInt())
             && (seen.insert(channels->item(row)->data(kIdRole).toInt()), true));
     QVERIFY(channels->count() > 0);
-    // The working map starts as the operator's own privileges.
-    QCOMPARE(editor.workingMap().size(), KptClient::getInstance()->getCurUserChannelPrivilege().size());
+    // A new role holds no channel privilege until the operator ticks one.
+    QVERIFY(editor.workingMap().empty());
 
     edit(editor, "lineEditRoleName")->setText(QStringLiteral("Added role"));
     QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
@@ -163,6 +164,49 @@ void TestUsersAndRoles::addingARoleOffersWhatTheOperatorHolds()
         const QStringList notes = logNotes(10);
         return !notes.isEmpty() && notes.last().endsWith(QStringLiteral("[Added role]"));
     }));
+}
+
+// A new role gets exactly what the editor shows: the one channel ticked for
+// the privilege shown, and no privilege on any other channel.
+void TestUsersAndRoles::addedRoleHoldsOnlyWhatIsTicked()
+{
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QListWidget *channels = list(editor, "listWidgetChannelPrivilege");
+    QTRY_VERIFY(channels->count() >= 2);
+    auto *tree = editor.findChild<ZqTreeView *>("treeView");
+    QVector<Node> nodes;
+    QTRY_VERIFY((nodes.clear(), tree->getAllItemData(nodes), !nodes.isEmpty()));
+    Node channel;
+    int shownChannels = 0;
+    for (const Node &node : nodes) {
+        if (!PrivilegeRules::isChannelNode(node))
+            continue;
+        ++shownChannels;
+        QVERIFY2(!node.checked, qPrintable(node.name));
+        if (channel.id <= 0)
+            channel = node;
+    }
+    QVERIFY(shownChannels > 1);
+    channels->setCurrentRow(0);
+    const int privilege = channels->item(0)->data(kIdRole).toInt();
+    channel.checked = true;
+    tree->updateItemCheckState({ channel });
+    editor.stateChangedItems({ channel });
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("One camera"));
+    const int adds = journal("OstrelAddRoleRequestMessage").size();
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(journal("OstrelAddRoleRequestMessage").size(), adds + 1);
+    const QJsonObject sent = journal("OstrelAddRoleRequestMessage").last().toObject()["fields"].toObject();
+    const QJsonObject lists = sent["channel_privilege_ids"].toObject();
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+        const std::vector<int32_t> ids = ints(it.value().toArray());
+        if (it.key() == QString::number(channel.id))
+            QCOMPARE(ids, std::vector<int32_t>({ privilege }));
+        else
+            QVERIFY2(ids.empty(), qPrintable(it.key()));
+    }
+    QVERIFY(lists.contains(QString::number(channel.id)));
 }
 
 void TestUsersAndRoles::subMenuChecksItsParent()

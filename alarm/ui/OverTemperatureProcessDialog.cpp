@@ -833,7 +833,12 @@ void OverTemperatureProcessDialog::loadComparisonInfo()
         qDebug() << "OverTemperatureProcessDialog::loadComparisonInfo  failed";
         return;
     }
+    // The alarm as listed holds what processing stored: its note and rank
+    // show at once, whatever the comparison record below carries.
     m_textEditNote->setPlainText(text(alarm.get_note()));
+    const int rank = m_comboBoxComPare->findData(alarm.get_rank_code());
+    if (rank >= 0)
+        m_comboBoxComPare->setCurrentIndex(rank);
     if (!getCompareAlarmMessage(alarm)) {
         setTips(tr("TK_GetFailed"), ZqMessageBoxFlowDownWidget::Error);
         return;
@@ -993,9 +998,6 @@ void OverTemperatureProcessDialog::setTemperatureCompareInfo()
     Piclab *library = m_comparisonPage->libraryCard();
     library->setPicture(text(row.get_person_picture_url()));
     library->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int rank = m_comboBoxComPare->findData(alarm.get_rank_code());
-    if (rank >= 0)
-        m_comboBoxComPare->setCurrentIndex(rank);
     fillLibraryCard(
         library, row.get_person_name(), row.get_person_group_id(), row.get_gender(), row.get_similarity());
     m_comparisonPage->setGauge(int(row.get_similarity() * 100), clockTime(alarm));

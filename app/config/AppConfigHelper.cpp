@@ -542,6 +542,17 @@ template <typename Writer> bool AppConfigHelper::writeGroup(Group which, const c
     return true;
 }
 
+template <typename Writer>
+bool AppConfigHelper::writeGroupChecked(Group which, const char *operation, Writer write)
+{
+    QMutexLocker lock(&m_mutex);
+    QSettings *s = group(which, operation);
+    if (!s)
+        return false;
+    write(*s);
+    return syncConfigFileCheckedLocked(operation);
+}
+
 void AppConfigHelper::writeDefaultGroups()
 {
     QMutexLocker lock(&m_mutex);
@@ -658,11 +669,12 @@ AttendancePreviewParm AppConfigHelper::getAttendanceConfig() const
 
 bool AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
 {
-    QMutexLocker lock(&m_mutex);
-    QSettings *s = group(GroupAttendance, "setAttendanceConfig");
-    if (!s)
-        return false;
-    writeAttendance(*s, config);
+    return writeGroupChecked(
+        GroupAttendance, "setAttendanceConfig", [&config](QSettings &s) { writeAttendance(s, config); });
+}
+
+bool AppConfigHelper::syncConfigFileCheckedLocked(const char *operation)
+{
     // Every settings object of config.ini shares the file's pending changes,
     // but each keeps the first error it ever met: a fresh one writes them
     // now and tells about this write alone.
@@ -671,7 +683,8 @@ bool AppConfigHelper::setAttendanceConfig(const AttendancePreviewParm &config)
     probe.sync();
     const bool isWritten = probe.status() == QSettings::NoError;
     if (!isWritten)
-        qWarning() << "AppConfigHelper::setAttendanceConfig cannot write" << m_strConfigFilePath;
+        qWarning().noquote() << QStringLiteral("AppConfigHelper::%1 cannot write").arg(QLatin1String(operation))
+                             << m_strConfigFilePath;
     flushLocked();
     return isWritten;
 }
@@ -691,9 +704,9 @@ IntelligentSnapConfigParam AppConfigHelper::getIntelligentConfig() const
         });
 }
 
-void AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &config)
+bool AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &config)
 {
-    writeGroup(
+    return writeGroupChecked(
         GroupIntelligent, "setIntelligentConfig", [&config](QSettings &s) { writeIntelligent(s, config); });
 }
 
@@ -711,9 +724,9 @@ AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const
         });
 }
 
-void AppConfigHelper::setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config)
+bool AppConfigHelper::setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config)
 {
-    writeGroup(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam",
+    return writeGroupChecked(GroupAIPreviewFullScreen, "setAIPreviewFullScreenParam",
         [&config](QSettings &s) { writeFields(s, config, kAIPreviewFullScreenFields); });
 }
 

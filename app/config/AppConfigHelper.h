@@ -143,11 +143,13 @@ public:
     // Reads channel_uid0..63 and keeps the non-empty ones in key order.
     IntelligentSnapConfigParam getIntelligentConfig() const;
     // Writes every UID (also beyond 63) and empties the keys up to 63 that
-    // the list does not reach. No signal.
-    void setIntelligentConfig(const IntelligentSnapConfigParam &config);
+    // the list does not reach. No signal. True when config.ini was synced
+    // without error.
+    bool setIntelligentConfig(const IntelligentSnapConfigParam &config);
 
     AIPreviewFullScreenParam getAIPreviewFullScreenParam() const;
-    void setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config);
+    // True when config.ini was synced without error.
+    bool setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config);
 
     // Read only: the operator sets the limits in config.ini.
     AppConfigPictureCache getPictureCacheConfig() const;
@@ -212,12 +214,18 @@ private:
     // files. False (with a warning naming the operation) when the group is
     // not open; the caller then emits no signal.
     template <typename Writer> bool writeGroup(Group which, const char *operation, Writer write);
+    // The same, true only when config.ini took this write.
+    template <typename Writer> bool writeGroupChecked(Group which, const char *operation, Writer write);
     QString normalisedMediaFolder(const QString &path, const QString &defaultName) const;
     // Writes pending changes of both files to disk, CU.ini first. Caller
     // holds m_mutex.
     void flushLocked();
     // The same for config.ini alone.
     void flushConfigFileLocked();
+    // Writes config.ini's pending changes and tells whether this write met
+    // an error (a settings object remembers only its first). Caller holds
+    // m_mutex.
+    bool syncConfigFileCheckedLocked(const char *operation);
     // A settings object of a group, or null (with a warning naming the
     // operation) when the construction stopped early.
     QSettings *group(Group which, const char *operation) const;

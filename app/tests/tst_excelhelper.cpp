@@ -273,6 +273,16 @@ void TestExcelHelper::readsPackages_data()
                 sheet("<sheetData><row>" + inlineCell("B1", "second") + "</row></sheetData>") } })
                                       << Table { { "second" } };
     QTest::newRow("damaged XML") << package(a1b1 + "<row r=\"2\"><c r=\"A2\"><v>1</v></row>") << Table();
+    // An 18-digit number written with every digit keeps them; written with
+    // an exponent it is a double like any other.
+    QTest::newRow("whole numbers beyond 2^53")
+        << package(a1b1
+               + "<row r=\"2\"><c r=\"A2\"><v>110101199003077777</v></c>"
+                 "<c r=\"B2\"><v>-9007199254740993</v></c><c r=\"C2\"><v>123456789012345678901</v></c>"
+                 "<c r=\"D2\"><v>1.101011990030778e+17</v></c><c r=\"E2\"><v>9007199254740991</v></c></row>")
+        << Table { { "a", "b", "", "", "" },
+               { qlonglong(110101199003077777), qlonglong(-9007199254740993), "123456789012345678901",
+                   1.101011990030778e+17, 9007199254740991.0 } };
 }
 
 void TestExcelHelper::readsPackages()

@@ -364,10 +364,18 @@ bool IntelligentAnalysis::getParam(int &errorCode)
         m_loadError.clear();
         showLoadedFigures(kind);
     }
-    if (kind == SignalAbnormalKind)
+    if (kind == SignalAbnormalKind) {
         m_videoWidget->setDrawMode(kNoNewFigures);
-    if (isDone)
-        form->setParam(m_ability, m_paramInfo.rules);
+        if (isDone && m_paramInfo.rules.isEmpty())
+            m_schedule = RuleConversion::scheduleOf(RuleConversion::firstRule(kind, m_ability).common.schedule);
+    }
+    if (isDone) {
+        // No rule yet: the form shows the first rule's starting values and
+        // the camera's ranges, never another kind's.
+        form->setParam(m_ability,
+            m_paramInfo.rules.isEmpty() ? QVector<IntelligentAnalysisParam> { RuleConversion::firstRule(kind, m_ability) }
+                                        : m_paramInfo.rules);
+    }
     return isDone;
 }
 
@@ -381,9 +389,12 @@ void IntelligentAnalysis::showLoadedFigures(int kind)
     const int maxShapes = m_ability.shapeCount.max;
     m_videoWidget->setMaxRegionCount(kind == MultiTripwireKind ? 2 * maxShapes : maxShapes);
     m_videoWidget->setMaxLineCount(kMaxPoints);
-    if (m_paramInfo.rules.isEmpty())
-        return;
-    const IntelligentAnalysisParam &first = m_paramInfo.rules.first();
+    // The kind's own drawing mode and schedule also when the camera holds no
+    // rule of it yet: then the operator draws its first rule, armed the
+    // whole week unless changed.
+    const IntelligentAnalysisParam first = m_paramInfo.rules.isEmpty()
+        ? RuleConversion::firstRule(kind, m_ability)
+        : m_paramInfo.rules.first();
     m_schedule = RuleConversion::scheduleOf(first.common.schedule);
     if (isRegionKind(kind)) {
         m_videoWidget->setDrawMode(kPolygonMode);
@@ -429,15 +440,14 @@ void IntelligentAnalysis::saveConfig()
 bool IntelligentAnalysis::updateParam(IntelligentAnalysisParam &rule, QString &error)
 {
     const int kind = m_listWidget->currentRow();
+    // What is drawn counts for the first rule of a kind too.
     RuleConversion::DrawnFigures drawn;
-    if (!m_paramInfo.rules.isEmpty()) {
-        if (isRegionKind(kind))
-            m_videoWidget->getPolygons(drawn.polygons);
-        else if (kind == TripwireKind)
-            m_videoWidget->getLines(drawn.lines);
-        else if (kind == MultiTripwireKind)
-            m_videoWidget->getDoubleLines(drawn.doubleLines);
-    }
+    if (isRegionKind(kind))
+        m_videoWidget->getPolygons(drawn.polygons);
+    else if (kind == TripwireKind)
+        m_videoWidget->getLines(drawn.lines);
+    else if (kind == MultiTripwireKind)
+        m_videoWidget->getDoubleLines(drawn.doubleLines);
     return RuleConversion::merge(kind, m_paramInfo, rule, drawn, error);
 }
 

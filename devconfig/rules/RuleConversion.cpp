@@ -1,6 +1,6 @@
 #include "RuleConversion.h"
 
-#include "ScheduleTimeText.h"
+#include "ScheduleSections.h"
 
 #include <QCoreApplication>
 
@@ -351,34 +351,44 @@ QVector<DrawDoubleLineInfo> doubleLinesOf(const IntelligentAnalysisParam &rule)
 
 ScheduleTimeParam scheduleOf(const QVector<RuleScheduleEntry> &entries)
 {
-    QVector<ScheduleTimeSegment> segments;
-    for (const RuleScheduleEntry &entry : entries) {
-        segments.append(ScheduleTimeSegment(entry.day, timeStringToSeconds(QString::fromStdString(entry.start_time)),
-            timeStringToSeconds(QString::fromStdString(entry.end_time))));
-    }
-    ScheduleTimeParam schedule;
-    schedule.setTimeSegments(segments);
-    return schedule;
+    return ScheduleSections::toSchedule(entries);
 }
 
 QVector<RuleScheduleEntry> entriesOf(const ScheduleTimeParam &schedule)
 {
-    QVector<RuleScheduleEntry> entries;
-    for (const ScheduleTimeSegment &segment : schedule.getTimeSegments()) {
-        RuleScheduleEntry entry;
-        entry.day = segment.getDay();
-        entry.start_time = secondsToTimeString(segment.getStartTime()).toStdString();
-        entry.end_time = secondsToTimeString(segment.getEndTime()).toStdString();
-        entries.append(entry);
-    }
-    return entries;
+    return ScheduleSections::fromSchedule<QVector<RuleScheduleEntry>>(schedule);
+}
+
+IntelligentAnalysisParam firstRule(int kind, const IntelligentAnalysisAbility &ability)
+{
+    IntelligentAnalysisParam rule;
+    rule.common.schedule = entriesOf(ScheduleSections::wholeWeek());
+    if (kind == SignalAbnormalKind)
+        return rule;
+    IntelligentAnalysisShape shape;
+    shape.targetType = ability.targetType.min;
+    shape.minSize = ability.minSize.min;
+    shape.maxSize = ability.maxSize.max;
+    shape.minPeoples = ability.minPeoples.min;
+    shape.maxPeoples = ability.maxPeoples.max;
+    shape.time = ability.time.min;
+    shape.crossingTime = ability.crossingTime.min;
+    rule.shapes.append(shape);
+    return rule;
 }
 
 bool merge(int kind, IntelligentAnalysisParamInfo &info, const IntelligentAnalysisParam &form,
     const DrawnFigures &drawn, QString &error)
 {
+    // The first rule of a kind: the form's rule, given the figures like any
+    // stored rule, so that what was drawn is what is written. A refusal
+    // leaves the kind without rules.
     if (info.rules.isEmpty()) {
-        info.rules.append(form);
+        IntelligentAnalysisParamInfo withFirst = info;
+        withFirst.rules.append(form);
+        if (!merge(kind, withFirst, form, drawn, error))
+            return false;
+        info = withFirst;
         return true;
     }
     IntelligentAnalysisParam &stored = info.rules.first();

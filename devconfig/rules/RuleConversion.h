@@ -55,11 +55,17 @@ struct DrawnFigures {
     QVector<DrawDoubleLineInfo> doubleLines;
 };
 
+// The rule a kind starts with when the camera holds none yet: off, armed
+// the whole week, one shape (for kinds with figures) whose numbers are the
+// lowest the camera offers (the largest for the maximum size and people).
+IntelligentAnalysisParam firstRule(int kind, const IntelligentAnalysisAbility &ability);
+
 // Folds the rule read from the form (opening, upload flag, schedule and one
 // shape with the form's settings) and the drawn figures into the first
-// stored rule of the kind, or appends the form's rule when there is none.
-// Later rules are not touched. False with a translated error text when the
-// stored rule has no shape, or the rule is on with nothing drawn.
+// stored rule of the kind; when there is none the form's rule becomes the
+// first, with the drawn figures all the same. Later rules are not touched.
+// False with a translated error text when the stored rule has no shape, or
+// the rule is on with nothing drawn.
 bool merge(int kind, IntelligentAnalysisParamInfo &info, const IntelligentAnalysisParam &form,
     const DrawnFigures &drawn, QString &error);
 

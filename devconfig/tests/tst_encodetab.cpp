@@ -98,10 +98,9 @@ private:
         QCOMPARE(m_area->currentTabNumber(), int(FormConfigSetWidget::VideoCodeTab));
     }
 
-    // Activates the channel and waits for the whole chain.
-    void load(const char *uid)
+    // Activates the channel as a double click in the tree does.
+    void activate(const char *uid)
     {
-        const int before = journal("OstrelGetAudioEncodeAbilityRequestMessage").size();
         OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(uid);
         QVERIFY2(chosen, uid);
         Node node;
@@ -109,6 +108,13 @@ private:
         node.object = chosen;
         node.type = 4;
         m_area->treeItemDoubleClickedSlot(chosen, node);
+    }
+
+    // Activates the channel and waits for the whole chain.
+    void load(const char *uid)
+    {
+        const int before = journal("OstrelGetAudioEncodeAbilityRequestMessage").size();
+        activate(uid);
         QTRY_VERIFY_WITH_TIMEOUT(journal("OstrelGetAudioEncodeAbilityRequestMessage").size() > before, kWait);
         // The pages fill once the answer is in.
         QTRY_VERIFY_WITH_TIMEOUT(page(0)->findChild<QComboBox *>("VideoEncodeTypeBox")->count() > 0, kWait);
@@ -246,11 +252,69 @@ private slots:
         leaveTab();
         ZqMessageDialog *dialog = m_area->videoCodeDialog();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWait);
+        // The encode tab's own question, not the image tab's.
+        QCOMPARE(dialog->findChild<QLabel *>("labelMessage")->text(), QStringLiteral("TK_IsSaveEncodeConfiguration"));
         emit dialog->signalCanceled();
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(pageState(page(i)), loaded[i]);
             QVERIFY(!page(i)->isParamChanged());
         }
+        QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
+    }
+
+    void bitRateRefusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty") << QString() << "TK_BitRateEmpty";
+        QTest::newRow("blank") << QStringLiteral("  ") << "TK_BitRateEmpty";
+        QTest::newRow("above the range") << QStringLiteral("999999") << "TK_BitRateOutOfRange";
+        QTest::newRow("below the range") << QStringLiteral("1") << "TK_BitRateOutOfRange";
+    }
+
+    // A bit rate nobody typed is never written: an empty field is refused,
+    // and a value outside the range is first shown as the bound it becomes,
+    // then written as shown by the next Apply.
+    void bitRateRefusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, toast);
+        openArea();
+        load(kTwoStreams);
+        auto *edit = page(1)->findChild<QLineEdit *>("MaxBitRateEdit");
+        edit->setText(typed);
+        m_area->applyChangeSlot();
+        QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
+        QVERIFY(ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>("labelText")->text().startsWith(toast));
+        QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
+        if (toast == QLatin1String("TK_BitRateEmpty")) {
+            QCOMPARE(edit->text(), typed);
+            return;
+        }
+        const QString shown = edit->text();
+        QVERIFY(shown != typed && shown.toInt() > 0);
+        hideToast();
+        m_area->applyChangeSlot();
+        QTRY_COMPARE_WITH_TIMEOUT(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 1, kWait);
+        const QJsonArray streams
+            = journal("OstrelSetVideoEncodeParamRequestMessage").last().toObject()["fields"].toObject()["streams"].toArray();
+        QCOMPARE(streams[1].toObject()["max_bit_rate"].toInt(), shown.toInt());
+    }
+
+    // A channel of more streams than pages shows none and writes none.
+    void unshownStreamsAreNotWritten()
+    {
+        openArea();
+        load(kThreeStreams);
+        const int before = journal("OstrelGetAudioEncodeAbilityRequestMessage").size();
+        activate(kFourStreams);
+        QTRY_VERIFY_WITH_TIMEOUT(journal("OstrelGetAudioEncodeAbilityRequestMessage").size() > before, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!page(0)->isVisible(), kWait);
+        hideToast();
+        m_area->applyChangeSlot();
+        QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
+        QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>("labelText")->text(),
+            QStringLiteral("TK_EncodeStreamsNotShown"));
         QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
     }
 
@@ -260,12 +324,7 @@ private slots:
         openArea();
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetVideoEncodeParamRequestMessage", "--code",
             "-8005", "--times", "1" }));
-        OstrelChannel *chosen = KptClient::getInstance()->getChannelByUid(kThreeStreams);
-        Node node;
-        node.key = QStringLiteral("001#%1#%2").arg(chosen->get_device_id()).arg(chosen->get_id());
-        node.object = chosen;
-        node.type = 4;
-        m_area->treeItemDoubleClickedSlot(chosen, node);
+        activate(kThreeStreams);
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
         QCOMPARE(journal("OstrelGetAudioEncodeAbilityRequestMessage").size(), 0);
         hideToast();

@@ -11,12 +11,14 @@
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
 #include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqMessageDialog.h"
 
 #include <OstrelMessages.h>
 
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -195,6 +197,67 @@ private slots:
             { "answer", "--class", "OstrelSetOSDRequestMessage", "--code", "-8005", "--times", "1" }));
         applyAndRead();
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
+    }
+
+    void leavingWithEditsAsks_data()
+    {
+        QTest::addColumn<bool>("isEdited");
+        QTest::addColumn<bool>("isKept");
+        QTest::newRow("edited, kept") << true << true;
+        QTest::newRow("edited, dropped") << true << false;
+        QTest::newRow("nothing edited") << false << false;
+    }
+
+    // Leaving the tab with edits not written asks, as the other tabs do:
+    // keeping writes them, dropping shows the list as loaded again.
+    void leavingWithEditsAsks()
+    {
+        QFETCH(bool, isEdited);
+        QFETCH(bool, isKept);
+        openArea();
+        load(kEightItems);
+        QLineEdit *gate = page()->customEdits().value(2);
+        QCOMPARE(gate->text(), QStringLiteral("Gate 1"));
+        if (isEdited)
+            gate->setText(QStringLiteral("Gate 2"));
+        QCOMPARE(page()->isParamChanged(), isEdited);
+        m_area->tabWidget()->setCurrentWidget(m_area->findChild<QWidget *>(QStringLiteral("VideoCodeTab")));
+        ZqMessageDialog *dialog = m_area->osdSaveDialog();
+        if (!isEdited) {
+            QVERIFY(!dialog->isVisible());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWait);
+        QCOMPARE(dialog->findChild<QLabel *>("labelMessage")->text(), QStringLiteral("TK_IsSaveOsdConfiguration"));
+        if (isKept) {
+            emit dialog->signalConfirmed();
+            QTRY_COMPARE_WITH_TIMEOUT(journal("OstrelSetOSDRequestMessage").size(), 1, kWait);
+            const QJsonArray osds
+                = journal("OstrelSetOSDRequestMessage").last().toObject()["fields"].toObject()["osds"].toArray();
+            QCOMPARE(osds.at(1).toObject()["text"].toString(), QStringLiteral("Gate 2"));
+            QVERIFY(!page()->isParamChanged());
+        } else {
+            emit dialog->signalCanceled();
+            QCOMPARE(page()->customEdits().value(2)->text(), QStringLiteral("Gate 1"));
+            QVERIFY(!page()->isParamChanged());
+            QCOMPARE(journal("OstrelSetOSDRequestMessage").size(), 0);
+        }
+    }
+
+    // A custom text is held to what a label takes, and its label never
+    // spills over the picture into the settings beside it.
+    void longTextStaysInThePicture()
+    {
+        openArea();
+        load(kEightItems);
+        QLineEdit *gate = page()->customEdits().value(2);
+        QTest::keyClicks(gate, QString(100, QLatin1Char('W')));
+        QCOMPARE(gate->text().size(), OSDParamWidget::kMaxTextLength);
+        OsdMoveWidget *label = page()->labels().value(2);
+        QCOMPARE(label->text(), gate->text());
+        const QRect preview = m_area->osdVideo()->geometry();
+        QVERIFY2(label->geometry().right() <= preview.right(),
+            qPrintable(QStringLiteral("%1 > %2").arg(label->geometry().right()).arg(preview.right())));
     }
 
     // No write follows a load that did not complete.

@@ -224,7 +224,7 @@ void AIPersonManage::initForm()
     if (m_importMenu) {
         m_importMenu->hide();
         connect(m_importMenu, SIGNAL(ImportFile(QString)), this, SLOT(slotImportFile(QString)));
-        connect(m_importMenu, SIGNAL(refreshTree()), this, SLOT(slotShowAddLib()));
+        connect(m_importMenu, SIGNAL(refreshTree()), this, SLOT(slotImportChangedLibraries()));
     }
 
     for (QWidget *w : std::initializer_list<QWidget *> { m_addLibButton, m_editLibButton, m_deleteLibButton,
@@ -363,7 +363,8 @@ void AIPersonManage::updateOperatorButtons(int mask)
     m_cardButton->setVisible(hasAny);
     m_listButton->setVisible(hasAny);
     m_line->setVisible(hasAny);
-    m_importButton->setVisible(hasAny && m_importMenu);
+    // Every import adds persons: it needs the add right.
+    m_importButton->setVisible(canAdd && m_importMenu);
     m_exportButton->setVisible(hasAny && m_exportDialog);
 }
 

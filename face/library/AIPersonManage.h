@@ -145,6 +145,10 @@ public slots:
     // Import and export.
     void slotImportFile(QString path);
     void slotImportProgress(int total, int failed, int succeeded);
+    void slotImportSummary(int added, int refused, QString refusal);
+    // An import created libraries or added persons: the tree and the first
+    // page of the list again.
+    void slotImportChangedLibraries();
     void slotImportResult(QString resultPath);
     void slotShowExport();
 
@@ -212,6 +216,9 @@ private:
     int m_currentLibId = 1;
     QPointer<DevProgressDialog> m_importProgress;
     QPointer<QObject> m_importTask;
+    // The closing message of the import under way and its kind.
+    QString m_importSummary;
+    int m_importSummaryKind = ZqMessageBoxFlowDownWidget::Success;
     QWidget *m_exportDialog = nullptr;
     QWidget *m_importMenu = nullptr;
     Node m_currentNode;

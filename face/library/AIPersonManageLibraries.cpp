@@ -6,6 +6,7 @@
 #include "AddLibWidget.h"
 #include "DevProgressDialog.h"
 #include "FaceFileChooser.h"
+#include "ImportPersonTask.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -158,6 +159,16 @@ void AIPersonManage::slotShowAddLib()
     extendCompareStrategies(known);
 }
 
+void AIPersonManage::slotImportChangedLibraries()
+{
+    // An import says nothing here: its own closing message counts what it
+    // added and refused.
+    const QVector<Node> known = m_libNodes;
+    slotRefreshList();
+    extendCompareStrategies(known);
+    slotGoToPage(1, pageSize());
+}
+
 void AIPersonManage::slotModifyLib()
 {
     slotRefreshList();
@@ -252,8 +263,9 @@ void AIPersonManage::slotImportFile(QString path)
     task->hide();
     m_importTask = task;
     connect(task, SIGNAL(progress(int, int, int)), this, SLOT(slotImportProgress(int, int, int)));
+    connect(task, SIGNAL(importSummary(int, int, QString)), this, SLOT(slotImportSummary(int, int, QString)));
     connect(task, SIGNAL(importResult(QString)), this, SLOT(slotImportResult(QString)));
-    connect(task, SIGNAL(refreshTree()), this, SLOT(slotShowAddLib()));
+    connect(task, SIGNAL(refreshTree()), this, SLOT(slotImportChangedLibraries()));
     QMetaObject::invokeMethod(task, "start");
 }
 
@@ -294,11 +306,18 @@ bool AIPersonManage::replaceFile(const QString &source, const QString &target)
     return out.commit();
 }
 
+void AIPersonManage::slotImportSummary(int added, int refused, QString refusal)
+{
+    m_importSummary = ImportPersonTask::summaryText(added, refused, refusal, m_importSummaryKind);
+}
+
 void AIPersonManage::slotImportResult(QString resultPath)
 {
     delete m_importProgress.data();
     m_importProgress = nullptr;
-    if (!resultPath.isEmpty()) {
+    // A workbook refused as a whole leaves a result without a row: nothing
+    // worth offering.
+    if (!resultPath.isEmpty() && m_importSummaryKind != ZqMessageBoxFlowDownWidget::Error) {
         const QString proposed = importResultFolder() + QLatin1Char('/') + QFileInfo(resultPath).completeBaseName();
         const QString target = FaceFileChooser::saveFile(
             this, tr("TK_Save"), proposed, QStringLiteral("Excel (*.xlsx)"));
@@ -309,7 +328,12 @@ void AIPersonManage::slotImportResult(QString resultPath)
                     tr("TK_SaveFailed") + QStringLiteral(" ") + target, this, ZqMessageBoxFlowDownWidget::Warning);
         }
     }
-    toast(tr("TK_ImportCompleted"), ZqMessageBoxFlowDownWidget::Success);
+    // The new persons show from the first page on; the closing counts go
+    // over the reload's own tip.
+    slotGoToPage(1, pageSize());
+    toast(m_importSummary.isEmpty() ? tr("TK_ImportCompleted") : m_importSummary, m_importSummaryKind);
+    m_importSummary.clear();
+    m_importSummaryKind = ZqMessageBoxFlowDownWidget::Success;
 }
 
 void AIPersonManage::on_exportPushButton_clicked()

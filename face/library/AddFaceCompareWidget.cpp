@@ -370,7 +370,7 @@ bool AddFaceCompareWidget::event(QEvent *event)
     if (event->type() != KPTAsyncMessageRecvEvent::EventType)
         return QWidget::event(event);
     auto *answer = static_cast<KPTAsyncMessageRecvEvent *>(event);
-    if (answer->m_nReqHandle != m_requestId) {
+    if (answer->m_nReqHandle != m_requestId && answer->m_nReqHandle != m_mailRequestId) {
         qWarning() << "AddFaceCompareWidget::event reqHandle mis match!" << m_requestId << answer->m_nReqHandle;
         return true;
     }
@@ -402,7 +402,7 @@ bool AddFaceCompareWidget::event(QEvent *event)
         if (!m_isMailRequested) {
             m_isMailRequested = true;
             OstrelGetMailStrategyRequestMessage request;
-            m_requestId = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(request, this);
+            m_mailRequestId = KPTClientDeviceParamManager::getInstance()->sendAsyncMessage(request, this);
         }
     }
     return QWidget::event(event);

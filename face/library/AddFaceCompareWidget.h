@@ -132,7 +132,10 @@ private:
     QList<OstrelArchiveCompareParam> m_existingStrategies;
     FaceCompareInfoDlg::MailChoices m_mailStrategies;
     int m_alarmOutputCount = 0;
-    long m_requestId = 0;
+    long m_requestId = 0; // the device answer awaited
+    // The mail strategies are asked once, on their own handle: a device
+    // chosen meanwhile must not drop their answer.
+    long m_mailRequestId = 0;
     bool m_isMailRequested = false;
     QVector<Node> m_groupNodes;
 };

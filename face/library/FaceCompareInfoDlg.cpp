@@ -2,6 +2,8 @@
 
 #include "CellWidget.h"
 #include "KPTClientAIManager.h"
+#include "ScheduleSections.h"
+#include "ScheduleTimeWidget.h"
 #include "StyleType.h"
 #include "ZqTreeViewSimplify.h"
 
@@ -192,9 +194,12 @@ void FaceCompareInfoDlg::initForm()
         section.end_time = "24-00";
         m_schedule.push_back(section);
     }
-    // The weekly editor of arming times is not part of this build: the
-    // sections are kept as loaded (a whole week for a new strategy).
-    m_pushButtonDefenceTime->setEnabled(false);
+    if (!m_scheduleEditor) {
+        m_scheduleEditor = new ScheduleTimeWidget(this);
+        m_scheduleEditor->hide();
+        connect(m_scheduleEditor, &ScheduleTimeWidget::signal_SaveTime, this, &FaceCompareInfoDlg::slot_SaveTime);
+    }
+    loadScheduleEditor();
     m_checkBoxLibCompareResult->setChecked(true);
     buildGroupTree();
     setDurationSignals(true);
@@ -414,7 +419,20 @@ void FaceCompareInfoDlg::selectLoadedMail()
 
 void FaceCompareInfoDlg::on_pushButtonDefenceTime_clicked()
 {
-    // Left to the weekly schedule editor; the sections stay as they are.
+    if (m_scheduleEditor->isHidden())
+        m_scheduleEditor->showInCenter();
+}
+
+void FaceCompareInfoDlg::slot_SaveTime(ScheduleTimeParam schedule)
+{
+    if (m_scheduleEditor->isVisible())
+        m_scheduleEditor->hide();
+    m_schedule = ScheduleSections::fromSchedule<std::vector<OstrelCompareTimeSection>>(schedule);
+}
+
+void FaceCompareInfoDlg::loadScheduleEditor()
+{
+    m_scheduleEditor->setScheduleTime(ScheduleSections::toSchedule(m_schedule));
 }
 
 void FaceCompareInfoDlg::setParam(const OstrelArchiveCompareParam &param)
@@ -454,6 +472,7 @@ void FaceCompareInfoDlg::setParam(const OstrelArchiveCompareParam &param)
         setDurationSignals(true);
     }
     m_schedule = param.week_schedule;
+    loadScheduleEditor();
     m_groupIds.clear();
     for (const auto &entry : param.channel_groups) {
         for (int id : entry.second)

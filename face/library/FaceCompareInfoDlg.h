@@ -2,6 +2,7 @@
 
 #include "BaseWidget.h"
 #include "Node.h"
+#include "ScheduleTimeParam.h"
 
 #include <OstrelMessages.h>
 
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class ScheduleTimeWidget;
 class ZqTreeViewSimplify;
 
 // One face-comparison strategy as a page of the strategy editor: the person
@@ -66,6 +68,7 @@ public:
 
     // The cells and the duration of one output, for the editor and tests.
     CellWidget *cell(int output) const { return m_cells.value(output - 1); }
+    ScheduleTimeWidget *scheduleEditor() const { return m_scheduleEditor; }
     QMap<int, QString> durations() const { return m_durations; }
 
     bool eventFilter(QObject *watched, QEvent *event) override { return QObject::eventFilter(watched, event); }
@@ -73,7 +76,10 @@ public:
     void initTranslation() override;
 
 public slots:
+    // The arming button opens the weekly editor; what it saves becomes the
+    // strategy's arming sections.
     void on_pushButtonDefenceTime_clicked();
+    void slot_SaveTime(ScheduleTimeParam schedule);
     void slot_similarySliderChanged(int value);
     void slot_lineEditSimilaryEditingFinished();
     void slot_ioDurationComboxChanged(const QString &text);
@@ -85,6 +91,8 @@ private:
     void selectLoadedOutputs();
     void selectLoadedMail();
     void setDurationSignals(bool isConnected);
+    // Shows the arming sections in the weekly editor.
+    void loadScheduleEditor();
 
     // Form.
     QLabel *m_labelGroupPerson = nullptr;
@@ -107,6 +115,7 @@ private:
     QLabel *m_labelMillisecond = nullptr;
     QLabel *m_labelDefenceTime = nullptr;
     QPushButton *m_pushButtonDefenceTime = nullptr;
+    ScheduleTimeWidget *m_scheduleEditor = nullptr;
 
     bool m_isNew = true;
     QList<int> m_groupIds;

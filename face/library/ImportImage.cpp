@@ -211,6 +211,9 @@ void ImportImage::on_pushButtonImportImage_clicked()
     task->setFilePath(folder);
     connect(task, &ImportPersonTask::refreshTree, this, &ImportImage::refreshTree);
     connect(task, &ImportPersonTask::transResult, this, &ImportImage::slotUpdatetransResult);
+    connect(task, &ImportPersonTask::importSummary, this, [this](int added, int refused, const QString &refusal) {
+        m_summary = ImportPersonTask::summaryText(added, refused, refusal, m_summaryKind);
+    });
     connect(task, &ImportPersonTask::exportPath, this, &ImportImage::slotChoicePath);
     connect(task, &QThread::finished, this, [this] { m_pushButtonImportImage->setEnabled(true); });
     connect(task, &QThread::finished, task, &QObject::deleteLater);
@@ -245,6 +248,15 @@ void ImportImage::slotChoicePath(const QString &path)
         m_progress->hide();
         delete m_progress;
     }
+    const QString summary = m_summary.isEmpty() ? tr("TK_ImportCompleted") : m_summary;
+    const auto kind = ZqMessageBoxFlowDownWidget::MessageType(m_summaryKind);
+    m_summary.clear();
+    m_summaryKind = 1;
+    // A folder refused as a whole leaves nothing worth offering.
+    if (path.isEmpty() || kind == ZqMessageBoxFlowDownWidget::Error) {
+        setTips(summary, kind);
+        return;
+    }
     const QString proposed = QStringLiteral("%1/%2").arg(proposedFolder(), QFileInfo(path).completeBaseName());
     const QString target = m_saveNameChooser
         ? m_saveNameChooser(proposed)
@@ -262,7 +274,7 @@ void ImportImage::slotChoicePath(const QString &path)
         }
         qDebug() << "save import result success";
     }
-    setTips(tr("TK_ImportCompleted"), ZqMessageBoxFlowDownWidget::Success);
+    setTips(summary, kind);
 }
 
 void ImportImage::on_pushButtonCancel_clicked()

@@ -80,6 +80,9 @@ private:
 
     QPointer<DevProgressDialog> m_progress;
     QPointer<ImportPersonTask> m_task;
+    // The closing message of the run under way and its toast kind.
+    QString m_summary;
+    int m_summaryKind = 1;
     FolderChooser m_folderChooser;
     SaveNameChooser m_saveNameChooser;
 };

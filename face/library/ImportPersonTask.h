@@ -19,10 +19,19 @@ public:
     virtual void setImportImage(bool isImage) = 0;
     virtual void setFilePath(const QString &path) = 0;
 
+    // The closing message of an import from its summary, and its toast kind
+    // (ZqMessageBoxFlowDownWidget: 1 success, 2 warning when anything was
+    // refused or nothing found, 3 error for a refusal as a whole).
+    static QString summaryText(int added, int refused, const QString &refusal, int &kind);
+
 signals:
     // The total and the two counts: failed and succeeded.
     void transResult(int total, int failed, int succeeded);
     void refreshTree();
+    // Sent once before exportPath: the persons added and refused, or, for a
+    // workbook or folder refused as a whole before anything was created,
+    // why (then both counts are 0).
+    void importSummary(int added, int refused, const QString &refusal);
     void exportPath(const QString &path);
 };
 

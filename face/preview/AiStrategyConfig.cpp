@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QDoubleValidator>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -352,6 +354,27 @@ void AiStrategyConfig::refreshStrategyTable(int pageNum, int pageSize)
     }
 
     const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    // A camera's row stands for all its strategies: the groups it compares
+    // with and their similarity are those of its comparison strategies,
+    // which a row built from the stranger strategy alone would not show.
+    QHash<QString, std::vector<int>> comparedGroups;
+    QHash<QString, QStringList> comparedSimilarities;
+    for (const OstrelArchiveCompareParam &param : qAsConst(m_params)) {
+        const OstrelAiCompareStrategy &strategy = param.strategy;
+        if (strategy.get_strategy_type() == 2 || strategy.get_recognition_type() != 1)
+            continue;
+        const QString similarity = QString::number(double(strategy.get_similarity()), 'g', 6);
+        for (const auto &entry : param.channel_groups) {
+            const QString uid = QString::fromStdString(entry.first);
+            std::vector<int> &groups = comparedGroups[uid];
+            for (const int id : entry.second) {
+                if (std::find(groups.begin(), groups.end(), id) == groups.end())
+                    groups.push_back(id);
+            }
+            if (!comparedSimilarities[uid].contains(similarity))
+                comparedSimilarities[uid].append(similarity);
+        }
+    }
     int n = 0;
     const int first = (pageNum - 1) * pageSize;
     const int end = pageNum * pageSize;
@@ -384,9 +407,13 @@ void AiStrategyConfig::refreshStrategyTable(int pageNum, int pageSize)
                 idCell.key = uid;
                 idCell.operatorType = OperatorEdit | OperatorDelete;
                 cells.append(idCell);
+                const bool isCompared = comparedGroups.contains(uid);
+                const QString groups = getPersonGroupNames(nodes, isCompared ? comparedGroups.value(uid) : entry.second);
+                const QString similarity = isCompared
+                    ? comparedSimilarities.value(uid).join(QStringLiteral(" / "))
+                    : QString::number(double(strategy.get_similarity()), 'g', 6);
                 for (const QString &text : { getChannelShowName(entry.first), getChannelDeviceIp(entry.first),
-                         getChannelDeviceType(entry.first), getPersonGroupNames(nodes, entry.second),
-                         QString::number(double(strategy.get_similarity()), 'g', 6),
+                         getChannelDeviceType(entry.first), groups, similarity,
                          getEnableStateText(strategy.get_enable_strategy()), QString() }) {
                     ZqTableData cell;
                     cell.text = text;

@@ -303,8 +303,13 @@ void IntelligentPreview::slot_Search(QString url)
 
 void IntelligentPreview::slot_snapConfigParam(IntelligentSnapConfigParam param)
 {
+    // The filter applies at once; the toast tells whether it was also kept
+    // for the next start.
     m_snapConfig = param;
-    AppConfigHelper::getInstance()->setIntelligentConfig(param);
+    if (AppConfigHelper::getInstance()->setIntelligentConfig(param))
+        setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
+    else
+        setTips(tr("TK_SaveFail"), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void IntelligentPreview::slot_OpenSnapConfigWidget()

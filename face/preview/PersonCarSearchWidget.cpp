@@ -13,6 +13,7 @@
 #include <KPTClientFileTranser.h>
 #include <KptClient.h>
 #include <Node.h>
+#include <SearchTimeWindow.h>
 #include <StyleType.h>
 #include <TransTaskInfo.h>
 #include <ZqFlowView.h>
@@ -450,15 +451,9 @@ void PersonCarSearchWidget::initForm()
         edit->calendarWidget()->setWeekdayTextFormat(Qt::Saturday, weekend);
         edit->calendarWidget()->setWeekdayTextFormat(Qt::Sunday, weekend);
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    m_dateTimeEditStart->setDateTime(now.addDays(-1));
-    m_dateTimeEditEnd->setDateTime(now);
-    connect(m_dateTimeEditStart, &QDateTimeEdit::dateTimeChanged, this, &PersonCarSearchWidget::slot_AdjustDatetime,
-        Qt::UniqueConnection);
-    connect(m_dateTimeEditEnd, &QDateTimeEdit::dateTimeChanged, this, &PersonCarSearchWidget::slot_AdjustDatetime,
-        Qt::UniqueConnection);
-    m_dateTimeEditStart->setMaximumDateTime(now.addDays(1));
-    m_dateTimeEditEnd->setMaximumDateTime(now.addDays(1));
+    if (!m_timeWindow)
+        m_timeWindow = new SearchTimeWindow(m_dateTimeEditStart, m_dateTimeEditEnd, this);
+    m_timeWindow->reset();
     if (!m_kindButtons) {
         m_kindButtons = new QButtonGroup(this);
         m_kindButtons->setExclusive(true);
@@ -646,22 +641,6 @@ void PersonCarSearchWidget::on_checkBox_all_color_toggled(bool isChecked)
         colour.second->setChecked(isChecked);
 }
 
-void PersonCarSearchWidget::slot_AdjustDatetime(QDateTime changed)
-{
-    const QDateTime limit = QDateTime::currentDateTime().addDays(1);
-    m_dateTimeEditStart->setMaximumDateTime(limit);
-    m_dateTimeEditEnd->setMaximumDateTime(limit);
-    if (sender() == m_dateTimeEditStart) {
-        const qint64 days = changed.daysTo(m_dateTimeEditEnd->dateTime());
-        if (days < 0 || days > 28)
-            m_dateTimeEditEnd->setDateTime(changed.addMonths(1));
-    } else if (sender() == m_dateTimeEditEnd) {
-        const qint64 days = m_dateTimeEditStart->dateTime().daysTo(changed);
-        if (days < 0 || days > 28)
-            m_dateTimeEditStart->setDateTime(changed.addMonths(-1));
-    }
-}
-
 void PersonCarSearchWidget::setTimingForTest(int startDelayMs, int searchLimitMs)
 {
     m_startTimer->setInterval(startDelayMs);
@@ -689,6 +668,8 @@ void PersonCarSearchWidget::slot_FuzzyQuery()
         return;
     }
     m_pushButtonsearch->setText(tr("TK_StopSearch"));
+    // The default range ends at this search, not when the tab opened.
+    m_timeWindow->refresh();
     if (preStartSearch())
         slot_GetSnapInfo(1, kDefaultPageSize);
     else
@@ -1137,13 +1118,7 @@ void PersonCarSearchWidget::slot_SearchOutTime()
 void PersonCarSearchWidget::on_pushButtonReset_clicked()
 {
     clearFlowLayout();
-    const QDateTime now = QDateTime::currentDateTime();
-    m_dateTimeEditStart->setMaximumDateTime(now);
-    m_dateTimeEditEnd->setMaximumDateTime(now);
-    m_dateTimeEditStart->setDateTime(now.addDays(-1));
-    m_dateTimeEditEnd->setDateTime(now);
-    m_dateTimeEditStart->setMaximumDateTime(now);
-    m_dateTimeEditEnd->setMaximumDateTime(now);
+    m_timeWindow->reset();
     for (QComboBox *box : { m_carBrandComboBox, m_carTypeComboBox, m_moveDirectComboBox, m_AgeComboBox, m_SexComboBox })
         box->setCurrentIndex(0);
     m_carLincenseLineEdit->clear();

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
+class SearchTimeWindow;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -89,6 +90,7 @@ public:
     QLineEdit *plateEdit() const { return m_carLincenseLineEdit; }
     QDateTimeEdit *startEdit() const { return m_dateTimeEditStart; }
     QDateTimeEdit *endEdit() const { return m_dateTimeEditEnd; }
+    SearchTimeWindow *timeWindow() const { return m_timeWindow; }
     ZqTreeView *treeView() const { return m_treeView; }
     ZqPageToolView *pageTool() const { return m_widgetPageTool; }
     QLabel *detailLabel(const char *objectName) const;
@@ -105,7 +107,6 @@ public slots:
     void slot_DeviceInfoChanged(OstrelDevice device, OstrelOperatorType type);
     void slot_SearchOutTime();
     void slot_FuzzyQuery();
-    void slot_AdjustDatetime(QDateTime changed);
     void slot_GetSnapInfo(int page = 1, int pageSize = kDefaultPageSize);
     void slot_showPicInfo();
     // A card, and the detail panel, for a record of the last query.
@@ -178,6 +179,7 @@ private:
     QPushButton *m_personRadio = nullptr;
     QDateTimeEdit *m_dateTimeEditStart = nullptr;
     QDateTimeEdit *m_dateTimeEditEnd = nullptr;
+    SearchTimeWindow *m_timeWindow = nullptr;
     ZqTreeView *m_treeView = nullptr;
     QWidget *m_carPropertyWidget = nullptr;
     QWidget *m_personPropertyWidget = nullptr;

@@ -153,10 +153,16 @@ void PreviewSettings::loadParam()
 
 void PreviewSettings::on_pushButtonOK_clicked()
 {
-    setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
-    m_param = AIPreviewFullScreenParam { m_comboBoxCardSize->currentIndex(),
+    // The toast tells what happened to the file: a failed write is no
+    // success, and the preview keeps its settings.
+    const AIPreviewFullScreenParam param { m_comboBoxCardSize->currentIndex(),
         m_comboBoxFullScreenMode->currentIndex(), m_widgetStranger->isToggled(), m_widgetSpeech->isToggled() };
-    AppConfigHelper::getInstance()->setAIPreviewFullScreenParam(m_param);
+    if (!AppConfigHelper::getInstance()->setAIPreviewFullScreenParam(param)) {
+        setTips(tr("TK_SaveFail"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    m_param = param;
+    setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
     emit ParmChanged(m_param);
 }
 

@@ -6,7 +6,8 @@
 //   row 1  Plate | Validity | Note
 //   row 2  京A12345 | 2024-01-01 00:00:00~2024-12-31 23:59:59 | gate A
 //   row 3  沪B67890 | 1970-01-01 00:00:00~1970-01-01 00:00:00 | visitor
-//   row 4  粤C00001 | 2024-01-01 00:00:00   (two cells only)
+//   row 4  粤C00001 | 2024-01-01 00:00:00   (one time only)
+//   row 5  浙D55555 | 2020-01-01 00:00:00~2020-12-31 23:59:59   (no note)
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -21,13 +22,14 @@ int main(int argc, char **argv)
     if (!workbook)
         return 1;
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    const char *rows[4][3] = {
+    const char *rows[5][3] = {
         { "Plate", "Validity", "Note" },
         { "京A12345", "2024-01-01 00:00:00~2024-12-31 23:59:59", "gate A" },
         { "沪B67890", "1970-01-01 00:00:00~1970-01-01 00:00:00", "visitor" },
         { "粤C00001", "2024-01-01 00:00:00", nullptr },
+        { "浙D55555", "2020-01-01 00:00:00~2020-12-31 23:59:59", nullptr },
     };
-    for (lxw_row_t r = 0; r < 4; ++r) {
+    for (lxw_row_t r = 0; r < 5; ++r) {
         for (lxw_col_t c = 0; c < 3; ++c) {
             if (rows[r][c])
                 worksheet_write_string(sheet, r, c, rows[r][c], nullptr);

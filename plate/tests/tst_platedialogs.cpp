@@ -153,9 +153,11 @@ void TestPlateDialogs::librarySaveAndNew()
     QCOMPARE(sent.value("code").toString(), QString("001003"));
     QCOMPARE(sent.value("parent_id").toInt(), kRoot);
     QCOMPARE(sent.value("archive_group_type").toInt(), 2);
+    QCOMPARE(sent.value("note").toString(), QString("Short stays"));
     QVERIFY(dialog.isVisible());
+    // The next library starts empty: no name and no note of the one before.
     QVERIFY(child<QLineEdit>(&dialog, "lineEditLibName")->text().isEmpty());
-    QCOMPARE(child<QLineEdit>(&dialog, "lineEditNote")->text(), QString("Short stays"));
+    QVERIFY(child<QLineEdit>(&dialog, "lineEditNote")->text().isEmpty());
     QVERIFY(journal("OstrelGetArchiveGroupRequestMessage").size() > loads);
     // The reloaded chooser offers the new library too.
     QCOMPARE(child<QComboBox>(&dialog, "comboBox")->model()->rowCount(), 1);
@@ -210,6 +212,10 @@ void TestPlateDialogs::libraryKeyNameSurvivesNoteEdit()
     const QJsonObject sent = lastSent("OstrelModifyArchiveGroupRequestMessage").value("archive_group").toObject();
     QCOMPARE(sent.value("group_name").toString(), QString("TK_LicensePlateLib"));
     QCOMPARE(sent.value("note").toString(), QString("Only the note"));
+    // The same dialog adding next shows nothing of the library edited.
+    dialog.showDialog(-1, kRoot, "001003");
+    QVERIFY(child<QLineEdit>(&dialog, "lineEditLibName")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(&dialog, "lineEditNote")->text().isEmpty());
 }
 
 void TestPlateDialogs::refusedLibraryAddKeepsInput()

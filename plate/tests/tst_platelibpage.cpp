@@ -224,18 +224,19 @@ void TestPlateLibPage::buttonsFollowMask()
     QVERIFY(m_platform->login("librarian", "librarian123"));
     m_page->slotRefreshList();
     const char *all[] = { "addlibPushButton", "pushButtonAddLib", "enterPushButton", "deletePushButton",
-        "pushButtonDeleteLib", "pushButtonEditLib" };
+        "pushButtonDeleteLib", "pushButtonEditLib", "importPushButton" };
     choose(kBlocked);
     for (const char *name : all)
         QVERIFY2(!button(name)->isVisible(), name);
+    // Export only reads.
+    QVERIFY(button("exportPushButton")->isVisible());
     choose(kBuildingA);
-    for (const char *name : { "addlibPushButton", "pushButtonAddLib", "enterPushButton", "pushButtonEditLib" })
+    for (const char *name :
+        { "addlibPushButton", "pushButtonAddLib", "enterPushButton", "pushButtonEditLib", "importPushButton" })
         QVERIFY2(button(name)->isVisible(), name);
     for (const char *name : { "deletePushButton", "pushButtonDeleteLib" })
         QVERIFY2(!button(name)->isVisible(), name);
-    // The workbook buttons do not follow the mask.
-    for (const char *name : { "importPushButton", "exportPushButton" })
-        QVERIFY2(button(name)->isVisible(), name);
+    QVERIFY(button("exportPushButton")->isVisible());
     // The rows offer edit but no delete.
     QVERIFY(m_page->table()->rowCount() > 0);
     const QList<QPushButton *> rowButtons = m_page->table()->findChildren<QPushButton *>("pushButtonDelete");

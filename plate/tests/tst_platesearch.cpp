@@ -13,6 +13,7 @@
 #include "KptClient.h"
 #include "PlateTestSupport.h"
 #include "PlatformHarness.h"
+#include "SearchTimeWindow.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
@@ -101,6 +102,7 @@ private slots:
     void failedDownloadsLeaveNoGap();
     void pagingRequests();
     void timeRangeKeepsAMonth();
+    void timeRangeFollowsTheClock();
     void bigPictureWithPlateFrame();
     void stopDropsTheSearch();
     void exportWritesTheWholeResult();
@@ -259,6 +261,33 @@ void TestPlateSearch::timeRangeKeepsAMonth()
     const QDateTime start = end.addDays(-40);
     page.startEdit()->setDateTime(start);
     QCOMPARE(page.endEdit()->dateTime(), start.addMonths(1));
+}
+
+// Until the operator picks a range, a search covers the last day up to the
+// moment it starts, however long the tab has been open; a picked range
+// stays, and Reset follows the clock again.
+void TestPlateSearch::timeRangeFollowsTheClock()
+{
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QDateTime now = QDateTime::currentDateTime().addSecs(3 * 3600);
+    page.timeWindow()->setClock([&now] { return now; });
+    QVERIFY(page.search());
+    QCOMPARE(lastSnapQuery().value("end_time").toString(), now.toString(format));
+    QCOMPARE(lastSnapQuery().value("begin_time").toString(), now.addDays(-1).toString(format));
+
+    const QDateTime picked = now.addSecs(-7200);
+    page.endEdit()->setDateTime(picked);
+    now = now.addSecs(600);
+    QVERIFY(page.search());
+    QCOMPARE(lastSnapQuery().value("end_time").toString(), picked.toString(format));
+
+    page.on_pushButtonReset_clicked();
+    QVERIFY(page.tick("DEV00014_001"));
+    now = now.addSecs(600);
+    QVERIFY(page.search());
+    QCOMPARE(lastSnapQuery().value("end_time").toString(), now.toString(format));
 }
 
 void TestPlateSearch::bigPictureWithPlateFrame()

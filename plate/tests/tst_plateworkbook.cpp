@@ -1,5 +1,5 @@
 // The plate workbooks: row reading, the import against the demo platform
-// with its result workbook, the template and the export of the listed page,
+// with its result workbook, the template and the export of a whole library,
 // and the rule that a failed write leaves an older file alone.
 
 #include "CorvaneTestMain.h"
@@ -17,6 +17,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -53,23 +54,31 @@ class TestPlateWorkbook : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void readRow_data();
     void readRow();
     void importsWorkbook_data();
     void importsWorkbook();
+    void importChecksEveryRow();
+    void roundTrip();
     void importRefusals_data();
     void importRefusals();
     void templateWorkbook();
     void templateRefusals_data();
     void templateRefusals();
-    void exportWritesListedPage();
+    void exportWritesWholeLibrary();
     void failedWriteKeepsOldFile();
     void pageImportsAndReloads();
 
 private:
     QList<OstrelArchive> list(int libraryId, int page, int size);
+    // A new empty plate library; its id, or -1.
+    int addLibrary(const QString &name);
+    // The add requests the platform received after the first `from`.
+    QStringList addedPlates(int from) const;
     void chooseSaveName(const QString &name)
     {
         m_asked = 0;
@@ -86,10 +95,21 @@ private:
     int m_asked = 0;
 };
 
-void TestPlateWorkbook::init()
+// One platform for the program: every test that adds plates adds them to a
+// library of its own or counts the requests it caused.
+void TestPlateWorkbook::initTestCase()
 {
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
+}
+
+void TestPlateWorkbook::cleanupTestCase()
+{
+    m_platform.reset();
+}
+
+void TestPlateWorkbook::init()
+{
     m_page = new QWidget;
     m_page->resize(800, 600);
 }
@@ -99,8 +119,31 @@ void TestPlateWorkbook::cleanup()
     delete m_page;
     FaceFileChooser::setChooser(nullptr);
     PlateWorkbookTransfer::setWriter(nullptr);
+    PlateWorkbookTransfer::setLibraryPageSize(0);
     ZqMessageBoxFlowDownWidget::detachMessage();
-    m_platform.reset();
+}
+
+int TestPlateWorkbook::addLibrary(const QString &name)
+{
+    static int codes = 60;
+    OstrelArchiveGroup library;
+    library.set_parent_id(1);
+    library.set_group_name(name.toStdString());
+    library.set_code(QStringLiteral("0010%1").arg(codes++).toStdString());
+    library.set_archive_group_type(2);
+    OstrelAddArchiveGroupRequestMessage request;
+    request.setArchiveGroup(library);
+    OstrelAddArchiveGroupResponseMessage response;
+    return KPTClientAIManager::getInstance()->addLicensePlateLibrary(request, response) ? int(response.id) : -1;
+}
+
+QStringList TestPlateWorkbook::addedPlates(int from) const
+{
+    const QJsonArray adds = m_platform->journalOf("OstrelAddArchiveRequestMessage");
+    QStringList plates;
+    for (int i = from; i < adds.size(); ++i)
+        plates << adds.at(i).toObject().value("fields").toObject().value("archive").toObject().value("name").toString();
+    return plates;
 }
 
 QList<OstrelArchive> TestPlateWorkbook::list(int libraryId, int page, int size)
@@ -121,104 +164,280 @@ QList<OstrelArchive> TestPlateWorkbook::list(int libraryId, int page, int size)
 void TestPlateWorkbook::readRow_data()
 {
     QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<bool>("isRead");
+    QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("note");
     const QString keep = QStringLiteral("kept");
-    QTest::newRow("both dates") << QStringList { " A1 ", "2024-01-01 00:00:00~2024-12-31 23:59:59", " n " } << true
-                                << "2024-01-01 00:00:00" << "2024-12-31 23:59:59" << " n ";
-    QTest::newRow("one date keeps defaults")
-        << QStringList { "A1", "2024-01-01 00:00:00", "n" } << true << keep << keep << "n";
-    QTest::newRow("tilde alone") << QStringList { "A1", "~", "" } << true << "" << "" << "";
-    QTest::newRow("two cells") << QStringList { "A1", "~" } << false << keep << keep << QString();
+    const QString year = QStringLiteral("2024-01-01 00:00:00~2024-12-31 23:59:59");
+    const QString permanent = QStringLiteral("1970-01-01 00:00:00");
+    QTest::newRow("both times") << QStringList { " A1 ", year, " n " } << QString() << "2024-01-01 00:00:00"
+                                << "2024-12-31 23:59:59" << " n ";
+    QTest::newRow("no note cell") << QStringList { "A1", year } << QString() << "2024-01-01 00:00:00"
+                                  << "2024-12-31 23:59:59" << "";
+    QTest::newRow("permanent word") << QStringList { "A1", "TK_PermanentValidity", "" } << QString() << permanent
+                                    << permanent << "";
+    QTest::newRow("permanent times") << QStringList { "A1", permanent + "~" + permanent, "" } << QString()
+                                     << permanent << permanent << "";
+    QTest::newRow("blanks around the times")
+        << QStringList { "A1", " 2024-01-01 00:00:00 ~ 2024-12-31 23:59:59 ", "" } << QString()
+        << "2024-01-01 00:00:00" << "2024-12-31 23:59:59" << "";
+    QTest::newRow("one time") << QStringList { "A1", "2024-01-01 00:00:00", "n" } << "TK_ValidTimeInvalid" << keep
+                              << keep << "n";
+    QTest::newRow("no validity") << QStringList { "A1", "", "n" } << "TK_ValidTimeEmpty" << keep << keep << "n";
+    QTest::newRow("plate alone") << QStringList { "A1" } << "TK_ValidTimeEmpty" << keep << keep << "";
+    QTest::newRow("word in another case") << QStringList { "A1", "permanent", "" } << "TK_ValidTimeInvalid" << keep
+                                          << keep << "";
+    QTest::newRow("no such date") << QStringList { "A1", "2099-13-45 99:99:99~garbage", "" }
+                                  << "TK_ValidTimeInvalid" << keep << keep << "";
+    QTest::newRow("end before begin") << QStringList { "A1", "2025-01-01 00:00:00~2024-01-01 00:00:00", "" }
+                                      << "TK_ValidTimeEndBeforeBegin" << keep << keep << "";
+    QTest::newRow("middle dot") << QStringList { QString::fromUtf8("京A·12345"), year, "" } << "TK_WithSpecialChar"
+                                << "2024-01-01 00:00:00" << "2024-12-31 23:59:59" << "";
+    QTest::newRow("markup") << QStringList { QString::fromUtf8("苏E<script>"), year, "" } << "TK_WithSpecialChar"
+                            << "2024-01-01 00:00:00" << "2024-12-31 23:59:59" << "";
+    QTest::newRow("25 characters") << QStringList { QString(25, QLatin1Char('A')), year, "" }
+                                   << "TK_StrCanNotMoreThen20" << "2024-01-01 00:00:00" << "2024-12-31 23:59:59"
+                                   << "";
+    QTest::newRow("no plate, no validity") << QStringList { " ", "", "n" } << "TK_StrCanNotEmpty/TK_ValidTimeEmpty"
+                                           << keep << keep << "n";
 }
 
+// Every row is read with the record dialog's rules; an unreadable validity
+// is an error, never a permanent record.
 void TestPlateWorkbook::readRow()
 {
     QFETCH(QStringList, cells);
-    QFETCH(bool, isRead);
+    QFETCH(QString, error);
     OstrelArchive record;
     record.set_valid_time_begin("kept");
     record.set_valid_time_end("kept");
-    QString error;
-    QCOMPARE(PlateWorkbook::readRow(cells, record, error), isRead);
+    QString reason;
+    QCOMPARE(PlateWorkbook::readRow(cells, record, reason), error.isEmpty());
+    QCOMPARE(reason, error);
     QTEST(QString::fromStdString(record.get_valid_time_begin()), "begin");
     QTEST(QString::fromStdString(record.get_valid_time_end()), "end");
-    if (isRead) {
-        QCOMPARE(QString::fromStdString(record.get_name()), QString("A1"));
-        QTEST(QString::fromStdString(record.get_address()), "note");
-        QVERIFY(error.isEmpty());
-    } else {
-        QCOMPARE(error, QString("line size error"));
-    }
-    QCOMPARE(PlateWorkbook::header().size(), 3);
+    QTEST(QString::fromStdString(record.get_address()), "note");
+    QCOMPARE(QString::fromStdString(record.get_name()), cells.value(0).trimmed());
 }
 
 void TestPlateWorkbook::importsWorkbook_data()
 {
     QTest::addColumn<QString>("workbook");
+    const QString data = QStringLiteral(CORVANE_SOURCE_DIR "/plate/tests/data/");
     QTest::newRow("xlsx by libxlsxwriter") << QStringLiteral(PLATE_XLSX_FIXTURE);
-    QTest::newRow("xls by xlwt") << QStringLiteral(CORVANE_SOURCE_DIR "/plate/tests/data/plates.xls");
+    QTest::newRow("xlsx by openpyxl") << data + "plates-openpyxl.xlsx";
+    QTest::newRow("xlsx by LibreOffice") << data + "plates-libreoffice.xlsx";
+    QTest::newRow("xls by xlwt") << data + "plates.xls";
+    QTest::newRow("xls by LibreOffice") << data + "plates-libreoffice.xls";
 }
 
+// The same rows from every writer: three added exactly as written (an
+// expired period and a missing note included), the row with one time only
+// refused, and the closing message a warning that counts both.
 void TestPlateWorkbook::importsWorkbook()
 {
     QFETCH(QString, workbook);
     const QString result = m_dir.filePath("result.xlsx");
     chooseSaveName(result);
-    const int before = list(kResidents, 1, 100).size();
+    const int libraryId = addLibrary(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(libraryId > 0);
     PlateWorkbookTransfer transfer(m_page);
-    QCOMPARE(transfer.importWorkbook(workbook, kResidents), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.importWorkbook(workbook, libraryId), PlateWorkbookTransfer::Imported);
     QCOMPARE(m_asked, 1);
+    QCOMPARE(transfer.addedCount(), 3);
+    QCOMPARE(transfer.refusedCount(), 1);
+    QCOMPARE(transfer.summary(), QString("TK_ImportAdded3, TK_ImportRefused1"));
+    QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Warning);
+    QCOMPARE(toastText(), transfer.summary());
 
-    const QList<OstrelArchive> records = list(kResidents, 1, 100);
-    QCOMPARE(records.size(), before + 2);
-    QStringList added;
+    const QList<OstrelArchive> records = list(libraryId, 1, 100);
+    QCOMPARE(records.size(), 3);
+    QMap<QString, QStringList> stored;
     for (const OstrelArchive &r : records) {
         const QString name = QString::fromStdString(r.get_name());
-        if (name != QString::fromUtf8("京A12345") && name != QString::fromUtf8("沪B67890"))
-            continue;
-        added << name;
-        QCOMPARE(r.get_certificate_type(), 4);
-        QCOMPARE(QString::fromStdString(r.get_certificate_no()), name);
-        QCOMPARE(r.get_archive_type_code(), 2);
+        stored.insert(name, { QString::fromStdString(r.get_valid_time_begin()),
+                                QString::fromStdString(r.get_valid_time_end()), QString::fromStdString(r.get_address()) });
+        if (name.startsWith(QString::fromUtf8("粤C"))) {
+            QFAIL("the refused row was added");
+        }
     }
-    QCOMPARE(added.size(), 2);
+    QCOMPARE(stored.value(QString::fromUtf8("京A12345")),
+        QStringList({ "2024-01-01 00:00:00", "2024-12-31 23:59:59", "gate A" }));
+    QCOMPARE(stored.value(QString::fromUtf8("沪B67890")),
+        QStringList({ "1970-01-01 00:00:00", "1970-01-01 00:00:00", "visitor" }));
+    QCOMPARE(stored.value(QString::fromUtf8("浙D55555")),
+        QStringList({ "2020-01-01 00:00:00", "2020-12-31 23:59:59", "" }));
 
     const QList<QVariantList> rows = readBack(result);
-    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.size(), 5);
     QCOMPARE(texts(rows.at(0)), QStringList({ "TK_LicensePlate", "TK_ValidTime", "TK_ProcessNote" }));
-    QCOMPARE(texts(rows.at(1)).value(0), QString::fromUtf8("京A12345"));
-    QCOMPARE(texts(rows.at(1)).value(3), QString("TK_Success"));
+    QCOMPARE(texts(rows.at(1)), QStringList({ QString::fromUtf8("京A12345"),
+                                    "2024-01-01 00:00:00~2024-12-31 23:59:59", "gate A", "TK_Success" }));
     QCOMPARE(texts(rows.at(2)),
         QStringList({ QString::fromUtf8("沪B67890"), "TK_PermanentValidity", "visitor", "TK_Success" }));
-    QCOMPARE(texts(rows.at(3)),
-        QStringList({ QString::fromUtf8("粤C00001"), "2024-01-01 00:00:00", "line size error" }));
+    QCOMPARE(texts(rows.at(3)), QStringList({ QString::fromUtf8("浙D55555"),
+                                    "2020-01-01 00:00:00~2020-12-31 23:59:59", "", "TK_Success" }));
+    QCOMPARE(texts(rows.at(4)),
+        QStringList({ QString::fromUtf8("粤C00001"), "2024-01-01 00:00:00", "", "TK_ValidTimeInvalid" }));
+}
+
+// One workbook of every kind of row the record dialog would refuse, beside
+// two it accepts: only those two are sent, each refusal has its reason in
+// the result, and the closing message is a warning.
+void TestPlateWorkbook::importChecksEveryRow()
+{
+    const QString stored = QString::fromStdString(list(kResidents, 1, 1).value(0).get_name());
+    QVERIFY(!stored.isEmpty());
+    const QString year = QStringLiteral("2024-01-01 00:00:00~2024-12-31 23:59:59");
+    const struct {
+        QStringList cells;
+        QString verdict;
+    } cases[] = {
+        { { QString::fromUtf8("沪A11111"), "TK_PermanentValidity" }, "TK_Success" },
+        { { QString::fromUtf8("京A·12345"), year, "" }, "TK_WithSpecialChar" },
+        { { QString(25, QLatin1Char('B')), year, "" }, "TK_StrCanNotMoreThen20" },
+        { { QString::fromUtf8("苏E<script>"), year, "" }, "TK_WithSpecialChar" },
+        { { QString::fromUtf8("沪A11111"), year, "again" }, "TK_LicensePlateExists" },
+        { { stored, year, "stored" }, "TK_LicensePlateExists" },
+        { { QString::fromUtf8("沪A22222"), "2099-13-45 99:99:99~garbage", "" }, "TK_ValidTimeInvalid" },
+        { { QString::fromUtf8("沪A33333"), "", "blank" }, "TK_ValidTimeEmpty" },
+        { { QString::fromUtf8("沪A44444"), "permanent", "" }, "TK_ValidTimeInvalid" },
+        { { QString::fromUtf8("沪A66666"), year, "" }, "TK_Success" },
+    };
+    QList<QVariantList> sheet { PlateWorkbook::header() };
+    for (const auto &c : cases) {
+        QVariantList row;
+        for (const QString &cell : c.cells)
+            row.append(cell);
+        sheet.append(row);
+    }
+    const QString path = m_dir.filePath("checked.xlsx");
+    QVERIFY(ExcelHelper::getInstance()->setExcel(path, sheet));
+    const QString result = m_dir.filePath("checked-result.xlsx");
+    chooseSaveName(result);
+    const int asked = m_platform->journalOf("OstrelAddArchiveRequestMessage").size();
+    PlateWorkbookTransfer transfer(m_page);
+    QCOMPARE(transfer.importWorkbook(path, kResidents), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.addedCount(), 2);
+    QCOMPARE(transfer.refusedCount(), 8);
+    QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Warning);
+    QCOMPARE(addedPlates(asked), QStringList({ QString::fromUtf8("沪A11111"), QString::fromUtf8("沪A66666") }));
+
+    QMap<QString, QString> verdicts; // plate and note -> verdict
+    const QList<QVariantList> rows = readBack(result);
+    QCOMPARE(rows.size(), 11);
+    for (int i = 1; i < rows.size(); ++i)
+        verdicts.insert(rows.at(i).value(0).toString() + "|" + rows.at(i).value(2).toString(),
+            rows.at(i).value(3).toString());
+    for (const auto &c : cases) {
+        const QString key = c.cells.value(0) + "|" + c.cells.value(2);
+        QVERIFY2(verdicts.contains(key), qPrintable(key));
+        QCOMPARE(verdicts.value(key), c.verdict);
+    }
+}
+
+// Every plate of a library goes out, all pages of it, and comes back into
+// an empty library as it was: same plates, same validity (an expired period
+// and a permanent one included), same notes. A small page size makes a few
+// plates span three pages.
+void TestPlateWorkbook::roundTrip()
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    const int sourceId = addLibrary("Round trip source");
+    QVERIFY(sourceId > 0);
+    const struct {
+        const char *plate;
+        const char *begin;
+        const char *end;
+        const char *note;
+    } plates[] = {
+        { "闽F00001", "2020-01-01 00:00:00", "2020-06-30 23:59:59", "" }, // expired
+        { "闽F00002", "1970-01-01 00:00:00", "1970-01-01 00:00:00", "永久 visitor" },
+        { "闽F00003", "2024-01-01 00:00:00", "2099-12-31 23:59:59", "gate B" },
+        { "AB12345", "2026-03-01 08:00:00", "2026-03-01 18:00:00", "" },
+        { "闽F00005", "1970-01-01 00:00:00", "1970-01-01 00:00:00", "" },
+    };
+    for (const auto &p : plates) {
+        OstrelArchive record;
+        record.set_id(-99999);
+        record.set_name(p.plate);
+        record.set_archive_group_id(sourceId);
+        record.set_archive_type_code(2);
+        record.set_certificate_type(4);
+        record.set_certificate_no(p.plate);
+        record.set_valid_time_begin(p.begin);
+        record.set_valid_time_end(p.end);
+        record.set_address(p.note);
+        OstrelAddArchiveRequestMessage add;
+        add.setArchive(record);
+        OstrelAddArchiveResponseMessage added;
+        QVERIFY2(manager->addArchive(add, added), p.plate);
+    }
+    PlateWorkbookTransfer::setLibraryPageSize(2);
+    QList<OstrelArchive> source;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(sourceId, source));
+    QCOMPARE(source.size(), int(std::size(plates)));
+
+    const int asked = m_platform->journalOf("OstrelGetArchiveRequestMessage").size();
+    const QString path = m_dir.filePath("library.xlsx");
+    PlateWorkbookTransfer transfer(m_page);
+    QVERIFY(transfer.exportLibrary(path, sourceId));
+    QCOMPARE(m_platform->journalOf("OstrelGetArchiveRequestMessage").size() - asked, 3);
+    QCOMPARE(readBack(path).size(), source.size() + 1);
+
+    const int copyId = addLibrary("Round trip");
+    QVERIFY(copyId > 0);
+    chooseSaveName(QString());
+    QCOMPARE(transfer.importWorkbook(path, copyId), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.refusedCount(), 0);
+    QCOMPARE(transfer.addedCount(), source.size());
+    QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Success);
+
+    QList<OstrelArchive> copy;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(copyId, copy));
+    const auto shape = [](const QList<OstrelArchive> &records) {
+        QStringList lines;
+        for (const OstrelArchive &r : records)
+            lines << QStringList { QString::fromStdString(r.get_name()), QString::fromStdString(r.get_valid_time_begin()),
+                         QString::fromStdString(r.get_valid_time_end()), QString::fromStdString(r.get_address()) }
+                         .join('|');
+        lines.sort();
+        return lines;
+    };
+    QStringList expected;
+    for (const auto &p : plates)
+        expected << QString::fromUtf8(p.plate) + '|' + p.begin + '|' + p.end + '|' + QString::fromUtf8(p.note);
+    expected.sort();
+    QCOMPARE(shape(source), expected);
+    QCOMPARE(shape(copy), expected);
 }
 
 void TestPlateWorkbook::importRefusals_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("only a short row") << "short.xlsx" << int(PlateWorkbookTransfer::NothingToAdd)
-                                      << "TK_SeleteFileNoDevToAdd";
-    QTest::newRow("missing file") << "missing.xlsx" << int(PlateWorkbookTransfer::NotRead)
-                                  << "TK_SeleteFileNotFound";
+    QTest::newRow("header only") << "header.xlsx" << "TK_SeleteFileOpenFaile";
+    QTest::newRow("not a workbook") << "text.xlsx" << "TK_SeleteFileOpenFaile";
+    QTest::newRow("missing file") << "missing.xlsx" << "TK_SeleteFileNotFound";
 }
 
 void TestPlateWorkbook::importRefusals()
 {
     QFETCH(QString, file);
-    QVERIFY(ExcelHelper::getInstance()->setExcel(
-        m_dir.filePath("short.xlsx"), { PlateWorkbook::header(), { "A1", "2024-01-01 00:00:00" } }));
+    QVERIFY(ExcelHelper::getInstance()->setExcel(m_dir.filePath("header.xlsx"), { PlateWorkbook::header() }));
+    {
+        QFile text(m_dir.filePath("text.xlsx"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Plate,Validity,Note\nA1,TK_PermanentValidity,\n");
+    }
     chooseSaveName(m_dir.filePath("never.xlsx"));
+    const int asked = m_platform->journalOf("OstrelAddArchiveRequestMessage").size();
     PlateWorkbookTransfer transfer(m_page);
-    QTEST(int(transfer.importWorkbook(m_dir.filePath(file), kResidents)), "outcome");
+    QCOMPARE(transfer.importWorkbook(m_dir.filePath(file), kResidents), PlateWorkbookTransfer::NotRead);
     QTEST(toastText(), "toast");
     QCOMPARE(m_asked, 0);
-    QVERIFY(m_platform->journalOf("OstrelAddArchiveRequestMessage").isEmpty());
+    QCOMPARE(addedPlates(asked), QStringList());
 }
 
 void TestPlateWorkbook::templateWorkbook()
@@ -266,22 +485,23 @@ void TestPlateWorkbook::templateRefusals()
     QVERIFY(dialog.isVisible());
 }
 
-void TestPlateWorkbook::exportWritesListedPage()
+void TestPlateWorkbook::exportWritesWholeLibrary()
 {
-    const QList<OstrelArchive> page2 = list(kBuildingA, 2, 50);
-    QCOMPARE(page2.size(), 50);
+    QList<OstrelArchive> all;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(kBuildingA, all));
+    QVERIFY(all.size() > 50);
     ExportLicensePlateInfo dialog(m_page);
     PlateWorkbookTransfer transfer(m_page);
     connect(&dialog, &ExportLicensePlateInfo::signalStartExportLicensePlate,
-        [&](const QString &path) { transfer.exportListed(path, page2); });
+        [&](const QString &path) { transfer.exportLibrary(path, kBuildingA); });
     const QString path = m_dir.filePath("export.xlsx");
     chooseSaveName(path);
     dialog.exportButton()->click();
     QCOMPARE(toastText(), QString("TK_ExportSuccess"));
     const QList<QVariantList> rows = readBack(path);
-    QCOMPARE(rows.size(), 51);
-    for (int i = 0; i < page2.size(); ++i)
-        QCOMPARE(texts(rows.at(i + 1)).value(0), QString::fromStdString(page2.at(i).get_name()));
+    QCOMPARE(rows.size(), all.size() + 1);
+    for (int i = 0; i < all.size(); ++i)
+        QCOMPARE(texts(rows.at(i + 1)).value(0), QString::fromStdString(all.at(i).get_name()));
 }
 
 void TestPlateWorkbook::failedWriteKeepsOldFile()
@@ -294,7 +514,7 @@ void TestPlateWorkbook::failedWriteKeepsOldFile()
     }
     PlateWorkbookTransfer::setWriter([](const QString &, const QList<QVariantList> &) { return false; });
     PlateWorkbookTransfer transfer(m_page);
-    QVERIFY(!transfer.exportListed(path, list(kBuildingA, 1, 20)));
+    QVERIFY(!transfer.exportRecords(path, list(kBuildingA, 1, 20)));
     QCOMPARE(toastText(), QString("TK_ExportOpenFaile"));
     ExportLicensePlateInfo dialog(m_page);
     QSignalSpy written(&dialog, &ExportLicensePlateInfo::exportSuccess);
@@ -324,15 +544,17 @@ void TestPlateWorkbook::pageImportsAndReloads()
     chooseSaveName(QString());
     page.slotImportFileSelected(QStringLiteral(PLATE_XLSX_FIXTURE));
     QCOMPARE(m_asked, 1);
-    QTRY_COMPARE(page.table()->rowCount(), before + 2);
-    QTRY_COMPARE(toastText(), QString("TK_Success"));
-    // The export dialog writes what the table lists, in its order.
+    QTRY_COMPARE(page.table()->rowCount(), before + 3);
+    // The closing counts stay over the reload's own tip.
+    QTRY_COMPARE(toastText(), QString("TK_ImportAdded3, TK_ImportRefused1"));
+    // The export dialog writes the whole library.
     const QString path = m_dir.filePath("listed.xlsx");
     chooseSaveName(path);
     page.on_exportPushButton_clicked();
     page.exportDialog()->exportButton()->click();
-    const QList<QVariantList> rows = readBack(path);
-    QCOMPARE(rows.size(), page.table()->rowCount() + 1);
+    QList<OstrelArchive> all;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(kResidents, all));
+    QCOMPARE(readBack(path).size(), all.size() + 1);
 }
 
 CORVANE_TEST_MAIN(TestPlateWorkbook)

@@ -148,9 +148,11 @@ public:
     // list; empty when the parent is unknown or has 999 children.
     static QString buildPersonGroupCode(int parentId, const QList<OstrelPersonGroup> &groups);
     // Resolves "<root>/<name>/..." to a group id, creating missing groups
-    // (note "auto creat"). 0 and the id; -1 an empty segment, -2 no groups
-    // cached, -3 not under the root, -4 a group could not be created.
-    int parsePersonGroupPath(const QString &path, int &id, const QString &separator = QStringLiteral("/"));
+    // (note "auto creat") unless isCreating is false. 0 and the id; -1 an
+    // empty segment, -2 no groups cached, -3 not under the root, -4 a group
+    // could not be created, -5 (not creating) a group is missing.
+    int parsePersonGroupPath(const QString &path, int &id, const QString &separator = QStringLiteral("/"),
+        bool isCreating = true);
 
     // --- Persons and person types ----------------------------------------
     bool getPerson(OstrelGetPersonRequestMessage &request, OstrelGetPersonResponseMessage &response);

@@ -227,7 +227,8 @@ QString KPTClientAIManager::buildPersonGroupCode(int parentId, const QList<Ostre
     return LibraryTree::buildCode(parentId, groups);
 }
 
-int KPTClientAIManager::parsePersonGroupPath(const QString &path, int &id, const QString &separator)
+int KPTClientAIManager::parsePersonGroupPath(
+    const QString &path, int &id, const QString &separator, bool isCreatingMissing)
 {
     const QStringList parts = path.split(separator, Qt::KeepEmptyParts);
     if (parts.contains(QString()))
@@ -251,6 +252,8 @@ int KPTClientAIManager::parsePersonGroupPath(const QString &path, int &id, const
                 continue;
             }
         }
+        if (!isCreatingMissing)
+            return -5;
         int newId = 0;
         if (!autoCreatePersonGroup(currentId, parts.at(i), QStringLiteral("auto creat"), newId))
             return -4;

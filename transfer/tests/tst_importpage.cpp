@@ -164,7 +164,9 @@ void TestImportPage::importThroughMenu()
     QTRY_COMPARE_WITH_TIMEOUT(proposedSaves.size(), 1, 60000);
     QVERIFY2(QFileInfo(proposedSaves.first()).fileName().startsWith("people_result_"),
         qPrintable(proposedSaves.first()));
-    QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains("TK_ImportCompleted"), qPrintable(toasts.join(", ")), 20000);
+    // The closing message counts what was added and refused.
+    QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains("TK_ImportCompleted TK_ImportAdded3, TK_ImportRefused0"),
+        qPrintable(toasts.join(", ")), 20000);
     QVERIFY(counted > 0);
     QCOMPARE(largest, 3);
     QVERIFY(!m_page->importProgress());

@@ -27,6 +27,9 @@ struct Run {
     QList<QList<int>> progress;
     QString resultPath;
     bool isDone = false;
+    // The closing summary: added, refused, and why a whole file was refused.
+    QList<int> summary;
+    QString refusal;
 };
 
 QStringList texts(const QVariantList &row)
@@ -49,6 +52,12 @@ private slots:
     void threeValidRows();
     void thirtyOnePersonsTwoBatches();
     void xlsWorkbook();
+    void refusedWorkbooks_data();
+    void refusedWorkbooks();
+    void refusedRowsCreateNoLibrary();
+    void longNumbers_data();
+    void longNumbers();
+    void reimportSaysNumberTaken();
     void refusedRows_data();
     void refusedRows();
     void missingLevelsCreatedOnce();
@@ -70,6 +79,7 @@ private:
     Run runTask(const QString &path, bool isImage = false);
     QList<QVariantList> result(const Run &run);
     int adds() const { return m_platform->journalOf("OstrelAddPersonsRequestMessage").size() - m_addsBefore; }
+    QString copyFixture(const QString &name);
     int uploads() const { return uploadNames().size(); }
     QStringList uploadNames() const;
     QList<int> batchSizes() const;
@@ -170,6 +180,10 @@ Run TestImportPersonTask::runTask(const QString &path, bool isImage)
     QObject guard;
     connect(task, &ImportPersonTask::transResult, &guard,
         [&run](int total, int failed, int succeeded) { run.progress.append({ total, failed, succeeded }); });
+    connect(task, &ImportPersonTask::importSummary, &guard, [&run](int added, int refused, const QString &why) {
+        run.summary = { added, refused };
+        run.refusal = why;
+    });
     connect(task, &ImportPersonTask::exportPath, &guard, [&run](const QString &p) {
         run.resultPath = p;
         run.isDone = true;
@@ -191,9 +205,18 @@ QList<QVariantList> TestImportPersonTask::result(const Run &run)
     return rows;
 }
 
+QString TestImportPersonTask::copyFixture(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/transfer/tests/data/") + name, path);
+    return path;
+}
+
 void TestImportPersonTask::threeValidRows()
 {
     const Run run = runTask(workbook(personRows(3)));
+    QCOMPARE(run.summary, QList<int>({ 3, 0 }));
+    QVERIFY(run.refusal.isEmpty());
     QVERIFY(!run.progress.isEmpty());
     QCOMPARE(run.progress.first(), QList<int>({ 3, 0, 0 }));
     QCOMPARE(run.progress.last(), QList<int>({ 3, 0, 3 }));
@@ -277,6 +300,125 @@ void TestImportPersonTask::xlsWorkbook()
     QCOMPARE(out.at(2).value(8).toString(), QString("TK_Success"));
 }
 
+void TestImportPersonTask::refusedWorkbooks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("empty xlsx by openpyxl") << "refused-empty.xlsx" << "TK_ImportNoPersonRows";
+    QTest::newRow("empty xls by xlwt") << "refused-empty.xls" << "TK_ImportNoPersonRows";
+    QTest::newRow("header only") << "HEADER" << "TK_ImportNoPersonRows";
+    QTest::newRow("three columns, xlsx by openpyxl") << "refused-columns.xlsx" << "TK_ImportColumnsMissing";
+    QTest::newRow("three columns, xls by LibreOffice") << "refused-columns-libreoffice.xls"
+                                                       << "TK_ImportColumnsMissing";
+    QTest::newRow("text renamed") << "TEXT" << "TK_ImportFileUnreadable";
+    QTest::newRow("no such file") << "missing.xlsx" << "TK_ImportFileUnreadable";
+}
+
+// A file that cannot be read, holds no person or lacks the columns is
+// refused with its reason before any type, library or upload is made.
+void TestImportPersonTask::refusedWorkbooks()
+{
+    QFETCH(QString, file);
+    QString path;
+    if (file == "HEADER") {
+        path = workbook({});
+    } else if (file == "TEXT") {
+        path = m_dir->filePath("persons.xlsx");
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("name;gender;birthday\nAnn;2;1985-06-15\n");
+    } else if (file == "missing.xlsx") {
+        path = m_dir->filePath(file);
+    } else {
+        path = copyFixture(file);
+    }
+    const int types = m_platform->journalOf("OstrelAddPersonTypeRequestMessage").size();
+    const int groups = m_platform->journalOf("OstrelAddPersonGroupRequestMessage").size();
+    const Run run = runTask(path);
+    QTEST(run.refusal, "refusal");
+    QCOMPARE(run.summary, QList<int>({ 0, 0 }));
+    QVERIFY(run.progress.isEmpty());
+    QCOMPARE(adds(), 0);
+    QCOMPARE(uploads(), 0);
+    QCOMPARE(m_platform->journalOf("OstrelAddPersonTypeRequestMessage").size(), types);
+    QCOMPARE(m_platform->journalOf("OstrelAddPersonGroupRequestMessage").size(), groups);
+}
+
+// Libraries named by refused rows are not created.
+void TestImportPersonTask::refusedRowsCreateNoLibrary()
+{
+    QList<QVariantList> rows = personRows(2);
+    rows[0][PersonWorkbook::Library] = kRoot + "/Staff/Nowhere";
+    rows[0][PersonWorkbook::Name] = QString();
+    rows[1][PersonWorkbook::Library] = kRoot + "/Staff/Nowhere/Deeper";
+    rows[1][PersonWorkbook::Picture] = "pic/none.jpg";
+    const int groups = m_platform->journalOf("OstrelAddPersonGroupRequestMessage").size();
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(run.summary, QList<int>({ 0, 2 }));
+    QCOMPARE(m_platform->journalOf("OstrelAddPersonGroupRequestMessage").size(), groups);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(1).value(PersonWorkbook::Library).toString(), kRoot + "/Staff/Nowhere");
+    QCOMPARE(out.at(2).value(8).toString(), QString("TK_Fail(TK_PicPathInvalid)"));
+}
+
+void TestImportPersonTask::longNumbers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("annVerdict");
+    const QString lost = QStringLiteral("TK_Fail(TK_NumberDigitsLost)");
+    QTest::newRow("xlsx holding every digit") << "ids-digits.xlsx" << "TK_Success";
+    QTest::newRow("xlsx by openpyxl") << "ids-openpyxl.xlsx" << lost;
+    QTest::newRow("xlsx by LibreOffice") << "ids-libreoffice.xlsx" << lost;
+    QTest::newRow("xls by xlwt") << "ids.xls" << lost;
+    QTest::newRow("xls by LibreOffice") << "ids-libreoffice.xls" << lost;
+}
+
+// An 18-digit identity number held as a number keeps every digit where the
+// file has them; where the file lost them the row says so instead of
+// storing another number. Texts and 15-digit numbers are exact everywhere.
+void TestImportPersonTask::longNumbers()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, annVerdict);
+    const QString path = copyFixture(file);
+    for (const char *name : { "pic/ann.jpg", "pic/bob.jpg", "pic/cid.jpg" })
+        picture(name);
+    const Run run = runTask(path);
+    const bool isAnnAdded = annVerdict == "TK_Success";
+    QCOMPARE(run.summary, QList<int>({ isAnnAdded ? 3 : 2, isAnnAdded ? 0 : 1 }));
+    QStringList numbers;
+    for (const QJsonValue &add : m_platform->journalOf("OstrelAddPersonsRequestMessage")) {
+        for (const QJsonValue &person : add.toObject().value("fields").toObject().value("persons").toArray())
+            numbers << person.toObject().value("certificate_number").toString();
+    }
+    QStringList expected { "110101199003077788", "110101199003077" };
+    if (isAnnAdded)
+        expected.prepend("110101199003077777");
+    QCOMPARE(numbers, expected);
+    QMap<QString, QString> verdicts;
+    for (const QVariantList &row : result(run).mid(1))
+        verdicts.insert(row.value(PersonWorkbook::Name).toString(), row.value(8).toString());
+    QCOMPARE(verdicts.value("Ann"), annVerdict);
+    QCOMPARE(verdicts.value("Bob"), QString("TK_Success"));
+    QCOMPARE(verdicts.value("Cid"), QString("TK_Success"));
+}
+
+// Importing persons again says which number is taken, and uploads nothing.
+void TestImportPersonTask::reimportSaysNumberTaken()
+{
+    const QString path = workbook(personRows(2));
+    QCOMPARE(runTask(path).summary, QList<int>({ 2, 0 }));
+    const int uploaded = uploads();
+    const Run again = runTask(path);
+    QCOMPARE(again.summary, QList<int>({ 0, 2 }));
+    QCOMPARE(uploads(), uploaded);
+    const QList<QVariantList> out = result(again);
+    QCOMPARE(out.size(), 3);
+    for (int i = 1; i < out.size(); ++i)
+        QCOMPARE(out.at(i).value(8).toString(), QString("TK_Fail(TK_NumberExists)"));
+}
+
 void TestImportPersonTask::refusedRows_data()
 {
     QTest::addColumn<QVariantList>("row");
@@ -350,8 +492,9 @@ void TestImportPersonTask::repeatedCertificateGetsOwnVerdicts()
     QCOMPARE(out.at(1).value(0).toString(), QString("P0"));
     QCOMPARE(out.at(1).value(8).toString(), QString("TK_Success"));
     QCOMPARE(out.at(2).value(0).toString(), QString("Second"));
-    QVERIFY(out.at(2).value(8).toString().startsWith("TK_Fail("));
+    QCOMPARE(out.at(2).value(8).toString(), QString("TK_Fail(TK_NumberExists)"));
     QCOMPARE(run.progress.last(), QList<int>({ 2, 1, 1 }));
+    QCOMPARE(run.summary, QList<int>({ 1, 1 }));
 }
 
 void TestImportPersonTask::refusedBatchStillSendsNext()

@@ -18,6 +18,8 @@ private slots:
     void legend();
     void birthday_data();
     void birthday();
+    void number_data();
+    void number();
     void pictureName_data();
     void pictureName();
     void typeCodeTextReadsBack_data();
@@ -25,6 +27,25 @@ private slots:
     void pictureNameExampleReads_data();
     void pictureNameExampleReads();
 };
+
+void TestPersonWorkbook::number_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text") << QVariant(" X-12 ") << "X-12";
+    QTest::newRow("small number") << QVariant(12345.0) << "12345";
+    QTest::newRow("15 digits as a number") << QVariant(110101199003077.0) << "110101199003077";
+    QTest::newRow("18 digits kept by the reader") << QVariant(qlonglong(110101199003077777)) << "110101199003077777";
+    QTest::newRow("18 digits as text") << QVariant("110101199003077777") << "110101199003077777";
+    QTest::newRow("a fraction") << QVariant(3.5) << "3.5";
+}
+
+// Never an exponent form: a number cell gives the digits it holds.
+void TestPersonWorkbook::number()
+{
+    QFETCH(QVariant, cell);
+    QTEST(PersonWorkbook::numberText(cell), "text");
+}
 
 void TestPersonWorkbook::header_data()
 {

@@ -3,6 +3,7 @@
 #include "KitServices.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOption>
@@ -36,6 +37,18 @@ bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
     lineEdit->clear();
     lineEdit->setPlaceholderText(error);
     return false;
+}
+
+bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit, QLabel *errorLabel)
+{
+    QString error;
+    const bool isValid = checkLineEdit(lineEdit, error);
+    lineEdit->setToolTip(isValid ? QString() : error);
+    if (errorLabel) {
+        errorLabel->setText(isValid ? QString() : error);
+        errorLabel->setVisible(!isValid);
+    }
+    return isValid;
 }
 
 bool BaseWidget::verifyTextEdit(QTextEdit *textEdit)

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTextEdit;
 
@@ -31,6 +32,11 @@ public:
     // the error as its placeholder and false is returned.
     bool verifyLineEdit(QLineEdit *lineEdit);
     bool verifyTextEdit(QTextEdit *textEdit);
+    // Runs checkLineEdit but keeps what was typed: on failure errorLabel,
+    // shown beside the field, says why (and the field's tool tip too); a
+    // field that passes hides its label. Nothing typed is ever replaced by
+    // an error text that could pass for a value.
+    bool verifyLineEdit(QLineEdit *lineEdit, QLabel *errorLabel);
 
     // The text as rich text in the colour (name as "#rrggbb").
     static QString getColorText(const QString &text, const QColor &color);

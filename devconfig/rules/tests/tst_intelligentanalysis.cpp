@@ -22,6 +22,7 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -280,6 +281,59 @@ private slots:
         QCOMPARE(messages.last().at(0).toString(), QStringLiteral("TK_UndefineAlarmRegion"));
         QCOMPARE(messages.last().at(1).toInt(), -1);
         QCOMPARE(m_platform->journalOf("OstrelSetPerimeterParamRequestMessage").size(), sets);
+    }
+
+    // The first rule of a kind the camera holds none of: it is drawn in the
+    // kind's own mode (not the tripwire's viewed before), refused while on
+    // with nothing drawn, and written as drawn, armed the whole week.
+    void firstRuleIsDrawnAndSavedAsDrawn()
+    {
+        choose(kDome);
+        chooseKind(1);
+        chooseKind(6);
+        QVERIFY(m_page->isKindLoaded());
+        QVERIFY(m_page->paramInfo().rules.isEmpty());
+        QCOMPARE(overlay()->manager().drawMode(), int(DrawShapeManager::PolygonMode));
+        const QVector<ScheduleTimeSegment> week = m_page->schedule().getTimeSegments();
+        QCOMPARE(week.size(), 7);
+        for (const ScheduleTimeSegment &day : week)
+            QCOMPARE(day.getEndTime() - day.getStartTime(), 24 * 3600);
+        // The form offers the camera's ranges, not zeros.
+        const IntelligentAnalysisAbility &ability = m_page->ability();
+        if (ability.minSize.supported)
+            QCOMPARE(form()->findChild<QLineEdit *>("lineEditMinSize")->text(), QString::number(ability.minSize.min));
+        form()->findChild<QCheckBox *>("checkBox")->setChecked(true);
+        QSignalSpy messages(m_page.get(), &IntelligentAnalysis::showMessageInfo);
+        m_page->saveConfig();
+        QCOMPARE(messages.last().at(0).toString(), QStringLiteral("TK_UndefineAlarmRegion"));
+        QVERIFY(m_platform->journalOf("OstrelSetObjMovedParamRequestMessage").isEmpty());
+        QVERIFY(m_page->paramInfo().rules.isEmpty());
+
+        DrawShapeManager &manager = overlay()->manager();
+        for (const QPointF &corner : { QPointF(100, 100), QPointF(300, 100), QPointF(300, 250), QPointF(100, 250) }) {
+            manager.mousePress(float(corner.x()), float(corner.y()));
+            manager.mouseRelease(float(corner.x()), float(corner.y()));
+        }
+        manager.rightPress(1, 1);
+        manager.rightRelease(1, 1);
+        QVector<QPolygonF> drawn;
+        m_page->videoWidget()->getPolygons(drawn);
+        QCOMPARE(drawn.size(), 1);
+        m_page->saveConfig();
+        QCOMPARE(messages.last().at(0).toString(), QStringLiteral("TK_UpdateSuccess"));
+        const QJsonObject sent = lastFields("OstrelSetObjMovedParamRequestMessage").value("info").toObject();
+        const QJsonArray rules = sent.value("rules").toArray();
+        QCOMPARE(rules.size(), 1);
+        const QJsonObject rule = rules.first().toObject();
+        const QJsonArray shapes = rule.value("shapes").toArray();
+        QCOMPARE(shapes.size(), 1);
+        QCOMPARE(shapes.first().toObject().value("points").toArray().size(), 4);
+        QCOMPARE(rule.value("rule").toObject().value("opening").toBool(), true);
+        QCOMPARE(rule.value("rule").toObject().value("schedule").toArray().size(), 7);
+        // Read back from the camera, the rule is there with its region.
+        const QJsonObject read = stored(kDome, &KPTClientDevIntManager::getRemovalParam);
+        QCOMPARE(read.value("rules").toArray().size(), 1);
+        QCOMPARE(read.value("rules").toArray().first().toObject().value("shapes").toArray().size(), 1);
     }
 
     // A kind whose ability was refused holds no rules and is not

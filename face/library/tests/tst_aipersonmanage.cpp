@@ -51,6 +51,7 @@ public slots:
     void start() { ++starts; }
 signals:
     void progress(int total, int failed, int succeeded);
+    void importSummary(int added, int refused, QString refusal);
     void importResult(QString resultPath);
     void refreshTree();
 };
@@ -125,6 +126,8 @@ private slots:
     void importRoad();
     void importResultSaving_data();
     void importResultSaving();
+    void importClosing_data();
+    void importClosing();
     void exportHandsLibraryPaths();
 
 private:
@@ -296,14 +299,14 @@ void TestAIPersonManage::masks_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<int>("operators");
-    const QStringList changing
-        = { "enterPushButton", "deletePushButton", "pushButtonAddLib", "pushButtonDeleteLib", "pushButtonEditLib" };
-    const QStringList viewing
-        = { "importPushButton", "exportPushButton", "pushButtonSearch", "listPushButton", "marginPushButton" };
+    const QStringList changing = { "enterPushButton", "deletePushButton", "pushButtonAddLib", "pushButtonDeleteLib",
+        "pushButtonEditLib", "importPushButton" };
+    const QStringList viewing = { "exportPushButton", "pushButtonSearch", "listPushButton", "marginPushButton" };
+    // Import adds persons: it follows the add bit, never the view bit alone.
     QTest::newRow("view only") << 8 << viewing << changing << 0;
     QTest::newRow("no bit") << 0 << QStringList() << changing + viewing << 0;
     QTest::newRow("all") << 15 << changing + viewing << QStringList() << 6;
-    QTest::newRow("edit and add") << 5 << QStringList({ "enterPushButton", "pushButtonEditLib" })
+    QTest::newRow("edit and add") << 5 << QStringList({ "enterPushButton", "pushButtonEditLib", "importPushButton" })
                                   << QStringList({ "deletePushButton", "pushButtonDeleteLib" }) << 2;
 }
 
@@ -573,6 +576,56 @@ void TestAIPersonManage::importResultSaving()
         QCOMPARE(proposed.value(1), out.path() + "/ImportResult");
     }
     QTRY_COMPARE(faceToastText(), QString("TK_ImportCompleted"));
+}
+
+void TestAIPersonManage::importClosing_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("isResultOffered");
+    QTest::newRow("all added") << 3 << 0 << QString() << "TK_ImportCompleted TK_ImportAdded3, TK_ImportRefused0"
+                               << int(ZqMessageBoxFlowDownWidget::Success) << true;
+    QTest::newRow("some refused") << 2 << 1 << QString() << "TK_ImportCompleted TK_ImportAdded2, TK_ImportRefused1"
+                                  << int(ZqMessageBoxFlowDownWidget::Warning) << true;
+    QTest::newRow("all refused") << 0 << 4 << QString() << "TK_ImportCompleted TK_ImportAdded0, TK_ImportRefused4"
+                                 << int(ZqMessageBoxFlowDownWidget::Warning) << true;
+    QTest::newRow("no person in it") << 0 << 0 << QString() << "TK_ImportNoPersonRows"
+                                     << int(ZqMessageBoxFlowDownWidget::Warning) << true;
+    QTest::newRow("refused as a whole") << 0 << 0 << "TK_ImportColumnsMissing" << "TK_ImportColumnsMissing"
+                                        << int(ZqMessageBoxFlowDownWidget::Error) << false;
+}
+
+// The closing message counts what was added and refused, and the list shows
+// the first page again with the new persons.
+void TestAIPersonManage::importClosing()
+{
+    QFETCH(int, added);
+    QFETCH(int, refused);
+    QFETCH(QString, refusal);
+    QFETCH(bool, isResultOffered);
+    showPage();
+    choose(2);
+    m_page->slotGoToPage(2, 20);
+    emit g_menu->ImportFile(m_dir.filePath("persons.xlsx"));
+    QVERIFY(g_task);
+    int offers = 0;
+    FaceFileChooser::setChooser([&offers](auto, QWidget *, const QString &, const QString &, const QString &) {
+        ++offers;
+        return QString();
+    });
+    const int loads = journal("OstrelGetPersonRequestMessage").size();
+    emit g_task->importSummary(added, refused, refusal);
+    emit g_task->importResult(m_dir.filePath("ImportResult.xlsx"));
+    QCOMPARE(offers, isResultOffered ? 1 : 0);
+    const QJsonArray gets = journal("OstrelGetPersonRequestMessage");
+    QVERIFY(gets.size() > loads);
+    QCOMPARE(fieldsOf(gets.last()).value("page_num").toInt(), 1);
+    QFETCH(QString, toast);
+    QTRY_COMPARE(faceToastText(), toast);
+    QTEST(faceToastKind(), "kind");
 }
 
 void TestAIPersonManage::exportHandsLibraryPaths()

@@ -6,6 +6,9 @@
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "ScheduleTimeSegment.h"
+#include "ScheduleTimeWidget.h"
+#include "TimeGrid.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -39,6 +43,7 @@ private slots:
     void loadedBeforeCountAndMail();
     void smallerCountDropsOutputs();
     void unshownOutputsAndMailGoBackAsLoaded();
+    void armingTimeIsEdited();
     // Strategy editor.
     void candidateRules();
     void channelNames_data();
@@ -135,7 +140,10 @@ std::unique_ptr<AddFaceCompareWidget> TestStrategyEditor::openEditor(int mode, c
         editor->setChannelUid(channelUid);
     }
     editor->show();
-    editor->loadAfterShow();
+    // The after-show load runs now, once: left to its timer it could come
+    // again in the middle of a test on a loaded machine and fill the
+    // devices a second time.
+    editor->slotTimeout();
     return editor;
 }
 
@@ -236,6 +244,41 @@ void TestStrategyEditor::unshownOutputsAndMailGoBackAsLoaded()
     QCOMPARE(out.strategy.get_mail_id(), 2);
     QCOMPARE(int(out.io_outputs.size()), 2);
     QCOMPARE(out.io_outputs[1].duration, 4000);
+}
+
+// The arming button opens the weekly editor on the stored sections, and what
+// the editor saves is what the strategy sends.
+void TestStrategyEditor::armingTimeIsEdited()
+{
+    FaceCompareInfoDlg page;
+    page.resize(615, 596);
+    page.show();
+    OstrelArchiveCompareParam param = record(4, 1);
+    OstrelCompareTimeSection monday;
+    monday.day = 1;
+    monday.start_time = "08-00";
+    monday.end_time = "18-00";
+    param.week_schedule = { monday };
+    page.setParam(param);
+    auto *button = page.findChild<QPushButton *>("pushButtonDefenceTime");
+    QVERIFY(button->isEnabled());
+    button->click();
+    ScheduleTimeWidget *editor = page.scheduleEditor();
+    QVERIFY(editor->isVisible());
+    ScheduleTimeParam shown;
+    editor->getScheduleTime(shown);
+    QCOMPARE(shown.getTimeSegments(), QVector<ScheduleTimeSegment>({ ScheduleTimeSegment(1, 8 * 3600, 18 * 3600) }));
+    editor->timeGrid()->clearSelection();
+    editor->timeGrid()->setTimeSegment(3, 0, 12 * 3600);
+    editor->confirmSlot();
+    QVERIFY(!editor->isVisible());
+    bool isNew = true;
+    OstrelArchiveCompareParam out;
+    QVERIFY(page.getParam(isNew, out));
+    QCOMPARE(int(out.week_schedule.size()), 1);
+    QCOMPARE(out.week_schedule.front().day, 3);
+    QCOMPARE(out.week_schedule.front().start_time, std::string("00-00"));
+    QCOMPARE(out.week_schedule.front().end_time, std::string("12-00"));
 }
 
 void TestStrategyEditor::candidateRules()

@@ -4,6 +4,7 @@
 #include "../../library/tests/FaceTestToast.h"
 #include "CorvaneTestMain.h"
 #include "FormEmailStrategy.h"
+#include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
@@ -59,6 +60,7 @@ private slots:
     void pairGivesOneRowAndDeletesBothIds();
     void comparisonOnSeveralChannelsListedOnEach();
     void partialMultiDeleteWarns();
+    void rowShowsComparedGroupsAfterSave();
     void emptyListAndPageFloor();
     void temperatureRangeRefused();
     void temperatureShownTruncatedAndSaved();
@@ -229,6 +231,55 @@ void TestAiStrategyConfig::partialMultiDeleteWarns()
     QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     // Reloaded: the row whose delete went is gone.
     QCOMPARE(m_page->strategyTable()->rowCount(), 1);
+}
+
+// A camera's row names the person groups its comparison strategy covers and
+// that strategy's similarity, also right after the strategy was saved.
+void TestAiStrategyConfig::rowShowsComparedGroupsAfterSave()
+{
+    // DEV00013_001: comparison 4 on the seeded groups, stranger 9 on none.
+    KPTClientDeviceParamManager *manager = KPTClientDeviceParamManager::getInstance();
+    OstrelGetFaceCompareParamRequestMessage get;
+    get.param_type = 1;
+    OstrelGetFaceCompareParamResponseMessage answer;
+    QVERIFY(manager->getFaceCompareParam(get, answer));
+    OstrelArchiveCompareParam comparison;
+    for (const OstrelArchiveCompareParam &param : answer.getFaceCompareParam()) {
+        if (param.strategy.get_id() == 4)
+            comparison = param;
+    }
+    QCOMPARE(comparison.strategy.get_recognition_type(), 1);
+    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    const auto names = [&nodes](const std::vector<int> &ids) {
+        QStringList found;
+        for (int id : ids) {
+            for (const Node &node : nodes) {
+                if (node.id == id)
+                    found << node.name;
+            }
+        }
+        return found.join(", ");
+    };
+    const auto cellText = [this](int column) {
+        const int row = m_page->strategyTable()->findRowByKey("DEV00013_001");
+        QTableWidgetItem *item = row < 0 ? nullptr : m_page->strategyTable()->tableWidget()->item(row, column);
+        return item ? item->text() : QString();
+    };
+    constexpr int kGroupsColumn = 4;
+    constexpr int kSimilarityColumn = 5;
+    showPage();
+    QVERIFY(!names(comparison.channel_groups.at("DEV00013_001")).isEmpty());
+    QCOMPARE(cellText(kGroupsColumn), names(comparison.channel_groups.at("DEV00013_001")));
+    QCOMPARE(cellText(kSimilarityColumn), QString::number(double(comparison.strategy.get_similarity()), 'g', 6));
+
+    comparison.channel_groups["DEV00013_001"] = { 2, 3 };
+    comparison.strategy.set_similarity(91.0f);
+    OstrelSetFaceCompareParamRequestMessage set;
+    set.setFaceCompareParam(comparison);
+    QVERIFY(manager->setFaceCompareParam(set));
+    m_page->slot_NewAddFaceCompSuccess();
+    QCOMPARE(cellText(kGroupsColumn), names({ 2, 3 }));
+    QCOMPARE(cellText(kSimilarityColumn), QString("91"));
 }
 
 void TestAiStrategyConfig::emptyListAndPageFloor()

@@ -3,6 +3,8 @@
 #include "CompareWidget.h"
 #include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
+#include "../../library/tests/FaceTestToast.h"
+#include "FolderInPlace.h"
 #include "CorvaneTestMain.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
@@ -45,6 +47,8 @@ private slots:
     void processedAlarms_data();
     void processedAlarms();
     void settingsDefaultsAndModes();
+    void settingsWriteOutcome_data();
+    void settingsWriteOutcome();
 
 private:
     QString picture();
@@ -363,6 +367,36 @@ void TestCompareCards::settingsDefaultsAndModes()
     QCOMPARE(stored.displayMode, 1);
     QCOMPARE(stored.stranger, true);
     QCOMPARE(stored.speech, false);
+}
+
+void TestCompareCards::settingsWriteOutcome_data()
+{
+    QTest::addColumn<bool>("isWritable");
+    QTest::newRow("written") << true;
+    QTest::newRow("config.ini cannot be written") << false;
+}
+
+// OK says what happened to the file: a write that failed is no success, and
+// the preview keeps its settings.
+void TestCompareCards::settingsWriteOutcome()
+{
+    QFETCH(bool, isWritable);
+    PreviewSettings dialog;
+    dialog.show();
+    dialog.doAfterWidgetShow();
+    QSignalSpy changed(&dialog, &PreviewSettings::ParmChanged);
+    std::unique_ptr<FolderInPlace> blocked;
+    if (!isWritable) {
+        blocked = std::make_unique<FolderInPlace>(AppConfigHelper::getInstance()->getConfigFilePath());
+        QVERIFY(blocked->isInPlace());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AppConfigHelper::setAIPreviewFullScreenParam cannot write.*"));
+    }
+    dialog.findChild<QComboBox *>("comboBoxCardSize")->setCurrentIndex(1);
+    dialog.on_pushButtonOK_clicked();
+    QTRY_COMPARE(faceToastText(), isWritable ? QStringLiteral("TK_SaveSuccess") : QStringLiteral("TK_SaveFail"));
+    QCOMPARE(faceToastKind(),
+        int(isWritable ? ZqMessageBoxFlowDownWidget::Success : ZqMessageBoxFlowDownWidget::Warning));
+    QCOMPARE(changed.count(), isWritable ? 1 : 0);
 }
 
 CORVANE_TEST_MAIN(TestCompareCards)

@@ -2,6 +2,8 @@
 #include "BaseWidget.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
+#include "../../library/tests/FaceTestToast.h"
+#include "FolderInPlace.h"
 #include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
 #include "SnapshotDownloads.h"
@@ -43,6 +45,8 @@ private slots:
     void snapConfigAllChecked();
     void snapConfigUncheckOneChannel();
     void snapConfigCancelKeepsParam();
+    void snapConfigWriteOutcome_data();
+    void snapConfigWriteOutcome();
     void filter_data();
     void filter();
     void placeholderAndTasks();
@@ -249,6 +253,32 @@ void TestIntelligentPreview::snapConfigUncheckOneChannel()
     dialog.doAfterWidgetShow();
     QVERIFY(!dialog.collectParam().allCheck);
     QCOMPARE(dialog.collectParam().channelUids, expected);
+}
+
+void TestIntelligentPreview::snapConfigWriteOutcome_data()
+{
+    QTest::addColumn<bool>("isWritable");
+    QTest::newRow("written") << true;
+    QTest::newRow("config.ini cannot be written") << false;
+}
+
+// The filter applies at once; the toast says whether it was also kept.
+void TestIntelligentPreview::snapConfigWriteOutcome()
+{
+    QFETCH(bool, isWritable);
+    IntelligentPreview page;
+    page.show();
+    std::unique_ptr<FolderInPlace> blocked;
+    if (!isWritable) {
+        blocked = std::make_unique<FolderInPlace>(AppConfigHelper::getInstance()->getConfigFilePath());
+        QVERIFY(blocked->isInPlace());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AppConfigHelper::setIntelligentConfig cannot write.*"));
+    }
+    page.slot_snapConfigParam(param(true, false, true));
+    QVERIFY(!page.snapConfig().showCar);
+    QTRY_COMPARE(faceToastText(), isWritable ? QStringLiteral("TK_SaveSuccess") : QStringLiteral("TK_SaveFail"));
+    QCOMPARE(faceToastKind(),
+        int(isWritable ? ZqMessageBoxFlowDownWidget::Success : ZqMessageBoxFlowDownWidget::Warning));
 }
 
 void TestIntelligentPreview::snapConfigCancelKeepsParam()

@@ -15,6 +15,7 @@
 #include "PersonCarSearchWidget.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
+#include "SearchTimeWindow.h"
 #include "RegisterFacePreview.h"
 #include "SnapAttributeCodes.h"
 
@@ -107,6 +108,7 @@ private slots:
     void frameWithPlateTab();
     void timeRange_data();
     void timeRange();
+    void timeRangeFollowsTheClock();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -542,10 +544,44 @@ void TestPersonCarSearch::timeRange()
         QCOMPARE(other->dateTime(), otherBefore);
     else
         QCOMPARE(other->dateTime(), moved->dateTime().addMonths(otherShiftMonths));
-    // The maxima are now plus one day after a change, now after a reset.
+    // The maxima are now plus one day, after a change and after a reset.
     QVERIFY(page.endEdit()->maximumDateTime() > QDateTime::currentDateTime().addSecs(23 * 3600));
     page.on_pushButtonReset_clicked();
-    QVERIFY(page.endEdit()->maximumDateTime() <= QDateTime::currentDateTime());
+    QVERIFY(page.endEdit()->maximumDateTime() > QDateTime::currentDateTime().addSecs(23 * 3600));
+}
+
+// Until the operator picks a range, a search covers the last day up to the
+// moment it starts, however long the tab has been open; a picked range stays.
+void TestPersonCarSearch::timeRangeFollowsTheClock()
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const auto lastQuery = [this] {
+        return m_platform->journalOf("OstrelGetSnapInfoRequestMessage").last().toObject().value("fields").toObject();
+    };
+    const auto searched = [this](RecordingPage &page, int before) {
+        return PlatformHarness::waitFor(
+            [&] {
+                return m_platform->journalOf("OstrelGetSnapInfoRequestMessage").size() > before
+                    && !page.isSearching();
+            },
+            30000);
+    };
+    RecordingPage page;
+    QDateTime now = QDateTime::currentDateTime().addSecs(3 * 3600);
+    page.timeWindow()->setClock([&now] { return now; });
+    int before = m_platform->journalOf("OstrelGetSnapInfoRequestMessage").size();
+    page.start();
+    QVERIFY(searched(page, before));
+    QCOMPARE(lastQuery().value("end_time").toString(), now.toString(format));
+    QCOMPARE(lastQuery().value("begin_time").toString(), now.addDays(-1).toString(format));
+
+    const QDateTime picked = now.addSecs(-7200);
+    page.endEdit()->setDateTime(picked);
+    now = now.addSecs(600);
+    before = m_platform->journalOf("OstrelGetSnapInfoRequestMessage").size();
+    page.on_pushButtonsearch_clicked();
+    QVERIFY(searched(page, before));
+    QCOMPARE(lastQuery().value("end_time").toString(), picked.toString(format));
 }
 
 CORVANE_TEST_MAIN(TestPersonCarSearch)
