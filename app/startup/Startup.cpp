@@ -4,6 +4,7 @@
 #include "AppLogHelper.h"
 #include "AppTranslationHelper.h"
 #include "CrashHandler.h"
+#include "DialogPlacement.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
@@ -77,6 +78,7 @@ int Startup::run(int argc, char **argv)
     config->initOpenGLConfig();
 
     loadDefaultStyleSheet();
+    DialogPlacement::install(); // every dialog, Qt's own too
     const QString extraSheet = extraStyleSheetFor(config->getLoginConfig().LanguageID);
     if (!extraSheet.isEmpty())
         loadStyleSheet(extraSheet);

@@ -1,5 +1,6 @@
 #include "BaseWidget.h"
 
+#include "DialogPlacement.h"
 #include "KitServices.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ const char kMustNotEmpty[] = "must not empty";
 BaseWidget::BaseWidget(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
+    DialogPlacement::install();
     setAttribute(Qt::WA_MouseTracking);
 }
 
@@ -81,6 +83,7 @@ void BaseWidget::showTips()
 
 void BaseWidget::slotTimeout()
 {
+    m_isAfterShowPending = false;
     if (!m_isFirstShow)
         return;
     m_isFirstShow = false;
@@ -133,6 +136,7 @@ void BaseWidget::paintEvent(QPaintEvent *)
 void BaseWidget::showEvent(QShowEvent *event)
 {
     setWindowTitle(KitServices::windowTitle());
+    m_isAfterShowPending = m_isFirstShow;
     QTimer::singleShot(kAfterShowDelayMs, this, &BaseWidget::slotTimeout);
     QWidget::showEvent(event);
 }
