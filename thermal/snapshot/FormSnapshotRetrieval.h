@@ -58,6 +58,8 @@ public:
     // "<channel>-<time>.jpg", every part made safe; empty when the result
     // would lie outside the folder.
     static QString exportPathOf(const QString &folder, const QString &channelName, const QString &snapTime);
+    // A snapshot's time as the cards are ordered by it.
+    static QDateTime snapTimeOf(const ST_MSGThermalSnapInfo &record);
 
     ZqTreeView *treeView() const { return m_treeView; }
     QDateTimeEdit *startEdit() const { return m_dateTimeEditStart; }
