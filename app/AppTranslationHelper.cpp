@@ -37,6 +37,12 @@ QString AppTranslationHelper::absolutePath(const QString &relative) const
     return m_programDir + QLatin1Char('/') + relative;
 }
 
+void AppTranslationHelper::setProgramDir(const QString &programDir)
+{
+    m_programDir = programDir;
+    loadLanguages();
+}
+
 void AppTranslationHelper::loadLanguages()
 {
     m_languages.clear();
@@ -79,7 +85,7 @@ void AppTranslationHelper::applyLanguage(const LanguageInfo &language)
     QCoreApplication::removeTranslator(&m_appTranslator);
     QCoreApplication::removeTranslator(&m_qtTranslator);
     // A file that does not load leaves the translator empty.
-    m_appTranslator.load(absolutePath(language.qmFilePath));
+    m_appTranslator.loadFile(absolutePath(language.qmFilePath));
     m_qtTranslator.load(getQtTranslationFile());
     QCoreApplication::installTranslator(&m_appTranslator);
     QCoreApplication::installTranslator(&m_qtTranslator);

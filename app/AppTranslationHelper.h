@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyTranslator.h"
 #include "PlatformValueTexts.h"
 
 #include <QList>
@@ -44,6 +45,9 @@ public:
     // Reads translations/languages.ini again; a missing file gives no
     // language.
     void loadLanguages();
+    // Another program folder, whose languages are read at once: for
+    // programs that run outside the program folder, such as tests.
+    void setProgramDir(const QString &programDir);
     QList<LanguageInfo> getLanguages() const { return m_languages; }
 
     // Applies every installed entry with this id (the last one wins). An
@@ -81,7 +85,7 @@ private:
     QString localeName() const;
 
     QString m_programDir;
-    QTranslator m_appTranslator;
+    KeyTranslator m_appTranslator;
     QTranslator m_qtTranslator;
     int m_nLanguageId = 0;
     QList<LanguageInfo> m_languages;

@@ -442,11 +442,9 @@ void AttendanceList::slot_subAttendance(bool)
     updatePersonCheckAllText();
     updateAttendanceCheckAllText();
     if (!blocked.isEmpty()) {
-        QString text;
-        for (const QString &name : qAsConst(blocked))
-            text += name + QLatin1Char(',');
-        text += tr("TK_AttendanceLib") + tr("TK_PleaseDeleteAttendanceStrategy");
-        m_dialog->showMessage(tr("TK_AttendanceLib"), text, 0);
+        // One sentence with the names in it, whatever the language's order.
+        m_dialog->showMessage(tr("TK_AttendanceLib"),
+            tr("TK_AttendanceLibsInUse").arg(blocked.join(tr("TK_ListSeparator"))), 0);
     }
 }
 

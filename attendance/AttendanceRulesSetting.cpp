@@ -242,7 +242,7 @@ void AttendanceRulesSetting::initTranslation()
     m_absenteeismText->setText(tr("TK_Absenteeism"));
     m_workOnWithoutCheckInBox->setText(tr("TK_WorkOnWithoutCheckIn"));
     m_workOffWithoutCheckOutBox->setText(tr("TK_WorkOffWithoutCheckOut"));
-    m_saveButton->setText(tr("TK_Reply"));
+    m_saveButton->setText(tr("TK_Save"));
 }
 
 void AttendanceRulesSetting::setAttendanceStrategy(const OstrelAttendanceStrategy &strategy)

@@ -2,6 +2,7 @@
 
 #include "AnswerRules.h"
 #include "ControlArgs.h"
+#include "ControlHelp.h"
 #include "FileService.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
@@ -9,9 +10,9 @@
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "RecordQueries.h"
+#include "RecordSegment.h"
 #include "RecordSegmentStore.h"
 #include "RequestRouter.h"
-#include "RecordSegment.h"
 #include "StreamPictureRenderer.h"
 #include "StreamProfile.h"
 
@@ -51,14 +52,35 @@ ControlCommands::ControlCommands(PlatformEngine &engine)
 
 QJsonObject ControlCommands::run(const QStringList &words)
 {
+    if (words.value(0) == QLatin1String("help"))
+        return success({ { QStringLiteral("help"), controlHelpText(commandNames()) },
+            { QStringLiteral("commands"), QJsonArray::fromStringList(commandNames()) } });
     const ControlArgs args = ControlArgs::parse(words);
     if (!args.isValid())
         return failure(args.errorText());
-    using Command = QJsonObject (ControlCommands::*)(const ControlArgs &);
-    static const struct {
-        const char *name;
-        Command run;
-    } commands[] = {
+    for (const auto &command : builtIns()) {
+        if (args.command() == QLatin1String(command.name))
+            return (this->*command.run)(args);
+    }
+    const auto module = m_moduleCommands.constFind(args.command());
+    if (module != m_moduleCommands.constEnd())
+        return (*module)(args);
+    return failure(QStringLiteral("unknown command %1 (ctl help lists them)").arg(args.command()));
+}
+
+QStringList ControlCommands::commandNames() const
+{
+    QStringList names { QStringLiteral("help") };
+    for (const auto &command : builtIns())
+        names << QString::fromLatin1(command.name);
+    names << m_moduleCommands.keys();
+    names.removeDuplicates();
+    return names;
+}
+
+const QVector<ControlCommands::BuiltIn> &ControlCommands::builtIns()
+{
+    static const QVector<BuiltIn> commands = {
         { "sessions", &ControlCommands::sessions },
         { "notify", &ControlCommands::notify },
         { "drop", &ControlCommands::drop },
@@ -77,14 +99,7 @@ QJsonObject ControlCommands::run(const QStringList &words)
         { "clock", &ControlCommands::clock },
         { "records", &ControlCommands::records },
     };
-    for (const auto &command : commands) {
-        if (args.command() == QLatin1String(command.name))
-            return (this->*command.run)(args);
-    }
-    const auto module = m_moduleCommands.constFind(args.command());
-    if (module != m_moduleCommands.constEnd())
-        return (*module)(args);
-    return failure(QStringLiteral("unknown command %1").arg(args.command()));
+    return commands;
 }
 
 QJsonObject ControlCommands::clock(const ControlArgs &args)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -26,7 +27,7 @@ struct ControlEntry {
     ControlObserver after = {};
 };
 
-// The "ctl" commands of the platform: sessions, notify, drop, state,
+// The "ctl" commands of the platform: help (one line per command), sessions, notify, drop, state,
 // answer, transfer, search, yxa-list, set-online, add-devices, and for
 // streams stream-event, stream-drop, stream-open-fail, render and talk, and
 // clock (the platform's clock: --offset SECONDS from local time). Engine
@@ -37,10 +38,19 @@ public:
     explicit ControlCommands(PlatformEngine &engine);
 
     QJsonObject run(const QStringList &words);
+    // Every command's name: help, the built-in ones, the modules'.
+    QStringList commandNames() const;
     // Adds a command of a platform module; the built-in ones come first.
     void addCommand(const ControlEntry &entry);
 
 private:
+    using Command = QJsonObject (ControlCommands::*)(const ControlArgs &);
+    struct BuiltIn {
+        const char *name;
+        Command run;
+    };
+    static const QVector<BuiltIn> &builtIns();
+
     QJsonObject sessions(const ControlArgs &args);
     QJsonObject notify(const ControlArgs &args);
     QJsonObject drop(const ControlArgs &args);

@@ -1,5 +1,6 @@
 #include "PlatformMain.h"
 
+#include "ControlHelp.h"
 #include "DemoPlatform.h"
 
 #include <QCoreApplication>
@@ -38,9 +39,10 @@ QString defaultDataDir()
 
 int usage()
 {
-    std::fputs("usage: corvane-platform [--data DIR] [--seed FILE] [--listen ADDR] [--port N]\n"
-               "                        [--max-upload-mb N] [--upgrade-endpoint FILE] [--no-recent-faces]\n"
-               "       corvane-platform ctl [--data DIR] <command> [options]\n",
+    std::fputs(
+        "usage: corvane-platform [--data DIR] [--seed FILE] [--listen ADDR] [--port N]\n"
+        "                        [--max-upload-mb N] [--upgrade-endpoint FILE] [--no-recent-faces]\n"
+        "       corvane-platform ctl [--data DIR] <command> [options]   (ctl help lists the commands)\n",
         stderr);
     return 2;
 }
@@ -51,6 +53,12 @@ int runControl(const QString &dataDir, const QStringList &words)
     QLocalSocket socket;
     socket.connectToServer(dataDir + QStringLiteral("/ctl.sock"));
     if (!socket.waitForConnected(3000)) {
+        if (words.value(0) == QLatin1String("help")) {
+            // No platform runs there: the program's own list. A running one
+            // answers with the commands it really runs, its modules' too.
+            std::fputs(qPrintable(controlHelpText()), stdout);
+            return 0;
+        }
         std::fprintf(
             stderr, "corvane-platform ctl: no platform running with data in %s\n", qPrintable(dataDir));
         return 1;
@@ -62,6 +70,12 @@ int runControl(const QString &dataDir, const QStringList &words)
     while (!reply.endsWith('\n') && socket.waitForReadyRead(30000))
         reply += socket.readAll();
     const QJsonObject result = QJsonDocument::fromJson(reply).object();
+    // The list of commands is for reading: printed as text, not as JSON.
+    const QJsonValue help = result.value(QLatin1String("help"));
+    if (words.value(0) == QLatin1String("help") && help.isString()) {
+        std::fputs(qPrintable(help.toString()), stdout);
+        return 0;
+    }
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Indented).constData(), stdout);
     return result.value(QLatin1String("ok")).toBool() ? 0 : 1;
 }

@@ -54,7 +54,6 @@ void FormDevTreeWidget::initTree()
     m_pTreeView->clearItemData();
     m_pTreeView->setShowToolTip(true);
     KptClient *client = KptClient::getInstance();
-    client->addOrgNodesToTree(m_pTreeView);
     loadDeviceNodes(client->getCurUserDevices());
     QStringList codes;
     client->getOrgaCodeList(codes);
@@ -75,6 +74,11 @@ void FormDevTreeWidget::loadDeviceNodes(const std::vector<OstrelDevice> &devices
         emit showOrHideDevConfigAreaSignal(false, reasonText());
         return;
     }
+    // The branches of devices in organizations the tree left out come first
+    // (those shown already are kept).
+    QVector<Node> branches;
+    client->appendOrgaNodesOf(branches, devices);
+    m_pTreeView->appendItemData(branches, true);
     m_pTreeView->appendItemData(nodes, true);
     emit showOrHideDevConfigAreaSignal(true, QString());
     // The first device of the list is configured at once.

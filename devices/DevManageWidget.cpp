@@ -13,6 +13,7 @@
 #include "DeviceTexts.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
+#include "PlatformValueTexts.h"
 #include "StyleType.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -271,7 +272,8 @@ void DevManageWidget::slotGoToPage(int pageNum, int pageSize)
         cell(orga ? QString::fromStdString(orga->get_group_name()) : QStringLiteral("unknow"));
         cell(QString::number(device.get_input_number()));
         const OstrelDeviceProvider *provider = client->getProviderByProtocol(device.get_access_protocol());
-        cell(provider ? QString::fromStdString(provider->get_protocol_name()) : QStringLiteral("UNKNOW"));
+        cell(provider ? PlatformValueTexts::translate(QString::fromStdString(provider->get_protocol_name()))
+                      : QStringLiteral("UNKNOW"));
         cell(QString::fromStdString(device.get_device_mac()));
         cell(relatedServerText(device, serverNames));
         rows.append(row);

@@ -11,6 +11,7 @@ namespace {
 const QString kRoot = QStringLiteral("LastSaveConfig");
 const QString kRecord = QStringLiteral("UUID");
 const QString kPair = QStringLiteral("LayoutInfo");
+const QString kUser = QStringLiteral("user");
 const QStringList kGroups = { QStringLiteral("Preview"), QStringLiteral("AiPreview"), QStringLiteral("Map") };
 
 QString groupOf(const QString &id)
@@ -35,6 +36,11 @@ void LastSaveConfigXml::setFilePath(const QString &path)
     m_filePath = path.trimmed().isEmpty()
         ? QStringLiteral("%1/LastSaveConfig.xml").arg(AppConfigHelper::getInstance()->getConfigDir())
         : path;
+}
+
+bool LastSaveConfigXml::isOwn(const QDomElement &record) const
+{
+    return record.hasAttribute(kUser) && record.attribute(kUser) == m_user;
 }
 
 void LastSaveConfigXml::createXML()
@@ -113,6 +119,7 @@ void LastSaveConfigXml::addDataNode(const QVector<PreviewConfigParam> &records)
         for (const PreviewConfigParam &record : records) {
             QDomElement node = m_document.createElement(kRecord);
             node.setAttribute(QStringLiteral("id"), record.id);
+            node.setAttribute(kUser, m_user);
             node.setAttribute(QStringLiteral("LayoutId"), record.layoutId);
             node.setAttribute(QStringLiteral("LayoutMode"), record.layoutMode);
             for (const auto &pair : record.channels) {
@@ -139,7 +146,7 @@ void LastSaveConfigXml::deleteXML(const QStringList &ids)
         const QDomNodeList nodes = m_document.elementsByTagName(kRecord);
         for (int i = 0; i < nodes.size(); ++i) {
             QDomElement node = nodes.at(i).toElement();
-            if (node.attribute(QStringLiteral("id")) != id)
+            if (node.attribute(QStringLiteral("id")) != id || !isOwn(node))
                 continue;
             QDomNode group = node.parentNode();
             group.removeChild(node);
@@ -161,8 +168,12 @@ void LastSaveConfigXml::clearRecords()
     for (const QString &name : kGroups) {
         for (QDomElement group = root.firstChildElement(name); !group.isNull();
              group = group.nextSiblingElement(name)) {
-            while (group.hasChildNodes())
-                group.removeChild(group.firstChild());
+            for (QDomElement node = group.firstChildElement(kRecord); !node.isNull();) {
+                const QDomElement next = node.nextSiblingElement(kRecord);
+                if (isOwn(node) || !node.hasAttribute(kUser))
+                    group.removeChild(node);
+                node = next;
+            }
         }
     }
     save("open for remove error!");
@@ -200,6 +211,8 @@ void LastSaveConfigXml::readXML(QVector<PreviewConfigParam> &records)
              group = group.nextSiblingElement(name)) {
             for (QDomElement node = group.firstChildElement(kRecord); !node.isNull();
                  node = node.nextSiblingElement(kRecord)) {
+                if (!isOwn(node))
+                    continue;
                 PreviewConfigParam record;
                 record.id = node.attribute(QStringLiteral("id"));
                 if (record.id.trimmed().isEmpty()) {

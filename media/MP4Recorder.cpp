@@ -120,8 +120,15 @@ bool MP4Recorder::recordFrame(const ST_AVFrameData *frame, int &error)
     if (!m_gateway->Mp4FileWrite(frame ? &copy : nullptr, error))
         return false;
     m_lastTimeUs = frame->timeStampUs;
-    if (m_firstTimeUs < 0)
+    if (m_firstTimeUs < 0) {
         m_firstTimeUs = m_lastTimeUs;
+        m_namedLastUs = -1;
+    }
+    // The name follows the recorded time while the file grows (the file
+    // stays open: it is written through its descriptor), so a file that a
+    // crash leaves behind is named by the time it holds.
+    if (m_namedLastUs < 0 || m_lastTimeUs - m_namedLastUs >= kRenameEveryUs)
+        takeRecordedName();
     m_written += frame->dataLength;
     if (m_written > m_sizeLimit) {
         if (!closeFile())
@@ -156,10 +163,16 @@ bool MP4Recorder::closeFile()
         return false;
     const bool isClosed = m_gateway->Mp4FileClose();
     m_isOpen = false;
+    takeRecordedName();
+    return isClosed;
+}
+
+void MP4Recorder::takeRecordedName()
+{
     // A file without frames keeps its opening name.
     if (m_firstTimeUs < 0 || m_currentFile.isEmpty() || !QFileInfo::exists(m_currentFile))
-        return isClosed;
-    // The final name, or its first free "_N" form; the file may already
+        return;
+    // The recorded name, or its first free "_N" form; the file may already
     // hold one of them.
     const QString wanted = finalName();
     QString target = wanted;
@@ -170,10 +183,10 @@ bool MP4Recorder::closeFile()
             break;
         }
         if (n > 1000) {
-            qWarning() << "MP4Recorder::closeFile no free final name for" << m_currentFile;
+            qWarning() << "MP4Recorder: no free name for" << m_currentFile;
             break;
         }
         target = wanted.left(dot) + QLatin1Char('_') + QString::number(n) + wanted.mid(dot);
     }
-    return isClosed;
+    m_namedLastUs = m_lastTimeUs;
 }

@@ -10,7 +10,11 @@ struct ST_AVFrameData;
 // MP4 packaging on its player's gateway, cutting a new file once a file
 // passes the size limit. Files are named "<folder>/<name>_<first>_<last>.mp4"
 // with the local times ("yyyyMMddHHmmss") of their first and last frame, and
-// each begins with a video key frame.
+// each begins with a video key frame. A file opens under the wall-clock time
+// of its start, takes the recorded time of its first frame with that frame,
+// and its end follows the recorded time every 10 s of it and at its close:
+// what a crash leaves behind is named by the time it holds, short of at most
+// 10 s at its end.
 //
 // Thread: owned by a stream worker; start and stop come from the GUI thread,
 // frames from the platform SDK's stream threads, every call under the
@@ -25,6 +29,8 @@ public:
     static constexpr qint64 kBytesPerMb = 1048576;
     // Frame rate written for a frame whose record states none (0 or less).
     static constexpr int kDefaultFrameRate = 25;
+    // Recorded time between renames of a growing file.
+    static constexpr qint64 kRenameEveryUs = 10 * 1000 * 1000;
 
     // gateway: the player's gateway, not owned; it must outlive the recorder.
     explicit MP4Recorder(ZqPlayer *gateway);
@@ -46,13 +52,15 @@ public:
     // Closes the current file and gives it its final name.
     bool stopRecorder();
 
-    // Full path of the file being written (its opening name).
+    // Full path of the file being written (its name as it stands now).
     QString currentFile() const;
 
 private:
     QString finalName() const;
     bool openFile();
     bool closeFile();
+    // Renames the file to the recorded time it holds so far.
+    void takeRecordedName();
 
     QString m_folder;
     QString m_name;
@@ -64,5 +72,7 @@ private:
     // before the first; turned into the file name's texts only at its close.
     qint64 m_firstTimeUs = -1;
     qint64 m_lastTimeUs = -1;
+    // The last frame's time in the file's name as it stands; -1 before.
+    qint64 m_namedLastUs = -1;
     bool m_isOpen = false;
 };

@@ -273,7 +273,12 @@ void DeviceTreeBuilder::appendOrgaNode(QVector<Node> &nodes, OstrelGroup *group)
     node.type = 0;
     node.id = group->get_id();
     node.object = group;
-    node.topLevel = hasUser && group->get_id() == user.get_group_id();
+    // The user's own organization stands as a root only when the one above
+    // it is not his to see: otherwise the tree keeps the real hierarchy.
+    const OstrelGroup *parent = group->get_parent_id() == group->get_id()
+        ? nullptr
+        : m_client.getOrgaInfoById(group->get_parent_id());
+    node.topLevel = hasUser && group->get_id() == user.get_group_id() && !parent;
     nodes.append(node);
 }
 

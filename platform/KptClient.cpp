@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTime>
 #include <QTimer>
 
@@ -596,6 +597,23 @@ void KptClient::appendOrgaNodes(QVector<Node> &nodes) const
         appendOrgaNode(nodes, orga);
 }
 
+void KptClient::appendOrgaNodesOf(QVector<Node> &nodes, const std::vector<OstrelDevice> &devices) const
+{
+    // Codes are three digits a level: an organization leads to a device
+    // when its code begins the code of the device's organization.
+    QSet<QString> needed;
+    for (const OstrelDevice &device : devices) {
+        const OstrelGroup *orga = m_cache.orgaById(device.get_group_id());
+        const QString code = orga ? QString::fromStdString(orga->get_group_code()) : QString();
+        for (int length = 3; length <= code.size(); length += 3)
+            needed.insert(code.left(length));
+    }
+    for (OstrelGroup *orga : m_cache.orgas()) {
+        if (needed.contains(QString::fromStdString(orga->get_group_code())))
+            appendOrgaNode(nodes, orga);
+    }
+}
+
 void KptClient::organizePersonGroupNodes(QVector<Node> &nodes, const QList<OstrelPersonGroup> &groups) const
 {
     DeviceTreeBuilder::appendGroupNodes(nodes, groups);
@@ -667,6 +685,13 @@ void KptClient::addOrgNodesToTree(ZqTreeView *view) const
 {
     QVector<Node> nodes;
     appendOrgaNodes(nodes);
+    view->appendItemData(nodes, true);
+}
+
+void KptClient::addOrgNodesToTree(ZqTreeView *view, const std::vector<OstrelDevice> &devices) const
+{
+    QVector<Node> nodes;
+    appendOrgaNodesOf(nodes, devices);
     view->appendItemData(nodes, true);
 }
 

@@ -207,6 +207,10 @@ public:
         const ClientCache::ChannelVectors &channels, int channelPrivilegeId) const;
     void appendOrgaNode(QVector<Node> &nodes, OstrelGroup *group) const;
     void appendOrgaNodes(QVector<Node> &nodes) const;
+    // The organizations that hold one of the devices, with every one above
+    // them, in cache order: the real hierarchy of what a user holds, without
+    // branches that lead to none of his devices.
+    void appendOrgaNodesOf(QVector<Node> &nodes, const std::vector<OstrelDevice> &devices) const;
     void organizePersonGroupNodes(QVector<Node> &nodes, const QList<OstrelPersonGroup> &groups) const;
     void organizeArchiveGroupNodes(QVector<Node> &nodes, const QList<OstrelArchiveGroup> &groups) const;
     void loadArchiveGroupNodes(QVector<Node> &nodes, const QList<OstrelArchiveGroup> &groups) const;
@@ -224,6 +228,8 @@ public:
     void getOrgaCodeList(QStringList &codes) const;
     bool getSubOrgas(const QString &code, std::vector<OstrelGroup> &orgas) const;
     void addOrgNodesToTree(ZqTreeView *view) const;
+    // The device trees' organizations: those appendOrgaNodesOf gives.
+    void addOrgNodesToTree(ZqTreeView *view, const std::vector<OstrelDevice> &devices) const;
     void updateOrgaTree(ZqTreeView *view) const;
     void showDeviceTree(ZqTreeView *view) const;
 

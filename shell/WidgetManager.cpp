@@ -62,6 +62,11 @@ void WidgetManager::showFirstWindow()
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The tabs and grids kept at the last exit are each user's own.
+    OstrelUser user;
+    LastSaveConfigXml::getInstance()->setUser(KptClient::getInstance()->getCurUserInfo(user)
+            ? QString::fromStdString(user.get_user_name())
+            : QString());
     auto *window = new NavigationWidget;
     m_firstWindow = window;
     window->setMainWindowFlag(true);

@@ -116,19 +116,19 @@ int BasicChart::getMaxValue(QList<int> values)
     return largest;
 }
 
-int BasicChart::axisMaximum(int serviceType, int largest)
+int BasicChart::axisMaximum(int, int largest)
 {
-    if (serviceType >= TemperatureStatisticsOfGroups && serviceType <= TrafficsStatisticsOfDevices) {
-        if (largest <= 0)
-            return 5;
-        if (largest < 10)
-            return 10;
-        int power = 1;
-        while (largest / power >= 10)
-            power *= 10;
-        return largest + power - largest % power;
-    }
-    return (largest / 100 + 1) * 100;
+    // The next step of the largest value's leading digit above it, for
+    // every kind: a fixed step of 100 left a device's few alarms as bars
+    // one pixel high.
+    if (largest <= 0)
+        return 5;
+    if (largest < 10)
+        return 10;
+    int power = 1;
+    while (largest / power >= 10)
+        power *= 10;
+    return largest + power - largest % power;
 }
 
 void BasicChart::finishValueAxis(QChart *chart, int largest, QAbstractSeries *series)

@@ -510,16 +510,20 @@
             <translation>Apply</translation>
         </message>
         <message>
-            <source>TK_PleaseDeleteAttendanceStrategy</source>
-            <translation> is used by an attendance point; delete the point first.</translation>
-        </message>
-        <message>
             <source>TK_SaveFail</source>
             <translation>Saving failed</translation>
         </message>
         <message>
             <source>TK_SaveSuccess</source>
             <translation>Saved</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLibsInUse</source>
+            <translation>Not removed, an attendance point uses them: %1. Delete the point first.</translation>
+        </message>
+        <message>
+            <source>TK_ListSeparator</source>
+            <translation>, </translation>
         </message>
     </context>
     <context>
@@ -8530,7 +8534,7 @@
         </message>
         <message>
             <source>TK_Min</source>
-            <translation>Minimise</translation>
+            <translation>Minimum</translation>
         </message>
         <message>
             <source>TK_Ave</source>
@@ -9385,12 +9389,20 @@
             <source>TK_DecodeModeChanging</source>
             <translation>The decoding mode is being changed, please wait.</translation>
         </message>
+        <message>
+            <source>TK_RecordingBadge</source>
+            <translation>● REC</translation>
+        </message>
     </context>
     <context>
         <name>VideoSubWinFactory</name>
         <message>
             <source>TK_NoFreeWindow</source>
             <translation>Not enough free windows.</translation>
+        </message>
+        <message>
+            <source>TK_SnapshotNeedsVideo</source>
+            <translation>Select a window that shows video first</translation>
         </message>
     </context>
     <context>
@@ -12445,10 +12457,6 @@
             <translation>No clock-out at work off counts as absence</translation>
         </message>
         <message>
-            <source>TK_Reply</source>
-            <translation>Call</translation>
-        </message>
-        <message>
             <source>TK_WorkOffTimeGreaterWorkOnTime</source>
             <translation>The work-off time must not be before the work-on time</translation>
         </message>
@@ -12475,6 +12483,10 @@
         <message>
             <source>TK_AttendanceHelp2</source>
             <translation>The clock-in and clock-out windows may not overlap, and neither may pass midnight.</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>Save</translation>
         </message>
     </context>
     <context>
@@ -12753,7 +12765,7 @@
         </message>
         <message>
             <source>TK_Time</source>
-            <translation>Dwell (s)</translation>
+            <translation>Time</translation>
         </message>
         <message>
             <source>TK_LicensePlate</source>
@@ -12824,7 +12836,7 @@
         </message>
         <message>
             <source>TK_Time</source>
-            <translation>Dwell (s)</translation>
+            <translation>Time</translation>
         </message>
         <message>
             <source>TK_LicensePlate</source>
@@ -12855,7 +12867,7 @@
         </message>
         <message>
             <source>TK_Time</source>
-            <translation>Dwell (s)</translation>
+            <translation>Time</translation>
         </message>
         <message>
             <source>TK_LicensePlate</source>

@@ -510,16 +510,20 @@
             <translation>应用</translation>
         </message>
         <message>
-            <source>TK_PleaseDeleteAttendanceStrategy</source>
-            <translation>正在被考勤点使用，请先删除该考勤点。</translation>
-        </message>
-        <message>
             <source>TK_SaveFail</source>
             <translation>保存失败</translation>
         </message>
         <message>
             <source>TK_SaveSuccess</source>
             <translation>保存成功</translation>
+        </message>
+        <message>
+            <source>TK_AttendanceLibsInUse</source>
+            <translation>以下考勤库正被考勤点使用，未移除：%1。请先删除该考勤点。</translation>
+        </message>
+        <message>
+            <source>TK_ListSeparator</source>
+            <translation>、</translation>
         </message>
     </context>
     <context>
@@ -8530,7 +8534,7 @@
         </message>
         <message>
             <source>TK_Min</source>
-            <translation>最小化</translation>
+            <translation>最低</translation>
         </message>
         <message>
             <source>TK_Ave</source>
@@ -9385,12 +9389,20 @@
             <source>TK_DecodeModeChanging</source>
             <translation>正在切换解码模式，请稍候。</translation>
         </message>
+        <message>
+            <source>TK_RecordingBadge</source>
+            <translation>● 录像</translation>
+        </message>
     </context>
     <context>
         <name>VideoSubWinFactory</name>
         <message>
             <source>TK_NoFreeWindow</source>
             <translation>空闲窗口不足。</translation>
+        </message>
+        <message>
+            <source>TK_SnapshotNeedsVideo</source>
+            <translation>请先选择正在播放视频的窗口</translation>
         </message>
     </context>
     <context>
@@ -12445,10 +12457,6 @@
             <translation>下班未签退记为缺勤</translation>
         </message>
         <message>
-            <source>TK_Reply</source>
-            <translation>调用</translation>
-        </message>
-        <message>
             <source>TK_WorkOffTimeGreaterWorkOnTime</source>
             <translation>下班时间不能早于上班时间</translation>
         </message>
@@ -12475,6 +12483,10 @@
         <message>
             <source>TK_AttendanceHelp2</source>
             <translation>签到与签退时段不能重叠，也不能跨过零点。</translation>
+        </message>
+        <message>
+            <source>TK_Save</source>
+            <translation>保存</translation>
         </message>
     </context>
     <context>
@@ -12753,7 +12765,7 @@
         </message>
         <message>
             <source>TK_Time</source>
-            <translation>停留时间(秒)</translation>
+            <translation>时间</translation>
         </message>
         <message>
             <source>TK_LicensePlate</source>
@@ -12824,7 +12836,7 @@
         </message>
         <message>
             <source>TK_Time</source>
-            <translation>停留时间(秒)</translation>
+            <translation>时间</translation>
         </message>
         <message>
             <source>TK_LicensePlate</source>
@@ -12855,7 +12867,7 @@
         </message>
         <message>
             <source>TK_Time</source>
-            <translation>停留时间(秒)</translation>
+            <translation>时间</translation>
         </message>
         <message>
             <source>TK_LicensePlate</source>

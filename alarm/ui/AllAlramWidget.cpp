@@ -194,8 +194,7 @@ void AllAlramWidget::initForm()
     m_calendar = new CalendarWidget(this);
     m_calendar->hide();
     connect(m_calendar, &CalendarWidget::signalDataTimeChanged, this, &AllAlramWidget::slotCalendarChanged);
-    const QDateTime now = QDateTime::currentDateTime();
-    slotCalendarChanged(now.addMonths(-1), now);
+    showDefaultRange();
     createPages();
     m_labelPersonGroup->hide();
     m_comboBoxPerson->hide();
@@ -455,6 +454,10 @@ void AllAlramWidget::on_pushButtonSearch_clicked()
             return;
         }
     }
+    // Until the operator picks a range, a search covers the last month up
+    // to this moment: alarms pushed since the page opened are found.
+    if (!m_isRangeChosen)
+        showDefaultRange();
     const QString range = timeRange();
     const int kind = currentKind();
     const int state = m_comboBoxProStatus->currentData().toInt();
@@ -522,8 +525,16 @@ void AllAlramWidget::showZqCalendarWidget(bool)
         QDateTime::fromString(parts.at(1), QLatin1String(kTimeFormat)));
 }
 
+void AllAlramWidget::showDefaultRange()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    slotCalendarChanged(now.addMonths(-1), now);
+    m_isRangeChosen = false;
+}
+
 void AllAlramWidget::slotCalendarChanged(QDateTime start, QDateTime end)
 {
+    m_isRangeChosen = true;
     m_lineEditTime->setText(start.toString(QLatin1String(kTimeFormat)) + QLatin1Char('~')
         + end.toString(QLatin1String(kTimeFormat)));
 }

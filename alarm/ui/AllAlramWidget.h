@@ -66,6 +66,7 @@ signals:
 
 public slots:
     void showZqCalendarWidget(bool checked);
+    // The range the operator chose; searches keep it.
     void slotCalendarChanged(QDateTime start, QDateTime end);
     void on_pushButtonSearch_clicked();
     void on_pushButtonProcess_clicked();
@@ -86,6 +87,8 @@ private:
     void disconnectCombos();
     int currentKind() const;
     int libraryId(const QPointer<ZqTreeView> &tree, int fallback) const;
+    // The last month up to now, until the operator chooses a range.
+    void showDefaultRange();
 
     QLabel *m_labelAlarmType = nullptr;
     QComboBox *m_comboBoxAlramType = nullptr;
@@ -104,6 +107,7 @@ private:
     QPushButton *m_pushButtonProcess = nullptr;
     QStackedWidget *m_stackedWidget = nullptr;
     CalendarWidget *m_calendar = nullptr;
+    bool m_isRangeChosen = false;
     QPointer<ZqTreeView> m_personTree;
     QPointer<ZqTreeView> m_plateTree;
     QMap<int, QWidget *> m_pages;

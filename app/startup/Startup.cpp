@@ -5,6 +5,7 @@
 #include "AppTranslationHelper.h"
 #include "CrashHandler.h"
 #include "DisplayLoss.h"
+#include "DialogPlacement.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
@@ -85,6 +86,7 @@ int Startup::run(int argc, char **argv)
 
     config->initOpenGLConfig();
 
+    DialogPlacement::install(); // every dialog, Qt's own too
     // One sheet applied once: the default sheets, with the language's extra
     // sheet when it has one (applying both in turn parsed the defaults twice).
     const QString extraSheet = extraStyleSheetFor(config->getLoginConfig().LanguageID);

@@ -22,6 +22,7 @@ private slots:
     void cleanupTestCase();
     void freshDataFolderIsPrivate();
     void controlAnswers();
+    void helpListsEveryCommand();
     void login_data();
     void login();
     void stopsOnTerminate();
@@ -99,6 +100,34 @@ void TestPlatformProgram::controlAnswers()
     QVERIFY(reply.value(QLatin1String("ok")).toBool());
     QVERIFY(reply.value(QLatin1String("sessions")).isArray());
     QVERIFY(!control({ "no-such-command" }).value(QLatin1String("ok")).toBool());
+}
+
+void TestPlatformProgram::helpListsEveryCommand()
+{
+    // The commands a "ctl help" run lists, without and with a platform.
+    const auto listed = [this](const QString &data) {
+        QProcess help;
+        help.start(program(), { "ctl", "--data", data, "help" });
+        QStringList names;
+        if (!help.waitForFinished(30000) || help.exitCode() != 0)
+            return names;
+        const QRegularExpression entry(QStringLiteral("^  ([a-z0-9-]+)  +(\\S.*)$"));
+        for (const QString &line : QString::fromUtf8(help.readAllStandardOutput()).split('\n')) {
+            const QRegularExpressionMatch match = entry.match(line);
+            if (match.hasMatch() && match.captured(2) != QLatin1String("(undocumented)"))
+                names << match.captured(1);
+        }
+        return names;
+    };
+    // Without a running platform too: the list is the program's own.
+    const QStringList own = listed(m_dir.filePath("nothing-runs-here"));
+    QVERIFY(own.contains("help") && own.contains("sessions"));
+    // The running platform lists every command it runs, its modules' too,
+    // each with its line.
+    const QStringList running = listed(m_data);
+    QVERIFY(running.contains("compare") && running.contains("thermal"));
+    QCOMPARE(running, own);
+    QVERIFY(control({ "no-such-command" }).value(QLatin1String("error")).toString().contains("ctl help"));
 }
 
 void TestPlatformProgram::login_data()

@@ -199,7 +199,7 @@ void TestDevAddDialog::wrongTypeAsksWhichToKeep()
     page.setIntervalsForTest(intervals);
     DevAddDialog &dialog = *page.addDialog();
     page.on_pushButtonManu_clicked();
-    chooseType(dialog, "TK_DeviceType5");
+    chooseType(dialog, "DB.OstrelDeviceType.DeviceTypeName.Nvr");
     fill(dialog, "LAN recorder", "192.168.1.3", "admin", "lan123");
     child<QLineEdit>(&dialog, "lineEditDevPort")->setText("8000");
     child<QPushButton>(&dialog, "pushButtonAdd")->click();
@@ -207,7 +207,9 @@ void TestDevAddDialog::wrongTypeAsksWhichToKeep()
     ZqMessageDialog *question = dialog.questionDialog();
     QVERIFY(question->isVisible());
     const QString message = child<QLabel>(question, "labelMessage")->text();
-    QVERIFY2(message.contains("TK_DeviceType5") && message.contains("TK_DeviceType2"), qPrintable(message));
+    QVERIFY2(message.contains("DB.OstrelDeviceType.DeviceTypeName.Nvr")
+            && message.contains("DB.OstrelDeviceType.DeviceTypeName.Dvr"),
+        qPrintable(message));
     if (isKeepingReported)
         emit question->signalConfirmed();
     else

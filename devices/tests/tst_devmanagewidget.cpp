@@ -154,7 +154,8 @@ void TestDevManageWidget::cellsOfDevices_data()
     QTest::newRow("unknown organization") << "Odd device" << int(Orga) << "unknow";
     QTest::newRow("unknown protocol") << "Odd device" << int(Protocol) << "UNKNOW";
     // Type code 9 is the fixture's type id 8; id 9 would be code 10.
-    QTest::newRow("fisheye by code") << "Fisheye camera 8" << int(Type) << "TK_DeviceType9";
+    QTest::newRow("fisheye by code") << "Fisheye camera 8" << int(Type)
+                                     << "DB.OstrelDeviceType.DeviceTypeName.FishEye";
     QTest::newRow("comparison type without servers")
         << "Body temperature device 12" << int(Servers) << "YXA:TK_NotConfig,MDU:TK_Auto";
     QTest::newRow("camera without servers") << "IP camera 1" << int(Servers) << "YXA:TK_NotSupport,MDU:TK_Auto";
@@ -270,7 +271,8 @@ void TestDevManageWidget::softRefreshKeepsTheFilter()
     DeviceFilterDlg *filter = page.filterDialog();
     filter->doAfterWidgetShow();
     // The fisheye type: its code (9), not its id (8), is sent.
-    filter->typeCombo()->setCurrentIndex(filter->typeCombo()->findText("TK_DeviceType9"));
+    filter->typeCombo()->setCurrentIndex(
+        filter->typeCombo()->findText("DB.OstrelDeviceType.DeviceTypeName.FishEye"));
     filter->nameEdit()->setText("Fish");
     filter->on_pushButtonOk_clicked();
     QCOMPARE(page.table()->rowCount(), 1);

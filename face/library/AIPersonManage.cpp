@@ -143,8 +143,9 @@ void AIPersonManage::buildForm()
     m_exportButton = toolButton("exportPushButton", ":/images/default/ai/export_16.png", m_personPage);
     m_copyButton = toolButton("copyPushButton", nullptr, m_personPage);
     m_searchButton = toolButton("pushButtonSearch", ":/images/default/devmanage/sheet_filter.png", m_personPage);
-    m_listButton = toolButton("listPushButton", nullptr, m_personPage, QSize(30, 30));
-    m_cardButton = toolButton("marginPushButton", nullptr, m_personPage, QSize(30, 30));
+    m_listButton = toolButton("listPushButton", ":/images/default/ai/list_mode.png", m_personPage, QSize(30, 30));
+    m_cardButton
+        = toolButton("marginPushButton", ":/images/default/ai/picture_mode.png", m_personPage, QSize(30, 30));
     int column = 0;
     for (QPushButton *b : { m_enterButton, m_deleteButton, m_importButton, m_exportButton, m_copyButton,
              m_searchButton })

@@ -46,7 +46,7 @@ void TempLibBatchAdd::buildForm()
     m_labelTitle->setObjectName(QStringLiteral("labelTitle"));
     m_pushButtonClose = new QPushButton(this);
     m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/servermanager/delete_16.png")));
+    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/common/close.png")));
     title->addWidget(icon);
     title->addWidget(m_labelTitle);
     title->addStretch();

@@ -34,7 +34,7 @@ void TempLibSetDialog::buildForm()
     m_labelTitle->setObjectName(QStringLiteral("labelTitle"));
     m_pushButtonClose = new QPushButton(this);
     m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/servermanager/delete_16.png")));
+    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/common/close.png")));
     title->addWidget(icon);
     title->addWidget(m_labelTitle);
     title->addStretch();

@@ -2,6 +2,7 @@
 
 #include "AddFaceCompareWidget.h"
 #include "AppTranslationHelper.h"
+#include "PlatformValueTexts.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -463,9 +464,11 @@ QString AiStrategyConfig::getChannelDeviceType(const std::string &channelUid)
     if (!device)
         return QString();
     const OstrelDeviceType *type = client->getDeviceTypeById(device->get_device_type_id());
-    if (!type)
-        return QStringLiteral("unknow");
-    return AppTranslationHelper::translate(QString::fromStdString(type->get_device_type_name()));
+    if (type)
+        return AppTranslationHelper::translate(QString::fromStdString(type->get_device_type_name()));
+    // A type the platform's list lacks: the program's own name of the code.
+    const QString name = PlatformValueTexts::getDeviceTypeName(device->get_device_type_id());
+    return name.isEmpty() ? PlatformValueTexts::translate("TK_Unknown") : name;
 }
 
 QString AiStrategyConfig::getPersonGroupNames(const QVector<Node> &nodes, const std::vector<int> &groupIds)

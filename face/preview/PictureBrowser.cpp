@@ -13,12 +13,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace {
 
@@ -341,7 +345,11 @@ bool PictureBrowser::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Resize) {
             const int oldWidth = m_pictureLabel->width();
             const int height = static_cast<QResizeEvent *>(event)->size().height();
-            const int width = height * 16 / 9;
+            // 16:9, but never wider than the screen leaves beside the rest
+            // of the dialog.
+            const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+            const int room = screen ? screen->availableGeometry().width() - (this->width() - oldWidth) : INT_MAX;
+            const int width = qMax(1, qMin(height * 16 / 9, room));
             if (width != oldWidth) {
                 // Only the width is fixed, so the height still follows the dialog.
                 m_pictureLabel->setFixedWidth(width);

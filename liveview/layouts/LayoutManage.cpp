@@ -311,7 +311,7 @@ void LayoutManage::loadLayoutList()
 void LayoutManage::initDeviceTree()
 {
     KptClient *client = KptClient::getInstance();
-    client->addOrgNodesToTree(m_ui.treeViewOrganization);
+    client->addOrgNodesToTree(m_ui.treeViewOrganization, client->getCurUserDevices());
     QVector<Node> nodes;
     client->organizeDevicesNodes(nodes, client->getCurUserDevices(), client->getCurUserChannels(), 0);
     if (!nodes.isEmpty())

@@ -139,12 +139,13 @@ void DeviceWidget::translateActions()
 void DeviceWidget::fillTree()
 {
     KptClient *client = KptClient::getInstance();
-    client->addOrgNodesToTree(m_treeView);
+    std::vector<OstrelDevice> devices = client->getCurUserDevices();
+    narrowDevices(devices);
+    // Only the branches that lead to the shown devices, in their hierarchy.
+    client->addOrgNodesToTree(m_treeView, devices);
     QStringList codes;
     client->getOrgaCodeList(codes);
     m_treeView->expandNodes(codes);
-    std::vector<OstrelDevice> devices = client->getCurUserDevices();
-    narrowDevices(devices);
     QVector<Node> nodes;
     buildDeviceNodes(devices, nodes);
     if (!nodes.isEmpty())
@@ -378,12 +379,18 @@ void DeviceWidget::slot_deviceInfoChanged(OstrelDevice device, OstrelOperatorTyp
              << "type:" << int(type) << "name:" << QString::fromStdString(cached->get_device_name())
              << "state:" << cached->get_device_state() << "size:" << nodes.size();
     if (!nodes.isEmpty()) {
-        if (type == OstrelOperatorAdd)
+        if (type == OstrelOperatorAdd) {
+            // A device in an organization the tree left out brings its
+            // branch (organizations already shown are kept as they are).
+            QVector<Node> branch;
+            client->appendOrgaNodesOf(branch, { *cached });
+            m_treeView->appendItemData(branch, true);
             m_treeView->appendItemData(nodes, true);
-        else if (type == OstrelOperatorDelete)
+        } else if (type == OstrelOperatorDelete) {
             m_treeView->removeItemData(nodes);
-        else if (type == OstrelOperatorChange)
+        } else if (type == OstrelOperatorChange) {
             m_treeView->updateItemData(nodes);
+        }
     }
     if (!m_toolTipTimer->isActive())
         m_toolTipTimer->start(kToolTipDelayMs);
@@ -402,9 +409,11 @@ void DeviceWidget::slot_orgaInfoChanged(OstrelOrga orga, OstrelOperatorType type
     }
     QVector<Node> nodes;
     client->appendOrgaNode(nodes, group);
+    // A new organization holds no device yet: its branch comes with its
+    // first device.
     if (type == OstrelOperatorAdd)
-        m_treeView->appendItemData(nodes, true);
-    else if (type == OstrelOperatorDelete)
+        return;
+    if (type == OstrelOperatorDelete)
         m_treeView->removeItemData(nodes);
     else if (type == OstrelOperatorChange)
         m_treeView->updateItemData(nodes);

@@ -16,6 +16,7 @@ private slots:
     void roundTrip();
     void duplicatesAndEmptyGroups();
     void foreignVersionReadsNothing();
+    void eachUserGetsHisOwnBack();
 };
 
 namespace {
@@ -95,6 +96,50 @@ void TestLastSaveConfig::foreignVersionReadsNothing()
     QVector<PreviewConfigParam> records = { record("keep", "", "") };
     store->readXML(records);
     QCOMPARE(idsOf(records), QStringList({ "keep" }));
+}
+
+// After a user switch the next user gets his own tabs and grids back, never
+// the last user's; records of a file from before users were told apart
+// belong to nobody and go at the next clear.
+void TestLastSaveConfig::eachUserGetsHisOwnBack()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("LastSaveConfig.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<LastSaveConfig version=\"1.0\"><Preview><UUID id=\"9\" LayoutId=\"1\" LayoutMode=\"16\"/>"
+               "</Preview></LastSaveConfig>");
+    file.close();
+    LastSaveConfigXml *store = LastSaveConfigXml::getInstance();
+    store->setFilePath(file.fileName());
+    store->setUser("admin");
+    QVector<PreviewConfigParam> records;
+    store->readXML(records);
+    QVERIFY(records.isEmpty());
+    store->clearRecords(); // the quit's save: the admin's records and nobody's
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("id=\"9\""));
+    file.close();
+    store->addDataNode({ record("1", "5", "16", { { 101, 1 } }), record("-1", "-1", "4") });
+
+    store->setUser("operator");
+    records.clear();
+    store->readXML(records);
+    QVERIFY(records.isEmpty());
+    store->clearRecords();
+    store->addDataNode({ record("1", "7", "4") });
+    records.clear();
+    store->readXML(records);
+    QCOMPARE(idsOf(records), QStringList({ "1" }));
+    QCOMPARE(records[0].layoutMode, QString("4"));
+    store->deleteXML({ "1" });
+
+    store->setUser("admin");
+    records.clear();
+    store->readXML(records);
+    QCOMPARE(idsOf(records), QStringList({ "1", "-1" }));
+    QCOMPARE(records[0].layoutMode, QString("16"));
+    QCOMPARE(records[0].channels, (QVector<QPair<int, int>> { { 101, 1 } }));
+    store->setUser(QString());
 }
 
 CORVANE_TEST_GUILESS_MAIN(TestLastSaveConfig)

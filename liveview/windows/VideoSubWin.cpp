@@ -54,6 +54,12 @@ VideoSubWin::VideoSubWin(QWidget *parent)
     m_pErrorLabel->setAlignment(Qt::AlignCenter);
     m_pErrorLabel->setAttribute(Qt::WA_TranslucentBackground);
     m_pErrorLabel->hide();
+    // The recording badge lies over the picture, which the player draws into
+    // the play rectangle's native window: a native child stays above it.
+    m_pRecordBadge = new QLabel(m_pPlayRect);
+    m_pRecordBadge->setObjectName(QStringLiteral("RecordBadge"));
+    m_pRecordBadge->setAttribute(Qt::WA_NativeWindow);
+    m_pRecordBadge->hide();
 }
 
 VideoSubWin::~VideoSubWin()
@@ -314,6 +320,18 @@ void VideoSubWin::setTitleRecordState(bool on)
 {
     if (m_pTitle)
         m_pTitle->setRecordState(on);
+    m_pRecordBadge->setText(tr("TK_RecordingBadge"));
+    m_pRecordBadge->setVisible(on);
+    placeRecordBadge();
+}
+
+void VideoSubWin::placeRecordBadge()
+{
+    if (m_pRecordBadge->isHidden())
+        return;
+    m_pRecordBadge->adjustSize();
+    m_pRecordBadge->move(qMax(0, m_pPlayRect->width() - m_pRecordBadge->width() - 6), 6);
+    m_pRecordBadge->raise();
 }
 
 void VideoSubWin::setAudioButtonEnabled(bool enabled)
@@ -509,6 +527,7 @@ void VideoSubWin::relayoutChildren()
     if (!m_pErrorLabel->isHidden())
         showErrorLabel(m_strError);
     slot_hideSnapShootPathLabel();
+    placeRecordBadge();
     m_pLoading->moveToCenter();
     if (m_nPlayStatus != MEDIAPLAY_STATUS_STOP && m_nPlayStatus != MEDIAPLAY_STATUS_CONNECTING
         && m_nPlayStatus != MEDIAPLAY_STATUS_ABNORMAL && m_nPlayStatus != MEDIAPLAY_STATUS_ERROR)
@@ -759,6 +778,11 @@ void VideoSubWin::mouseReleaseEvent(QMouseEvent *event)
     m_pPlayRect->setOverlayVisible(false);
     if (event->button() == Qt::RightButton) {
         if (rect().contains(event->pos())) {
+            // The menu acts on this window: entries that go through the
+            // selected window (full screen, the eye modes, continuous
+            // snapshots) must find it selected.
+            if (!m_bSelected)
+                emit selectWindow(m_nWinId);
             QMenu *menu = contextMenu();
             if (menu && !menu->isEmpty())
                 menu->popup(QCursor::pos());

@@ -169,10 +169,14 @@ public:
     void stopContinuousSnapshot();
     void stopPlay(const int &playType, const bool &gridFlag);
     void relayoutChildren();
+    void placeRecordBadge();
 
     videoTitleWidget *titleWidget() const { return m_pTitle; }
     StreamInfoTextWidget *streamInfoWidget() const { return m_pStreamInfo; }
     QLabel *snapshotPathLabel() const { return m_pSnapshotLabel; }
+    // The badge in the picture's top right corner while the window records
+    // locally.
+    QLabel *recordBadge() const { return m_pRecordBadge; }
     // The border colour now (the alarm frame's while it flashes).
     QColor borderColor() const;
 
@@ -318,6 +322,7 @@ protected:
     QString m_strError;
     QLabel *m_pSnapshotLabel = nullptr;
     QLabel *m_pErrorLabel = nullptr;
+    QLabel *m_pRecordBadge = nullptr;
     StreamInfoTextWidget *m_pStreamInfo = nullptr;
     std::vector<OstrelVideoEncodeChannel> m_encodeParams;
     int m_nChannelState = -1;

@@ -122,7 +122,7 @@ void VideoSubWinFactory::connectSubWin(VideoSubWin *win)
     connect(win, &VideoSubWin::closeAll, this, &VideoSubWinFactory::closeAll, unique);
     connect(win, &VideoSubWin::close, this, &VideoSubWinFactory::close, unique);
     connect(win, &VideoSubWin::fullScreen, this, &VideoSubWinFactory::fullScreen, unique);
-    connect(win, &VideoSubWin::snapshoot, this, &VideoSubWinFactory::slot_snapShot, unique);
+    connect(win, &VideoSubWin::snapshoot, this, &VideoSubWinFactory::slot_windowSnapShot, unique);
     connect(win, &VideoSubWin::stopScanThreadCount, this, &VideoSubWinFactory::stopScanThreadCount, unique);
     connect(win, &VideoSubWin::zoomIn, this, &VideoSubWinFactory::slot_zoomInVideo, unique);
     connect(win, &VideoSubWin::restoreVideo, this, &VideoSubWinFactory::slot_restoreVideo, unique);

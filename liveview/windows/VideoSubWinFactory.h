@@ -181,7 +181,12 @@ public slots:
     void slot_dragTime(
         int p_nWinId, unsigned long p_nCurTime, unsigned long p_nBeginTime = 0, unsigned long p_nEndTime = 0);
     void slot_playerRefresh(bool p_bGridFlag, int p_nWinId);
+    // The selected window's picture (the toolbar, the shortcut); without a
+    // selected window that plays, a warning says so.
     void slot_snapShot();
+    // The picture of the window that sent its snapshoot signal (its own
+    // menu), whichever window is selected.
+    void slot_windowSnapShot();
     void slot_continuitySnapshoot();
     void slot_clearContinuitySnapshootState();
     void slot_ctrlRecord(int p_nWinId, bool p_bRecord);
@@ -217,7 +222,8 @@ private:
     void steerAll(int code, int status, bool checkSegments, const char *skipLog, const char *failLog,
         int speed = 0, bool stepFlag = true);
     bool isPlaybackStatus(int status) const;
-    void takeSnapshot(VideoSubWin *win);
+    // False (and a warning) when the window plays nothing.
+    bool takeSnapshot(VideoSubWin *win);
     bool openTalk(VideoSubWin *win, bool open);
     void setSound(VideoSubWin *win, bool on);
     int selectedWindowForControl(const char *logText) const;

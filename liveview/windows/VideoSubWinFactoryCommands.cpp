@@ -260,18 +260,19 @@ void VideoSubWinFactory::slot_playerRefresh(bool p_bGridFlag, int p_nWinId)
 
 // --- Snapshots and recording -----------------------------------------------
 
-void VideoSubWinFactory::takeSnapshot(VideoSubWin *win)
+bool VideoSubWinFactory::takeSnapshot(VideoSubWin *win)
 {
+    const OstrelChannel *channel
+        = win ? KptClient::getInstance()->getChannelById(win->getChannelId()) : nullptr;
+    if (!channel) {
+        emit sendWarning(tr("TK_SnapshotNeedsVideo"));
+        return false;
+    }
     QString folder = AppConfigHelper::getInstance()->getFilePathConfig().PictureSavePath;
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        qWarning() << "VideoSubWinFactory::slot_snapShot mkpath failed!" << folder;
-        return;
+        qWarning() << "VideoSubWinFactory::takeSnapshot mkpath failed!" << folder;
+        return false;
     }
-    if (!win)
-        return;
-    const OstrelChannel *channel = KptClient::getInstance()->getChannelById(win->getChannelId());
-    if (!channel)
-        return;
     // The uid comes from the platform: one safe component, kept inside the
     // folder, and a second snapshot in the same second gets its own name.
     const QString uid = LocalFileNames::safeComponent(
@@ -281,25 +282,26 @@ void VideoSubWinFactory::takeSnapshot(VideoSubWin *win)
         + QStringLiteral(".jpg");
     const QString path = LocalFileNames::uniquePath(QDir(folder).filePath(name));
     if (!LocalFileNames::isInside(folder, path)) {
-        qWarning() << "VideoSubWinFactory::slot_snapShot path outside the folder:" << path;
-        return;
+        qWarning() << "VideoSubWinFactory::takeSnapshot path outside the folder:" << path;
+        return false;
     }
     PlayerCommand command = windowCommand(win, COMMAND_TYPE_SNAPSHOT);
     command.m_strSnapshotPath = QDir::toNativeSeparators(path).toStdString();
     std::strncpy(command.m_szSnapshotFormat, "JPG", sizeof(command.m_szSnapshotFormat) - 1);
-    if (send({ command }) == 0)
-        win->showSnapshotPath(path);
+    if (send({ command }) != 0)
+        return false;
+    win->showSnapshotPath(path);
+    return true;
 }
 
 void VideoSubWinFactory::slot_snapShot()
 {
-    const int id = getSelectedWinId();
-    if (id <= 0) {
-        qDebug() << "-----------slot_snapShot, winID =" << id;
-        return;
-    }
-    VideoSubWin *win = getSubWin(id);
-    takeSnapshot(win);
+    takeSnapshot(getSubWin(getSelectedWinId()));
+}
+
+void VideoSubWinFactory::slot_windowSnapShot()
+{
+    takeSnapshot(qobject_cast<VideoSubWin *>(sender()));
 }
 
 void VideoSubWinFactory::slot_continuitySnapshoot()

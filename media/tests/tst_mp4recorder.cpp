@@ -94,6 +94,7 @@ private slots:
 
     void cutsFilesThatBeginWithAKeyFrame();
     void namesFromTheFramesTimes();
+    void growingFileIsNamedByTheTimeItHolds();
     void nameStaysInsideTheFolder_data();
     void nameStaysInsideTheFolder();
     void fileWithoutFramesKeepsItsNameAndIsNeverReused();
@@ -192,6 +193,39 @@ void TestMp4Recorder::namesFromTheFramesTimes()
     QVERIFY(recorder.stopRecorder());
     QCOMPARE(mp4Files(dir.path()),
         QStringList({ "Gate_20261213100000_20261213100003.mp4", "Gate_20261213100000_20261213100003_1.mp4" }));
+}
+
+// What a crash leaves behind is named by the recorded time it holds, not by
+// the wall-clock time of its opening: the name takes the first frame's time
+// at once and follows the last frame every 10 s of it.
+void TestMp4Recorder::growingFileIsNamedByTheTimeItHolds()
+{
+    const qint64 first = QDateTime(QDate(2026, 12, 15), QTime(8, 59, 45), Qt::UTC).toMSecsSinceEpoch() * 1000;
+    const EncodedClip clip(smallProfile(), 300, first); // 12 s
+    QTemporaryDir dir;
+    ZqPlayer gateway;
+    MP4Recorder recorder(&gateway);
+    QVERIFY(recorder.startRecorder(dir.path(), "DVR 2 CH4", 128));
+    int error = 0;
+    ST_AVFrameData frame = clip.record(0);
+    QVERIFY(recorder.recordFrame(&frame, error));
+    QCOMPARE(mp4Files(dir.path()), QStringList { "DVR 2 CH4_20261215085945_20261215085945.mp4" });
+    QCOMPARE(QFileInfo(recorder.currentFile()).fileName(), mp4Files(dir.path()).value(0));
+    for (int i = 1; i < 260; ++i) { // up to 08:59:55.36
+        frame = clip.record(i);
+        QVERIFY(recorder.recordFrame(&frame, error));
+    }
+    QCOMPARE(mp4Files(dir.path()), QStringList { "DVR 2 CH4_20261215085945_20261215085955.mp4" });
+    // The file is still written under its new name.
+    const qint64 size = QFileInfo(recorder.currentFile()).size();
+    for (int i = 260; i < clip.size(); ++i) {
+        frame = clip.record(i);
+        QVERIFY(recorder.recordFrame(&frame, error));
+    }
+    QVERIFY(recorder.stopRecorder());
+    QCOMPARE(mp4Files(dir.path()), QStringList { "DVR 2 CH4_20261215085945_20261215085956.mp4" });
+    QVERIFY(QFileInfo(recorder.currentFile()).size() > size);
+    QCOMPARE(probe(recorder.currentFile()).packets, 300);
 }
 
 void TestMp4Recorder::nameStaysInsideTheFolder_data()

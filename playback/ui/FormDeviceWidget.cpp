@@ -47,7 +47,7 @@ void FormDeviceWidget::setTreeCheckable(bool checkable)
     m_treeView->clearItemData();
     m_treeView->setItemCheckable(checkable);
     m_treeView->setShowToolTip(true);
-    client->addOrgNodesToTree(m_treeView);
+    client->addOrgNodesToTree(m_treeView, client->getCurUserDevices());
     QVector<Node> nodes;
     buildUserNodes(nodes, client->getCurUserDevices());
     if (!nodes.isEmpty())

@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QVector>
 
 // The ruler over the time-bar rows: it writes the shown time at its middle
-// slot (the tick marks and the cursor line are the list's). Mouse events
-// only switch the cursor and go on to the parent list. GUI thread only.
+// slot and the whole hours (or, for short spans, the round minutes) along
+// it, so that an operator reads where in the day a recording lies (the tick
+// marks and the cursor line are the list's). Mouse events only switch the
+// cursor and go on to the parent list. GUI thread only.
 class TimeScale : public QLabel
 {
     Q_OBJECT
@@ -26,6 +29,13 @@ public:
     // The text painted now, and where (empty rectangle: none).
     QString labelText() const;
     QRect labelRect() const;
+    // The scale's own labels: x of each round time ("HH:mm") in the shown
+    // span, spaced so that they never touch, none over the middle label.
+    struct ScaleLabel {
+        int x;
+        QString text;
+    };
+    QVector<ScaleLabel> scaleLabels() const;
 
 public slots:
     void reDraw();
@@ -38,6 +48,7 @@ protected:
 
 private:
     QFont labelFont() const;
+    QFont scaleFont() const;
 
     bool m_bPressed = false;
     int m_nRepaintAlways = 1;

@@ -72,8 +72,9 @@ CuriseActionListWidget::CuriseActionListWidget(QWidget *parent)
 void CuriseActionListWidget::initForm()
 {
     registerPtzMetaTypes();
-    initTranslation();
+    // The header labels need their columns first (they were "1" and "2").
     m_pTable->setColumnCount(2);
+    initTranslation();
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

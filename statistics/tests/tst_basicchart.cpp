@@ -526,8 +526,10 @@ void TestBasicChart::axisMaximum_data()
     QTest::newRow("traffic 57") << traffic << 57 << 60;
     QTest::newRow("traffic 60") << traffic << 60 << 70;
     QTest::newRow("temperature 123") << temperature << 123 << 200;
-    QTest::newRow("alarm 0") << alarms << 0 << 100;
+    QTest::newRow("alarm 0") << alarms << 0 << 5;
+    QTest::newRow("alarm 4") << alarms << 4 << 10;
     QTest::newRow("alarm 99") << alarms << 99 << 100;
+    QTest::newRow("online 3") << online << 3 << 10;
     QTest::newRow("online 100") << online << 100 << 200;
     QTest::newRow("online 250") << online << 250 << 300;
 }
@@ -542,12 +544,12 @@ void TestBasicChart::axisMaximum()
 
 void TestBasicChart::charts()
 {
-    // Empty bars: a narrow bar and the default axis.
+    // Empty bars: a narrow bar and the smallest axis.
     BasicChart empty(nullptr, BasicChart::AlarmStatisticsOfOrgas);
     std::unique_ptr<QChart> chart(empty.createBarChart());
     auto *series = qobject_cast<QAbstractBarSeries *>(chart->series().value(0));
     QCOMPARE(series->barWidth(), 0.075);
-    QCOMPARE(qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))->max(), 100.0);
+    QCOMPARE(qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0))->max(), 5.0);
 
     // Device bars by kind: type 3 is a camera, type 5 a recorder.
     BasicChart devices(nullptr, BasicChart::AlarmStatisticsOfDevices);

@@ -33,7 +33,7 @@ AddOverTmpReason::AddOverTmpReason(QWidget *parent)
     m_pushButtonClose = new QPushButton(this);
     m_pushButtonClose->setObjectName(QStringLiteral("pushButtonClose"));
     m_pushButtonClose->setFixedSize(30, 30);
-    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/servermanager/delete_16.png")));
+    m_pushButtonClose->setIcon(QIcon(QStringLiteral(":/images/default/common/close.png")));
     top->addWidget(m_pushButtonClose);
     column->addLayout(top);
     connect(m_pushButtonClose, &QPushButton::clicked, this, &AddOverTmpReason::on_pushButtonClose_clicked);

@@ -99,7 +99,10 @@ void SplineWidget::slotTemperatureDataReceived(const OstrelThermalAreaTemperatur
             const float minimum = m_min.last();
             // The name is the operator's text: shown as written.
             m_chart->setTitle(
-                QStringLiteral("<pre>%1 &nbsp;&#9;&#9; <font color=\"%2\" >%3</font> /<font color=\"%4\">%5</font></pre>")
+                // Short enough for a small chart: no tab stops that push the
+                // readings out of the title (they were cut to "...").
+                QStringLiteral(
+                    "%1&nbsp;&nbsp;<font color=\"%2\">%3</font>&nbsp;/&nbsp;<font color=\"%4\">%5</font>")
                     .arg(m_areaName.toHtmlEscaped(),
                         maximum > m_alarmTemperature ? QStringLiteral("red") : QStringLiteral("gray"),
                         shortNumber(maximum),

@@ -148,8 +148,7 @@ void ThermalHistoryTemperatureWidget::initForm()
     m_calendar = new ZqCalendarWidget(this);
     connect(m_calendar, &ZqCalendarWidget::signalDataTimeChanged, this,
         &ThermalHistoryTemperatureWidget::slotCalendarChanged);
-    const QDateTime now = QDateTime::currentDateTime();
-    slotCalendarChanged(now.addDays(-1), now);
+    showDefaultRange();
     connect(m_comboBoxDevice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &ThermalHistoryTemperatureWidget::devTreeItemClicked);
 }
@@ -202,6 +201,7 @@ void ThermalHistoryTemperatureWidget::initFilters()
     m_comboBoxInterval->addItem(tr("TK_No"), 0);
     for (int seconds : { 5, 10, 30, 60, 300, 600 })
         m_comboBoxInterval->addItem(QStringLiteral("%1s").arg(seconds), seconds);
+    showDefaultRange();
     m_lineEditMinTemp->setText(QStringLiteral("35.8"));
     m_lineEditMaxTemp->setText(QStringLiteral("55.8"));
     m_comboBoxArea->clear();
@@ -346,6 +346,10 @@ void ThermalHistoryTemperatureWidget::on_pushButtonSearch_clicked()
         setTips(tr("TK_NoDevice"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    // Until the operator picks a range, a search covers the last 24 hours
+    // up to this moment.
+    if (!m_isRangeChosen)
+        showDefaultRange();
     slotGoToPage(1, m_pageTool->getPageSize());
 }
 
@@ -435,8 +439,16 @@ void ThermalHistoryTemperatureWidget::slotGoToPage(int page, int pageSize)
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &ThermalHistoryTemperatureWidget::slotGoToPage);
 }
 
+void ThermalHistoryTemperatureWidget::showDefaultRange()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    slotCalendarChanged(now.addDays(-1), now);
+    m_isRangeChosen = false;
+}
+
 void ThermalHistoryTemperatureWidget::slotCalendarChanged(const QDateTime &start, const QDateTime &end)
 {
+    m_isRangeChosen = true;
     m_lineEditTime->setText(
         start.toString(QLatin1String(kTimeFormat)) + QLatin1Char('~') + end.toString(QLatin1String(kTimeFormat)));
 }

@@ -77,11 +77,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The last 24 hours up to now; a range the operator chooses replaces it
+    // until the next show.
+    void showDefaultRange();
     void buildForm();
     void translateForm();
 
     QPointer<ZqTreeView> m_deviceTree;
     ZqCalendarWidget *m_calendar = nullptr;
+    bool m_isRangeChosen = false;
     QList<ZqTableDataList> m_rows;
     QStringList m_tipsAsked;
 

@@ -37,9 +37,11 @@ HealthDynamicPic::HealthDynamicPic(const HealthDynamicInfo &info, QWidget *paren
         const char *name;
         int row;
         int column;
-    } cells[] = { { "labelTemp", 0, 0 }, { "labelTempValue", 0, 1 }, { "labelIllnessReason", 0, 2 },
-        { "labelIllnessReasonValue", 0, 3 }, { "labelProcess", 1, 0 }, { "labelProcessValue", 1, 1 },
-        { "labelTimeValue", 2, 0 } };
+    } cells[] = { // one caption and its value a row: four columns cut the captions on a card
+        { "labelTemp", 0, 0 }, { "labelTempValue", 0, 1 }, { "labelIllnessReason", 1, 0 },
+        { "labelIllnessReasonValue", 1, 1 }, { "labelProcess", 2, 0 }, { "labelProcessValue", 2, 1 },
+        { "labelTimeValue", 3, 0 }
+    };
     for (const auto &cell : cells) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(cell.name));

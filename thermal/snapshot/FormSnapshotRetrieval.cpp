@@ -32,6 +32,7 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -534,13 +535,23 @@ void FormSnapshotRetrieval::slot_AddWidget(ST_MSGThermalSnapInfo *record)
     card->setSecondLabelText(text(record->snap_time));
     card->setThirdLabelText(channelNameOf(record->channel_uid));
     connect(card, &Piclab::singalEnlargePicture, this, &FormSnapshotRetrieval::slot_showPicBrowser);
-    m_widgetSnap->addWidget(card);
     m_cards.insert(card, *record);
-    while (m_widgetSnap->count() > m_cards.size()) {
-        m_widgetSnap->removeWidgetAt(0);
-        qDebug() << "FormSnapshotRetrieval::slotAddWidget  remove Widget";
-        QCoreApplication::processEvents();
-    }
+    // Pictures arrive in the order their downloads end; the cards stand in
+    // the order of their snapshot times, newest first, as the search lists
+    // them.
+    QList<Piclab *> ordered = m_cards.keys();
+    std::stable_sort(ordered.begin(), ordered.end(), [this](Piclab *left, Piclab *right) {
+        return snapTimeOf(m_cards.value(left)) > snapTimeOf(m_cards.value(right));
+    });
+    m_widgetSnap->setWidgets(QList<QWidget *>(ordered.cbegin(), ordered.cend()));
+}
+
+QDateTime FormSnapshotRetrieval::snapTimeOf(const ST_MSGThermalSnapInfo &record)
+{
+    // A time that does not read sorts last.
+    const QDateTime time
+        = QDateTime::fromString(text(record.snap_time), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time.isValid() ? time : QDateTime::fromMSecsSinceEpoch(0);
 }
 
 void FormSnapshotRetrieval::clearFlowLayout()

@@ -63,6 +63,8 @@ public:
     // exists nor was given to another picture of this export (two pictures
     // of one second, two cameras of one name).
     QString reserveExportPath(const QString &path);
+    // A snapshot's time as the cards are ordered by it.
+    static QDateTime snapTimeOf(const ST_MSGThermalSnapInfo &record);
 
     ZqTreeView *treeView() const { return m_treeView; }
     QDateTimeEdit *startEdit() const { return m_dateTimeEditStart; }

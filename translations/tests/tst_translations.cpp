@@ -1,6 +1,7 @@
 #include "AppTranslationHelper.h"
 #include "CorvaneTestMain.h"
 #include "KPTErrorCodeTranslator.h"
+#include "KeyTranslator.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,10 @@ private slots:
     void shippedTexts_data();
     void shippedTexts();
     void duplicateEntriesLastWins();
+    void keysAreFoundFromEveryContext_data();
+    void keysAreFoundFromEveryContext();
+    void damagedCatalogueIndexesNothing_data();
+    void damagedCatalogueIndexesNothing();
 
 private:
     QMap<QString, Message> m_extracted;
@@ -179,6 +184,80 @@ void TestTranslations::duplicateEntriesLastWins()
     AppTranslationHelper helper(program.path());
     helper.changeAppTranslation(25);
     QVERIFY(hasHan(AppTranslationHelper::translate("TK_Welcome")));
+}
+
+void TestTranslations::keysAreFoundFromEveryContext_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Simplified Chinese") << "zh_CN";
+}
+
+// A key is one text wherever it is looked up: in the context it is filed
+// under its own translation, from any other context the shared one's (of
+// "QObject"), else the first context's that holds it. Texts that are no
+// keys are found in their own context only.
+void TestTranslations::keysAreFoundFromEveryContext()
+{
+    QFETCH(QString, language);
+    const QMap<QString, Message> shipped
+        = readTs(QStringLiteral(CORVANE_TS_DIR "/corvane_%1.ts").arg(language));
+    QVERIFY(!shipped.isEmpty());
+    KeyTranslator translator;
+    QVERIFY(translator.loadFile(kProgramDir + QStringLiteral("/translations/corvane_%1.qm").arg(language)));
+    QStringList faults;
+    int keys = 0;
+    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+        const QByteArray context = it.key().section(QLatin1Char('\n'), 0, 0).toUtf8();
+        const QByteArray source = it.key().section(QLatin1Char('\n'), 1).toUtf8();
+        if (translator.translate(context.constData(), source.constData()) != it.value().translation)
+            faults << "own context: " + it.key();
+        if (!KeyTranslator::isKey(source.constData())) {
+            if (!translator.translate("NoSuchContext", source.constData()).isNull())
+                faults << "a text that is no key found elsewhere: " + it.key();
+            continue;
+        }
+        ++keys;
+        const QString elsewhere = translator.translate("NoSuchContext", source.constData());
+        const auto shared = shipped.constFind(QStringLiteral("QObject\n") + QString::fromUtf8(source));
+        if (elsewhere.isEmpty() || (shared != shipped.cend() && elsewhere != shared.value().translation))
+            faults << "from another context: " + it.key() + " -> " + elsewhere;
+    }
+    QVERIFY(keys > 1000);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+    QVERIFY(translator.translate("NoSuchContext", "TK_NoSuchKeyAnywhere").isNull());
+}
+
+void TestTranslations::damagedCatalogueIndexesNothing_data()
+{
+    QFile file(kProgramDir + "/translations/corvane_en.qm");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    QVERIFY(!KeyTranslator::readKeys(whole).isEmpty());
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a catalogue") << QByteArray("<TS version=\"2.1\"></TS>");
+    QTest::newRow("magic only") << whole.left(16);
+    QTest::newRow("cut in a block header") << whole.left(19);
+    QTest::newRow("cut in the middle") << whole.left(whole.size() / 2);
+    QTest::newRow("cut before the end") << whole.left(whole.size() - 1);
+    QByteArray huge = whole.left(16);
+    huge += char(0x69);
+    huge += QByteArray::fromHex("7fffffff");
+    QTest::newRow("block longer than the file") << huge;
+    QByteArray field = whole.left(16);
+    field += char(0x69);
+    field += QByteArray::fromHex("00000006");
+    field += char(6);
+    field += QByteArray::fromHex("ffffff00");
+    field += char(1);
+    QTest::newRow("field longer than its block") << field;
+}
+
+void TestTranslations::damagedCatalogueIndexesNothing()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(KeyTranslator::readKeys(data).isEmpty());
 }
 
 CORVANE_TEST_GUILESS_MAIN(TestTranslations)

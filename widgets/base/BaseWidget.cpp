@@ -1,5 +1,6 @@
 #include "BaseWidget.h"
 
+#include "DialogPlacement.h"
 #include "KitServices.h"
 
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ const char kMustNotEmpty[] = "must not empty";
 BaseWidget::BaseWidget(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
+    DialogPlacement::install();
     setAttribute(Qt::WA_MouseTracking);
 }
 
@@ -94,6 +96,7 @@ void BaseWidget::showTips()
 
 void BaseWidget::slotTimeout()
 {
+    m_isAfterShowPending = false;
     if (!m_isFirstShow)
         return;
     m_isFirstShow = false;
@@ -146,6 +149,7 @@ void BaseWidget::paintEvent(QPaintEvent *)
 void BaseWidget::showEvent(QShowEvent *event)
 {
     setWindowTitle(KitServices::windowTitle());
+    m_isAfterShowPending = m_isFirstShow;
     QTimer::singleShot(kAfterShowDelayMs, this, &BaseWidget::slotTimeout);
     QWidget::showEvent(event);
 }

@@ -53,6 +53,8 @@ public:
     // first-show flag was set again (setFirstShowFlag).
     virtual void doAfterWidgetShow() { }
     virtual void doAfterWidgetHide() { }
+    // Whether the after-show hook of the last show is still to run.
+    bool isAfterShowPending() const { return m_isAfterShowPending; }
     // Space, Return or Enter, and Escape, unless a focused child took them.
     virtual void doEnterKeyPress() { }
     virtual void doEscKeyPress() { }
@@ -89,6 +91,7 @@ private:
     FunctionWidget m_functionWidget = FunctionCards;
     QString m_title;
     bool m_isFirstShow = true;
+    bool m_isAfterShowPending = false;
     QString m_tipText;
     ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;
 };

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -154,12 +155,32 @@ void CalendarWidget::showEvent(QShowEvent *event)
     TimeBaseWidget *endTable = m_sides[EndSide].table;
     const QDate startDate = m_start.date();
     const QDate stopDate = m_stop.date();
-    startTable->showDate(startDate, true);
-    if (startDate.year() == stopDate.year() && startDate.month() == stopDate.month()) {
-        startTable->clickDay(stopDate);
-        endTable->showDate(stopDate.addMonths(1), false);
+    const bool isOneMonth = startDate.year() == stopDate.year() && startDate.month() == stopDate.month();
+    {
+        // Showing the range is no change of it: the tables' month changes
+        // would move the range's ends and report a range nobody chose.
+        const QSignalBlocker quietStart(startTable);
+        const QSignalBlocker quietEnd(endTable);
+        startTable->showDate(startDate, false);
+        endTable->showDate(isOneMonth ? stopDate.addMonths(1) : stopDate, false);
+    }
+    // The range shows as a finished selection: the operator's next click
+    // starts a new one (a pre-selected start day would have made that click
+    // the new range's end).
+    m_first = startTable->findDayButton(startDate);
+    m_isFirstOnEnd = false;
+    m_isSecondOnEnd = !isOneMonth;
+    m_second = (isOneMonth ? startTable : endTable)->findDayButton(stopDate);
+    if (m_first && m_second) {
+        collectRangeButtons();
+        for (QPushButton *inRange : inRangeButtons())
+            setLook(inRange, inRangeLook());
+        setLook(m_first, selectedLook());
+        setLook(m_second, selectedLook());
+        m_ok->setEnabled(true);
+        m_timeSelect->setEnabled(true);
     } else {
-        endTable->showDate(stopDate, false);
+        clearRange();
     }
     QWidget::showEvent(event);
 }

@@ -12,8 +12,9 @@ class QStackedWidget;
 class TimeSelectWidget;
 class YearSelectWidget;
 
-// A frameless two-month popup for a start and stop date-time. The operator
-// clicks two days, possibly in the two months; the range runs from the
+// A frameless two-month popup for a start and stop date-time. It opens
+// with the given range marked as a finished selection; the operator then
+// clicks two days, possibly in the two months, and the range runs from the
 // earlier to the later day. Each side can switch to a year grid, a month
 // grid and an hour/minute/second selector. Every change of the range is
 // announced at once by signalDataTimeChanged; OK only closes the popup.

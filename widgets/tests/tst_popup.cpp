@@ -41,7 +41,7 @@ private slots:
         popup.showCalendar(at(3, 5, kStartTime), at(3, 5, kStartTime));
         QCOMPARE(popup.stopDateTime(), at(4, 5, kStartTime));
         QCOMPARE(popup.dayTable(1)->getMonthDate(), QDate(2024, 4, 1));
-        QVERIFY(!popup.okButton()->isEnabled());
+        QVERIFY(popup.okButton()->isEnabled());
         QCOMPARE(changed.count(), 0);
     }
 
@@ -50,9 +50,10 @@ private slots:
         CalendarWidget popup;
         QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
         popup.showCalendar(at(3, 5, kStartTime), at(3, 20, kStopTime));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toDateTime(), at(3, 5, kStartTime));
-        QCOMPARE(changed.at(0).at(1).toDateTime(), at(3, 20, kStopTime));
+        // Shown as it is: nothing changed, nothing to report.
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(popup.startDateTime(), at(3, 5, kStartTime));
+        QCOMPARE(popup.stopDateTime(), at(3, 20, kStopTime));
         TimeBaseWidget *startTable = popup.dayTable(0);
         QVERIFY(looksSelected(startTable->findDayButton(QDate(2024, 3, 5))));
         QVERIFY(looksSelected(startTable->findDayButton(QDate(2024, 3, 20))));
@@ -63,21 +64,71 @@ private slots:
         QCOMPARE(popup.dayTable(1)->getMonthDate(), QDate(2024, 4, 1));
     }
 
-    void rangeAcrossMonthsWaitsForSecondDay()
+    void rangeAcrossMonthsIsCompleteOnShow()
     {
         CalendarWidget popup;
         QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
         popup.showCalendar(at(3, 25, kStartTime), at(4, 10, kStopTime));
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!popup.okButton()->isEnabled());
-        QVERIFY(looksSelected(popup.dayTable(0)->findDayButton(QDate(2024, 3, 25))));
-        popup.dayTable(1)->findDayButton(QDate(2024, 4, 3))->click();
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toDateTime(), at(3, 25, kStartTime));
-        QCOMPARE(changed.at(0).at(1).toDateTime(), at(4, 3, kStopTime));
         QVERIFY(popup.okButton()->isEnabled());
-        // 26..31 March in the start table, 1..2 April in the end table.
-        QCOMPARE(popup.inRangeButtons().size(), 8);
+        QVERIFY(looksSelected(popup.dayTable(0)->findDayButton(QDate(2024, 3, 25))));
+        QVERIFY(looksSelected(popup.dayTable(1)->findDayButton(QDate(2024, 4, 10))));
+        // 26..31 March in the start table, 1..9 April in the end table.
+        QCOMPARE(popup.inRangeButtons().size(), 15);
+    }
+
+    // The range on show is a finished selection: the next two clicks choose
+    // the new range, wherever they fall (the first click never ends a range
+    // that began at the shown start).
+    void nextTwoClicksChooseTheRange_data()
+    {
+        QTest::addColumn<QDateTime>("shownStart");
+        QTest::addColumn<QDateTime>("shownStop");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("second");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("stop");
+        const QDateTime lastMonthStart = at(11, 15, kStartTime);
+        const QDateTime lastMonthStop = at(12, 15, kStopTime);
+        QTest::newRow("two days of the end month")
+            << lastMonthStart << lastMonthStop << QDate(2024, 12, 14) << QDate(2024, 12, 15)
+            << QDate(2024, 12, 14) << QDate(2024, 12, 15);
+        QTest::newRow("a day of each month")
+            << lastMonthStart << lastMonthStop << QDate(2024, 11, 20) << QDate(2024, 12, 3)
+            << QDate(2024, 11, 20) << QDate(2024, 12, 3);
+        QTest::newRow("later day first") << lastMonthStart << lastMonthStop << QDate(2024, 12, 10)
+                                         << QDate(2024, 11, 28) << QDate(2024, 11, 28) << QDate(2024, 12, 10);
+        QTest::newRow("within one month") << at(3, 5, kStartTime) << at(3, 20, kStopTime) << QDate(2024, 3, 8)
+                                          << QDate(2024, 3, 9) << QDate(2024, 3, 8) << QDate(2024, 3, 9);
+    }
+
+    void nextTwoClicksChooseTheRange()
+    {
+        QFETCH(QDateTime, shownStart);
+        QFETCH(QDateTime, shownStop);
+        QFETCH(QDate, first);
+        QFETCH(QDate, second);
+        QFETCH(QDate, start);
+        QFETCH(QDate, stop);
+        CalendarWidget popup;
+        popup.showCalendar(shownStart, shownStop);
+        QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
+        const auto click = [&popup](const QDate &day) {
+            for (int side : { 0, 1 }) {
+                if (popup.dayTable(side)->getMonthDate().month() == day.month()) {
+                    popup.dayTable(side)->findDayButton(day)->click();
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(click(first));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(click(second));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toDateTime(), QDateTime(start, kStartTime));
+        QCOMPARE(changed.at(0).at(1).toDateTime(), QDateTime(stop, kStopTime));
+        QVERIFY(popup.okButton()->isEnabled());
     }
 
     void earlierSecondClickStartsTheRange()
@@ -86,6 +137,8 @@ private slots:
         popup.showCalendar(at(3, 25, kStartTime), at(4, 10, kStopTime));
         QSignalSpy changed(&popup, &CalendarWidget::signalDataTimeChanged);
         TimeBaseWidget *startTable = popup.dayTable(0);
+        startTable->findDayButton(QDate(2024, 3, 25))->click();
+        QCOMPARE(changed.count(), 0);
         startTable->findDayButton(QDate(2024, 3, 12))->click();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toDateTime(), at(3, 12, kStartTime));
@@ -160,7 +213,7 @@ private slots:
         QCOMPARE(changed.count(), 0);
         // The next show starts afresh.
         popup.showCalendar(at(6, 1, kStartTime), at(6, 3, kStopTime));
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.count(), 0);
         QCOMPARE(popup.inRangeButtons().size(), 1);
     }
 };

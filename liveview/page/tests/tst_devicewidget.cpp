@@ -69,6 +69,7 @@ private slots:
     void deviceConfigurationOpensPage16();
     void onlineBurstRefreshesTipsOnce();
     void filteredTreeIgnoresOtherDevices();
+    void restrictedUserTreeKeepsTheHierarchy();
     void faceComparisonFilterKeepsComparedDevices();
     void toolBoxDevicePageTogglesItsSearch();
     void deviceConfigurationNeedsItsFunction();
@@ -349,6 +350,31 @@ void TestDeviceWidget::filteredTreeIgnoresOtherDevices()
     thermal.getAllNodes(after);
     QCOMPARE(after.size(), before.size());
     QVERIFY(!thermal.treeView()->itemModel()->indexFromKey("001#1").isValid());
+}
+
+// The operator holds devices of Headquarters, North Campus and South
+// Campus: his tree is that hierarchy under one root, without the branches
+// that lead to none of his devices (Building A, North Annex).
+void TestDeviceWidget::restrictedUserTreeKeepsTheHierarchy()
+{
+    QVERIFY(m_platform->login(QStringLiteral("operator"), QStringLiteral("operator123")));
+    RecordingDeviceWidget tree(m_host.get());
+    tree.doAfterWidgetShow();
+    const ZqStandardItemModel *model = tree.treeView()->itemModel();
+    QCOMPARE(model->rowCount(), 1);
+    const QModelIndex root = model->indexFromKey("001");
+    QVERIFY(root.isValid());
+    QCOMPARE(model->indexFromKey("001001").parent(), root);
+    QCOMPARE(model->indexFromKey("001002").parent(), root);
+    QVERIFY(model->indexFromKey("001002#4").isValid());
+    QVERIFY(!model->indexFromKey("001001001").isValid());
+    QVERIFY(!model->indexFromKey("001001002").isValid());
+    // The administrator holds the annex's camera: its branch is there.
+    QVERIFY(m_platform->login());
+    RecordingDeviceWidget full(m_host.get());
+    full.doAfterWidgetShow();
+    QCOMPARE(full.treeView()->itemModel()->indexFromKey("001001002").parent(),
+        full.treeView()->itemModel()->indexFromKey("001001"));
 }
 
 // Filter 5: the devices that a comparison parameter names (the fixture's

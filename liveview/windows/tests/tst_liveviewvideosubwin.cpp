@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -55,6 +57,7 @@ private slots:
     void box3DAndNarrowDrag();
     void swapByLongPress();
     void snapshotFiles();
+    void windowMenuActsOnItsWindow();
     void thermalTemperature();
     void recordingAtQuit();
     void swapKeepsPlayers();
@@ -183,8 +186,12 @@ void TestLiveViewVideoSubWin::recordButtonAndQuitTasks()
     auto *win = live(1);
     // The strip's button works before any right click.
     win->titleWidget()->recordButton()->setEnabled(true);
+    QVERIFY(!win->recordBadge()->isVisibleTo(win));
     win->titleWidget()->recordButton()->click();
     QVERIFY(win->isRecording());
+    // The badge tells that the window records, with or without its strip.
+    QVERIFY(win->recordBadge()->isVisibleTo(win));
+    QVERIFY(win->rect().contains(win->recordBadge()->geometry()));
     const auto starts = m_grid->sink().commandsOf(COMMAND_TYPE_RECORD_START);
     QCOMPARE(starts.size(), 1);
     QVERIFY(starts.first().m_strRecordFolder.startsWith(AppGlobalCache::getInstance()->getVideoSavePath()));
@@ -192,6 +199,7 @@ void TestLiveViewVideoSubWin::recordButtonAndQuitTasks()
     // A quit stops the recording once.
     runAppQuitTasks();
     QVERIFY(!win->isRecording());
+    QVERIFY(!win->recordBadge()->isVisibleTo(win));
     QVERIFY(!appQuitTaskList.contains(win));
     QCOMPARE(m_grid->sink().commandsOf(COMMAND_TYPE_RECORD_STOP).size(), 1);
     // A refused start leaves the quit tasks; a quit then starts nothing.
@@ -604,6 +612,56 @@ void TestLiveViewVideoSubWin::snapshotFiles()
     QCOMPARE(QFileInfo(shot).absolutePath(), QDir(paths.PictureSavePath).absolutePath());
     channel->set_channel_uid(uid.toStdString());
     channel->set_channel_name(oldName);
+}
+
+void TestLiveViewVideoSubWin::windowMenuActsOnItsWindow()
+{
+    m_grid->build(1, 4);
+    QVERIFY(m_grid->waitForInit(4));
+    bind(2, QStringLiteral("DEV00002_002"), 3);
+    bind(3, QStringLiteral("DEV00002_003"), 3);
+    QSignalSpy warnings(&m_grid->factory(), &VideoSubWinFactory::sendWarning);
+
+    // Nothing selected: the toolbar's snapshot writes nothing and says so.
+    m_grid->factory().selectWindow(-1, false);
+    m_grid->factory().slot_snapShot();
+    QVERIFY(m_grid->sink().commandsOf(COMMAND_TYPE_SNAPSHOT).isEmpty());
+    QCOMPARE(warnings.count(), 1);
+
+    // Window 3 selected, the menu opened on window 2: its entries act on 2.
+    QTest::mouseClick(m_grid->win(3), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QCOMPARE(m_grid->factory().getSelectedWinId(), 3);
+    QTest::mousePress(m_grid->win(2), Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseRelease(m_grid->win(2), Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+    QCOMPARE(m_grid->factory().getSelectedWinId(), 2);
+    QMenu *menu = live(2)->contextMenu();
+    QVERIFY(menu);
+    const auto entry = [menu](const char *key) -> QAction * {
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String(key))
+                return action;
+        return nullptr;
+    };
+    QVERIFY(entry("TK_Snapshoot") && entry("TK_Close"));
+    entry("TK_Snapshoot")->trigger();
+    const auto shots = m_grid->sink().commandsOf(COMMAND_TYPE_SNAPSHOT);
+    QCOMPARE(shots.size(), 1);
+    const QString path = QString::fromStdString(shots.first().m_strSnapshotPath);
+    QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("DEV00002_002_")), qPrintable(path));
+    QCOMPARE(shots.first().m_pReceiver, static_cast<QObject *>(m_grid->win(2)));
+
+    // Even when the selection moved on meanwhile.
+    m_grid->sink().clear();
+    m_grid->factory().slot_selectWindow(3);
+    entry("TK_Snapshoot")->trigger();
+    QCOMPARE(m_grid->sink().commandsOf(COMMAND_TYPE_SNAPSHOT).value(0).m_pReceiver,
+        static_cast<QObject *>(m_grid->win(2)));
+    m_grid->sink().clear();
+    entry("TK_Close")->trigger();
+    const auto stops = m_grid->sink().commandsOf(COMMAND_TYPE_PLAY_STOP);
+    QCOMPARE(stops.size(), 1);
+    QCOMPARE(stops.first().m_pReceiver, static_cast<QObject *>(m_grid->win(2)));
+    menu->close();
 }
 
 void TestLiveViewVideoSubWin::thermalTemperature()

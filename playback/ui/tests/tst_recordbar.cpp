@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 // 2018-06-14 12:00:00
 const quint32 kNoon = 1528977600;
@@ -66,6 +68,8 @@ private slots:
     void highlightsOnlyRecordedParts();
     void labels();
     void checkColumn();
+    void rulerHourLabels_data();
+    void rulerHourLabels();
     void rulerAlignment();
 
 private:
@@ -231,6 +235,53 @@ void TestRecordBar::checkColumn()
     QCOMPARE(column.shownBoxes().first()->pos(), QPointF(0, 0));
     column.addRow("C", true, 2, 13);
     QCOMPARE(column.shownBoxes().size(), 2);
+}
+
+void TestRecordBar::rulerHourLabels_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<QString>("expected"); // a label that must be there
+    QTest::newRow("a day: hours") << 86400 << "06:00";
+    QTest::newRow("four hours: quarters") << 4 * 3600 << "10:30";
+    QTest::newRow("an hour: five minutes") << 3600 << "11:45";
+}
+
+void TestRecordBar::rulerHourLabels()
+{
+    QFETCH(int, span);
+    QFETCH(QString, expected);
+    TimeScale ruler;
+    ruler.resize(960, 20);
+    ruler.setTime(kNoon);
+    ruler.setSpan(quint32(span));
+    const QVector<TimeScale::ScaleLabel> labels = ruler.scaleLabels();
+    QStringList texts;
+    int step = 0; // minutes between neighbours, the same all along
+    for (int i = 0; i < labels.size(); ++i) {
+        texts << labels.at(i).text;
+        // Round times only, left to right, never on the middle's label.
+        QVERIFY2(
+            QTime::fromString(labels.at(i).text, "HH:mm").minute() % 5 == 0, qPrintable(labels.at(i).text));
+        QVERIFY(!ruler.labelRect().contains(labels.at(i).x, 5));
+        if (i > 0) {
+            QVERIFY(labels.at(i).x > labels.at(i - 1).x);
+            const int minutes = QTime::fromString(labels.at(i - 1).text, "HH:mm")
+                                    .secsTo(QTime::fromString(labels.at(i).text, "HH:mm"))
+                / 60;
+            QVERIFY2(minutes > 0 && (step == 0 || minutes % step == 0), qPrintable(texts.join(' ')));
+            if (step == 0)
+                step = minutes;
+        }
+    }
+    QVERIFY2(texts.contains(expected), qPrintable(texts.join(' ')));
+    // Where a label stands is the time the scale shows there.
+    const int slotWidth = 960 / 24;
+    for (const TimeScale::ScaleLabel &label : labels) {
+        const double seconds = double(label.x - 12 * slotWidth) * span / (24 * slotWidth);
+        const QTime at = QTime(12, 0).addSecs(int(std::lround(seconds)));
+        QVERIFY2(qAbs(at.secsTo(QTime::fromString(label.text, "HH:mm"))) <= span / 960 + 1,
+            qPrintable(label.text));
+    }
 }
 
 void TestRecordBar::rulerAlignment()

@@ -193,7 +193,7 @@ void TestTemperatureCurve::tableRedAtAlarmAndPlainWithoutAlarm()
     QCOMPARE(m_dialog->compareTemp(37.2f, 37.3f), QStringLiteral("37.2"));
     // The small chart's title shows the maximum red.
     SplineWidget *ambient = m_dialog->smallCharts().at(3);
-    QVERIFY2(ambient->titleText().contains("<font color=\"red\" >"), qPrintable(ambient->titleText()));
+    QVERIFY2(ambient->titleText().contains("<font color=\"red\">"), qPrintable(ambient->titleText()));
     QVERIFY(m_platform->control({ "thermal", "--channel", "DEV00017_001", "--area", "4", "--base", "22" }));
 }
 
@@ -290,10 +290,12 @@ void TestTemperatureCurve::smallTitleEscapesName()
     chart.show();
     chart.slotTemperatureDataReceived({ reading(1, 36.2f, 35.9f, 36.0f) }, QDateTime());
     const QString title = chart.titleText();
-    QVERIFY2(title.startsWith("<pre>&lt;b&gt;a&lt;/b&gt; "), qPrintable(title));
+    QVERIFY2(title.startsWith("&lt;b&gt;a&lt;/b&gt;&nbsp;"), qPrintable(title));
     // Both readings are above an alarm temperature of 0.
-    QVERIFY(title.contains("<font color=\"red\" >36.2</font>"));
+    QVERIFY(title.contains("<font color=\"red\">36.2</font>"));
     QVERIFY(title.contains("<font color=\"red\">35.9</font>"));
+    // Short enough to be read whole in a small chart's title (no tab stops).
+    QVERIFY(!title.contains("&#9;"));
 }
 
 CORVANE_TEST_MAIN(TestTemperatureCurve)

@@ -1,0 +1,167 @@
+// Where dialogs show: centred over their window when nothing placed them,
+// on the screen, and - on an X display without a window manager - above
+// every other window with the keyboard focus.
+#include "CorvaneTestMain.h"
+#include "BaseWidget.h"
+#include "DialogPlacement.h"
+#include "ZqDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+class PlainDialog : public ZqDialog
+{
+public:
+    using ZqDialog::ZqDialog;
+    void initForm() override { }
+    void initTranslation() override { }
+};
+
+bool isX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The top-most mapped child of the root window and the input focus.
+struct XState {
+    xcb_window_t top = 0;
+    xcb_window_t focus = 0;
+};
+
+XState xState()
+{
+    XState state;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection))
+        return state;
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr)) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                state.top = children[i];
+            std::free(attributes);
+        }
+        std::free(tree);
+    }
+    if (xcb_get_input_focus_reply_t *focus
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)) {
+        state.focus = focus->focus;
+        std::free(focus);
+    }
+    xcb_disconnect(connection);
+    return state;
+}
+
+} // namespace
+
+class TestDialogPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fitted_data();
+    void fitted();
+    void unplacedDialogIsCentredOnItsWindow();
+    void oversizedDialogFitsTheScreen();
+    void dialogMadeEarlyShowsOnTopWithFocus_data();
+    void dialogMadeEarlyShowsOnTopWithFocus();
+};
+
+void TestDialogPlacement::fitted_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("result");
+    QTest::newRow("inside stays") << QRect(100, 100, 400, 300) << QSize() << QRect(100, 100, 400, 300);
+    QTest::newRow("too wide shrinks, left of the screen")
+        << QRect(-23, 10, 1646, 600) << QSize() << QRect(0, 10, 1600, 600);
+    QTest::newRow("off the right edge moves in")
+        << QRect(1400, 10, 400, 300) << QSize() << QRect(1200, 10, 400, 300);
+    QTest::newRow("below the bottom moves up")
+        << QRect(10, 800, 400, 300) << QSize() << QRect(10, 600, 400, 300);
+    QTest::newRow("cannot shrink keeps its corner on the screen")
+        << QRect(-50, -40, 1800, 1000) << QSize(1800, 1000) << QRect(0, 0, 1800, 1000);
+}
+
+void TestDialogPlacement::fitted()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, result);
+    QCOMPARE(DialogPlacement::fitted(geometry, minimum, QRect(0, 0, 1600, 900)), result);
+}
+
+void TestDialogPlacement::unplacedDialogIsCentredOnItsWindow()
+{
+    BaseWidget window;
+    window.setGeometry(100, 80, 800, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlainDialog dialog(&window);
+    dialog.resize(200, 100);
+    dialog.show(); // not showInCenter: nothing placed it
+    QTRY_VERIFY(dialog.isVisible());
+    QCOMPARE(dialog.frameGeometry().center(), window.frameGeometry().center());
+
+    // A dialog placed by its owner stays where it was put.
+    PlainDialog placed(&window);
+    placed.setGeometry(120, 90, 200, 100);
+    placed.show();
+    QCOMPARE(placed.pos(), QPoint(120, 90));
+}
+
+void TestDialogPlacement::oversizedDialogFitsTheScreen()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    PlainDialog dialog;
+    dialog.setGeometry(available.left() - 23, available.top(), available.width() + 46, 200);
+    dialog.show();
+    QVERIFY(available.contains(dialog.frameGeometry()));
+    QCOMPARE(dialog.frameGeometry().width(), available.width());
+}
+
+void TestDialogPlacement::dialogMadeEarlyShowsOnTopWithFocus_data()
+{
+    QTest::addColumn<bool>("isQDialog");
+    QTest::newRow("kit dialog") << false;
+    QTest::newRow("Qt dialog") << true;
+}
+
+void TestDialogPlacement::dialogMadeEarlyShowsOnTopWithFocus()
+{
+    if (!isX11())
+        QSKIP("Needs an X display without a window manager");
+    QFETCH(bool, isQDialog);
+    BaseWidget window;
+    window.setGeometry(0, 0, 800, 600);
+    // The dialog's native window exists before the main window is raised,
+    // as for dialogs a page makes with its form.
+    QWidget *dialog = isQDialog ? static_cast<QWidget *>(new QDialog(&window))
+                                : static_cast<QWidget *>(new PlainDialog(&window));
+    dialog->resize(300, 200);
+    dialog->winId();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.raise();
+    QTRY_COMPARE(xState().top, xcb_window_t(window.winId()));
+
+    dialog->show();
+    QTRY_COMPARE(xState().top, xcb_window_t(dialog->winId()));
+    QTRY_COMPARE(xState().focus, xcb_window_t(dialog->winId()));
+    delete dialog;
+}
+
+CORVANE_TEST_MAIN(TestDialogPlacement)
+#include "tst_dialogplacement.moc"
