@@ -338,7 +338,10 @@ void TestServerManageWidget::editModeIgnoresClicksAndShows()
     QCOMPARE(child<QLineEdit>(page, "lineEditServName")->text(), QStringLiteral("Typed"));
     page.hide();
     page.show();
-    QTest::qWait(600);
+    // Past the after-show step: a timer of its delay, started now, ends after it.
+    bool isPast = false;
+    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
     QVERIFY(!page.isRefreshRunning());
     QCOMPARE(child<QLineEdit>(page, "lineEditServName")->text(), QStringLiteral("Typed"));
     page.on_pushButtonCancel_clicked();

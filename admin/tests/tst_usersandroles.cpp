@@ -605,7 +605,12 @@ void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()
     editor.showDialog(1);
     editor.doAfterWidgetShow();
     QVERIFY(editor.isSaveEnabled());
-    QTest::qWait(800);
+    // Past the show's own after-show step (a timer of its delay, started
+    // now, ends after it) and the answers to what was asked.
+    bool isPast = false;
+    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(firstPages() - before, 1);
 }
 

@@ -150,7 +150,7 @@ private slots:
     {
         open(kCamera);
         changeBrightness(80);
-        QTest::qWait(200); // the slider's gathered write
+        QTRY_VERIFY_WITH_TIMEOUT(!page()->hasPendingWrites(), kWait); // the slider's gathered write
         const int before = writes();
         leaveTab();
         answer(m_area->sensorSaveDialog(), false);
@@ -171,7 +171,7 @@ private slots:
     {
         open(kDebugCamera);
         changeBrightness(70);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!page()->hasPendingWrites(), kWait); // the slider's gathered write
         const int readsBefore = reads();
         m_area->applyChangeSlot();
         answer(m_area->sensorSaveDialog(), true);
@@ -200,7 +200,7 @@ private slots:
         QFETCH(bool, isKept);
         open(kDebugCamera);
         changeBrightness(90);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!page()->hasPendingWrites(), kWait); // the slider's gathered write
         const int before = writes();
         const int readsBefore = reads();
         child<QComboBox>("SchemeComboBox")->setCurrentIndex(2);
@@ -211,7 +211,11 @@ private slots:
         QCOMPARE(reads(), readsBefore + 1);
         QCOMPARE(fields("OstrelGetSensorParamRequestMessage", readsBefore).value("scheme_index").toInt(), 2);
         QCOMPARE(child<QComboBox>("SchemeComboBox")->currentIndex(), 2);
-        QTest::qWait(300);
+        // A timer of the question's delay, started now, ends after any the
+        // answer started.
+        bool isPast = false;
+        QTimer::singleShot(FormConfigSetWidget::kModePromptDelayMs, this, [&isPast] { isPast = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(isPast, kWait);
         QVERIFY(!m_area->sensorModeDialog()->isVisible());
     }
 

@@ -93,7 +93,16 @@ void TestPlateLibPage::init()
     // load (one may be dropped while the other runs); their tips are let
     // pass before a test looks at the toast.
     QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty());
-    QTest::qWait(800);
+    // The page's after-show load, its answers, then their tips' delay:
+    // a timer of a delay, started later, ends after the page's own.
+    const auto passDelay = [this](int delayMs) {
+        bool isPast = false;
+        QTimer::singleShot(delayMs, this, [&isPast] { isPast = true; });
+        return PlatformHarness::waitFor([&isPast] { return isPast; });
+    };
+    QVERIFY(passDelay(BaseWidget::kAfterShowDelayMs));
+    QVERIFY(PlatformHarness::settleRequests());
+    QVERIFY(passDelay(BaseWidget::kTipDelayMs));
     ZqMessageBoxFlowDownWidget::detachMessage();
 }
 

@@ -152,7 +152,11 @@ void TestStatisticalDataWidget::samplesSpanTheLastSixWholeHours()
     const int samplesBefore = count(kSamples);
     auto widget = makeWidget();
     widget->setRefreshIntervalMs(50);
-    QTest::qWait(400);
+    // Two ticks of the widget's timer, started before it, come before this one.
+    bool isPast = false;
+    QTimer::singleShot(2 * 50, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(isPast, kWait);
+    QVERIFY(PlatformHarness::roundTrip()); // after anything the ticks sent
     QCOMPARE(count(kSamples), samplesBefore);
     m_now = m_now.addSecs(StatisticalDataWidget::kSamplesFallbackSeconds + 1);
     QTRY_COMPARE_WITH_TIMEOUT(count(kSamples), samplesBefore + 1, kWait);

@@ -75,7 +75,10 @@ void TestBases::afterShowHookRunsOncePerArming()
     QTRY_COMPARE_WITH_TIMEOUT(page.afterShowCount, 1, 2000);
     page.hide();
     page.show();
-    QTest::qWait(700);
+    // A timer of the after-show delay, started now, ends after the show's.
+    bool isPast = false;
+    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
     QCOMPARE(page.afterShowCount, 1);
 
     page.hide();

@@ -113,7 +113,7 @@ void TestAIPreview::hiddenPageDownloadsNothing()
     class AIPreview page;
     page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { element(15, 0, 1, { 2 }) });
     QCOMPARE(page.pendingDownloads(), 0);
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
 }
 
@@ -145,7 +145,7 @@ void TestAIPreview::refusedPathsDownloadNothing()
     info.snap.source.snap_url = "../x.jpg";
     page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { info });
     QCOMPARE(page.pendingDownloads(), 0);
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
     QVERIFY(!QFileInfo::exists(QDir(KPTClientAIManager::getLocalPicDir()).absoluteFilePath("../x.jpg")));
     QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
@@ -200,7 +200,10 @@ void TestAIPreview::restoresSavedLayoutOnce()
     QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().channels.isEmpty());
     class AIPreview second;
     second.show();
-    QTest::qWait(700);
+    // Past its after-show step: a timer of that delay, started now, ends after it.
+    bool isPast = false;
+    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
     QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutMode.isEmpty());
 }
 

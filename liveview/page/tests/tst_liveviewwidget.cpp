@@ -247,8 +247,13 @@ void TestLiveViewWidget::savedLayoutFollowsRestoreLayout()
         QCOMPARE(m_page->toolBox()->currentWidget(), static_cast<QWidget *>(m_page->layoutList()));
     } else {
         QCOMPARE(m_page->toolBox()->currentWidget(), static_cast<QWidget *>(m_page->deviceTree()));
-        // Nothing plays until the operator opens the layout item.
-        QTest::qWait(1500); // three times the page's after-show delay
+        // Nothing plays until the operator opens the layout item: not after
+        // the page's after-show step (a timer of its delay, started now, ends
+        // after the page's) and the answers to what it asked.
+        bool isPast = false;
+        QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+        QVERIFY(PlatformHarness::settleRequests());
         QVERIFY(!played());
         m_page->toolBox()->setCurrentPage(2);
     }

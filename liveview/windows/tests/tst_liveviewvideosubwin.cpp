@@ -13,6 +13,7 @@
 #include "PlayerManager.h"
 #include "StreamInfoTextWidget.h"
 #include "VideoWindowTestGrid.h"
+#include "VideoWindowTimings.h"
 #include "videoTitleWidget.h"
 
 #include <QAction>
@@ -550,7 +551,10 @@ void TestLiveViewVideoSubWin::swapByLongPress()
     // A short press starts no swap.
     QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    QTest::qWait(100);
+    // A long-press timer started now ends after the press's own.
+    bool isPast = false;
+    QTimer::singleShot(VideoWindowTimings::longPressMs(), this, [&isPast] { isPast = true; });
+    QTRY_VERIFY(isPast);
     QVERIFY(!live(3)->isSwapDragging());
 }
 

@@ -164,7 +164,12 @@ void TestAddOverTmpReason::hideAndShowDoesNotReload()
     const int loads = journalCount("OstrelGetOverTemperatureReasonRequestMessage");
     m_editor->hide();
     m_editor->showDialog();
-    QTest::qWait(800); // past the after-show delay
+    // Past the after-show step: a timer of its delay, started now, ends
+    // after it; what it asked has reached the platform.
+    bool isPast = false;
+    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(journalCount("OstrelGetOverTemperatureReasonRequestMessage"), loads);
 }
 

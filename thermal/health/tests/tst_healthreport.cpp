@@ -161,7 +161,10 @@ void TestHealthReport::cancelledDialogsShowNothing()
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonHealthExport"))->click();
     HealthDialogs::setPrintChooser([](QWidget *, QPrinter *) { return false; });
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonPrint"))->click();
-    QTest::qWait(300);
+    // A tip's delay timer, started now, ends after any the clicks started.
+    bool isPast = false;
+    QTimer::singleShot(BaseWidget::kTipDelayMs, this, [&isPast] { isPast = true; });
+    QTRY_VERIFY(isPast);
     QVERIFY(toastText().isEmpty());
     dialog.hide();
 }
