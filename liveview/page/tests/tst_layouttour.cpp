@@ -25,6 +25,7 @@ struct ManualClockState
     qint64 now = 0;
     qint64 start = 0;
     int sleeps = 0;
+    bool isAsleep = false; // a sleepMs waits now
     bool isWoken = false;
     bool isRescued = false; // woken by the test's watchdog, not by wake()
 };
@@ -49,9 +50,11 @@ public:
         std::unique_lock<std::mutex> locker(m_state->mutex);
         const qint64 until = m_state->now + ms;
         ++m_state->sleeps;
+        m_state->isAsleep = true;
         m_state->changed.notify_all();
         while (m_state->now < until && !m_state->isWoken && !m_state->isRescued)
             m_state->changed.wait(locker);
+        m_state->isAsleep = false;
     }
     void wake() override
     {
@@ -82,6 +85,13 @@ public:
                 locker, std::chrono::milliseconds(20), [&] { return m_state->sleeps >= target; });
         }
         return true;
+    }
+    // Waits until the thread sleeps; false when it did not within 20 s.
+    bool waitUntilAsleep()
+    {
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        return m_state->changed.wait_for(
+            locker, std::chrono::seconds(20), [&] { return m_state->isAsleep; });
     }
     std::shared_ptr<ManualClockState> state() const { return m_state; }
 
@@ -288,6 +298,7 @@ void TestLayoutTour::destructorWakesASleepingThread()
     m_tour->playLayout(cells({ { 11, kA }, { 12, kA } }), 0, kIntervalSeconds, 0);
     QVERIFY(m_sent->wait(20000));
     m_tour->slot_startScan(false); // the thread sleeps on a clock that never advances
+    QVERIFY(m_clock->waitUntilAsleep());
     m_sent.reset();
     m_button.reset();
 
