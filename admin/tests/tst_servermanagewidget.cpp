@@ -6,6 +6,7 @@
 #include "KPTClientServerManager.h"
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QComboBox>
@@ -339,9 +340,7 @@ void TestServerManageWidget::editModeIgnoresClicksAndShows()
     page.hide();
     page.show();
     // Past the after-show step: a timer of its delay, started now, ends after it.
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(!page.isRefreshRunning());
     QCOMPARE(child<QLineEdit>(page, "lineEditServName")->text(), QStringLiteral("Typed"));
     page.on_pushButtonCancel_clicked();

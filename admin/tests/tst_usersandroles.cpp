@@ -7,6 +7,7 @@
 #include "PrivilegeRules.h"
 #include "RoleEditWidegt.h"
 #include "RoleWidget.h"
+#include "TimerMarker.h"
 #include "UserEditWidget.h"
 #include "UserWidget.h"
 #include "ZizariSdk.h"
@@ -607,9 +608,7 @@ void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()
     QVERIFY(editor.isSaveEnabled());
     // Past the show's own after-show step (a timer of its delay, started
     // now, ends after it) and the answers to what was asked.
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(firstPages() - before, 1);
 }

@@ -11,6 +11,7 @@
 #include "RegisterDevConfig.h"
 #include "SensorParamSetWin.h"
 #include "SensorVideoWin.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
@@ -213,9 +214,7 @@ private slots:
         QCOMPARE(child<QComboBox>("SchemeComboBox")->currentIndex(), 2);
         // A timer of the question's delay, started now, ends after any the
         // answer started.
-        bool isPast = false;
-        QTimer::singleShot(FormConfigSetWidget::kModePromptDelayMs, this, [&isPast] { isPast = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(isPast, kWait);
+        QVERIFY(TimerMarker::passInterval(FormConfigSetWidget::kModePromptDelayMs));
         QVERIFY(!m_area->sensorModeDialog()->isVisible());
     }
 

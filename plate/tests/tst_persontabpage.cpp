@@ -11,6 +11,7 @@
 #include "PlatformHarness.h"
 #include "RegisterFaceLibrary.h"
 #include "RegisterPlatePages.h"
+#include "TimerMarker.h"
 
 #include <QJsonObject>
 #include <QTabWidget>
@@ -82,9 +83,7 @@ void TestPersonTabPage::facePageRequestsReachNavigation()
 // taken what those steps sent.
 void TestPersonTabPage::passAfterShowDelay()
 {
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(PlatformHarness::roundTrip());
 }
 

@@ -4,6 +4,7 @@
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "System.h"
+#include "TimerMarker.h"
 #include "WidgetManager.h"
 #include "ZqSystem.h"
 
@@ -60,9 +61,7 @@ void countAfterShowCalls(QtMsgType type, const QMessageLogContext &context, cons
 
 void TestSystemLoad::passRefreshInterval()
 {
-    bool isPast = false;
-    QTimer::singleShot(ZqSystem::kRefreshMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(ZqSystem::kRefreshMs));
 }
 
 void TestSystemLoad::initTestCase()

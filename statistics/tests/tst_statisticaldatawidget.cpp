@@ -4,6 +4,7 @@
 #include "StatisticalDataWidget.h"
 #include "StatisticsClock.h"
 #include "StatisticsPages.h"
+#include "TimerMarker.h"
 #include "ZqChartView.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -153,9 +154,7 @@ void TestStatisticalDataWidget::samplesSpanTheLastSixWholeHours()
     auto widget = makeWidget();
     widget->setRefreshIntervalMs(50);
     // Two ticks of the widget's timer, started before it, come before this one.
-    bool isPast = false;
-    QTimer::singleShot(2 * 50, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, kWait);
+    QVERIFY(TimerMarker::passInterval(2 * 50));
     QVERIFY(PlatformHarness::roundTrip()); // after anything the ticks sent
     QCOMPARE(count(kSamples), samplesBefore);
     m_now = m_now.addSecs(StatisticalDataWidget::kSamplesFallbackSeconds + 1);

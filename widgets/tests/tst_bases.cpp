@@ -2,6 +2,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "KitServices.h"
+#include "TimerMarker.h"
 #include "ZqDialog.h"
 
 #include <QApplication>
@@ -76,9 +77,7 @@ void TestBases::afterShowHookRunsOncePerArming()
     page.hide();
     page.show();
     // A timer of the after-show delay, started now, ends after the show's.
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QCOMPARE(page.afterShowCount, 1);
 
     page.hide();

@@ -11,6 +11,7 @@
 #include "RegisterFacePreview.h"
 #include "SnapWidget.h"
 #include "SpeechHelper.h"
+#include "TimerMarker.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -201,9 +202,7 @@ void TestAIPreview::restoresSavedLayoutOnce()
     class AIPreview second;
     second.show();
     // Past its after-show step: a timer of that delay, started now, ends after it.
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutMode.isEmpty());
 }
 

@@ -28,6 +28,7 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqToolBox.h"
 #include "liveviewOperatorWinWidget.h"
+#include "TimerMarker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -250,9 +251,7 @@ void TestLiveViewWidget::savedLayoutFollowsRestoreLayout()
         // Nothing plays until the operator opens the layout item: not after
         // the page's after-show step (a timer of its delay, started now, ends
         // after the page's) and the answers to what it asked.
-        bool isPast = false;
-        QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+        QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
         QVERIFY(PlatformHarness::settleRequests());
         QVERIFY(!played());
         m_page->toolBox()->setCurrentPage(2);

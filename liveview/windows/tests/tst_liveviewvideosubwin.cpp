@@ -12,6 +12,7 @@
 #include "PlayStateChangeEvent.h"
 #include "PlayerManager.h"
 #include "StreamInfoTextWidget.h"
+#include "TimerMarker.h"
 #include "VideoWindowTestGrid.h"
 #include "VideoWindowTimings.h"
 #include "videoTitleWidget.h"
@@ -552,9 +553,7 @@ void TestLiveViewVideoSubWin::swapByLongPress()
     QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     // A long-press timer started now ends after the press's own.
-    bool isPast = false;
-    QTimer::singleShot(VideoWindowTimings::longPressMs(), this, [&isPast] { isPast = true; });
-    QTRY_VERIFY(isPast);
+    QVERIFY(TimerMarker::passInterval(VideoWindowTimings::longPressMs()));
     QVERIFY(!live(3)->isSwapDragging());
 }
 

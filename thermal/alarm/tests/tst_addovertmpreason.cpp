@@ -7,6 +7,7 @@
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "RegisterThermalPages.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTabsWidget.h"
 
@@ -166,9 +167,7 @@ void TestAddOverTmpReason::hideAndShowDoesNotReload()
     m_editor->showDialog();
     // Past the after-show step: a timer of its delay, started now, ends
     // after it; what it asked has reached the platform.
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kAfterShowDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(isPast, 20000);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(journalCount("OstrelGetOverTemperatureReasonRequestMessage"), loads);
 }

@@ -6,6 +6,7 @@
 #include "HealthSearchMoreInfoDlg.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QLabel>
@@ -162,9 +163,7 @@ void TestHealthReport::cancelledDialogsShowNothing()
     HealthDialogs::setPrintChooser([](QWidget *, QPrinter *) { return false; });
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonPrint"))->click();
     // A tip's delay timer, started now, ends after any the clicks started.
-    bool isPast = false;
-    QTimer::singleShot(BaseWidget::kTipDelayMs, this, [&isPast] { isPast = true; });
-    QTRY_VERIFY(isPast);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs));
     QVERIFY(toastText().isEmpty());
     dialog.hide();
 }
