@@ -80,6 +80,7 @@ public:
 
 private:
     SdkCore() = default;
+    ~SdkCore();
     std::shared_ptr<SdkSession> liveSession(int handle) const;
     int waitFor(PendingCall &call, SdkSession &session);
     void runIdle();
