@@ -20,21 +20,22 @@ export CORVANE_RESTART_RECORD="$restart_record"
 # test program of this build. Take it away and fail the run that left it.
 beside="$(dirname "$1")/config.ini"
 [ -e "$beside" ] && had_beside=1 || had_beside=0
-# A test still running shortly before ctest's time-out
+# A test still running a minute before ctest's time-out
 # (CORVANE_TEST_TIMEOUT) prints its threads' stacks, when gdb is there, so
-# that a hang can be told from a slow run afterwards.
+# that a hang can be told from a slow run afterwards. The main thread comes
+# first: on a loaded machine gdb may not get through all of them in time.
 "$@" &
 test_pid=$!
 watchdog=
-if [ "${CORVANE_TEST_TIMEOUT:-0}" -gt 60 ] && command -v gdb >/dev/null 2>&1; then
+if [ "${CORVANE_TEST_TIMEOUT:-0}" -gt 120 ] && command -v gdb >/dev/null 2>&1; then
     (
         trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-        sleep $((CORVANE_TEST_TIMEOUT - 20)) &
+        sleep $((CORVANE_TEST_TIMEOUT - 60)) &
         sleeper=$!
         wait "$sleeper"
         if kill -0 "$test_pid" 2>/dev/null; then
-            echo "run-test.sh: $1 still running after $((CORVANE_TEST_TIMEOUT - 20)) s; its threads:" >&2
-            gdb -p "$test_pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" </dev/null >&2 2>&1
+            echo "run-test.sh: $1 still running after $((CORVANE_TEST_TIMEOUT - 60)) s; its threads:" >&2
+            gdb -p "$test_pid" -batch -nx -ex "set pagination off" -ex "thread apply 1 bt" -ex "thread apply all bt" </dev/null >&2 2>&1
         fi
     ) &
     watchdog=$!

@@ -48,8 +48,10 @@ void TestTransCrypt::roundTripIsPrintableAndSurvivesSettings()
 void TestTransCrypt::keyFileIsPrivate()
 {
     KPT_TransEncrypt("x");
+    // The configuration folder is named after the program file.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const QString path
-        = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/tst_transcrypt/transkey");
+        = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QLatin1Char('/') + program + QStringLiteral("/transkey");
     QFileInfo key(path);
     QVERIFY2(key.exists(), qPrintable(path));
     // Qt's "group" and "other" bits are the low byte.

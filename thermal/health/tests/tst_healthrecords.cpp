@@ -291,7 +291,8 @@ void TestHealthRecords::treeAsksTheRestOfACappedPage()
     HealthRecordsWidget page;
     const int before = count(kPersons);
     page.initPersonGroup();
-    QCOMPARE(count(kPersons), before + 2);
+    // The platform writes its journal line after the answer leaves.
+    QTRY_COMPARE_WITH_TIMEOUT(count(kPersons), before + 2, 20000);
     QVector<Node> nodes;
     page.tree()->getAllItemData(nodes);
     const int persons = int(std::count_if(nodes.begin(), nodes.end(),
