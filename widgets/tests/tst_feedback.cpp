@@ -2,6 +2,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "StyleSheet.h"
+#include "TimerMarker.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
@@ -185,7 +186,7 @@ void TestFeedback::secondTipWithinTheDelayShowsTheSecondText()
     page.setTips("first", ZqMessageBoxFlowDownWidget::Success);
     page.setTips("second", ZqMessageBoxFlowDownWidget::Error);
     QTRY_VERIFY(page.findChild<ZqMessageBoxFlowDownWidget *>());
-    QTest::qWait(50); // both delayed calls have run
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs)); // both delayed calls have run
     auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
     QCOMPARE(childLabel(toast, "labelText")->text(), QString("second"));
     QCOMPARE(toast->property("msgtype").toInt(), 3);

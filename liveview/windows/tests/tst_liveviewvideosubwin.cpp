@@ -168,7 +168,10 @@ void TestLiveViewVideoSubWin::deviceRenameKeepsPlaying()
     OstrelDevice renamed = *client->getDevicesById(deviceId);
     renamed.set_device_name("Renamed dome");
     client->updateDevice(renamed);
-    QTest::qWait(50);
+    // What the rename posted is handled before a call queued behind it.
+    bool isHandled = false;
+    QMetaObject::invokeMethod(qApp, [&isHandled] { isHandled = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(isHandled);
     QCOMPARE(m_grid->win(1)->getChannelId(), VideoWindowTestGrid::channelId(uid));
     QVERIFY(m_grid->sink().commandsOf(COMMAND_TYPE_PLAY_STOP).isEmpty());
     m_reloginNeeded = true;
