@@ -79,6 +79,8 @@ public:
     static constexpr int kStretchDelayMs = 500;
     static void setStretchDelayForTest(int ms);
     static int stretchDelayMs();
+    // How long after a save in debug mode the normal-mode question comes.
+    static constexpr int kModePromptDelayMs = 100;
 
     void setDeviceBaseParam(const OstrelGetDeviceBaseParamResponseMessage &baseParam);
     void selectTab(const QString &tabName);

@@ -240,7 +240,7 @@ void FormConfigSetWidget::finishSensorPrompt(bool isSave)
         reReadSensor();
     if (m_sensorParamWin->getSensorMode() == 0 && !wasPending) {
         if (isSave)
-            QTimer::singleShot(100, this, &FormConfigSetWidget::slot_SwitchSensorMode);
+            QTimer::singleShot(kModePromptDelayMs, this, &FormConfigSetWidget::slot_SwitchSensorMode);
         else
             slot_SwitchSensorMode();
     }

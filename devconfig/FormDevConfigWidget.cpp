@@ -722,7 +722,12 @@ void FormDevConfigWidget::networkConnectSuccessSlot()
     if (form == DeviceWebLink::FormB) {
         m_isWebReplied = false;
         m_pJudgedSocket = m_pWebSocket;
-        QTimer::singleShot(s_webJudgeMs, this, &FormDevConfigWidget::readNetworkDataJudgeSlot);
+        // Judges this connection only: a later check has a judge of its own.
+        const QPointer<QTcpSocket> judged = m_pWebSocket;
+        QTimer::singleShot(s_webJudgeMs, this, [this, judged]() {
+            if (judged && judged == m_pJudgedSocket)
+                readNetworkDataJudgeSlot();
+        });
     }
 }
 
@@ -739,6 +744,8 @@ void FormDevConfigWidget::readNetworkDataSlot()
         QString::fromStdString(m_objBaseParam.ip_address), m_objBaseParam.port);
     if (target.isValid())
         showWebLink(target);
+    else
+        qDebug() << "FormDevConfigWidget: the device's web answer gives no address to link";
 }
 
 void FormDevConfigWidget::readNetworkDataJudgeSlot()

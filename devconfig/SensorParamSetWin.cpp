@@ -1108,6 +1108,15 @@ void SensorParamSetWin::dropPendingWrites()
         timer->stop();
 }
 
+bool SensorParamSetWin::hasPendingWrites() const
+{
+    for (const QTimer *timer : m_timers) {
+        if (timer->isActive())
+            return true;
+    }
+    return false;
+}
+
 void SensorParamSetWin::clearSensorParam()
 {
     m_saved = m_current;

@@ -66,6 +66,8 @@ public:
     void clearSensorParam();
     // Forgets the gathered changes not yet written (a restore replaces them).
     void dropPendingWrites();
+    // Whether a gathered change still waits for its group's write.
+    bool hasPendingWrites() const;
     bool isSensorParamChanged() const;
     int getSensorMode() const;
     void saveSensorParam();

@@ -277,6 +277,8 @@ void DevStatusDlg::deliver(Token *token, int result, OstrelResponseMessage *resp
             const bool isCurrent = dialog
                 && token->serial == (token->purpose == PagePurpose ? dialog->m_pageSerial : dialog->m_exportSerial);
             if (!isCurrent) {
+                qDebug() << "DevStatusDlg: answer dropped,"
+                         << (dialog ? "a later request of its dialog replaced it" : "its dialog is gone");
                 delete answer;
                 return;
             }

@@ -100,6 +100,12 @@ int KPTClientFileTranser::runningTaskCount() const
     return int(m_running.size());
 }
 
+bool KPTClientFileTranser::isIdle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running.empty() && m_queue.empty();
+}
+
 bool KPTClientFileTranser::takeTask(FileTransThread *worker, TransTaskInfo &task)
 {
     std::unique_lock<std::mutex> lock(m_mutex);

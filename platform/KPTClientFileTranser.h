@@ -69,6 +69,8 @@ public:
 
     int queuedTaskCount() const;
     int runningTaskCount() const;
+    // No task running or waiting (one look at both).
+    bool isIdle() const;
 
     class FileTransThread;
 

@@ -71,6 +71,9 @@ public:
     void setLoginPassword(const QString &password) { m_objPassword = password; }
     // The platform session's SDK handle (0 before a login).
     int getLoginHandle() const { return m_nLoginHandle; }
+    // Notifications received and not handled yet (those waiting for a
+    // retry not counted); they are handled on a timer of the GUI thread.
+    int queuedNotifyCount() const { return m_objMessageQueue.size(); }
     QString getLoginCMUID() const { return QString::fromStdString(m_objCMUID); }
     QString getClientId() const { return m_objClientId; }
 

@@ -286,6 +286,11 @@ void BasicChart::initForm()
     setWidgetStyle(m_pushButtonExport, StyleType::ButtonDefault);
 }
 
+bool BasicChart::hasPendingBarSelection() const
+{
+    return m_barSelectionTimer->isActive();
+}
+
 void BasicChart::setBarSelectionDelayMs(int delayMs)
 {
     m_barSelectionDelayMs = delayMs;

@@ -156,6 +156,8 @@ public:
     void setServiceType(int type);
     void setPageInfo(int total, int current);
     void setBarSelectionDelayMs(int delayMs);
+    // Whether a bar the pointer rests on still waits for its delay.
+    bool hasPendingBarSelection() const;
 
     // Loading and selection.
     void loadChart();

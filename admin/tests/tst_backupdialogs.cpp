@@ -43,6 +43,15 @@ private:
         return dialog.findChild<T *>(QLatin1String(name));
     }
     static QString tip(QWidget &dialog) { return child<QLabel>(dialog, "labelTip")->text(); }
+    // Whether a timer of the dialog's own runs (its countdown is one).
+    static bool hasRunningTimer(QWidget &dialog)
+    {
+        for (const QTimer *timer : dialog.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (timer->isActive())
+                return true;
+        }
+        return false;
+    }
     QString backUp(BackupDataDialog &dialog, int kindIndex);
 
     std::unique_ptr<PlatformHarness> m_harness;
@@ -258,9 +267,10 @@ void TestBackupDialogs::recoveryUploadsRestoresAndQuits()
     QCOMPARE(tips, QStringList({ "TK_RecoveryFinish(4s)", "TK_RecoveryFinish(3s)", "TK_RecoveryFinish(2s)",
                        "TK_RecoveryFinish(1s)", "TK_RecoveryFinish(0s)" }));
     QCOMPARE(m_quits, quitsBefore + 1);
-    // A second 100 does not start the countdown again.
+    // A second 100 does not start the countdown again: no timer of the
+    // dialog runs that could tick or quit.
     dialog.slotRestoreProcessChanged(100);
-    QTest::qWait(1500);
+    QVERIFY(!hasRunningTimer(dialog));
     QCOMPARE(m_quits, quitsBefore + 1);
 }
 
@@ -271,7 +281,7 @@ void TestBackupDialogs::otherClientsRestoreChangesNothing()
     const int quitsBefore = m_quits;
     KPTClientServerManager::getInstance()->slotRestoreDatabaseNotifyReceived(50);
     KPTClientServerManager::getInstance()->slotRestoreDatabaseNotifyReceived(100);
-    QTest::qWait(7000);
+    QVERIFY(!hasRunningTimer(dialog)); // no countdown towards a quit
     QCOMPARE(child<QProgressBar>(dialog, "progressBarRecovery")->value(), 0);
     QCOMPARE(m_quits, quitsBefore);
 }

@@ -148,8 +148,8 @@ void TestServerListTabs::liveStreamIsARelay()
         0);
     DispenseVideoInServWidget relays;
     relays.slotServerUIDChanged(QStringLiteral("MDU-0001"));
-    QTest::qWait(1500); // some frames, for a bit rate
-    relays.refresh();
+    // Some frames, for a bit rate.
+    QTRY_VERIFY_WITH_TIMEOUT((relays.refresh(), table(relays)->getItemText(0, 3).toInt() > 0), 20000);
     QCOMPARE(table(relays)->getItemText(0, 1), QStringLiteral("DEV00002_002"));
     QVERIFY(table(relays)->getItemText(0, 2).startsWith("127.0.0.1:"));
     QVERIFY(table(relays)->getItemText(0, 2).section(':', 1).toInt() > 0);

@@ -6,6 +6,7 @@
 #include "KPTClientServerManager.h"
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QComboBox>
@@ -338,7 +339,8 @@ void TestServerManageWidget::editModeIgnoresClicksAndShows()
     QCOMPARE(child<QLineEdit>(page, "lineEditServName")->text(), QStringLiteral("Typed"));
     page.hide();
     page.show();
-    QTest::qWait(600);
+    // Past the after-show step: a timer of its delay, started now, ends after it.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(!page.isRefreshRunning());
     QCOMPARE(child<QLineEdit>(page, "lineEditServName")->text(), QStringLiteral("Typed"));
     page.on_pushButtonCancel_clicked();

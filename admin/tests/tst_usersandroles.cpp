@@ -7,6 +7,7 @@
 #include "PrivilegeRules.h"
 #include "RoleEditWidegt.h"
 #include "RoleWidget.h"
+#include "TimerMarker.h"
 #include "UserEditWidget.h"
 #include "UserWidget.h"
 #include "ZizariSdk.h"
@@ -649,7 +650,10 @@ void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()
     editor.showDialog(1);
     editor.doAfterWidgetShow();
     QVERIFY(editor.isSaveEnabled());
-    QTest::qWait(800);
+    // Past the show's own after-show step (a timer of its delay, started
+    // now, ends after it) and the answers to what was asked.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(firstPages() - before, 1);
 }
 

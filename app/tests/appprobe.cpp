@@ -137,11 +137,14 @@ int main(int argc, char **argv)
             qWarning().noquote() << "100%s %d"; // a text with format characters
             return 0;
         }
-        // "log-loop": a debug line every 100 ms until ended
+        // "log-loop": a debug line every 100 ms until ended, and an error line
+        // with every fifth
         auto *timer = new QTimer(&app);
         QObject::connect(timer, &QTimer::timeout, [] {
             static int count = 0;
             qDebug("tick %d", ++count);
+            if (count % 5 == 0)
+                qCritical("tock %d", count / 5);
         });
         timer->start(100);
     } else if (mode.startsWith("quit")) {

@@ -97,8 +97,9 @@ void TestAppLog::levelChangeNeedsNoRestart()
     ProbeRunner probe;
     probe.writeLogSettings("Type=2\nLevel=CU:3\n");
     probe.start("log-loop");
-    QTest::qWait(700);
     const QString logFile = probe.configDir() + "/log/cu.log";
+    // Two error lines logged, the debug lines between them left out.
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(logFile).contains("tock 2"), 20000);
     QVERIFY(!TestFiles::read(logFile).contains("tick"));
 
     // QSettings rewrites the file and puts the list in quotes.
@@ -106,7 +107,7 @@ void TestAppLog::levelChangeNeedsNoRestart()
         QSettings settings(probe.configDir() + "/config.ini", QSettings::IniFormat);
         settings.setValue("Log/Level", QStringLiteral("CU:7,KPT:3"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(logFile).contains("Debug CU: tick"), 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(logFile).contains("Debug CU: tick"), 20000);
     QVERIFY(probe.process().state() == QProcess::Running);
 }
 

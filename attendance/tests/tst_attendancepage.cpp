@@ -4,6 +4,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "KPTClientAttendanceManager.h"
+#include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -170,6 +171,7 @@ private slots:
         // The first of the next two requests is answered late with the old
         // strategy the page must not show.
         QVERIFY(m_platform->control({ "answer", "--class", kGet, "--late", "1500" }));
+        LogCapture log;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AttendanceManage::event reqHandle mis match!.*"));
         m_page->slotItemsChange(0);
         const long first = m_page->strategyRequestId();
@@ -177,7 +179,7 @@ private slots:
         QVERIFY(m_page->strategyRequestId() != first);
         QTRY_COMPARE_WITH_TIMEOUT(rules()->workOnTimeEdit()->time(), QTime(10, 0), kWait);
         rules()->workOnTimeEdit()->setTime(QTime(7, 0));
-        QTest::qWait(2500); // the late answer has come and gone
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("reqHandle mis match"), 1, kWait); // the late answer has come and gone
         QCOMPARE(rules()->workOnTimeEdit()->time(), QTime(7, 0));
         QCOMPARE(journalCount(kGet), 3);
     }

@@ -8,6 +8,7 @@
 #include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientAttendanceManager.h"
+#include "LogCapture.h"
 #include "PictureFlow.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
@@ -143,8 +144,11 @@ private slots:
         QCOMPARE(card.findChild<QLabel *>("labelGroup")->text(), QStringLiteral("Staff/Office"));
         QVERIFY(card.findChild<QLabel *>("labelGroup")->toolTip().contains(QStringLiteral("Staff")));
         QCOMPARE(card.findChild<QLabel *>("labelIP")->text(), QStringLiteral("Face snapshot camera 13"));
-        QVERIFY(reported.wait(5000));
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 5000);
+        // A card made now reports after anything more the first would send.
+        AttendanceCard marker(cardInfo(2, 4, "Bruno Li", "2020-03-01 09:00:00", 2), nullptr, 336, 156);
+        QSignalSpy markerReported(&marker, &AttendanceCard::attendanceSuccess);
+        QTRY_COMPARE_WITH_TIMEOUT(markerReported.size(), 1, 5000);
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported[0], (QVariantList { "Bruno Li", "08:59:07", 2 }));
     }
@@ -521,17 +525,19 @@ private slots:
         CompareCardInfo broken = cardInfo(kStranger, 0, "", "2026-01-05 09:00:00", 2);
         broken.snap.source.snap_url = "snap/text.jpg";
         const QString before = spoken();
+        LogCapture log;
         screen.compareFaceNotifyReceived(broken);
         QCOMPARE(screen.pendingDownloads(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(screen.pendingDownloads(), 0, kWait);
-        QTest::qWait(1500);
+        // Downloaded, found no picture: no card, so nothing to greet.
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("a picture does not load"), 1, kWait);
         QCOMPARE(cards->count(), 6);
         QCOMPARE(spoken(), before);
 
         screen.doBeforeWidgetClose();
         QVERIFY(SpeechHelper::getInstance()->queuedTexts().isEmpty());
         QVERIFY(m_platform->control({ "attendance", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" }));
-        QTest::qWait(1500);
+        QVERIFY(PlatformHarness::settleNotifications());
         QCOMPARE(screen.pendingDownloads(), 0);
         QCOMPARE(cards->count(), 6);
     }
@@ -545,7 +551,7 @@ private slots:
         QVERIFY(!page.attendanceVideo()->isVisible());
         const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
         QVERIFY(m_platform->control({ "attendance", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" }));
-        QTest::qWait(1500);
+        QVERIFY(PlatformHarness::settleNotifications());
         QCOMPARE(page.attendanceVideo()->pendingDownloads(), 0);
         QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
         QCOMPARE(page.attendanceVideo()->compareWidget()->listWidget()->count(), 0);

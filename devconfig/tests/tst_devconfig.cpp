@@ -6,6 +6,7 @@
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "RecorderConfigFrame.h"
 #include "RegisterDevConfig.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr int kWait = 30000;
+// A judging delay longer than any test: a device's web answer always wins.
+constexpr int kNeverJudgedMs = 3600 * 1000;
 
 // The upgrade dialog of device management as the page sees it.
 class FakeUpgradeDialog : public QWidget
@@ -218,8 +221,8 @@ private slots:
         registerOstrelMetaTypes();
         registerDevConfigPages();
         // A form B device that is merely slow under load must not be judged
-        // silent: the judging delay is long here.
-        FormDevConfigWidget::setIntervalsForTest(50, 3000, 2);
+        // silent: here only a test that means it judges, with a delay of its own.
+        FormDevConfigWidget::setIntervalsForTest(50, kNeverJudgedMs, 2);
     }
 
     void cleanup()
@@ -468,6 +471,7 @@ private slots:
         showAndLoad();
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--nth",
             "1", "--late", "2000" }));
+        LogCapture log;
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression("FormDevConfigWidget::event reqHandle mis match!.*"));
         const int before = journalCount("OstrelGetDeviceBaseParamRequestMessage");
@@ -475,7 +479,8 @@ private slots:
         QTRY_VERIFY(journalCount("OstrelGetDeviceBaseParamRequestMessage") > before);
         choose(nodeOfName("NVR 5"));
         QTRY_COMPARE_WITH_TIMEOUT(value("IdValue"), QStringLiteral("DEV00005"), kWait);
-        QTest::qWait(2500);
+        // The late answer of the camera arrives and is dropped.
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("reqHandle mis match"), 1, kWait);
         QCOMPARE(value("IdValue"), QStringLiteral("DEV00005"));
     }
 
@@ -566,19 +571,25 @@ private slots:
         choose(nodeOfName("NVR 5"));
         QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
         QCOMPARE(info()->webLinkUrl().path(), QStringLiteral("/index.asp"));
+        LogCapture log;
         for (const char *unsafe : { "file:///etc/passwd", "http://192.0.2.9/" }) {
             QVERIFY(
                 m_platform->control({ "web", "--uid", "DEV00005", "--mode", "location", "--value", unsafe }));
             const int asked = m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size();
+            const int unusable = log.count("the device's web answer gives no address to link");
             child<QPushButton>("RefreshButton")->click();
             QTRY_VERIFY_WITH_TIMEOUT(
                 m_platform->journalOf(QStringLiteral("DeviceWebRequest")).size() > asked, kWait);
-            QTest::qWait(1000);
+            // The answer has been read, and left no link behind.
+            QTRY_VERIFY_WITH_TIMEOUT(log.count("the device's web answer gives no address to link") > unusable, kWait);
             QVERIFY(!info()->webLinkUrl().isValid());
         }
+        // A device that never answers is judged silent: its address without a path.
         QVERIFY(m_platform->control({ "web", "--uid", "DEV00005", "--mode", "silent" }));
+        FormDevConfigWidget::setIntervalsForTest(50, 50, 2);
         child<QPushButton>("RefreshButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
+        FormDevConfigWidget::setIntervalsForTest(50, kNeverJudgedMs, 2);
         QCOMPARE(info()->webLinkUrl().path(), QString());
 
         // A device that refuses the device information question: port 80.

@@ -298,7 +298,7 @@ private slots:
         activate(kCorners);
         activate(kUnordered);
         QTRY_VERIFY_WITH_TIMEOUT(area() == (Cells { 3, 25 }), kWait);
-        QTest::qWait(300);
+        QVERIFY(PlatformHarness::settleRequests()); // the earlier answers have come
         QCOMPARE(area(), (Cells { 3, 25 }));
     }
 

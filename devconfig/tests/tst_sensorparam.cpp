@@ -226,7 +226,8 @@ private slots:
         QCOMPARE(writes().size(), before);
         QCOMPARE(child<QLineEdit>("BrightnessValue")->text(), QStringLiteral("53"));
         QTRY_COMPARE_WITH_TIMEOUT(writes().size(), before + 1, kWait);
-        QTest::qWait(kDelayMs * 4);
+        // Written: nothing is left to gather.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->hasPendingWrites(), kWait);
         QCOMPARE(writes().size(), before + 1);
         const QJsonObject fields = lastWrite();
         QCOMPARE(fields.value("paramType").toInt(), 2);
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(slider("ContrastSlider")->value(), 70);
         QCOMPARE(lastWrite().value("imageParam").toObject().value("contrast").toObject().value("value").toInt(), 70);
 
-        QTest::qWait(kDelayMs * 3); // the slider's gathered write
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->hasPendingWrites(), kWait); // the slider's gathered write
         before = writes().size();
         box("SceneComboBox")->setCurrentIndex(1);
         QCOMPARE(writes().size(), before + 1);
@@ -267,7 +268,7 @@ private slots:
         const int cleared = writes().size();
         slider("BrightnessSlider")->setValue(0);
         box("SceneComboBox")->setCurrentIndex(-1);
-        QTest::qWait(kDelayMs * 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->hasPendingWrites(), kWait);
         QCOMPARE(writes().size(), cleared);
         for (int i = 0; i < 5; ++i)
             m_page->showSensorParam(param);
@@ -276,7 +277,7 @@ private slots:
         QCOMPARE(writes().size(), before + 1);
         slider("SaturationSlider")->setValue(20);
         QTRY_COMPARE_WITH_TIMEOUT(writes().size(), before + 2, kWait);
-        QTest::qWait(kDelayMs * 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->hasPendingWrites(), kWait);
         QCOMPARE(writes().size(), before + 2);
     }
 
@@ -321,7 +322,7 @@ private slots:
         // 2D manual mode: the manual strength travels beside the maximum one.
         QVERIFY(slider("TwoDManStrengthSlider")->isVisibleTo(m_page.get()));
         QVERIFY(!slider("TwoDMaxStrengthSlider")->isVisibleTo(m_page.get()));
-        QTest::qWait(kDelayMs * 3); // the thresholds' gathered write
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->hasPendingWrites(), kWait); // the thresholds' gathered write
         const int before = writes().size();
         slider("TwoDManStrengthSlider")->setValue(90);
         QTRY_COMPARE_WITH_TIMEOUT(writes().size(), before + 1, kWait);
@@ -424,7 +425,7 @@ private slots:
         const int before = writes().size();
         page.findChild<QComboBox *>("SceneComboBox")->setCurrentIndex(1);
         page.findChild<QSlider *>("BrightnessSlider")->setValue(10);
-        QTest::qWait(kDelayMs * 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.hasPendingWrites(), kWait);
         QCOMPARE(writes().size(), before);
     }
 

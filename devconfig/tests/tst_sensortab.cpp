@@ -11,6 +11,7 @@
 #include "RegisterDevConfig.h"
 #include "SensorParamSetWin.h"
 #include "SensorVideoWin.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
@@ -150,7 +151,7 @@ private slots:
     {
         open(kCamera);
         changeBrightness(80);
-        QTest::qWait(200); // the slider's gathered write
+        QTRY_VERIFY_WITH_TIMEOUT(!page()->hasPendingWrites(), kWait); // the slider's gathered write
         const int before = writes();
         leaveTab();
         answer(m_area->sensorSaveDialog(), false);
@@ -171,7 +172,7 @@ private slots:
     {
         open(kDebugCamera);
         changeBrightness(70);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!page()->hasPendingWrites(), kWait); // the slider's gathered write
         const int readsBefore = reads();
         m_area->applyChangeSlot();
         answer(m_area->sensorSaveDialog(), true);
@@ -200,7 +201,7 @@ private slots:
         QFETCH(bool, isKept);
         open(kDebugCamera);
         changeBrightness(90);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!page()->hasPendingWrites(), kWait); // the slider's gathered write
         const int before = writes();
         const int readsBefore = reads();
         child<QComboBox>("SchemeComboBox")->setCurrentIndex(2);
@@ -211,7 +212,9 @@ private slots:
         QCOMPARE(reads(), readsBefore + 1);
         QCOMPARE(fields("OstrelGetSensorParamRequestMessage", readsBefore).value("scheme_index").toInt(), 2);
         QCOMPARE(child<QComboBox>("SchemeComboBox")->currentIndex(), 2);
-        QTest::qWait(300);
+        // A timer of the question's delay, started now, ends after any the
+        // answer started.
+        QVERIFY(TimerMarker::passInterval(FormConfigSetWidget::kModePromptDelayMs));
         QVERIFY(!m_area->sensorModeDialog()->isVisible());
     }
 

@@ -265,7 +265,7 @@ void TestDevAddDialog::strategiesFollowOnlyAStoredModify()
     QVERIFY(yxa->currentData().toInt() != face.get_yxa_id());
     child<QPushButton>(&dialog, "pushButtonUpdate")->click();
     QCOMPARE(m_platform->journalOf("OstrelModifyDeviceRequestMessage").size(), 1);
-    QTest::qWait(200);
+    // The strategies, if any, went with the click (synchronous requests).
     const int strategies = m_platform->journalOf("OstrelAddFaceCompareParamRequestMessage").size();
     QVERIFY2(isRefused ? strategies == 0 : strategies > 0, qPrintable(QString::number(strategies)));
 }

@@ -6,6 +6,7 @@
 #include "DevProgressDialog.h"
 #include "DevicesHarness.h"
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "ServerRelateDialog.h"
 #include "ZqTableView.h"
 
@@ -46,15 +47,17 @@ QStringList namesShown(DevDiscoveryDialog &dialog)
     return names;
 }
 
-// Ticks by hand while the platform sends for about ms milliseconds.
-void collect(DevDiscoveryDialog &dialog, int ms)
+// The devices of the fixture's LAN in 192.168.1.1 - 192.168.1.40.
+constexpr int kDevicesInRange = 13;
+
+// Waits until the client has received at least `reports` device reports
+// since the log began, then ticks once by hand: the dialog takes them all.
+bool tickAfterReports(DevDiscoveryDialog &dialog, const LogCapture &log, int reports)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QTest::qWait(100);
-        dialog.slotCheckDeviceDiscoveryedTimer();
-    }
+    const bool isReceived = PlatformHarness::waitFor(
+        [&] { return log.count(QStringLiteral("CuKPTClientDeviceManager:doRecvDevice")) >= reports; });
+    dialog.slotCheckDeviceDiscoveryedTimer();
+    return isReceived;
 }
 
 void check(ZqTableView *table, const QStringList &names, int column = 1)
@@ -198,15 +201,19 @@ void TestDevDiscovery::repeatedReportsShowOnce()
     std::vector<OstrelDevice> failed;
     dialog.showDiscovery(&failed);
     setFields(dialog, "admin", "lan123", "192.168.1.1", "192.168.1.40");
+    LogCapture log;
     dialog.on_pushButtonDiscovery_clicked();
-    collect(dialog, 2500);
+    // The platform reports every device again and again: repeats within a
+    // tick and against the rows of earlier ticks.
+    QVERIFY(tickAfterReports(dialog, log, kDevicesInRange));
+    QVERIFY(tickAfterReports(dialog, log, 3 * kDevicesInRange));
     QStringList names = namesShown(dialog);
     QCOMPARE(names.size(), 13);
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 13);
     // Reports keep coming while a filter keeps them out of the table.
     auto *result = child<QComboBox>(&dialog, "comboBoxResult");
     result->setCurrentIndex(result->findData(-6007));
-    collect(dialog, 1000);
+    QVERIFY(tickAfterReports(dialog, log, 4 * kDevicesInRange));
     result->setCurrentIndex(0);
     names = namesShown(dialog);
     QCOMPARE(names.size(), 13);
@@ -222,14 +229,18 @@ void TestDevDiscovery::recordsAfterAStopStayOut()
     std::vector<OstrelDevice> failed;
     dialog.showDiscovery(&failed);
     setFields(dialog, "admin", "lan123", "192.168.1.1", "192.168.1.40");
+    LogCapture log;
     dialog.on_pushButtonDiscovery_clicked();
-    collect(dialog, 1500);
+    QVERIFY(tickAfterReports(dialog, log, kDevicesInRange));
     dialog.on_pushButtonDiscovery_clicked(); // stop
     QVERIFY(!dialog.isSearching());
-    QTest::qWait(800); // the staged batch lands in the manager's list
+    // The staged batch of three lands in the manager's list.
+    const int afterStop = kDevicesInRange + 3;
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return log.count(QStringLiteral("CuKPTClientDeviceManager:doRecvDevice")) >= afterStop; }));
     setFields(dialog, "admin", "lan123", "192.168.2.1", "192.168.2.10");
     dialog.on_pushButtonDiscovery_clicked();
-    collect(dialog, 1500);
+    QVERIFY(tickAfterReports(dialog, log, afterStop + 1));
     QCOMPARE(namesShown(dialog), QStringList { "Other subnet" });
 }
 
@@ -241,8 +252,9 @@ void TestDevDiscovery::alreadyAddedRowsCannotBeChecked()
     std::vector<OstrelDevice> failed;
     dialog.showDiscovery(&failed);
     setFields(dialog, "admin", "lan123", "192.168.1.1", "192.168.1.40");
+    LogCapture log;
     dialog.on_pushButtonDiscovery_clicked();
-    collect(dialog, 2000);
+    QVERIFY(tickAfterReports(dialog, log, kDevicesInRange));
     auto *result = child<QComboBox>(&dialog, "comboBoxResult");
     result->setCurrentIndex(result->findData(-6007));
     QCOMPARE(dialog.table()->rowCount(), 2);
@@ -285,8 +297,9 @@ void TestDevDiscovery::serverChoice()
     std::vector<OstrelDevice> failed;
     dialog.showDiscovery(&failed);
     setFields(dialog, "admin", "lan123", "192.168.1.1", "192.168.1.40");
+    LogCapture log;
     dialog.on_pushButtonDiscovery_clicked();
-    collect(dialog, 2000);
+    QVERIFY(tickAfterReports(dialog, log, kDevicesInRange));
     check(dialog.table(), checked);
     QSignalSpy finished(&dialog, &DevDiscoveryDialog::signalAddDeviceFinised);
     dialog.on_pushButtonAdd_clicked();
@@ -313,8 +326,9 @@ void TestDevDiscovery::refusedDeviceGoesToTheReport()
     std::vector<OstrelDevice> failed;
     dialog.showDiscovery(&failed);
     setFields(dialog, "admin", "lan123", "192.168.1.1", "192.168.1.40");
+    LogCapture log;
     dialog.on_pushButtonDiscovery_clicked();
-    collect(dialog, 2000);
+    QVERIFY(tickAfterReports(dialog, log, kDevicesInRange));
     check(dialog.table(), { "LAN device 1", "LAN device 6", "LAN device 7" });
     QSignalSpy finished(&dialog, &DevDiscoveryDialog::signalAddDeviceFinised);
     dialog.on_pushButtonAdd_clicked();

@@ -6,6 +6,7 @@
 #include "DevicesHarness.h"
 #include "ExcelHelper.h"
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "ZqPageToolView.h"
 
 #include <QFileInfo>
@@ -192,12 +193,14 @@ void TestDevStatus::exportErrorAbandonsIt()
         { "answer", "--class", "OstrelGetUserChannelRequestMessage", "--code", "-6047", "--nth", "2" }));
     const QString path = m_dir->path() + "/abandoned.xlsx";
     answerFileDialogs({ path });
+    int answers = 0;
+    connect(&dialog, &DevStatusDlg::exportUserChannelFinished, this, [&answers] { ++answers; });
     dialog.on_pushButtonExport_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.exportButton()->isEnabled(), 20000);
     QVERIFY(toastText() != "TK_ExportSuccess");
     QCOMPARE(toastKind(), 2);
     // The third page still arrives; nothing is written.
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 3, 20000);
     QCOMPARE(QFileInfo(path).size(), 0);
     QVERIFY(toastText() != "TK_ExportSuccess");
 }
@@ -206,13 +209,15 @@ void TestDevStatus::lateAnswerAfterTheDialogIsGone()
 {
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelGetUserChannelRequestMessage", "--late", "2000" }));
+    LogCapture log;
     auto *dialog = new DevStatusDlg;
     dialog->slotGoToPage(1, 20);
     delete dialog;
     const int before = m_platform->journalOf("OstrelGetUserChannelRequestMessage").size();
     QVERIFY(before > 0);
     // The answer comes and goes without a dialog to take it.
-    QTest::qWait(3000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("DevStatusDlg: answer dropped"), 1, 20000);
+    QCOMPARE(log.count("its dialog is gone"), 1);
 }
 
 void TestDevStatus::olderPageNeverOverwritesANewerOne()
@@ -220,12 +225,15 @@ void TestDevStatus::olderPageNeverOverwritesANewerOne()
     QVERIFY(m_platform->control({ "add-devices", "--count", "60", "--channels", "1", "--user", "admin" }));
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelGetUserChannelRequestMessage", "--late", "1500" }));
+    LogCapture log;
     DevStatusDlg dialog;
     dialog.slotGoToPage(2, 20);
     dialog.slotGoToPage(3, 20);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.exportButton()->isEnabled(), 20000);
     QCOMPARE(numbers(dialog.table()).value(0), QString("41"));
-    QTest::qWait(2500);
+    // The late answer of page 2 arrives after page 3's and is dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("DevStatusDlg: answer dropped"), 1, 20000);
+    QCOMPARE(log.count("a later request of its dialog replaced it"), 1);
     QCOMPARE(numbers(dialog.table()).value(0), QString("41"));
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 const char kSourceProperty[] = "snapFaceSouce";
 const QSize kCardSize(100, 110);
-constexpr int kOverTemperatureKind = 5;
 
 } // namespace
 
@@ -159,25 +158,14 @@ void SnapWidget::openOverTempProcess(const OstrelSnapTargetSource &record)
     if (!dialog) {
         dialog = new OverTemperatureProcessDialog(this);
         m_alarmDialog = dialog;
-        // The dialog reports the snapshots whose alarms it processed, where
-        // it offers that report.
-        if (dialog->metaObject()->indexOfSignal("signalProcessFinished(QVector<OstrelSnapTargetSource>)") >= 0)
-            connect(dialog, SIGNAL(signalProcessFinished(QVector<OstrelSnapTargetSource>)), this,
-                SLOT(slotOverTempAlarmProcessFinished(QVector<OstrelSnapTargetSource>)));
+        // The dialog reports the snapshots whose alarms it processed.
+        connect(dialog, &OverTemperatureProcessDialog::signalProcessFinished, this,
+            &SnapWidget::slotOverTempAlarmProcessFinished);
     }
     dialog->setOpenDialogCheckVisible(false);
-    if (dialog->metaObject()->indexOfMethod("openDialog(OstrelSnapTargetSource,bool)") >= 0) {
-        QMetaObject::invokeMethod(
-            dialog, "openDialog", Q_ARG(OstrelSnapTargetSource, record), Q_ARG(bool, false));
-        return;
-    }
-    // Without the snapshot entry point the snapshot goes in as a pending
-    // over-temperature alarm.
-    OstrelCompareNotifyInfo notification;
-    notification.snap.source = record;
-    dialog->appendAlarm({ kOverTemperatureKind, QVariant::fromValue(notification) }, false);
-    if (dialog->isHidden())
-        dialog->showInCenter();
+    // The snapshot itself, without the countdown: not queued behind the
+    // pending live alarms.
+    dialog->openDialog(record, false);
 }
 
 void SnapWidget::openAddPerson(Piclab *card)

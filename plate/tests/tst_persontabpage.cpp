@@ -11,6 +11,7 @@
 #include "PlatformHarness.h"
 #include "RegisterFaceLibrary.h"
 #include "RegisterPlatePages.h"
+#include "TimerMarker.h"
 
 #include <QJsonObject>
 #include <QTabWidget>
@@ -24,28 +25,24 @@ class TestPersonTabPage : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void cleanupTestCase();
     void functionThirteenOpensTabPage();
     void facePageRequestsReachNavigation();
     void returningReloadsSwitchingDoesNot();
 
 private:
+    void passAfterShowDelay();
     std::unique_ptr<PlatformHarness> m_platform;
 };
 
 void TestPersonTabPage::initTestCase()
 {
     initCorvaneResources();
-}
-
-void TestPersonTabPage::init()
-{
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
 }
 
-void TestPersonTabPage::cleanup()
+void TestPersonTabPage::cleanupTestCase()
 {
     m_platform.reset();
 }
@@ -81,6 +78,15 @@ void TestPersonTabPage::facePageRequestsReachNavigation()
     QCOMPARE(asked.first().second, params);
 }
 
+// Returns once every page shown before has had its after-show step (a timer
+// of the same delay, started now, ends after theirs) and the platform has
+// taken what those steps sent.
+void TestPersonTabPage::passAfterShowDelay()
+{
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
+    QVERIFY(PlatformHarness::roundTrip());
+}
+
 void TestPersonTabPage::returningReloadsSwitchingDoesNot()
 {
     auto count = [this](const char *name) { return m_platform->journalOf(QLatin1String(name)).size(); };
@@ -91,17 +97,17 @@ void TestPersonTabPage::returningReloadsSwitchingDoesNot()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     // The face page, shown first, loads.
     QTRY_VERIFY(count("OstrelGetPersonRequestMessage") > persons);
-    QTest::qWait(1200);
+    passAfterShowDelay();
     const int faceLoads = count("OstrelGetPersonRequestMessage");
     const int archives = count("OstrelGetArchiveRequestMessage");
     page.tabWidget()->setCurrentIndex(1);
     QTRY_VERIFY(count("OstrelGetArchiveRequestMessage") > archives);
-    QTest::qWait(1200);
+    passAfterShowDelay();
     // Switching between the inner tabs reloads neither page.
     const int plates = count("OstrelGetArchiveRequestMessage");
     page.tabWidget()->setCurrentIndex(0);
     page.tabWidget()->setCurrentIndex(1);
-    QTest::qWait(1200);
+    passAfterShowDelay();
     QCOMPARE(count("OstrelGetArchiveRequestMessage"), plates);
     QCOMPARE(count("OstrelGetPersonRequestMessage"), faceLoads);
     // Leaving the navigation tab and coming back reloads page 1.

@@ -184,7 +184,7 @@ void TestPlateAlarms::staleEventsOfAnEarlierLoad()
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
     page.slotGoToPage(2, 20);
     QVERIFY(waitForRows(page, 20));
-    QTest::qWait(1500);
+    QVERIFY(PlatformHarness::settleTransfers()); // the first page's downloads have ended
     QCOMPARE(page.table()->rowCount(), 20);
     for (int row = 0; row < 20; ++row)
         QCOMPARE(page.table()->getItemText(row, 0).toInt(), 21 + row);

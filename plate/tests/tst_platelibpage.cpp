@@ -11,6 +11,7 @@
 #include "LicensePlateLibTrreView.h"
 #include "PlateTestSupport.h"
 #include "PlatformHarness.h"
+#include "TimerMarker.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
@@ -93,7 +94,10 @@ void TestPlateLibPage::init()
     // load (one may be dropped while the other runs); their tips are let
     // pass before a test looks at the toast.
     QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty());
-    QTest::qWait(800);
+    // The page's after-show load, its answers, then their tips' delay.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
+    QVERIFY(PlatformHarness::settleRequests());
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs));
     ZqMessageBoxFlowDownWidget::detachMessage();
 }
 

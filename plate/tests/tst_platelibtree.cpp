@@ -122,7 +122,10 @@ QStringList TestPlateLibTree::rightClick(int id)
         pos = view->visualRect(found.first()).center();
     }
     QStringList shown { QStringLiteral("<none>") };
-    QTimer::singleShot(200, [&shown]() {
+    // The menu runs its own loop: a timer in there reads and closes it.
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&shown]() {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             shown.clear();
             for (QAction *action : menu->actions())
@@ -130,10 +133,11 @@ QStringList TestPlateLibTree::rightClick(int id)
             menu->close();
         }
     });
+    closer.start();
     const QPoint inTree = view->viewport()->mapTo(m_tree, pos);
     QContextMenuEvent event(QContextMenuEvent::Mouse, inTree, m_tree->mapToGlobal(inTree));
-    QApplication::sendEvent(m_tree, &event);
-    QTest::qWait(300);
+    QApplication::sendEvent(m_tree, &event); // returns once the menu, if any, is closed
+    closer.stop();
     return shown;
 }
 

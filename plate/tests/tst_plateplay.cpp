@@ -96,8 +96,7 @@ bool TestPlatePlay::windowOneMoves(const QImage &idle, QString *why)
         *why = QStringLiteral("only the idle picture");
         return false;
     }
-    // Two grabs a second apart differ.
-    QTest::qWait(1000);
+    // A later grab differs.
     if (!PlatformHarness::waitFor([&] { return grabPlayRect(win) != first; })) {
         *why = QStringLiteral("the picture stands still");
         return false;

@@ -170,7 +170,7 @@ void TestPlateRecognition::faceSnapshotsAddNothing()
     face.compareInfoVec.push_back(match(1, 2, "", ""));
     page.slot_CompareNotifyReceived({ face, face });
     QCOMPARE(page.pendingHits().size(), 0);
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.table()->rowCount(), 0);
 }
 
@@ -318,7 +318,7 @@ void TestPlateRecognition::hiddenPageLosesHits()
     page.slot_CompareNotifyReceived({ snapshot("ZZ999") });
     QCOMPARE(page.pendingHits().size(), 0);
     showPage(page);
-    QTest::qWait(500);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.table()->rowCount(), 0);
 }
 
@@ -400,7 +400,7 @@ void TestPlateRecognition::failedHitsFreeTheirCopies()
         QCOMPARE(page.pendingHits().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(page.pendingHits().size(), 0, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(page.pendingPictures(), 0, 30000);
-    QTest::qWait(200);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.table()->rowCount(), 0);
 }
 

@@ -339,7 +339,7 @@ void TestPlateSearch::stopDropsTheSearch()
     QVERIFY(!page.isSearching());
     QCOMPARE(page.pendingTaskCount(), 0);
     // The slowed transfers end later; none of their records appears.
-    QTest::qWait(3000);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.table()->tableWidget()->rowCount(), 0);
     QCOMPARE(page.shownResults().size(), 0);
 }

@@ -488,7 +488,7 @@ void TestPlateStrategy::offlineCameraGetsNoOutputs()
     const int mails = journalSize(kMail);
     const int bases = journalSize(kBase);
     auto editor = openEditor(AddLicensePlateComp::EditMode, "DEV00015_001");
-    QTest::qWait(200);
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(journalSize(kBase), bases);
     QCOMPARE(journalSize(kMail), mails);
     for (int i = 0; i < editor->tabWidget()->count() - 1; ++i) {
@@ -524,7 +524,7 @@ void TestPlateStrategy::lateAnswerDropped()
     QCOMPARE(editor->deviceCombo()->currentData().toString(), QStringLiteral("DEV00002_002"));
     editor->deviceCombo()->setCurrentIndex(editor->deviceCombo()->findData(QStringLiteral("DEV00014_001")));
     waitForOutputs(editor.get(), 4);
-    QTest::qWait(2000);
+    QVERIFY(PlatformHarness::settleRequests()); // the late answer has come and was dropped
     QCOMPARE(editor->alarmOutputCount(), 4);
     QCOMPARE(journalSize(kMail), 1);
 }

@@ -82,6 +82,11 @@ CuKPTClientLogManager::~CuKPTClientLogManager()
     m_task->stop();
 }
 
+bool CuKPTClientLogManager::isIdle() const
+{
+    return m_task->isIdle();
+}
+
 QString CuKPTClientLogManager::getLogTypeName(int optionId)
 {
     for (const OptionName &option : kOptionNames) {

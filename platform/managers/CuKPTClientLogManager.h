@@ -35,6 +35,9 @@ public:
 
     // Queues the record of an operation; returns at once, never fails.
     void addUserLog(int optionId, const QString &detail);
+    // Every record queued so far has been handed to the SDK (its answer may
+    // still be on its way: AsyncAnswerRelay counts those).
+    bool isIdle() const;
     // The record addUserLog queues: now as "yyyy-MM-dd hh:mm:ss", the
     // current user's name (empty before login), the code, and the code's
     // name in the interface language followed by "[detail]" when a detail

@@ -48,12 +48,20 @@ std::unique_ptr<OstrelAddUserLogRequestMessage> LogTask::takeNext()
     // The queue is only ever looked at under its lock; an idle thread
     // sleeps until a record comes.
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_isSending = false;
     m_queued.wait(lock, [this] { return m_isStopping || !m_queue.empty(); });
     if (m_isStopping)
         return nullptr;
     std::unique_ptr<OstrelAddUserLogRequestMessage> message = std::move(m_queue.front());
     m_queue.pop_front();
+    m_isSending = true;
     return message;
+}
+
+bool LogTask::isIdle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.empty() && !m_isSending;
 }
 
 void LogTask::run()

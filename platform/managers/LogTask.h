@@ -29,6 +29,8 @@ public:
     void append(std::unique_ptr<OstrelAddUserLogRequestMessage> message);
     // Ends the thread after the record it is sending; blocks until then.
     void stop();
+    // No record queued, and none taken but not yet handed to the SDK.
+    bool isIdle() const;
 
 signals:
     // Emitted on this thread each time a Logout record (code 2) was handed
@@ -43,8 +45,9 @@ private:
 
     QObject *const m_answerReceiver;
     CuKPTClientManager m_sender;
-    std::mutex m_mutex; // guards m_queue and m_isStopping
+    mutable std::mutex m_mutex; // guards m_queue, m_isSending and m_isStopping
     std::condition_variable m_queued;
     std::deque<std::unique_ptr<OstrelAddUserLogRequestMessage>> m_queue;
+    bool m_isSending = false; // a record taken from the queue is on its way to the SDK
     bool m_isStopping = false;
 };

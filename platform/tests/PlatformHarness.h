@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+class KPTClientFileTranser;
+
 // The demo platform engine on ephemeral loopback ports in the test process,
 // and the client object logged in to it.
 class PlatformHarness
@@ -41,6 +43,25 @@ public:
     bool login(const QString &user = kAdmin, const QString &password = kAdminPassword);
 
     QJsonArray journalOf(const QString &className) const;
+
+    // A blocking request over the client's platform login (the type lists),
+    // answered after everything the client sent before it on that login: once
+    // it returns, the platform has taken, and journaled, every earlier
+    // request. The marker behind a check that nothing more was sent. True
+    // when it was answered.
+    static bool roundTrip();
+    // Waits until a file-transfer service (the client's own by default)
+    // holds no task, running or waiting, and every event its workers posted
+    // has reached its receiver: nothing of the transfers before comes later.
+    static bool settleTransfers(KPTClientFileTranser *service = nullptr, int timeoutMs = 20000);
+    // Waits until the client has handled every notification the platform
+    // pushed before now: the round trip's answer comes after them, and the
+    // client's queue then drains on its timer.
+    static bool settleNotifications(int timeoutMs = 20000);
+    // Waits until the client's asynchronous requests have all been answered
+    // and their answers handled, the user-operation records included: the
+    // platform has journaled every one of them.
+    static bool settleRequests(int timeoutMs = 20000);
 
     // Processes events until pred holds or timeoutMs passed. The limit is
     // generous: under a full parallel sanitizer run the platform's threads

@@ -238,9 +238,10 @@ void TestFileTransfer::secondDownloadIntoOnePathWaits()
     first.timeout = 30;
     TransTaskInfo second = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
     second.retryTimes = 100;
+    const int opens = journalCount(QStringLiteral("KPT_downloadFileOpen"));
     const int firstId = service.addTransTask(first);
-    QVERIFY(PlatformHarness::waitFor([&] { return service.runningTaskCount() == 1; }));
-    QTest::qWait(100);
+    // The first has the path: its transfer is open.
+    QVERIFY(PlatformHarness::waitFor([&] { return journalCount(QStringLiteral("KPT_downloadFileOpen")) > opens; }));
     const int secondId = service.addTransTask(second);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return !receiver.finals(firstId).isEmpty() && !receiver.finals(secondId).isEmpty(); }));
@@ -277,7 +278,7 @@ void TestFileTransfer::failedFileRetriesWholeTask()
     info.retryTimes = retryTimes;
     const int id = service.addTransTask(info);
     QVERIFY(PlatformHarness::waitFor([&] { return receiver.finals(id).size() == finals.size(); }));
-    QTest::qWait(300); // nothing more comes
+    QVERIFY(PlatformHarness::settleTransfers(&service)); // nothing more comes
     QCOMPARE(receiver.finals(id), finals);
     QCOMPARE(TestFiles::read(remoteFile(QStringLiteral("up/f3.txt"))), content(3000));
 }
@@ -293,7 +294,7 @@ void TestFileTransfer::invalidHandleGivesNoEvent()
     service.addTransTask(info);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return log.count(QStringLiteral("TransTask::run clientHandle is invalidate!!")) == 1; }));
-    QTest::qWait(200);
+    QVERIFY(PlatformHarness::settleTransfers(&service));
     QVERIFY(receiver.events.isEmpty());
 }
 
@@ -349,12 +350,14 @@ void TestFileTransfer::cancel()
     TransTaskInfo slow
         = task({ { localFile(QStringLiteral("slow.bin")), QStringLiteral("pic/slow.bin") } }, 0, &receiver);
     slow.timeout = 30;
+    const int opens = journalCount(QStringLiteral("KPT_downloadFileOpen"));
     const int slowId = service.addTransTask(slow);
     QVERIFY(PlatformHarness::waitFor([&] { return service.runningTaskCount() == 1; }));
     const int waitingId = service.addTransTask(
         task({ { localFile(QStringLiteral("a.jpg")), QStringLiteral("pic/a.jpg") } }, 0, &receiver));
     const int closesBefore = journalCount(QStringLiteral("KPT_downloadFileClose"));
-    QTest::qWait(500);
+    // The slow file is on its way.
+    QVERIFY(PlatformHarness::waitFor([&] { return journalCount(QStringLiteral("KPT_downloadFileOpen")) > opens; }));
     service.cancelTransTask({ isRunning ? slowId : waitingId, 424242 });
     if (isRunning) {
         // The cancelled transfer is closed and the waiting task runs.
@@ -365,7 +368,7 @@ void TestFileTransfer::cancel()
         QVERIFY(!QFileInfo::exists(localFile(QStringLiteral("slow.bin.part"))));
     } else {
         QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(slowId).isEmpty(); }));
-        QTest::qWait(300);
+        QVERIFY(PlatformHarness::settleTransfers(&service));
         QVERIFY(receiver.finals(waitingId).isEmpty());
         QCOMPARE(service.queuedTaskCount(), 0);
     }

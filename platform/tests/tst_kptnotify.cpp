@@ -204,7 +204,8 @@ void TestKptNotify::faceSnapshotsGiveNothing()
     std::vector<std::unique_ptr<OstrelMessage>> messages;
     messages.push_back(std::make_unique<OstrelSnapFaceNotifyMessage>());
     deliverFromSdkThread(messages);
-    QTest::qWait(500);
+    // Handled on the client's timer: the queue empties.
+    QVERIFY(PlatformHarness::waitFor([] { return KptClient::getInstance()->queuedNotifyCount() == 0; }));
     QCOMPARE(faces.size() + searches.size(), 0);
     QCOMPARE(logCount("unkonw notify message type!"), 0);
 }

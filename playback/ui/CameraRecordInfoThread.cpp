@@ -171,6 +171,7 @@ void CameraRecordInfoThread::run()
     while (m_bRunning) {
         RecordInfoBySegment query;
         if (!m_queue.takeFirst(query)) {
+            ++m_emptyPolls;
             pause();
             continue;
         }

@@ -55,6 +55,9 @@ public:
     // margin instead of a quarter.
     bool needRequery(quint32 time, bool wide) const;
     bool isQueueEmpty() const { return m_queue.isEmpty(); }
+    // How often the loop found the queue empty so far: its heartbeat while
+    // there is nothing to ask.
+    int emptyPollCount() const { return m_emptyPolls; }
     // Stops the loop without waiting.
     void stop();
 
@@ -73,6 +76,7 @@ private:
     std::atomic<quint32> m_nBegin { 0 };
     std::atomic<quint32> m_nEnd { 0 };
     std::atomic<quint32> m_nSpan { 3600 };
+    std::atomic<int> m_emptyPolls { 0 };
     mutable QMutex m_channelMutex;
     QVector<RecordInfoBySegment> m_channels; // the latest answer per channel
     RecordQueryQueue m_queue;

@@ -18,6 +18,7 @@ namespace zizari {
 namespace {
 
 constexpr int kSweepMs = 50;
+constexpr int kExitWaitMs = 5000;
 constexpr qint64 kEndedTransferLifeMs = 60000;
 constexpr int kDefaultAsyncTimeoutS = 10;
 
@@ -27,6 +28,19 @@ SdkCore &SdkCore::instance()
 {
     static SdkCore core;
     return core;
+}
+
+SdkCore::~SdkCore()
+{
+    // At the process's end: the network thread's sweep reads the sessions and
+    // transfers every few milliseconds, so it stops before they go. Only the
+    // thread is ended, without a queued call (the application object, whose
+    // event delivery that needs, is gone by now); its objects go with the
+    // process. A thread that does not stop in time is left as before.
+    if (m_networkThread) {
+        m_networkThread->quit();
+        m_networkThread->wait(kExitWaitMs);
+    }
 }
 
 void SdkCore::init(const QString &clientId, IdleCallback idle, void *idleUser)

@@ -86,6 +86,7 @@ public:
 
 private:
     SdkCore() = default;
+    ~SdkCore();
     std::shared_ptr<SdkSession> liveSession(int handle) const;
     int waitFor(PendingCall &call, SdkSession &session, int timeoutMs);
     void runIdle();

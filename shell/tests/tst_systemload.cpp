@@ -4,6 +4,7 @@
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "System.h"
+#include "TimerMarker.h"
 #include "WidgetManager.h"
 #include "ZqSystem.h"
 
@@ -37,6 +38,9 @@ private:
     // Cumulative CPU ticks (busy, idle) and memory in KiB.
     void writeProc(unsigned long long busyTicks, unsigned long long idleTicks, const QByteArray &memInfo);
     static QByteArray memInfo(int totalKib, int availableKib);
+    // Returns once a refresh timer started before the call would have fired:
+    // a timer of the same interval, started now, ends after it.
+    void passRefreshInterval();
 
     QTemporaryDir m_proc;
     std::unique_ptr<ShellHarness> m_shell;
@@ -54,6 +58,11 @@ void countAfterShowCalls(QtMsgType type, const QMessageLogContext &context, cons
     g_previousHandler(type, context, message);
 }
 } // namespace
+
+void TestSystemLoad::passRefreshInterval()
+{
+    QVERIFY(TimerMarker::passInterval(ZqSystem::kRefreshMs));
+}
 
 void TestSystemLoad::initTestCase()
 {
@@ -139,7 +148,7 @@ void TestSystemLoad::refreshesWhileShownOnly()
     panel.hide();
     QVERIFY(!panel.isRefreshing());
     writeProc(900, 1300, memInfo(1000, 100));
-    QTest::qWait(ZqSystem::kRefreshMs + 500);
+    passRefreshInterval();
     QCOMPARE(panel.memoryGauge()->value(), 50);
     QCOMPARE(panel.cpuGauge()->value(), 25);
 
@@ -161,7 +170,7 @@ void TestSystemLoad::quickHoverTakesNoReadings()
     QTRY_VERIFY_WITH_TIMEOUT(s_afterShowCalls > afterShowCalls, 20000);
     QVERIFY(!panel.isRefreshing());
     writeProc(400, 1000, memInfo(1000, 300));
-    QTest::qWait(ZqSystem::kRefreshMs + 200);
+    passRefreshInterval();
     QCOMPARE(panel.memoryGauge()->value(), 40);
 
     // Still armed for the next showing.

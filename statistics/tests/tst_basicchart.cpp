@@ -247,7 +247,8 @@ std::unique_ptr<BasicChart> TestBasicChart::shownPage(int type, QSize size)
     // The page loads its tree and searches 500 ms after its first show.
     if (!PlatformHarness::waitFor([&] { return page->comboDataExists() && !page->chartViews().isEmpty(); }, kWait))
         qWarning() << "the page did not load";
-    QTest::qWait(200);
+    if (!PlatformHarness::settleRequests())
+        qWarning() << "the page's requests were not all answered";
     return page;
 }
 
@@ -698,8 +699,7 @@ void TestBasicChart::exportNames()
     hideToast();
     page.on_pushButtonExport_clicked();
     QVERIFY(offered.startsWith(QStringLiteral("StatisticCharts_")));
-    QTest::qWait(300);
-    QCOMPARE(toastText(), QString());
+    QCOMPARE(toastText(), QString()); // an export's toast comes at once
 }
 
 void TestBasicChart::exportWritesOneA4Page()
@@ -779,11 +779,13 @@ void TestBasicChart::restingSelectsOnlyTheLastBar()
     page->slotBarSelected(true, 1, &set);
     QTRY_COMPARE_WITH_TIMEOUT(count(kDevice), before + 1, kWait);
     QCOMPARE(last(kDevice)["uid"].toString(), QStringLiteral("DEV00004_001"));
-    QTest::qWait(BasicChart::kBarSelectionDelayMs + 200);
+    // Nothing waits to ask more, and nothing asked is still on its way.
+    QVERIFY(!page->hasPendingBarSelection());
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(count(kDevice), before + 1);
     // Resting on the current bar again starts nothing.
     page->slotBarSelected(true, 1, &set);
-    QTest::qWait(BasicChart::kBarSelectionDelayMs + 200);
+    QVERIFY(!page->hasPendingBarSelection());
     QCOMPARE(count(kDevice), before + 1);
 }
 

@@ -4,6 +4,7 @@
 #include "StatisticalDataWidget.h"
 #include "StatisticsClock.h"
 #include "StatisticsPages.h"
+#include "TimerMarker.h"
 #include "ZqChartView.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -152,7 +153,9 @@ void TestStatisticalDataWidget::samplesSpanTheLastSixWholeHours()
     const int samplesBefore = count(kSamples);
     auto widget = makeWidget();
     widget->setRefreshIntervalMs(50);
-    QTest::qWait(400);
+    // Two ticks of the widget's timer, started before it, come before this one.
+    QVERIFY(TimerMarker::passInterval(2 * 50));
+    QVERIFY(PlatformHarness::roundTrip()); // after anything the ticks sent
     QCOMPARE(count(kSamples), samplesBefore);
     m_now = m_now.addSecs(StatisticalDataWidget::kSamplesFallbackSeconds + 1);
     QTRY_COMPARE_WITH_TIMEOUT(count(kSamples), samplesBefore + 1, kWait);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kAfterShowDelayMs = 500;
-constexpr int kTipDelayMs = 100;
 const char kMustNotEmpty[] = "must not empty";
 
 } // namespace

@@ -19,6 +19,11 @@ class BaseWidget : public QWidget
     Q_OBJECT
 
 public:
+    // How long after its first show a page runs doAfterWidgetShow.
+    static constexpr int kAfterShowDelayMs = 500;
+    // How long after setTips the toast shows (a later tip replaces it).
+    static constexpr int kTipDelayMs = 100;
+
     explicit BaseWidget(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     // Detaches the shared toast first, so that it never dies with a page.
     ~BaseWidget() override;

@@ -2,6 +2,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "KitServices.h"
+#include "TimerMarker.h"
 #include "ZqDialog.h"
 
 #include <QApplication>
@@ -75,7 +76,8 @@ void TestBases::afterShowHookRunsOncePerArming()
     QTRY_COMPARE_WITH_TIMEOUT(page.afterShowCount, 1, 2000);
     page.hide();
     page.show();
-    QTest::qWait(700);
+    // A timer of the after-show delay, started now, ends after the show's.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QCOMPARE(page.afterShowCount, 1);
 
     page.hide();

@@ -2,6 +2,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "StyleSheet.h"
+#include "TimerMarker.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
@@ -172,9 +173,8 @@ void TestFeedback::toastHidesAfterItsShowTime()
     ZqMessageBoxFlowDownWidget::showMessage("Saved", &parent, ZqMessageBoxFlowDownWidget::Success);
     auto *toast = ZqMessageBoxFlowDownWidget::instance();
     QVERIFY(toast->isVisible());
-    QTest::qWait(1000);
-    QVERIFY(toast->isVisible() || timer.elapsed() >= 1700);
-    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    // Seen hidden no sooner than its show time.
+    QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 20000);
     QVERIFY(timer.elapsed() >= 1650);
     QVERIFY(!toast->parentWidget());
 }
@@ -186,7 +186,7 @@ void TestFeedback::secondTipWithinTheDelayShowsTheSecondText()
     page.setTips("first", ZqMessageBoxFlowDownWidget::Success);
     page.setTips("second", ZqMessageBoxFlowDownWidget::Error);
     QTRY_VERIFY(page.findChild<ZqMessageBoxFlowDownWidget *>());
-    QTest::qWait(50); // both delayed calls have run
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs)); // both delayed calls have run
     auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
     QCOMPARE(childLabel(toast, "labelText")->text(), QString("second"));
     QCOMPARE(toast->property("msgtype").toInt(), 3);
@@ -259,7 +259,7 @@ void TestFeedback::waitingWithTimeoutFinishesAtTheFourthTick()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 2000);
     QCOMPARE(ticks, 4);
     QVERIFY(!waiting.isVisibleTo(&parent));
-    QTest::qWait(300);
+    QVERIFY(!timer->isActive()); // nothing left to finish it again
     QCOMPARE(finished.count(), 1);
     QVERIFY(!waiting.findChild<QLabel *>("label")->pixmap(Qt::ReturnByValue).isNull());
 }
@@ -269,8 +269,10 @@ void TestFeedback::waitingWithoutTimeoutEmitsNothing()
     QWidget parent;
     ZqLoaddingWidget waiting(&parent, false);
     QSignalSpy finished(&waiting, &ZqLoaddingWidget::loaddingFinisehd);
+    int ticks = 0;
+    connect(waiting.findChild<QTimer *>(), &QTimer::timeout, [&] { ++ticks; });
     waiting.startLoadding(0);
-    QTest::qWait(250);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 20000); // turning for a while
     waiting.stopLoadding();
     QCOMPARE(finished.count(), 0);
     QVERIFY(!waiting.isVisibleTo(&parent));

@@ -75,7 +75,8 @@ void TestFormAlarmVideoWidget::initTestCase()
 
 void TestFormAlarmVideoWidget::cleanupTestCase()
 {
-    QTest::qWait(1000);
+    // The user logs of the opens are answered before the platform goes.
+    QVERIFY(PlatformHarness::settleRequests());
     m_grid.reset();
 }
 

@@ -126,7 +126,11 @@ void TestLiveStream::noCallAfterRemoval()
     stream.removeViewer(id);
     const int count = received.count();
     QCOMPARE(stream.viewerCount(), 0);
-    QTest::qWait(300);
+    // A viewer added now is called with every frame from here on.
+    Received later;
+    const int laterId = stream.addViewer(later.viewer());
+    QTRY_VERIFY(later.count() >= 2);
+    stream.removeViewer(laterId);
     QCOMPARE(received.count(), count);
 }
 

@@ -217,7 +217,9 @@ void TestTempLibBatch::lateResultsOfEarlierBatchIgnored()
     dialog.setPersons({ stranger(9503) });
     QVERIFY(PlatformHarness::waitFor(
         [&] { return store.entryList(QDir::Files).size() >= stored + 2; }, 30000));
-    QTest::qWait(500); // the transfer service posts its last event after the store has the file
+    // The transfer service posts its last event after the store has the file.
+    QVERIFY(PlatformHarness::settleTransfers());
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(fresh("OstrelAddPersonRequestMessage").size(), 0);
 }

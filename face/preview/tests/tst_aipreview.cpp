@@ -13,6 +13,7 @@
 #include "RegisterFacePreview.h"
 #include "SnapWidget.h"
 #include "SpeechHelper.h"
+#include "TimerMarker.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -118,7 +119,7 @@ void TestAIPreview::hiddenPageDownloadsNothing()
     class AIPreview page;
     page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { element(15, 0, 1, { 2 }) });
     QCOMPARE(page.pendingDownloads(), 0);
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
 }
 
@@ -150,7 +151,7 @@ void TestAIPreview::refusedPathsDownloadNothing()
     info.snap.source.snap_url = "../x.jpg";
     page.slotCompareNotifyReceived(OstrelCompareNotifyMessageList { info });
     QCOMPARE(page.pendingDownloads(), 0);
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), opened);
     QVERIFY(!QFileInfo::exists(QDir(KPTClientAIManager::getLocalPicDir()).absoluteFilePath("../x.jpg")));
     QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
@@ -255,7 +256,8 @@ void TestAIPreview::restoresSavedLayoutOnce()
     QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().channels.isEmpty());
     class AIPreview second;
     second.show();
-    QTest::qWait(700);
+    // Past its after-show step: a timer of that delay, started now, ends after it.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(AppGlobalCache::getInstance()->getPreviewConfigParam().layoutMode.isEmpty());
 }
 

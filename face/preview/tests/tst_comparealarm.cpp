@@ -217,7 +217,7 @@ void TestCompareAlarm::newSearchWhileDownloadsPending()
     page.slotGoToPage(2, 10);
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
     waitForRows(page, enabled);
-    QTest::qWait(500); // late events of the first page's tasks
+    QVERIFY(PlatformHarness::settleTransfers()); // late events of the first page's tasks
     const QJsonObject sent = lastQuery();
     QCOMPARE(sent["page_num"].toInt(), 2);
     QVERIFY(page.table()->rowCount() <= 10);

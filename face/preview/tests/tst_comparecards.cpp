@@ -181,11 +181,15 @@ void TestCompareCards::recognitionFollowsDelay()
     QCOMPARE(recognised.first().at(0).toString(), QStringLiteral("Bruno Li"));
     QCOMPARE(recognised.first().at(1).toString(), QStringLiteral("37.8"));
     QCOMPARE(recognised.first().at(2).toBool(), true);
-    // A card removed before its delay says nothing.
+    // A card removed before its delay says nothing: the card added after it
+    // is the next to speak.
     list.addCompareItem(card(2));
     delete list.listWidget()->itemWidget(list.listWidget()->item(0));
-    QTest::qWait(100);
-    QCOMPARE(recognised.count(), 1);
+    CompareCardInfo marker = card(3);
+    marker.match.archive.set_name("Marker Card");
+    list.addCompareItem(marker);
+    QTRY_COMPARE_WITH_TIMEOUT(recognised.count(), 2, 5000);
+    QCOMPARE(recognised.last().at(0).toString(), QStringLiteral("Marker Card"));
 }
 
 void TestCompareCards::cardSizes()
@@ -293,11 +297,18 @@ void TestCompareCards::stripDoubleClick()
     measured.alarm_id = 7;
     strip.appendPersonInfo(picture(), measured);
     QTest::mouseDClick(strip.cardAt(0), Qt::LeftButton);
-    QVERIFY(qobject_cast<OverTemperatureProcessDialog *>(strip.alarmDialog()));
-    QTRY_VERIFY_WITH_TIMEOUT(strip.alarmDialog()->isVisible(), 5000);
+    auto *dialog = qobject_cast<OverTemperatureProcessDialog *>(strip.alarmDialog());
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    // The snapshot is shown on its own page, not queued as a pending alarm.
+    QCOMPARE(dialog->pendingCount(), 0);
+    QCOMPARE(dialog->dialogType(), 0);
     QVERIFY(!strip.addPersonDialog());
-    strip.alarmDialog()->hide();
-    QTest::mouseDClick(strip.cardAt(1), Qt::LeftButton);
+    // Once processed there, its card leaves the strip.
+    emit dialog->signalProcessFinished({ measured });
+    QCOMPARE(strip.listWidget()->count(), 1);
+    dialog->hide();
+    QTest::mouseDClick(strip.cardAt(0), Qt::LeftButton);
     QVERIFY(strip.addPersonDialog());
     QTRY_VERIFY_WITH_TIMEOUT(strip.addPersonDialog()->isVisible(), 5000);
     QCOMPARE(strip.addPersonDialog()->picturePath(), picture());

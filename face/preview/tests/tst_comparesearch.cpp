@@ -291,7 +291,7 @@ void TestCompareSearch::languageChangeWhileDownloadsPending()
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
     QTRY_VERIFY_WITH_TIMEOUT(page.isSearchEnabled() && page.pendingTaskCount() == 0, 30000);
     QVERIFY(page.grid()->shownUnits().size() <= 10);
-    QTest::qWait(300); // late events of the cancelled tasks
+    QVERIFY(PlatformHarness::settleTransfers()); // late events of the cancelled tasks
     QVERIFY(page.grid()->shownUnits().size() <= 10);
 }
 

@@ -100,6 +100,8 @@ void TestFaceSearch::initTestCase()
     pushSnapshot("DEV00013_001", 2);
     pushSnapshot("DEV00015_001", 2);
     pushSnapshot("DEV00013_001", 3);
+    // The pushed comparisons reached the client before this answer.
+    QVERIFY(PlatformHarness::roundTrip());
     m_picture = snapshotOf("YXA-0001");
     QVERIFY(!m_picture.isEmpty());
 }
@@ -127,7 +129,6 @@ void TestFaceSearch::pushSnapshot(const QString &channel, int person)
 {
     QVERIFY(m_platform->control(
         { "compare", "--channel", channel, "--person", QString::number(person), "--user", "admin" }));
-    QTest::qWait(100);
 }
 
 QString TestFaceSearch::snapshotOf(const QString &server) const
@@ -183,7 +184,9 @@ void TestFaceSearch::frameHandsPictureToFaceTab()
     QCOMPARE(page->sampleWidget()->getPicPath(), m_picture);
     QVERIFY(page->slider()->isEnabled());
     QCOMPARE(page->spinBox()->value(), 80);
-    QTest::qWait(300);
+    // A search starts only from the page's timers: none of them runs.
+    for (const QTimer *timer : page->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY(!timer->isActive());
     QCOMPARE(searchRequests(), requests);
     QVERIFY(!page->isSearching());
     // An empty map changes nothing.
@@ -399,7 +402,7 @@ void TestFaceSearch::stopDropsLateDownloads()
     QTRY_COMPARE_WITH_TIMEOUT(page.lastTipText(), QStringLiteral("TK_StopQuery"), 5000);
     QCOMPARE(page.searchButton()->text(), QStringLiteral("TK_Search"));
     QCOMPARE(page.pendingDownloadCount(), 0);
-    QTest::qWait(3000);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.finishedCount(), 0);
     QCOMPARE(page.lastTipText(), QStringLiteral("TK_StopQuery"));
 }
@@ -519,8 +522,7 @@ void TestFaceSearch::browserShowsFaces()
     QCOMPARE(page.samplePicPath(), search.first().first().toString());
     // Type 2 asks nothing.
     const int before = m_platform->journalOf("OstrelGetDetailImageInfoRequestMessage").size();
-    browser->showPicture(m_picture, 2, 0);
-    QTest::qWait(200);
+    browser->showPicture(m_picture, 2, 0); // would ask at once (a blocking request)
     QCOMPARE(m_platform->journalOf("OstrelGetDetailImageInfoRequestMessage").size(), before);
     QVERIFY(browser->faceButtons().isEmpty());
     browser->on_pushButtonSearchByImage_clicked();
@@ -546,7 +548,7 @@ void TestFaceSearch::browserRebrowseDropsEarlierFaces()
     QCOMPARE(browser.pendingDownloadCount(), 0);
     QVERIFY(!browser.personPanel()->isVisible());
     QCOMPARE(browser.currentRect(), QRect(65, 55, 170, 220));
-    QTest::qWait(3000);
+    QVERIFY(PlatformHarness::settleTransfers());
     QVERIFY(browser.faceButtons().isEmpty());
 }
 

@@ -455,7 +455,8 @@ void TestIntelligentPreview::pushedSnapshotsFillRows()
     QCOMPARE(page.compareWidget()->listWidget()->count(), 0);
     // Another device type shows nothing.
     QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--target", "2", "--user", "admin" }));
-    QTest::qWait(1000);
+    QVERIFY(PlatformHarness::settleNotifications());
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.snapWidget()->personList()->count(), 3);
 }
 

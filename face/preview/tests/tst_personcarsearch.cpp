@@ -12,6 +12,7 @@
 #include "AppTranslationHelper.h"
 #include "CorvaneResources.h"
 #include "KPTClientAIManager.h"
+#include "KPTClientFileTranser.h"
 #include "PersonCarSearchWidget.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QTranslator>
@@ -74,6 +76,15 @@ public:
 void forgetDownloadedPictures()
 {
     QDir(KPTClientAIManager::getLocalPicPath(QStringLiteral("attr"))).removeRecursively();
+}
+
+// The remote paths of the downloads the platform opened.
+QStringList openedDownloads(PlatformHarness &platform)
+{
+    QStringList paths;
+    for (const QJsonValue &entry : platform.journalOf(QStringLiteral("KPT_downloadFileOpen")))
+        paths.append(entry.toObject().value(QStringLiteral("fields")).toObject().value(QStringLiteral("path")).toString());
+    return paths;
 }
 
 } // namespace
@@ -310,10 +321,23 @@ void TestPersonCarSearch::stopCancelsDownloads()
     QCOMPARE(page.searchButton()->text(), QString("TK_Search"));
     QVERIFY(page.pendingDownloads().isEmpty());
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
-    // Cancelled tasks open nothing later.
-    const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
-    QTest::qWait(1500);
-    QVERIFY(m_platform->journalOf("KPT_downloadFileOpen").size() <= opened + 2);
+    // Cancelled tasks open nothing later. The waiting ones are gone at once,
+    // the running ones end their transfers.
+    KPTClientFileTranser *service = KPTClientFileTranser::getInstance();
+    QCOMPARE(service->queuedTaskCount(), 0);
+    QVERIFY(PlatformHarness::settleTransfers());
+    const int opened = openedDownloads(*m_platform).size();
+    // A task queued now is the next to open: no cancelled one before it.
+    const QString marker = QStringLiteral("marker/after-the-stop.jpg");
+    QTemporaryDir local;
+    TransTaskInfo task;
+    task.init(KPTClientAIManager::getInstance()->getYXAServerHandle(QStringLiteral("YXA-0002")),
+        { { local.filePath(QStringLiteral("marker.jpg")), marker } }, 0, nullptr, nullptr);
+    task.retryTimes = 1;
+    service->addTransTask(task);
+    QTRY_VERIFY_WITH_TIMEOUT(openedDownloads(*m_platform).contains(marker), 20000);
+    QVERIFY(PlatformHarness::settleTransfers());
+    QCOMPARE(openedDownloads(*m_platform).mid(opened), QStringList { marker });
     QCOMPARE(page.cardCount(), 0);
 }
 
@@ -344,7 +368,7 @@ void TestPersonCarSearch::pageChangeDropsThePreviousPage()
     page.slot_GoToPage(2, 50);
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
     QTRY_VERIFY_WITH_TIMEOUT(page.cardCount() == 50, 30000);
-    QTest::qWait(500);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(page.cardCount(), 50);
     for (Piclab *card : page.cards())
         QVERIFY(!firstPage.contains(QString::fromStdString(page.recordOf(card)->texts.at(1))));

@@ -90,10 +90,10 @@ void TestYXASearch::answerLimitFiresOnce()
     QSignalSpy timeOut(&task, &YXASearch::signalTimeOut);
     post(task, 1, 1, 1, 100, map);
     QVERIFY(timeOut.wait(10000));
-    QTest::qWait(200);
+    // Its timer stopped: nothing is left to time out again.
+    QVERIFY(!task.isTimerActive());
     QCOMPARE(timeOut.count(), 1);
     QCOMPARE(task.getState(), int(YXASearch::Failed));
-    QVERIFY(!task.isTimerActive());
 }
 
 void TestYXASearch::eventWithoutUserDataChangesNothing()

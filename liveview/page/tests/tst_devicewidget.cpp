@@ -327,13 +327,23 @@ void TestDeviceWidget::onlineBurstRefreshesTipsOnce()
         QVERIFY(m_platform->control({ "set-online", "--uid",
             QString("DEV%1").arg(1 + i % 2, 5, 10, QChar('0')), "--state", QString::number(i % 2) }));
     }
-    QVERIFY(refreshed.wait(20000));
-    QTest::qWait(DeviceWidget::kToolTipDelayMs + 1000);
+    // The last change of the burst, seen in the client's cache, comes after
+    // every other one.
+    const OstrelDevice *last = KptClient::getInstance()->getDevicesByUid("DEV00003");
+    QVERIFY(last);
+    const int lastState = last->get_device_state() == 0 ? 1 : 0;
+    QVERIFY(m_platform->control({ "set-online", "--uid", "DEV00003", "--state", QString::number(lastState) }));
+    QTRY_COMPARE_WITH_TIMEOUT(KptClient::getInstance()->getDevicesByUid("DEV00003")->get_device_state(), lastState, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 1, 20000);
+    // Stopped after its one refresh: nothing of the burst is left to start it again.
+    QCoreApplication::processEvents();
+    QVERIFY(!timer->isActive());
     QCOMPARE(refreshed.count(), 1);
     QMap<int, QString> texts;
     CuKPTClientDeviceManager::getInstance()->getOrgaOnlineText(texts);
     const QString tip = indexOf("001").data(Qt::ToolTipRole).toString();
     QVERIFY2(tip.endsWith(texts.value(1)) && texts.value(1).contains('/'), qPrintable(tip));
+    QVERIFY(m_platform->control({ "set-online", "--uid", "DEV00003", "--state", QString::number(1 - lastState) }));
 }
 
 void TestDeviceWidget::filteredTreeIgnoresOtherDevices()

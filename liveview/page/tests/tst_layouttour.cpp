@@ -8,11 +8,27 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 using Pairs = QVector<QPair<int, int>>;
+
+// The state of a ManualClock, shared with the test so that a watchdog can
+// still reach a sleeper while the clock's owner is being destroyed.
+struct ManualClockState
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    qint64 now = 0;
+    qint64 start = 0;
+    int sleeps = 0;
+    bool isAsleep = false; // a sleepMs waits now
+    bool isWoken = false;
+    bool isRescued = false; // woken by the test's watchdog, not by wake()
+};
 
 // A clock the test moves: sleeps last until the test has advanced the time
 // past their end, so the tour thread takes a step only when told.
@@ -21,60 +37,66 @@ class ManualClock : public ScanClock
 public:
     void restart() override
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        m_start = m_now;
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        m_state->start = m_state->now;
     }
     qint64 elapsedMs() const override
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        return m_now - m_start;
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        return m_state->now - m_state->start;
     }
     void sleepMs(int ms) override
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        const qint64 until = m_now + ms;
-        ++m_sleeps;
-        m_changed.notify_all();
-        while (m_now < until && !m_isWoken)
-            m_changed.wait(locker);
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        const qint64 until = m_state->now + ms;
+        ++m_state->sleeps;
+        m_state->isAsleep = true;
+        m_state->changed.notify_all();
+        while (m_state->now < until && !m_state->isWoken && !m_state->isRescued)
+            m_state->changed.wait(locker);
+        m_state->isAsleep = false;
     }
     void wake() override
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        m_isWoken = true;
-        m_changed.notify_all();
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        m_state->isWoken = true;
+        m_state->changed.notify_all();
     }
     void advance(qint64 ms)
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        m_now += ms;
-        m_changed.notify_all();
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        m_state->now += ms;
+        m_state->changed.notify_all();
     }
     // Lets the thread take `turns` more sleeps, moving the time on by a
     // paused sleep whenever it waits, so that at least turns - 1 whole
     // steps run. False when the thread stopped taking turns.
     bool passTurns(int turns)
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        const int target = m_sleeps + turns;
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        const int target = m_state->sleeps + turns;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_sleeps < target) {
+        while (m_state->sleeps < target) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            m_now += LiveVideoScanThread::kPausedSleepMs;
-            m_changed.notify_all();
-            m_changed.wait_for(locker, std::chrono::milliseconds(20), [&] { return m_sleeps >= target; });
+            m_state->now += LiveVideoScanThread::kPausedSleepMs;
+            m_state->changed.notify_all();
+            m_state->changed.wait_for(
+                locker, std::chrono::milliseconds(20), [&] { return m_state->sleeps >= target; });
         }
         return true;
     }
+    // Waits until the thread sleeps; false when it did not within 20 s.
+    bool waitUntilAsleep()
+    {
+        std::unique_lock<std::mutex> locker(m_state->mutex);
+        return m_state->changed.wait_for(
+            locker, std::chrono::seconds(20), [&] { return m_state->isAsleep; });
+    }
+    std::shared_ptr<ManualClockState> state() const { return m_state; }
 
 private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    qint64 m_now = 0;
-    qint64 m_start = 0;
-    int m_sleeps = 0;
-    bool m_isWoken = false;
+    std::shared_ptr<ManualClockState> m_state = std::make_shared<ManualClockState>();
 };
 
 QVector<LayoutinfoStruct> cells(const QVector<QPair<int, int>> &channelWindowPairs)
@@ -276,10 +298,36 @@ void TestLayoutTour::destructorWakesASleepingThread()
     m_tour->playLayout(cells({ { 11, kA }, { 12, kA } }), 0, kIntervalSeconds, 0);
     QVERIFY(m_sent->wait(20000));
     m_tour->slot_startScan(false); // the thread sleeps on a clock that never advances
+    QVERIFY(m_clock->waitUntilAsleep());
     m_sent.reset();
     m_button.reset();
-    m_tour.reset(); // the clock never advances: only a woken sleep lets this return
-    QVERIFY(!m_tour);
+
+    // Should the destructor not wake the sleeper, it would wait for ever:
+    // a watchdog ends the sleep after a generous while and notes that it had to.
+    const std::shared_ptr<ManualClockState> state = m_clock->state();
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool isDone = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> doneLocker(doneMutex);
+        if (doneChanged.wait_for(doneLocker, std::chrono::seconds(20), [&] { return isDone; }))
+            return;
+        std::unique_lock<std::mutex> locker(state->mutex);
+        state->isRescued = true;
+        state->changed.notify_all();
+    });
+    m_clock = nullptr;
+    m_tour.reset();
+    {
+        std::unique_lock<std::mutex> doneLocker(doneMutex);
+        isDone = true;
+    }
+    doneChanged.notify_all();
+    watchdog.join();
+
+    std::unique_lock<std::mutex> locker(state->mutex);
+    QVERIFY2(!state->isRescued, "the destructor left the tour thread asleep: the test's watchdog had to wake it");
+    QVERIFY(state->isWoken);
 }
 
 CORVANE_TEST_MAIN(TestLayoutTour)

@@ -106,7 +106,6 @@ bool TestLiveViewRoad::windowOneMoves(const QImage &idle, QString *why)
         *why = QStringLiteral("only the idle picture");
         return false;
     }
-    QTest::qWait(1000);
     if (!PlatformHarness::waitFor([&] { return grabPlayRect(win) != first; })) {
         *why = QStringLiteral("the picture stands still");
         return false;

@@ -28,6 +28,7 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqToolBox.h"
 #include "liveviewOperatorWinWidget.h"
+#include "TimerMarker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -247,8 +248,11 @@ void TestLiveViewWidget::savedLayoutFollowsRestoreLayout()
         QCOMPARE(m_page->toolBox()->currentWidget(), static_cast<QWidget *>(m_page->layoutList()));
     } else {
         QCOMPARE(m_page->toolBox()->currentWidget(), static_cast<QWidget *>(m_page->deviceTree()));
-        // Nothing plays until the operator opens the layout item.
-        QTest::qWait(1500); // three times the page's after-show delay
+        // Nothing plays until the operator opens the layout item: not after
+        // the page's after-show step (a timer of its delay, started now, ends
+        // after the page's) and the answers to what it asked.
+        QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
+        QVERIFY(PlatformHarness::settleRequests());
         QVERIFY(!played());
         m_page->toolBox()->setCurrentPage(2);
     }

@@ -12,7 +12,9 @@
 #include "PlayStateChangeEvent.h"
 #include "PlayerManager.h"
 #include "StreamInfoTextWidget.h"
+#include "TimerMarker.h"
 #include "VideoWindowTestGrid.h"
+#include "VideoWindowTimings.h"
 #include "videoTitleWidget.h"
 
 #include <QAction>
@@ -169,7 +171,10 @@ void TestLiveViewVideoSubWin::deviceRenameKeepsPlaying()
     OstrelDevice renamed = *client->getDevicesById(deviceId);
     renamed.set_device_name("Renamed dome");
     client->updateDevice(renamed);
-    QTest::qWait(50);
+    // What the rename posted is handled before a call queued behind it.
+    bool isHandled = false;
+    QMetaObject::invokeMethod(qApp, [&isHandled] { isHandled = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(isHandled);
     QCOMPARE(m_grid->win(1)->getChannelId(), VideoWindowTestGrid::channelId(uid));
     QVERIFY(m_grid->sink().commandsOf(COMMAND_TYPE_PLAY_STOP).isEmpty());
     m_reloginNeeded = true;
@@ -558,7 +563,8 @@ void TestLiveViewVideoSubWin::swapByLongPress()
     // A short press starts no swap.
     QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    QTest::qWait(100);
+    // A long-press timer started now ends after the press's own.
+    QVERIFY(TimerMarker::passInterval(VideoWindowTimings::longPressMs()));
     QVERIFY(!live(3)->isSwapDragging());
 }
 

@@ -98,9 +98,8 @@ void TestVideoSubWinFactoryHeavy::deleteWhilePlaying()
         windows.append(m_grid->win(id));
     m_grid->factory().deleteAllSubWins();
     QVERIFY(m_grid->factory().subWins().isEmpty());
-    QTest::qWait(2000);
     for (const auto &win : windows)
-        QVERIFY(!win);
+        QTRY_VERIFY_WITH_TIMEOUT(!win, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(
         PlayerManager::getInstance()->freePlayerCount(), PlayerManager::kPlayerCount, 30000);
     for (const QString &line : log.lines()) {

@@ -219,7 +219,7 @@ void TestAiLibraries::defaultWriterReachesPlatformTrail()
     // The process-wide log manager's answer to the add was already sent
     // (the platform answers a connection in order): let it be handled now,
     // or it stays queued at exit.
-    QTest::qWait(200);
+    QVERIFY(PlatformHarness::settleRequests());
 }
 
 void TestAiLibraries::groupPathsAndBrokenChains()

@@ -118,7 +118,8 @@ void TestPlaybackManager::unknownChannelSendsNothing()
     QCOMPARE(m_manager->queryRecordByDate(param), -1);
     QTest::ignoreMessage(QtDebugMsg, "The value of getChannelByUid is NULL");
     QCOMPARE(m_manager->queryRecordBySegment(query), -1);
-    QTest::qWait(200);
+    QVERIFY(PlatformHarness::settleRequests());
+    QVERIFY(PlatformHarness::roundTrip()); // after anything sent before
     QVERIFY(!receiver.hasAnswer);
     QVERIFY(m_platform->journalOf("OstrelQueryRecordDateRequestMessage").isEmpty());
     QVERIFY(m_platform->journalOf("OstrelRecordQueryRequestMessage").isEmpty());

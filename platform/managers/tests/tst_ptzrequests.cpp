@@ -197,7 +197,7 @@ void TestPtzRequests::everyAnswerArrivesByClass()
     m_manager->delPTZTour(m_record.get());
     m_manager->delPTZPreset(m_record.get());
     QVERIFY(PlatformHarness::waitFor([&] { return m_panel->answers.size() >= 8; }));
-    QTest::qWait(200); // nothing answers twice
+    QVERIFY(PlatformHarness::settleRequests()); // nothing answers twice
     QCOMPARE(m_panel->answers.size(), size_t(8));
     for (const char *className : { "OstrelAddPTZPresetResponseMessage", "OstrelAddPTZTourResponseMessage",
              "OstrelGetPTZPresetResponseMessage", "OstrelGetPTZTourResponseMessage",

@@ -423,7 +423,7 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
     QVERIFY(figures.size() > 2);
     QCOMPARE(parameter(), std::string("7"));
     QVERIFY(PlatformHarness::waitFor([&] { return !logouts.isEmpty(); }));
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleNotifications()); // no second one is on its way
     QCOMPARE(logouts.size(), 1);
     QCOMPARE(logouts.first().first().toInt(), -6225);
     KPT_Logout("operator", otherHandle);

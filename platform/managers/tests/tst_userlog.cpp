@@ -268,7 +268,7 @@ void TestUserLog::refusedRecordIsOnlyLogged()
     const int before = m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage")).size();
     m_logs->addUserLog(30, QStringLiteral("refused"));
     QVERIFY(PlatformHarness::waitFor([&] { return log.count(QStringLiteral("user log not stored")) == 1; }));
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleRequests()); // no second try is on its way
     QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage")).size(), before + 1);
 }
 

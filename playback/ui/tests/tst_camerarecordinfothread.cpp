@@ -118,10 +118,12 @@ void TestCameraRecordInfoThread::duplicateChannelQueriesOnce()
     QVERIFY(add(*thread, kRecording));
     QVERIFY(!add(*thread, kRecording));
     QVERIFY(answers.wait(20000));
-    // One more pause and poll would show a second query if one was queued.
-    QTest::qWait(2500);
-    QCOMPARE(answers.size(), 1);
-    QCOMPARE(journalCount() - before, 1);
+    // A channel added now is queried after anything queued before it.
+    QVERIFY(add(*thread, kRecording2));
+    QTRY_VERIFY_WITH_TIMEOUT(answers.size() >= 2, 20000);
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.at(1).first().value<RecordInfoBySegment>().channelUid, kRecording2);
+    QCOMPARE(journalCount() - before, 2);
     const auto answer = answers.first().first().value<RecordInfoBySegment>();
     QCOMPARE(answer.channelUid, kRecording);
     QCOMPARE(answer.pageNo, 1);
@@ -132,7 +134,8 @@ void TestCameraRecordInfoThread::idleThreadSendsNothing()
 {
     const int before = journalCount();
     auto thread = startedThread(yesterday());
-    QTest::qWait(5000);
+    // Two turns of the loop over the empty queue.
+    QTRY_VERIFY_WITH_TIMEOUT(thread->emptyPollCount() >= 2, 20000);
     QCOMPARE(journalCount(), before);
 }
 
@@ -236,9 +239,12 @@ void TestCameraRecordInfoThread::answerOfARemovedChannelIsDropped()
     QVERIFY(add(*thread, kRecording));
     // The query is on its way; the owner removes the channel meanwhile.
     QTRY_COMPARE_WITH_TIMEOUT(journalCount(), before + 1, 20000);
+    LogCapture log;
     thread->removeChannel(kRecording);
     thread->removeQuery(kRecording);
-    QTest::qWait(4000);
+    // The answer arrives and is dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("answer of a removed channel dropped")), 1, 20000);
+    QCoreApplication::processEvents(); // a relayed answer would be here now
     QCOMPARE(answers.size(), 0);
     QVERIFY(!thread->contains(kRecording));
     RecordInfoBySegment info;

@@ -2,6 +2,7 @@
 #include "CorvaneTestMain.h"
 #include "FormRecordResultList.h"
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "PlaybackTime.h"
 #include "RecordBar.h"
@@ -205,9 +206,12 @@ void TestFormRecordResultList::channelRemovedBeforeItsAnswerGetsNoRow()
     QSignalSpy answers(m_list.get(), &FormRecordResultList::addRecordData);
     m_list->slot_addChannel({ channelId("DEV00002_001") });
     QTRY_COMPARE_WITH_TIMEOUT(m_platform->journalOf(kSegmentQuery).size(), before + 1, 20000);
+    LogCapture log;
     m_list->slot_deleteChannel({ channelId("DEV00002_001") });
     QCOMPARE(m_list->shownRows().size(), 0);
-    QTest::qWait(4000);
+    // The answer arrives and is dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("answer of a removed channel dropped")), 1, 20000);
+    QCoreApplication::processEvents(); // a relayed answer would be here now
     QCOMPARE(answers.size(), 0);
     QCOMPARE(m_list->shownRows().size(), 0);
 }

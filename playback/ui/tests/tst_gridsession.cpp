@@ -49,7 +49,8 @@ void TestGridSession::initTestCase()
 
 void TestGridSession::cleanupTestCase()
 {
-    QTest::qWait(1000);
+    // The user logs of the opens are answered before the platform goes.
+    QVERIFY(PlatformHarness::settleRequests());
 }
 
 void TestGridSession::twelveSlicesOfOneSegment()

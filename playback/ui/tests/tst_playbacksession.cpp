@@ -65,7 +65,8 @@ void TestPlaybackSession::initTestCase()
 
 void TestPlaybackSession::cleanupTestCase()
 {
-    QTest::qWait(1000);
+    // The user logs of the opens are answered before the platform goes.
+    QVERIFY(PlatformHarness::settleRequests());
 }
 
 bool TestPlaybackSession::waitForControl(int before, int code, int speed)
@@ -125,7 +126,7 @@ void TestPlaybackSession::playSteerAndClose()
     int before = controls(*m_platform).size();
     bar->slot_forward30s();
     QVERIFY(waitForControl(before, 14));
-    QTest::qWait(500);
+    QVERIFY(PlatformHarness::settleRequests()); // a log would be journaled now
     QCOMPARE(m_platform->journalOf("KPT_PlayBackOpen").size(), 1);
     QCOMPARE(userLogsOf(*m_platform, 20).size(), 1);
 
@@ -172,13 +173,13 @@ void TestPlaybackSession::playSteerAndClose()
         return time;
     };
     QVERIFY(PlatformHarness::waitFor([&] { return lastTimeSent() == cellStart; }));
-    QTest::qWait(500);
-    QCOMPARE(lastTimeSent(), cellStart);
 
-    // Closing the tab closes the record stream.
+    // Closing the tab closes the record stream; nothing sent before the
+    // close moved the time afterwards.
     page.doBeforeWidgetClose();
     QTRY_COMPARE_WITH_TIMEOUT(m_platform->journalOf("KPT_PlayBackClose").size(),
         m_platform->journalOf("KPT_PlayBackOpen").size(), 20000);
+    QCOMPARE(lastTimeSent(), cellStart);
 }
 
 CORVANE_TEST_MAIN(TestPlaybackSession)

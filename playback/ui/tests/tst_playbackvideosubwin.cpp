@@ -70,7 +70,7 @@ void TestPlayBackVideoSubWin::initTestCase()
 void TestPlayBackVideoSubWin::cleanupTestCase()
 {
     // The user logs of the opens are answered before the platform goes.
-    QTest::qWait(1000);
+    QVERIFY(PlatformHarness::settleRequests());
     m_grid.reset();
 }
 

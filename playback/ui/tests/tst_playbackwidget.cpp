@@ -6,6 +6,7 @@
 #include "FormPlayer.h"
 #include "FormRecordResultList.h"
 #include "FormRecordSearchWidget.h"
+#include "KPTAsyncMessageRecvEvent.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -44,6 +45,23 @@ QString toastText()
         text += label->text();
     return text;
 }
+
+// Counts the platform's answers that reach a widget; each is handled there
+// right after the count.
+class AnswerCounter : public QObject
+{
+public:
+    explicit AnswerCounter(QObject *target) { target->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == KPTAsyncMessageRecvEvent::EventType)
+            ++count;
+        return false;
+    }
+};
 
 QVector<QDate> statedDays(const ZqCalendarCtrl *calendar)
 {
@@ -211,10 +229,11 @@ void TestPlaybackWidget::lateAnswerAfterStopMarksNothing()
 {
     QVERIFY(m_platform->control({ "answer", "--class", kDateQuery, "--late", "2000" }));
     const int before = m_platform->journalOf(kDateQuery).size();
+    AnswerCounter answers(m_page.get());
     m_page->slot_addChannel({ idOf(kFirst) });
     QTRY_COMPARE(m_platform->journalOf(kDateQuery).size(), before + 1);
     m_page->slot_clearAllChannel();
-    QTest::qWait(3500);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count, 1, 20000);
     QVERIFY(statedDays(m_page->searchWidget()->calendar()).isEmpty());
     QVERIFY(m_page->markedDays().isEmpty());
 }
@@ -225,11 +244,13 @@ void TestPlaybackWidget::answerOfAnEarlierMonthChangesNothing()
     m_page->searchWidget()->calendar()->setCurrentDate(QDate(2025, 4, 1));
     QVERIFY(m_platform->control({ "answer", "--class", kDateQuery, "--late", "2500" }));
     const int before = m_platform->journalOf(kDateQuery).size();
+    AnswerCounter answers(m_page.get());
     m_page->slot_addChannel({ idOf(kSecond) });
     QTRY_COMPARE(m_platform->journalOf(kDateQuery).size(), before + 1);
     m_page->searchWidget()->calendar()->setCurrentDate(m_may);
     QTRY_COMPARE(statedDays(m_page->searchWidget()->calendar()), QVector<QDate>({ QDate(2025, 5, 5) }));
-    QTest::qWait(3000);
+    // Every query answered, April's last.
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count, m_platform->journalOf(kDateQuery).size() - before, 20000);
     QCOMPARE(statedDays(m_page->searchWidget()->calendar()), QVector<QDate>({ QDate(2025, 5, 5) }));
     QCOMPARE(m_page->markedDays(), QStringList({ "2025-05-05" }));
 }

@@ -193,7 +193,8 @@ void TestPtzPanel::padMovesTheCamera()
     QTest::mousePress(pad, Qt::LeftButton, Qt::NoModifier, right);
     QVERIFY(m_host->settle());
     QCOMPARE(m_host->ptzState(kDomeA).value("motion").toInt(), 20);
-    QTest::qWait(1000);
+    // Held until the camera has turned.
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->ptzState(kDomeA).value("pan").toDouble() > panBefore, 20000);
     QTest::mouseRelease(pad, Qt::LeftButton, Qt::NoModifier, right);
     QVERIFY(m_host->settle());
     const QJsonObject state = m_host->ptzState(kDomeA);

@@ -7,6 +7,7 @@
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "RegisterThermalPages.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTabsWidget.h"
 
@@ -164,7 +165,10 @@ void TestAddOverTmpReason::hideAndShowDoesNotReload()
     const int loads = journalCount("OstrelGetOverTemperatureReasonRequestMessage");
     m_editor->hide();
     m_editor->showDialog();
-    QTest::qWait(800); // past the after-show delay
+    // Past the after-show step: a timer of its delay, started now, ends
+    // after it; what it asked has reached the platform.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
+    QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(journalCount("OstrelGetOverTemperatureReasonRequestMessage"), loads);
 }
 

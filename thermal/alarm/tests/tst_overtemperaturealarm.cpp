@@ -91,6 +91,7 @@ private:
     QTemporaryDir m_pictures;
     std::unique_ptr<PlatformHarness> m_platform;
     OverTemperatureAlarm *m_page = nullptr;
+    qint64 m_clockOffset = 0; // seconds the platform's clock is ahead
     QString m_since;
 };
 
@@ -114,9 +115,13 @@ void TestOverTemperatureAlarm::init()
 {
     m_page = new OverTemperatureAlarm;
     m_page->resize(1200, 700);
-    // Each case lists only its own alarms: those from the next second on.
-    QTest::qWait(1100);
-    m_since = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Each case lists only its own alarms: the platform's clock moves an
+    // hour on for every case, and the case searches from that time on.
+    m_clockOffset += 3600;
+    const QJsonObject clock
+        = m_platform->platform().control({ "clock", "--offset", QString::number(m_clockOffset) });
+    QVERIFY(clock["ok"].toBool());
+    m_since = clock["now"].toString();
 }
 
 void TestOverTemperatureAlarm::cleanup()

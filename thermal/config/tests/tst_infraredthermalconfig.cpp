@@ -3,6 +3,7 @@
 #include "InfraredThermalConfigWidget.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "PTZPopupWidget.h"
 #include "RegisterDevConfig.h"
@@ -238,7 +239,7 @@ void TestInfraredThermalConfig::uncachedChannelSendsNothing()
     const int sets = count(kSet);
     m_frame->setChannel(&stranger);
     m_frame->applyConfig();
-    QTest::qWait(200);
+    QVERIFY(PlatformHarness::roundTrip()); // after anything the frame sent
     QCOMPARE(count(kGet), gets);
     QCOMPARE(count(kSet), sets);
 }
@@ -263,14 +264,15 @@ void TestInfraredThermalConfig::loadFailures()
 void TestInfraredThermalConfig::onlyTheLastAnswerIsUsed()
 {
     QVERIFY(m_platform->control({ "answer", "--class", kGet, "--late", "1500", "--times", "1" }));
+    LogCapture log;
     m_frame->setChannel(thermalChannel());
     const long first = m_frame->lastRequestId();
     m_frame->setChannel(thermalChannel());
     const long second = m_frame->lastRequestId();
     QVERIFY(first != second);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("dropped the answer of an older request"));
     QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
-    QTest::qWait(2000); // the late first answer arrives and is dropped
+    // The late first answer arrives and is dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("dropped the answer of an older request"), 1, 20000);
     QCOMPARE(edit("IntraTemperatureEdit")->text(), QStringLiteral("36.50"));
 }
 
@@ -298,7 +300,7 @@ void TestInfraredThermalConfig::areaPageAsksAbilityThenAreasThenPlays()
     QTRY_COMPARE_WITH_TIMEOUT(areaTable()->rowCount(), 5, 20000);
     QCOMPARE(m_frame->preview()->channelId(), areaChannel()->get_id());
     QCOMPARE(areaTable()->item(1, ThermalAreaConfigureWiget::IdColumn)->text(), QStringLiteral("Transformer"));
-    QTest::qWait(500);
+    QVERIFY(PlatformHarness::roundTrip()); // after anything the frame sent
     QCOMPARE(count(kGetAreas), areas + 1); // exactly one
 }
 
@@ -308,11 +310,13 @@ void TestInfraredThermalConfig::staleAbilityAnswerAsksNothing()
     QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
     const int areas = count(kGetAreas);
     QVERIFY(m_platform->control({ "answer", "--class", kAbility, "--late", "1500", "--times", "1" }));
+    LogCapture log;
     list()->setCurrentRow(1);
     list()->setCurrentRow(0);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("dropped the answer of an older request"));
     QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
-    QTest::qWait(2500); // the late ability answer arrives and is dropped
+    // The late ability answer arrives and is dropped, asking for nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("dropped the answer of an older request"), 1, 20000);
+    QVERIFY(PlatformHarness::roundTrip());
     QCOMPARE(count(kGetAreas), areas);
     QCOMPARE(m_frame->preview()->channelId(), 0);
 }
@@ -417,7 +421,7 @@ void TestInfraredThermalConfig::deletedDeviceSendsNothing()
     m_frame->findChild<QPushButton *>(QStringLiteral("PTZButton"))->click();
     list()->setCurrentRow(0);
     list()->setCurrentRow(1);
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::roundTrip()); // after anything the frame sent
     QCOMPARE(count(kSetAreas), sets);
     QCOMPARE(count(kAbility), abilities);
     QVERIFY(m_frame->findChildren<PTZPopupWidget *>().isEmpty());

@@ -462,7 +462,7 @@ void TestHealthRecords::pictureOfAnotherPersonIsIgnored()
     QTRY_VERIFY_WITH_TIMEOUT(
         (widget.getShowData(path, record), path != QLatin1String(HealthBaseInfoWidget::kNoDataPicture)), 30000);
     QVERIFY2(path.endsWith(QStringLiteral("carla.jpg")), qPrintable(path));
-    QTest::qWait(300);
+    QVERIFY(PlatformHarness::settleTransfers()); // Bruno's picture has come and gone
     widget.getShowData(path, record);
     QVERIFY2(path.endsWith(QStringLiteral("carla.jpg")), qPrintable(path));
     QCOMPARE(QString::fromStdString(record.name), QStringLiteral("Carla Wu"));
@@ -545,11 +545,11 @@ void TestHealthRecords::lateDownloadsOfAnotherPersonAddNoCard()
     QVERIFY(widget.pendingDownloads() > 0);
     widget.queryDynamics(kCarla);
     QCOMPARE(widget.pendingDownloads(), 0);
-    QTest::qWait(1500);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(widget.list()->count(), 0);
     widget.queryDynamics(kBruno);
     widget.clearDynamics();
-    QTest::qWait(1000);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(widget.list()->count(), 0);
     m_platform->control({ "transfer", "--clear" });
 }

@@ -6,6 +6,7 @@
 #include "HealthSearchMoreInfoDlg.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
+#include "TimerMarker.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QLabel>
@@ -161,7 +162,8 @@ void TestHealthReport::cancelledDialogsShowNothing()
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonHealthExport"))->click();
     HealthDialogs::setPrintChooser([](QWidget *, QPrinter *) { return false; });
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonPrint"))->click();
-    QTest::qWait(300);
+    // A tip's delay timer, started now, ends after any the clicks started.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs));
     QVERIFY(toastText().isEmpty());
     dialog.hide();
 }

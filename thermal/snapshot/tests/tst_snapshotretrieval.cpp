@@ -195,7 +195,7 @@ void TestSnapshotRetrieval::stopKeepsCardsAndStartsNoDownload()
     const int shown = m_page->cards().size();
     QVERIFY(shown < 50);
     // Events of the cancelled downloads add nothing.
-    QTest::qWait(500);
+    QVERIFY(PlatformHarness::settleTransfers());
     QCOMPARE(m_page->cards().size(), shown);
 }
 

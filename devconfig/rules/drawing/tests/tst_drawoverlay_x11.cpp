@@ -92,13 +92,12 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     overlay->setPolygons({ QPolygonF({ { 25, 25 }, { 75, 25 }, { 75, 75 }, { 25, 75 } }) });
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTest::qWait(200);
     // Shown but not yet placed or painted: no pixel of it hides the video.
     video->fill();
     QTRY_COMPARE(pixelAt(video, QPoint(10, 10)), kVideo);
     overlay->setGeometry(QRect(video->mapToGlobal(QPoint(0, 0)), video->size()));
     overlay->show();
-    QTest::qWait(300);
+    QVERIFY(QTest::qWaitForWindowExposed(overlay));
     // The square's edges run at x 100 and 300, y 75 and 225 of the overlay.
     const QPoint centre(200, 150);
     const QPoint outside(30, 280);
@@ -113,7 +112,6 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     // Without the shape the overlay's own background hides the video: the
     // check above would catch a window that is not shaped.
     overlay->windowHandle()->setMask(QRegion());
-    QTest::qWait(300);
     video->fill();
     QTRY_VERIFY(pixelAt(overlay, centre) != kVideo);
     QVERIFY(pixelAt(overlay, outside) != kVideo);
