@@ -5,9 +5,9 @@
 // everything else and takes the keyboard focus.
 //
 // A test run tours the pages whose texts come from tables of keys and from
-// the platform (devices, playback, operation log, strategies), pressing
-// buttons on the devices page only: the whole tour takes long on a small
-// machine. CORVANE_PAGE_TOUR=all tours every page and presses every button.
+// the platform (devices, playback, operation log, strategies) in English,
+// and the devices page in Chinese too, pressing buttons on the devices page
+// in English only: the whole tour takes long on a small machine. CORVANE_PAGE_TOUR=all tours every page and presses every button.
 // With CORVANE_SCREENSHOT_DIR set, the whole tour runs and each page's tabs
 // are also saved there as <language>/<function>-<tabs>.png
 // (scripts/screenshots).
@@ -180,8 +180,10 @@ void TestPageTour::addFunctionRows(bool bothLanguages, bool withDialogsOnly)
         : QList<QPair<int, QString>> { { QLocale::English, "English" } };
     for (const auto &language : languages) {
         for (const auto &function : kFunctions) {
+            // The short tour reads the Chinese texts of the pressed page only.
+            const bool pressed = function.id == kPressedInShortTour;
             if (!isWholeTour()
-                && (!function.inShortTour || (withDialogsOnly && function.id != kPressedInShortTour)))
+                && (!function.inShortTour || ((withDialogsOnly || language.first != QLocale::English) && !pressed)))
                 continue;
             if (function.id == 0 || FunctionPageRegistry::hasPage(function.id))
                 QTest::addRow("%s %d %s", qPrintable(language.second), function.id, function.name)
@@ -252,7 +254,7 @@ void TestPageTour::pagesShowNoRawKeys()
     tour.forEachTab([&](const QString &tabs) {
         saveScreenshot(language, id, tabs);
         check(tabs, m_window);
-        if (!isWholeTour() && id != kPressedInShortTour)
+        if (!isWholeTour() && (id != kPressedInShortTour || language != QLocale::English))
             return;
         tour.pressButtons([&](const QString &button, QWidget *window) {
             // Qt's own file dialog is translated by Qt; a workbook to save
