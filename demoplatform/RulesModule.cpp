@@ -23,7 +23,7 @@ struct RuleKind {
 
 namespace {
 
-constexpr int kBadParameter = -8005;
+constexpr int kBadRuleParameter = -8005;
 constexpr int kNotSupported = -13;
 
 const RuleKind kKinds[] = {
@@ -54,7 +54,7 @@ QString channelOf(const OstrelMessage &request)
 int fillAnswer(OstrelResponseMessage &answer, const QJsonObject &fields)
 {
     ostrel::WireError error;
-    return ostrel::recordFromJson(fields, answer, &error) ? 0 : kBadParameter;
+    return ostrel::recordFromJson(fields, answer, &error) ? 0 : kBadRuleParameter;
 }
 
 } // namespace
@@ -135,7 +135,7 @@ int RulesModule::ability(
 {
     QJsonObject abilities;
     if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
-        return kBadParameter;
+        return kBadRuleParameter;
     if (!abilities.contains(QLatin1String(kind.name)))
         return kNotSupported;
     return fillAnswer(answer, { { QStringLiteral("ability"), abilities.value(QLatin1String(kind.name)) } });
@@ -148,7 +148,7 @@ int RulesModule::getRule(
 {
     QJsonObject abilities;
     if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
-        return kBadParameter;
+        return kBadRuleParameter;
     if (!abilities.contains(QLatin1String(kind.name)))
         return kNotSupported;
     QSqlQuery q
@@ -156,7 +156,7 @@ int RulesModule::getRule(
     q.addBindValue(channelOf(request));
     q.addBindValue(QLatin1String(kind.name));
     if (!q.exec())
-        return kBadParameter;
+        return kBadRuleParameter;
     const QJsonObject info
         = q.next() ? QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object() : QJsonObject();
     return fillAnswer(answer, { { QStringLiteral("info"), info } });
@@ -169,7 +169,7 @@ int RulesModule::setRule(const RuleKind &kind, const OstrelMessage &request) con
 {
     QJsonObject abilities;
     if (!typeSection(channelOf(request), QStringLiteral("abilities"), abilities))
-        return kBadParameter;
+        return kBadRuleParameter;
     if (!abilities.contains(QLatin1String(kind.name)))
         return kNotSupported;
     const QJsonObject shapeCount = abilities.value(QLatin1String(kind.name))
@@ -180,13 +180,13 @@ int RulesModule::setRule(const RuleKind &kind, const OstrelMessage &request) con
     const QJsonObject info = ostrel::recordToJson(request).value(QStringLiteral("info")).toObject();
     for (const QJsonValue &rule : info.value(QLatin1String("rules")).toArray()) {
         if (rule.toObject().value(QLatin1String("shapes")).toArray().size() > maxShapes)
-            return kBadParameter;
+            return kBadRuleParameter;
     }
     QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO rules_params VALUES(?, ?, ?)"));
     q.addBindValue(channelOf(request));
     q.addBindValue(QLatin1String(kind.name));
     q.addBindValue(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
-    return q.exec() ? 0 : kBadParameter;
+    return q.exec() ? 0 : kBadRuleParameter;
 }
 
 // The analysis libraries of the channel's device type, by name with their
@@ -196,7 +196,7 @@ int RulesModule::libraries(const OstrelMessage &request, OstrelResponseMessage &
 {
     QJsonObject libraries;
     if (!typeSection(channelOf(request), QStringLiteral("libraries"), libraries))
-        return kBadParameter;
+        return kBadRuleParameter;
     if (libraries.value(QLatin1String("unsupported")).toBool())
         return kNotSupported;
     QJsonArray entries;
