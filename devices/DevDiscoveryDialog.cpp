@@ -494,7 +494,9 @@ void DevDiscoveryDialog::slotServerChoosed(int yxaId, int mduId)
             progress.updateProgress(keys.size(), failed, done);
             continue;
         }
-        const OstrelSearchDeviceInfo &record = *found;
+        // A copy: each add waits for the platform with events running, and a
+        // step run meanwhile (a search type change) may clear the results.
+        const OstrelSearchDeviceInfo record = *found;
         OstrelDevice device;
         device.set_device_ip(record.device_ip);
         device.set_device_port(record.device_port);

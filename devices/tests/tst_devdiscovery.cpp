@@ -8,6 +8,7 @@
 #include "KptClient.h"
 #include "LogCapture.h"
 #include "ServerRelateDialog.h"
+#include "TimerMarker.h"
 #include "ZqTableView.h"
 
 #include <QComboBox>
@@ -33,6 +34,9 @@ template <typename W> W *child(QWidget *parent, const char *name)
 void setFields(DevDiscoveryDialog &dialog, const QString &user, const QString &password, const QString &first,
     const QString &last)
 {
+    // After the dialog's after-show step, which resets the search type and
+    // its results.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     child<QLineEdit>(&dialog, "lineEditUserName")->setText(user);
     child<QLineEdit>(&dialog, "lineEditPassword")->setText(password);
     child<QLineEdit>(&dialog, "lineEditIpStart")->setText(first);
@@ -311,7 +315,8 @@ void TestDevDiscovery::serverChoice()
     }
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(m_platform->journalOf("OstrelAddDeviceRequestMessage").size(), checked.size());
+    // The platform writes its journal line after the answer leaves.
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform->journalOf("OstrelAddDeviceRequestMessage").size(), checked.size(), 20000);
     QCOMPARE(countJournal(*m_platform, "OstrelAddDeviceRequestMessage", QString("\"yxa_id\":%1").arg(yxaId)),
         checked.size());
 }
