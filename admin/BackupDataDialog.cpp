@@ -2,6 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "DialogColumn.h"
+#include "FileReplace.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientFileTranser.h"
 #include "KPTClientServerManager.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -174,9 +176,12 @@ void BackupDataDialog::startDownload(const QString &remotePath)
         fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
         return;
     }
-    QFile::remove(m_localFile);
+    // The archive arrives beside the chosen name and replaces an earlier
+    // backup of that name only once it is whole.
+    m_partFile = FileReplace::partNameFor(m_localFile);
     TransTaskInfo task;
-    task.init(KptClient::getInstance()->m_nLoginHandle, { qMakePair(m_localFile, remotePath) }, 0, this, nullptr);
+    task.init(
+        KptClient::getInstance()->m_nLoginHandle, { qMakePair(m_partFile, remotePath) }, 0, this, nullptr);
     task.retryTimes = 1;
     task.timeout = kTransferTimeoutS;
     m_isDownloading = true;
@@ -193,12 +198,16 @@ bool BackupDataDialog::event(QEvent *event)
     if (!m_isDownloading)
         return true;
     if (state->m_nProgress == -1) {
+        QFile::remove(m_partFile);
         fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
     } else if (state->m_nProgress != 100) {
         m_progressBarDownload->setValue(state->m_nProgress);
     } else if (state->m_nFileIndex == state->m_nFileCount) {
         m_isDownloading = false;
-        if (QFileInfo(m_localFile).size() <= 0) {
+        QString why;
+        if (QFileInfo(m_partFile).size() <= 0 || !FileReplace::commit(m_partFile, m_localFile, &why)) {
+            qWarning() << "BackupDataDialog: the download did not replace" << m_localFile << why;
+            QFile::remove(m_partFile);
             fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
             return true;
         }

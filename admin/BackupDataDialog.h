@@ -13,7 +13,8 @@ class QPushButton;
 // archive into a folder the operator chose. Only its own backup moves it:
 // progress reported for another client's backup is ignored. The archive's
 // local name is the last segment of the platform's path and must land
-// inside the chosen folder; a download that is missing or empty fails.
+// inside the chosen folder; a download that is missing or empty fails, and
+// an earlier backup of the same name is replaced only by a whole archive.
 // Close always works and cancels nothing on the platform.
 class BackupDataDialog : public ZqDialog
 {
@@ -49,6 +50,7 @@ private:
 
     QString m_remotePath;
     QString m_localFile;
+    QString m_partFile; // where the download arrives before it replaces m_localFile
     bool m_isOwnBackupRunning = false;
     bool m_isDownloading = false;
     QLabel *m_title = nullptr;

@@ -1,6 +1,7 @@
 #include "CrashHandler.h"
 
 #include "AppQuitTaskExec.h"
+#include "DisplayLoss.h"
 #include "OstrelLog.h"
 #include "QSystem.h"
 
@@ -314,6 +315,12 @@ void onCrash(int signalNumber, siginfo_t *info, void *)
         raiseDefault(signalNumber);
     g_isDumpWritten = true;
     g_shouldRestart = decideRestart();
+    // Without the display, the tabs, the quit tasks and a copy would all
+    // reach for it.
+    if (DisplayLoss::isLost()) {
+        g_shouldRestart = false;
+        finish();
+    }
     saveTabs();
     runAppQuitTasks();
     finish();

@@ -1,6 +1,7 @@
 #include "QSystem.h"
 
 #include "AppQuitTaskExec.h"
+#include "DisplayLoss.h"
 #include "OstrelLog.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,12 @@ void writeRestartRecord(const QString &recordPath, const QString &program, const
 
 void startCopy()
 {
+    // A copy without a display could not show a window: the program ends.
+    QString why;
+    if (!DisplayLoss::isDisplayReachable(&why)) {
+        qWarning().noquote() << "QSystem::restartApplication: no restart:" << why;
+        return;
+    }
     const QString program = QCoreApplication::applicationFilePath();
     const QString folder = QCoreApplication::applicationDirPath();
     QDir::setCurrent(folder);

@@ -295,14 +295,14 @@ QVector<CompareCardInfo> AttendanceVideo::processCompareNotify(const OstrelCompa
     }
     if (element.compareInfoVec.empty()) {
         if (m_parm.showStranger)
-            cards.append(CompareCardInfo { element.snap, OstrelCompareInfo() });
+            cards.append(CompareCardInfo { element.snap, OstrelCompareInfo(), PicturePin() });
         else
             qDebug() << "AttendanceVideo::processCompareNotify   compareInfoVec.empty ";
         return cards;
     }
     for (const OstrelCompareInfo &match : element.compareInfoVec) {
         if (match.person_id != kStrangerId || m_parm.showStranger)
-            cards.append(CompareCardInfo { element.snap, match });
+            cards.append(CompareCardInfo { element.snap, match, PicturePin() });
     }
     return cards;
 }

@@ -2,13 +2,25 @@
 
 namespace PtzAction {
 
+namespace {
+const int kMotions[] = { IrisOpen, IrisClose, FocusNear, FocusFar, ZoomIn, ZoomOut, MoveUp, MoveDown,
+    MoveLeft, MoveRight, MoveUpLeft, MoveUpRight, MoveDownLeft, MoveDownRight, AutoFocus };
+} // namespace
+
+bool isMotion(int code)
+{
+    for (int m : kMotions) {
+        if (code == m)
+            return true;
+    }
+    return false;
+}
+
 bool isKnown(int code)
 {
-    static const int motions[] = { IrisOpen, IrisClose, FocusNear, FocusFar, ZoomIn, ZoomOut, MoveUp,
-        MoveDown, MoveLeft, MoveRight, MoveUpLeft, MoveUpRight, MoveDownLeft, MoveDownRight, AutoFocus };
     static const int oneShots[] = { GoToPreset, StartCruise, StopCruise, LightOn, LightOff, WiperOn, WiperOff,
         Position3D, TurnNorth };
-    for (int m : motions) {
+    for (int m : kMotions) {
         if (code == m || code == stopOf(m))
             return true;
     }

@@ -41,4 +41,6 @@ constexpr int stopOf(int code)
 }
 // True for the codes above and for the stop codes of the motions.
 bool isKnown(int code);
+// True for the codes that start a motion (not for their stop codes).
+bool isMotion(int code);
 } // namespace PtzAction

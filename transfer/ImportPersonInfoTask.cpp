@@ -34,13 +34,26 @@ ImportPersonInfoTask::ImportPersonInfoTask(QObject *creator)
     : ImportPersonTask(nullptr)
 {
     Q_UNUSED(creator)
+    QVector<Node> nodes;
+    KptClient::getInstance()->getPersonTypeList(nodes);
+    for (const Node &node : qAsConst(nodes))
+        m_typeLegend.append({ node.id, node.name });
 }
 
+// Normally the task is deleted once its thread has ended; deleting it
+// earlier cancels the run and waits for it.
 ImportPersonInfoTask::~ImportPersonInfoTask()
 {
-    requestInterruption();
-    quit();
+    cancel();
     wait();
+}
+
+void ImportPersonInfoTask::cancel()
+{
+    requestInterruption();
+    // Ends the run's wait for uploads (every event loop of the task's
+    // thread), also when it has not begun yet.
+    exit();
 }
 
 void ImportPersonInfoTask::setImportImage(bool isImage)
@@ -78,21 +91,24 @@ void ImportPersonInfoTask::run()
     m_loop = &loop;
     connect(&watchdog, &QTimer::timeout, &receiver, [this] { importTimeout(); });
 
-    if (getPersonData(rows, header)) {
+    if (getPersonData(rows, header) && !isCancelled()) {
         getValidityDate();
         if (!m_isImageMode && header.size() > 4)
             parseTypeLegend(header.at(PersonWorkbook::TypeCode).toString().trimmed());
-        for (const QVariantList &row : qAsConst(rows))
+        for (const QVariantList &row : qAsConst(rows)) {
+            if (isCancelled())
+                break;
             organizePersonLine(row);
+        }
         emit refreshTree();
         qInfo() << "ImportPersonInfoTask::dataProcess persons" << m_persons.size();
         m_total = m_persons.size();
         if (m_total == 0) {
             qInfo() << "ImportPersonInfoTask::run  No personToAdd";
-        } else {
+        } else if (!isCancelled()) {
             emit transResult(m_total, m_failed, m_succeeded);
             dataUpload(forwarder);
-            if (!m_isFinished) {
+            if (!m_isFinished && !isCancelled()) {
                 // Armed once the uploads are queued, so that uploads that all
                 // stay silent still end the run.
                 armWatchdog();
@@ -104,6 +120,14 @@ void ImportPersonInfoTask::run()
     forwarder->detach();
     m_watchdog = nullptr;
     m_loop = nullptr;
+    if (isCancelled()) {
+        qInfo() << "ImportPersonInfoTask::run cancelled:" << m_succeeded << "of" << m_total
+                << "persons added";
+        finish();
+        m_resultPath.clear();
+        emit exportPath(m_resultPath);
+        return;
+    }
     qInfo() << "ImportPersonInfoTask : exportPath";
     setResult();
     emit exportPath(m_resultPath);
@@ -132,6 +156,8 @@ bool ImportPersonInfoTask::getPersonData(QList<QVariantList> &rows, QVariantList
         QDir::Files | QDir::Readable, QDir::Name);
     qInfo() << "ImportPersonInfoTask::getPersonData" << files.size() << m_folder;
     for (const QString &name : files) {
+        if (isCancelled())
+            return false;
         // The batch tool's scaling step: the original goes to backup/ first,
         // and a picture that cannot be kept there stays as it was.
         ImageScaleThread job(m_folder + QLatin1Char('/') + name, 10000);
@@ -182,6 +208,8 @@ void ImportPersonInfoTask::parseTypeLegend(const QString &cell)
         platform.append({ type.first, QString::fromStdString(type.second) });
     int lastCode = platform.isEmpty() ? 0 : platform.last().first;
     for (const PersonWorkbook::Type &entry : qAsConst(entries)) {
+        if (isCancelled())
+            return;
         if (entry.first == 1 || entry.first == 2)
             continue;
         auto same = std::find_if(platform.cbegin(), platform.cend(),
@@ -214,9 +242,14 @@ int ImportPersonInfoTask::addPersonType(const QString &name, int proposedId)
     type.set_id(response.id);
     type.set_person_type_code(response.id);
     type.set_person_type_name(name.toStdString());
-    QMetaObject::invokeMethod(KptClient::getInstance(),
-        [type] { KptClient::getInstance()->addPersonType(type); }, Qt::BlockingQueuedConnection);
+    // Queued, never waited for: the GUI thread may itself be waiting for
+    // this run (a page closing while it imports).
+    QMetaObject::invokeMethod(
+        KptClient::getInstance(), [type] { KptClient::getInstance()->addPersonType(type); },
+        Qt::QueuedConnection);
     m_types.insert(response.id, name);
+    // As the client's type list names it.
+    m_typeLegend.append({ response.id, QCoreApplication::translate("QObject", name.toUtf8().constData()) });
     return response.id;
 }
 
@@ -303,7 +336,7 @@ bool ImportPersonInfoTask::isValidity(int index, QString &reason)
 
 void ImportPersonInfoTask::dataUpload(QObject *receiver)
 {
-    for (int i = 0; i < m_persons.size() && !m_isFinished; ++i) {
+    for (int i = 0; i < m_persons.size() && !m_isFinished && !isCancelled(); ++i) {
         QString reason;
         if (isValidity(i, reason)) {
             uploadPicture(i, receiver);
@@ -400,6 +433,8 @@ void ImportPersonInfoTask::sendAddPersons()
     m_pending.clear();
     m_isAdding = true;
     for (int first = 0; first < pending.size(); first += kBatchSize) {
+        if (isCancelled())
+            break; // the batches not sent are not counted
         const QList<int> batch = pending.mid(first, kBatchSize);
         OstrelAddPersonsRequestMessage request;
         std::vector<OstrelPerson> persons;
@@ -451,14 +486,8 @@ void ImportPersonInfoTask::importTimeout()
 
 void ImportPersonInfoTask::appendResultRow(int index, bool isSuccess, const QString &reason, const QString &libraryText)
 {
-    if (m_resultRows.isEmpty()) {
-        QVector<Node> nodes;
-        KptClient::getInstance()->getPersonTypeList(nodes);
-        QList<PersonWorkbook::Type> types;
-        for (const Node &node : qAsConst(nodes))
-            types.append({ node.id, node.name });
-        m_resultRows.append(PersonWorkbook::header(types, true));
-    }
+    if (m_resultRows.isEmpty())
+        m_resultRows.append(PersonWorkbook::header(m_typeLegend, true));
     Person &person = m_persons[index];
     person.hasVerdict = true;
     const OstrelPerson &p = person.record;

@@ -23,7 +23,10 @@ class QTimer;
 // Threads: everything of a run happens on the task's own thread. The
 // transfer results are posted to a receiver that lives on that thread, and
 // the watchdog timer lives there too, so the run's state has one owner and
-// needs no lock. The signals reach the windows queued.
+// needs no lock. The signals reach the windows queued. The run never waits
+// for the GUI thread, so the GUI thread may wait for the run; it need not:
+// cancel() ends a run soon (the request going on is still answered) and the
+// owner lets the task delete itself when its thread ends.
 class ImportPersonInfoTask : public ImportPersonTask
 {
     Q_OBJECT
@@ -40,6 +43,13 @@ public:
     void setImportImage(bool isImage) override;
     void setFilePath(const QString &path) override;
     QString resultPath() const { return m_resultPath; }
+
+    // Any thread. Asks a run to end: no further picture, row, upload or
+    // batch of persons is started, uploads under way are cancelled, and no
+    // result workbook is written (exportPath then carries an empty path).
+    // Returns at once.
+    void cancel();
+    bool isCancelled() const { return isInterruptionRequested(); }
 
     // Test seam: a shorter watchdog.
     static void setWatchdogInterval(int ms);
@@ -99,4 +109,9 @@ private:
     bool m_isFinished = false;
     QTimer *m_watchdog = nullptr; // lives on the task's thread during a run
     QEventLoop *m_loop = nullptr;
+    // The client's person types (code and name) when the task was made, on
+    // the creating thread, and the types the run adds: the result
+    // workbook's legend, read on the task's thread without touching the
+    // client's cache, which belongs to the GUI thread.
+    QList<QPair<int, QString>> m_typeLegend;
 };

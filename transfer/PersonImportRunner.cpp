@@ -13,13 +13,18 @@ PersonImportRunner::PersonImportRunner(const QString &path, QWidget *parent)
     connect(m_task, &QThread::finished, m_task, &QObject::deleteLater);
 }
 
+// The page goes: a run still going is cancelled and left to end on its own
+// thread, where the task deletes itself. Waiting here would block the GUI
+// thread on a run that may be in the middle of a request.
 PersonImportRunner::~PersonImportRunner()
 {
-    // A run still going ends with the page: the task waits for its thread.
-    if (m_task && m_task->isRunning()) {
-        m_task->disconnect(this);
-        delete m_task.data();
-    }
+    if (!m_task)
+        return;
+    m_task->disconnect(this);
+    if (m_task->isRunning())
+        m_task->cancel();
+    else if (!m_task->isFinished())
+        delete m_task.data(); // never started
 }
 
 void PersonImportRunner::start()

@@ -9,7 +9,8 @@ class ImportPersonInfoTask;
 // that the page creates by name with the workbook's path, starts with
 // start() and hears through progress(), importResult() and refreshTree().
 // It owns nothing but the link to its task, which deletes itself when its
-// thread ends. GUI thread only.
+// thread ends; going away while the import runs cancels it without waiting
+// for it. GUI thread only.
 class PersonImportRunner : public QWidget
 {
     Q_OBJECT

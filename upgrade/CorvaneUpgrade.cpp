@@ -2,8 +2,11 @@
 
 #include "ui_CorvaneUpgrade.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 
 #include <cstdio>
@@ -23,6 +26,8 @@ CorvaneUpgrade::CorvaneUpgrade(QWidget *parent)
 
 CorvaneUpgrade::~CorvaneUpgrade()
 {
+    // Nothing of the library may reach a window that is gone.
+    yxa_upgrade_stop();
     delete ui;
 }
 
@@ -108,10 +113,62 @@ void CorvaneUpgrade::finishUpgrade(int flag, int progress, int exitCode)
     if (m_isFinished)
         return;
     m_isFinished = true;
+    if (m_question)
+        m_question->deleteLater();
     if (flag == 1)
         showLatest();
     const int code = recordOutcome(flag, progress, exitCode);
+    m_exitCode = code;
     std::fprintf(stderr, "CorvaneUpgrade::finishUpgrade: flag %d, progress %d, exit code %d\n", flag, progress, code);
     close();
-    QCoreApplication::exit(code);
+    emit finished(code);
+}
+
+void CorvaneUpgrade::cancelUpgrade()
+{
+    if (m_isFinished)
+        return;
+    // After this no report arrives; one already queued finds m_isFinished.
+    yxa_upgrade_stop();
+    showLatest(); // the bar shows the percent that is recorded
+    std::fprintf(stderr, "CorvaneUpgrade::cancelUpgrade: no longer following the upgrade\n");
+    finishUpgrade(0, m_lastPercent.load(), Cancelled);
+}
+
+void CorvaneUpgrade::closeEvent(QCloseEvent *event)
+{
+    if (m_isFinished) {
+        event->accept();
+        return;
+    }
+    // A frameless window is closed only by the window manager or the
+    // session: ask, and keep following until the answer.
+    event->ignore();
+    askBeforeClosing();
+}
+
+void CorvaneUpgrade::askBeforeClosing()
+{
+    if (m_question) {
+        m_question->raise();
+        m_question->activateWindow();
+        return;
+    }
+    m_question = new QMessageBox(QMessageBox::Question, tr("Face upgrade"),
+        tr("The face upgrade is still running. Stop following it?"), QMessageBox::NoButton, this);
+    m_question->setObjectName(QStringLiteral("closeQuestion"));
+    m_question->setInformativeText(
+        tr("The analysis unit completes an upgrade it has begun, but its end is not recorded here then."));
+    QPushButton *stop = m_question->addButton(tr("Stop following"), QMessageBox::DestructiveRole);
+    stop->setObjectName(QStringLiteral("stopButton"));
+    QPushButton *keep = m_question->addButton(tr("Keep following"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepButton"));
+    m_question->setDefaultButton(keep);
+    m_question->setAttribute(Qt::WA_DeleteOnClose);
+    m_question->setWindowFlags(m_question->windowFlags() | Qt::WindowStaysOnTopHint);
+    connect(m_question, &QMessageBox::buttonClicked, this, [this, stop](QAbstractButton *button) {
+        if (button == stop)
+            cancelUpgrade();
+    });
+    m_question->open();
 }

@@ -3,6 +3,8 @@
 #include <YXAUpgrade64.h>
 
 #include <QAtomicInt>
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -14,9 +16,14 @@ class CorvaneUpgradeClass;
 // The upgrade tool's window: a small frameless, always-on-top bar that
 // follows the face upgrade of the local analysis unit. The library reports
 // on its own thread; the window takes the newest report on the GUI thread,
-// and the end (done, failed or not started) is handled there too: the state
-// file is written, the window closes and the event loop ends with the tool's
-// exit code.
+// and the end (done, failed, not started or cancelled) is handled there
+// too: the state file is written, the window closes and finished() carries
+// the tool's exit code.
+//
+// Closing the window (the window manager, the desktop session) while the
+// upgrade runs asks whether to stop following it; stopping, or
+// cancelUpgrade(), ends with Cancelled. From then on, and once the window is
+// gone, the library calls nothing of it.
 class CorvaneUpgrade : public QWidget
 {
     Q_OBJECT
@@ -28,6 +35,7 @@ public:
         StateUnknown = 2,
         UpgradeFailed = 3, // failed or stalled
         StateNotWritten = 4,
+        Cancelled = 5, // closed while the upgrade ran; the unit may finish it
     };
 
     explicit CorvaneUpgrade(QWidget *parent = nullptr);
@@ -48,12 +56,28 @@ public:
     // The library's callback (its thread; user is the window).
     static int onUpgradeProgress(ST_YXAUpgradeProgress progress, void *user);
 
+    bool isFinished() const { return m_isFinished; }
+    // The tool's exit code once finished.
+    int exitCode() const { return m_exitCode; }
+    // The question a close raises while the upgrade runs; null otherwise.
+    QMessageBox *closeQuestion() const { return m_question; }
+
 public slots:
     void FaceUpgrade();
+    // Stops following the upgrade without asking: the state file gets flag 0
+    // and the percent reached, the exit code is Cancelled.
+    void cancelUpgrade();
+
+signals:
+    void finished(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showLatest();
     void finishUpgrade(int flag, int progress, int exitCode);
+    void askBeforeClosing();
 
     Ui::CorvaneUpgradeClass *ui;
     // The newest report (total in the high half), for the GUI thread.
@@ -61,4 +85,6 @@ private:
     std::atomic<bool> m_isShowPending { false };
     std::atomic<int> m_lastPercent { 0 };
     bool m_isFinished = false;
+    int m_exitCode = StateUnknown;
+    QPointer<QMessageBox> m_question;
 };

@@ -1,6 +1,7 @@
 // CorvaneUpgrade: runs the face upgrade of the analysis unit on this machine
 // and records its outcome in YXAUpgrade.ini of the current folder.
 #include "CorvaneUpgrade.h"
+#include "TerminationWatch.h"
 
 #include <QApplication>
 
@@ -22,9 +23,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "main: no upgrade is due\n");
         return CorvaneUpgrade::recordOutcome(0, 0, CorvaneUpgrade::Upgraded);
     }
+    // Only the window's end ends the tool: a closed window or message box
+    // never does, so the exit code always says what happened.
+    app.setQuitOnLastWindowClosed(false);
     CorvaneUpgrade window;
+    QObject::connect(&window, &CorvaneUpgrade::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    // The session ends or a supervisor stops the tool: nobody can be asked.
+    TerminationWatch::install([&window] { window.cancelUpgrade(); });
     window.show();
-    const int code = app.exec();
-    std::fprintf(stderr, "main: the event loop ended with %d\n", code);
-    return code;
+    const int loopCode = app.exec();
+    std::fprintf(stderr, "main: the event loop ended with %d\n", loopCode);
+    if (!window.isFinished())
+        window.cancelUpgrade();
+    return window.exitCode();
 }

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,8 @@ private slots:
     void platformPathCannotLeaveTheFolder_data();
     void platformPathCannotLeaveTheFolder();
     void emptyDownloadFails();
+    void earlierBackupReplacedOnlyByAWholeOne_data();
+    void earlierBackupReplacedOnlyByAWholeOne();
     void failedBackupGivesTheButtonsBack();
     void recoveryUploadsRestoresAndQuits();
     void otherClientsRestoreChangesNothing();
@@ -161,6 +164,51 @@ void TestBackupDialogs::emptyDownloadFails()
     QVERIFY(PlatformHarness::waitFor([&] { return tip(dialog).startsWith("TK_BackupFailed"); }));
     QCOMPARE(tip(dialog), QStringLiteral("TK_BackupFailed : TK_DownError"));
     QVERIFY(child<QPushButton>(dialog, "pushButtonBackup")->isEnabled());
+}
+
+// A backup of the same name lies in the chosen folder: a download that
+// breaks off leaves it as it was, a whole one replaces it; no part file
+// stays behind either way.
+void TestBackupDialogs::earlierBackupReplacedOnlyByAWholeOne_data()
+{
+    QTest::addColumn<bool>("isBroken");
+    QTest::newRow("download breaks off") << true;
+    QTest::newRow("download completes") << false;
+}
+
+void TestBackupDialogs::earlierBackupReplacedOnlyByAWholeOne()
+{
+    QFETCH(bool, isBroken);
+    const QByteArray archive = QByteArray("new archive ").repeated(200000);
+    QDir().mkpath(m_harness->dataDir() + "/files/OstrelDatabase");
+    QFile remote(m_harness->dataDir() + "/files/OstrelDatabase/same.zip");
+    QVERIFY(remote.open(QIODevice::WriteOnly));
+    remote.write(archive);
+    remote.close();
+    QTemporaryDir folder;
+    QFile earlier(folder.filePath("same.zip"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier backup");
+    earlier.close();
+    QVERIFY(m_harness->control({ "answer", "--class", "OstrelBackupDatabaseRequestMessage", "--with",
+        R"({"file_path":"OstrelDatabase\\same.zip"})", "--times", "1" }));
+    if (isBroken)
+        QVERIFY(m_harness->control(
+            { "transfer", "--fail-at", "50", "--path", "OstrelDatabase/same.zip", "--times", "0" }));
+    const auto clear = qScopeGuard([this] { m_harness->control({ "transfer", "--clear" }); });
+    BackupDataDialog dialog;
+    dialog.showDialog();
+    child<QLineEdit>(dialog, "lineEditBackupPath")->setText(folder.path());
+    dialog.on_pushButtonBackup_clicked();
+    dialog.slotBackupProcessChanged(100);
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return tip(dialog) == "TK_BackupFinish" || tip(dialog).startsWith("TK_BackupFailed"); },
+        60000));
+    QCOMPARE(tip(dialog),
+        isBroken ? QStringLiteral("TK_BackupFailed : TK_DownError") : QStringLiteral("TK_BackupFinish"));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), isBroken ? QByteArray("earlier backup") : archive);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "same.zip" });
 }
 
 void TestBackupDialogs::failedBackupGivesTheButtonsBack()

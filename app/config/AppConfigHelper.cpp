@@ -192,6 +192,11 @@ QString channelUidKey(int index)
     return QStringLiteral("channel_uid%1").arg(index);
 }
 
+const Field<AppConfigPictureCache> kPictureCacheFields[] = {
+    { "MaxSizeMB", &AppConfigPictureCache::MaxSizeMB },
+    { "MaxAgeDays", &AppConfigPictureCache::MaxAgeDays },
+};
+
 const Field<AIPreviewFullScreenParam> kAIPreviewFullScreenFields[] = {
     { "cardSize", &AIPreviewFullScreenParam::cardSize },
     { "displayMode", &AIPreviewFullScreenParam::displayMode },
@@ -457,6 +462,7 @@ void AppConfigHelper::openGroups()
         { GroupAttendance, "AttendanceSettings", false, true },
         { GroupIntelligent, "IntelligentConfigSettings", false, true },
         { GroupAIPreviewFullScreen, "AIPreviewFullScreenParam", false, true },
+        { GroupPictureCache, "PictureCache", false, true },
     };
     for (const GroupFile &g : groups)
         m_settings[g.id]
@@ -689,6 +695,12 @@ void AppConfigHelper::setIntelligentConfig(const IntelligentSnapConfigParam &con
 {
     writeGroup(
         GroupIntelligent, "setIntelligentConfig", [&config](QSettings &s) { writeIntelligent(s, config); });
+}
+
+AppConfigPictureCache AppConfigHelper::getPictureCacheConfig() const
+{
+    return readGroup<AppConfigPictureCache>(GroupPictureCache,
+        [](const QSettings &s, AppConfigPictureCache &r) { readFields(s, r, kPictureCacheFields); });
 }
 
 AIPreviewFullScreenParam AppConfigHelper::getAIPreviewFullScreenParam() const

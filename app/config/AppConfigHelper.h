@@ -149,6 +149,9 @@ public:
     AIPreviewFullScreenParam getAIPreviewFullScreenParam() const;
     void setAIPreviewFullScreenParam(const AIPreviewFullScreenParam &config);
 
+    // Read only: the operator sets the limits in config.ini.
+    AppConfigPictureCache getPictureCacheConfig() const;
+
     // True keeps the backup window from popping up on its own. No signal.
     bool getPopupBackupWndFlag() const;
     void setPopupBackupWndFlag(bool flag);
@@ -184,6 +187,7 @@ private:
         GroupIntelligent,
         GroupAIPreviewFullScreen,
         GroupOpenGL,
+        GroupPictureCache,
         GroupCount
     };
 

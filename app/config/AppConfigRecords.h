@@ -66,6 +66,13 @@ struct AppConfigLiveStream {
     int CaptureCycle = 0;
 };
 
+// config.ini [PictureCache]: the limits of the pushed pictures kept in the
+// picture folder. 0 (or no number) stands for the built-in default.
+struct AppConfigPictureCache {
+    int MaxSizeMB = 0;
+    int MaxAgeDays = 0;
+};
+
 // config.ini [FilePathSettings]
 struct AppConfigFilePath {
     QString PictureSavePath;

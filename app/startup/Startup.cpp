@@ -4,6 +4,7 @@
 #include "AppLogHelper.h"
 #include "AppTranslationHelper.h"
 #include "CrashHandler.h"
+#include "DisplayLoss.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
@@ -51,6 +52,13 @@ void Startup::skipGlIntegration()
 int Startup::run(int argc, char **argv)
 {
     CrashHandler::install();
+    // Without a display Qt would abort in the application object's
+    // constructor; say why instead (also to a restart that finds none).
+    QString why;
+    if (!DisplayLoss::isDisplayReachable(&why)) {
+        std::fprintf(stderr, "Corvane cannot start: %s\n", qPrintable(why));
+        return DisplayLoss::kExitCode;
+    }
     QSystem::enableHighDpiScaling();
     skipGlIntegration();
 
@@ -67,6 +75,7 @@ int Startup::run(int argc, char **argv)
 
     AppLogHelper::getInstance();
     AppLogHelper::getInstance();
+    DisplayLoss::install();
     CrashHandler::setDumpFolder(config->getConfigDir(), config->getCuFilePath());
     TerminationSignals::install();
 

@@ -1,6 +1,7 @@
 #include "ImportImage.h"
 
 #include "DevProgressDialog.h"
+#include "FileReplace.h"
 #include "StyleType.h"
 
 #include <QCoreApplication>
@@ -251,12 +252,11 @@ void ImportImage::slotChoicePath(const QString &path)
             nullptr, QFileDialog::DontUseNativeDialog);
     if (!target.isEmpty()) {
         QSettings().setValue(QLatin1String(kLastFolderKey), QFileInfo(target).absolutePath());
-        // The save dialog confirmed replacing an existing file; copy never
-        // replaces one itself.
-        if (QFileInfo::exists(target))
-            QFile::remove(target);
-        if (!QFile::copy(path, target)) {
-            qDebug() << "save import result fail";
+        // The save dialog confirmed replacing an existing file: it goes only
+        // once the copy is whole, so a failed save keeps it.
+        QString why;
+        if (!FileReplace::copy(path, target, &why)) {
+            qDebug() << "save import result fail" << why;
             setTips(tr("TK_Fail"), ZqMessageBoxFlowDownWidget::Warning);
             return;
         }

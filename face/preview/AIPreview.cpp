@@ -422,12 +422,12 @@ QVector<CompareCardInfo> AIPreview::processCompareNotify(const OstrelCompareNoti
         return cards;
     if (element.compareInfoVec.empty()) {
         if (m_param.stranger)
-            cards.append(CompareCardInfo { element.snap, OstrelCompareInfo() });
+            cards.append(CompareCardInfo { element.snap, OstrelCompareInfo(), PicturePin() });
         return cards;
     }
     for (const OstrelCompareInfo &match : element.compareInfoVec) {
         if (match.person_id != kStrangerId || m_param.stranger)
-            cards.append(CompareCardInfo { element.snap, match });
+            cards.append(CompareCardInfo { element.snap, match, PicturePin() });
     }
     return cards;
 }

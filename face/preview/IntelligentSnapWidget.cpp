@@ -3,6 +3,7 @@
 #include "BoundedImageReader.h"
 #include "Piclab.h"
 
+#include <PictureCache.h>
 #include <StyleType.h>
 
 #include <QDebug>
@@ -134,5 +135,7 @@ void IntelligentSnapWidget::appendPersonInfo(const QString &picturePath, int tar
     card->resize(size);
     card->setPicScaledContents(false);
     card->setPicture(picturePath);
+    // The card opens and saves its file while it is shown.
+    PictureCache::instance()->pinFor(card, picturePath);
     row->setItemWidget(item, card);
 }

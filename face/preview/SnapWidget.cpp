@@ -9,6 +9,7 @@
 #include "Piclab.h"
 
 #include <KPTClientAIManager.h>
+#include <PictureCache.h>
 
 #include <QCheckBox>
 #include <QDebug>
@@ -111,6 +112,8 @@ void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSou
         card->setType(6);
     }
     card->setPicture(path);
+    // The card opens, saves and searches by its file while it is shown.
+    PictureCache::instance()->pinFor(card, path);
     card->installEventFilter(this);
     card->setProperty(kSourceProperty, QVariant::fromValue(source));
     connect(card, &Piclab::signalAdd, this, &SnapWidget::slotPicLabClicked);

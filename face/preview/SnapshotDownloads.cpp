@@ -3,6 +3,8 @@
 #include <FileTransStateChangedEvent.h>
 #include <KPTClientAIManager.h>
 #include <KPTClientFileTranser.h>
+#include <PictureCache.h>
+#include <RegistrationPictures.h>
 #include <TransTaskInfo.h>
 
 #include <QDebug>
@@ -42,11 +44,17 @@ SnapshotDownloads::Outcome SnapshotDownloads::queue(CompareCardInfo card, bool w
 {
     OstrelSnapTargetSource &source = card.snap.source;
     const QString snapUrl = QString::fromStdString(source.snap_url);
-    const QString snapLocal = KPTClientAIManager::getUniqueLocalPicPath(snapUrl, true);
-    if (snapLocal.isEmpty()) {
+    // Every push brings a new snapshot: it goes to the picture cache, which
+    // keeps the folder within its limits, under a new name held until the
+    // last copy of the card goes.
+    if (!RegistrationPictures::staysInside(snapUrl)) {
         qWarning() << m_owner << "refused the snapshot path" << snapUrl;
         return RefusedPath;
     }
+    card.snapPin = PictureCache::instance()->reserve(snapUrl);
+    const QString snapLocal = card.snapPin.path();
+    if (snapLocal.isEmpty())
+        return RefusedPath;
     QList<QPair<QString, QString>> files { { snapLocal, snapUrl } };
     source.snap_url = snapLocal.toStdString();
     if (withPersonPicture) {
@@ -106,8 +114,10 @@ bool SnapshotDownloads::event(QEvent *event)
             // succeeded or failed.
             CompareCardInfo *card = found.value();
             m_pending.erase(found);
-            if (isDone)
+            if (isDone) {
+                PictureCache::instance()->add(card->snapPin.path());
                 emit cardArrived(*card);
+            }
             delete card;
         } else if (!isFinal) {
             emit transferProgressed(state->m_nTaskId, state->m_nFileIndex, state->m_nFileCount, state->m_nProgress);

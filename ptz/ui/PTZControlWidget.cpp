@@ -228,13 +228,22 @@ void PTZControlWidget::initTranslation()
 
 void PTZControlWidget::setCurrentWindow(const int &newChannelId, const int &newPlayStatus, const bool &inTour)
 {
-    if (newChannelId <= 0 || !isPlaying(newPlayStatus) || inTour) {
+    const bool isAccepted = newChannelId > 0 && isPlaying(newPlayStatus) && !inTour;
+    // A motion still running on the camera steered so far ends before the
+    // panel turns away from it: its release would no longer be sent.
+    if (!isAccepted || newChannelId != m_record.getChannelId())
+        releaseMotion();
+    if (!isAccepted) {
+        // A stopped, touring or empty window steers nothing: every control
+        // goes off, the record keeps the last channel for its return.
         validChannel = false;
+        applyEnabledState();
         return;
     }
     validChannel = true;
     if (newChannelId == channelId && newPlayStatus == playStatus) {
         refreshOnShow = false;
+        applyEnabledState();
         return;
     }
     channelId = newChannelId;
@@ -294,11 +303,32 @@ void PTZControlWidget::track(long requestId)
 
 // --- Enabled state and sending -------------------------------------------------
 
-bool PTZControlWidget::isSteerable() const
+bool PTZControlWidget::isChannelSteerable() const
 {
     const int id = m_record.getChannelId();
     return id > 0 && m_nAbilityChannel == id && m_ability.ptzSupported != 0
         && KptClient::getInstance()->hasChannelPrivilege(id, kPtzRight);
+}
+
+bool PTZControlWidget::isSteerable() const
+{
+    return validChannel && m_record.getChannelId() == channelId && isChannelSteerable();
+}
+
+void PTZControlWidget::releaseMotion()
+{
+    if (m_nMotionStop < 0)
+        return;
+    const int stop = m_nMotionStop;
+    m_nMotionStop = -1;
+    m_nPendingStop = -1;
+    emit signal_stopHorizontalRotation();
+    if (!isChannelSteerable())
+        return;
+    qDebug() << "PTZControlWidget: the selection moves on, stopping motion" << stop << "of channel"
+             << m_record.getChannelId();
+    m_record.setAction(stop);
+    track(KPTClientDeviceParamManager::getInstance()->ctrlPTZ(&m_record));
 }
 
 void PTZControlWidget::applyEnabledState()
@@ -341,6 +371,10 @@ bool PTZControlWidget::sendAction(int code)
         return false;
     m_record.setAction(code);
     track(KPTClientDeviceParamManager::getInstance()->ctrlPTZ(&m_record));
+    if (PtzAction::isMotion(code))
+        m_nMotionStop = PtzAction::stopOf(code);
+    else if (code == m_nMotionStop)
+        m_nMotionStop = -1;
     return true;
 }
 
@@ -485,7 +519,8 @@ void PTZControlWidget::slot_functionIndexChanged(int index)
         m_pStopCruise->show();
         const QSignalBlocker blocker(m_pComboSub);
         OstrelTourList rebuilt;
-        for (int n = m_ability.firstTour; n <= m_ability.lastTour; ++n) {
+        // Bounded: fromAnswer keeps at most kMaxTourCount numbers.
+        for (int n = m_ability.firstTour, end = n + m_ability.tourNumberCount(); n < end; ++n) {
             QString text = QString::number(n + 1);
             OstrelTour entry;
             entry.tour_index = n;
@@ -726,7 +761,9 @@ void PTZControlWidget::handleAbility(int result, const OstrelPTZAbilityResponseM
     slot_changeSlider(m_pSlider->value());
     rebuildFunctionList();
     refillRecord(channelId);
-    if (!isSteerable())
+    // Reading the lists steers nothing: they are fetched also when the
+    // window stopped meanwhile, ready for its return.
+    if (!isChannelSteerable())
         return;
     auto *manager = KPTClientDeviceParamManager::getInstance();
     if (m_ability.presetSupported == 1)
@@ -783,10 +820,17 @@ bool PTZControlWidget::event(QEvent *event)
     } else if (className == "OstrelGetPTZPresetResponseMessage") {
         if (result == 0) {
             m_presets.clear();
-            for (const ST_PTZPreset &p :
-                static_cast<OstrelGetPTZPresetResponseMessage *>(answer->m_pRespMsg)->presets)
+            const auto &presets
+                = static_cast<OstrelGetPTZPresetResponseMessage *>(answer->m_pRespMsg)->presets;
+            for (const ST_PTZPreset &p : presets) {
+                if (m_presets.size() == PtzAbility::kMaxPresetCount) {
+                    qWarning() << "PTZControlWidget: the device lists" << presets.size()
+                               << "presets; the first" << PtzAbility::kMaxPresetCount << "are shown";
+                    break;
+                }
                 m_presets.append(
                     PtzPresetItem::make(p.preset_id, p.preset_index, QString::fromStdString(p.preset_name)));
+            }
             showFunction(kPresets);
         } else {
             qDebug() << "OstrelGetPTZPresetResponseMessage::event fail, ResultCode = " << result;
@@ -813,9 +857,22 @@ bool PTZControlWidget::event(QEvent *event)
     } else if (className == "OstrelGetPTZTourResponseMessage") {
         if (result == 0) {
             m_tours.clear();
-            for (const OstrelTour &t :
-                static_cast<OstrelGetPTZTourResponseMessage *>(answer->m_pRespMsg)->tours)
+            const auto &tours = static_cast<OstrelGetPTZTourResponseMessage *>(answer->m_pRespMsg)->tours;
+            for (const OstrelTour &t : tours) {
+                if (m_tours.size() == PtzAbility::kMaxTourCount) {
+                    qWarning() << "PTZControlWidget: the device lists" << tours.size() << "cruises; the first"
+                               << PtzAbility::kMaxTourCount << "are kept";
+                    break;
+                }
                 m_tours.append(t);
+                auto points = t.getTourPointList();
+                if (int(points.size()) > PtzAbility::kMaxTourPoints) {
+                    qWarning() << "PTZControlWidget: cruise" << t.tour_index << "has" << points.size()
+                               << "points; the first" << PtzAbility::kMaxTourPoints << "are kept";
+                    points.resize(size_t(PtzAbility::kMaxTourPoints));
+                    m_tours.last().setTourPointList(points);
+                }
+            }
             if (m_nFunction == kCruises)
                 showFunction(kCruises);
         } else {

@@ -30,7 +30,8 @@ class QWidget;
 // record. The panel keeps which channel each request in flight was for, so
 // that a late answer for an earlier channel changes nothing; nothing is
 // sent for a channel whose ability has not arrived, that has no PTZ or that
-// the user may not steer. GUI thread only.
+// the user may not steer, nor while the selected window is stopped, touring
+// or empty. GUI thread only.
 class PTZControlWidget : public liveviewOperatorWinWidget
 {
     Q_OBJECT
@@ -97,7 +98,12 @@ private:
     void askAbility();
     // The controls as the ability and the user's right allow.
     void applyEnabledState();
+    // The record's channel has its ability, PTZ and the user's right.
+    bool isChannelSteerable() const;
+    // That, and it is the selected window's channel, which plays.
     bool isSteerable() const;
+    // Sends the stop a running motion still owes the record's channel.
+    void releaseMotion();
     // Sends the code when the record's channel may be steered; otherwise
     // shows "TK_CtrlDirectionFail" and sends nothing.
     bool sendAction(int code);
@@ -143,6 +149,7 @@ private:
     int m_nFunction = 0;
     int m_nSubIndex = -1;
     int m_nPendingStop = -1;
+    int m_nMotionStop = -1; // stop code of a motion sent and not yet stopped
     bool m_isWiperOn = false;
     bool m_isLightOn = false;
     bool m_isDisableAll = false;

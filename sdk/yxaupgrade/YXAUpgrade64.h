@@ -42,6 +42,14 @@ YXAUPGRADE_API int yxa_is_upgrade(void);
 // 0 once the upgrade's thread runs; non-zero when the library is not
 // initialised or was started already.
 YXAUPGRADE_API int yxa_upgrade_start(YxaUpgradeCallback callback, void *user);
+// Stops following the upgrade: once it returns, no callback runs or will run
+// (one under way has finished), so the user pointer may go. The library's
+// thread stops waiting (for the package's download, for the next report) and
+// ends soon after on its own; the unit is not asked to stop an upgrade it
+// has begun. Returns at once, without waiting for the unit. Afterwards
+// yxa_upgrade_init may start over. 0, also when nothing ran. The callback
+// must not call it.
+YXAUPGRADE_API int yxa_upgrade_stop(void);
 
 #ifdef __cplusplus
 }

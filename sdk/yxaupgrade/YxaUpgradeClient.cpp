@@ -36,6 +36,7 @@ YxaUpgradeClient &YxaUpgradeClient::instance()
 // woken and joined; it reports nothing more.
 YxaUpgradeClient::~YxaUpgradeClient()
 {
+    stop();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_isStopping = true;
@@ -73,8 +74,24 @@ int YxaUpgradeClient::stallSeconds()
     return ok && seconds > 0 ? seconds : kDefaultStallSeconds;
 }
 
+void YxaUpgradeClient::reapStoppedWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_isStarted || !m_isStopping)
+            return;
+    }
+    // Told to stop: it waits for nothing but an exchange under way.
+    if (m_worker.joinable())
+        m_worker.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_isStarted = false;
+    m_isStopping = false;
+}
+
 int YxaUpgradeClient::init(const char *address)
 {
+    reapStoppedWorker();
     if (!address) {
         logLine("init", QStringLiteral("no address"));
         return -7009;
@@ -155,6 +172,7 @@ int YxaUpgradeClient::isUpgrade()
 
 int YxaUpgradeClient::start(YxaUpgradeCallback callback, void *user)
 {
+    reapStoppedWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_handle <= 0 || !callback) {
         logLine("start", QStringLiteral("not initialised"));
@@ -164,17 +182,48 @@ int YxaUpgradeClient::start(YxaUpgradeCallback callback, void *user)
         logLine("start", QStringLiteral("started already"));
         return -6206;
     }
+    {
+        std::lock_guard<std::mutex> gate(m_callbackMutex);
+        m_callback = callback;
+        m_user = user;
+    }
     m_isStarted = true;
     m_reports.clear();
     const State state = m_state;
-    m_worker = std::thread([this, callback, user, state] { run(callback, user, state); });
+    if (m_worker.joinable())
+        m_worker.join(); // a run that ended by itself
+    m_worker = std::thread([this, state] { run(state); });
     return 0;
 }
 
-void YxaUpgradeClient::run(YxaUpgradeCallback callback, void *user, State state)
+int YxaUpgradeClient::stop()
+{
+    {
+        // Waits for a callback under way; none starts after this.
+        std::lock_guard<std::mutex> gate(m_callbackMutex);
+        m_callback = nullptr;
+        m_user = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_isStarted)
+            m_isStopping = true;
+    }
+    m_wake.notify_all();
+    return 0;
+}
+
+void YxaUpgradeClient::report(ST_YXAUpgradeProgress progress)
+{
+    std::lock_guard<std::mutex> gate(m_callbackMutex);
+    if (m_callback)
+        m_callback(progress, m_user);
+}
+
+void YxaUpgradeClient::run(State state)
 {
     if (!state.isKnown && queryState(state) != 0) {
-        callback({ 0, YXA_UPGRADE_START_REFUSED }, user);
+        report({ 0, YXA_UPGRADE_START_REFUSED });
         return;
     }
     const int total = state.faces;
@@ -183,12 +232,14 @@ void YxaUpgradeClient::run(YxaUpgradeCallback callback, void *user, State state)
                                              : QStringLiteral("no temporary folder for the package");
     if (!refusal.isEmpty()) {
         logLine("run", QStringLiteral("package refused: %1").arg(refusal));
-        callback({ total, YXA_UPGRADE_PACKAGE_REFUSED }, user);
+        report({ total, YXA_UPGRADE_PACKAGE_REFUSED });
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reports.clear();
+        if (m_isStopping)
+            return; // the unit never hears of an upgrade nobody follows
     }
     OstrelStartFaceUpgradeRequestMessage request;
     request.version = state.available.toStdString();
@@ -197,11 +248,20 @@ void YxaUpgradeClient::run(YxaUpgradeCallback callback, void *user, State state)
     const int code = KPT_SendReqAndRecvResp(handle(), request, answer);
     if (code != 0) {
         logLine("run", QStringLiteral("the unit refused to start: %1").arg(code));
-        callback({ total, YXA_UPGRADE_START_REFUSED }, user);
+        report({ total, YXA_UPGRADE_START_REFUSED });
         return;
     }
     logLine("run", QStringLiteral("upgrading %1 faces to model %2").arg(total).arg(state.available));
-    forward(callback, user, total);
+    forward(total);
+}
+
+void YxaUpgradeClient::endTransfer(int state)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_transferState = state;
+    }
+    m_wake.notify_all();
 }
 
 QString YxaUpgradeClient::fetchPackage(const State &state, const QString &folder)
@@ -211,24 +271,22 @@ QString YxaUpgradeClient::fetchPackage(const State &state, const QString &folder
     if (state.package.isEmpty() || state.sha256.isEmpty())
         return QStringLiteral("the unit names no package");
     const QString local = QDir(folder).filePath(QStringLiteral("package.zip"));
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable done;
-        int state = 0;
-    } wait;
+    // The transfer's thread reports the end into the client, which outlives
+    // every transfer (a late report after the close finds a member, not a
+    // stack frame that is gone).
     const auto onState = [](int, long, int state, long long, void *user) -> int {
-        auto *w = static_cast<Wait *>(user);
-        if (state == 4 || state == 5 || state == 6) {
-            std::lock_guard<std::mutex> lock(w->mutex);
-            w->state = state;
-            w->done.notify_all();
-        }
+        if (state == 4 || state == 5 || state == 6)
+            static_cast<YxaUpgradeClient *>(user)->endTransfer(state);
         return 0;
     };
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_transferState = 0;
+    }
     long transfer = 0;
     long long size = 0;
     const int code = KPT_downloadFileOpen(handle(), QFile::encodeName(local).constData(),
-        state.package.toUtf8().constData(), onState, &wait, &transfer, &size);
+        state.package.toUtf8().constData(), onState, this, &transfer, &size);
     if (code != 0)
         return QStringLiteral("the download of %1 did not open: %2").arg(state.package).arg(code);
     if (size > FaceModelPackage::kMaxBytes) {
@@ -236,17 +294,24 @@ QString YxaUpgradeClient::fetchPackage(const State &state, const QString &folder
         return QStringLiteral("the package is larger than %1 bytes").arg(FaceModelPackage::kMaxBytes);
     }
     bool isEnded = false;
+    bool isStopped = false;
+    int endState = 0;
     {
-        std::unique_lock<std::mutex> lock(wait.mutex);
-        isEnded = wait.done.wait_for(lock, std::chrono::seconds(stallSeconds()), [&] { return wait.state != 0; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        isEnded = m_wake.wait_for(lock, std::chrono::seconds(stallSeconds()),
+            [this] { return m_transferState != 0 || m_isStopping; });
+        isStopped = m_isStopping;
+        endState = m_transferState;
     }
     KPT_downloadFileClose(transfer);
-    if (!isEnded || wait.state == 6)
+    if (isStopped)
+        return QStringLiteral("the download of %1 was stopped").arg(state.package);
+    if (!isEnded || endState == 6)
         return QStringLiteral("the download of %1 failed").arg(state.package);
     return FaceModelPackage::check(local, state.available, state.sha256);
 }
 
-void YxaUpgradeClient::forward(YxaUpgradeCallback callback, void *user, int total)
+void YxaUpgradeClient::forward(int total)
 {
     const auto stall = std::chrono::seconds(stallSeconds());
     for (;;) {
@@ -256,7 +321,7 @@ void YxaUpgradeClient::forward(YxaUpgradeCallback callback, void *user, int tota
             if (!m_wake.wait_for(lock, stall, [this] { return !m_reports.empty() || m_isStopping; })) {
                 lock.unlock();
                 logLine("forward", QStringLiteral("no report for %1 s").arg(stall.count()));
-                callback({ total, YXA_UPGRADE_STALLED }, user);
+                report({ total, YXA_UPGRADE_STALLED });
                 return;
             }
             if (m_isStopping)
@@ -266,10 +331,10 @@ void YxaUpgradeClient::forward(YxaUpgradeCallback callback, void *user, int tota
         }
         if (progress.done < 0) {
             logLine("forward", QStringLiteral("the unit failed"));
-            callback({ total, YXA_UPGRADE_UNIT_FAILED }, user);
+            report({ total, YXA_UPGRADE_UNIT_FAILED });
             return;
         }
-        callback(progress, user);
+        report(progress);
         if (progress.done >= progress.total)
             return;
     }

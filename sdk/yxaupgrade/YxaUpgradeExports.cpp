@@ -19,4 +19,9 @@ int yxa_upgrade_start(YxaUpgradeCallback callback, void *user)
     return YxaUpgradeClient::instance().start(callback, user);
 }
 
+int yxa_upgrade_stop(void)
+{
+    return YxaUpgradeClient::instance().stop();
+}
+
 } // extern "C"

@@ -53,6 +53,13 @@ int SdkCore::syncTimeoutMs()
     return ok && fromEnv > 0 ? fromEnv : 30000;
 }
 
+int SdkCore::loginTimeoutMs()
+{
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("ZIZARI_LOGIN_TIMEOUT_MS", &ok);
+    return qMin(ok && fromEnv > 0 ? fromEnv : kLoginTimeoutMs, syncTimeoutMs());
+}
+
 QObject *SdkCore::hub()
 {
     // Called with m_mutex held.
@@ -113,9 +120,9 @@ void SdkCore::runIdle()
         idle(user);
 }
 
-int SdkCore::waitFor(PendingCall &call, SdkSession &session)
+int SdkCore::waitFor(PendingCall &call, SdkSession &session, int timeoutMs)
 {
-    const auto deadline = PendingCall::Clock::now() + std::chrono::milliseconds(syncTimeoutMs());
+    const auto deadline = PendingCall::Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (call.waitDone(20))
             return call.transportCode;
@@ -161,7 +168,7 @@ int SdkCore::login(const QString &address, int port, const QString &user, const 
             }
         });
     });
-    const int transport = waitFor(*call, *session);
+    const int transport = waitFor(*call, *session, loginTimeoutMs());
     const WireEnvelope answer = call->answer;
     const int code = transport != 0 ? transport : answer.code;
     if (code != 0) {
@@ -213,7 +220,7 @@ int SdkCore::exchange(int handle, const QCborValue &requestItem, WireEnvelope &a
         session->takeCall(id);
         return refused;
     }
-    const int transport = waitFor(*call, *session);
+    const int transport = waitFor(*call, *session, syncTimeoutMs());
     answer = call->answer;
     return transport;
 }
@@ -287,7 +294,7 @@ int SdkCore::openTransfer(int handle, SdkTransfer::Direction direction, const QS
         closeTransfer(id);
         return refused;
     }
-    const int transport = waitFor(*call, *session);
+    const int transport = waitFor(*call, *session, syncTimeoutMs());
     const int code = transport != 0 ? transport : call->answer.code;
     if (code != 0) {
         closeTransfer(id);

@@ -38,6 +38,12 @@ public:
 
     // Milliseconds a blocking exchange waits: 30 s, or ZIZARI_SYNC_TIMEOUT_MS.
     static int syncTimeoutMs();
+    // How long a login waits for the platform's answer, the connection
+    // included: kLoginTimeoutMs or ZIZARI_LOGIN_TIMEOUT_MS, never more than
+    // syncTimeoutMs(). A peer that sends something else than an answer (a
+    // frame cut short, bytes dripping in) cannot hold a login longer.
+    static constexpr int kLoginTimeoutMs = 15000;
+    static int loginTimeoutMs();
 
     struct LoginResult {
         int handle = 0;
@@ -81,7 +87,7 @@ public:
 private:
     SdkCore() = default;
     std::shared_ptr<SdkSession> liveSession(int handle) const;
-    int waitFor(PendingCall &call, SdkSession &session);
+    int waitFor(PendingCall &call, SdkSession &session, int timeoutMs);
     void runIdle();
     void sweep(QObject *hubObject);
     QObject *hub();

@@ -16,7 +16,8 @@
 // that cannot be decoded or does not fit the response object, -7021 the
 // handle is not a live session, -4004 nothing listening, -4005 no connection
 // within 5 s, -4010 no answer in time (30 s for blocking calls, or
-// ZIZARI_SYNC_TIMEOUT_MS), -4011 the session was lost while waiting, -5004 a
+// ZIZARI_SYNC_TIMEOUT_MS; 15 s for a login, connection included, or
+// ZIZARI_LOGIN_TIMEOUT_MS), -4011 the session was lost while waiting, -5004 a
 // file cannot be opened, -4007 a request too large to send (over 16 MiB
 // encoded; nothing is sent and the session stays up). Every other code is
 // the platform's answer; the platform answers -4007 in turn when its answer
@@ -59,6 +60,9 @@ int KPT_StartConnectionStateCallBack(KPT_ConnectionStateCallBack callback);
 
 // One session per call (analysis servers included). Platform codes: -7001
 // unknown user, -7002 wrong password, -7004 too many sessions, -7006 locked.
+// An answer that is not the platform's (bytes that do not decode) ends the
+// login at once with -7017; one that never completes, with -4010 at the
+// login's time-out.
 int KPT_Login(const char *address, int port, const char *user, const char *password, int *handle, int *userId,
     std::string *cmuId);
 // Ends the session quietly (no connection-state report).

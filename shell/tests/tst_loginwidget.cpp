@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "CorvaneTestMain.h"
+#include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "LoginWidget.h"
 #include "ShellHarness.h"
@@ -9,11 +10,92 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// A server that is not the platform: to every connection it sends the
+// given bytes at once and then, with isDripping, one random byte every
+// 100 ms; with isClosing it closes the connection after the bytes. Runs on
+// a thread of its own (the login blocks the GUI thread).
+class HostileServer : public QThread
+{
+public:
+    HostileServer(QByteArray bytes, bool isDripping, bool isClosing)
+        : m_bytes(std::move(bytes))
+        , m_isDripping(isDripping)
+        , m_isClosing(isClosing)
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~HostileServer() override
+    {
+        quit();
+        wait();
+    }
+    int port() const { return m_port; }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        m_port = server.serverPort();
+        QTimer drip;
+        drip.setInterval(100);
+        QList<QTcpSocket *> peers;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *peer = server.nextPendingConnection()) {
+                peer->write(m_bytes);
+                peer->flush();
+                if (m_isClosing)
+                    peer->disconnectFromHost();
+                else
+                    peers.append(peer);
+            }
+        });
+        QObject::connect(&drip, &QTimer::timeout, [&] {
+            for (QTcpSocket *peer : qAsConst(peers))
+                peer->write(QByteArray(1, char(QRandomGenerator::global()->bounded(256))));
+        });
+        if (m_isDripping)
+            drip.start();
+        m_ready.release();
+        exec();
+    }
+
+private:
+    QByteArray m_bytes;
+    bool m_isDripping;
+    bool m_isClosing;
+    int m_port = 0;
+    QSemaphore m_ready;
+};
+
+QByteArray randomBytes(int count, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(count, '\0');
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+} // namespace
 
 // The login window: input checks, login against the demo platform, the
 // stored settings and history and the login log.
@@ -27,6 +109,8 @@ private slots:
     void checkInput_data();
     void checkInput();
     void wrongPasswordShowsTheErrorToast();
+    void unreadableAnswerEndsTheLogin_data();
+    void unreadableAnswerEndsTheLogin();
     void rememberedLogin_data();
     void rememberedLogin();
     void hiddenServerLogsInToLoopback();
@@ -130,6 +214,62 @@ void TestLoginWidget::wrongPasswordShowsTheErrorToast()
     QCOMPARE(toast->parentWidget(), login.findChild<QWidget *>("LoginContainer"));
     QCOMPARE(toast->property("msgtype").toInt(), int(ZqMessageBoxFlowDownWidget::Warning));
     QVERIFY(!KptClient::getInstance()->getLastErrorString().isEmpty());
+}
+
+// A server that answers the login with something else than the platform's
+// answer: the login ends with the error of it, and the window shows that
+// error, within the login's time-out (4 s here; a blocking exchange would
+// wait two minutes).
+void TestLoginWidget::unreadableAnswerEndsTheLogin_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isDripping");
+    QTest::addColumn<bool>("isClosing");
+    QTest::addColumn<int>("code");
+    QByteArray noFrame = randomBytes(4096, 7);
+    noFrame[0] = char(0x9c); // a length far over the limit
+    const QByteArray frame = QByteArray::fromHex("00000400") + randomBytes(1024, 11);
+    QTest::newRow("random bytes") << noFrame << false << false << -7017;
+    QTest::newRow("a frame of random bytes") << frame << false << false << -7017;
+    QTest::newRow("random bytes, then the end") << noFrame.left(64) << false << true << -7017;
+    QTest::newRow("a frame that never ends") << QByteArray::fromHex("00100000") << true << false << -4010;
+    QTest::newRow("a header cut short") << QByteArray::fromHex("0000") << false << false << -4010;
+    QTest::newRow("nothing") << QByteArray() << false << false << -4010;
+    QTest::newRow("nothing, then the end") << QByteArray() << false << true << -4011;
+}
+
+void TestLoginWidget::unreadableAnswerEndsTheLogin()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, isDripping);
+    QFETCH(bool, isClosing);
+    QFETCH(int, code);
+    qputenv("ZIZARI_LOGIN_TIMEOUT_MS", "4000");
+    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "120000");
+    const auto restore = qScopeGuard([] {
+        qunsetenv("ZIZARI_LOGIN_TIMEOUT_MS");
+        qunsetenv("ZIZARI_SYNC_TIMEOUT_MS");
+    });
+    HostileServer server(bytes, isDripping, isClosing);
+    LoginWidget login;
+    login.show();
+    fill(login, "admin", "admin123", QString::number(server.port()));
+    QSignalSpy success(&login, &LoginWidget::loginSuccess);
+    QElapsedTimer clock;
+    clock.start();
+    login.on_pushButtonLogin_clicked();
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(KptClient::getInstance()->lastResult(), code);
+    QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast && toast->isVisible());
+    QCOMPARE(toast->parentWidget(), login.findChild<QWidget *>("LoginContainer"));
+    const QString expected = KPTErrorCodeTranslator::getInstance()->translateErrorCode(code);
+    bool isShown = false;
+    for (const QLabel *label : toast->findChildren<QLabel *>())
+        isShown = isShown || label->text() == expected;
+    QVERIFY2(isShown, qPrintable(expected));
 }
 
 void TestLoginWidget::rememberedLogin_data()

@@ -376,6 +376,18 @@ QString FormSnapshotRetrieval::exportPathOf(const QString &folder, const QString
     return LocalFileNames::isInside(folder, path) ? QDir::cleanPath(path) : QString();
 }
 
+QString FormSnapshotRetrieval::reserveExportPath(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
+    const QString suffix = path.mid(base.size());
+    QString candidate = path;
+    for (int n = 1; m_exportPaths.contains(candidate) || QFileInfo::exists(candidate); ++n)
+        candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
+    m_exportPaths.insert(candidate);
+    return candidate;
+}
+
 void FormSnapshotRetrieval::countFailed()
 {
     ++m_failed;
@@ -390,9 +402,13 @@ void FormSnapshotRetrieval::downloadPic(const QString &remotePath, const ST_MSGT
         countFailed();
         return;
     }
-    const QString local = m_isExporting
+    QString local = m_isExporting
         ? exportPathOf(m_exportFolder, channelNameOf(record.channel_uid), text(record.snap_time))
         : KPTClientAIManager::getLocalPicPath(remotePath);
+    // The transfer counts an existing file as done: an exported picture
+    // never goes to a name already taken.
+    if (m_isExporting && !local.isEmpty())
+        local = reserveExportPath(local);
     if (local.isEmpty()) {
         qWarning() << "FormSnapshotRetrieval::downloadPic refused the path for" << remotePath;
         countFailed();
@@ -438,7 +454,10 @@ void FormSnapshotRetrieval::processTransEvent(const FileTransStateChangedEvent &
         return;
     std::unique_ptr<ST_MSGThermalSnapInfo> record(found.value());
     m_tasks.erase(found);
-    if (!isDone) {
+    const QString local
+        = !record->picture_path.empty() ? text(record->picture_path) : text(record->second_picture_path);
+    // Counted exported only when the picture is there.
+    if (!isDone || (m_isExporting && QFileInfo(local).size() <= 0)) {
         countFailed();
         return;
     }
@@ -593,6 +612,7 @@ void FormSnapshotRetrieval::slot_ExportImage(bool)
     if (folder.isEmpty())
         return;
     m_exportFolder = folder;
+    m_exportPaths.clear();
     m_isExporting = true;
     m_exportSucceeded = 0;
     m_exportFailed = 0;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 class CarBigImageWidget;
@@ -58,6 +59,10 @@ public:
     // "<channel>-<time>.jpg", every part made safe; empty when the result
     // would lie outside the folder.
     static QString exportPathOf(const QString &folder, const QString &channelName, const QString &snapTime);
+    // The first of path, "<base>_1.jpg", "<base>_2.jpg", ... that neither
+    // exists nor was given to another picture of this export (two pictures
+    // of one second, two cameras of one name).
+    QString reserveExportPath(const QString &path);
 
     ZqTreeView *treeView() const { return m_treeView; }
     QDateTimeEdit *startEdit() const { return m_dateTimeEditStart; }
@@ -116,6 +121,7 @@ private:
     QStringList m_channelUids;
     QString m_exportFolder;
     QString m_folderForTest;
+    QSet<QString> m_exportPaths; // the files given to this export's pictures
     int m_exportPage = 1;
     bool m_isExporting = false;
     int m_exportSucceeded = 0;

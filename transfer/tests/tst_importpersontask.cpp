@@ -8,12 +8,16 @@
 #include "ExcelHelper.h"
 #include "ImportPersonInfoTask.h"
 #include "KPTClientAIManager.h"
+#include "KptClient.h"
+#include "PersonImportRunner.h"
 #include "PersonWorkbook.h"
 #include "PlatformHarness.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,6 +57,8 @@ private slots:
     void libraryWithoutAddRightRefused();
     void silentUploadsEndByWatchdog();
     void oneSilentUploadEndsRun();
+    void closingThePageCancelsTheRun_data();
+    void closingThePageCancelsTheRun();
     void resultFolderIsPrivate();
     void pictureFolder();
     void pictureFolderKeepsPictureWithoutBackup();
@@ -60,7 +66,7 @@ private slots:
 private:
     QString picture(const QString &relative, int width = 64, int height = 64);
     QList<QVariantList> personRows(int count, const QString &prefix = QStringLiteral("P"));
-    QString workbook(const QList<QVariantList> &rows);
+    QString workbook(const QList<QVariantList> &rows, const QList<PersonWorkbook::Type> &legend = {});
     Run runTask(const QString &path, bool isImage = false);
     QList<QVariantList> result(const Run &run);
     int adds() const { return m_platform->journalOf("OstrelAddPersonsRequestMessage").size() - m_addsBefore; }
@@ -143,10 +149,12 @@ QList<QVariantList> TestImportPersonTask::personRows(int count, const QString &p
     return rows;
 }
 
-QString TestImportPersonTask::workbook(const QList<QVariantList> &rows)
+QString TestImportPersonTask::workbook(
+    const QList<QVariantList> &rows, const QList<PersonWorkbook::Type> &legend)
 {
     const QString path = m_dir->filePath("persons.xlsx");
-    QList<QVariantList> all { PersonWorkbook::header({ { 1, "Employee" }, { 2, "Visitor" } }, false) };
+    QList<QVariantList> all { PersonWorkbook::header(
+        QList<PersonWorkbook::Type> { { 1, "Employee" }, { 2, "Visitor" } } + legend, false) };
     all.append(rows);
     if (!ExcelHelper::getInstance()->setExcel(path, all))
         return QString();
@@ -420,6 +428,54 @@ void TestImportPersonTask::oneSilentUploadEndsRun()
     for (int i = 1; i < out.size(); ++i)
         QCOMPARE(out.at(i).value(8).toString(), QString("TK_Fail(TK_Timeout)"));
     QCOMPARE(run.progress.last(), QList<int>({ 3, 3, 0 }));
+}
+
+// The face library page closes while its import runs: its handle goes at
+// once, even while the run waits for the platform to create a person type
+// of the workbook's legend (the run must not then wait for the GUI thread,
+// which is busy closing the page), and the run ends without adding anybody.
+void TestImportPersonTask::closingThePageCancelsTheRun_data()
+{
+    QTest::addColumn<QStringList>("staging");
+    QTest::addColumn<QString>("waitedFor"); // the journal class that shows the run is waiting
+    QTest::newRow("while a person type is created")
+        << QStringList { "answer", "--class", "OstrelAddPersonTypeRequestMessage", "--late", "3000" }
+        << "OstrelAddPersonTypeRequestMessage";
+    QTest::newRow("while the uploads are silent") << QStringList { "transfer", "--stall", "--path",
+        "register/*/*", "--times", "0" } << "KPT_uploadFileOpen";
+}
+
+void TestImportPersonTask::closingThePageCancelsTheRun()
+{
+    QFETCH(QStringList, staging);
+    QFETCH(QString, waitedFor);
+    // Only the cancel may end these runs.
+    ImportPersonInfoTask::setWatchdogInterval(600000);
+    const QString courier = QStringLiteral("Courier%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString path = workbook(personRows(3), { { 3, courier } });
+    const int before = m_platform->journalOf(waitedFor).size();
+    QVERIFY(m_platform->control(staging));
+    auto *runner = new PersonImportRunner(path, nullptr);
+    QPointer<ImportPersonInfoTask> task = runner->task();
+    QVERIFY(task);
+    runner->start();
+    QVERIFY(
+        PlatformHarness::waitFor([&] { return m_platform->journalOf(waitedFor).size() > before; }, 60000));
+
+    delete runner;
+    QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), 60000);
+    QCOMPARE(adds(), 0);
+    // A type the platform did create reaches the client's list all the same.
+    if (waitedFor == "OstrelAddPersonTypeRequestMessage") {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QVector<Node> types;
+                KptClient::getInstance()->getPersonTypeList(types);
+                return std::any_of(
+                    types.cbegin(), types.cend(), [&](const Node &type) { return type.name == courier; });
+            }(),
+            20000);
+    }
 }
 
 void TestImportPersonTask::resultFolderIsPrivate()

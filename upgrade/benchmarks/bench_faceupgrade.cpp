@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
             fullAt = now;
     });
     heartbeat.start();
+    QObject::connect(&window, &CorvaneUpgrade::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     window.show();
     const int code = app.exec();
     const qint64 end = clock.elapsed();

@@ -7,11 +7,18 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -44,9 +51,14 @@ private slots:
     void unwritableStateFile();
     void refusedPackage_data();
     void refusedPackage();
+    void closingTheWindow_data();
+    void closingTheWindow();
+    void terminationWhileThePackageDownloads();
 
 private:
     QJsonObject control(const QStringList &words);
+    std::unique_ptr<QProcess> startTool(const QString &folder, const QProcessEnvironment &extra = {});
+    Outcome outcomeOf(QProcess &tool, const QString &folder, int timeoutMs);
     Outcome runTool(const QString &folder, const QProcessEnvironment &extra = {});
     QJsonArray journalOf(const QString &className) const;
     QString endpointPath() const { return m_dir->filePath(QStringLiteral("run/yxa-upgrade.json")); }
@@ -87,20 +99,29 @@ QString TestCorvaneUpgrade::scratch(const QString &name)
     return folder;
 }
 
-Outcome TestCorvaneUpgrade::runTool(const QString &folder, const QProcessEnvironment &extra)
+std::unique_ptr<QProcess> TestCorvaneUpgrade::startTool(
+    const QString &folder, const QProcessEnvironment &extra)
 {
-    QProcess tool;
+    auto tool = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("YXAUPGRADE_ENDPOINT"), endpointPath());
     env.insert(extra);
-    tool.setProcessEnvironment(env);
-    tool.setWorkingDirectory(folder);
-    tool.start(QStringLiteral(CORVANE_PROGRAM_DIR "/CorvaneUpgrade"), QStringList());
+    tool->setProcessEnvironment(env);
+    tool->setWorkingDirectory(folder);
+    tool->start(QStringLiteral(CORVANE_PROGRAM_DIR "/CorvaneUpgrade"), QStringList());
+    return tool;
+}
+
+// The outcome of a tool that ends by itself within the time; exit code -1
+// when it did not end or ended by a signal.
+Outcome TestCorvaneUpgrade::outcomeOf(QProcess &tool, const QString &folder, int timeoutMs)
+{
     Outcome outcome;
-    if (!tool.waitForFinished(180000) || tool.exitStatus() != QProcess::NormalExit) {
+    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit) {
         tool.kill();
         tool.waitForFinished();
+        outcome.log = QString::fromLocal8Bit(tool.readAllStandardError());
         return outcome;
     }
     outcome.exitCode = tool.exitCode();
@@ -109,6 +130,12 @@ Outcome TestCorvaneUpgrade::runTool(const QString &folder, const QProcessEnviron
     outcome.flag = ini.value(QStringLiteral("update/flag"), -1).toInt();
     outcome.progress = ini.value(QStringLiteral("update/progress"), -1).toInt();
     return outcome;
+}
+
+Outcome TestCorvaneUpgrade::runTool(const QString &folder, const QProcessEnvironment &extra)
+{
+    const std::unique_ptr<QProcess> tool = startTool(folder, extra);
+    return outcomeOf(*tool, folder, 180000);
 }
 
 QJsonArray TestCorvaneUpgrade::journalOf(const QString &className) const
@@ -335,6 +362,95 @@ void TestCorvaneUpgrade::refusedPackage()
     VERIFY_CLEAN_EXIT(outcome);
     QVERIFY(journalOf(QStringLiteral("OstrelStartFaceUpgradeRequestMessage")).isEmpty());
     QCOMPARE(control({ "yxa-upgrade" }).value(QLatin1String("installed")).toString(), QStringLiteral("1.0"));
+}
+
+// The window closed through the window manager while the unit upgrades,
+// in this process: the tool asks. Stopping ends it with Cancelled and the
+// percent reached, and once the window is gone the library calls nothing of
+// it while the unit carries on (the sanitizer would catch a call into the
+// freed window). Going on lets the upgrade end as usual.
+void TestCorvaneUpgrade::closingTheWindow_data()
+{
+    QTest::addColumn<bool>("isStopped");
+    QTest::newRow("stop following") << true;
+    QTest::newRow("keep following") << false;
+}
+
+void TestCorvaneUpgrade::closingTheWindow()
+{
+    QFETCH(bool, isStopped);
+    QVERIFY(
+        control({ "yxa-upgrade", "--faces", "600", "--step-ms", "20" }).value(QLatin1String("ok")).toBool());
+    const QString folder = scratch(QStringLiteral("inprocess"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    qputenv("YXAUPGRADE_ENDPOINT", endpointPath().toLocal8Bit());
+    QCOMPARE(yxa_upgrade_init("127.0.0.1"), 0);
+    QCOMPARE(yxa_is_upgrade(), 0);
+
+    auto window = std::make_unique<CorvaneUpgrade>();
+    QSignalSpy finished(window.get(), &CorvaneUpgrade::finished);
+    window->show();
+    auto *bar = window->findChild<QProgressBar *>();
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 30000);
+    window->close();
+    QVERIFY(window->isVisible());
+    QVERIFY(finished.isEmpty());
+    QTRY_VERIFY(window->closeQuestion() && window->closeQuestion()->isVisible());
+    // A second close while the question is open asks nothing more.
+    window->close();
+    QCOMPARE(window->findChildren<QMessageBox *>().size(), 1);
+    auto *answer = window->closeQuestion()->findChild<QPushButton *>(isStopped ? "stopButton" : "keepButton");
+    QVERIFY(answer);
+    answer->click();
+
+    QSettings ini(folder + QStringLiteral("/YXAUpgrade.ini"), QSettings::IniFormat);
+    if (!isStopped) {
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().toInt(), int(CorvaneUpgrade::Upgraded));
+        ini.sync();
+        QCOMPARE(ini.value(QStringLiteral("update/flag")).toInt(), 1);
+        QCOMPARE(ini.value(QStringLiteral("update/progress")).toInt(), 100);
+        return;
+    }
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), int(CorvaneUpgrade::Cancelled));
+    QVERIFY(!window->isVisible());
+    const int reached = bar->value();
+    ini.sync();
+    QCOMPARE(ini.value(QStringLiteral("update/flag")).toInt(), 0);
+    QCOMPARE(ini.value(QStringLiteral("update/progress")).toInt(), reached);
+    QVERIFY2(reached > 0 && reached < 100, qPrintable(QString::number(reached)));
+    window.reset();
+    // The unit finishes on its own, reporting every face into the library.
+    QTRY_COMPARE_WITH_TIMEOUT(control({ "yxa-upgrade" }).value(QLatin1String("installed")).toString(),
+        QStringLiteral("1.1"), 60000);
+    QCOMPARE(finished.size(), 1);
+}
+
+// The session ends while the package downloads and the platform sends
+// nothing more: the tool stops at once with Cancelled, without waiting out
+// the library's stall time (300 s here).
+void TestCorvaneUpgrade::terminationWhileThePackageDownloads()
+{
+    QVERIFY(
+        control({ "yxa-upgrade", "--faces", "10", "--step-ms", "5" }).value(QLatin1String("ok")).toBool());
+    QVERIFY(control({ "transfer", "--stall", "--path", "upgrade/*", "--times", "0" })
+                .value(QLatin1String("ok"))
+                .toBool());
+    const QString folder = scratch(QStringLiteral("run"));
+    const std::unique_ptr<QProcess> tool = startTool(folder);
+    QVERIFY(tool->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!journalOf(QStringLiteral("KPT_downloadFileOpen")).isEmpty(), 60000);
+    QCOMPARE(::kill(pid_t(tool->processId()), SIGTERM), 0);
+    const Outcome outcome = outcomeOf(*tool, folder, 60000);
+    QVERIFY2(outcome.exitCode == CorvaneUpgrade::Cancelled, qPrintable(outcome.log));
+    QCOMPARE(outcome.flag, 0);
+    QCOMPARE(outcome.progress, 0);
+    VERIFY_CLEAN_EXIT(outcome);
+    QVERIFY(journalOf(QStringLiteral("OstrelStartFaceUpgradeRequestMessage")).isEmpty());
 }
 
 CORVANE_TEST_MAIN(TestCorvaneUpgrade)

@@ -1,4 +1,5 @@
 #include "CorvaneTestMain.h"
+#include "AutoLogin.h"
 #include "PlatformHarness.h"
 #include "ProgramSandbox.h"
 #include "TestFiles.h"
@@ -42,19 +43,7 @@ const QByteArray kJunk = QByteArray::fromHex("00ff13fe7f0a5b0001c3280a3d3d00") +
 
 void TestOperatorSession::writeAutoLogin(ProgramSandbox &box, int port)
 {
-    const QString key = box.root() + "/transkey";
-    box.environment().insert("ZIZARI_TRANSKEY_FILE", key);
-    qputenv("ZIZARI_TRANSKEY_FILE", key.toUtf8());
-    const QString password = QString::fromStdString(KPT_TransEncrypt("admin123"));
-    QVERIFY(password.startsWith("KT1:"));
-    QVERIFY(QDir().mkpath(box.configDir()));
-    QVERIFY(TestFiles::write(box.configDir() + "/config.ini",
-        QStringLiteral("[Log]\nType=3\nLevel=CU:6\n[loginSettings]\nloginRememberPass=true\n"
-                       "loginAuto=true\nusername=admin\npassword=%1\nserverIp=127.0.0.1\nserverPort=%2\n"
-                       "LanguageID=31\n")
-            .arg(password)
-            .arg(port)
-            .toUtf8()));
+    QVERIFY(::writeAutoLogin(box, port));
 }
 
 QList<int> TestOperatorSession::userLogOptions(const PlatformHarness &platform)

@@ -56,6 +56,7 @@ private slots:
     void secondClickStartsNothing();
     void saveReplacesExisting();
     void refusedCopyWarns();
+    void failedSaveKeepsTheOldFile();
 
 private:
     ScriptedTask *start(ImportImage &dialog, const QString &folder);
@@ -193,6 +194,26 @@ void TestImportImage::refusedCopyWarns()
     dialog.slotChoicePath(m_result);
     QTRY_COMPARE(faceToastText(), QStringLiteral("TK_Fail"));
     QVERIFY(!QFile::exists(target));
+}
+
+// The operator confirmed replacing a file, and the result cannot be read
+// (gone from the temporary folder): the old file stays as it was.
+void TestImportImage::failedSaveKeepsTheOldFile()
+{
+    const QString target = m_dir.filePath(QStringLiteral("kept.xlsx"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ImportImage dialog;
+    dialog.show();
+    dialog.setSaveNameChooser([&target](const QString &) { return target; });
+    dialog.slotChoicePath(m_dir.filePath(QStringLiteral("gone/result.xlsx")));
+    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_Fail"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(m_dir.path()).entryList({ QStringLiteral("*kept*") }, QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("kept.xlsx") });
 }
 
 CORVANE_TEST_MAIN(TestImportImage)

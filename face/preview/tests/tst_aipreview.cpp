@@ -2,10 +2,12 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
 #include "CompareWidget.h"
+#include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "PictureCache.h"
 #include "PictureFlow.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
@@ -13,7 +15,9 @@
 #include "SpeechHelper.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,6 +38,7 @@ private slots:
     void speech();
     void refusedPathsDownloadNothing();
     void pushedComparisonsFillListAndCarousel();
+    void shownSnapshotsStayInTheCache();
     void restoresSavedLayoutOnce();
 
 private:
@@ -181,6 +186,51 @@ void TestAIPreview::pushedComparisonsFillListAndCarousel()
     QCOMPARE(page.snapWidget()->listWidget()->count(), 1);
     // Emptied once no card came for the (shortened) clear delay.
     QTRY_COMPARE_WITH_TIMEOUT(page.carousel()->slideCount(), 0, 10000);
+}
+
+// The picture cache held at one byte: every snapshot the list no longer
+// shows leaves the folder, and none of the 30 cards it shows loses its
+// picture.
+void TestAIPreview::shownSnapshotsStayInTheCache()
+{
+    PictureCache *cache = PictureCache::instance();
+    const PictureCache::Limits limits = cache->limits();
+    const auto restore = qScopeGuard([&] { cache->setLimits(limits); });
+    cache->setLimits({ 1, limits.maxAgeMs });
+    cache->trim();
+    AIPreviewFullScreenParam param;
+    param.displayMode = 1;
+    AppConfigHelper::getInstance()->setAIPreviewFullScreenParam(param);
+    class AIPreview page;
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
+    QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--stranger", "--count", "40",
+        "--interval", "20", "--user", "admin" }));
+    QListWidget *list = page.compareWidget()->listWidget();
+    QVERIFY(PlatformHarness::waitFor(
+        [&] {
+            return m_platform->journalOf("KPT_downloadFileOpen").size() >= opened + 40
+                && page.pendingDownloads() == 0;
+        },
+        60000));
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 30, 20000);
+    cache->trim();
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row) {
+        const auto *card = qobject_cast<CompareWidgetItem *>(list->itemWidget(list->item(row)));
+        QVERIFY(card);
+        shown << QString::fromStdString(card->info().snap.source.snap_url);
+        QVERIFY2(QFile::exists(shown.last()), qPrintable(shown.last()));
+    }
+    QStringList kept;
+    QDirIterator it(cache->folder(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        kept << it.next();
+    shown.sort();
+    kept.sort();
+    QCOMPARE(kept, shown);
 }
 
 void TestAIPreview::restoresSavedLayoutOnce()

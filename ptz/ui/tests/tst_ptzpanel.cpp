@@ -10,12 +10,15 @@
 #include <liveviewOperatorWinWidget.h>
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -81,6 +84,10 @@ private slots:
     void newChannelStartsDisabled();
     void timeoutKeepsControlsDisabled();
     void failedAbilityShowsItsOwnCode();
+    void unplayedWindowSteersNothing_data();
+    void unplayedWindowSteersNothing();
+    void motionEndsWhenTheWindowStops();
+    void oversizedCountsAreBounded();
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
@@ -421,6 +428,105 @@ void TestPtzPanel::failedAbilityShowsItsOwnCode()
     QVERIFY(expected.contains("-7009"));
     QCOMPARE(PtzPanelHost::toastOn(m_host->panel()), qMakePair(expected, 3));
     QVERIFY(enabledControls(*m_host).isEmpty());
+}
+
+// A window that plays nothing, or tours, steers nothing: every control of
+// the camera selected before goes off and no button, pad code or preset
+// call reaches it. Back on that camera the panel steers it again, without
+// asking its ability anew.
+void TestPtzPanel::unplayedWindowSteersNothing_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("inTour");
+    const int domeB = PtzPanelHost::channelIdOf(kDomeB);
+    QTest::newRow("stopped") << domeB << 1 << false;
+    QTest::newRow("connecting") << domeB << 2 << false;
+    QTest::newRow("touring") << domeB << 3 << true;
+    QTest::newRow("empty") << -1 << 1 << false;
+}
+
+void TestPtzPanel::unplayedWindowSteersNothing()
+{
+    QFETCH(int, channel);
+    QFETCH(int, status);
+    QFETCH(bool, inTour);
+    QVERIFY(m_host->select(kDomeA));
+    QVERIFY(enabledControls(*m_host).contains("pushButtonLight"));
+    const QList<int> before = m_host->actionsSent();
+    const int abilities = m_host->sentCount("OstrelPTZAbilityRequestMessage");
+    m_host->panel()->setCurrentWindow(channel, status, inTour);
+    QCOMPARE(enabledControls(*m_host), QStringList());
+    liveviewOperatorWinWidget *panel = m_host->panel();
+    for (const char *slot : { "slot_amplifier", "slot_shrink", "slot_ringPlus", "slot_ringReduce",
+             "slot_perifocus", "slot_afocal", "slot_focus", "slot_north", "slot_reply", "slot_StopCruise" })
+        QVERIFY2(QMetaObject::invokeMethod(panel, slot), slot);
+    QVERIFY(QMetaObject::invokeMethod(panel, "slot_light", Q_ARG(bool, true)));
+    QVERIFY(QMetaObject::invokeMethod(panel, "slot_brush", Q_ARG(bool, true)));
+    QVERIFY(QMetaObject::invokeMethod(panel, "slot_controlDirection", Q_ARG(int, 20)));
+    QVERIFY(m_host->settle());
+    QCOMPARE(m_host->actionsSent(), before);
+    QCOMPARE(PtzPanelHost::toastOn(panel).first, QString("TK_CtrlDirectionFail"));
+
+    QVERIFY(m_host->select(kDomeA));
+    QCOMPARE(m_host->sentCount("OstrelPTZAbilityRequestMessage"), abilities);
+    QVERIFY(enabledControls(*m_host).contains("pushButtonLight"));
+    QTest::mouseClick(m_host->child<QPushButton>("pushButtonAmplifier"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->actionsSent().mid(before.size()), (QList<int> { 9, 10 }), 20000);
+}
+
+// A zoom held while the selected window stops is ended on its camera: the
+// button's release would no longer be sent.
+void TestPtzPanel::motionEndsWhenTheWindowStops()
+{
+    QVERIFY(m_host->select(kDomeA));
+    const int before = m_host->actionsSent().size();
+    QPushButton *zoom = m_host->child<QPushButton>("pushButtonAmplifier");
+    QTest::mousePress(zoom, Qt::LeftButton);
+    m_host->panel()->setCurrentWindow(PtzPanelHost::channelIdOf(kDomeA), 1, false);
+    QTest::mouseRelease(zoom, Qt::LeftButton);
+    QVERIFY(m_host->settle());
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->actionsSent().mid(before), (QList<int> { 9, 10 }), 20000);
+    QCOMPARE(m_host->ptzState(kDomeA).value("motion").toInt(), -1);
+}
+
+// Counts a device reports drive the cruise list, the preset list and the
+// preset editor: the largest numbers give bounded lists and a log line.
+void TestPtzPanel::oversizedCountsAreBounded()
+{
+    const QJsonObject ability { { "ptz_supported", 1 }, { "preset_supported", 1 },
+        { "preset_count", INT_MAX }, { "tour_supported", 1 }, { "tour_min", 1 }, { "tour_max", INT_MAX },
+        { "tour_count", INT_MAX }, { "speed_min", INT_MAX }, { "speed_max", INT_MAX } };
+    QJsonArray presets;
+    for (int i = 1; i <= 3000; ++i)
+        presets.append(QJsonObject {
+            { "preset_id", i }, { "preset_index", i }, { "preset_name", QString("P%1").arg(i) } });
+    const auto compact = [](const QJsonObject &o) {
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelPTZAbilityRequestMessage", "--with", compact(ability) }));
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetPTZPresetRequestMessage", "--with",
+        compact({ { "presets", presets } }) }));
+    LogCapture log;
+    QVERIFY(m_host->select(kDomeA));
+    auto *function = m_host->child<QComboBox>("comboBoxFunction");
+    auto *sub = m_host->child<QComboBox>("comboBoxSubFunction");
+    QCOMPARE(sub->count(), 1024);
+    QVERIFY(log.count("presets; the first 1024 are shown") == 1);
+    function->setCurrentIndex(1);
+    QCOMPARE(sub->count(), 256);
+    QCOMPARE(sub->itemText(0), QString("2"));
+    QCOMPARE(sub->itemText(255), QString("257"));
+    QVERIFY(log.count("only the first 256 are listed") == 1);
+    const QSlider *slider = m_host->child<QSlider>("horizontalSlider");
+    QCOMPARE(slider->minimum(), 1);
+    QCOMPARE(slider->maximum(), 64);
+    function->setCurrentIndex(0);
+    QTest::mouseClick(m_host->child<QPushButton>("pushButtonEdited"), Qt::LeftButton);
+    auto *editorPresets = m_host->child<QComboBox>("comboBoxPreset");
+    QVERIFY(editorPresets && editorPresets->isVisible());
+    QCOMPARE(editorPresets->count(), 1024);
 }
 
 CORVANE_TEST_MAIN(TestPtzPanel)

@@ -19,9 +19,11 @@
 
 #include <QDateTimeEdit>
 #include <QDirIterator>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ private slots:
     void enlargeShowsBigPicture();
     void exportWritesEveryPageIntoDayFolders();
     void exportWithoutBlankInTime();
+    void exportGivesEveryPictureItsFile();
     void failedExportPageEndsExport();
     void failedPictureReportedAsPartial();
     void exportPathStaysInside_data();
@@ -268,6 +271,52 @@ void TestSnapshotRetrieval::exportWithoutBlankInTime()
     QVERIFY(waitExportEnd());
     const QString channel = channelName("DEV00018_001");
     QCOMPARE(filesUnder(folder.path()), QStringList({ channel + "/" + channel + "-20261201101010.jpg" }));
+}
+
+// Two pictures of one camera in one second, and the same again from a
+// second camera of the same name: each picture gets a file of its own, and
+// an earlier export's file in the folder is neither overwritten nor counted.
+void TestSnapshotRetrieval::exportGivesEveryPictureItsFile()
+{
+    const qint64 at = QDateTime::currentSecsSinceEpoch() - 12 * 86400;
+    for (const char *uid : { "DEV00017_001", "DEV00018_001" })
+        QVERIFY(m_platform->control({ "thermal-snap", "--channel", uid, "--at", QString::number(at),
+            "--count", "2", "--step-s", "0" }));
+    m_page->startEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(at - 60));
+    m_page->endEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(at + 60));
+    check({ "Thermal camera 17", "Thermal camera 18" });
+    searchAndWait();
+    OstrelChannel *camera17 = KptClient::getInstance()->getChannelByUid("DEV00017_001");
+    QVERIFY(camera17);
+    const std::string name17 = camera17->get_channel_name();
+    const QString shared = channelName("DEV00018_001");
+    KptClient::getInstance()->setChannelName(camera17, shared.toStdString());
+    const auto restore = qScopeGuard([&] { KptClient::getInstance()->setChannelName(camera17, name17); });
+
+    QTemporaryDir folder;
+    const QString time = QDateTime::fromSecsSinceEpoch(at).toString("yyyy-MM-dd-HH-mm-ss");
+    const QString first = QStringLiteral("%1/%2/%1-%3.jpg").arg(shared, time.left(10), time);
+    QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(first)).absolutePath()));
+    QFile earlier(folder.filePath(first));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier export");
+    earlier.close();
+    m_page->setExportFolderForTest(folder.path());
+    m_page->slot_ExportImage();
+    QVERIFY(waitExportEnd());
+    QCOMPARE(m_page->tipsAsked().last(), QStringLiteral("TK_ExportSuccess"));
+    const QString base = first.left(first.size() - 4);
+    QStringList expected { first };
+    for (int n = 1; n <= 4; ++n)
+        expected << QStringLiteral("%1_%2.jpg").arg(base).arg(n);
+    QStringList files = filesUnder(folder.path());
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("an earlier export"));
+    for (int n = 1; n <= 4; ++n)
+        QVERIFY(!QImage(folder.filePath(QStringLiteral("%1_%2.jpg").arg(base).arg(n))).isNull());
 }
 
 void TestSnapshotRetrieval::failedExportPageEndsExport()
