@@ -89,11 +89,15 @@ QRect PlatePushModule::smallPlateRect()
     return QRect(full.x() / 2, full.y() / 2, full.width() / 2, full.height() / 2);
 }
 
-QImage PlatePushModule::drawCar(const QString &plate, const QString &time, int seed)
+QImage PlatePushModule::drawCar(const QString &plate, const QString &time, int seed, const QRect &part)
 {
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    // Only the part asked for is painted: the picture is the same as the
+    // part copied out of the whole drawing, at a fraction of the cost.
+    const QRect area = part.isNull() ? QRect(0, 0, 1920, 1080) : part;
+    QImage image(area.size(), QImage::Format_RGB32);
     image.fill(QColor(70, 76, 84));
     QPainter painter(&image);
+    painter.translate(-area.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(0, 620, 1920, 460), QColor(96, 92, 86)); // road
     const QColor body = QColor::fromHsv((seed * 47) % 360, 140, 170);
@@ -474,7 +478,7 @@ bool PlatePushModule::seed(const QJsonObject &, QString *errorText)
         const QString picture = QStringLiteral("plate/seed/%1_%2_plate.jpg").arg(channel.uid).arg(i + 1);
         if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE")) {
             const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(serverUid);
-            if (!savePicture(drawCar(plate, time, i).copy(plateRect()), root, picture)) {
+            if (!savePicture(drawCar(plate, time, i, plateRect()), root, picture)) {
                 *errorText = QStringLiteral("a seeded plate picture could not be stored");
                 return false;
             }

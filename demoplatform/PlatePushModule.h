@@ -4,6 +4,7 @@
 #include "PlatformRecords.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <memory>
 
@@ -58,9 +59,9 @@ public:
     QVector<HandlerEntry> handlers() override;
     QVector<ControlEntry> controls() override;
 
-    // A car seen from the front with the plate, 1920 x 1080; the plate
-    // itself lies at plateRect().
-    static QImage drawCar(const QString &plate, const QString &time, int seed);
+    // A car seen from the front with the plate, 1920 x 1080, or only the
+    // part of it given; the plate itself lies at plateRect().
+    static QImage drawCar(const QString &plate, const QString &time, int seed, const QRect &part = QRect());
     static QRect plateRect();
     // The small pictures of the stored plate snapshots: the car at half
     // size, the plate at smallPlateRect().

@@ -43,6 +43,9 @@ function(quor_generate target)
         COMMENT "Generating the ${G_LIBRARY} classes from their tables"
         VERBATIM)
     target_sources(${target} PRIVATE ${sources} ${headers})
-    set_source_files_properties(${sources} ${headers} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+    # Each generated file is large already: batched, they would make one
+    # compile that everything else waits for.
+    set_source_files_properties(${sources} ${headers} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON
+        SKIP_UNITY_BUILD_INCLUSION ON)
     target_include_directories(${target} PUBLIC ${out})
 endfunction()
