@@ -9,7 +9,8 @@
 // folder (size and files), with the cards shown so far; at the end the
 // spread of each figure after the first minutes.
 //
-//   DISPLAY=:n build-bench/benchmarks/bench_soak [minutes] [pushes a second] [cache MB]
+//   DISPLAY=:n LD_LIBRARY_PATH=build-bench/bin build-bench/benchmarks/bench_soak \
+//       [minutes] [pushes a second] [cache MB]
 //
 // Defaults: 30 minutes, 5 a second, a cache of 20 MB (reached within the
 // first minutes, so that its folder must then stay flat). Without DISPLAY the
@@ -110,17 +111,22 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("PEMQPLAYER_HEADLESS", "1");
     }
-    // A configuration folder of its own, with the cache's limit.
+    // A configuration folder of its own, with the cache's limit. A lost
+    // session (a stalled platform) ends the run with a record instead of
+    // starting a copy of the benchmark.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    QDir().mkpath(home.filePath(QStringLiteral("config/corvane")));
+    qputenv("CORVANE_RESTART_RECORD", home.filePath(QStringLiteral("restart-record")).toUtf8());
+    QApplication app(argc, argv);
     {
-        QFile config(home.filePath(QStringLiteral("config/corvane/config.ini")));
+        // The folder the configuration is read from is named after the program.
+        const QString folder = home.filePath(QStringLiteral("config/") + QCoreApplication::applicationName());
+        QDir().mkpath(folder);
+        QFile config(folder + QStringLiteral("/config.ini"));
         if (!config.open(QIODevice::WriteOnly))
             return 1;
         config.write(QStringLiteral("[PictureCache]\nMaxSizeMB=%1\nMaxAgeDays=7\n").arg(cacheMB).toUtf8());
     }
-    QApplication app(argc, argv);
     QTextStream out(stdout);
     initCorvaneResources();
     registerVideoWindowKinds();
