@@ -194,7 +194,7 @@ void TestBackupDialogs::earlierBackupReplacedOnlyByAWholeOne()
         R"({"file_path":"OstrelDatabase\\same.zip"})", "--times", "1" }));
     if (isBroken)
         QVERIFY(m_harness->control(
-            { "transfer", "--fail-at", "50", "--path", "OstrelDatabase/same.zip", "--times", "0" }));
+            { "transfer", "--fail-at", "50", "--path", "*same.zip", "--times", "0" }));
     const auto clear = qScopeGuard([this] { m_harness->control({ "transfer", "--clear" }); });
     BackupDataDialog dialog;
     dialog.showDialog();

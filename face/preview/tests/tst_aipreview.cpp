@@ -216,7 +216,6 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
         },
         60000));
     QTRY_COMPARE_WITH_TIMEOUT(list->count(), 30, 20000);
-    cache->trim();
     QStringList shown;
     for (int row = 0; row < list->count(); ++row) {
         const auto *card = qobject_cast<CompareWidgetItem *>(list->itemWidget(list->item(row)));
@@ -224,13 +223,19 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
         shown << QString::fromStdString(card->info().snap.source.snap_url);
         QVERIFY2(QFile::exists(shown.last()), qPrintable(shown.last()));
     }
-    QStringList kept;
-    QDirIterator it(cache->folder(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        kept << it.next();
     shown.sort();
-    kept.sort();
-    QCOMPARE(kept, shown);
+    // The cards the list dropped go with the next turns of the event loop
+    // (deleteLater), and their pins with them.
+    const auto kept = [cache] {
+        cache->trim();
+        QStringList files;
+        QDirIterator it(cache->folder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(kept(), shown, 20000);
 }
 
 void TestAIPreview::restoresSavedLayoutOnce()
