@@ -206,17 +206,15 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
     page.resize(1200, 800);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    const int opened = m_platform->journalOf("KPT_downloadFileOpen").size();
+    QListWidget *list = page.compareWidget()->listWidget();
+    int arrived = 0;
+    connect(list->model(), &QAbstractItemModel::rowsInserted,
+        [&arrived](const QModelIndex &, int first, int last) { arrived += last - first + 1; });
     QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--stranger", "--count", "40",
         "--interval", "20", "--user", "admin" }));
-    QListWidget *list = page.compareWidget()->listWidget();
-    QVERIFY(PlatformHarness::waitFor(
-        [&] {
-            return m_platform->journalOf("KPT_downloadFileOpen").size() >= opened + 40
-                && page.pendingDownloads() == 0;
-        },
-        60000));
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 30, 20000);
+    // Every push is shown: the list holds its final 30 cards.
+    QTRY_VERIFY_WITH_TIMEOUT(arrived >= 40 && page.pendingDownloads() == 0, 60000);
+    QCOMPARE(list->count(), 30);
     QStringList shown;
     for (int row = 0; row < list->count(); ++row) {
         const auto *card = qobject_cast<CompareWidgetItem *>(list->itemWidget(list->item(row)));
