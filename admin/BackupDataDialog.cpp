@@ -222,6 +222,14 @@ bool BackupDataDialog::event(QEvent *event)
             fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
             return true;
         }
+        // The transfer puts the finished file in place under the process's
+        // umask: the database copy is made the user's alone again, or it is
+        // not kept.
+        if (!QFile::setPermissions(m_localFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            QFile::remove(m_localFile);
+            fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
+            return true;
+        }
         m_progressBarDownload->setValue(100);
         m_labelTip->setText(tr("TK_BackupFinish"));
         m_pushButtonBackup->hide();
