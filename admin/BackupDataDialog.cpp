@@ -216,17 +216,14 @@ bool BackupDataDialog::event(QEvent *event)
     } else if (state->m_nFileIndex == state->m_nFileCount) {
         m_isDownloading = false;
         QString why;
-        if (QFileInfo(m_partFile).size() <= 0 || !FileReplace::commit(m_partFile, m_localFile, &why)) {
+        // The transfer puts the finished file in place under the process's
+        // umask: the database copy is made the user's alone again before it
+        // takes the chosen name, or it is not kept.
+        if (QFileInfo(m_partFile).size() <= 0
+            || !QFile::setPermissions(m_partFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || !FileReplace::commit(m_partFile, m_localFile, &why)) {
             qWarning() << "BackupDataDialog: the download did not replace" << m_localFile << why;
             QFile::remove(m_partFile);
-            fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
-            return true;
-        }
-        // The transfer puts the finished file in place under the process's
-        // umask: the database copy is made the user's alone again, or it is
-        // not kept.
-        if (!QFile::setPermissions(m_localFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            QFile::remove(m_localFile);
             fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
             return true;
         }
