@@ -276,17 +276,22 @@ void TestPtzRequests::operationsReturnTheAnswerId()
 void TestPtzRequests::userWithoutPtzRightIsRefused_data()
 {
     QTest::addColumn<QString>("channel");
+    QTest::addColumn<int>("device");
     QTest::addColumn<int>("code");
-    QTest::newRow("dome A, watched only") << QString(kDomeChannel) << -6047;
-    QTest::newRow("DVR 2, steered") << QString("DEV00002_001") << 0;
+    QTest::newRow("dome A, watched only") << QString(kDomeChannel) << 4 << -6047;
+    QTest::newRow("DVR 2, steered") << QString("DEV00002_001") << 2 << 0;
 }
 
 void TestPtzRequests::userWithoutPtzRightIsRefused()
 {
     QFETCH(QString, channel);
+    QFETCH(int, device);
     QFETCH(int, code);
     QVERIFY(m_platform->login("operator", "operator123"));
+    // The platform checks every device a request names: the channel and its
+    // device agree, as a window's record has them.
     m_record->setChannelUid(channel);
+    m_record->setDeviceId(device);
     m_record->setAction(20);
     m_record->setSpeed(1);
     m_manager->getPTZCapability(m_record.get());

@@ -292,8 +292,11 @@ void TestZizariTransfer::folderRules_data()
     QTest::newRow("operator replaces a map") << "operator" << true << "map/001.png" << -6047;
     QTest::newRow("operator adds a map") << "operator" << true << "map/new.png" << -6047;
     QTest::newRow("operator uploads a package") << "operator" << true << "DeviceUpgrade\\pkg.bin" << -6047;
-    QTest::newRow("operator reads a face") << "operator" << false << "faces/alice.jpg" << -6047;
-    QTest::newRow("operator reads a plate") << "operator" << false << "plates/a.jpg" << -6047;
+    // Library faces are read by every page that shows a library person,
+    // the real-time alarms among them.
+    QTest::newRow("operator reads a face") << "operator" << false << "faces/alice.jpg" << 0;
+    QTest::newRow("guest reads a face") << "guest" << false << "faces/alice.jpg" << -6047;
+    QTest::newRow("guest reads a plate") << "guest" << false << "plates/a.jpg" << -6047;
     QTest::newRow("operator reads a thermal picture") << "operator" << false << "thermal/a.jpg" << -6047;
     QTest::newRow("operator reads a backup") << "operator" << false << "OstrelDatabase/a.zip" << -6047;
     QTest::newRow("operator, folder no rule names") << "operator" << true << "pic/op.bin" << 0;
@@ -310,7 +313,7 @@ void TestZizariTransfer::folderRules()
     QFETCH(int, code);
     int session = m_handle;
     if (user != QLatin1String("admin"))
-        QCOMPARE(m_platform->login("operator", "operator123", &session), 0);
+        QCOMPARE(m_platform->login(qPrintable(user), qPrintable(user + QStringLiteral("123")), &session), 0);
     const QString local
         = m_local.filePath(isUpload ? QStringLiteral("rule-up.bin") : QStringLiteral("rule.bin"));
     QFile::remove(local);
@@ -383,7 +386,7 @@ void TestZizariTransfer::failedUploadLeavesNothing()
 void TestZizariTransfer::analysisServerFoldersFollowTheUser()
 {
     const QString yxaFiles = m_platform->dataDir() + QStringLiteral("/platform/yxa/YXA-0001/files/");
-    QVERIFY(writeFile(yxaFiles + QStringLiteral("faces/x.jpg"), randomBytes(500)));
+    QVERIFY(writeFile(yxaFiles + QStringLiteral("register/x.jpg"), randomBytes(500)));
     QVERIFY(writeFile(yxaFiles + QStringLiteral("snaps/x.jpg"), randomBytes(500)));
     int operatorSession = 0;
     QCOMPARE(m_platform->login("operator", "operator123", &operatorSession), 0);
@@ -398,9 +401,11 @@ void TestZizariTransfer::analysisServerFoldersFollowTheUser()
         QCOMPARE(KPT_Login(server->address.c_str(), server->port, server->userName.c_str(),
                      server->password.c_str(), &yxa, nullptr, nullptr),
             0);
-        const QString local = m_local.filePath(QStringLiteral("yxa-face.jpg"));
+        // Registration pictures belong to person management and the search
+        // by picture, which the operator does not hold.
+        const QString local = m_local.filePath(QStringLiteral("yxa-register.jpg"));
         QFile::remove(local);
-        QCOMPARE(transfer(yxa, false, local, QStringLiteral("faces/x.jpg")), session == m_handle ? 0 : -6047);
+        QCOMPARE(transfer(yxa, false, local, QStringLiteral("register/x.jpg")), session == m_handle ? 0 : -6047);
         QCOMPARE(transfer(yxa, false, m_local.filePath(QStringLiteral("yxa-snap.jpg")),
                      QStringLiteral("snaps/x.jpg")),
             0);
