@@ -143,8 +143,17 @@ void TestPlayUrl::builtFromTheMediaServer()
     QMap<QString, QString> recordFields;
     QVERIFY(client->parsePlayUrl(recordUrl, recordFields));
     QVERIFY(recordFields.value("password") != fields.value("password"));
-    QCOMPARE(client->getPlayUrl(channel->get_id(), 1, "2026-12-13 08:00:00", "2026-12-13 09:00:00", "", 2),
-        QString(recordUrl).replace("type=1", "type=2"));
+    // A download is the same record stream under a grant of its own.
+    const QString downloadUrl
+        = client->getPlayUrl(channel->get_id(), 1, "2026-12-13 08:00:00", "2026-12-13 09:00:00", "", 2);
+    QMap<QString, QString> downloadFields;
+    QVERIFY(client->parsePlayUrl(downloadUrl, downloadFields));
+    QVERIFY(!downloadFields.value("password").isEmpty());
+    downloadFields.remove("password");
+    recordFields.remove("password");
+    QCOMPARE(downloadFields.value("type"), QStringLiteral("2"));
+    downloadFields["type"] = recordFields.value("type");
+    QCOMPARE(downloadFields, recordFields);
 }
 
 CORVANE_TEST_MAIN(TestPlayUrl)

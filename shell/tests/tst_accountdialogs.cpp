@@ -1,6 +1,7 @@
 #include "About.h"
 #include "AppConfigHelper.h"
 #include "CorvaneTestMain.h"
+#include "DialogPlacement.h"
 #include "KptClient.h"
 #include "LockScreen.h"
 #include "ModifyPwd.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QScreen>
 #include <QtTest>
 
 // The lock screen, the password change and the about box of the user menu,
@@ -122,8 +124,14 @@ void TestAccountDialogs::userMenuOpensTheDialogs()
     first()->aboutBox()->close();
     entries.at(1)->trigger();
     QVERIFY(first()->lockScreen()->isVisible());
-    // Centred over the window, not over the menu that triggered it.
-    const QPoint offset = first()->lockScreen()->geometry().center() - first()->geometry().center();
+    // Centred over the window, not over the menu that triggered it, and
+    // kept on the screen.
+    QWidget *lock = first()->lockScreen();
+    QRect centred(QPoint(), lock->frameGeometry().size());
+    centred.moveCenter(first()->frameGeometry().center());
+    const QRect expected
+        = DialogPlacement::fitted(centred, lock->minimumSize(), lock->screen()->availableGeometry());
+    const QPoint offset = lock->frameGeometry().center() - expected.center();
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 

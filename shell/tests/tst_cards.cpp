@@ -2,6 +2,8 @@
 #include "AppGlobalCache.h"
 #include "CardWidget.h"
 #include "CorvaneTestMain.h"
+
+#include <algorithm>
 #include "FunctionCardWidget.h"
 #include "ShellHarness.h"
 #include "ZqFlowLayout.h"
@@ -143,7 +145,13 @@ void TestCards::dragMovesTheCardAndStoresTheOrder()
     QTest::mouseRelease(&page, Qt::LeftButton, {}, to);
     QCOMPARE(cardIds(page), (QVector<int> { 8, 1, 2 }));
     // Only the moved id changed its place in the stored order; no 0 appears.
-    const QVector<int> stored = AppConfigHelper::getInstance()->getFunctionalOrder();
+    QVector<int> stored = AppConfigHelper::getInstance()->getFunctionalOrder();
+    QVERIFY(!stored.contains(0));
+    // Privileges the built-in order does not list (the user's sub-menus)
+    // are kept after it.
+    stored.erase(std::remove_if(stored.begin(), stored.end(),
+                     [](int id) { return !AppConfigHelper::kBuiltInFunctionalOrder.contains(id); }),
+        stored.end());
     QVector<int> expected = AppConfigHelper::kBuiltInFunctionalOrder;
     expected.removeOne(8);
     expected.insert(0, 8);

@@ -46,7 +46,7 @@ void setLoginOptions(int initialPage, bool isLayoutRestored)
 }
 
 // The last-layout file as one line per element: its path from the root and
-// its attributes by name, e.g. "LastSaveConfig/Preview/UUID LayoutId=7 id=1".
+// its attributes by name, e.g. "LastSaveConfig/Preview/UUID LayoutId=7 id=1 user=".
 QStringList lastSaveElements()
 {
     QFile file(AppConfigHelper::getInstance()->getConfigDir() + "/LastSaveConfig.xml");
@@ -194,11 +194,11 @@ void TestTabFrame::saveWritesTheLayout()
     }
     QStringList expected { "LastSaveConfig version=1.0", "LastSaveConfig/Preview" };
     if (isLayoutRestored) {
-        expected << "LastSaveConfig/Preview/UUID LayoutId=7 LayoutMode=4 id=1"
+        expected << "LastSaveConfig/Preview/UUID LayoutId=7 LayoutMode=4 id=1 user="
                  << "LastSaveConfig/Preview/UUID/LayoutInfo channelId=11 winId=1"
                  << "LastSaveConfig/Preview/UUID/LayoutInfo channelId=12 winId=2";
     } else {
-        expected << "LastSaveConfig/Preview/UUID LayoutId= LayoutMode= id=1";
+        expected << "LastSaveConfig/Preview/UUID LayoutId= LayoutMode= id=1 user=";
     }
     // Empty sections are the file's frame, not records.
     elements.removeAll("LastSaveConfig/AiPreview");
@@ -213,9 +213,9 @@ void TestTabFrame::aiPreviewAndMapRecords()
     frame.addPage(Map, 0, PreviewConfigParam(), ParamMap());
     frame.saveConfigParam();
     const QStringList elements = lastSaveElements();
-    QVERIFY2(elements.contains("LastSaveConfig/AiPreview/UUID LayoutId=-1 LayoutMode=-1 id=-1"),
+    QVERIFY2(elements.contains("LastSaveConfig/AiPreview/UUID LayoutId=-1 LayoutMode=-1 id=-1 user="),
         qPrintable(elements.join('\n')));
-    QVERIFY2(elements.contains("LastSaveConfig/Map/UUID LayoutId=-1 LayoutMode=-1 id=-2"),
+    QVERIFY2(elements.contains("LastSaveConfig/Map/UUID LayoutId=-1 LayoutMode=-1 id=-2 user="),
         qPrintable(elements.join('\n')));
     QVector<PreviewConfigParam> records = frame.loadConfigParam();
     QCOMPARE(records.size(), 2);

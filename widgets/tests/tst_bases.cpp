@@ -236,14 +236,15 @@ void TestBases::dialogWithoutParentIsCentredOnTheScreen()
 void TestBases::dialogOfAStripIsCentredOverItsWindow()
 {
     QWidget window;
-    window.setGeometry(0, 0, 1000, 800); // never shown: no focus window
+    // Inside the offscreen screen (800 x 600): a dialog is kept on it.
+    window.setGeometry(0, 0, 760, 560); // never shown: no focus window
     QWidget strip(&window); // like the title bar: as wide as the window, thin
-    strip.setGeometry(0, 0, 1000, 50);
+    strip.setGeometry(0, 0, 760, 50);
     QVERIFY(!QGuiApplication::focusWindow());
     Dialog dialog(&strip);
-    dialog.resize(300, 500);
+    dialog.resize(300, 400);
     dialog.showInCenter();
-    QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((1000 - 300) / 2, (800 - 500) / 2));
+    QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((760 - 300) / 2, (560 - 400) / 2));
 }
 
 CORVANE_TEST_MAIN(TestBases)

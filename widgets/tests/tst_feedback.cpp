@@ -139,7 +139,7 @@ void TestFeedback::yesNoButtons()
 void TestFeedback::dialogOpensOverItsWindow()
 {
     QWidget window;
-    window.setGeometry(200, 150, 900, 600);
+    window.setGeometry(40, 30, 700, 500); // inside the offscreen screen (800 x 600)
     window.show();
     ZqMessageDialog dialog(&window);
     dialog.showMessage("T", "M", 1);
