@@ -2,8 +2,6 @@
 #include "AppGlobalCache.h"
 #include "CardWidget.h"
 #include "CorvaneTestMain.h"
-
-#include <algorithm>
 #include "FunctionCardWidget.h"
 #include "ShellHarness.h"
 #include "ZqFlowLayout.h"
@@ -139,22 +137,19 @@ void TestCards::dragMovesTheCardAndStoresTheOrder()
     QCOMPARE(cardIds(page), (QVector<int> { 1, 2, 8 }));
     const QPoint from = page.card(8)->mapTo(&page, page.card(8)->rect().center());
     const QPoint to = page.card(1)->mapTo(&page, page.card(1)->rect().center());
+    const QVector<int> storedBefore = AppConfigHelper::getInstance()->getFunctionalOrder();
+    QVERIFY(storedBefore.contains(1) && storedBefore.contains(8));
     QTest::mousePress(&page, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&page, &move);
     QTest::mouseRelease(&page, Qt::LeftButton, {}, to);
     QCOMPARE(cardIds(page), (QVector<int> { 8, 1, 2 }));
     // Only the moved id changed its place in the stored order; no 0 appears.
-    QVector<int> stored = AppConfigHelper::getInstance()->getFunctionalOrder();
+    const QVector<int> stored = AppConfigHelper::getInstance()->getFunctionalOrder();
     QVERIFY(!stored.contains(0));
-    // Privileges the built-in order does not list (the user's sub-menus)
-    // are kept after it.
-    stored.erase(std::remove_if(stored.begin(), stored.end(),
-                     [](int id) { return !AppConfigHelper::kBuiltInFunctionalOrder.contains(id); }),
-        stored.end());
-    QVector<int> expected = AppConfigHelper::kBuiltInFunctionalOrder;
+    QVector<int> expected = storedBefore;
     expected.removeOne(8);
-    expected.insert(0, 8);
+    expected.insert(expected.indexOf(1), 8);
     QCOMPARE(stored, expected);
     CardWidget next;
     QCOMPARE(cardIds(next), (QVector<int> { 8, 1, 2 }));
