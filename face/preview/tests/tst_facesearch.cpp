@@ -510,8 +510,9 @@ void TestFaceSearch::browserShowsFaces()
     QCOMPARE(browser->faceButtons().first()->size(), QSize(150, 187));
     QVERIFY(browser->faceButtons().first()->isChecked());
     QCOMPARE(browser->currentRect(), QRect(65, 55, 170, 220));
-    // The picture keeps 16:9 of its height.
-    browser->resize(browser->width(), 500);
+    // The picture keeps 16:9 of its height (low enough that 16:9 fits the
+    // offscreen screen's 800 pixels beside the face list).
+    browser->resize(browser->width(), 300);
     QTRY_COMPARE(browser->pictureLabel()->width(), browser->pictureLabel()->height() * 16 / 9);
     // Searching again with the chosen face closes the browser.
     QSignalSpy search(browser, &PictureBrowser::searchByImage);
