@@ -177,15 +177,17 @@ void TestPlateDemo::masksPerUser()
 
 void TestPlateDemo::librarianIsHeldToMasks()
 {
-    QVERIFY(m_platform->login("librarian", "librarian123"));
+    QVERIFY(m_platform->login());
     const QList<OstrelArchive> plates = list(kBuildingA);
     QVERIFY(!plates.isEmpty());
-    // Building A grants add and edit only: a delete asked directly is refused.
+    QVERIFY(m_platform->login("librarian", "librarian123"));
+    // Building A grants add and edit only: its plates are not listed to him
+    // (no query right), and a delete asked directly is refused.
+    QVERIFY(list(kBuildingA).isEmpty());
     OstrelDelArchiveRequestMessage del;
     del.setListID({ plates.first().get_id() });
     QVERIFY(!m_manager->deleteArchive(del));
     QCOMPARE(m_manager->getLastResult(), kNoRight);
-    QCOMPARE(list(kBuildingA).size(), plates.size());
     QCOMPARE(addPlate(kBuildingA, "LB0001"), 0);
     QCOMPARE(addPlate(kBlocked, "LB0002"), kNoRight);
     QCOMPARE(deleteLibrary(kBuildingA), kNoRight);
