@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QtTest>
 
 #include <memory>
@@ -109,7 +110,18 @@ void TestThermalHistory::showResetsFiltersAndSearches()
     m_page->doAfterWidgetShow();
     QCOMPARE(m_page->minEdit()->text(), QStringLiteral("35.8"));
     QCOMPARE(m_page->typeCombo()->currentIndex(), 0);
-    QCOMPARE(m_page->timeEdit()->text(), span);
+    // An untouched range follows the clock: as long as before, ending no
+    // earlier (a second may have passed).
+    const auto range = [](const QString &text) {
+        const QStringList ends = text.split(QLatin1Char('~'));
+        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return qMakePair(QDateTime::fromString(ends.value(0), format), QDateTime::fromString(ends.value(1), format));
+    };
+    const auto was = range(span);
+    const auto now = range(m_page->timeEdit()->text());
+    QVERIFY2(now.first.isValid() && now.second.isValid(), qPrintable(m_page->timeEdit()->text()));
+    QCOMPARE(now.first.secsTo(now.second), was.first.secsTo(was.second));
+    QVERIFY(was.second.secsTo(now.second) >= 0 && was.second.secsTo(now.second) <= 5);
     QCOMPARE(journal().size(), before + 1);
 }
 
