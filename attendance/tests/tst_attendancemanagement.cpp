@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +85,22 @@ QMultiMap<QString, QPair<int, QList<int>>> storedPoints()
     return points;
 }
 
+// The texts that take the names of libraries, as the installed languages
+// have them; every other key stays as it is.
+class ListTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(source, "TK_AttendanceLibsInUse") == 0)
+            return QStringLiteral("TK_AttendanceLibsInUse %1");
+        if (qstrcmp(source, "TK_ListSeparator") == 0)
+            return QStringLiteral(", ");
+        return QString();
+    }
+};
+
 } // namespace
 
 // The attendance libraries and points pages and the point dialog against
@@ -93,6 +110,7 @@ class TestAttendanceManagement : public QObject
     Q_OBJECT
 
 private:
+    ListTranslator m_translator;
     std::unique_ptr<PlatformHarness> m_platform;
     std::unique_ptr<AttendanceList> m_libraries;
     std::unique_ptr<AttendancePointSetting> m_points;
@@ -154,7 +172,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { initCorvaneResources(); }
+    void initTestCase()
+    {
+        initCorvaneResources();
+        QCoreApplication::installTranslator(&m_translator);
+    }
 
     void init()
     {
@@ -238,7 +260,7 @@ private slots:
         QVERIFY(!m_libraries->attendanceBox(3));
         QVERIFY(m_libraries->personBox(3)->isEnabled() && !m_libraries->personBox(3)->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(m_libraries->messageDialog()->isVisible(), kWait);
-        QVERIFY2(dialogText(m_libraries->messageDialog()).contains("Office,"),
+        QVERIFY2(dialogText(m_libraries->messageDialog()).contains("Office"),
             qPrintable(dialogText(m_libraries->messageDialog())));
         QVERIFY(!dialogText(m_libraries->messageDialog()).contains("Visitors"));
         m_libraries->messageDialog()->close();

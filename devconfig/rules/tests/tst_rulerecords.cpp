@@ -471,7 +471,8 @@ void TestRuleRecords::kindWithoutRulesAppendsTheForm()
     QVERIFY(RuleConversion::merge(PerimeterKind, info, formRule(true), drawn, error));
     QCOMPARE(info.rules.size(), 1);
     QCOMPARE(info.rules.first().shapes.size(), 1);
-    QVERIFY(info.rules.first().shapes.first().points.isEmpty());
+    // The first rule of a kind is written as drawn.
+    QCOMPARE(info.rules.first().shapes.first().points.size(), 3);
     QCOMPARE(info.rules.first().shapes.first().time, 33);
 }
 

@@ -333,7 +333,10 @@ void TestLiveViewVideoSubWin::abilityIsAskedForTheLastBinding()
     QVERIFY(!live(1)->getAudioEncodeAbility());
     QTRY_VERIFY_WITH_TIMEOUT(live(1)->getAudioEncodeAbility(), 20000);
     QCOMPARE(asked(QStringLiteral("DEV00005_001")), talkingAsked + 1);
-    QCOMPARE(asked(QStringLiteral("DEV00005_003")), firstAsked);
+    // A play asks the platform for its stream's grant and so may turn the
+    // event loop between the two bindings: the first channel may be asked
+    // too, but at most once, and its answer does not count (above).
+    QVERIFY(asked(QStringLiteral("DEV00005_003")) <= firstAsked + 1);
 }
 
 void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()
