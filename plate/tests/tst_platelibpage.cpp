@@ -241,8 +241,8 @@ void TestPlateLibPage::buttonsFollowMask()
     for (const char *name : { "deletePushButton", "pushButtonDeleteLib" })
         QVERIFY2(!button(name)->isVisible(), name);
     QVERIFY(button("exportPushButton")->isVisible());
-    // The rows offer edit but no delete.
-    QVERIFY(m_page->table()->rowCount() > 0);
+    // Without the query right the platform lists none of its plates.
+    QTRY_COMPARE(m_page->table()->rowCount(), 0);
     const QList<QPushButton *> rowButtons = m_page->table()->findChildren<QPushButton *>("pushButtonDelete");
     QVERIFY(std::none_of(rowButtons.begin(), rowButtons.end(), [](QPushButton *b) { return b->isVisible(); }));
 }
