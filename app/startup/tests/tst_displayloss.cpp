@@ -84,6 +84,7 @@ void TestDisplayLoss::displayGoesAway()
         }
         LastSaveConfigXml *store = LastSaveConfigXml::getInstance();
         store->setFilePath(box.configDir() + "/LastSaveConfig.xml");
+        store->setUser(QStringLiteral("admin")); // the grid of the user who logs in
         store->createXML();
         store->addDataNode({ preview });
     }
