@@ -55,13 +55,13 @@ const int kSenders[] = { kAdmin, 2, 3, 11, 12, 13, 14, kFitter, kKeeper };
 //   read ("user", "userread", "role", "roleread"); the sender's own id
 //   ("self"); a file of the store ("file"); or "server": a class of another
 //   session kind, refused to every client.
-struct Spec {
+struct ExpectedAccess {
     const char *className;
     const char *menus;
     const char *target;
 };
 
-const Spec kSpecs[] = {
+const ExpectedAccess kExpectedAccess[] = {
     { "OstrelGetUserRequestMessage", "", "userread" },
     { "OstrelGetUserChannelRequestMessage", "", "userread" },
     { "OstrelGetOrgaRequestMessage", "", "" },
@@ -329,15 +329,15 @@ struct Named {
     int library = 0; // a person's or plate's library
 };
 
-bool holdsMenus(const Sender &sender, QString spec)
+bool holdsMenus(const Sender &sender, QString menus)
 {
     // "!": the platform's first user alone, whatever else he holds.
-    if (spec.endsWith(QLatin1Char('!'))) {
-        spec.chop(1);
+    if (menus.endsWith(QLatin1Char('!'))) {
+        menus.chop(1);
         if (sender.id != kAdmin)
             return false;
     }
-    const QStringList parts = spec.split(QLatin1Char('+'));
+    const QStringList parts = menus.split(QLatin1Char('+'));
     bool holdsOne = parts.first().isEmpty();
     for (const QString &menu : parts.first().split(QLatin1Char(','), Qt::SkipEmptyParts))
         holdsOne = holdsOne || sender.menus.contains(menu.toInt());
@@ -370,7 +370,7 @@ void setAt(QJsonObject &object, const QStringList &segments, const QJsonValue &v
     }
 }
 
-// The row field a spec's kind of target is named in.
+// The row field an expected row's kind of target is named in.
 Target targetOfKind(const QString &kind)
 {
     static const QHash<QString, Target> targets { { "face", Target::FaceLibrary }, { "plate", Target::PlateLibrary },
@@ -442,7 +442,7 @@ private:
     // The code of a request of className with fields over its defaults.
     int send(const QString &className, int userId, const QJsonObject &fields, QJsonObject *answer = nullptr);
     Sender readSender(int userId);
-    // The target a case names for a sender (held or not) of a spec's kind.
+    // The target a case names for a sender (held or not) of an expected row's kind.
     Named targetOf(const Sender &sender, const QString &kind, bool isHeld);
     QVector<int> membersOf(const char *listClass, const char *groupsField, const char *listField, int libraryId);
 
@@ -720,16 +720,16 @@ void TestPrivilegeMatrix::everyClassHasARow()
     QVERIFY2(missing.isEmpty(), qPrintable("classes without a row: " + missing.join(", ")));
     QVERIFY2(idle.isEmpty(), qPrintable("rows of no class served: " + idle.join(", ")));
     // And this test states every row.
-    QSet<QString> specs;
-    for (const Spec &spec : kSpecs)
-        specs.insert(QLatin1String(spec.className));
+    QSet<QString> stated;
+    for (const ExpectedAccess &expected : kExpectedAccess)
+        stated.insert(QLatin1String(expected.className));
     QStringList unstated;
     for (const QString &name : accessRows().keys()) {
-        if (!specs.contains(name))
+        if (!stated.contains(name))
             unstated.append(name);
     }
     QVERIFY2(unstated.isEmpty(), qPrintable("rows this test does not state: " + unstated.join(", ")));
-    QCOMPARE(specs.size(), accessRows().size());
+    QCOMPARE(stated.size(), accessRows().size());
 }
 
 void TestPrivilegeMatrix::classWithoutRowIsRefused()
@@ -763,9 +763,10 @@ void TestPrivilegeMatrix::walk_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("menus");
     QTest::addColumn<QString>("target");
-    for (const Spec &spec : kSpecs)
-        QTest::newRow(spec.className) << QString::fromLatin1(spec.className) << QString::fromLatin1(spec.menus)
-                                      << QString::fromLatin1(spec.target);
+    for (const ExpectedAccess &expected : kExpectedAccess)
+        QTest::newRow(expected.className) << QString::fromLatin1(expected.className)
+                                          << QString::fromLatin1(expected.menus)
+                                          << QString::fromLatin1(expected.target);
 }
 
 void TestPrivilegeMatrix::walk()
@@ -797,7 +798,7 @@ void TestPrivilegeMatrix::walk()
             if (!named.channel.uid.isEmpty()) {
                 aimAtChannel(fields, named.channel, *row);
             } else if (named.isSet) {
-                // Every field of the row that names what the spec names.
+                // Every field of the row that names what the expected row names.
                 for (const NamedField &field : row->fields) {
                     if (field.path.isEmpty())
                         continue;
