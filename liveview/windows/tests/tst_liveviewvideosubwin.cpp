@@ -328,15 +328,14 @@ void TestLiveViewVideoSubWin::abilityIsAskedForTheLastBinding()
     // A channel no other test binds: their late questions cannot land here.
     const int firstAsked = asked(QStringLiteral("DEV00005_003"));
     const int talkingAsked = asked(QStringLiteral("DEV00005_001"));
-    bind(1, QStringLiteral("DEV00005_003"), 3);
-    bind(1, QStringLiteral("DEV00005_001"), 3);
+    // Bound twice in one turn of the event loop (a play asks the platform
+    // for its stream's grant and so turns the loop itself).
+    live(1)->setChannelId(VideoWindowTestGrid::channelId(QStringLiteral("DEV00005_003")));
+    live(1)->setChannelId(VideoWindowTestGrid::channelId(QStringLiteral("DEV00005_001")));
     QVERIFY(!live(1)->getAudioEncodeAbility());
     QTRY_VERIFY_WITH_TIMEOUT(live(1)->getAudioEncodeAbility(), 20000);
     QCOMPARE(asked(QStringLiteral("DEV00005_001")), talkingAsked + 1);
-    // A play asks the platform for its stream's grant and so may turn the
-    // event loop between the two bindings: the first channel may be asked
-    // too, but at most once, and its answer does not count (above).
-    QVERIFY(asked(QStringLiteral("DEV00005_003")) <= firstAsked + 1);
+    QCOMPARE(asked(QStringLiteral("DEV00005_003")), firstAsked);
 }
 
 void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()
