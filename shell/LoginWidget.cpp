@@ -90,6 +90,10 @@ LoginWidget::LoginWidget(QWidget *parent)
 void LoginWidget::buildForm()
 {
     setObjectName(QStringLiteral("LoginWidget"));
+    // The window's kind before its children: changing the flags of a built
+    // window re-creates and re-polishes every child.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
     resize(640, 340);
     setMinimumSize(640, 340);
     setWindowTitle(QStringLiteral("Form"));
@@ -128,6 +132,8 @@ void LoginWidget::buildForm()
     m_labelUser = iconLabel(m_container, "labelUser");
     m_comboBoxUser = new QComboBox(m_container);
     m_comboBoxUser->setObjectName(QStringLiteral("comboBoxUser"));
+    // Sheets before the edit fields exist: each later sheet re-polishes them.
+    m_comboBoxUser->setStyleSheet(QString::fromLatin1(kFieldStyle));
     m_comboBoxUser->setEditable(true);
     m_comboBoxUser->setFocusPolicy(Qt::WheelFocus);
     auto *userRow = new QHBoxLayout;
@@ -157,10 +163,13 @@ void LoginWidget::buildForm()
     m_labelServerIp = iconLabel(m_container, "labelServerIp");
     m_comboBoxServerIp = new QComboBox(m_container);
     m_comboBoxServerIp->setObjectName(QStringLiteral("comboBoxServerIp"));
+    m_comboBoxServerIp->setStyleSheet(QString::fromLatin1(kFieldStyle));
     m_comboBoxServerIp->setEditable(true);
     m_comboBoxServerIp->setFocusPolicy(Qt::WheelFocus);
     m_lineEditPort = new QLineEdit(m_container);
     m_lineEditPort->setObjectName(QStringLiteral("lineEditPort"));
+    m_lineEditPort->setStyleSheet(
+        QStringLiteral("QLineEdit{background-color:transparent;border-width:0;border-style:none}"));
     m_lineEditPort->setMaximumWidth(80);
     auto *serverRow = new QHBoxLayout;
     serverRow->addWidget(m_labelServerIp);
@@ -204,12 +213,6 @@ void LoginWidget::initTranslation()
 
 void LoginWidget::initForm()
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_comboBoxUser->setStyleSheet(QString::fromLatin1(kFieldStyle));
-    m_comboBoxServerIp->setStyleSheet(QString::fromLatin1(kFieldStyle));
-    m_lineEditPort->setStyleSheet(
-        QStringLiteral("QLineEdit{background-color:transparent;border-width:0;border-style:none}"));
     m_lineEditPassword->installEventFilter(this);
     m_comboBoxUser->installEventFilter(this);
     m_lineEditPort->setText(QString::number(kDefaultServerPort));

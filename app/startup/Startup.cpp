@@ -6,6 +6,7 @@
 #include "CrashHandler.h"
 #include "DisplayLoss.h"
 #include "DialogPlacement.h"
+#include "FunctionPageRegistry.h"
 #include "MainWindow.h"
 #include "ObserverManage.h"
 #include "QSystem.h"
@@ -21,8 +22,40 @@
 #include <QLocale>
 #include <QProcess>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+constexpr int kFunctionIds = 25;
+
+// The steps of the start and their wall time, for one log line.
+class StepClock
+{
+public:
+    StepClock() { m_clock.start(); }
+    void mark(const QString &step)
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (!m_text.isEmpty())
+            m_text += QStringLiteral(", ");
+        m_text += QStringLiteral("%1 %2").arg(step, milliseconds(now - m_last));
+        m_last = now;
+    }
+    QString text() const { return m_text + QStringLiteral("; total %1").arg(milliseconds(m_last)); }
+
+private:
+    static QString milliseconds(qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1); }
+
+    QElapsedTimer m_clock;
+    QString m_text;
+    qint64 m_last = 0;
+};
+
+} // namespace
 
 QString Startup::extraStyleSheetFor(int languageId)
 {
@@ -33,14 +66,20 @@ QString Startup::extraStyleSheetFor(int languageId)
     return QString();
 }
 
-void Startup::runEnvironmentCheck(QProcess &process, const QString &programDir,
-                                  const QString &configFilePath)
+void Startup::startEnvironmentCheck(QProcess &process, const QString &programDir,
+                                    const QString &configFilePath)
 {
     const QString program = QDir(programDir).absoluteFilePath(QStringLiteral("keldrin"));
     if (!QFileInfo(program).isFile())
         return;
     process.start(program, { configFilePath }, QIODevice::ReadWrite);
-    process.waitForFinished(kEnvironmentCheckTimeoutMs);
+}
+
+void Startup::finishEnvironmentCheck(QProcess &process, qint64 startedMsAgo)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.waitForFinished(int(qMax<qint64>(0, kEnvironmentCheckTimeoutMs - startedMsAgo)));
     process.close(); // ends a check that still runs
 }
 
@@ -60,12 +99,14 @@ int Startup::run(int argc, char **argv)
         std::fprintf(stderr, "Corvane cannot start: %s\n", qPrintable(why));
         return DisplayLoss::kExitCode;
     }
+    StepClock steps;
     QSystem::enableHighDpiScaling();
     skipGlIntegration();
 
     auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
     if (app->sendMessage(QString::fromLatin1(kWakeUpMessage), kWakeUpTimeoutMs))
         return 0; // the running instance comes to the front
+    steps.mark(QStringLiteral("application"));
 
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -73,6 +114,7 @@ int Startup::run(int argc, char **argv)
     initLanguage(); // creates the configuration, before logging exists
     AppConfigHelper *config = AppConfigHelper::getInstance();
     ObserverManage::getInstance();
+    steps.mark(QStringLiteral("configuration and language"));
 
     AppLogHelper::getInstance();
     AppLogHelper::getInstance();
@@ -80,9 +122,14 @@ int Startup::run(int argc, char **argv)
     CrashHandler::setDumpFolder(config->getConfigDir(), config->getCuFilePath());
     TerminationSignals::install();
 
+    // The check needs nothing of what follows and the login window nothing
+    // of the check: it runs while the rest starts.
     auto environmentCheck = std::make_unique<QProcess>();
-    runEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
-                        config->getConfigFilePath());
+    QElapsedTimer environmentCheckClock;
+    environmentCheckClock.start();
+    startEnvironmentCheck(*environmentCheck, QCoreApplication::applicationDirPath(),
+                          config->getConfigFilePath());
+    steps.mark(QStringLiteral("environment check started"));
 
     config->initOpenGLConfig();
 
@@ -98,11 +145,22 @@ int Startup::run(int argc, char **argv)
     AppTranslationHelper *translation = AppTranslationHelper::getInstance();
     translation->setAppFont(translation->getLanguageId());
 
+    steps.mark(QStringLiteral("style sheet, translation, font"));
     registerPages();
+    int pages = 0;
+    for (int id = 1; id <= kFunctionIds; ++id)
+        pages += FunctionPageRegistry::hasPage(id) ? 1 : 0;
+    steps.mark(QStringLiteral("%1 pages registered").arg(pages));
     auto mainWindow = std::make_unique<MainWindow>();
     CrashHandler::setWindowManager(mainWindow->getWidgetManager());
     QObject::connect(app.get(), &SingleInstanceApplication::messageReceived, mainWindow.get(),
                      &MainWindow::slotMessageReceived);
+    steps.mark(QStringLiteral("main and login window"));
+    finishEnvironmentCheck(*environmentCheck, environmentCheckClock.elapsed());
+    steps.mark(QStringLiteral("environment check ended"));
+    // Logged from the first turn of the event loop: the login window is
+    // then on its way to the screen.
+    QTimer::singleShot(0, [&steps] { qInfo().noquote() << "Startup: steps (ms):" << steps.text(); });
 
     qInfo().noquote() << kReadyLine;
     // Also straight to stderr, whatever the log settings: supervisors and

@@ -6,8 +6,10 @@
 class QProcess;
 
 // The program's start-up, in one fixed order on the main thread: high-DPI
-// switch, single instance, configuration, environment check, OpenGL setting,
-// style sheets, the hidden main window and the event loop.
+// switch, single instance, configuration, environment check (running beside
+// what follows until the event loop), OpenGL setting, style sheets, the
+// hidden main window and the event loop. The time each step took goes to the
+// log, once, when the event loop runs.
 class Startup
 {
 public:
@@ -34,9 +36,11 @@ public:
     static QString extraStyleSheetFor(int languageId);
 
     // Starts <programDir>/keldrin with the path of config.ini, by absolute
-    // path and never through PATH, and waits for it at most
-    // kEnvironmentCheckTimeoutMs; a check still running is then ended.
-    // Nothing is read back and a missing program is silent.
-    static void runEnvironmentCheck(QProcess &process, const QString &programDir,
-                                    const QString &configFilePath);
+    // path and never through PATH; a missing program is silent. The check
+    // runs beside the rest of the start: finishEnvironmentCheck() waits for
+    // it, at most kEnvironmentCheckTimeoutMs after it was started, and ends
+    // a check still running. Nothing is read back.
+    static void startEnvironmentCheck(QProcess &process, const QString &programDir,
+                                      const QString &configFilePath);
+    static void finishEnvironmentCheck(QProcess &process, qint64 startedMsAgo);
 };

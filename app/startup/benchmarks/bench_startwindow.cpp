@@ -2,7 +2,8 @@
 // a private Xvfb, the program from the build's bin/ with a fresh
 // configuration folder per start, the clock stopped by the X server's
 // MapNotify of the 640x340 login window. One warm-up start, then five
-// measured ones; prints each and the median.
+// measured ones; prints each and the median, with the CPU time the program
+// had used by then (user plus system, all its threads, from /proc).
 //
 //     build-bench/benchmarks/bench_startwindow [starts]
 //
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +61,28 @@ qint64 waitForLoginMapped(xcb_connection_t *x, const QElapsedTimer &clock)
     return -1;
 }
 
+// User plus system CPU time of a running process and its ended threads, in
+// milliseconds (the kernel counts in clock ticks); -1 when unreadable.
+qint64 cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces: the fields count from its ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,6 +111,7 @@ int main(int argc, char **argv)
     xcb_flush(x);
 
     std::vector<qint64> times;
+    std::vector<qint64> cpuTimes;
     for (int i = 0; i <= starts; ++i) {
         QTemporaryDir home;
         QDir(home.path()).mkpath(QStringLiteral("config"));
@@ -107,6 +133,7 @@ int main(int argc, char **argv)
         clock.start();
         corvane.start(program, QStringList());
         const qint64 mapped = waitForLoginMapped(x, clock);
+        const qint64 cpu = cpuMs(corvane.processId());
         corvane.terminate();
         if (!corvane.waitForFinished(10000))
             corvane.kill();
@@ -115,15 +142,16 @@ int main(int argc, char **argv)
             return 1;
         }
         if (i == 0) {
-            std::printf("warm-up start: %lld ms\n", static_cast<long long>(mapped));
+            std::printf("warm-up start: %lld ms, CPU %lld ms\n", static_cast<long long>(mapped),
+                static_cast<long long>(cpu));
             continue;
         }
         times.push_back(mapped);
-        std::printf("start %d: %lld ms\n", i, static_cast<long long>(mapped));
+        cpuTimes.push_back(cpu);
+        std::printf("start %d: %lld ms, CPU %lld ms\n", i, static_cast<long long>(mapped), static_cast<long long>(cpu));
     }
-    std::sort(times.begin(), times.end());
-    std::printf("start to login window mapped, median of %d: %lld ms\n", starts,
-        static_cast<long long>(times[times.size() / 2]));
+    std::printf("start to login window mapped, median of %d: %lld ms wall, %lld ms CPU (goal 350 / 250)\n",
+        starts, static_cast<long long>(median(times)), static_cast<long long>(median(cpuTimes)));
     xcb_disconnect(x);
     xvfb.terminate();
     xvfb.waitForFinished(5000);
