@@ -105,17 +105,30 @@ std::vector<OstrelChannel> *ClientCache::channelsOfDevice(int deviceId)
 
 OstrelChannel *ClientCache::putChannel(const OstrelChannel &channel)
 {
-    OstrelChannel *record = channelById(channel.get_id());
+    return putChannel(OstrelChannel(channel));
+}
+
+OstrelChannel *ClientCache::putChannel(OstrelChannel &&channel)
+{
+    const int id = channel.get_id();
+    OstrelChannel *record = channelById(id);
     if (!record) {
-        auto it = m_channels.emplace(channel.get_id(), std::make_unique<OstrelChannel>(channel)).first;
-        m_channelById.emplace(channel.get_id(), it->second.get());
-        m_channelIdsByUid[channel.get_channel_uid()].insert(channel.get_id());
-        return it->second.get();
+        auto it = m_channels.emplace_hint(m_channels.end(), id, std::make_unique<OstrelChannel>(std::move(channel)));
+        record = it->second.get();
+        m_channelById.emplace(id, record);
+        m_channelIdsByUid[record->get_channel_uid()].insert(id);
+        return record;
     }
     unindexChannel(*record);
-    *record = channel;
-    m_channelIdsByUid[record->get_channel_uid()].insert(record->get_id());
+    *record = std::move(channel);
+    m_channelIdsByUid[record->get_channel_uid()].insert(id);
     return record;
+}
+
+void ClientCache::reserveChannels(size_t count)
+{
+    m_channelById.reserve(count);
+    m_channelIdsByUid.reserve(count);
 }
 
 void ClientCache::unindexChannel(const OstrelChannel &channel)

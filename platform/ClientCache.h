@@ -73,6 +73,9 @@ public:
     // The channel map by id. put() copies into an existing entry of the same
     // id (its address stays) or makes a new one.
     OstrelChannel *putChannel(const OstrelChannel &channel);
+    OstrelChannel *putChannel(OstrelChannel &&channel);
+    // Room for count channels in the hashed indexes (a login's whole set).
+    void reserveChannels(size_t count);
     void setChannelUid(OstrelChannel *channel, const std::string &uid);
     const std::map<int, std::unique_ptr<OstrelChannel>> &channelMap() const { return m_channels; }
     OstrelChannel *channelById(int id) const;

@@ -281,6 +281,10 @@ bool KptClient::mergeUserChannelPage(OstrelGetUserChannelResponseMessage &page, 
 
 void KptClient::buildChannelMap()
 {
+    size_t count = 0;
+    for (const auto &entry : m_cache.deviceChannels())
+        count += entry.second.size();
+    m_cache.write([&]() { m_cache.reserveChannels(count); });
     for (const OstrelDevice *device : m_cache.devices()) {
         const std::vector<OstrelChannel> *channels = m_cache.channelsOfDevice(device->get_id());
         if (!channels)
@@ -290,7 +294,7 @@ void KptClient::buildChannelMap()
             for (OstrelChannel channel : *channels) {
                 if (sharesState)
                     channel.set_channel_state(device->get_device_state());
-                m_cache.putChannel(channel);
+                m_cache.putChannel(std::move(channel));
             }
         });
     }

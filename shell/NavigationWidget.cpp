@@ -149,16 +149,8 @@ void NavigationWidget::initForm()
     m_frameless->registerWidget(this);
 
     m_titleWidget->initForm();
-    if (!m_backupWindow && FunctionPageRegistry::hasBackupWindow()) {
-        m_backupWindow = FunctionPageRegistry::createBackupWindow(this);
-        connect(this, SIGNAL(download(QString, QString, QString)), m_backupWindow,
-            SLOT(slot_download(QString, QString, QString)));
-        RecordInfoBySegment::registerMetaType();
-        connect(this, SIGNAL(download(QVector<RecordInfoBySegment>)), m_backupWindow,
-            SLOT(slot_download(QVector<RecordInfoBySegment>)));
-        m_backupWindow->hide();
-    }
-
+    // The backup window and the settings dialog are made when first used:
+    // a login waits for neither.
     connect(m_titleWidget, &FormTitleWidget::minimum, this, &NavigationWidget::slot_minimum);
     connect(m_titleWidget, &FormTitleWidget::maximize, this, &NavigationWidget::slot_maximize);
     connect(m_titleWidget, &FormTitleWidget::close, this, &NavigationWidget::slot_close);
@@ -396,16 +388,30 @@ void NavigationWidget::slot_downloadClicked()
     showDownloadWindow();
 }
 
+QWidget *NavigationWidget::backupWindow()
+{
+    if (!m_backupWindow && FunctionPageRegistry::hasBackupWindow()) {
+        m_backupWindow = FunctionPageRegistry::createBackupWindow(this);
+        connect(this, SIGNAL(download(QString, QString, QString)), m_backupWindow,
+            SLOT(slot_download(QString, QString, QString)));
+        RecordInfoBySegment::registerMetaType();
+        connect(this, SIGNAL(download(QVector<RecordInfoBySegment>)), m_backupWindow,
+            SLOT(slot_download(QVector<RecordInfoBySegment>)));
+        m_backupWindow->hide();
+    }
+    return m_backupWindow;
+}
+
 void NavigationWidget::showDownloadWindow()
 {
-    if (m_backupWindow)
-        QMetaObject::invokeMethod(m_backupWindow, "showWindow");
+    if (QWidget *window = backupWindow())
+        QMetaObject::invokeMethod(window, "showWindow");
 }
 
 void NavigationWidget::slot_download(
     const QString &channelUid, const QString &beginTime, const QString &endTime)
 {
-    if (!m_backupWindow)
+    if (!backupWindow())
         return;
     if (!AppConfigHelper::getInstance()->getPopupBackupWndFlag())
         showDownloadWindow();
@@ -414,7 +420,7 @@ void NavigationWidget::slot_download(
 
 void NavigationWidget::slot_download(const QVector<RecordInfoBySegment> &records)
 {
-    if (!m_backupWindow) {
+    if (!backupWindow()) {
         qInfo() << "NavigationWidget::slot_download no backup window, the playback download is dropped, records ="
                 << records.size();
         return;
@@ -887,17 +893,25 @@ void NavigationWidget::slotLeaveSystemWidget()
 
 void NavigationWidget::createSystemWidget()
 {
-    m_systemWidget = new SystemWidget(this);
-    m_systemWidget->hide();
     connect(m_titleWidget, &FormTitleWidget::signalSetting, this, &NavigationWidget::slot_SettingClicked);
+}
+
+SystemWidget *NavigationWidget::getSystemWidget()
+{
+    if (!m_systemWidget) {
+        m_systemWidget = new SystemWidget(this);
+        m_systemWidget->hide();
+    }
+    return m_systemWidget;
 }
 
 void NavigationWidget::slot_SettingClicked()
 {
+    SystemWidget *dialog = getSystemWidget();
     // One connection however often the dialog is shown.
-    disconnect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
-    connect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
-    m_systemWidget->showInCenter();
+    disconnect(dialog, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    connect(dialog, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    dialog->showInCenter();
 }
 
 void NavigationWidget::slotSavedSysconfig()

@@ -82,8 +82,10 @@ void TestDownloadRelay::relay()
     AppConfigHelper::getInstance()->setPopupBackupWndFlag(popupFlag);
     TestPage *page = openPlayback(shell);
     QVERIFY(page);
-    QVERIFY(backup);
+    // Made at the first download, not with the window.
+    QVERIFY(!backup);
     emit page->download(sixtySeconds());
+    QVERIFY(backup);
     QCOMPARE(backup->m_records.size(), 1);
     const QVector<RecordInfoBySegment> arrived = backup->m_records.first();
     QCOMPARE(arrived.size(), 1);
