@@ -149,8 +149,8 @@ void NavigationWidget::initForm()
     m_frameless->registerWidget(this);
 
     m_titleWidget->initForm();
-    // The backup window and the settings dialog are made when first used:
-    // a login waits for neither.
+    // The backup window is made when first used: a login does not wait for
+    // it.
     connect(m_titleWidget, &FormTitleWidget::minimum, this, &NavigationWidget::slot_minimum);
     connect(m_titleWidget, &FormTitleWidget::maximize, this, &NavigationWidget::slot_maximize);
     connect(m_titleWidget, &FormTitleWidget::close, this, &NavigationWidget::slot_close);
@@ -893,25 +893,17 @@ void NavigationWidget::slotLeaveSystemWidget()
 
 void NavigationWidget::createSystemWidget()
 {
+    m_systemWidget = new SystemWidget(this);
+    m_systemWidget->hide();
     connect(m_titleWidget, &FormTitleWidget::signalSetting, this, &NavigationWidget::slot_SettingClicked);
-}
-
-SystemWidget *NavigationWidget::getSystemWidget()
-{
-    if (!m_systemWidget) {
-        m_systemWidget = new SystemWidget(this);
-        m_systemWidget->hide();
-    }
-    return m_systemWidget;
 }
 
 void NavigationWidget::slot_SettingClicked()
 {
-    SystemWidget *dialog = getSystemWidget();
     // One connection however often the dialog is shown.
-    disconnect(dialog, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
-    connect(dialog, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
-    dialog->showInCenter();
+    disconnect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    connect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    m_systemWidget->showInCenter();
 }
 
 void NavigationWidget::slotSavedSysconfig()

@@ -80,8 +80,7 @@ public:
     // the first hover); null before.
     TrayIcon *trayIcon() const { return m_trayIcon; }
     ZqSystem *systemPanel() const { return m_systemPanel; }
-    // The local settings dialog, made at its first use.
-    SystemWidget *getSystemWidget();
+    SystemWidget *getSystemWidget() const { return m_systemWidget; }
 
 public slots:
     void slot_minimum();
