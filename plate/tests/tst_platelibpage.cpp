@@ -46,7 +46,8 @@ QString writeSeedWithMask(const QString &folder, int libId, int mask)
 {
     const auto read = [](const char *resource) {
         QFile file(QString::fromLatin1(resource));
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
     };
     QJsonObject fixture = read(":/platform/default-fixture.json");
     QJsonObject libraries = read(":/platform/libraries.json");
