@@ -39,6 +39,8 @@ HorseRaceLampWidget::HorseRaceLampWidget(QWidget *parent)
     m_pushButtonAlarm = new QPushButton(this);
     m_pushButtonAlarm->setObjectName(QStringLiteral("pushButtonAlarm"));
     m_pushButtonAlarm->setGeometry(465, 0, 32, 32);
+    // Mouse only, as the title bar's other buttons.
+    m_pushButtonAlarm->setFocusPolicy(Qt::NoFocus);
     m_pushButtonAlarm->setToolTip(tr("TK_Alarm"));
     connect(m_pushButtonAlarm, &QPushButton::clicked, this, &HorseRaceLampWidget::lampClicked);
     m_labelNumber = new QLabel(this);

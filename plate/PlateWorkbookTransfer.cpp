@@ -114,6 +114,7 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     QSet<QString> plates;
     for (const OstrelArchive &record : qAsConst(stored))
         plates.insert(QString::fromStdString(record.get_name()));
+    QSet<QString> platesOfFile; // taken from earlier rows of this workbook
 
     QList<OstrelArchive> records;
     QList<QVariantList> refused;
@@ -123,12 +124,12 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         QString error;
         bool isRead = PlateWorkbook::readRow(cells, record, error);
         const QString plate = QString::fromStdString(record.get_name());
-        if (isRead && plates.contains(plate)) {
-            error = tr("TK_LicensePlateExists");
+        if (isRead && (plates.contains(plate) || platesOfFile.contains(plate))) {
+            error = platesOfFile.contains(plate) ? tr("TK_PlateTwiceInFile") : tr("TK_LicensePlateExists");
             isRead = false;
         }
         if (isRead) {
-            plates.insert(plate);
+            platesOfFile.insert(plate);
             records.append(record);
             continue;
         }
@@ -148,7 +149,7 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     m_progress->setTipText(tr("TK_Import"));
     m_progress->startProgress(0, total);
     m_progress->updateProgress(total, failed, succeeded);
-    m_resultRows.append(PlateWorkbook::header());
+    m_resultRows.append(PlateWorkbook::header() << tr("TK_ImportResultColumn"));
     for (OstrelArchive record : qAsConst(records)) {
         record.set_id(-99999);
         record.set_archive_type_code(2);

@@ -39,3 +39,9 @@ void TabBar::mouseReleaseEvent(QMouseEvent *event)
         m_isPressed = false;
     QTabBar::mouseReleaseEvent(event);
 }
+
+void TabBar::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    emit tabsLaidOut();
+}

@@ -17,11 +17,14 @@ public:
 signals:
     void starDragTab(const int &index);
     void endDragTab(const int &index, const QPoint &pos);
+    // The tabs were laid out again: added, removed, retitled or restyled.
+    void tabsLaidOut();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void tabLayoutChange() override;
 
 private:
     bool m_isPressed = false;

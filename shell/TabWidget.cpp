@@ -97,6 +97,17 @@ TabWidget::TabWidget(QWidget *parent)
     setTabBar(m_tabBar);
     connect(m_tabBar, &TabBar::starDragTab, this, &TabWidget::slot_starDrag);
     connect(m_tabBar, &TabBar::endDragTab, this, &TabWidget::slot_endDrag);
+    // A retitled or restyled tab changes the room the tabs need; the corner
+    // strip follows once the bar's layout is done.
+    connect(m_tabBar, &TabBar::tabsLaidOut, this, [this] {
+        if (m_isResetQueued)
+            return;
+        m_isResetQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_isResetQueued = false;
+            resetTabBar();
+        }, Qt::QueuedConnection);
+    });
     m_toolBar = new QToolBar(this);
     setCornerWidget(m_toolBar, Qt::TopRightCorner);
     initTabControl();
@@ -168,10 +179,14 @@ void TabWidget::resetTabBar()
     if (!m_tabBar || !m_listTabAction || !m_timeWidget)
         return;
     const int barHeight = m_tabBar->height();
-    int tabsWidth = 0;
-    for (int i = 0; i < m_tabBar->count(); ++i)
-        tabsWidth += m_tabBar->tabRect(i).width();
-    if (width() > tabsWidth) {
+    const int tabsWidth = m_tabBar->count() > 0 ? m_tabBar->sizeHint().width() : 0;
+    // The corner strip holds the new-tab and list buttons, then the time
+    // widget, which takes what the tabs leave: the strip's own width beside
+    // the time widget is measured, not guessed, so the tabs are never pressed
+    // into scroll arrows while the row has room for them.
+    const int timeWidth = qMax(m_timeWidget->minimumWidth(), m_timeWidget->sizeHint().width());
+    const int stripOthers = qMax(0, m_toolBar->sizeHint().width() - timeWidth);
+    if (width() > tabsWidth + stripOthers) {
         m_listTabAction->setVisible(false);
     } else {
         m_listTabAction->setVisible(true);
@@ -180,7 +195,7 @@ void TabWidget::resetTabBar()
             setListTabs();
         }
     }
-    m_timeWidget->setMinimumWidth(qMax(width() - 50 - tabsWidth, 30));
+    m_timeWidget->setMinimumWidth(qMax(width() - stripOthers - tabsWidth - 2, 30));
     m_timeWidget->setMinimumHeight(barHeight);
     m_toolBar->setMinimumHeight(barHeight);
 }

@@ -109,6 +109,7 @@ private:
     QAction *m_newTabAction = nullptr;
     QAction *m_listTabAction = nullptr;
     TimeWidget *m_timeWidget = nullptr;
+    bool m_isResetQueued = false;
     TabBar *m_tabBar = nullptr;
     bool m_isMain = false;
     bool m_isListMenuBuilt = false;

@@ -3992,6 +3992,14 @@
             <source>TK_LicensePlateExists</source>
             <translation>The library already holds this plate</translation>
         </message>
+        <message>
+            <source>TK_PlateTwiceInFile</source>
+            <translation>The file names this plate on an earlier row</translation>
+        </message>
+        <message>
+            <source>TK_ImportResultColumn</source>
+            <translation>Result</translation>
+        </message>
     </context>
     <context>
         <name>PrivilegeEditorBase</name>

@@ -3992,6 +3992,14 @@
             <source>TK_LicensePlateExists</source>
             <translation>该车牌库已有此车牌</translation>
         </message>
+        <message>
+            <source>TK_PlateTwiceInFile</source>
+            <translation>文件前面的行已有此车牌</translation>
+        </message>
+        <message>
+            <source>TK_ImportResultColumn</source>
+            <translation>结果</translation>
+        </message>
     </context>
     <context>
         <name>PrivilegeEditorBase</name>

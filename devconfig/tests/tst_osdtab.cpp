@@ -251,13 +251,20 @@ private slots:
         openArea();
         load(kEightItems);
         QLineEdit *gate = page()->customEdits().value(2);
+        OsdMoveWidget *label = page()->labels().value(2);
+        const QRect preview = m_area->osdVideo()->geometry();
+        // Its short text placed at the picture's right edge, where a longer
+        // text grows towards the panel.
+        label->move(preview.right() - label->width(), label->y());
         QTest::keyClicks(gate, QString(100, QLatin1Char('W')));
         QCOMPARE(gate->text().size(), OSDParamWidget::kMaxTextLength);
-        OsdMoveWidget *label = page()->labels().value(2);
         QCOMPARE(label->text(), gate->text());
-        const QRect preview = m_area->osdVideo()->geometry();
-        QVERIFY2(label->geometry().right() <= preview.right(),
-            qPrintable(QStringLiteral("%1 > %2").arg(label->geometry().right()).arg(preview.right())));
+        QVERIFY2(label->geometry().right() <= preview.right() && label->geometry().left() >= preview.left(),
+            qPrintable(QStringLiteral("label %1..%2, picture %3..%4")
+                           .arg(label->geometry().left())
+                           .arg(label->geometry().right())
+                           .arg(preview.left())
+                           .arg(preview.right())));
     }
 
     // No write follows a load that did not complete.

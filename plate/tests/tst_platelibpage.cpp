@@ -14,16 +14,20 @@
 #include "TimerMarker.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
+#include "ZqTableColumnOperator.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +38,34 @@ constexpr int kRoot = 1;
 constexpr int kResidents = 2;
 constexpr int kBlocked = 3;
 constexpr int kBuildingA = 4;
+constexpr int kLibrarian = 13;
+
+// The built-in fixture with the librarian's mask on one plate library
+// replaced: a seed for the platform.
+QString writeSeedWithMask(const QString &folder, int libId, int mask)
+{
+    const auto read = [](const char *resource) {
+        QFile file(QString::fromLatin1(resource));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    };
+    QJsonObject fixture = read(":/platform/default-fixture.json");
+    QJsonObject libraries = read(":/platform/libraries.json");
+    QJsonArray grants;
+    for (const QJsonValue &grant : libraries.value("plateLibraryGrants").toArray()) {
+        if (grant["userId"].toInt() != kLibrarian || grant["groupId"].toInt() != libId)
+            grants.append(grant);
+    }
+    grants.append(QJsonObject { { "userId", kLibrarian }, { "groupId", libId }, { "privilege", mask } });
+    libraries.insert("plateLibraryGrants", grants);
+    fixture.insert("libraries", libraries);
+    const QString path = folder + QStringLiteral("/seed.json");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || fixture.isEmpty() || libraries.isEmpty())
+        return QString();
+    out.write(QJsonDocument(fixture).toJson());
+    return path;
+}
 } // namespace
 
 class TestPlateLibPage : public QObject
@@ -49,6 +81,7 @@ private slots:
     void clickDuringLoadStartsNoSecond();
     void pageThreeNumbersFrom101();
     void validityColumn();
+    void buttonsFollowMask_data();
     void buttonsFollowMask();
     void deleteCheckedRows();
     void libraryDeleteRefusals();
@@ -66,6 +99,8 @@ private:
     {
         return journal(name).last().toObject().value("fields").toObject();
     }
+    void openPage(const QString &seed = QString(), const QString &user = PlatformHarness::kAdmin,
+        const QString &password = PlatformHarness::kAdminPassword);
     void choose(int libId);
     int addLibrary(int parentId, const QString &name, const QString &code);
     void removePlateStrategies();
@@ -83,8 +118,16 @@ void TestPlateLibPage::initTestCase()
 
 void TestPlateLibPage::init()
 {
-    m_platform = std::make_unique<PlatformHarness>();
-    QVERIFY(m_platform->login());
+    // A function that seeds its own platform opens the page itself.
+    if (QLatin1String(QTest::currentTestFunction()) == QLatin1String("buttonsFollowMask"))
+        return;
+    openPage();
+}
+
+void TestPlateLibPage::openPage(const QString &seed, const QString &user, const QString &password)
+{
+    m_platform = std::make_unique<PlatformHarness>(seed);
+    QVERIFY(m_platform->login(user, password));
     m_page = new LicensePlateLib;
     m_page->resize(1200, 800);
     m_page->show();
@@ -223,28 +266,54 @@ void TestPlateLibPage::validityColumn()
     QCOMPARE(m_page->findChild<QLabel *>("libName")->text(), QString("Residents"));
 }
 
+void TestPlateLibPage::buttonsFollowMask_data()
+{
+    // The librarian's mask on Building A (120 plates): add 1, delete 2,
+    // edit 4, query 8.
+    QTest::addColumn<int>("mask");
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("add and edit, no query") << 5;
+    QTest::newRow("query only") << 8;
+    QTest::newRow("query and edit, no delete") << 12;
+    QTest::newRow("query and delete, no edit") << 10;
+    QTest::newRow("everything") << 15;
+}
+
+// The page and each listed plate offer what the user's mask on the library
+// grants, nothing more; export only reads and is always offered.
 void TestPlateLibPage::buttonsFollowMask()
 {
-    QVERIFY(m_platform->login("librarian", "librarian123"));
-    m_page->slotRefreshList();
-    const char *all[] = { "addlibPushButton", "pushButtonAddLib", "enterPushButton", "deletePushButton",
-        "pushButtonDeleteLib", "pushButtonEditLib", "importPushButton" };
-    choose(kBlocked);
-    for (const char *name : all)
-        QVERIFY2(!button(name)->isVisible(), name);
-    // Export only reads.
-    QVERIFY(button("exportPushButton")->isVisible());
+    QFETCH(int, mask);
+    QTemporaryDir seedDir;
+    const QString seed = writeSeedWithMask(seedDir.path(), kBuildingA, mask);
+    QVERIFY(!seed.isEmpty());
+    openPage(seed, "librarian", "librarian123");
     choose(kBuildingA);
-    for (const char *name :
-        { "addlibPushButton", "pushButtonAddLib", "enterPushButton", "pushButtonEditLib", "importPushButton" })
-        QVERIFY2(button(name)->isVisible(), name);
-    for (const char *name : { "deletePushButton", "pushButtonDeleteLib" })
-        QVERIFY2(!button(name)->isVisible(), name);
+    const struct {
+        const char *name;
+        int right;
+    } pageButtons[] = { { "addlibPushButton", 1 }, { "pushButtonAddLib", 1 }, { "enterPushButton", 1 },
+        { "importPushButton", 1 }, { "deletePushButton", 2 }, { "pushButtonDeleteLib", 2 },
+        { "pushButtonEditLib", 4 } };
+    for (const auto &b : pageButtons)
+        QVERIFY2(button(b.name)->isVisible() == bool(mask & b.right), b.name);
     QVERIFY(button("exportPushButton")->isVisible());
+
     // Without the query right the platform lists none of its plates.
-    QTRY_COMPARE(m_page->table()->rowCount(), 0);
-    const QList<QPushButton *> rowButtons = m_page->table()->findChildren<QPushButton *>("pushButtonDelete");
-    QVERIFY(std::none_of(rowButtons.begin(), rowButtons.end(), [](QPushButton *b) { return b->isVisible(); }));
+    const bool mayQuery = mask & 8;
+    QCOMPARE(m_page->table()->rowCount() > 0, mayQuery);
+    if (!mayQuery)
+        return;
+    // The strips of the rows on screen are placed after the rows.
+    QTRY_VERIFY(!m_page->table()->findChildren<ZqTableColumnOperator *>().isEmpty());
+    const auto shows = [](ZqTableColumnOperator *strip, const char *name) {
+        const auto *b = strip->findChild<QPushButton *>(QLatin1String(name));
+        return b && !b->isHidden() && b->isEnabled();
+    };
+    for (ZqTableColumnOperator *strip : m_page->table()->findChildren<ZqTableColumnOperator *>()) {
+        QCOMPARE(shows(strip, "pushButtonEdit"), bool(mask & 4));
+        QCOMPARE(shows(strip, "pushButtonDelete"), bool(mask & 2));
+    }
 }
 
 void TestPlateLibPage::deleteCheckedRows()

@@ -271,7 +271,8 @@ void TestPlateWorkbook::importsWorkbook()
 
     const QList<QVariantList> rows = readBack(result);
     QCOMPARE(rows.size(), 5);
-    QCOMPARE(texts(rows.at(0)), QStringList({ "TK_LicensePlate", "TK_ValidTime", "TK_ProcessNote" }));
+    QCOMPARE(texts(rows.at(0)),
+        QStringList({ "TK_LicensePlate", "TK_ValidTime", "TK_ProcessNote", "TK_ImportResultColumn" }));
     QCOMPARE(texts(rows.at(1)), QStringList({ QString::fromUtf8("京A12345"),
                                     "2024-01-01 00:00:00~2024-12-31 23:59:59", "gate A", "TK_Success" }));
     QCOMPARE(texts(rows.at(2)),
@@ -298,7 +299,7 @@ void TestPlateWorkbook::importChecksEveryRow()
         { { QString::fromUtf8("京A·12345"), year, "" }, "TK_WithSpecialChar" },
         { { QString(25, QLatin1Char('B')), year, "" }, "TK_StrCanNotMoreThen20" },
         { { QString::fromUtf8("苏E<script>"), year, "" }, "TK_WithSpecialChar" },
-        { { QString::fromUtf8("沪A11111"), year, "again" }, "TK_LicensePlateExists" },
+        { { QString::fromUtf8("沪A11111"), year, "again" }, "TK_PlateTwiceInFile" },
         { { stored, year, "stored" }, "TK_LicensePlateExists" },
         { { QString::fromUtf8("沪A22222"), "2099-13-45 99:99:99~garbage", "" }, "TK_ValidTimeInvalid" },
         { { QString::fromUtf8("沪A33333"), "", "blank" }, "TK_ValidTimeEmpty" },

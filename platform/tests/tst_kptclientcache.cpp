@@ -1,8 +1,11 @@
+#include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "DeviceTreeBuilder.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlatformTypeLists.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -35,6 +38,7 @@ private slots:
     void privileges();
     void isChannelNode_data();
     void isChannelNode();
+    void treeIconsShowState();
 
 private:
     OstrelDevice addDevice(
@@ -45,6 +49,7 @@ private:
 
 void TestKptClientCache::initTestCase()
 {
+    initCorvaneResources();
     m_platform = std::make_unique<PlatformHarness>();
 }
 
@@ -332,6 +337,29 @@ void TestKptClientCache::isChannelNode()
     QFETCH(int, count);
     QFETCH(bool, isLeaf);
     QCOMPARE(KptClient::isChannelNode(key, type, count), isLeaf);
+}
+
+// Every node kind draws a picture in every state, and a device or channel
+// tells offline from online (and playing) by its picture.
+void TestKptClientCache::treeIconsShowState()
+{
+    const int organisations[] = { 0, 1000, 1001 };
+    const int devices[] = { 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 18, 999 };
+    const int states[] = { 0, 1, 2, 5, 7 };
+    auto check = [&](int type) {
+        for (int state : states) {
+            const QString icon = DeviceTreeBuilder::nodeIcon(type, state);
+            QVERIFY2(!QImage(icon).isNull(), qPrintable(QStringLiteral("type %1 state %2: \"%3\" is no picture")
+                                                             .arg(type).arg(state).arg(icon)));
+        }
+    };
+    for (int type : organisations)
+        check(type);
+    for (int type : devices) {
+        check(type);
+        QVERIFY2(DeviceTreeBuilder::nodeIcon(type, 0) != DeviceTreeBuilder::nodeIcon(type, 1),
+            qPrintable(QString::number(type)));
+    }
 }
 
 CORVANE_TEST_MAIN(TestKptClientCache)

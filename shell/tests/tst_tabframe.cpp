@@ -3,10 +3,13 @@
 #include "CorvaneTestMain.h"
 #include "LastSaveConfigXml.h"
 #include "ShellHarness.h"
+#include "StyleSheet.h"
 #include "TabWidget.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -29,6 +32,8 @@ private slots:
     void saveWritesTheLayout();
     void aiPreviewAndMapRecords();
     void replaceNeedsACardTab();
+    void tabsFitWithoutArrows_data();
+    void tabsFitWithoutArrows();
 
 private:
     std::unique_ptr<ShellHarness> m_shell;
@@ -247,6 +252,44 @@ void TestTabFrame::replaceNeedsACardTab()
     // The card page taken out goes with the next deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!cards);
+}
+
+void TestTabFrame::tabsFitWithoutArrows_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("1280, one tab") << 1280 << 1;
+    QTest::newRow("1280, three tabs") << 1280 << 3;
+    QTest::newRow("1920, one tab") << 1920 << 1;
+}
+
+// Tabs that fit the row are shown whole: the corner strip beside them takes
+// only what they leave, so no scroll arrows cover a tab's title.
+void TestTabFrame::tabsFitWithoutArrows()
+{
+    QFETCH(int, width);
+    QFETCH(int, tabs);
+    // The program's sheets pad the tabs and the corner strip.
+    loadDefaultStyleSheet();
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    TabWidget frame;
+    frame.resize(width, 400);
+    for (int i = 0; i < tabs; ++i)
+        QVERIFY(frame.addPage(i == 0 ? FunctionCards : ServerManager, 0, PreviewConfigParam(), ParamMap()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTabBar *bar = frame.tabBar();
+    QTRY_VERIFY2(bar->width() >= bar->sizeHint().width(),
+        qPrintable(QStringLiteral("bar %1 of %2").arg(bar->width()).arg(bar->sizeHint().width())));
+    for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+        QVERIFY(!arrow->isVisible());
+    QVERIFY(bar->tabRect(tabs - 1).right() < bar->width());
+
+    // A page retitled after it is shown (a card tab that became a page, a
+    // language switch) still fits.
+    frame.setTabText(0, QStringLiteral("A page with a much longer title than before"));
+    QTRY_VERIFY2(bar->width() >= bar->sizeHint().width(),
+        qPrintable(QStringLiteral("bar %1 of %2").arg(bar->width()).arg(bar->sizeHint().width())));
 }
 
 CORVANE_TEST_MAIN(TestTabFrame)

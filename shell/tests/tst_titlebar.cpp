@@ -9,6 +9,7 @@
 #include "KptClientAlarmManager.h"
 #include "ShellHarness.h"
 #include "SpeechHelper.h"
+#include "StyleSheet.h"
 #include "System.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ private slots:
     void platformAlarmReachesTheMarquee();
     void gaugeShowsTheLargerFigure();
     void fullGaugeKeepsItsFigureInside();
+    void buttonsDrawTheirPicturesWhole();
 
 private:
     void setAlarmSettings(int alarmType, int playSound);
@@ -272,6 +274,54 @@ void TestTitleBar::fullGaugeKeepsItsFigureInside()
             if (std::hypot(offset.x(), offset.y()) > radius)
                 QVERIFY2(picture.pixelColor(x, y) == background, qPrintable(QString("%1,%2").arg(x).arg(y)));
         }
+    }
+}
+
+namespace {
+
+// The width a picture takes: the columns holding a light pixel.
+int lightWidth(const QImage &picture)
+{
+    int left = picture.width();
+    int right = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0 && qGray(picture.pixel(x, y)) > 120) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+} // namespace
+
+// The title bar's 16-pixel pictures are drawn at their size, not shrunk
+// into what a text button's padding leaves of a 32-pixel button.
+void TestTitleBar::buttonsDrawTheirPicturesWhole()
+{
+    loadDefaultStyleSheet();
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    FormTitleWidget title;
+    title.ensurePolished();
+    const QPair<const char *, const char *> buttons[] = { { "pushButtonDownLoad", "download" },
+        { "pushButtonMenu", "menu" }, { "pushButtonSet", "set" }, { "pushButtonMin", "min" },
+        { "pushButtonClose", "close" } };
+    for (const auto &entry : buttons) {
+        auto *button = title.findChild<QPushButton *>(QLatin1String(entry.first));
+        QVERIFY2(button, entry.first);
+        button->ensurePolished();
+        QImage drawn(button->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        button->render(&drawn);
+        const QImage own(QStringLiteral(":/images/default/title/%1.png").arg(QLatin1String(entry.second)));
+        QVERIFY(!own.isNull());
+        QVERIFY2(lightWidth(drawn) >= lightWidth(own) - 1,
+            qPrintable(QStringLiteral("%1: %2 of %3 pixels wide")
+                           .arg(QLatin1String(entry.first))
+                           .arg(lightWidth(drawn))
+                           .arg(lightWidth(own))));
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTimer>
@@ -58,10 +60,14 @@ bool isNumber(const QString &text)
 }
 
 // Buttons of Qt's own machinery (tab scrolling and closing, table corners)
-// and the day buttons of calendars are no functions of the page.
+// and the day buttons of calendars are no functions of the page; check
+// boxes and radio buttons are settings, which a press (and a later Save)
+// would change for the rest of the tour.
 bool isFunctionButton(const QAbstractButton *button)
 {
     if (qobject_cast<const QTabBar *>(button->parentWidget()))
+        return false;
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
         return false;
     if (button->inherits("QTableCornerButton") || isNumber(button->text()))
         return false;

@@ -199,6 +199,10 @@ QString keyLikeWord(const QString &text)
     const QRegularExpressionMatch match = key.match(text);
     if (match.hasMatch())
         return match.captured(1);
+    // A file path (a folder field) names the operator's files, whose names
+    // are whatever they are.
+    if (text.startsWith(QLatin1Char('/')))
+        return QString();
     // Words run together from capitalised parts ("JieMaQi", "DevName",
     // "deviceName") or joined by underscores ("log_type") are names of the
     // code, not of the language.

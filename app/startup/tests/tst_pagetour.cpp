@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QtCharts/QChartView>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -78,7 +79,9 @@ constexpr int kPressedInShortTour = 3;
 
 QString fileNameOf(QString text)
 {
-    text.replace(QRegularExpression(QStringLiteral("[^\\w-]+")), QStringLiteral("_"));
+    // Letters of any script stay: a Chinese tab's file is named in Chinese.
+    text.replace(QRegularExpression(QStringLiteral("[^\\w-]+"), QRegularExpression::UseUnicodePropertiesOption),
+        QStringLiteral("_"));
     return text;
 }
 
@@ -210,9 +213,18 @@ void TestPageTour::saveScreenshot(int language, int id, const QString &tabs)
                              .arg(folder)
                              .arg(id, 2, 10, QLatin1Char('0'))
                              .arg(tabs.isEmpty() ? QString() : QLatin1Char('-') + fileNameOf(tabs.mid(1)));
-    const QPixmap picture = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, m_window->width(), m_window->height())
-        : m_window->grab();
+    // Charts grow their series in on first show: the picture waits until the
+    // longest of those animations has run, so it shows what the operator sees.
+    int animation = 0;
+    for (const QtCharts::QChartView *view : m_window->findChildren<QtCharts::QChartView *>()) {
+        if (view->isVisible() && view->chart() && view->chart()->animationOptions() != QtCharts::QChart::NoAnimation)
+            animation = qMax(animation, view->chart()->animationDuration());
+    }
+    if (animation > 0)
+        QTest::qWait(animation + 200);
+    // The window drawn into a picture of its own: what the screen holds at
+    // that moment may not be painted yet, or be covered by another window.
+    const QPixmap picture = m_window->grab();
     QVERIFY2(picture.save(name), qPrintable(name));
 }
 

@@ -197,8 +197,17 @@ int main(int argc, char *argv[])
     int cards = 0;
     QObject::connect(preview.compareWidget()->listWidget()->model(), &QAbstractItemModel::rowsInserted,
         [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
-    runFor(5000);
+    // A soak whose windows do not play measures nothing: the player library
+    // is loaded by name from the program folder (LD_LIBRARY_PATH).
+    QElapsedTimer started;
+    started.start();
+    while (playing() < 16 && started.elapsed() < 60000)
+        runFor(200);
     out << "windows playing: " << playing() << " of 16" << Qt::endl;
+    if (playing() < 16) {
+        out << "not every window plays (is libPemqPlayerSDK.so built and on LD_LIBRARY_PATH?)" << Qt::endl;
+        return 1;
+    }
 
     const int pushes = int(rate * 60 * minutes);
     if (!control(dataDir,
