@@ -135,11 +135,20 @@ public:
         , m_dataDir(std::move(dataDir))
     {
     }
+    // The event loop turns while the command runs, as the client's own
+    // would: a blocking wait here stalled the GUI thread by the time of a
+    // process start, which the stall figures then counted as the client's.
     QJsonObject run(const QStringList &words) const
     {
         QProcess ctl;
+        QEventLoop wait;
+        QObject::connect(&ctl, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &wait,
+            &QEventLoop::quit);
+        QObject::connect(&ctl, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+        QTimer::singleShot(60000, &wait, &QEventLoop::quit);
         ctl.start(m_program, QStringList { "ctl", "--data", m_dataDir } + words);
-        ctl.waitForFinished(60000);
+        if (ctl.state() != QProcess::NotRunning)
+            wait.exec();
         return QJsonDocument::fromJson(ctl.readAllStandardOutput()).object();
     }
 
