@@ -5,6 +5,7 @@
 #include "GapMeter.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "ProcessFigures.h"
 
 #include <OstrelMessages.h>
 
@@ -21,18 +22,6 @@
 #include <vector>
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 struct LoginFigures {
     qint64 loginMs = 0;
@@ -53,7 +42,7 @@ LoginFigures measureLogin(PlatformHarness &platform, int addedDevices)
     LoginFigures figures;
     KptClient *client = KptClient::getInstance();
     platform.login("nobody", "x"); // empties the caches
-    const long before = residentKb();
+    const long before = ProcessFigures::residentKb();
     GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
@@ -61,7 +50,7 @@ LoginFigures measureLogin(PlatformHarness &platform, int addedDevices)
     figures.loginMs = timer.elapsed();
     figures.sdkMs = client->lastLoginSdkMs();
     figures.longestGapMs = gaps.longestMs();
-    figures.residentKb = residentKb() - before;
+    figures.residentKb = ProcessFigures::residentKb() - before;
     for (const auto &entry : client->getCurUserChannels())
         figures.channels += int(entry.second.size());
     // The fastest of five builds, in microseconds: a 1,000-device tree takes

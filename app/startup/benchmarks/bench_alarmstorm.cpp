@@ -23,6 +23,7 @@
 #include "KptClientAlarmManager.h"
 #include "PlayStateChangeEvent.h"
 #include "PlayerManager.h"
+#include "ProcessFigures.h"
 #include "QSystem.h"
 #include "RegisterPages.h"
 #include "ZqTableView.h"
@@ -58,33 +59,6 @@ const char kAlarmChannel[] = "DEV00002_003";
 const char kCompareChannel[] = "DEV00013_001";
 const char kPlateChannel[] = "DEV00002_001";
 constexpr int kWindows = 16;
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 template <typename Pred> bool waitFor(Pred pred, int timeoutMs)
 {
@@ -193,7 +167,7 @@ int main(int argc, char *argv[])
     const QString dataDir = dir.filePath(QStringLiteral("platform"));
     QProcess platform;
     platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const int port = freePort();
+    const int port = ProcessFigures::freeLoopbackPort();
     platform.start(program, { "--data", dataDir, "--port", QString::number(port) });
     KptClient *client = KptClient::getInstance();
     KptClientAlarmManager::getInstance();
@@ -266,14 +240,15 @@ int main(int argc, char *argv[])
 
     for (int rate : rates) {
         const int count = rate * seconds;
-        const long beforeKb = residentKb();
+        const long beforeKb = ProcessFigures::residentKb();
         long highestKb = beforeKb;
         QTimer sampler;
-        QObject::connect(&sampler, &QTimer::timeout, [&] { highestKb = std::max(highestKb, residentKb()); });
+        QObject::connect(
+            &sampler, &QTimer::timeout, [&] { highestKb = std::max(highestKb, ProcessFigures::residentKb()); });
         sampler.start(250);
         const qint64 droppedBefore = client->alarmsDroppedCount();
         const qint64 handledBefore = client->notifyHandledCount();
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = ProcessFigures::cpuMs() / 1000.0;
         QElapsedTimer wall;
         wall.start();
         GapMeter gaps;
@@ -304,11 +279,11 @@ int main(int argc, char *argv[])
         const qint64 shownMs = sinceLast.elapsed();
         const qint64 longestMs = gaps.stop();
         const qint64 p99Ms = gaps.percentileMs(0.99);
-        const double cpu = cpuSeconds() - cpuBefore;
+        const double cpu = ProcessFigures::cpuMs() / 1000.0 - cpuBefore;
         const double wallSeconds = wall.elapsed() / 1000.0;
         runLoop(5000); // quiet: the client gives freed memory back
         sampler.stop();
-        const long afterKb = residentKb();
+        const long afterKb = ProcessFigures::residentKb();
         std::printf("%5d alarms/s for %d s (+20 comparisons/s, 20 plates/s): GUI stall p99 %lld ms, longest %lld ms; "
                     "newest alarm on the page %lld ms after the last push; CPU %.0f %% of a core; "
                     "RSS before %ld MB, highest %ld MB, 5 s after %ld MB (%+.1f %%); alarms handled %lld, "

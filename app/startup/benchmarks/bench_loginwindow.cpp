@@ -17,6 +17,7 @@
 #include "LoginWidget.h"
 #include "MainWindow.h"
 #include "NavigationWidget.h"
+#include "ProcessFigures.h"
 #include "RegisterPages.h"
 #include "StyleSheet.h"
 
@@ -39,33 +40,6 @@
 #include <cstdio>
 
 namespace {
-
-double cpuMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 bool isListening(int port)
 {
@@ -107,7 +81,7 @@ int main(int argc, char *argv[])
     const QString dataDir = dir.filePath(QStringLiteral("platform"));
     QProcess platform;
     platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const int port = freePort();
+    const int port = ProcessFigures::freeLoopbackPort();
     platform.start(program, { "--data", dataDir, "--port", QString::number(port) });
     QElapsedTimer waited;
     waited.start();
@@ -145,8 +119,8 @@ int main(int argc, char *argv[])
     QTimer::singleShot(200, &settle, &QEventLoop::quit);
     settle.exec();
 
-    const long beforeKb = residentKb();
-    const double beforeCpu = cpuMs();
+    const long beforeKb = ProcessFigures::residentKb();
+    const double beforeCpu = ProcessFigures::cpuMs();
     GapMeter gaps;
     QElapsedTimer clock;
     clock.start();
@@ -164,8 +138,8 @@ int main(int argc, char *argv[])
     loop.exec();
     poll.stop();
     const qint64 shownMs = clock.elapsed();
-    const double cpu = cpuMs() - beforeCpu;
-    const long grownKb = residentKb() - beforeKb;
+    const double cpu = ProcessFigures::cpuMs() - beforeCpu;
+    const long grownKb = ProcessFigures::residentKb() - beforeKb;
     const qint64 sdkMs = KptClient::getInstance()->lastLoginSdkMs();
     int channels = 0;
     for (const auto &entry : KptClient::getInstance()->getCurUserChannels())
@@ -175,7 +149,7 @@ int main(int argc, char *argv[])
                 "the click handler %lld ms (SDK wait %lld ms); client CPU %.0f ms; resident %ld MB, +%ld MB "
                 "(goal <= 300 MB); longest event-loop gap %lld ms\n",
         channels, static_cast<long long>(shownMs), static_cast<long long>(clickMs), static_cast<long long>(sdkMs),
-        cpu, residentKb() / 1024, grownKb / 1024, static_cast<long long>(gaps.longestMs()));
+        cpu, ProcessFigures::residentKb() / 1024, grownKb / 1024, static_cast<long long>(gaps.longestMs()));
     platform.terminate();
     platform.waitForFinished(10000);
     return shownNavigationWindow() ? 0 : 1;
