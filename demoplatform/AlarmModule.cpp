@@ -274,38 +274,28 @@ QJsonObject AlarmModule::pushAlarm(const ControlArgs &args)
     const int deviceId = isServer ? 0 : source.device.id;
     const int receivers
         = sessionsOfUsers(isServer ? serverAlarmReceivers() : holdersOf(source.device.id)).size();
+    // What every alarm of this command carries; each one stored is a copy.
+    OstrelAlarmMessage pattern;
+    pattern.set_uid(uid.toStdString());
+    pattern.set_device_type_code(isServer ? 0 : source.device.typeId);
+    pattern.set_rank_code(rankOfType(store(), type));
+    pattern.set_alarm_type_code(type);
+    pattern.set_device_name(source.device.name.toStdString());
+    pattern.set_channel_name(source.channelName.toStdString());
+    pattern.set_preset_id(int(preset));
+    pattern.set_area_id(int(area));
+    pattern.set_temperature_threshold(float(threshold));
+    pattern.set_max_temperature(float(maximum));
+    pattern.set_min_temperature(float(minimum));
     if (isPaced) {
-        OstrelAlarmMessage alarm;
-        alarm.set_uid(uid.toStdString());
-        alarm.set_device_type_code(isServer ? 0 : source.device.typeId);
-        alarm.set_rank_code(rankOfType(store(), type));
-        alarm.set_alarm_type_code(type);
-        alarm.set_device_name(source.device.name.toStdString());
-        alarm.set_channel_name(source.channelName.toStdString());
-        alarm.set_preset_id(int(preset));
-        alarm.set_area_id(int(area));
-        alarm.set_temperature_threshold(float(threshold));
-        alarm.set_max_temperature(float(maximum));
-        alarm.set_min_temperature(float(minimum));
-        pushAtRate(alarm, deviceId, count, rate, args.has(QStringLiteral("time")) ? time : QString());
+        pushAtRate(pattern, deviceId, count, rate, args.has(QStringLiteral("time")) ? time : QString());
         return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("count"), count },
             { QStringLiteral("rate"), rate }, { QStringLiteral("sent"), receivers } };
     }
     QJsonArray ids;
     for (int i = 0; i < count; ++i) {
-        OstrelAlarmMessage alarm;
-        alarm.set_uid(uid.toStdString());
-        alarm.set_device_type_code(isServer ? 0 : source.device.typeId);
-        alarm.set_rank_code(rankOfType(store(), type));
-        alarm.set_alarm_type_code(type);
+        OstrelAlarmMessage alarm = pattern;
         alarm.set_alarm_time(time.toStdString());
-        alarm.set_device_name(source.device.name.toStdString());
-        alarm.set_channel_name(source.channelName.toStdString());
-        alarm.set_preset_id(int(preset));
-        alarm.set_area_id(int(area));
-        alarm.set_temperature_threshold(float(threshold));
-        alarm.set_max_temperature(float(maximum));
-        alarm.set_min_temperature(float(minimum));
         QString why;
         if (!insert(alarm, deviceId, &why))
             return failure(why);
