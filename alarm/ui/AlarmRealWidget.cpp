@@ -74,6 +74,9 @@ void AlarmRealWidget::buildForm()
     m_table = new ZqTableView(this);
     m_table->setObjectName(QStringLiteral("widgetTable"));
     m_table->setDeferredCellWidgets(true); // row buttons only for the rows in view
+    // One line a row: a wrapping layout of every cell made each repaint of
+    // a busy page several times dearer.
+    m_table->tableWidget()->setWordWrap(false);
     column->addWidget(m_table, 1);
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -159,8 +162,30 @@ void AlarmRealWidget::showEvent(QShowEvent *event)
 
 QString AlarmRealWidget::formatAlarmTime(const QString &value)
 {
-    const QDateTime time = QDateTime::fromString(value, QStringLiteral("yyyy-M-d h:m:s"));
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    // "yyyy-M-d h:m:s" read by hand: a page of rows is refreshed several
+    // times a second in a storm, and a format string parse cost more than
+    // the rest of the row.
+    static const char kSeparators[] = { '-', '-', ' ', ':', ':' };
+    int fields[6] = {};
+    int field = 0;
+    int digits = 0;
+    for (const QChar c : value) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++digits > (field == 0 ? 4 : 2))
+                return QString();
+            fields[field] = fields[field] * 10 + (c.unicode() - '0');
+        } else if (field < 5 && digits > 0 && c == QLatin1Char(kSeparators[field])) {
+            ++field;
+            digits = 0;
+        } else {
+            return QString();
+        }
+    }
+    if (field != 5 || digits == 0 || !QDate::isValid(fields[0], fields[1], fields[2])
+        || !QTime::isValid(fields[3], fields[4], fields[5]))
+        return QString();
+    return QString::asprintf(
+        "%04d-%02d-%02d %02d:%02d:%02d", fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
 QStringList AlarmRealWidget::orgaAlarmInfoMsg(const OstrelAlarmMessage &alarm)
@@ -253,15 +278,9 @@ void AlarmRealWidget::refreshFromArrivals()
         if (!isStillThere)
             m_clearedAtId = 0;
     }
-    const QStringList checked = m_table->getCheckedRowKeys();
-    const int scroll = m_table->getVerticalScrollValue();
-    m_table->setTableData(rowsOfPage(1, pageSize, m_clearedAtId));
-    for (const QString &key : checked) {
-        const int row = m_table->findRowByKey(key);
-        if (row >= 0)
-            m_table->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
-    }
-    m_table->setVerticalScrollValue(scroll);
+    // New alarms come in on top and push the oldest off the page: the rows
+    // still on it stay as they are, with their checks and buttons.
+    m_table->updateTableData(rowsOfPage(1, pageSize, m_clearedAtId));
     updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
 }
 

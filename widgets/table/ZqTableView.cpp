@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -433,6 +434,118 @@ void ZqTableView::setTableData(const QList<ZqTableDataList> &rows)
 {
     clearTable();
     appendRows(rows);
+}
+
+void ZqTableView::updateTableData(const QList<ZqTableDataList> &rows)
+{
+    if (updateRowsInPlace(rows))
+        return;
+    const QStringList checked = getCheckedRowKeys();
+    const int scroll = getVerticalScrollValue();
+    setTableData(rows);
+    for (const QString &key : checked) {
+        const int row = findRowByKey(key);
+        if (row >= 0)
+            m_tableWidget->item(row, 0)->setCheckState(Qt::Checked);
+    }
+    setVerticalScrollValue(scroll);
+}
+
+bool ZqTableView::updateRowsInPlace(const QList<ZqTableDataList> &rows)
+{
+    const int oldCount = m_tableWidget->rowCount();
+    const int columns = m_tableWidget->columnCount();
+    if (oldCount == 0 || rows.isEmpty() || m_tableWidget->isSortingEnabled())
+        return false;
+    const auto typesOf = [this](const ZqTableData &first) {
+        return first.operatorType == OperatorNone ? m_operatorTypes : first.operatorType;
+    };
+    const int reused = qMin(oldCount, rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        const ZqTableDataList &cells = rows[row];
+        if (cells.isEmpty() || cells.first().key.isEmpty() || cells.size() > columns
+            || typesOf(cells.first()) == OperatorProgress)
+            return false;
+        for (const ZqTableData &cell : cells) {
+            if (!cell.icon.isEmpty() || !cell.picture.isEmpty() || !cell.label.isEmpty())
+                return false;
+        }
+        // A reused row keeps its check box and its buttons: they must fit.
+        ZqTableData old;
+        if (row < reused
+            && (!recordOf(row, 0, old) || old.checkable != cells.first().checkable
+                || old.keepsButtons != cells.first().keepsButtons || typesOf(old) != typesOf(cells.first())))
+            return false;
+    }
+    const QStringList checkedKeys = getCheckedRowKeys();
+    const QSet<QString> checked(checkedKeys.cbegin(), checkedKeys.cend());
+    if (rows.size() < oldCount) {
+        for (int row = rows.size(); row < oldCount; ++row) {
+            m_deferredRows.remove(m_tableWidget->item(row, 0));
+            if (m_operatorTypes != OperatorNone && columns > 0) {
+                if (QWidget *cell = m_tableWidget->cellWidget(row, columns - 1))
+                    cell->disconnect();
+            }
+        }
+        m_tableWidget->model()->removeRows(rows.size(), oldCount - rows.size());
+    }
+    bool isEveryRowChecked = true;
+    for (int row = 0; row < reused; ++row) {
+        const ZqTableDataList &cells = rows[row];
+        for (int c = 0; c < cells.size(); ++c) {
+            const ZqTableData &cell = cells[c];
+            QTableWidgetItem *item = m_tableWidget->item(row, c);
+            if (!item) {
+                item = makeItem(c, cell.text);
+                m_tableWidget->setItem(row, c, item);
+            }
+            if (item->text() != cell.text)
+                item->setText(cell.text);
+            if (item->toolTip() != cell.toolTip)
+                item->setToolTip(cell.toolTip);
+            if (!cell.key.isEmpty())
+                item->setData(kRecordRole, QVariant::fromValue(cell));
+        }
+        // Cells the new row does not have (the button column has none).
+        for (int c = cells.size(); c < columns; ++c) {
+            if (m_tableWidget->item(row, c))
+                delete m_tableWidget->takeItem(row, c);
+        }
+        const ZqTableData &first = cells.first();
+        QTableWidgetItem *keyItem = m_tableWidget->item(row, 0);
+        if (m_isCheckable && first.checkable) {
+            const Qt::CheckState state = checked.contains(first.key) ? Qt::Checked : Qt::Unchecked;
+            if (keyItem->checkState() != state)
+                keyItem->setCheckState(state);
+            isEveryRowChecked = isEveryRowChecked && state == Qt::Checked;
+        }
+        // The row's buttons now act for its new key.
+        if (auto *strip = qobject_cast<ZqTableColumnOperator *>(m_tableWidget->cellWidget(row, columns - 1))) {
+            strip->setRow(row);
+            strip->setKey(first.key);
+        } else {
+            const auto deferred = m_deferredRows.find(keyItem);
+            if (deferred != m_deferredRows.end())
+                deferred->buttonKey = first.key;
+        }
+    }
+    if (rows.size() > oldCount) {
+        m_tableWidget->model()->insertRows(oldCount, rows.size() - oldCount);
+        for (int row = oldCount; row < rows.size(); ++row) {
+            fillRow(row, rows[row]);
+            const ZqTableData &first = rows[row].first();
+            if (!m_isCheckable || !first.checkable)
+                continue;
+            const bool isChecked = checked.contains(first.key);
+            if (isChecked)
+                m_tableWidget->item(row, 0)->setCheckState(Qt::Checked);
+            isEveryRowChecked = isEveryRowChecked && isChecked;
+        }
+    }
+    if (m_headerCheckBox && !isEveryRowChecked)
+        m_headerCheckBox->setChecked(false);
+    placeVisibleRows();
+    return true;
 }
 
 void ZqTableView::refreshTableData(const QList<QStringList> &rows)

@@ -39,6 +39,13 @@ public:
     void insertNewRow(int row, const ZqTableDataList &cells);
     void appendRows(const QList<ZqTableDataList> &rows);
     void setTableData(const QList<ZqTableDataList> &rows);
+    // Shows rows in place of the current ones as setTableData would, with
+    // the checks (by key) and scroll position kept. Text-only rows with
+    // keys are written into the rows already there, which keep their items
+    // and row buttons (the buttons then act for the row's new key): a
+    // rolling list refreshed several times a second makes no widgets. Other
+    // rows are rebuilt.
+    void updateTableData(const QList<ZqTableDataList> &rows);
     void refreshTableData(const QList<QStringList> &rows);
     // Rolling lists: the newest row on top, at most maxRows rows kept.
     void insertRowsOnTop(const QList<QStringList> &rows, int maxRows);
@@ -101,6 +108,8 @@ private:
     bool hasButtonColumn(int operatorTypes) const;
     void setColumnWidths();
     void removeRowAt(int row);
+    // updateTableData's in-place change; false when the rows cannot be reused.
+    bool updateRowsInPlace(const QList<ZqTableDataList> &rows);
     // Sets the cells, key and buttons of an existing empty row.
     void fillRow(int row, const ZqTableDataList &cells);
     ZqTableWidgetItem *makeItem(int column, const QString &text) const;

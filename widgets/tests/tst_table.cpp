@@ -80,6 +80,7 @@ private slots:
     void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
     void stringRowsRollOnTop();
     void recordRowsRollOnTopWithTheirKeys();
+    void updateKeepsTheRowsThatStay();
     void findRowByKeyStopsAtARowWithoutRecord();
     void headerBoxFollowsTheRows();
     void rowButtonReportsItsKey();
@@ -253,6 +254,75 @@ void TestTable::recordRowsRollOnTopWithTheirKeys()
     QCOMPARE(reports.first().at(1).toString(), QString("a4"));
     auto *strip = qobject_cast<ZqTableColumnOperator *>(view.tableWidget()->cellWidget(0, 2));
     QCOMPARE(strip->key(), QString("a4"));
+}
+
+// A rolling list refreshed: rows are written into the rows already there,
+// whose buttons then act for their new keys; checks follow the keys.
+void TestTable::updateKeepsTheRowsThatStay()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorView, false);
+    view.setDeferredCellWidgets(true);
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto page = [](const QStringList &keys) {
+        QList<ZqTableDataList> rows;
+        for (const QString &key : keys)
+            rows << record(key);
+        return rows;
+    };
+    const auto keys = [&view] {
+        QStringList out;
+        for (int r = 0; r < view.rowCount(); ++r)
+            out << view.getItemText(r, 0);
+        return out;
+    };
+    QTableWidget *table = view.tableWidget();
+    view.setTableData(page({ "a5", "a4", "a3", "a2" }));
+    table->item(1, 0)->setCheckState(Qt::Checked); // a4
+    auto *topStrip = qobject_cast<ZqTableColumnOperator *>(table->cellWidget(0, 2));
+    QVERIFY(topStrip);
+
+    // Two new on top, two gone from the bottom, a row's text changed.
+    QList<ZqTableDataList> next = page({ "a7", "a6", "a5", "a4" });
+    next[3][1].text = "processed";
+    next[1][0].toolTip = "tip a6";
+    view.updateTableData(next);
+    QCOMPARE(keys(), QStringList({ "a7", "a6", "a5", "a4" }));
+    QCOMPARE(view.getItemText(3, 1), QString("processed"));
+    QCOMPARE(table->item(1, 0)->toolTip(), QString("tip a6"));
+    QCOMPARE(view.getCheckedRowKeys(), QStringList { "a4" });
+    QCOMPARE(view.findRowByKey("a6"), 1);
+    QCOMPARE(table->cellWidget(0, 2), topStrip); // no new widgets
+    QCOMPARE(topStrip->key(), QString("a7"));
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    topStrip->button(OperatorView)->click();
+    QCOMPARE(reports.takeFirst().at(1).toString(), QString("a7"));
+    view.on_tableWidget_doubleClicked(table->model()->index(1, 1));
+    QCOMPARE(reports.takeFirst().at(1).toString(), QString("a6"));
+
+    // The page grows, then shrinks.
+    view.updateTableData(page({ "a9", "a8", "a7", "a6", "a5", "a4" }));
+    QCOMPARE(keys(), QStringList({ "a9", "a8", "a7", "a6", "a5", "a4" }));
+    QCOMPARE(view.getCheckedRowKeys(), QStringList { "a4" });
+    QVERIFY(qobject_cast<ZqTableColumnOperator *>(table->cellWidget(5, 2)));
+    view.updateTableData(page({ "a9", "a4" }));
+    QCOMPARE(keys(), QStringList({ "a9", "a4" }));
+    QCOMPARE(view.getCheckedRowKeys(), QStringList { "a4" });
+    QCOMPARE(qobject_cast<ZqTableColumnOperator *>(table->cellWidget(1, 2))->key(), QString("a4"));
+
+    // Rows that do not fit the rows there (no check box, a picture) and an
+    // empty page are rebuilt, the checks of the rows kept.
+    QList<ZqTableDataList> mixed = page({ "a4", "b1" });
+    mixed[1] = record("b1", false);
+    QList<ZqTableDataList> pictured = page({ "a4" });
+    pictured[0][1].picture = "missing.png";
+    for (const auto &other : { mixed, pictured, QList<ZqTableDataList>() }) {
+        view.updateTableData(other);
+        QCOMPARE(view.rowCount(), other.size());
+        QCOMPARE(view.getCheckedRowKeys(), other.isEmpty() ? QStringList() : QStringList { "a4" });
+    }
 }
 
 void TestTable::findRowByKeyStopsAtARowWithoutRecord()

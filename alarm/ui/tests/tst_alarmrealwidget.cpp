@@ -146,6 +146,12 @@ void TestAlarmRealWidget::alarmTime_data()
     QTest::newRow("one digit fields") << "2020-1-2 3:4:5" << "2020-01-02 03:04:05";
     QTest::newRow("two digit fields") << "2026-11-30 23:59:58" << "2026-11-30 23:59:58";
     QTest::newRow("not a time") << "yesterday" << "";
+    QTest::newRow("no such day") << "2026-2-30 1:2:3" << "";
+    QTest::newRow("no such hour") << "2026-2-3 24:0:0" << "";
+    QTest::newRow("seconds missing") << "2026-2-3 1:2" << "";
+    QTest::newRow("field too long") << "2026-2-3 1:2:345" << "";
+    QTest::newRow("trailing text") << "2026-2-3 1:2:3 pm" << "";
+    QTest::newRow("empty") << "" << "";
 }
 
 void TestAlarmRealWidget::alarmTime()

@@ -3,7 +3,7 @@
 // platform in a process of its own pushing alarms (`push-alarm --rate`),
 // comparison results and plate events for 20 s at each rate.
 //
-//   bench_alarmstorm [rates...] [--seconds S] [--program corvane-platform]
+//   bench_alarmstorm [rates...] [--seconds S] [--windows N] [--program corvane-platform]
 //
 // Per rate: the GUI thread's longest stall and 99th percentile (GapMeter's
 // 10 ms heartbeat) from the first push until the newest alarm is on the
@@ -15,6 +15,7 @@
 // offscreen and headless.
 
 #include "AlarmRealWidget.h"
+#include "CorvaneResources.h"
 #include "FormTitleWidget.h"
 #include "FunctionPageRegistry.h"
 #include "GapMeter.h"
@@ -26,6 +27,7 @@
 #include "ProcessFigures.h"
 #include "QSystem.h"
 #include "RegisterPages.h"
+#include "StyleSheet.h"
 #include "ZqTableView.h"
 
 #include <QApplication>
@@ -49,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -58,7 +61,6 @@ namespace {
 const char kAlarmChannel[] = "DEV00002_003";
 const char kCompareChannel[] = "DEV00013_001";
 const char kPlateChannel[] = "DEV00002_001";
-constexpr int kWindows = 16;
 
 template <typename Pred> bool waitFor(Pred pred, int timeoutMs)
 {
@@ -137,6 +139,42 @@ QString topRowId(AlarmRealWidget &page)
     return table && table->rowCount() > 0 ? table->getItemText(0, 0) : QString();
 }
 
+// Notes the events the GUI thread spent long on, by receiver class and
+// event type, to tell what a stall is made of (--slow-events MS).
+class TracingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    int slowMs = 0;
+    std::map<QString, std::pair<int, qint64>> slow; // what -> count, total ms
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (slowMs <= 0 || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const QEvent::Type type = event->type();
+        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ')
+            + QString::number(int(type)) + QLatin1Char(' ') + receiver->objectName()
+            + (receiver->parent() ? QLatin1String(" in ") + QLatin1String(receiver->parent()->metaObject()->className())
+                                  : QString());
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 ms = timer.elapsed();
+        --m_depth;
+        if (ms >= slowMs) {
+            auto &entry = slow[what];
+            ++entry.first;
+            entry.second += ms;
+        }
+        return result;
+    }
+
+private:
+    int m_depth = 0;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -148,16 +186,23 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
+    initCorvaneResources();
+    loadDefaultStyleSheet(); // the program's look: its style sheet is part of every repaint
     QStringList args = app.arguments().mid(1);
     QString program = QStringLiteral(CORVANE_PLATFORM_PROGRAM);
     int seconds = 20;
+    int windows = 16;
     std::vector<int> rates;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--program") && i + 1 < args.size())
             program = args[++i];
         else if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
             seconds = args[++i].toInt();
+        else if (args[i] == QLatin1String("--windows") && i + 1 < args.size())
+            windows = std::clamp(args[++i].toInt(), 0, 64);
+        else if (args[i] == QLatin1String("--slow-events") && i + 1 < args.size())
+            app.slowMs = args[++i].toInt();
         else if (args[i].toInt() > 0)
             rates.push_back(args[i].toInt());
     }
@@ -197,7 +242,7 @@ int main(int argc, char *argv[])
     row->addWidget(page, 1);
     auto *grid = new QGridLayout;
     std::vector<LiveWindow *> lives;
-    for (int i = 0; i < kWindows; ++i) {
+    for (int i = 0; i < windows; ++i) {
         auto *live = new LiveWindow;
         live->setAttribute(Qt::WA_NativeWindow);
         live->setMinimumSize(240, 135);
@@ -217,7 +262,7 @@ int main(int argc, char *argv[])
     QVector<PlayerCommand> plays;
     OstrelChannel *camera = client->getChannelByUid("DEV00002_001");
     const QString url = camera ? client->getPlayUrl(camera, 2, QString(), QString(), QString(), 0) : QString();
-    for (int i = 0; i < kWindows && !url.isEmpty(); ++i) {
+    for (int i = 0; i < windows && !url.isEmpty(); ++i) {
         PlayerCommand c;
         c.m_nCommandType = COMMAND_TYPE_PLAY;
         c.m_pReceiver = lives[size_t(i)];
@@ -231,7 +276,7 @@ int main(int argc, char *argv[])
         [&] { return std::all_of(lives.begin(), lives.end(), [](LiveWindow *w) { return w->hasPicture; }); },
         30000);
     std::printf("cores: %u, display: %s, live windows: %d (%s), page size %d\n",
-        std::thread::hardware_concurrency(), hasDisplay ? "yes" : "offscreen", kWindows,
+        std::thread::hardware_concurrency(), hasDisplay ? "yes" : "offscreen", windows,
         isPlaying ? "all playing" : "NOT ALL PLAYING", page->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"))
             ? page->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"))->currentText().toInt()
             : 0);
@@ -291,6 +336,9 @@ int main(int argc, char *argv[])
             rate, seconds, p99Ms, longestMs, shownMs, cpu / wallSeconds * 100, beforeKb / 1024, highestKb / 1024,
             afterKb / 1024, (afterKb - beforeKb) * 100.0 / beforeKb, client->notifyHandledCount() - handledBefore,
             client->alarmsDroppedCount() - droppedBefore);
+        for (const auto &[what, figures] : app.slow)
+            std::printf("    slow event %s: %d times, %lld ms\n", qPrintable(what), figures.first, figures.second);
+        app.slow.clear();
         std::fflush(stdout);
     }
     client->logout();
