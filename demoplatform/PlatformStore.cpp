@@ -723,27 +723,53 @@ DevicePage PlatformStore::ownDevicePage(int userId, int pageNum, int pageSize) c
         page.devices.append(deviceFrom(d));
     if (page.devices.isEmpty())
         return page;
-    QSqlQuery c = query(QStringLiteral("SELECT c.id, c.device_id, c.uid, c.name, c.number, c.state, c.type_id, "
-                                       "p.id, p.code, p.name FROM channels c "
-                                       "JOIN user_channels u ON u.user_id = ? AND u.channel_id = c.id "
-                                       "JOIN channel_privileges p ON p.id = u.privilege_id "
-                                       "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, p.id"));
-    c.addBindValue(userId);
+    QSqlQuery holdings = query(QStringLiteral("SELECT c.id, u.privilege_id FROM channels c "
+                                              "JOIN user_channels u ON u.user_id = ? AND u.channel_id = c.id "
+                                              "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, u.privilege_id"));
+    holdings.addBindValue(userId);
+    fillPageChannels(page, holdings);
+    return page;
+}
+
+void PlatformStore::fillPageChannels(DevicePage &page, QSqlQuery &holdings) const
+{
+    // Every channel row once and the held privileges as numbers, named from
+    // the privilege list: a row per channel and privilege carrying the
+    // channel's and the privilege's texts cost a page several times more.
+    holdings.addBindValue(page.devices.first().id);
+    holdings.addBindValue(page.devices.last().id);
+    if (!holdings.exec())
+        return;
+    QHash<int, QVector<int>> privilegeIds;
+    while (holdings.next())
+        privilegeIds[holdings.value(0).toInt()].append(holdings.value(1).toInt());
+    if (privilegeIds.isEmpty())
+        return;
+    QHash<int, ChannelPrivilegeRow> names;
+    QSqlQuery list = query(QStringLiteral("SELECT id, code, name FROM channel_privileges"));
+    if (!list.exec())
+        return;
+    while (list.next())
+        names.insert(list.value(0).toInt(), { list.value(0).toInt(), list.value(1).toString(), list.value(2).toString() });
+    QSqlQuery c = query(QStringLiteral("SELECT %1 FROM channels WHERE device_id BETWEEN ? AND ? ORDER BY device_id, id")
+                            .arg(QLatin1String(kChannelColumns)));
     c.addBindValue(page.devices.first().id);
     c.addBindValue(page.devices.last().id);
     if (!c.exec())
-        return page;
-    int lastChannel = 0;
+        return;
     while (c.next()) {
-        const ChannelRow channel = channelFrom(c);
-        if (channel.id != lastChannel) {
-            page.channelsByDevice[channel.deviceId].append(channel);
-            lastChannel = channel.id;
+        QVector<ChannelPrivilegeRow> privileges;
+        for (int id : privilegeIds.value(c.value(0).toInt())) {
+            const auto name = names.constFind(id);
+            if (name != names.constEnd())
+                privileges.append(*name);
         }
-        page.privilegesByChannel[channel.id].append(
-            { c.value(7).toInt(), c.value(8).toString(), c.value(9).toString() });
+        if (privileges.isEmpty())
+            continue; // not held
+        const ChannelRow channel = channelFrom(c);
+        page.channelsByDevice[channel.deviceId].append(channel);
+        page.privilegesByChannel.insert(channel.id, privileges);
     }
-    return page;
 }
 
 void PlatformStore::forgetRoleCounts()
@@ -790,30 +816,14 @@ DevicePage PlatformStore::roleDevicePage(int roleId, int pageNum, int pageSize) 
 
     // CROSS JOIN keeps SQLite on the page's channels first; left to itself it
     // walks every privilege of the role for each page. Ordered by the role
-    // index's privilege column (the same ids as p.id), the rows come in
-    // index order and need no sort of their own per page.
-    QSqlQuery c
-        = query(QStringLiteral("SELECT c.id, c.device_id, c.uid, c.name, c.number, c.state, c.type_id, "
-                               "p.id, p.code, p.name FROM channels c "
-                               "CROSS JOIN role_channels r ON r.role_id = ? AND r.channel_id = c.id "
-                               "JOIN channel_privileges p ON p.id = r.privilege_id "
-                               "WHERE c.device_id BETWEEN ? AND ? "
-                               "ORDER BY c.device_id, c.id, r.privilege_id"));
-    c.addBindValue(roleId);
-    c.addBindValue(page.devices.first().id);
-    c.addBindValue(page.devices.last().id);
-    if (!c.exec())
-        return page;
-    int lastChannel = 0;
-    while (c.next()) {
-        const ChannelRow channel = channelFrom(c);
-        if (channel.id != lastChannel) {
-            page.channelsByDevice[channel.deviceId].append(channel);
-            lastChannel = channel.id;
-        }
-        page.privilegesByChannel[channel.id].append(
-            { c.value(7).toInt(), c.value(8).toString(), c.value(9).toString() });
-    }
+    // index's privilege column, the rows come in index order and need no
+    // sort of their own per page.
+    QSqlQuery holdings = query(QStringLiteral("SELECT c.id, r.privilege_id FROM channels c "
+                                              "CROSS JOIN role_channels r ON r.role_id = ? AND r.channel_id = c.id "
+                                              "WHERE c.device_id BETWEEN ? AND ? "
+                                              "ORDER BY c.device_id, c.id, r.privilege_id"));
+    holdings.addBindValue(roleId);
+    fillPageChannels(page, holdings);
     return page;
 }
 

@@ -73,6 +73,10 @@ public:
     DevicePage roleDevicePage(int roleId, int pageNum, int pageSize) const;
     // The devices and privileges of a user's own channel grants.
     DevicePage ownDevicePage(int userId, int pageNum, int pageSize) const;
+    // The channels of the page's devices that holdings (channel id,
+    // privilege id, in order; its first value bound) lists, with their
+    // privileges.
+    void fillPageChannels(DevicePage &page, QSqlQuery &holdings) const;
     // Modules that change roles' devices or restore the database call this:
     // the per-role device counts are cached.
     void forgetRoleCounts();
