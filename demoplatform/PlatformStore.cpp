@@ -725,7 +725,8 @@ DevicePage PlatformStore::ownDevicePage(int userId, int pageNum, int pageSize) c
         return page;
     QSqlQuery holdings = query(QStringLiteral("SELECT c.id, u.privilege_id FROM channels c "
                                               "JOIN user_channels u ON u.user_id = ? AND u.channel_id = c.id "
-                                              "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, u.privilege_id"));
+                                              "WHERE c.device_id BETWEEN ? AND ? "
+                                              "ORDER BY c.device_id, c.id, u.privilege_id"));
     holdings.addBindValue(userId);
     fillPageChannels(page, holdings);
     return page;
@@ -750,7 +751,8 @@ void PlatformStore::fillPageChannels(DevicePage &page, QSqlQuery &holdings) cons
     if (!list.exec())
         return;
     while (list.next())
-        names.insert(list.value(0).toInt(), { list.value(0).toInt(), list.value(1).toString(), list.value(2).toString() });
+        names.insert(
+            list.value(0).toInt(), { list.value(0).toInt(), list.value(1).toString(), list.value(2).toString() });
     QSqlQuery c = query(QStringLiteral("SELECT %1 FROM channels WHERE device_id BETWEEN ? AND ? ORDER BY device_id, id")
                             .arg(QLatin1String(kChannelColumns)));
     c.addBindValue(page.devices.first().id);
