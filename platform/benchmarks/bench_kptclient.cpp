@@ -79,6 +79,11 @@ void measureAlarmBurst()
               lastMs = sinceSent.elapsed();
           });
     std::vector<qint64> recvNs(kAlarms);
+    // A burst that outruns the GUI thread keeps the newest alarms waiting
+    // and drops the oldest, counted: the burst is over when every alarm was
+    // either signalled or dropped.
+    const qint64 droppedBefore = client->alarmsDroppedCount();
+    const auto dropped = [&] { return client->alarmsDroppedCount() - droppedBefore; };
     GapMeter gaps;
     sinceSent.start();
     std::thread sdk([&] {
@@ -93,16 +98,18 @@ void measureAlarmBurst()
     });
     QElapsedTimer wait;
     wait.start();
-    while (int(received.size()) < kAlarms && wait.elapsed() < 10000)
+    while (qint64(received.size()) + dropped() < kAlarms && wait.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     sdk.join();
     QObject::disconnect(connection);
     std::sort(recvNs.begin(), recvNs.end());
-    const bool isInOrder
-        = std::is_sorted(received.begin(), received.end()) && int(received.size()) == kAlarms;
-    std::printf("alarm burst: %zu of %d signals, in order %s, last after %lld ms (goal <= 1000), longest gap "
-                "%lld ms (goal <= 50), doRecvAlarm p99 %.1f us (goal <= 50)\n",
-        received.size(), kAlarms, isInOrder ? "yes" : "no", static_cast<long long>(lastMs),
+    const bool isInOrder = std::is_sorted(received.begin(), received.end()) && !received.empty()
+        && received.back() == kAlarms - 1;
+    std::printf("alarm burst: %zu of %d signalled, %lld dropped waiting, in order with the newest last %s, "
+                "last after %lld ms (goal <= 1000), longest gap %lld ms (goal <= 50), doRecvAlarm p99 %.1f us "
+                "(goal <= 50)\n",
+        received.size(), kAlarms, static_cast<long long>(dropped()), isInOrder ? "yes" : "no",
+        static_cast<long long>(lastMs),
         static_cast<long long>(gaps.longestMs()), recvNs[kAlarms * 99 / 100] / 1000.0);
 }
 
