@@ -174,13 +174,18 @@ void ZqTableView::setOperatorType(int operatorTypes)
     clearTable();
 }
 
-void ZqTableView::removeRowAt(int row)
+void ZqTableView::releaseRow(int row)
 {
     m_deferredRows.remove(m_tableWidget->item(row, 0));
     if (m_operatorTypes != OperatorNone && m_tableWidget->columnCount() > 0) {
         if (QWidget *cell = m_tableWidget->cellWidget(row, m_tableWidget->columnCount() - 1))
             cell->disconnect();
     }
+}
+
+void ZqTableView::removeRowAt(int row)
+{
+    releaseRow(row);
     m_tableWidget->removeRow(row);
 }
 
@@ -480,13 +485,8 @@ bool ZqTableView::updateRowsInPlace(const QList<ZqTableDataList> &rows)
     const QStringList checkedKeys = getCheckedRowKeys();
     const QSet<QString> checked(checkedKeys.cbegin(), checkedKeys.cend());
     if (rows.size() < oldCount) {
-        for (int row = rows.size(); row < oldCount; ++row) {
-            m_deferredRows.remove(m_tableWidget->item(row, 0));
-            if (m_operatorTypes != OperatorNone && columns > 0) {
-                if (QWidget *cell = m_tableWidget->cellWidget(row, columns - 1))
-                    cell->disconnect();
-            }
-        }
+        for (int row = rows.size(); row < oldCount; ++row)
+            releaseRow(row);
         m_tableWidget->model()->removeRows(rows.size(), oldCount - rows.size());
     }
     bool isEveryRowChecked = true;

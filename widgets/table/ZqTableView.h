@@ -107,6 +107,9 @@ protected:
 private:
     bool hasButtonColumn(int operatorTypes) const;
     void setColumnWidths();
+    // Forgets a row's deferred widgets and cuts its button strip loose,
+    // before the row goes.
+    void releaseRow(int row);
     void removeRowAt(int row);
     // updateTableData's in-place change; false when the rows cannot be reused.
     bool updateRowsInPlace(const QList<ZqTableDataList> &rows);
