@@ -993,8 +993,12 @@ void TestBasicChart::snapshotsOfOneAttributeValue()
         return 0;
     };
     const int before = slice();
-    QVERIFY(m_platform->control(
-        { "stats-event", "--source", "snap", "--uid", "DEV00013_001", "--major", "3", "--value", "2", "--count", "20" }));
+    // At the page's own now: in the first hour of a day its range is moved
+    // back into the day before, and events stamped with the real time would
+    // fall after it.
+    const QString at = StatisticsClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY(m_platform->control({ "stats-event", "--source", "snap", "--uid", "DEV00013_001", "--major", "3",
+        "--value", "2", "--count", "20", "--at", at }));
     QCOMPARE(slice(), before + 20);
 }
 
