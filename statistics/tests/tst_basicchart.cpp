@@ -95,6 +95,11 @@ int toastKind()
     return toast ? toast->property("msgtype").toInt() : 0;
 }
 
+QString pageNow()
+{
+    return StatisticsClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 void hideToast()
 {
     if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
@@ -183,7 +188,6 @@ private slots:
     void noCachedOrganizationShowsTip();
 
 private:
-    void useARangeWithHistory();
     // A shown page of the type with its first search done.
     std::unique_ptr<BasicChart> shownPage(int type, QSize size = QSize(1136, 648));
     int count(const char *className) const { return m_platform->journalOf(QLatin1String(className)).size(); }
@@ -194,12 +198,14 @@ private:
     void stage(const char *className, const QJsonObject &fields);
 
     std::unique_ptr<PlatformHarness> m_platform;
+    QDateTime m_platformStarted;
     QTemporaryDir m_dir;
 };
 
 void TestBasicChart::initTestCase()
 {
     LogLines::s_previous = qInstallMessageHandler(LogLines::handler);
+    m_platformStarted = QDateTime::currentDateTime();
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
 }
@@ -210,18 +216,22 @@ void TestBasicChart::cleanupTestCase()
     m_platform.reset();
 }
 
+// Every function's pages read one fixed now, and the events a function adds
+// are stamped with it (pageNow()): a run across the hour or midnight would
+// otherwise add them after the range the page has shown.
+//
+// The demo's history fills the whole hours before its start, not the hour it
+// started in, and a page's first range runs from today's hour 0 to now. So
+// when the platform started in hour 0, or on the day before (a run across
+// midnight), now is an hour before the start instead: a moment on a day
+// whose earlier hours all have history.
 void TestBasicChart::init()
 {
     LogLines::s_lines.clear();
-}
-
-// The demo's history fills the hours before its start, not the current one:
-// in the first hour of a day, today's hours hold nothing yet, so a test that
-// needs the history in the page's first range reads yesterday's then.
-void TestBasicChart::useARangeWithHistory()
-{
-    if (QTime::currentTime().hour() == 0)
-        StatisticsClock::setProvider([] { return QDateTime::currentDateTime().addSecs(-3600); });
+    QDateTime now = QDateTime::currentDateTime();
+    if (now.date() != m_platformStarted.date() || m_platformStarted.time().hour() == 0)
+        now = m_platformStarted.addSecs(-3600);
+    StatisticsClock::setProvider([now] { return now; });
 }
 
 void TestBasicChart::cleanup()
@@ -280,7 +290,7 @@ void TestBasicChart::tabPageHoldsEightCharts()
             QVERIFY(!pie->isVisibleTo(chart));
         if (isTemperature) {
             const QString text = chart->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->text();
-            QCOMPARE(text.section('~', 0, 0), QDate::currentDate().addDays(-7).toString("yyyy-MM-dd"));
+            QCOMPARE(text.section('~', 0, 0), StatisticsClock::now().date().addDays(-7).toString("yyyy-MM-dd"));
         }
     }
 }
@@ -373,7 +383,6 @@ void TestBasicChart::pagedConditionKeepsOrResetsPage()
 
 void TestBasicChart::deviceTrafficAsksSamplesAndDetails()
 {
-    useARangeWithHistory();
     auto page = shownPage(BasicChart::TrafficsStatisticsOfDevices);
     QVERIFY(count(kSamples) > 0);
     const QJsonObject asked = last(kSamples);
@@ -636,7 +645,7 @@ void TestBasicChart::rangeIsCutToTheGranularity()
     QCOMPARE(toastKind(), 2);
 
     hideToast();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = StatisticsClock::now();
     const QDate yesterday = now.date().addDays(-1);
     page.slotDataTimeChanged(QDateTime(yesterday, QTime(0, 0)), now, BasicChart::Hour);
     QCOMPARE(range->text(), yesterday.toString("yyyy-MM-dd 00~") + yesterday.toString("yyyy-MM-dd 23"));
@@ -840,6 +849,10 @@ void TestBasicChart::pieCount()
     page.setParent(&window);
     // The page belongs to the test: it leaves the window however the test ends.
     const auto detach = qScopeGuard([&page] { page.setParent(nullptr); });
+    // Shown as a window, the page was held at its layout's minimum size, and
+    // keeps that limit until its layout runs again as a child; a resize does
+    // not wait for that.
+    page.setMinimumSize(0, 0);
     window.show();
     page.resize(1136, 648);
     page.show();
@@ -855,7 +868,6 @@ void TestBasicChart::pieCount()
 
 void TestBasicChart::trafficPieSwitchAndTemperatureCombo()
 {
-    useARangeWithHistory();
     // No pedestrian details: the pie and its combo empty.
     auto shownTraffic = shownPage(BasicChart::TrafficsStatisticsOfDevices);
     BasicChart &traffic = *shownTraffic;
@@ -928,7 +940,7 @@ void TestBasicChart::platformNamesAreShownLiterally()
 void TestBasicChart::newEventsGrowTheCounts()
 {
     auto page = shownPage(BasicChart::AlarmStatisticsOfDevices);
-    const QString hour = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH"));
+    const QString hour = StatisticsClock::now().toString(QStringLiteral("yyyy-MM-dd HH"));
     const auto inThisHour = [&] {
         page->getChartDataByBarId(QStringLiteral("DEV00004"));
         for (const auto &pair : page->lineDataList) {
@@ -938,7 +950,8 @@ void TestBasicChart::newEventsGrowTheCounts()
         return 0;
     };
     const int before = inThisHour();
-    QVERIFY(m_platform->control({ "stats-event", "--source", "alarm", "--uid", "DEV00004", "--count", "5" }));
+    QVERIFY(m_platform->control(
+        { "stats-event", "--source", "alarm", "--uid", "DEV00004", "--count", "5", "--at", pageNow() }));
     QCOMPARE(inThisHour(), before + 5);
 }
 
@@ -957,27 +970,29 @@ void TestBasicChart::temperaturesCountByLibraryGroups()
     };
     const int before = total();
     // Library person 2 is in a group below the root.
-    QVERIFY(m_platform->control({ "stats-event", "--source", "temperature", "--person", "2", "--count", "4" }));
+    QVERIFY(m_platform->control(
+        { "stats-event", "--source", "temperature", "--person", "2", "--count", "4", "--at", pageNow() }));
     page->slotSearch();
     QCOMPARE(total(), before + 4);
 }
 
 void TestBasicChart::dayRangeShowsTheLastWeek()
 {
-    QVERIFY(m_platform->control({ "stats-event", "--source", "alarm", "--count", "70", "--spread-hours", "168" }));
+    QVERIFY(m_platform->control(
+        { "stats-event", "--source", "alarm", "--count", "70", "--spread-hours", "168", "--at", pageNow() }));
     auto page = shownPage(BasicChart::AlarmStatisticsOfOrgas);
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButtonDay")), Qt::LeftButton);
     QStringList labels;
     for (const auto &pair : page->lineDataList)
         labels << pair.first;
     for (int day = 1; day <= 7; ++day)
-        QVERIFY2(labels.contains(QDate::currentDate().addDays(-day).toString(QStringLiteral("yyyy-MM-dd"))),
+        QVERIFY2(
+            labels.contains(StatisticsClock::now().date().addDays(-day).toString(QStringLiteral("yyyy-MM-dd"))),
             qPrintable(labels.join(',')));
 }
 
 void TestBasicChart::snapshotsOfOneAttributeValue()
 {
-    useARangeWithHistory();
     auto page = shownPage(BasicChart::TrafficsStatisticsOfDevices);
     const QString colour = PlatformValueTexts::getSnapDetailText(3, 2);
     QVERIFY(!colour.isEmpty());
@@ -993,12 +1008,8 @@ void TestBasicChart::snapshotsOfOneAttributeValue()
         return 0;
     };
     const int before = slice();
-    // At the page's own now: in the first hour of a day its range is moved
-    // back into the day before, and events stamped with the real time would
-    // fall after it.
-    const QString at = StatisticsClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY(m_platform->control({ "stats-event", "--source", "snap", "--uid", "DEV00013_001", "--major", "3",
-        "--value", "2", "--count", "20", "--at", at }));
+        "--value", "2", "--count", "20", "--at", pageNow() }));
     QCOMPARE(slice(), before + 20);
 }
 

@@ -206,6 +206,9 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
     page.resize(1200, 800);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // The page takes pushes from its after-show step on: one started now
+    // has run when a timer of that delay, started now too, ends.
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QListWidget *list = page.compareWidget()->listWidget();
     int arrived = 0;
     connect(list->model(), &QAbstractItemModel::rowsInserted,
@@ -213,7 +216,9 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
     QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--stranger", "--count", "40",
         "--interval", "20", "--user", "admin" }));
     // Every push is shown: the list holds its final 30 cards.
-    QTRY_VERIFY_WITH_TIMEOUT(arrived >= 40 && page.pendingDownloads() == 0, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(arrived >= 40 && page.pendingDownloads() == 0,
+        qPrintable(QStringLiteral("%1 cards arrived, %2 downloads pending").arg(arrived).arg(page.pendingDownloads())),
+        60000);
     QCOMPARE(list->count(), 30);
     QStringList shown;
     for (int row = 0; row < list->count(); ++row) {
