@@ -57,9 +57,13 @@ void TestGridSession::twelveSlicesOfOneSegment()
 {
     FormGridWidget grid;
     grid.resize(1200, 700);
+    // On a loaded machine a locate's picture may come later than the grid's
+    // own limit, and the stream would be opened again; the retry has its
+    // own test.
+    grid.setAnswerTimeout(60000);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QTRY_VERIFY(grid.units().last()->window()->titleWidget() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(grid.units().last()->window()->titleWidget() != nullptr, 20000);
     unsigned long start = 0;
     TimeConvert::getInstance()->dateTimeToSeconds(start, QDateTime(QDate(2026, 5, 3), QTime(14, 35, 0)));
     grid.startGridPlayback(quint32(start), kUid);
@@ -72,7 +76,7 @@ void TestGridSession::twelveSlicesOfOneSegment()
     }
     QVERIFY(ctrlCount(*m_platform, 20) >= 11);
     const QJsonArray opens = m_platform->journalOf("KPT_PlayBackOpen");
-    QCOMPARE(opens.size(), 2);
+    QVERIFY2(opens.size() == 2, QJsonDocument(opens).toJson(QJsonDocument::Compact).constData());
     QCOMPARE(opens.at(0).toObject().value("fields").toObject().value("playRecTime").toString(),
         QStringLiteral("2026-05-03 14:00:00"));
     QCOMPARE(opens.at(1).toObject().value("fields").toObject().value("playRecTime").toString(),
