@@ -1,8 +1,11 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 
+#include "ToastHistory.h"
+
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
@@ -14,6 +17,9 @@ namespace {
 
 constexpr int kSlideMs = 400;
 constexpr int kStayMs = 1300;
+// Warnings and errors say why something did not happen: long enough to be
+// read by an operator who was looking elsewhere.
+constexpr int kProblemStayMs = 8000;
 
 QString iconPath(ZqMessageBoxFlowDownWidget::MessageType type)
 {
@@ -87,6 +93,7 @@ void ZqMessageBoxFlowDownWidget::startShow(MessageType type, const QString &text
         m_animation->stop(); // deletes it: it runs with DeleteWhenStopped
     }
     hide();
+    ToastHistory::instance()->add(type, text);
     m_labelIcon->setPixmap(QPixmap(iconPath(type)));
     m_labelText->setText(text);
     adjustSize();
@@ -106,7 +113,7 @@ void ZqMessageBoxFlowDownWidget::startShow(MessageType type, const QString &text
     slide->setEndValue(QRect(x, h / 2, w, h));
     auto *group = new QSequentialAnimationGroup(this);
     group->addAnimation(slide);
-    group->addAnimation(new QPauseAnimation(kStayMs, group));
+    group->addAnimation(new QPauseAnimation(type == Success ? kStayMs : kProblemStayMs, group));
     m_animation = group;
     connect(group, &QAbstractAnimation::finished, this, &ZqMessageBoxFlowDownWidget::stopShow);
     group->start(QAbstractAnimation::DeleteWhenStopped);
@@ -116,6 +123,16 @@ void ZqMessageBoxFlowDownWidget::stopShow()
 {
     hide();
     setParent(nullptr);
+}
+
+void ZqMessageBoxFlowDownWidget::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_animation) {
+        m_animation->disconnect(this);
+        m_animation->stop();
+    }
+    stopShow();
 }
 
 void ZqMessageBoxFlowDownWidget::paintEvent(QPaintEvent *event)

@@ -7,9 +7,11 @@ class QLabel;
 class QSequentialAnimationGroup;
 
 // The toast: one shared strip with an icon and a line of text that slides
-// down from the top edge of a widget, stays and hides itself, 1700 ms in all.
-// The style sheet colours it by its dynamic property "msgtype". GUI thread
-// only; the shared reference is process-wide.
+// down from the top edge of a widget, stays and hides itself: a success
+// after 1.7 s, a warning or an error after 8.4 s, so an operator can read
+// why something failed; a click dismisses it at once. Every text shown is
+// kept in ToastHistory. The style sheet colours it by its dynamic property
+// "msgtype". GUI thread only; the shared reference is process-wide.
 class ZqMessageBoxFlowDownWidget : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     explicit ZqMessageBoxFlowDownWidget(QWidget *parent = nullptr);
