@@ -111,6 +111,8 @@ bool CompareRecordsModule::createTables(QString *errorText)
         return false;
     // The hours since the newest record, at most the last day, four records
     // an hour.
+    if (!engine().catchesUp())
+        return true;
     QSqlQuery newest = store().query(QStringLiteral("SELECT MAX(capture_time) FROM compare_records"));
     const QDateTime now = engine().now();
     qint64 span = 24 * 3600;

@@ -365,8 +365,10 @@ bool PlatePushModule::createTables(QString *errorText)
     }
     if (!m_snapshots->createTable(errorText))
         return false;
-    m_snapshots->generate(engine().now(), [this](const QString &channelUid) { return serverOfChannel(channelUid); },
-        smallPlateRect());
+    if (engine().catchesUp()) {
+        m_snapshots->generate(engine().now(),
+            [this](const QString &channelUid) { return serverOfChannel(channelUid); }, smallPlateRect());
+    }
     return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS plate_alarms(alarm_id INTEGER PRIMARY KEY, "
                                     "server_uid TEXT NOT NULL, picture TEXT NOT NULL, plate TEXT NOT NULL, "
                                     "library_id INTEGER NOT NULL, archive_id INTEGER NOT NULL)") },

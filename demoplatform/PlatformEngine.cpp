@@ -8,6 +8,7 @@
 #include "PlatformModule.h"
 #include "PlatformModules.h"
 #include "PlatformSession.h"
+#include "SeedTemplate.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -61,7 +62,12 @@ PlatformEngine::~PlatformEngine()
     stop();
 }
 
-bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
+bool PlatformEngine::seed(const PlatformOptions &options, QString *errorText)
+{
+    return openData(options, errorText);
+}
+
+bool PlatformEngine::openData(const PlatformOptions &options, QString *errorText)
 {
     initPlatformResources();
     m_options = options;
@@ -70,13 +76,21 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         *errorText = QStringLiteral("cannot create the data folder %1").arg(options.dataDir);
         return false;
     }
+    const QString dbPath = options.dataDir + QStringLiteral("/platform.db");
+    // A start from a seeded copy keeps exactly what the seed made: the
+    // records of the minutes since the copy was seeded are not added.
+    m_catchesUp = true;
+    if (!options.seedCacheDir.isEmpty() && !QFile::exists(dbPath)) {
+        if (!SeedTemplate::copyInto(options, errorText))
+            return false;
+        m_catchesUp = false;
+    }
     QFile fixture(
         options.seedFile.isEmpty() ? QStringLiteral(":/platform/default-fixture.json") : options.seedFile);
     if (!fixture.open(QIODevice::ReadOnly)) {
         *errorText = QStringLiteral("cannot read the fixture %1").arg(fixture.fileName());
         return false;
     }
-    const QString dbPath = options.dataDir + QStringLiteral("/platform.db");
     m_store = std::make_unique<PlatformStore>(QStringLiteral("platform-%1").arg(nextStoreNumber()));
     const QByteArray fixtureJson = fixture.readAll();
     if (!m_store->open(dbPath, fixtureJson, errorText))
@@ -88,7 +102,12 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
     m_router->setGrants(&m_grants);
     m_control = std::make_unique<ControlCommands>(*this);
-    if (!startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText))
+    return startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText);
+}
+
+bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
+{
+    if (!openData(options, errorText))
         return false;
     const auto journalLine
         = [this](PlatformSession *session, const QString &function, const QJsonObject &fields) {

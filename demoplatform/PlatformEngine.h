@@ -42,11 +42,19 @@ public:
     ~PlatformEngine() override;
 
     bool start(const PlatformOptions &options, QString *errorText);
+    // Opens the data folder and seeds what it lacks, listening nowhere: the
+    // folder a SeedTemplate copies. stop() (or the destructor) closes it.
+    bool seed(const PlatformOptions &options, QString *errorText);
     // Tells every session that the platform closes (type 4) and stops.
     void stop();
 
     const PlatformTopology &topology() const { return m_topology; }
     const PlatformOptions &options() const { return m_options; }
+    // Whether this start adds the records of the time since the newest
+    // stored one (comparison records, plate and attribute snapshots): true
+    // but on a first start from a seeded copy (SeedTemplate), whose records
+    // then end where the seed's did.
+    bool catchesUp() const { return m_catchesUp; }
     // The platform's own file store (uploads under it by remote name).
     QString filesDir() const;
     // Runs one control command; the reply carries "ok" and, on failure,
@@ -98,6 +106,9 @@ private:
     void startControlSocket(const QString &path);
     // Creates the area modules' tables, seeds the new ones once, and adds
     // their handlers and control commands.
+    // The data folder (from a seeded copy when options name a seed cache),
+    // the store, the journal and the modules, seeded where they were not.
+    bool openData(const PlatformOptions &options, QString *errorText);
     bool startModules(const QJsonObject &fixture, QString *errorText);
 
     PlatformOptions m_options;
@@ -117,6 +128,7 @@ private:
     QLocalServer *m_controlSocket = nullptr;
     QSet<PlatformSession *> m_sessions;
     bool m_isStopped = false;
+    bool m_catchesUp = true;
     qint64 m_clockOffset = 0;
 };
 

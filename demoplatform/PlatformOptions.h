@@ -23,6 +23,10 @@ struct PlatformOptions {
     // finds some. Off in the process (tests count the stored snapshots);
     // the program turns it on unless --no-recent-faces.
     bool addsRecentFaces = false;
+    // Where seeded data folders are cached and copied from (SeedTemplate)
+    // when the data folder holds no database yet; empty: seed in place.
+    // The test runner names one a run through CORVANE_PLATFORM_SEED_CACHE.
+    QString seedCacheDir = qEnvironmentVariable("CORVANE_PLATFORM_SEED_CACHE");
 
     int mediaPort() const { return port == 0 ? 0 : port + 2; }
     int analysisPort(int index) const { return port == 0 ? 0 : port + 3 + index; }

@@ -73,7 +73,8 @@ bool SnapshotsModule::createTables(QString *errorText)
         m_plates = std::make_unique<PlateSnapshots>(store());
     if (!m_plates->createTable(errorText))
         return false;
-    m_attributes->generate(engine().now(), [this](const QString &channel) { return serverOfChannel(channel); });
+    if (engine().catchesUp())
+        m_attributes->generate(engine().now(), [this](const QString &channel) { return serverOfChannel(channel); });
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_stored(id INTEGER PRIMARY KEY, "
                          "kind INTEGER NOT NULL, channel_uid TEXT NOT NULL, snap_time TEXT NOT NULL, "

@@ -1127,13 +1127,17 @@ void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
     count();
     QVERIFY(isSmallHandled);
     QVERIFY2(ahead <= 3, qPrintable(QString::number(ahead)));
-    // The burst is answered whole.
-    for (int answers = 0; answers < kBurst && socket.waitForReadyRead(60000);) {
+    // The burst is answered whole, every request with success.
+    int answers = 0;
+    while (answers < kBurst) {
+        QVERIFY2(socket.bytesAvailable() > 0 || socket.waitForReadyRead(60000),
+            qPrintable(QStringLiteral("%1 of %2 answers came").arg(answers).arg(kBurst)));
         reader.append(socket.readAll());
         WireEnvelope envelope;
         while (WireEnvelope::next(reader, envelope, nullptr) == WireEnvelope::ReadStatus::Envelope)
             answers += envelope.kind == WireEnvelope::Kind::Answer && envelope.code == 0 ? 1 : 0;
     }
+    QCOMPARE(answers, kBurst);
     count();
     QCOMPARE(handled, kBurst);
 }

@@ -30,7 +30,8 @@ SdkConnection::SdkConnection(std::shared_ptr<SdkSession> session, QObject *paren
     });
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         m_connectTimer.stop();
-        m_sinceReceive.start();
+        m_silence.heard();
+        m_sinceTick.start();
         m_sinceSend.start();
         if (m_onConnect) {
             auto done = std::move(m_onConnect);
@@ -78,12 +79,12 @@ void SdkConnection::tick()
 {
     if (m_isGone || m_socket.state() != QAbstractSocket::ConnectedState)
         return;
-    if (m_sinceReceive.isValid() && m_sinceReceive.elapsed() > kSilenceMs) {
-        // After a stall of this thread (a loaded machine) the timer can be
-        // served before the socket's notifier: read what already arrived
-        // before calling the platform silent.
+    if (m_sinceTick.isValid() && m_silence.sweep(m_sinceTick.restart())) {
+        // After a stall of this thread the timer can be served before the
+        // socket's notifier: read what already arrived before calling the
+        // platform silent.
         m_socket.waitForReadyRead(0);
-        if (m_isGone || m_sinceReceive.elapsed() <= kSilenceMs)
+        if (m_isGone || !m_silence.isSilent())
             return;
         qWarning("zizari: session fell silent, dropping it");
         lose(5, -4011);
@@ -95,7 +96,7 @@ void SdkConnection::tick()
 
 void SdkConnection::onReadyRead()
 {
-    m_sinceReceive.restart();
+    m_silence.heard();
     m_reader.append(m_socket.readAll());
     for (;;) {
         if (m_isGone)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameReader.h" // ostrel::FrameReader
+#include "SilenceClock.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,7 +17,8 @@ class SdkSession;
 
 // The socket of one session. Lives on the SDK's network thread and is used
 // there only; it reads frames, hands envelopes to its session, keeps the
-// heartbeat (every 5 s) and notices silence (15 s without a byte).
+// heartbeat (every 5 s) and notices silence (15 s without a byte while this
+// thread ran on time: see SilenceClock).
 class SdkConnection : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     static constexpr int kConnectTimeoutMs = 5000;
     static constexpr int kHeartbeatMs = 5000;
     static constexpr int kSilenceMs = 15000;
+    // The most one sweep adds to the silence: the sweep runs every 50 ms, a
+    // longer gap is this process not getting the processor.
+    static constexpr int kMaxCountedGapMs = 1000;
 
     SdkConnection(std::shared_ptr<SdkSession> session, QObject *parent);
 
@@ -46,7 +51,8 @@ private:
     QTcpSocket m_socket;
     QTimer m_connectTimer;
     ostrel::FrameReader m_reader;
-    QElapsedTimer m_sinceReceive;
+    SilenceClock m_silence { kSilenceMs, kMaxCountedGapMs };
+    QElapsedTimer m_sinceTick;
     QElapsedTimer m_sinceSend;
     std::function<void(int)> m_onConnect;
     bool m_isClosedByPlatform = false;

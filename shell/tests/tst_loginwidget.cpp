@@ -6,6 +6,7 @@
 #include "ShellHarness.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
+#include <SdkCore.h>
 #include <ZizariSdk.h>
 
 #include <QCheckBox>
@@ -244,8 +245,15 @@ void TestLoginWidget::unreadableAnswerEndsTheLogin()
     QFETCH(bool, isDripping);
     QFETCH(bool, isClosing);
     QFETCH(int, code);
-    qputenv("ZIZARI_LOGIN_TIMEOUT_MS", "4000");
-    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "120000");
+    // Without the setting the login waits at most 15 s for a readable
+    // answer; shortened here, as the setting allows, to keep the test short.
+    qunsetenv("ZIZARI_LOGIN_TIMEOUT_MS");
+    QCOMPARE(zizari::SdkCore::loginTimeoutMs(), 15000);
+    constexpr int loginTimeoutMs = 4000;
+    qputenv("ZIZARI_LOGIN_TIMEOUT_MS", QByteArray::number(loginTimeoutMs));
+    // Far beyond the login's bound: a login that waited for this instead
+    // would show.
+    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "180000");
     const auto restore = qScopeGuard([] {
         qunsetenv("ZIZARI_LOGIN_TIMEOUT_MS");
         qunsetenv("ZIZARI_SYNC_TIMEOUT_MS");
@@ -258,9 +266,16 @@ void TestLoginWidget::unreadableAnswerEndsTheLogin()
     QElapsedTimer clock;
     clock.start();
     login.on_pushButtonLogin_clicked();
-    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    const qint64 elapsedMs = clock.elapsed();
     QCOMPARE(success.count(), 0);
     QCOMPARE(KptClient::getInstance()->lastResult(), code);
+    if (code == -4010) {
+        // The login's own bound ended it, not before it and not the
+        // exchange's bound minutes later (the silence judge would have
+        // ended it as -4011). The margin is for a starved machine.
+        QVERIFY2(elapsedMs >= loginTimeoutMs && elapsedMs < loginTimeoutMs + 30000,
+            qPrintable(QStringLiteral("%1 ms, the bound is %2 ms").arg(elapsedMs).arg(loginTimeoutMs)));
+    }
     QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
     ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
     QVERIFY(toast && toast->isVisible());

@@ -1,5 +1,6 @@
 #include "CorvaneTestMain.h"
 #include "SdkTestPlatform.h"
+#include "SilenceClock.h"
 #include "WireEnvelope.h"
 #include "ZizariSdk.h"
 
@@ -30,6 +31,8 @@ private slots:
     void oversizeAnswerBecomesAnErrorAnswer();
     void envelopePayloadChecks_data();
     void envelopePayloadChecks();
+    void silenceCountsOnlyTheSweepsThatRan_data();
+    void silenceCountsOnlyTheSweepsThatRan();
 
 private:
     int waitingConnections() const;
@@ -188,6 +191,40 @@ void TestZizariTransport::oversizeAnswerBecomesAnErrorAnswer()
         QStringLiteral("OstrelGetMediaServerRequestMessage"));
     QVERIFY(stillAnswers());
     QVERIFY(SdkTestPlatform::stateReports().empty()); // the session was never lost
+}
+
+
+void TestZizariTransport::silenceCountsOnlyTheSweepsThatRan_data()
+{
+    // Gaps between sweeps in ms; -1 is a byte from the platform.
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::addColumn<bool>("isSilent");
+    QList<int> onTime;
+    for (int i = 0; i < 301; ++i)
+        onTime << 50;
+    QTest::newRow("quiet platform, sweeps on time") << onTime << true;
+    QTest::newRow("a byte within the limit") << (QList<int>(onTime.mid(0, 200)) << -1 << onTime.mid(0, 200)) << false;
+    // The process got no processor for 20 s, and the platform's answer had
+    // no chance to be read: not the platform's silence.
+    QTest::newRow("one stall of the process") << QList<int> { 50, 20000, 50 } << false;
+    QTest::newRow("stalls add a second each") << QList<int> { 20000, 20000, 20000, 20000, 20000 } << false;
+    QTest::newRow("long starvation") << (QList<int>() << onTime.mid(0, 200) << 9000 << 9000 << 9000 << 9000 << 9000
+                                                     << 9000)
+                                     << true;
+}
+
+void TestZizariTransport::silenceCountsOnlyTheSweepsThatRan()
+{
+    QFETCH(QList<int>, gaps);
+    QFETCH(bool, isSilent);
+    zizari::SilenceClock clock(15000, 1000);
+    for (int gap : gaps) {
+        if (gap < 0)
+            clock.heard();
+        else
+            clock.sweep(gap);
+    }
+    QCOMPARE(clock.isSilent(), isSilent);
 }
 
 CORVANE_TEST_GUILESS_MAIN(TestZizariTransport)

@@ -1,0 +1,129 @@
+// Platforms started from a seed cache hold what a platform seeded at start
+// holds, the cache is seeded once however many start at once, and a start
+// from a copy adds nothing of the minutes since the copy was seeded.
+
+#include "CorvaneTestMain.h"
+#include "DemoPlatform.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+using namespace demo;
+
+namespace {
+
+// Rows of every table of a stopped platform's database.
+QMap<QString, int> rowCounts(const QString &dataDir)
+{
+    QMap<QString, int> counts;
+    const QString connection = QStringLiteral("counts-%1").arg(qHash(dataDir));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataDir + QStringLiteral("/platform.db"));
+        if (db.open()) {
+            for (const QString &table : db.tables()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)) && q.next())
+                    counts.insert(table, q.value(0).toInt());
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return counts;
+}
+
+bool startAndStop(const QString &dataDir, const QString &cacheDir, QString *why)
+{
+    PlatformOptions options;
+    options.dataDir = dataDir;
+    options.seedCacheDir = cacheDir;
+    options.hasControlSocket = false;
+    DemoPlatform platform;
+    return platform.start(options, why);
+}
+
+} // namespace
+
+class TestSeedTemplate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void copiesHoldWhatASeedHolds();
+    void aCopyDoesNotCatchUpButALaterStartDoes();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSeedTemplate::copiesHoldWhatASeedHolds()
+{
+    QString why;
+    QVERIFY2(startAndStop(m_dir.filePath("fresh"), QString(), &why), qPrintable(why));
+    const QMap<QString, int> seeded = rowCounts(m_dir.filePath("fresh"));
+    QVERIFY(seeded.value("compare_records") > 0);
+    QVERIFY(seeded.value("snapshots_attributes") > 0);
+    QVERIFY(seeded.value("snapshots_plates") > 0);
+
+    // Three platforms at once on an empty cache.
+    const QString cache = m_dir.filePath("cache");
+    bool isStarted[3] = {};
+    QString whys[3];
+    std::vector<std::thread> starts;
+    for (int i = 0; i < 3; ++i) {
+        starts.emplace_back([&, i] {
+            isStarted[i] = startAndStop(m_dir.filePath(QStringLiteral("copy%1").arg(i)), cache, &whys[i]);
+        });
+    }
+    for (std::thread &start : starts)
+        start.join();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(isStarted[i], qPrintable(whys[i]));
+        QCOMPARE(rowCounts(m_dir.filePath(QStringLiteral("copy%1").arg(i))), seeded);
+    }
+    // Seeded once: one folder (and its lock file).
+    QCOMPARE(QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    // The copy is the platform's own: owner-only like a seeded folder.
+    QCOMPARE(QFileInfo(m_dir.filePath("copy0/platform.db")).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+        QFile::Permissions());
+}
+
+void TestSeedTemplate::aCopyDoesNotCatchUpButALaterStartDoes()
+{
+    const QString cache = m_dir.filePath("aged-cache");
+    QString why;
+    QVERIFY2(startAndStop(m_dir.filePath("first"), cache, &why), qPrintable(why));
+    // The cached seed made an hour earlier: every record an hour older.
+    const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("age"));
+        db.setDatabaseName(cache + QLatin1Char('/') + folders.first() + QStringLiteral("/platform.db"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("UPDATE compare_records SET capture_time = strftime('%Y-%m-%d %H:%M:%S', capture_time, "
+                       "'-1 hour')"));
+        QVERIFY(q.exec("UPDATE snapshots_attributes SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, "
+                       "'-1 hour')"));
+        QVERIFY(q.exec("UPDATE snapshots_plates SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, "
+                       "'-1 hour')"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("age"));
+    const QMap<QString, int> cached = rowCounts(cache + QLatin1Char('/') + folders.first());
+
+    const QString dataDir = m_dir.filePath("aged");
+    QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
+    QCOMPARE(rowCounts(dataDir), cached);
+    // A later start on the same data adds the hour since.
+    QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
+    const QMap<QString, int> later = rowCounts(dataDir);
+    for (const char *table : { "compare_records", "snapshots_attributes", "snapshots_plates" })
+        QVERIFY2(later.value(table) > cached.value(table), table);
+}
+
+CORVANE_TEST_MAIN(TestSeedTemplate)
+#include "tst_seedtemplate.moc"
