@@ -53,9 +53,10 @@ function(corvane_add_qtest name)
     endif()
     cmake_parse_arguments(T "STANDALONE" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
-    # two-core machine running the sanitizer build.
-    if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 300)
+    # two-core machine running the sanitizer build, where a test takes many
+    # times its time on a quiet one (a test's own figure only raises it).
+    if(NOT T_TIMEOUT OR T_TIMEOUT LESS 900)
+        set(T_TIMEOUT 900)
     endif()
     # A test source with a main of its own would not register.
     foreach(source IN LISTS T_SOURCES)
@@ -148,8 +149,8 @@ function(corvane_add_qtest_variant test suffix)
         return()
     endif()
     cmake_parse_arguments(V "" "TIMEOUT" "ENVIRONMENT;LABELS" ${ARGN})
-    if(NOT V_TIMEOUT)
-        set(V_TIMEOUT 300)
+    if(NOT V_TIMEOUT OR V_TIMEOUT LESS 900)
+        set(V_TIMEOUT 900)
     endif()
     set(name ${test}_${suffix})
     get_property(program TEST ${test} PROPERTY CORVANE_PROGRAM)

@@ -6,6 +6,10 @@ mkdir -p "$root/home" "$root/config" "$root/runtime"
 chmod 700 "$root" "$root/home" "$root/config" "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root"
+# The demo platform of most tests runs in the test's own process, which
+# shares the processor with many others: a heartbeat answer can wait longer
+# than the SDK's 15 s silence limit there. Tests of that judge set their own.
+export ZIZARI_SILENCE_MS="${ZIZARI_SILENCE_MS:-120000}"
 # ctest's time-out catches a hung test; QtTest's own limit of five minutes a
 # function only cut short slow functions on a loaded machine.
 export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-900000}"

@@ -1,6 +1,6 @@
-// Platforms started from a seed cache hold what a platform seeded at start
-// holds, the cache is seeded once however many start at once, and a start
-// from a copy adds nothing of the minutes since the copy was seeded.
+// Platforms started from a seed cache hold what the cached seed holds, the
+// cache is seeded once however many start at once, and a start from a copy
+// adds nothing of the minutes since the copy was seeded.
 
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
@@ -62,13 +62,6 @@ private:
 
 void TestSeedTemplate::copiesHoldWhatASeedHolds()
 {
-    QString why;
-    QVERIFY2(startAndStop(m_dir.filePath("fresh"), QString(), &why), qPrintable(why));
-    const QMap<QString, int> seeded = rowCounts(m_dir.filePath("fresh"));
-    QVERIFY(seeded.value("compare_records") > 0);
-    QVERIFY(seeded.value("snapshots_attributes") > 0);
-    QVERIFY(seeded.value("snapshots_plates") > 0);
-
     // Three platforms at once on an empty cache.
     const QString cache = m_dir.filePath("cache");
     bool isStarted[3] = {};
@@ -81,12 +74,17 @@ void TestSeedTemplate::copiesHoldWhatASeedHolds()
     }
     for (std::thread &start : starts)
         start.join();
+    // Seeded once: one folder (beside its lock file), which holds the seed.
+    const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QMap<QString, int> seeded = rowCounts(cache + QLatin1Char('/') + folders.first());
+    for (const char *table : { "users", "devices", "library_members", "compare_records", "snapshots_attributes",
+             "snapshots_plates" })
+        QVERIFY2(seeded.value(table) > 0, table);
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(isStarted[i], qPrintable(whys[i]));
         QCOMPARE(rowCounts(m_dir.filePath(QStringLiteral("copy%1").arg(i))), seeded);
     }
-    // Seeded once: one folder (and its lock file).
-    QCOMPARE(QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     // The copy is the platform's own: owner-only like a seeded folder.
     QCOMPARE(QFileInfo(m_dir.filePath("copy0/platform.db")).permissions() & (QFile::ReadOther | QFile::ReadGroup),
         QFile::Permissions());

@@ -50,6 +50,13 @@ SdkConnection::SdkConnection(std::shared_ptr<SdkSession> session, QObject *paren
     });
 }
 
+int SdkConnection::silenceMs()
+{
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("ZIZARI_SILENCE_MS", &ok);
+    return ok && fromEnv > 0 ? fromEnv : kSilenceMs;
+}
+
 void SdkConnection::connectTo(const QString &address, quint16 port, std::function<void(int)> onResult)
 {
     m_onConnect = std::move(onResult);

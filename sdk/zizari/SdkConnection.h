@@ -29,6 +29,9 @@ public:
     // The most one sweep adds to the silence: the sweep runs every 50 ms, a
     // longer gap is this process not getting the processor.
     static constexpr int kMaxCountedGapMs = 1000;
+    // kSilenceMs, or ZIZARI_SILENCE_MS (the tests' runner gives a platform
+    // that runs in a starved test process longer).
+    static int silenceMs();
 
     SdkConnection(std::shared_ptr<SdkSession> session, QObject *parent);
 
@@ -51,7 +54,7 @@ private:
     QTcpSocket m_socket;
     QTimer m_connectTimer;
     ostrel::FrameReader m_reader;
-    SilenceClock m_silence { kSilenceMs, kMaxCountedGapMs };
+    SilenceClock m_silence { silenceMs(), kMaxCountedGapMs };
     QElapsedTimer m_sinceTick;
     QElapsedTimer m_sinceSend;
     std::function<void(int)> m_onConnect;

@@ -17,7 +17,8 @@
 // handle is not a live session, -4004 nothing listening, -4005 no connection
 // within 5 s, -4010 no answer in time (30 s for blocking calls, or
 // ZIZARI_SYNC_TIMEOUT_MS; 15 s for a login, connection included, or
-// ZIZARI_LOGIN_TIMEOUT_MS), -4011 the session was lost while waiting, -5004 a
+// ZIZARI_LOGIN_TIMEOUT_MS), -4011 the session was lost while waiting (also
+// when the platform sent nothing for 15 s, or ZIZARI_SILENCE_MS), -5004 a
 // file cannot be opened, -4007 a request too large to send (over 16 MiB
 // encoded; nothing is sent and the session stays up). Every other code is
 // the platform's answer; the platform answers -4007 in turn when its answer
