@@ -3,12 +3,11 @@
 #include "KptClient.h"
 #include "LogWidget.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZizariSdk.h"
 #include "ZqCheckboxComboBox.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTableView.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -32,7 +31,6 @@ private:
     {
         return m_harness->journalOf("OstrelGetUserLogRequestMessage").last().toObject()["fields"].toObject();
     }
-    static QString toastText();
 
     std::unique_ptr<PlatformHarness> m_harness;
 };
@@ -54,13 +52,6 @@ int TestLogWidget::addLogs(const char *user, const char *password, int count, in
     }
     KPT_Logout(user, handle);
     return added;
-}
-
-QString TestLogWidget::toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
 }
 
 void TestLogWidget::initTestCase()

@@ -10,7 +10,7 @@
 #include "OrganizationWidget.h"
 #include "PlatformHarness.h"
 #include "RoleEditWidegt.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
@@ -41,7 +41,6 @@ private slots:
 
 private:
     int addOrga(const QString &name, int parentId);
-    static QString toastText();
 
     std::unique_ptr<PlatformHarness> m_harness;
 };
@@ -60,13 +59,6 @@ int TestOrganizations::addOrga(const QString &name, int parentId)
     orga.set_parent_id(parentId);
     orga.set_group_code(OrganizationWidget::getNewOrgaCode(parentId).toStdString());
     return KptClientOrgaManager::getInstance()->addOrga(orga) ? orga.get_id() : 0;
-}
-
-QString TestOrganizations::toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
 }
 
 void TestOrganizations::inputRules_data()

@@ -7,10 +7,9 @@
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
 #include "TimerMarker.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -46,7 +45,6 @@ private:
     {
         return page.findChild<T *>(QLatin1String(name));
     }
-    static QString toastText();
     static QStringList tabTitles(ServerManageWidget &page);
     std::map<std::string, std::string> parameters(const char *uid);
     int journalCount(const char *className) const;
@@ -75,13 +73,6 @@ void TestServerManageWidget::click(ServerManageWidget &page, const QString &text
     QStandardItem *item = itemOf(page, text);
     QVERIFY2(item, qPrintable(text));
     page.slotServTreeItemClicked(item->index());
-}
-
-QString TestServerManageWidget::toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
 }
 
 QStringList TestServerManageWidget::tabTitles(ServerManageWidget &page)

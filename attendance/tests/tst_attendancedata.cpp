@@ -10,7 +10,7 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
 
@@ -33,19 +33,6 @@ namespace {
 
 const char kDetail[] = "OstrelGetAttendanceDetailRequestMessage";
 const char kStatistic[] = "OstrelGetAttendanceStatisticRequestMessage";
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
 
 QList<int> ints(const QJsonValue &value)
 {
@@ -150,7 +137,7 @@ private slots:
     void cleanup()
     {
         AttendanceSearch::setSaveChooser(nullptr);
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         m_page.reset();
         m_platform.reset();
     }

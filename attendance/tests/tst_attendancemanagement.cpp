@@ -9,7 +9,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqSwitchControl.h"
 #include "ZqTableView.h"
@@ -38,19 +38,6 @@ const char kAdd[] = "OstrelAddFaceCompareParamRequestMessage";
 const char kSet[] = "OstrelSetFaceCompareParamRequestMessage";
 const char kDel[] = "OstrelDelFaceCompareParamRequestMessage";
 constexpr int kWait = 10000;
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
 
 QString dialogText(ZqMessageDialog *dialog)
 {
@@ -187,7 +174,7 @@ private slots:
 
     void cleanup()
     {
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         m_libraries.reset();
         m_points.reset();
         m_platform.reset();
@@ -272,6 +259,7 @@ private slots:
         openLibraries();
         click(m_libraries->attendanceBox(2));
         QVERIFY(m_platform->control({ "answer", "--class", kGetParams, "--code", "-6047" }));
+        forgetToasts();
         QTest::mouseClick(button(m_libraries.get(), "pushButtonSubAttendance"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty(), kWait);
         QVERIFY(m_libraries->attendanceBox(2));

@@ -7,12 +7,12 @@
 #include "LogCapture.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,25 +28,6 @@ namespace {
 constexpr int kWait = 30000;
 const char kGet[] = "OstrelGetAttendanceStrategyRequestMessage";
 const char kSet[] = "OstrelSetAttendanceStrategyRequestMessage";
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
 
 // Every key translates to itself with a mark, so a test sees which key a
 // text came from after a language change.
@@ -128,7 +109,7 @@ private slots:
 
     void cleanup()
     {
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         m_page.reset();
         m_platform.reset();
     }
@@ -305,7 +286,7 @@ private slots:
         QCOMPARE(child<QLineEdit>("CheckInBeforeEdit")->text(), QStringLiteral("90"));
         QVERIFY(!child<QCheckBox>("WorkOnWithoutCheckInBox")->isChecked());
         QVERIFY(!child<QCheckBox>("WorkOnWithoutCheckInBox")->isEnabled());
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         child<QPushButton>("saveButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_UpdateSuccess"), kWait);
         QCOMPARE(lastSaved(), (QVector<int> { 65, 510, 420, 540, 1080, 1050, 1320, 0, 1 }));

@@ -13,7 +13,7 @@
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
 #include "SpeechHelper.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqSwitchControl.h"
 
 #include <QCheckBox>
@@ -38,19 +38,6 @@ namespace {
 
 constexpr int kWait = 30000;
 constexpr int kStranger = -99999;
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
 
 CompareCardInfo cardInfo(int personId, int groupId, const std::string &name, const std::string &time, int kind)
 {
@@ -129,7 +116,7 @@ private slots:
 
     void cleanup()
     {
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         SpeechHelper::getInstance()->stopSpeech();
     }
 

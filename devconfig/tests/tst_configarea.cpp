@@ -16,7 +16,7 @@
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
 #include "ThermalConfigFrame.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqTreeView.h"
 #include "ddnsWidget.h"
@@ -133,31 +133,6 @@ public:
         return QObject::event(event);
     }
 };
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 } // namespace
 
@@ -307,7 +282,7 @@ private slots:
 
     void cleanup()
     {
-        hideToast();
+        forgetToasts();
         m_page.reset();
         m_area.reset();
         m_platform.reset();
@@ -452,7 +427,7 @@ private slots:
         QVERIFY(area()->tabWidget()->currentWidget()->isEnabled());
 
         // No answer in time.
-        hideToast();
+        forgetToasts();
         QVERIFY(control({ "answer", "--class", "OstrelGetDDNSProviderRequestMessage", "--never" }));
         activate(kDome);
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_SDKTimeout"), kWait);
@@ -492,7 +467,7 @@ private slots:
         QVERIFY(control({ "answer", "--class", "OstrelGetDDNSProviderRequestMessage", "--late", "1000",
             "--code", "-13" }));
         activate(kDome);
-        hideToast();
+        forgetToasts();
         ddns()->clearForm();
         area()->selectTab(QStringLiteral("IntelligentAnalysisTab"));
         QTRY_COMPARE_WITH_TIMEOUT(mismatches.count(), 2, kWait);
@@ -507,7 +482,7 @@ private slots:
         QVERIFY(control({ "answer", "--class", "OstrelGetDDNSProviderRequestMessage", "--code", "-8005" }));
         activate(kFisheye);
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), 2, kWait);
-        hideToast();
+        forgetToasts();
         area()->applyChangeSlot();
         QCOMPARE(toastText(), QStringLiteral("TK_Fail"));
         QCOMPARE(toastKind(), 2);
@@ -540,6 +515,7 @@ private slots:
         // A refused write leaves the edits unsaved too.
         fillDdns(true, 2, QStringLiteral("fish.example.net"), QStringLiteral("me"), QStringLiteral("Pass1"));
         QVERIFY(control({ "answer", "--class", "OstrelSetDDNSRequestMessage", "--code", "-8005" }));
+        forgetToasts();
         area()->applyChangeSlot();
         QCOMPARE(toastText(), QStringLiteral("TK_Fail"));
         QVERIFY(leaveDdns());
@@ -775,6 +751,7 @@ private slots:
         openArea();
         QVERIFY(control({ "answer", "--class", "OstrelGetDDNSProviderRequestMessage", "--channel",
             QString::fromLatin1(kFisheye), "--code", "-8005", "--times", "0" }));
+        forgetToasts();
         loadDdns(kDome);
         QCOMPARE(toastKind(), 0);
         activate(kFisheye);

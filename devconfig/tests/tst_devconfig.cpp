@@ -10,7 +10,7 @@
 #include "PlatformHarness.h"
 #include "RecorderConfigFrame.h"
 #include "RegisterDevConfig.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
@@ -86,25 +86,6 @@ public:
 public slots:
     void open(const QUrl &url) { urls << url; }
 };
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
 
 } // namespace
 
@@ -227,6 +208,7 @@ private slots:
 
     void cleanup()
     {
+        forgetToasts();
         m_page.reset();
         m_platform.reset();
         DevConfigFrameRegistry::registerRecorderFrame(nullptr);

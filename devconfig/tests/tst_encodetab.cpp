@@ -9,6 +9,7 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
+#include "ToastSeen.h"
 #include "VideoCodeInfoWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
@@ -32,18 +33,6 @@ constexpr int kWait = 30000;
 const char kThreeStreams[] = "DEV00010_001";
 const char kTwoStreams[] = "DEV00014_001";
 const char kFourStreams[] = "DEV00015_001";
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 // What a page shows: every list with its selection, and the values.
 QStringList pageState(VideoCodeInfoWidget *page)
@@ -152,7 +141,7 @@ private slots:
 
     void cleanup()
     {
-        hideToast();
+        forgetToasts();
         m_area.reset();
         m_platform.reset();
     }
@@ -285,7 +274,7 @@ private slots:
         edit->setText(typed);
         m_area->applyChangeSlot();
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
-        QVERIFY(ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>("labelText")->text().startsWith(toast));
+        QVERIFY(toastText().startsWith(toast));
         QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
         if (toast == QLatin1String("TK_BitRateEmpty")) {
             QCOMPARE(edit->text(), typed);
@@ -293,7 +282,7 @@ private slots:
         }
         const QString shown = edit->text();
         QVERIFY(shown != typed && shown.toInt() > 0);
-        hideToast();
+        forgetToasts();
         m_area->applyChangeSlot();
         QTRY_COMPARE_WITH_TIMEOUT(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 1, kWait);
         const QJsonArray streams
@@ -310,11 +299,10 @@ private slots:
         activate(kFourStreams);
         QTRY_VERIFY_WITH_TIMEOUT(journal("OstrelGetAudioEncodeAbilityRequestMessage").size() > before, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!page(0)->isVisible(), kWait);
-        hideToast();
+        forgetToasts();
         m_area->applyChangeSlot();
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
-        QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>("labelText")->text(),
-            QStringLiteral("TK_EncodeStreamsNotShown"));
+        QCOMPARE(toastText(), QStringLiteral("TK_EncodeStreamsNotShown"));
         QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
     }
 
@@ -327,7 +315,7 @@ private slots:
         activate(kThreeStreams);
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
         QCOMPARE(journal("OstrelGetAudioEncodeAbilityRequestMessage").size(), 0);
-        hideToast();
+        forgetToasts();
         m_area->applyChangeSlot();
         QCOMPARE(journal("OstrelSetVideoEncodeParamRequestMessage").size(), 0);
     }

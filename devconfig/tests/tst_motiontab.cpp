@@ -17,6 +17,7 @@
 #include "ScheduleTimeWidget.h"
 #include "TimeCellWidget.h"
 #include "TimeGrid.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "moveDetectionWin.h"
 
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -68,31 +68,6 @@ public:
     bool isValid = true;
     int keeps = 0;
 };
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 } // namespace
 
@@ -183,7 +158,7 @@ private slots:
 
     void cleanup()
     {
-        hideToast();
+        forgetToasts();
         m_area.reset();
         m_platform.reset();
         DevConfigFrameRegistry::registerFaceDetection({});
@@ -391,7 +366,7 @@ private slots:
         QVERIFY(journal("OstrelSetFaceDetectParamsRequestMessage").isEmpty());
         QCOMPARE(form->keeps, 0);
         QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
-        hideToast();
+        forgetToasts();
 
         // A refusal as not supported is a warning, and nothing is kept.
         form->isValid = true;
@@ -401,7 +376,7 @@ private slots:
         QCOMPARE(form->keeps, 0);
         QCOMPARE(toastText(), QStringLiteral("TK_DEVICE_NOT_SUPPORT"));
         QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
-        hideToast();
+        forgetToasts();
 
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelSetFaceDetectParamsRequestMessage", "--clear" }));
         m_area->applyChangeSlot();

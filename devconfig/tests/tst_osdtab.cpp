@@ -10,6 +10,7 @@
 #include "OsdMoveWidget.h"
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
@@ -31,18 +32,6 @@ namespace {
 constexpr int kWait = 30000;
 const char kEightItems[] = "DEV00004_001";
 const char kForeignRecord[] = "DEV00008_001"; // a type-2 record at position 4
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 } // namespace
 
@@ -119,7 +108,7 @@ private slots:
 
     void cleanup()
     {
-        hideToast();
+        forgetToasts();
         m_area.reset();
         m_platform.reset();
     }
@@ -168,7 +157,7 @@ private slots:
         QCOMPARE(dock["text"].toString(), QStringLiteral("Dock"));
         QVERIFY(dock["enabled"].toBool());
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Success), kWait);
-        hideToast();
+        forgetToasts();
 
         // Another channel, then back: the label is where it was left.
         const QPoint left = label->pos();
@@ -275,7 +264,7 @@ private slots:
             { "answer", "--class", "OstrelGetOSDAbilityRequestMessage", "--code", "-8005", "--times", "1" }));
         activate(kEightItems);
         QTRY_COMPARE_WITH_TIMEOUT(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning), kWait);
-        hideToast();
+        forgetToasts();
         m_area->applyChangeSlot();
         QCoreApplication::processEvents();
         QCOMPARE(journal("OstrelGetOSDRequestMessage").size(), 0);

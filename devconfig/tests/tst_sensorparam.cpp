@@ -9,8 +9,8 @@
 #include "PlatformHarness.h"
 #include "SensorParamSetWin.h"
 #include "SensorSchemeWidget.h"
+#include "ToastSeen.h"
 #include "ZqSwitchControl.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <OstrelMessages.h>
 
@@ -36,12 +36,6 @@ constexpr int kWait = 30000;
 constexpr int kDelayMs = 60;
 const char kCamera[] = "DEV00003_001"; // the defaults of any device: normal mode
 const char kOther[] = "DEV00003_002"; // iris 0, 1, 5; no IR LED; minute 25; debug mode
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
 
 // Drags a horizontal slider's handle with the mouse from its value to the
 // place of another value, in steps, and lets go.
@@ -155,6 +149,7 @@ private slots:
 
     void cleanup()
     {
+        forgetToasts();
         // Every test leaves the device's values as the fixture has them.
         m_page.reset();
         OstrelRestoreSensorParamRequestMessage restore;

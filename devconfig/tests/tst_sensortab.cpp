@@ -12,7 +12,7 @@
 #include "SensorParamSetWin.h"
 #include "SensorVideoWin.h"
 #include "TimerMarker.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 
 #include <OstrelMessages.h>
@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -34,31 +33,6 @@ namespace {
 constexpr int kWait = 30000;
 const char kCamera[] = "DEV00003_001"; // normal mode
 const char kDebugCamera[] = "DEV00003_002"; // debug mode
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast && toast->isVisible() ? toast->property("msgtype").toInt() : 0;
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 void answer(ZqMessageDialog *dialog, bool isConfirmed)
 {
@@ -132,7 +106,7 @@ private slots:
 
     void cleanup()
     {
-        hideToast();
+        forgetToasts();
         m_area.reset();
         m_platform.reset();
     }
@@ -238,7 +212,7 @@ private slots:
         QCOMPARE(journal("OstrelRestoreSensorParamRequestMessage").size(), 2);
         // A refused re-read empties the page.
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetSensorParamRequestMessage", "--code", "-8005" }));
-        hideToast();
+        forgetToasts();
         m_area->slot_RestoreFactorySetting();
         answer(dialog, true);
         QCOMPARE(toastKind(), 2);

@@ -1,13 +1,11 @@
 #include "DevicesHarness.h"
 
 #include "DeviceFileChooser.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 
 namespace DevicesHarness {
 
@@ -26,26 +24,6 @@ QStringList &offered()
 }
 
 } // namespace
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast)
-        return QString();
-    auto *label = toast->findChild<QLabel *>(QStringLiteral("labelText"));
-    return label ? label->text() : QString();
-}
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->property("msgtype").toInt() : 0;
-}
-
-void resetToast()
-{
-    ZqMessageBoxFlowDownWidget::detachMessage();
-}
 
 void answerFileDialogs(const QStringList &list)
 {

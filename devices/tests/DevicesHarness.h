@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -11,15 +12,8 @@
 class QWidget;
 
 // What the device tests share: the demo platform with a logged-in client,
-// the toast's text and kind, and file dialogs answered from a queue.
+// what the toasts said (ToastSeen.h), and file dialogs answered from a queue.
 namespace DevicesHarness {
-
-// The shared toast's current text, or empty without one.
-QString toastText();
-// 1 success, 2 warning, 3 error; 0 without a toast.
-int toastKind();
-// Forgets the shared toast so that the next one is seen fresh.
-void resetToast();
 
 // Every file dialog of device management takes the next answer of the
 // queue (empty: cancelled) and records the path it offered.

@@ -125,7 +125,7 @@ void TestDevAddDialog::init()
     QVERIFY(m_platform->isRunning());
     QVERIFY(m_platform->control({ "device-online-delay", "--ms", "50" }));
     QVERIFY(m_platform->login());
-    resetToast();
+    forgetToasts();
 }
 
 void TestDevAddDialog::cleanup()

@@ -133,7 +133,7 @@ void TestDevDiscovery::startPlatform(const std::function<void(QJsonObject &)> &e
 
 void TestDevDiscovery::init()
 {
-    resetToast();
+    forgetToasts();
 }
 
 void TestDevDiscovery::cleanup()

@@ -88,7 +88,7 @@ private:
 
 void TestDeviceUpgrade::init()
 {
-    resetToast();
+    forgetToasts();
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->isRunning());
     QVERIFY(m_platform->login());

@@ -126,7 +126,7 @@ void TestDevManageWidget::init()
     m_platform = std::make_unique<PlatformHarness>(seed);
     QVERIFY(m_platform->isRunning());
     QVERIFY(m_platform->login());
-    resetToast();
+    forgetToasts();
 }
 
 void TestDevManageWidget::cleanup()

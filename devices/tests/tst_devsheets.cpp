@@ -108,7 +108,7 @@ void TestDevSheets::start(const std::function<void(QJsonObject &)> &edit)
 
 void TestDevSheets::init()
 {
-    resetToast();
+    forgetToasts();
     start();
 }
 
@@ -244,7 +244,7 @@ void TestDevSheets::exportHeadersAndRights()
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QString("TK_ExportSuccess"), 10000);
 
     // A folder that is a file: the write fails and says so.
-    resetToast();
+    forgetToasts();
     page.slotStartExportDevices(path + "/below.xlsx");
     QCOMPARE(toastText(), QString("TK_ExportFailed"));
     QCOMPARE(toastKind(), 2);

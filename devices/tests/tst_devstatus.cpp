@@ -86,7 +86,7 @@ private:
 
 void TestDevStatus::init()
 {
-    resetToast();
+    forgetToasts();
     m_dir = std::make_unique<QTemporaryDir>();
     const QString seed = writeSeed(m_dir->path(), [](QJsonObject &fixture) {
         appendTo(fixture, "devices", device(50, "ST5ON", "Recorder online", 5, 1, 4));

@@ -1,4 +1,5 @@
 #include "AlarmSearchNeighbours.h"
+#include "AlarmSearchProcessDlg.h"
 #include "AllAlramWidget.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
@@ -7,9 +8,9 @@
 #include "LicensePlateAlmRetrieval.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
-#include "AlarmSearchProcessDlg.h"
 #include "PlatformHarness.h"
 #include "RegisterPlatePages.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -57,13 +57,6 @@ private:
 
 namespace {
 
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label && toast->isVisible() ? label->text() : QString();
-}
-
 void clearPictureCache()
 {
     const QString folder = QFileInfo(KPTClientAIManager::getUniqueLocalPicPath("plate/seed/x.jpg", false)).absolutePath();
@@ -88,7 +81,7 @@ void TestPlateAlarms::cleanupTestCase()
 
 void TestPlateAlarms::init()
 {
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 AlarmSearchCondition TestPlateAlarms::lastThreeDays(int state)
@@ -232,11 +225,10 @@ void TestPlateAlarms::processWithoutCheckedRow()
     page.show();
     page.startSearch(lastThreeDays());
     QVERIFY(waitForRows(page, 50));
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     page.processSelectedAlarms();
     QTRY_COMPARE(toastText(), QStringLiteral("TK_SeleteAlarmToProcess"));
-    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->property("msgtype").toInt(),
-        int(ZqMessageBoxFlowDownWidget::Warning));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     // Ticked rows go to the batch dialog.
     page.table()->tableWidget()->item(0, 0)->setCheckState(Qt::Checked);
     page.processSelectedAlarms();

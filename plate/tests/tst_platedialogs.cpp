@@ -9,8 +9,8 @@
 #include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "LicensePlateLibTrreView.h"
-#include "PlateTestSupport.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
@@ -87,7 +87,7 @@ void TestPlateDialogs::cleanup()
 {
     delete m_owner;
     m_owner = nullptr;
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_platform.reset();
 }
 
@@ -232,8 +232,8 @@ void TestPlateDialogs::refusedLibraryAddKeepsInput()
     QVERIFY(dialog.isVisible());
     QCOMPARE(child<QLineEdit>(&dialog, "lineEditLibName")->text(), QString("Visitor cars"));
     QCOMPARE(child<QLineEdit>(&dialog, "lineEditNote")->text(), QString("kept"));
-    QTRY_VERIFY(plateToastText().startsWith("TK_AddFailed"));
-    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Error));
+    QTRY_VERIFY(toastText().startsWith("TK_AddFailed"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Error));
 }
 
 void TestPlateDialogs::plateNumberChecks_data()
@@ -378,8 +378,8 @@ void TestPlateDialogs::moveRefusedAddKeepsPlate()
     QCOMPARE(modified.count(), 0);
     QVERIFY(dialog.isVisible());
     QCOMPARE(plateIn(kResidents, "EF2020").get_id(), record.get_id());
-    QTRY_VERIFY(plateToastText().startsWith("TK_ModifyFailed"));
-    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Error));
+    QTRY_VERIFY(toastText().startsWith("TK_ModifyFailed"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Error));
 }
 
 void TestPlateDialogs::moveRefusedDeleteWarns()
@@ -399,8 +399,8 @@ void TestPlateDialogs::moveRefusedDeleteWarns()
     QCOMPARE(modified.count(), 1);
     QVERIFY(plateIn(kBlocked, "EF2020").get_id() > 0);
     QCOMPARE(plateIn(kResidents, "EF2020").get_id(), record.get_id());
-    QTRY_VERIFY(plateToastText().startsWith("TK_ModifyFailed"));
-    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_VERIFY(toastText().startsWith("TK_ModifyFailed"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
 }
 
 CORVANE_TEST_MAIN(TestPlateDialogs)

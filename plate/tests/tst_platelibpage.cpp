@@ -9,9 +9,9 @@
 #include "KPTClientDeviceParamManager.h"
 #include "LicensePlateLib.h"
 #include "LicensePlateLibTrreView.h"
-#include "PlateTestSupport.h"
 #include "PlatformHarness.h"
 #include "TimerMarker.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
 #include "ZqTableColumnOperator.h"
@@ -141,14 +141,14 @@ void TestPlateLibPage::openPage(const QString &seed, const QString &user, const 
     QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(PlatformHarness::settleRequests());
     QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs));
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 void TestPlateLibPage::cleanup()
 {
     delete m_page;
     m_page = nullptr;
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_platform.reset();
 }
 
@@ -339,7 +339,7 @@ void TestPlateLibPage::deleteCheckedRows()
     QCOMPARE(journal("OstrelGetArchiveRequestMessage").size(), loads + 1);
     QCOMPARE(lastSent("OstrelGetArchiveRequestMessage").value("page_num").toInt(), 1);
     QCOMPARE(m_page->pageTool()->getTotalCount(), 118);
-    QTRY_COMPARE(plateToastText(), QString("TK_DeleteSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_DeleteSuccess"));
 }
 
 void TestPlateLibPage::libraryDeleteRefusals()
@@ -351,13 +351,13 @@ void TestPlateLibPage::libraryDeleteRefusals()
     QCOMPARE(m_page->confirmDialog()->findChild<QLabel *>("labelMessage")->text(),
         QString("TK_LicensePlateGroupDeleteConfirm"));
     emit m_page->confirmDialog()->signalConfirmed();
-    QTRY_COMPARE(plateToastText(), QString("TK_LicensePlateLibBusy"));
-    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    QTRY_COMPARE(toastText(), QString("TK_LicensePlateLibBusy"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    forgetToasts();
     choose(kRoot);
     button("pushButtonDeleteLib")->click();
     emit m_page->confirmDialog()->signalConfirmed();
-    QTRY_COMPARE(plateToastText(), QString("TK_DeleteRootFail"));
+    QTRY_COMPARE(toastText(), QString("TK_DeleteRootFail"));
     QCOMPARE(journal("OstrelDelArchiveGroupRequestMessage").size(), deletes);
 }
 
@@ -376,7 +376,7 @@ void TestPlateLibPage::heldPlatesReadFresh()
     const int deletes = journal("OstrelDelArchiveGroupRequestMessage").size();
     button("pushButtonDeleteLib")->click();
     emit m_page->confirmDialog()->signalConfirmed();
-    QTRY_COMPARE(plateToastText(), QString("TK_LicensePlateBusy"));
+    QTRY_COMPARE(toastText(), QString("TK_LicensePlateBusy"));
     QCOMPARE(journal("OstrelGetArchiveRequestMessage").size(), queries + 1);
     QCOMPARE(lastSent("OstrelGetArchiveRequestMessage").value("page_size").toInt(), 1);
     QCOMPARE(journal("OstrelDelArchiveGroupRequestMessage").size(), deletes);
@@ -393,7 +393,7 @@ void TestPlateLibPage::emptyLeafDeleted()
     emit m_page->confirmDialog()->signalConfirmed();
     QCOMPARE(lastSent("OstrelDelArchiveGroupRequestMessage").value("list_id").toArray().first().toInt(), empty);
     QCOMPARE(m_page->currentLibId(), kResidents);
-    QTRY_COMPARE(plateToastText(), QString("TK_DeleteSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_DeleteSuccess"));
 }
 
 void TestPlateLibPage::strategiesFollowNewLibrary()
@@ -420,7 +420,7 @@ void TestPlateLibPage::strategiesFollowNewLibrary()
         (QJsonArray { kRoot, kResidents, kBuildingA, kBlocked, added }));
     QCOMPARE(param.value("strategy").toObject().value("recognition_type").toInt(), 2);
     QCOMPARE(m_page->knownLibraryIds().size(), 5);
-    QTRY_COMPARE(plateToastText(), QString("TK_AddSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_AddSuccess"));
 }
 
 void TestPlateLibPage::failedStrategyUpdateNamesChannel()
@@ -429,9 +429,9 @@ void TestPlateLibPage::failedStrategyUpdateNamesChannel()
         "-6047" }));
     QVERIFY(addLibrary(kRoot, "Visitor cars", "001003") > 0);
     emit m_page->signalAddLib();
-    QTRY_VERIFY(plateToastText().startsWith("TK_PlateStrategyUpdateFailed"));
-    QVERIFY(plateToastText().contains("DEV00014_001"));
-    QCOMPARE(plateToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_VERIFY(toastText().startsWith("TK_PlateStrategyUpdateFailed"));
+    QVERIFY(toastText().contains("DEV00014_001"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
 }
 
 void TestPlateLibPage::feedbackKinds_data()
@@ -469,7 +469,7 @@ void TestPlateLibPage::feedbackKinds()
         m_page->slotDeleteLib(library, kRoot, "001003");
     } else if (situation == "parent") {
         m_page->libTree()->slotDelteLib(); // the root is current; choose Residents first
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         choose(kResidents);
         m_page->libTree()->slotDelteLib();
     } else if (situation == "root") {
@@ -484,8 +484,8 @@ void TestPlateLibPage::feedbackKinds()
             "-6048" }));
         m_page->slotDeleteLib(kBlocked, kRoot, "001002");
     }
-    QTRY_VERIFY2(plateToastText().startsWith(key), qPrintable(plateToastText()));
-    QCOMPARE(plateToastKind(), kind);
+    QTRY_VERIFY2(toastText().startsWith(key), qPrintable(toastText()));
+    QCOMPARE(toastKind(), kind);
 }
 
 void TestPlateLibPage::noteColumnSortsAsText()

@@ -1,15 +1,15 @@
+#include "AddLicensePlateInfo.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "DeviceWidget.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "FileTransStateChangedEvent.h"
 #include "FormVideoPlayer.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
-#include "AddLicensePlateInfo.h"
 #include "LicensePlateDetails.h"
 #include "LicensePlateRecognition.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqTableView.h"
 
 #include <QDateTime>
@@ -35,14 +35,6 @@ bool showsText(QWidget *dialog, const QString &text)
             return true;
     }
     return false;
-}
-
-// What the shared toast shows now.
-QString faceToastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label && toast->isVisible() ? label->text() : QString();
 }
 
 } // namespace
@@ -105,7 +97,7 @@ void TestPlateRecognition::cleanupTestCase()
 
 void TestPlateRecognition::init()
 {
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 void TestPlateRecognition::storePicture(const QString &name, const QSize &size)
@@ -352,7 +344,7 @@ void TestPlateRecognition::unknownServer()
     showPage(page);
     QVERIFY(m_platform->control(
         { "plate", "--channel", "DEV00014_001", "--plate", "ZZ999", "--server-uid", "X", "--user", "admin" }));
-    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_ConnectYXAFaile! X"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_ConnectYXAFaile! X"), 20000);
     QCOMPARE(page.pendingHits().size(), 0);
     QCOMPARE(page.table()->rowCount(), 0);
 }

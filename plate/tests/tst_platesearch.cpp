@@ -11,9 +11,9 @@
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
-#include "PlateTestSupport.h"
 #include "PlatformHarness.h"
 #include "SearchTimeWindow.h"
+#include "ToastSeen.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
@@ -134,7 +134,7 @@ void TestPlateSearch::cleanupTestCase()
 
 void TestPlateSearch::init()
 {
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 void TestPlateSearch::cleanup()
@@ -382,8 +382,8 @@ void TestPlateSearch::exportWritesTheWholeResult()
     QCOMPARE(rows.size(), total);
     // The plate picture that is no picture: its row without a picture and
     // the warning with that count.
-    QTRY_COMPARE(plateToastText(), QString("TK_ExportPicturesMissing 1"));
-    QCOMPARE(plateToastKind(), 2);
+    QTRY_COMPARE(toastText(), QString("TK_ExportPicturesMissing 1"));
+    QCOMPARE(toastKind(), 2);
     QVERIFY(page.findButton()->isEnabled());
     QVERIFY(page.pageTool()->isEnabled());
     FaceFileChooser::setChooser(nullptr);
@@ -432,8 +432,8 @@ void TestPlateSearch::exportRunningDryWritesWhatCame()
     QVERIFY(ended.wait(120000));
     QVariantList header;
     QCOMPARE(ExcelHelper::getInstance()->getExcelList(path, header).size(), 50);
-    QTRY_COMPARE(plateToastText(), QString("TK_ExportIncomplete 50/%1").arg(total));
-    QCOMPARE(plateToastKind(), 2);
+    QTRY_COMPARE(toastText(), QString("TK_ExportIncomplete 50/%1").arg(total));
+    QCOMPARE(toastKind(), 2);
     QVERIFY(!page.isExporting());
     QVERIFY(page.findButton()->isEnabled());
     FaceFileChooser::setChooser(nullptr);
@@ -456,8 +456,8 @@ void TestPlateSearch::failedSaveIsNoSuccess()
     folder.reset();
     QVERIFY(ended.wait(120000));
     QCOMPARE(ended.first().first().toBool(), false);
-    QTRY_COMPARE(plateToastText(), QString("TK_ExportFailed"));
-    QCOMPARE(plateToastKind(), 3);
+    QTRY_COMPARE(toastText(), QString("TK_ExportFailed"));
+    QCOMPARE(toastKind(), 3);
     QVERIFY(!QFile::exists(path));
     FaceFileChooser::setChooser(nullptr);
 }
@@ -483,7 +483,7 @@ void TestPlateSearch::addPlateToResidents()
     QVERIFY(dialog);
     dialog->setCurrentLibId(2); // Residents
     dialog->findChild<QPushButton *>("savePushButton")->click();
-    QTRY_COMPARE(plateToastText(), QString("TK_AddSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_AddSuccess"));
     // The next search shows the plate's library.
     page.plateEdit()->setText(plate);
     QVERIFY(page.search());

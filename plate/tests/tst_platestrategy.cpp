@@ -12,22 +12,21 @@
 #include "PlatformHarness.h"
 #include "RegisterPlatePages.h"
 #include "ScheduleTimeSegment.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ScheduleTimeWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 #include "ZqTreeViewSimplify.h"
-#include "ScheduleTimeWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -41,13 +40,6 @@ const char kDel[] = "OstrelDelFaceCompareParamRequestMessage";
 const char kMail[] = "OstrelGetMailStrategyRequestMessage";
 const char kBase[] = "OstrelGetDeviceBaseParamRequestMessage";
 constexpr int kResidents = 2;
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
 
 QJsonObject paramOf(const QJsonValue &entry)
 {
@@ -161,7 +153,7 @@ void TestPlateStrategy::init()
 
 void TestPlateStrategy::cleanup()
 {
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     NeighbourRegistry::registerNeighbour(NeighbourRegistry::LicensePlateComparison, nullptr);
     m_platform.reset();
 }
@@ -415,7 +407,7 @@ void TestPlateStrategy::userWithoutPlateCamera()
     QVERIFY(m_platform->login("guest", "guest123"));
     auto editor = openEditor(AddLicensePlateComp::NewMode);
     QCOMPARE(toastText(), QStringLiteral("TK_NoDevicesToSet"));
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     editor->on_pushButtonOk_clicked();
     QCOMPARE(toastText(), QStringLiteral("TK_NoDevicesToSet"));
 }

@@ -9,16 +9,16 @@
 #include "KPTClientAIManager.h"
 #include "LicensePlateLib.h"
 #include "LicensePlateLibTrreView.h"
-#include "ZqTableView.h"
 #include "PlateWorkbook.h"
 #include "PlateWorkbookTransfer.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
+#include "ZqTableView.h"
 
 #include <OstrelMessages.h>
 
 #include <QJsonObject>
-#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -27,12 +27,6 @@
 namespace {
 constexpr int kResidents = 2;
 constexpr int kBuildingA = 4;
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->findChild<QLabel *>("labelText")->text() : QString();
-}
 
 QList<QVariantList> readBack(const QString &path)
 {
@@ -120,7 +114,7 @@ void TestPlateWorkbook::cleanup()
     FaceFileChooser::setChooser(nullptr);
     PlateWorkbookTransfer::setWriter(nullptr);
     PlateWorkbookTransfer::setLibraryPageSize(0);
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 int TestPlateWorkbook::addLibrary(const QString &name)

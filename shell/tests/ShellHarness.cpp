@@ -7,8 +7,8 @@
 #include "KptClient.h"
 #include "NavigationWidget.h"
 #include "ShellServices.h"
+#include "ToastSeen.h"
 #include "WidgetManager.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <OstrelMessages.h>
 
@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QLabel>
 
 int TestPage::s_createdCount = 0;
 int TestPage::s_closedCount = 0;
@@ -131,27 +130,7 @@ void ShellHarness::press(QWidget *target, int key, Qt::KeyboardModifiers modifie
     QCoreApplication::sendEvent(target, &event);
 }
 
-QString ShellHarness::toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return QString();
-    QString text;
-    for (QLabel *label : toast->findChildren<QLabel *>())
-        text += label->text();
-    return text;
-}
-
 bool ShellHarness::waitForToast(const QString &text)
 {
-    return PlatformHarness::waitFor([&text] {
-        ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-        if (!toast)
-            return false;
-        for (QLabel *label : toast->findChildren<QLabel *>()) {
-            if (label->text() == text)
-                return true;
-        }
-        return false;
-    });
+    return PlatformHarness::waitFor([&text] { return toastText() == text; });
 }

@@ -85,9 +85,8 @@ public:
 
     // A key press sent straight to the widget, as the window's keys are read.
     static void press(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // The label texts of the toast, joined; empty while no toast shows.
-    static QString toastText();
-    // Waits until a toast holds a label of exactly this text.
+    // Waits until the newest toast since ToastHistory's last clear says
+    // exactly this text.
     static bool waitForToast(const QString &text);
 
     // What reached the process end: "quit" / "restart", in order.

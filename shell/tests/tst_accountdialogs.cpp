@@ -8,7 +8,7 @@
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 
 #include <ZizariSdk.h>
@@ -319,10 +319,8 @@ void TestAccountDialogs::platformRefusalKeepsTheFields()
     QTest::ignoreMessage(
         QtDebugMsg, QRegularExpression("^CuKPTClientUserManager::ModifyUserPassword failed! "));
     change("admin123", "abc_1", "abc_1");
-    QVERIFY(
-        PlatformHarness::waitFor([] { return ShellHarness::toastText().startsWith("TK_ModifyPwdFailed"); }));
-    QVERIFY(
-        ShellHarness::toastText().size() > QString("TK_ModifyPwdFailed").size()); // the error text follows
+    QVERIFY(PlatformHarness::waitFor([] { return toastText().startsWith("TK_ModifyPwdFailed"); }));
+    QVERIFY(toastText().size() > QString("TK_ModifyPwdFailed").size()); // the error text follows
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->findChild<QLineEdit *>("NewPwdlineEdit")->text(), QString("abc_1"));
     QCOMPARE(KptClient::getInstance()->getLoginPassword(), QString("admin123"));
@@ -365,7 +363,7 @@ void TestAccountDialogs::passwordChangeTakesEffect()
     const int before = passwordRequests();
     first()->slot_ModifyPwd();
     change(oldPassword + " ", newPassword, newPassword);
-    QVERIFY(PlatformHarness::waitFor([] { return ShellHarness::toastText() == "TK_ModifyPwdSuccess"; }));
+    QVERIFY(PlatformHarness::waitFor([] { return toastText() == "TK_ModifyPwdSuccess"; }));
     QVERIFY(!first()->modifyPwdDialog()->isVisible());
     QCOMPARE(passwordRequests(), before + 1);
     QCOMPARE(first()->modifyPwdDialog()->findChild<QLineEdit *>("NewPwdlineEdit")->placeholderText(),

@@ -4,6 +4,7 @@
 #include "KptClient.h"
 #include "LoginWidget.h"
 #include "ShellHarness.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <SdkCore.h>
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -207,13 +207,12 @@ void TestLoginWidget::wrongPasswordShowsTheErrorToast()
     login.show();
     fill(login, "admin", "wrong123", QString::number(m_shell->platform().port()));
     QSignalSpy success(&login, &LoginWidget::loginSuccess);
+    ToastPlaces toasts;
     login.on_pushButtonLogin_clicked();
     QCOMPARE(success.count(), 0);
     QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    QVERIFY(toast);
-    QCOMPARE(toast->parentWidget(), login.findChild<QWidget *>("LoginContainer"));
-    QCOMPARE(toast->property("msgtype").toInt(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QCOMPARE(toasts.latestOn(login.findChild<QWidget *>("LoginContainer")).second,
+        int(ZqMessageBoxFlowDownWidget::Warning));
     QVERIFY(!KptClient::getInstance()->getLastErrorString().isEmpty());
 }
 
@@ -265,6 +264,7 @@ void TestLoginWidget::unreadableAnswerEndsTheLogin()
     QSignalSpy success(&login, &LoginWidget::loginSuccess);
     QElapsedTimer clock;
     clock.start();
+    ToastPlaces toasts;
     login.on_pushButtonLogin_clicked();
     const qint64 elapsedMs = clock.elapsed();
     QCOMPARE(success.count(), 0);
@@ -277,14 +277,8 @@ void TestLoginWidget::unreadableAnswerEndsTheLogin()
             qPrintable(QStringLiteral("%1 ms, the bound is %2 ms").arg(elapsedMs).arg(loginTimeoutMs)));
     }
     QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    QVERIFY(toast && toast->isVisible());
-    QCOMPARE(toast->parentWidget(), login.findChild<QWidget *>("LoginContainer"));
-    const QString expected = KPTErrorCodeTranslator::getInstance()->translateErrorCode(code);
-    bool isShown = false;
-    for (const QLabel *label : toast->findChildren<QLabel *>())
-        isShown = isShown || label->text() == expected;
-    QVERIFY2(isShown, qPrintable(expected));
+    QCOMPARE(toasts.latestOn(login.findChild<QWidget *>("LoginContainer")).first,
+        KPTErrorCodeTranslator::getInstance()->translateErrorCode(code));
 }
 
 void TestLoginWidget::rememberedLogin_data()

@@ -7,7 +7,7 @@
 #include "ShellHarness.h"
 #include "SystemWidget.h"
 #include "TabWidget.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <quazip5/quazip.h>
 
@@ -109,7 +109,7 @@ void TestSystemWidget::cleanup()
 {
     m_shell->closeWindows();
     m_dialog.reset();
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -579,10 +579,11 @@ void TestSystemWidget::navigationWindowOpensTheDialog()
     window->slot_SettingClicked(); // shown again: still one answer to a save
     QVERIFY(PlatformHarness::waitFor(
         [dialog] { return !dialog->findChild<QLineEdit *>("lineEditCaptureInterval")->text().isEmpty(); }));
+    ToastPlaces toasts;
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSave"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QVERIFY(ShellHarness::waitForToast("TK_Saved_Successfully"));
-    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->parentWidget(), window);
+    QCOMPARE(toasts.latestOn(window).first, QStringLiteral("TK_Saved_Successfully"));
 }
 
 void TestSystemWidget::languageSwitchesAtOnce()

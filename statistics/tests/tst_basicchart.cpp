@@ -7,9 +7,9 @@
 #include "PlatformValueTexts.h"
 #include "StatisticsClock.h"
 #include "StatisticsPages.h"
+#include "ToastSeen.h"
 #include "ZqCalendarWidget.h"
 #include "ZqChartView.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
@@ -75,35 +75,9 @@ struct LogLines {
 QStringList LogLines::s_lines;
 QtMessageHandler LogLines::s_previous = nullptr;
 
-// The toast's text and kind once the page's 100 ms delay has passed.
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
-int toastKind()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->property("msgtype").toInt() : 0;
-}
-
 QString pageNow()
 {
     return StatisticsClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
 }
 
 ST_AlarmStatistics alarm(const char *time, int orgId, const char *uid, int type, int count)
@@ -238,7 +212,7 @@ void TestBasicChart::cleanup()
 {
     for (const char *name : { kOrgas, kOrga, kDevices, kDevice, kSamples, kSnapDetails })
         m_platform->control({ "answer", "--class", name, "--clear" });
-    hideToast();
+    forgetToasts();
     StatisticsClock::setProvider(nullptr);
 }
 
@@ -334,7 +308,7 @@ void TestBasicChart::failedListShowsErrorText()
 {
     auto page = shownPage(BasicChart::AlarmStatisticsOfOrgas);
     QVERIFY(m_platform->control({ "answer", "--class", kOrgas, "--code", "-6048" }));
-    hideToast();
+    forgetToasts();
     page->slotSearch();
     QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(QStringLiteral("TK_GetFailed")), kWait);
     QVERIFY2(toastText().contains(QStringLiteral("6048")), qPrintable(toastText()));
@@ -409,7 +383,7 @@ void TestBasicChart::deviceTrafficAsksSamplesAndDetails()
     // Channels without samples are no records.
     stage(kSamples, { { "entries", QJsonArray { QJsonObject { { "time", "2026-01-01 09" },
         { "channels", QJsonArray { QJsonObject { { "channel_uid", "DEV00004_001" }, { "samples", QJsonArray() } } } } } } } });
-    hideToast();
+    forgetToasts();
     page->slotSearch();
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_NoRecords"), kWait);
     QCOMPARE(toastKind(), 1);
@@ -638,13 +612,13 @@ void TestBasicChart::rangeIsCutToTheGranularity()
     page.show();
     auto *range = page.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
     const QDateTime start(QDate(2026, 3, 1), QTime(8, 0));
-    hideToast();
+    forgetToasts();
     page.slotDataTimeChanged(start, start.addDays(10), BasicChart::Day);
     QCOMPARE(range->text(), QStringLiteral("2026-03-01~2026-03-08"));
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_TimeInterval(0-7 days)"), kWait);
     QCOMPARE(toastKind(), 2);
 
-    hideToast();
+    forgetToasts();
     const QDateTime now = StatisticsClock::now();
     const QDate yesterday = now.date().addDays(-1);
     page.slotDataTimeChanged(QDateTime(yesterday, QTime(0, 0)), now, BasicChart::Hour);
@@ -705,7 +679,7 @@ void TestBasicChart::exportNames()
         offered = name;
         return QString();
     });
-    hideToast();
+    forgetToasts();
     page.on_pushButtonExport_clicked();
     QVERIFY(offered.startsWith(QStringLiteral("StatisticCharts_")));
     QCOMPARE(toastText(), QString()); // an export's toast comes at once
@@ -721,7 +695,7 @@ void TestBasicChart::exportWritesOneA4Page()
         old.write("old");
     }
     page->setPathChooser([&](QWidget *, const QString &) { return m_dir.filePath(QStringLiteral("charts")); });
-    hideToast();
+    forgetToasts();
     page->on_pushButtonExport_clicked();
     QCOMPARE(toastText(), QStringLiteral("TK_ExportSuccess"));
     QFile written(path);
@@ -751,7 +725,7 @@ void TestBasicChart::exportFailureIsNoSuccess()
     }
     const QString path = folder + QStringLiteral("/charts.pdf");
     page.setPathChooser([&](QWidget *, const QString &) { return path; });
-    hideToast();
+    forgetToasts();
     QVERIFY(!page.exportPdf());
     page.on_pushButtonExport_clicked();
     QVERIFY(!QFile::exists(path));
@@ -1024,7 +998,7 @@ void TestBasicChart::noCachedOrganizationShowsTip()
     const int before = count(kOrgas);
     BasicChart page(nullptr, BasicChart::AlarmStatisticsOfOrgas);
     page.show();
-    hideToast();
+    forgetToasts();
     QVERIFY(!page.slotOrgaInfoLoad());
     QVERIFY(LogLines::has(QStringLiteral("BasicChart::slotOrgaInfoLoad  addTreeView fail")));
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_orgNotExist"), kWait);

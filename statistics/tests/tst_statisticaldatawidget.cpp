@@ -5,6 +5,7 @@
 #include "StatisticsClock.h"
 #include "StatisticsPages.h"
 #include "TimerMarker.h"
+#include "ToastSeen.h"
 #include "ZqChartView.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -86,8 +87,7 @@ void TestStatisticalDataWidget::cleanup()
 {
     m_platform->control({ "answer", "--class", kStatistics, "--clear" });
     m_platform->control({ "answer", "--class", kSamples, "--clear" });
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
+    forgetToasts();
 }
 
 std::unique_ptr<StatisticalDataWidget> TestStatisticalDataWidget::makeWidget()
@@ -224,18 +224,12 @@ void TestStatisticalDataWidget::withheldAnswerShowsTimeout()
 {
     m_now = QDateTime(QDate::currentDate(), QTime(11, 20, 0));
     QVERIFY(m_platform->control({ "answer", "--class", kStatistics, "--never" }));
+    ToastPlaces toasts;
     auto widget = makeWidget();
     // The asynchronous request gives up after its 10 s.
-    QTRY_VERIFY_WITH_TIMEOUT(ZqMessageBoxFlowDownWidget::instance()
-            && ZqMessageBoxFlowDownWidget::instance()->isVisible()
-            && ZqMessageBoxFlowDownWidget::instance()->parentWidget() == widget.get(),
-        kWait * 2);
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>())
-        texts << label->text();
-    QVERIFY2(texts.contains(QStringLiteral("TK_SDKTimeout")), qPrintable(texts.join('|')));
-    QCOMPARE(toast->property("msgtype").toInt(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_VERIFY_WITH_TIMEOUT(toasts.latestOn(widget.get()).second != 0, kWait * 2);
+    QCOMPARE(toasts.latestOn(widget.get()),
+        qMakePair(QStringLiteral("TK_SDKTimeout"), int(ZqMessageBoxFlowDownWidget::Warning)));
 }
 
 void TestStatisticalDataWidget::carHoverWithShortPersonList()

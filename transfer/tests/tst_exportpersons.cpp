@@ -10,7 +10,7 @@
 #include "KPTClientAIManager.h"
 #include "PersonWorkbook.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -73,7 +73,7 @@ void TestExportPersons::cleanup()
     m_dialog.reset();
     ExportPersons::setPageSize(ExportPersons::kPageSize);
     FaceFileChooser::setChooser(nullptr);
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_platform->control({ "transfer", "--clear" });
     m_platform.reset();
 }

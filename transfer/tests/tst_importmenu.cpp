@@ -7,9 +7,8 @@
 #include "ImagesScaleView.h"
 #include "ImportImage.h"
 #include "ImportWidget.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSpinBox>
@@ -17,11 +16,6 @@
 #include <QtTest>
 
 namespace {
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->findChild<QLabel *>("labelText")->text() : QString();
-}
 
 // Holds a pool thread until released.
 class Blocker : public QRunnable
@@ -76,7 +70,7 @@ void TestImportMenu::cleanup()
 {
     delete m_page;
     FaceFileChooser::setChooser(nullptr);
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 QString TestImportMenu::picture(const QString &name, int width, int height)

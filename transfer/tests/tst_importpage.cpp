@@ -18,10 +18,9 @@
 #include "PersonWorkbook.h"
 #include "PlatformHarness.h"
 #include "RegisterTransferPages.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -32,12 +31,6 @@
 namespace {
 const QString kRoot = QStringLiteral("Face libraries");
 
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label && toast->isVisible() ? label->text() : QString();
-}
 } // namespace
 
 class TestImportPage : public QObject
@@ -91,7 +84,7 @@ void TestImportPage::cleanup()
     delete m_page;
     m_page = nullptr;
     FaceFileChooser::setChooser(nullptr);
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_platform.reset();
     m_dir.reset();
 }
@@ -130,14 +123,13 @@ void TestImportPage::importThroughMenu()
 
     // Every toast the import shows: a later one (the page's reload) may
     // replace it before a check comes round on a loaded machine.
-    QStringList toasts;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&toasts] {
-        const QString text = toastText();
-        if (!text.isEmpty() && (toasts.isEmpty() || toasts.last() != text))
-            toasts << text;
-    });
-    watch.start(10);
+    forgetToasts();
+    const auto toasts = [] {
+        QStringList texts;
+        for (const ToastHistory::Entry &entry : ToastHistory::instance()->entries())
+            texts << entry.text;
+        return texts;
+    };
 
     QPushButton *import = m_page->button("importPushButton");
     QVERIFY(import && import->isVisible());
@@ -165,8 +157,8 @@ void TestImportPage::importThroughMenu()
     QVERIFY2(QFileInfo(proposedSaves.first()).fileName().startsWith("people_result_"),
         qPrintable(proposedSaves.first()));
     // The closing message counts what was added and refused.
-    QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains("TK_ImportCompleted TK_ImportAdded3, TK_ImportRefused0"),
-        qPrintable(toasts.join(", ")), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(toasts().contains("TK_ImportCompleted TK_ImportAdded3, TK_ImportRefused0"),
+        qPrintable(toasts().join(", ")), 20000);
     QVERIFY(counted > 0);
     QCOMPARE(largest, 3);
     QVERIFY(!m_page->importProgress());

@@ -3,6 +3,7 @@
 #include "CorvaneTestMain.h"
 #include "StyleSheet.h"
 #include "TimerMarker.h"
+#include "ToastHistory.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSequentialAnimationGroup>
 #include <QtTest>
 
 namespace {
@@ -41,6 +43,7 @@ private slots:
     void cleanup()
     {
         ZqMessageBoxFlowDownWidget::detachMessage();
+        ToastHistory::instance()->clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -57,8 +60,10 @@ private slots:
     void secondTipWithinTheDelayShowsTheSecondText();
     void destroyedPageLeavesNoToastBehind();
     void destroyedPlainParentLeavesNoDanglingToast();
-    void toastKindsPickTheirIcons_data();
-    void toastKindsPickTheirIcons();
+    void toastKindsPickTheirIconAndStay_data();
+    void toastKindsPickTheirIconAndStay();
+    void clickDismissesTheToast();
+    void historyKeepsWhatWasShown();
 
     void waitingWithTimeoutFinishesAtTheFourthTick();
     void waitingWithoutTimeoutEmitsNothing();
@@ -225,24 +230,72 @@ void TestFeedback::destroyedPlainParentLeavesNoDanglingToast()
     QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->parentWidget(), &next);
 }
 
-void TestFeedback::toastKindsPickTheirIcons_data()
+void TestFeedback::toastKindsPickTheirIconAndStay_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("success") << 1 << ":images/default/common/message_success.png";
-    QTest::newRow("warning") << 2 << ":images/default/common/message_warning.png";
-    QTest::newRow("error") << 3 << ":images/default/common/message_error.png";
-    QTest::newRow("other") << 7 << ":images/default/common/message_warning.png";
+    QTest::addColumn<int>("shownMs"); // slid in, then stays
+    QTest::newRow("success") << 1 << ":images/default/common/message_success.png" << 1700;
+    QTest::newRow("warning") << 2 << ":images/default/common/message_warning.png" << 8400;
+    QTest::newRow("error") << 3 << ":images/default/common/message_error.png" << 8400;
+    QTest::newRow("other") << 7 << ":images/default/common/message_warning.png" << 8400;
 }
 
-void TestFeedback::toastKindsPickTheirIcons()
+void TestFeedback::toastKindsPickTheirIconAndStay()
 {
     QFETCH(int, kind);
     QFETCH(QString, icon);
+    QFETCH(int, shownMs);
     QWidget parent;
     ZqMessageBoxFlowDownWidget::showMessage("x", &parent, ZqMessageBoxFlowDownWidget::MessageType(kind));
-    QVERIFY(showsImage(childLabel(ZqMessageBoxFlowDownWidget::instance(), "labelIcon"), icon));
-    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->property("msgtype").toInt(), kind);
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(showsImage(childLabel(toast, "labelIcon"), icon));
+    QCOMPARE(toast->property("msgtype").toInt(), kind);
+    // How long it shows, read from the animation that hides it, not timed.
+    const auto *shown = toast->findChild<QSequentialAnimationGroup *>();
+    QVERIFY(shown);
+    QCOMPARE(shown->totalDuration(), shownMs);
+}
+
+void TestFeedback::clickDismissesTheToast()
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    ZqMessageBoxFlowDownWidget::showMessage("Refused", &parent, ZqMessageBoxFlowDownWidget::Warning);
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast->isVisible());
+    QTest::mouseClick(toast, Qt::LeftButton);
+    QVERIFY(!toast->isVisible());
+    QVERIFY(!toast->parentWidget());
+    // The shared toast still serves the next message.
+    ZqMessageBoxFlowDownWidget::showMessage("Saved", &parent, ZqMessageBoxFlowDownWidget::Success);
+    QVERIFY(ZqMessageBoxFlowDownWidget::instance()->isVisible());
+}
+
+void TestFeedback::historyKeepsWhatWasShown()
+{
+    ToastHistory *history = ToastHistory::instance();
+    history->clear();
+    QWidget parent;
+    ZqMessageBoxFlowDownWidget::showMessage("Saved", &parent, ZqMessageBoxFlowDownWidget::Success);
+    ZqMessageBoxFlowDownWidget::showMessage("Refused", &parent, ZqMessageBoxFlowDownWidget::Error);
+    ZqMessageBoxFlowDownWidget::detachMessage(); // what was said outlives the strip
+    QCOMPARE(history->entries().size(), 2);
+    QCOMPARE(history->entries().first().text, QString("Saved"));
+    QCOMPARE(history->entries().first().type, 1);
+    QCOMPARE(history->latest().text, QString("Refused"));
+    QCOMPARE(history->latest().type, 3);
+    QVERIFY(history->latest().shownAt.isValid());
+    // Beyond kMaxEntries the oldest go first.
+    for (int i = 0; i < ToastHistory::kMaxEntries; ++i)
+        history->add(ZqMessageBoxFlowDownWidget::Warning, QString::number(i));
+    QCOMPARE(history->entries().size(), ToastHistory::kMaxEntries);
+    QCOMPARE(history->entries().first().text, QString("0"));
+    QCOMPARE(history->latest().text, QString::number(ToastHistory::kMaxEntries - 1));
+    history->clear();
+    QCOMPARE(history->latest().type, 0);
+    QVERIFY(history->latest().text.isEmpty());
 }
 
 void TestFeedback::waitingWithTimeoutFinishesAtTheFourthTick()

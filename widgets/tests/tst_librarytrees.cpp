@@ -1,7 +1,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "LibraryPrivilege.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqStandardItemModelSimp.h"
 #include "ZqTreeItemExt.h"
 #include "ZqTreeModelExt.h"
@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -239,23 +238,14 @@ private slots:
         QSignalSpy refused(model, &ZqTreeModelExt::errorOperation);
         // Refused before the event loop ran: the toast is connected one
         // second after the show, so this refusal shows none.
+        forgetToasts();
         host.show();
         QVERIFY(!model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(refused.count(), 1);
-        QVERIFY(
-            !ZqMessageBoxFlowDownWidget::instance() || !ZqMessageBoxFlowDownWidget::instance()->isVisible());
+        QCOMPARE(toastText(), QString());
         // Once connected, a refusal shows the toast.
-        const auto toastShows = [] {
-            if (!ZqMessageBoxFlowDownWidget::instance())
-                return false;
-            for (QLabel *label : ZqMessageBoxFlowDownWidget::instance()->findChildren<QLabel *>()) {
-                if (label->text() == QStringLiteral("TK_MustSelectQuery"))
-                    return true;
-            }
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole) && toastShows(),
+        QTRY_VERIFY_WITH_TIMEOUT(!model->setData(model->indexOfKey("001", 1), Qt::Checked, Qt::CheckStateRole)
+                && toastText() == QStringLiteral("TK_MustSelectQuery"),
             20000);
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCOMPARE(stateOf(model, "001", 1), 0);

@@ -3,9 +3,9 @@
 #include "MonthSelectWidget.h"
 #include "TimeBaseWidget.h"
 #include "TimeSelectWidget.h"
+#include "ToastSeen.h"
 #include "YearSelectWidget.h"
 #include "ZqCalendarWidget.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -61,15 +61,11 @@ private slots:
         const QDateTime same(QDate::currentDate(), QTime(10, 0));
         picker.showCalendar(same, same);
         QVERIFY(picker.isVisible());
+        forgetToasts();
         picker.findChild<QPushButton *>("pushButtonConfirm")->click();
         QCOMPARE(changed.count(), 0);
         QVERIFY(picker.isVisible());
-        QTRY_VERIFY(ZqMessageBoxFlowDownWidget::instance());
-        QVERIFY(ZqMessageBoxFlowDownWidget::instance()->findChildren<QLabel *>().size() > 0);
-        bool hasText = false;
-        for (QLabel *label : ZqMessageBoxFlowDownWidget::instance()->findChildren<QLabel *>())
-            hasText = hasText || label->text() == QStringLiteral("TK_InvalidTime");
-        QVERIFY(hasText);
+        QTRY_COMPARE(toastText(), QStringLiteral("TK_InvalidTime"));
 
         QTest::keyClick(&picker, Qt::Key_Escape);
         QVERIFY(picker.isVisible());

@@ -7,7 +7,7 @@
 #include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <AppConfigHelper.h>
 
@@ -29,25 +29,6 @@
 namespace {
 
 const char kChannel[] = "DEV00002_003";
-
-QLabel *toastLabel()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-}
-
-QString toastText()
-{
-    QLabel *label = toastLabel();
-    return label ? label->text() : QString();
-}
-
-// Toasts show a moment after they are asked for: forget the last one.
-void clearToast()
-{
-    if (QLabel *label = toastLabel())
-        label->clear();
-}
 
 } // namespace
 
@@ -237,7 +218,7 @@ void TestAlarmPicturePages::similarityOnTheGauge()
 void TestAlarmPicturePages::unknownServerIsToasted()
 {
     const OstrelCompareNotifyInfo notification = overTemperature({ "--server-uid", "X" });
-    clearToast();
+    forgetToasts();
     m_dialog->appendAlarm({ 5, QVariant::fromValue(notification) }, true);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_ConnectYXAFaile! X"));
     QCOMPARE(m_dialog->lastDownloadTask(), -1);

@@ -6,12 +6,11 @@
 #include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,13 +23,6 @@ namespace {
 
 const char kAlarmClass[] = "OstrelSetAlarmMessageRequestMessage";
 const char kOverTempClass[] = "OstrelSetOverTemperatureAlarmRequestMessage";
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
 
 // An over-temperature alarm of the fixture (ids 1 to 5) as the dialog holds it.
 OstrelAlarmMessage overTemperature(int id, int status = 0)

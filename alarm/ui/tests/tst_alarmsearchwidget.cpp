@@ -5,7 +5,7 @@
 #include "KptClientAlarmManager.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 
@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -50,13 +49,6 @@ QByteArray seed()
     alarms.insert("alarms", rows);
     fixture.insert("alarms", alarms);
     return QJsonDocument(fixture).toJson();
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
 }
 
 } // namespace
@@ -200,7 +192,7 @@ void TestAlarmSearchWidget::alarmWithoutUidWarns()
     QCOMPARE(m_page->table()->rowCount(), 1);
     QSignalSpy downloads(m_page.get(), &AlarmSearchWidget::download);
     for (ZqOperatorType type : { OperatorDownLoad, OperatorPlayback }) {
-        ZqMessageBoxFlowDownWidget::detachMessage();
+        forgetToasts();
         m_page->slotOperatorButtonClicked(type, QStringLiteral("777"));
         QTRY_COMPARE(toastText(), QStringLiteral("OSTREL_ERROR_DB_SET_CHANNEL_EXSIT"));
     }

@@ -6,15 +6,14 @@
 #include "KptClientAlarmManager.h"
 #include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqCheckboxComboBox.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -78,13 +77,6 @@ QByteArray seed()
         { "locked", false } });
     fixture.insert("users", users);
     return QJsonDocument(fixture).toJson();
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
 }
 
 } // namespace
@@ -219,7 +211,7 @@ void TestAllAlramWidget::noSubtypeSearchesNothing()
     QCOMPARE(m_frame->findChild<QStackedWidget *>()->currentWidget(), m_frame->page(AllAlramWidget::ChannelKind));
     m_frame->findChild<ZqCheckboxComboBox *>(QStringLiteral("comboBoxAlramSubType"))->AllCheckBoxState(false);
     const int before = queries();
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_frame->on_pushButtonSearch_clicked();
     QTRY_COMPARE(toastText(), QStringLiteral("TK_SubtypeEmpty"));
     QCOMPARE(queries(), before);

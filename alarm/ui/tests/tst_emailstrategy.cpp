@@ -4,12 +4,12 @@
 #include "KPTClientAIManager.h"
 #include "LogCapture.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,25 +20,6 @@
 namespace {
 
 const char kPassword[] = "s3cret-Pw";
-
-QLabel *toastLabel()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-}
-
-QString toastText()
-{
-    QLabel *label = toastLabel();
-    return label ? label->text() : QString();
-}
-
-// Toasts show a moment after they are asked for: forget the last one.
-void clearToast()
-{
-    if (QLabel *label = toastLabel())
-        label->clear();
-}
 
 // Stores a strategy on the platform; its id.
 int addStrategy(const std::string &name, const std::vector<std::string> &recipients)
@@ -193,7 +174,7 @@ void TestEmailStrategy::refusedInput()
     const int adds = m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size();
     const int tests = m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").size();
     for (const char *button : { "pushButtonSave", "pushButtonEmailTest_1" }) {
-        clearToast();
+        forgetToasts();
         QTest::mouseClick(field<QPushButton>(editor, button), Qt::LeftButton);
         QTRY_COMPARE(toastText(), toast);
     }
@@ -235,7 +216,7 @@ void TestEmailStrategy::connectivityTest()
     field<QLineEdit>(editor, "lineEditSmtpAddress")->setText(host);
     field<QLineEdit>(editor, "lineEditPassword")->setText(password);
     field<QComboBox>(editor, "comboBoxTranMode")->setCurrentIndex(transport);
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), toast);
     const QJsonObject sent
@@ -249,7 +230,7 @@ void TestEmailStrategy::otherResultShowsItsErrorText()
     EmailStrategyWidget *editor = newStrategy();
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelTestMailConnectivityRequestMessage", "--with",
         R"({"result": -5020})" }));
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
     QVERIFY(
         m_platform->control({ "answer", "--class", "OstrelTestMailConnectivityRequestMessage", "--clear" }));
@@ -262,11 +243,11 @@ void TestEmailStrategy::appliedTwiceAddsOnceThenModifies()
     EmailStrategyWidget *editor = newStrategy();
     const int adds = m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size();
     const int sets = m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size();
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_MailAddSuccess"));
     QVERIFY(editor->getStrategyId() > 0);
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_MailModifySuccess"));
     QCOMPARE(m_platform->journalOf("OstrelAddMailStrategyRequestMessage").size(), adds + 1);
@@ -275,7 +256,7 @@ void TestEmailStrategy::appliedTwiceAddsOnceThenModifies()
 
     // Deleting it now removes it on the platform too.
     const int savedId = editor->getStrategyId();
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonDelete"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_DeleteSuccess"));
     const QJsonArray ids
@@ -290,16 +271,13 @@ void TestEmailStrategy::failedDeleteKeepsTheStrategy()
     EmailStrategyWidget *editor = m_page->currentEditor();
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelDelMailStrategyRequestMessage", "--code", "-6047" }));
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonDelete"), Qt::LeftButton);
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelMailStrategyRequestMessage", "--clear" }));
     QCOMPARE(m_page->strategyList()->count(), count);
     QCOMPARE(m_page->currentEditor(), editor);
     QTRY_VERIFY(toastText().contains(QStringLiteral("-6047")));
-    // An error toast (kind 3): its icon is the error icon.
-    auto *icon = ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>(QStringLiteral("labelIcon"));
-    QCOMPARE(icon->pixmap(Qt::ReturnByValue).toImage(),
-        QPixmap(":/images/default/common/message_error.png").toImage());
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Error));
 }
 
 void TestEmailStrategy::everyRecipientIsShownAndSaved()
@@ -316,7 +294,7 @@ void TestEmailStrategy::everyRecipientIsShownAndSaved()
     QCOMPARE(field<QLineEdit>(editor, "lineEditRecipient_7")->text(), QStringLiteral("r7@x.test"));
     QVERIFY(field<QLineEdit>(editor, "lineEditRecipient_7")->isVisibleTo(editor));
     QVERIFY(!field<QPushButton>(editor, "pushButtonRecipient_1")->isEnabled());
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     const QJsonObject sent = m_platform->journalOf("OstrelSetMailStrategyRequestMessage")
                                  .last()["fields"]["mail_strategy"]
@@ -329,9 +307,9 @@ void TestEmailStrategy::passwordNeverShownOrLogged()
     LogCapture capture;
     EmailStrategyWidget *editor = newStrategy();
     QCOMPARE(field<QLineEdit>(editor, "lineEditPassword")->echoMode(), QLineEdit::Password);
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
-    clearToast();
+    forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
     QCOMPARE(capture.count(QLatin1String(kPassword)), 0);
     const QJsonObject added = m_platform->journalOf("OstrelAddMailStrategyRequestMessage")

@@ -5,7 +5,7 @@
 #include "KptClientAlarmManager.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -33,13 +33,6 @@ OstrelAlarmMessage alarmOf(int id, int status = 0)
     alarm.set_device_name("DVR 2");
     alarm.set_status(status);
     return alarm;
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "PlatformHarness.h"
 #include "ScheduleTimeParam.h"
 #include "TimeGrid.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqSwitchControl.h"
 #include "ddnsWidget.h"
@@ -44,25 +44,6 @@ constexpr int kWait = 30000;
 const char kNvrChannel[] = "DEV00005_001";
 const char kShuffledNvrChannel[] = "DEV00009_001"; // lists its channels as 2, 3, 5, 1
 const char kPassword[] = "Nvr5Secret";
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 // Counts the log lines that begin with a text, passing every line on.
 struct LogCounter {
@@ -226,7 +207,7 @@ private slots:
 
     void cleanup()
     {
-        hideToast();
+        forgetToasts();
         m_frame.reset();
         m_platform.reset();
     }
@@ -343,7 +324,7 @@ private slots:
             }(),
             kWait);
         // Refused.
-        hideToast();
+        forgetToasts();
         QVERIFY(control({ "answer", "--class", "OstrelFormatDiskRequestMessage", "--code", "-8005" }));
         format->click();
         child<QPushButton>(storage()->formatDialog(), "pushButtonConfirm")->click();
@@ -394,7 +375,7 @@ private slots:
         QCOMPARE(journal("OstrelSetDiskParamRequestMessage").size(), 0);
 
         // An empty parameter answer is a failed read: no write.
-        hideToast();
+        forgetToasts();
         m_frame->listWidgetClicked(m_frame->pageList()->item(1));
         QCOMPARE(storage()->diskList()->count(), 3);
         QVERIFY(control(
@@ -473,7 +454,7 @@ private slots:
         record()->recordSwitch()->setToggled(true);
         record()->scheduleEditor()->setScheduleTime(ScheduleTimeParam());
         QVERIFY(control({ "answer", "--class", "OstrelSetRecordPolicyRequestMessage", "--code", "-8005" }));
-        hideToast();
+        forgetToasts();
         apply();
         QTRY_VERIFY_WITH_TIMEOUT(toastText().endsWith(QStringLiteral("(-8005)")), kWait);
         QCOMPARE(lastFields("OstrelSetRecordPolicyRequestMessage")
@@ -533,7 +514,7 @@ private slots:
         activate(kNvrChannel);
         QTRY_VERIFY_WITH_TIMEOUT(toastText().endsWith(QStringLiteral("(-6048)")), kWait);
         QCOMPARE(record()->channelBox()->count(), 0);
-        hideToast();
+        forgetToasts();
         apply();
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_Fail"), kWait);
         QCOMPARE(journal("OstrelSetRecordPolicyRequestMessage").size(), 0);
@@ -582,7 +563,7 @@ private slots:
         child<QPushButton>(ddns(), "TestButton") ? child<QPushButton>(ddns(), "TestButton")->click()
                                                  : m_frame->slot_TestDDNS();
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_TestDDNSOK"), kWait);
-        hideToast();
+        forgetToasts();
         apply();
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_UpdateSuccess"), kWait);
         const QJsonObject set = lastFields("OstrelSetDDNSRequestMessage");
@@ -594,7 +575,7 @@ private slots:
         QVERIFY(!journalText().contains(kPassword));
         for (const QString &line : qAsConst(LogCounter::s_lines))
             QVERIFY2(!line.contains(QLatin1String(kPassword)), qPrintable(line));
-        hideToast();
+        forgetToasts();
         fillDdns(true, QStringLiteral("nvr5.example.net"), QStringLiteral("nvr5"), QStringLiteral("x"));
         child<QCheckBox>(ddns(), "DDNS")->setChecked(false);
         m_frame->slot_TestDDNS();

@@ -2,6 +2,7 @@
 // schedule texts, fields it does not show), and the face-detection tab of
 // the configuration area against the demo platform.
 
+#include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "DevConfigVideoSubWin.h"
 #include "DrawShapeManager.h"
@@ -11,18 +12,16 @@
 #include "FormConfigSetWidget.h"
 #include "KptClient.h"
 #include "Node.h"
-#include "CorvaneResources.h"
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
 #include "RegisterIntelligentRules.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <OstrelMessages.h>
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -65,19 +64,6 @@ OstrelGetFaceDetectParamsResponseMessage answerWith(const ST_FaceDetectParam &pa
     return answer;
 }
 
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return {};
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts.join(QLatin1Char('|'));
-}
-
 } // namespace
 
 class TestFaceDetectionParam : public QObject
@@ -114,6 +100,7 @@ private slots:
     }
     void cleanup()
     {
+        forgetToasts();
         m_page.reset();
         m_preview.reset();
     }

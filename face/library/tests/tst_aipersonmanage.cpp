@@ -3,13 +3,13 @@
 #include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "FaceFileChooser.h"
-#include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "LibTreeView.h"
 #include "NeighbourRegistry.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
@@ -192,7 +192,7 @@ void TestAIPersonManage::cleanup()
     delete m_page;
     m_page = nullptr;
     FaceFileChooser::setChooser(nullptr);
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_platform.reset();
 }
 
@@ -373,7 +373,7 @@ void TestAIPersonManage::deleteTickedPersons()
     QList<int> ids = intsOf(fieldsOf(sent.first()).value("list_id"));
     std::sort(ids.begin(), ids.end());
     QCOMPARE(ids, QList<int>({ first, second }));
-    QTRY_COMPARE(faceToastText(), QString("TK_DeleteSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_DeleteSuccess"));
     QCOMPARE(table->rowCount(), 0);
 }
 
@@ -384,8 +384,8 @@ void TestAIPersonManage::refusedDeleteKeepsPage()
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelDelPersonRequestMessage", "--code", "-6047" }));
     const int loads = journal("OstrelGetPersonRequestMessage").size();
     m_page->slotDeletePersonAndFace({ 1 });
-    QTRY_VERIFY(faceToastText().startsWith("TK_personDeleteFailed:"));
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_VERIFY(toastText().startsWith("TK_personDeleteFailed:"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QCOMPARE(journal("OstrelGetPersonRequestMessage").size(), loads);
 }
 
@@ -401,7 +401,7 @@ void TestAIPersonManage::failedQueryKeepsPagingBar()
         { "answer", "--class", "OstrelGetPersonRequestMessage", "--code", "-6048", "--times", "1" }));
     m_page->slotGoToPage(2, 50);
     QCOMPARE(m_page->pageTool()->getTotalCount(), total);
-    QTRY_VERIFY(faceToastText().startsWith("TK_GetPersonFailed :"));
+    QTRY_VERIFY(toastText().startsWith("TK_GetPersonFailed :"));
 }
 
 void TestAIPersonManage::filterFollowsLibraries()
@@ -435,26 +435,26 @@ void TestAIPersonManage::libraryDeletes()
     showPage();
     // Staff: a comparison strategy compares against it.
     m_page->slotDeleteLib(2, 1, "001001");
-    QTRY_COMPARE(faceToastText(), QString("TK_GroupBusy"));
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_COMPARE(toastText(), QString("TK_GroupBusy"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     // Visitors holds a person that the filter hides from the page.
     choose(3);
     OstrelGetPersonRequestMessage filter;
     filter.setPersonName("nobody at all");
     m_page->slotStartFilterSearch(filter);
     QCOMPARE(m_page->personTable()->rowCount(), 0);
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_page->slotDeleteLib(3, 1, "001002");
-    QTRY_COMPARE(faceToastText(), QString("TK_PersonBusy"));
+    QTRY_COMPARE(toastText(), QString("TK_PersonBusy"));
     QVERIFY(journal("OstrelDelPersonGroupRequestMessage").isEmpty());
     // An empty library goes.
     int id = 0;
     QVERIFY(KPTClientAIManager::getInstance()->autoCreatePersonGroup(1, "Empty", "", id));
     m_page->slotRefreshList();
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     m_page->slotDeleteLib(id, 1, QString());
     QCOMPARE(journal("OstrelDelPersonGroupRequestMessage").size(), 1);
-    QTRY_COMPARE(faceToastText(), QString("TK_DeleteSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_DeleteSuccess"));
 }
 
 void TestAIPersonManage::upkeepExtendsFullStrategies()
@@ -526,7 +526,7 @@ void TestAIPersonManage::importRoad()
     });
     emit g_task->importResult(m_dir.filePath("ImportResult.xlsx"));
     QVERIFY(!m_page->importProgress());
-    QTRY_COMPARE(faceToastText(), QString("TK_ImportCompleted"));
+    QTRY_COMPARE(toastText(), QString("TK_ImportCompleted"));
 }
 
 void TestAIPersonManage::importResultSaving_data()
@@ -566,7 +566,7 @@ void TestAIPersonManage::importResultSaving()
     const QString programDir = QCoreApplication::applicationDirPath();
     QCOMPARE(proposed.value(0), programDir + "/ImportResult");
     if (isFailing) {
-        QTRY_VERIFY(faceToastText().startsWith("TK_SaveFailed"));
+        QTRY_VERIFY(toastText().startsWith("TK_SaveFailed"));
     } else {
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -575,7 +575,7 @@ void TestAIPersonManage::importResultSaving()
         m_page->slotImportResult(result);
         QCOMPARE(proposed.value(1), out.path() + "/ImportResult");
     }
-    QTRY_COMPARE(faceToastText(), QString("TK_ImportCompleted"));
+    QTRY_COMPARE(toastText(), QString("TK_ImportCompleted"));
 }
 
 void TestAIPersonManage::importClosing_data()
@@ -624,8 +624,8 @@ void TestAIPersonManage::importClosing()
     QVERIFY(gets.size() > loads);
     QCOMPARE(fieldsOf(gets.last()).value("page_num").toInt(), 1);
     QFETCH(QString, toast);
-    QTRY_COMPARE(faceToastText(), toast);
-    QTEST(faceToastKind(), "kind");
+    QTRY_COMPARE(toastText(), toast);
+    QTEST(toastKind(), "kind");
 }
 
 void TestAIPersonManage::exportHandsLibraryPaths()
@@ -640,7 +640,7 @@ void TestAIPersonManage::exportHandsLibraryPaths()
     QCOMPARE(g_export->libraries.value("4").toString(), QString("Face libraries/Staff/Office"));
     QCOMPARE(g_export->libraries.size(), 5);
     emit g_export->exportSuccess();
-    QTRY_COMPARE(faceToastText(), QString("TK_Exportcompleted"));
+    QTRY_COMPARE(toastText(), QString("TK_Exportcompleted"));
 }
 
 CORVANE_TEST_MAIN(TestAIPersonManage)

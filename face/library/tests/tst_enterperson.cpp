@@ -2,10 +2,10 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "EnterPerson.h"
-#include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -85,7 +85,7 @@ void TestEnterPerson::init()
 void TestEnterPerson::cleanup()
 {
     m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--clear" });
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 QString TestEnterPerson::jpeg(int width, int height)
@@ -155,8 +155,8 @@ void TestEnterPerson::noPictureSendsNothing()
     QVERIFY(waitLoaded(editor));
     fill(editor, QStringLiteral("Nobody"), QStringLiteral("ID_0"));
     editor.on_savePushButton_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_PictrueEmpty"), 5000);
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_PictrueEmpty"), 5000);
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
     QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
 }
@@ -270,7 +270,7 @@ void TestEnterPerson::failedMoveKeepsPerson()
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--code", "-6047" }));
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
     editor.on_savePushButton_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(faceToastText().startsWith(QStringLiteral("TK_ModifyFailed")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(QStringLiteral("TK_ModifyFailed")), 10000);
     QCOMPARE(modified.count(), 0);
     QVERIFY(!editor.isHidden());
     QCOMPARE(editor.findChild<QLineEdit *>("nameLineEdit")->text(), QStringLiteral("Carla Wu"));
@@ -298,7 +298,7 @@ void TestEnterPerson::failedEnrolmentKeepsTemporaryEntry()
     fill(editor, QStringLiteral("Fay"), QStringLiteral("ID_88"));
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--code", "-6047" }));
     editor.on_savePushButton_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(faceToastText().startsWith(QStringLiteral("TK_AddFailed")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(QStringLiteral("TK_AddFailed")), 20000);
     QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
     m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--clear" });
 
@@ -324,8 +324,8 @@ void TestEnterPerson::unloadablePictureWarns()
     window.show();
     editor->setPersonId(-1, QString());
     editor->setPicture(path);
-    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_LoadFailed"), 5000);
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_LoadFailed"), 5000);
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QVERIFY(editor->picturePath().isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
-#include "FaceTestToast.h"
 #include "ImportImage.h"
+#include "ToastSeen.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +87,7 @@ void TestImportImage::initTestCase()
 void TestImportImage::cleanup()
 {
     m_tasks.clear();
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 ScriptedTask *TestImportImage::start(ImportImage &dialog, const QString &folder)
@@ -126,7 +126,7 @@ void TestImportImage::emptyFolderTips()
     dialog.show();
     dialog.importButton()->click();
     QVERIFY(m_tasks.isEmpty());
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_PathEmpty"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_PathEmpty"));
 }
 
 void TestImportImage::runsTaskWithProgressAndSave()
@@ -148,7 +148,7 @@ void TestImportImage::runsTaskWithProgressAndSave()
     QVERIFY(progressGoneAtSave);
     QCOMPARE(refresh.count(), 1);
     QVERIFY(QFile::exists(target));
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ImportCompleted"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ImportCompleted"));
     QVERIFY(dialog.importButton()->isEnabled());
 }
 
@@ -179,7 +179,7 @@ void TestImportImage::saveReplacesExisting()
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("workbook"));
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ImportCompleted"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ImportCompleted"));
 }
 
 // As written, a failed copy was only logged and the import reported as
@@ -192,7 +192,7 @@ void TestImportImage::refusedCopyWarns()
     const QString target = m_dir.filePath(QStringLiteral("missing/r.xlsx"));
     dialog.setSaveNameChooser([&target](const QString &) { return target; });
     dialog.slotChoicePath(m_result);
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_Fail"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_Fail"));
     QVERIFY(!QFile::exists(target));
 }
 
@@ -209,7 +209,7 @@ void TestImportImage::failedSaveKeepsTheOldFile()
     dialog.show();
     dialog.setSaveNameChooser([&target](const QString &) { return target; });
     dialog.slotChoicePath(m_dir.filePath(QStringLiteral("gone/result.xlsx")));
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_Fail"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_Fail"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
     QCOMPARE(QDir(m_dir.path()).entryList({ QStringLiteral("*kept*") }, QDir::Files | QDir::Hidden),

@@ -6,6 +6,7 @@
 #include "LibTreeView.h"
 #include "PersonSearchDlg.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqTabsComboWidget.h"
 #include "ZqTabsWidget.h"
 #include "ZqTreeView.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -245,12 +245,11 @@ void TestLibEditors::typeInUseIsKept()
     ZqTabsComboWidget popup;
     popup.getPersonType();
     const int before = journal("OstrelDeletePersonTypeRequestMessage").size();
+    ToastPlaces toasts;
     popup.slotDeleteType(1); // Employee: Alice carries it
     QCOMPARE(journal("OstrelDeletePersonTypeRequestMessage").size(), before);
     QCOMPARE(popup.tags().first()->tabText(), QStringLiteral("Employee"));
-    QTRY_VERIFY(popup.findChild<ZqMessageBoxFlowDownWidget *>());
-    QCOMPARE(popup.findChild<ZqMessageBoxFlowDownWidget *>()->findChild<QLabel *>("labelText")->text(),
-        QStringLiteral("TK_TypeUsing"));
+    QTRY_COMPARE(toasts.latestOn(&popup).first, QStringLiteral("TK_TypeUsing"));
 }
 
 void TestLibEditors::noTypesShowsOnlyAddTag()

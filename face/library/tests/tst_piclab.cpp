@@ -1,11 +1,11 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "BoundedImageReader.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "FaceFileChooser.h"
-#include "BoundedImageReader.h"
-#include "FaceTestToast.h"
 #include "Piclab.h"
+#include "ToastSeen.h"
 
 #include <QCheckBox>
 #include <QImageReader>
@@ -302,8 +302,8 @@ void TestPiclab::saveAsFailureWarns()
     window.show();
     card->slot_savePic();
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing/dir/x.png"))));
-    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_SavePictureFailed"), 5000);
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_SavePictureFailed"), 5000);
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
 }
 
 namespace {

@@ -9,13 +9,12 @@
 #include "ScheduleTimeSegment.h"
 #include "ScheduleTimeWidget.h"
 #include "TimeGrid.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,7 +62,6 @@ private slots:
     void storedTabIsDeletedAfterTheQuestion();
 
 private:
-    static QString toastText();
     QList<OstrelArchiveCompareParam> strategiesOf(const QString &channelUid) const;
     std::unique_ptr<AddFaceCompareWidget> openEditor(int mode, const QString &channelUid = QString());
     static OstrelArchiveCompareParam record(int id, int recognitionType);
@@ -93,13 +91,7 @@ void TestStrategyEditor::cleanupTestCase()
 
 void TestStrategyEditor::cleanup()
 {
-    ZqMessageBoxFlowDownWidget::detachMessage();
-}
-
-QString TestStrategyEditor::toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    return toast ? toast->findChild<QLabel *>("labelText")->text() : QString();
+    forgetToasts();
 }
 
 OstrelArchiveCompareParam TestStrategyEditor::record(int id, int recognitionType)

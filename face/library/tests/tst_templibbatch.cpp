@@ -1,12 +1,12 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
-#include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "TempLibBatchAdd.h"
 #include "TempLibMainWidget.h"
+#include "ToastSeen.h"
 #include "ZqTabsComboWidget.h"
 
 #include <QComboBox>
@@ -74,7 +74,7 @@ void TestTempLibBatch::init()
 void TestTempLibBatch::cleanup()
 {
     m_platform->control({ "transfer", "--clear" });
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 // A stranger whose face's local copy exists (the page downloaded it).
@@ -199,7 +199,7 @@ void TestTempLibBatch::allFailingWarns()
     dialog.saveButton()->click();
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first(), QVariantList({ 2, 2, 0 }));
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_Total:2 TK_Fail:2 TK_Sucess:0"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_Total:2 TK_Fail:2 TK_Sucess:0"));
     QCOMPARE(fresh("OstrelAddPersonRequestMessage").size(), 0);
 }
 

@@ -1,9 +1,9 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
-#include "FaceTestToast.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "TempLibFilterDlg.h"
+#include "ToastSeen.h"
 #include "ZqCheckboxComboBox.h"
 
 #include <QComboBox>
@@ -206,8 +206,8 @@ void TestTempLibFilter::noCameraWarns()
     page.show();
     TempLibFilterDlg dialog(&page);
     dialog.show(); // the base runs doAfterWidgetShow after the show
-    QTRY_COMPARE_WITH_TIMEOUT(faceToastText(), QStringLiteral("TK_NoDevice"), 5000);
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_NoDevice"), 5000);
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QVERIFY(dialog.entryChannelUids().isEmpty());
     QSignalSpy sent(&dialog, &TempLibFilterDlg::startFilterSearch);
     dialog.on_pushButtonOk_clicked();

@@ -1,18 +1,18 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "EnterPerson.h"
-#include "FaceTestToast.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
-#include "Piclab.h"
 #include "NeighbourRegistry.h"
+#include "Piclab.h"
 #include "PlatformHarness.h"
 #include "RegisterFaceLibrary.h"
+#include "TempLibFilterDlg.h"
 #include "TempLibMainWidget.h"
+#include "ToastSeen.h"
 #include "ZqFlowView.h"
 #include "ZqPageToolView.h"
 #include "ZqSwitchControl.h"
-#include "TempLibFilterDlg.h"
 #include "ZqTableView.h"
 
 #include <QCheckBox>
@@ -99,7 +99,7 @@ void TestTempLibPage::cleanup()
 {
     for (const char *name : { "OstrelSetTemporaryGroupInfoRequestMessage", "OstrelGetArchiveGroupRequestMessage" })
         m_platform->control({ "answer", "--class", name, "--clear" });
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 void TestTempLibPage::setAutoAdd(int enabled)
@@ -350,7 +350,7 @@ void TestTempLibPage::unknownServerTipsOthersArrive()
     TempLibMainWidget page;
     page.show();
     page.slotGoToPage(1, 50);
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-9999"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-9999"));
     QVERIFY(waitCards(page, 3));
 }
 

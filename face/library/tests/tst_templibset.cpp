@@ -1,9 +1,9 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
-#include "FaceTestToast.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "TempLibSetDialog.h"
+#include "ToastSeen.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -48,7 +48,7 @@ void TestTempLibSet::cleanup()
     for (const char *name :
         { "OstrelGetTemporaryGroupConfigRequestMessage", "OstrelSetTemporaryGroupConfigRequestMessage" })
         m_platform->control({ "answer", "--class", name, "--clear" });
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
 }
 
 void TestTempLibSet::answerConfig(int saveTime, int photo, int rule)

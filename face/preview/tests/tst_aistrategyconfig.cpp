@@ -1,13 +1,13 @@
 #include "AddFaceCompareWidget.h"
 #include "AiStrategyConfig.h"
 #include "CorvaneResources.h"
-#include "../../library/tests/FaceTestToast.h"
 #include "CorvaneTestMain.h"
 #include "FormEmailStrategy.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "NeighbourRegistry.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
@@ -106,7 +106,7 @@ void TestAiStrategyConfig::cleanup()
 {
     delete m_page;
     m_page = nullptr;
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     NeighbourRegistry::registerNeighbour(NeighbourRegistry::LicensePlateComparison, nullptr);
     m_platform.reset();
 }
@@ -132,7 +132,7 @@ void TestAiStrategyConfig::showPage()
     m_page->resize(900, 500);
     m_page->show();
     QTRY_VERIFY_WITH_TIMEOUT(
-        journal("OstrelGetFaceCompareParamRequestMessage").size() >= 1 && faceToastText() == "TK_SearchFinised",
+        journal("OstrelGetFaceCompareParamRequestMessage").size() >= 1 && toastText() == "TK_SearchFinised",
         20000);
 }
 
@@ -182,7 +182,7 @@ void TestAiStrategyConfig::pairGivesOneRowAndDeletesBothIds()
         QCOMPARE(entry.value("param_id").toInt(), i == 0 ? 4 : 9);
         QCOMPARE(entry.value("channel_uids").toArray(), QJsonArray({ "DEV00013_001" }));
     }
-    QTRY_COMPARE(faceToastText(), QString("TK_DeleteSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_DeleteSuccess"));
     QCOMPARE(m_page->strategyTable()->rowCount(), 0);
 }
 
@@ -226,9 +226,9 @@ void TestAiStrategyConfig::partialMultiDeleteWarns()
     QVERIFY(m_page->deleteBox()->isVisible());
     emit m_page->deleteBox()->signalConfirmed();
     QCOMPARE(journal("OstrelDelFaceCompareParamRequestMessage").size(), 2);
-    QTRY_VERIFY(faceToastText().startsWith("TK_OrgaDeleteFailed"));
-    QVERIFY(faceToastText().contains("1/2"));
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QTRY_VERIFY(toastText().startsWith("TK_OrgaDeleteFailed"));
+    QVERIFY(toastText().contains("1/2"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     // Reloaded: the row whose delete went is gone.
     QCOMPARE(m_page->strategyTable()->rowCount(), 1);
 }
@@ -323,7 +323,7 @@ void TestAiStrategyConfig::temperatureShownTruncatedAndSaved()
     m_page->overEdit()->setText("37.56");
     m_page->intervalEdit()->setText("30");
     m_page->on_pushButtonSave_clicked();
-    QTRY_COMPARE(faceToastText(), QString("TK_UpdateSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_UpdateSuccess"));
     const QJsonArray sent = journal("OstrelSetTemperatureParamRequestMessage");
     QCOMPARE(sent.size(), 1);
     const QJsonObject fields = sent.at(0).toObject().value("fields").toObject();

@@ -1,16 +1,15 @@
+#include "AlarmSearchProcessDlg.h"
 #include "AllAlramWidget.h"
 #include "CompareAlarm.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
-#include "AlarmSearchProcessDlg.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
+#include "ToastSeen.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
-
-#include "../../library/tests/FaceTestToast.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -134,7 +133,7 @@ void TestCompareAlarm::rowsOfAlarms()
     waitForRows(page, enabled);
     QTableWidget *table = page.table()->tableWidget();
     QVERIFY(table->rowCount() > 0);
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_SearchFinised"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_SearchFinised"));
     bool isProcessedSeen = false;
     bool isOpenSeen = false;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -178,7 +177,7 @@ void TestCompareAlarm::processing()
     page.slotSearchFilter(lastDay());
     waitForRows(page, enabled);
     page.processSelectedAlarms();
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_SeleteAlarmToProcess"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_SeleteAlarmToProcess"));
     QTableWidget *table = page.table()->tableWidget();
     table->item(0, 0)->setCheckState(Qt::Checked);
     const QStringList keys = page.table()->getCheckedRowKeys();

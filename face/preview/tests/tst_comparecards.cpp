@@ -3,15 +3,15 @@
 #include "CompareWidget.h"
 #include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
-#include "../../library/tests/FaceTestToast.h"
-#include "FolderInPlace.h"
 #include "CorvaneTestMain.h"
+#include "FolderInPlace.h"
 #include "NeighbourRegistry.h"
 #include "OverTemperatureProcessDialog.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
 #include "PreviewSettings.h"
 #include "SnapWidget.h"
+#include "ToastSeen.h"
 #include "ZqSwitchControl.h"
 
 #include <QComboBox>
@@ -404,8 +404,8 @@ void TestCompareCards::settingsWriteOutcome()
     }
     dialog.findChild<QComboBox *>("comboBoxCardSize")->setCurrentIndex(1);
     dialog.on_pushButtonOK_clicked();
-    QTRY_COMPARE(faceToastText(), isWritable ? QStringLiteral("TK_SaveSuccess") : QStringLiteral("TK_SaveFail"));
-    QCOMPARE(faceToastKind(),
+    QTRY_COMPARE(toastText(), isWritable ? QStringLiteral("TK_SaveSuccess") : QStringLiteral("TK_SaveFail"));
+    QCOMPARE(toastKind(),
         int(isWritable ? ZqMessageBoxFlowDownWidget::Success : ZqMessageBoxFlowDownWidget::Warning));
     QCOMPARE(changed.count(), isWritable ? 1 : 0);
 }

@@ -11,11 +11,10 @@
 #include "Piclab.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
+#include "ToastSeen.h"
 #include "ZqCalendarWidget.h"
 #include "ZqCheckboxComboBox.h"
 #include "ZqPageToolView.h"
-
-#include "../../library/tests/FaceTestToast.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -88,6 +87,7 @@ void TestCompareSearch::cleanupTestCase()
 
 void TestCompareSearch::init()
 {
+    forgetToasts();
     m_platform->control({ "answer", "--class", kQuery, "--clear" });
     m_platform->control({ "transfer", "--clear" });
 }
@@ -252,12 +252,12 @@ void TestCompareSearch::searchFailures()
     // A refused query: the error text follows the key.
     QVERIFY(m_platform->control({ "answer", "--class", kQuery, "--code", "-6048", "--times", "1" }));
     page.slotGoToPage(1, 50);
-    QTRY_VERIFY(faceToastText().startsWith(QStringLiteral("TK_SearchFailed")));
-    QVERIFY(faceToastText().size() > QStringLiteral("TK_SearchFailed").size());
+    QTRY_VERIFY(toastText().startsWith(QStringLiteral("TK_SearchFailed")));
+    QVERIFY(toastText().size() > QStringLiteral("TK_SearchFailed").size());
     // No record in the range.
     setTime(page, QStringLiteral("2001-01-01 00:00:00~2001-01-02 00:00:00"));
     page.on_pushButtonSearch_clicked();
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_DataError"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_DataError"));
     QVERIFY(page.grid()->shownUnits().isEmpty());
     QVERIFY(page.isSearchEnabled());
     // A record of an analysis server the client has no session with:
@@ -269,7 +269,7 @@ void TestCompareSearch::searchFailures()
     page.on_pushButtonSearch_clicked();
     QVERIFY(page.isSearchEnabled());
     QCOMPARE(page.pendingTaskCount(), 0);
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-NONE"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-NONE"));
 }
 
 void TestCompareSearch::languageChangeWhileDownloadsPending()
@@ -364,7 +364,7 @@ void TestCompareSearch::exportFetchesEveryPage()
         QCOMPARE(sent[before + i]["fields"]["page_num"].toInt(), i + 1);
         QCOMPARE(sent[before + i]["fields"]["page_size"].toInt(), 20);
     }
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ExportSuccess"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ExportSuccess"));
     QList<QVariantList> rows;
     QVariantList header;
     rows = ExcelHelper::getInstance()->getExcelList(m_chosen, header);
@@ -409,12 +409,13 @@ void TestCompareSearch::failedExportKeepsWorkbook()
     showAndSettle(page);
     QVERIFY(m_platform->control(
         { "answer", "--class", kQuery, "--code", "-6048", "--times", "1" }));
+    forgetToasts();
     page.on_pushButtonExport_clicked();
-    QTRY_VERIFY(!faceToastText().isEmpty());
+    QTRY_VERIFY(!toastText().isEmpty());
     // No record at all: a window without any.
     setTime(page, QStringLiteral("2001-01-01 00:00:00~2001-01-02 00:00:00"));
     page.on_pushButtonExport_clicked();
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_DataError"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_DataError"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the operator's workbook"));
 }
@@ -428,12 +429,13 @@ void TestCompareSearch::unwritableTargetWarns()
     QVERIFY(QDir(m_dir.path()).mkpath("taken.xlsx"));
     m_chosen = m_dir.filePath("taken.xlsx");
     page.on_pushButtonExport_clicked();
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ExportOpenFaile"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ExportOpenFaile"));
     // A folder that takes no new file: refused before any query.
     const int before = queries();
     m_chosen = QStringLiteral("/proc/corvane-export.xlsx");
+    forgetToasts();
     page.on_pushButtonExport_clicked();
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_ExportOpenFaile"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ExportOpenFaile"));
     QCOMPARE(queries(), before);
 }
 
@@ -448,8 +450,8 @@ void TestCompareSearch::userWithoutThermalChannels()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.doAfterWidgetShow();
     // Shown at once, before the first search's own answer.
-    QCOMPARE(faceToastText(), QStringLiteral("TK_NoDevice"));
-    QCOMPARE(faceToastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QCOMPARE(toastText(), QStringLiteral("TK_NoDevice"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     auto *devices = page.findChild<ZqCheckboxComboBox *>(QStringLiteral("comboBoxOrg"));
     QVector<Node> checked;
     devices->getCheckedNodes(checked);
@@ -457,9 +459,10 @@ void TestCompareSearch::userWithoutThermalChannels()
     QTRY_VERIFY_WITH_TIMEOUT(page.isSearchEnabled(), 20000);
     page.findChild<QComboBox *>(QStringLiteral("comboBoxSearchType"))->setCurrentIndex(1);
     const int before = queries();
+    forgetToasts();
     page.on_pushButtonSearch_clicked();
     QCOMPARE(queries(), before);
-    QTRY_COMPARE(faceToastText(), QStringLiteral("TK_NoDevice"));
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_NoDevice"));
 }
 
 CORVANE_TEST_MAIN(TestCompareSearch)

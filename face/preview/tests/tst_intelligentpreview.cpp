@@ -2,11 +2,9 @@
 #include "BaseWidget.h"
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
-#include "../../library/tests/FaceTestToast.h"
-#include "FolderInPlace.h"
 #include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
-#include "SnapshotDownloads.h"
+#include "FolderInPlace.h"
 #include "IntelligentPreview.h"
 #include "IntelligentSnapConfigWidget.h"
 #include "IntelligentSnapWidget.h"
@@ -16,6 +14,8 @@
 #include "Node.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
+#include "SnapshotDownloads.h"
+#include "ToastSeen.h"
 #include "ZqTreeView.h"
 
 #include <QCheckBox>
@@ -276,8 +276,8 @@ void TestIntelligentPreview::snapConfigWriteOutcome()
     }
     page.slot_snapConfigParam(param(true, false, true));
     QVERIFY(!page.snapConfig().showCar);
-    QTRY_COMPARE(faceToastText(), isWritable ? QStringLiteral("TK_SaveSuccess") : QStringLiteral("TK_SaveFail"));
-    QCOMPARE(faceToastKind(),
+    QTRY_COMPARE(toastText(), isWritable ? QStringLiteral("TK_SaveSuccess") : QStringLiteral("TK_SaveFail"));
+    QCOMPARE(toastKind(),
         int(isWritable ? ZqMessageBoxFlowDownWidget::Success : ZqMessageBoxFlowDownWidget::Warning));
 }
 

@@ -3,11 +3,10 @@
 #include "LayoutSubWin.h"
 #include "LayoutWindow.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
 #include <QtTest>
 
-#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,26 +14,6 @@
 #include <memory>
 
 namespace {
-
-// The texts the toast shows now (empty without one).
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return QString();
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts.append(label->text());
-    }
-    return texts.join(QLatin1Char(' '));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 QStringList rowTexts(const LayoutSubWin *window)
 {
@@ -125,7 +104,7 @@ void TestLayoutGrid::init()
 
 void TestLayoutGrid::cleanup()
 {
-    hideToast();
+    forgetToasts();
     m_page.reset();
 }
 

@@ -9,10 +9,10 @@
 #include "LayoutWindow.h"
 #include "PlatformHarness.h"
 #include "RegisterLayoutPages.h"
+#include "ToastSeen.h"
 #include "ToolBoxPageRegistry.h"
 #include "ZqLayoutManager.h"
 #include "ZqListWidget.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 #include "ZqTreeView.h"
 
@@ -26,25 +26,6 @@
 #include <memory>
 
 namespace {
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || !toast->isVisible())
-        return QString();
-    QStringList texts;
-    for (QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            texts.append(label->text());
-    }
-    return texts.join(QLatin1Char(' '));
-}
-
-void hideToast()
-{
-    if (ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance())
-        toast->stopShow();
-}
 
 // The ids of a journalled delete request: the first array among its fields.
 QVector<int> deletedIds(const QJsonValue &entry)
@@ -133,7 +114,7 @@ void TestLayoutManage::init()
 
 void TestLayoutManage::cleanup()
 {
-    hideToast();
+    forgetToasts();
     m_page.reset();
 }
 

@@ -3,6 +3,7 @@
 
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,20 +20,6 @@ int channelIdOf(const char *uid)
 {
     const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid);
     return channel ? channel->get_id() : -1;
-}
-
-// The text and kind of the toast now shown on the widget; kind 0 without one.
-QPair<QString, int> toastOn(const QWidget *widget)
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || toast->parentWidget() != widget || !toast->isVisible())
-        return { QString(), 0 };
-    QString text;
-    for (const QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            text = label->text();
-    }
-    return { text, toast->property("msgtype").toInt() };
 }
 
 int imageValue(const QJsonObject &fields, const char *name)
@@ -76,6 +63,7 @@ private:
 
     std::unique_ptr<PlatformHarness> m_platform;
     std::unique_ptr<FormPictureAdjust> m_tab;
+    ToastPlaces m_toasts;
 };
 
 void TestFormPictureAdjust::initTestCase()
@@ -122,7 +110,7 @@ void TestFormPictureAdjust::unadjustableWindowSendsNothing()
     QCOMPARE(gets(), before);
     QVERIFY(!slider("brightSlider")->isEnabled());
     m_tab->slot_retoreDefault();
-    QCOMPARE(toastOn(m_tab.get()), qMakePair(QString("TK_RetoreDefaultFail"), 3));
+    QCOMPARE(m_toasts.latestOn(m_tab.get()), qMakePair(QString("TK_RetoreDefaultFail"), 3));
 }
 
 void TestFormPictureAdjust::samePlayingWindowAgainSendsNothing()
@@ -179,7 +167,7 @@ void TestFormPictureAdjust::restoreSetsTheMiddleOfEachRange()
         QCOMPARE(slider(name)->maximum(), maximum);
     }
     m_tab->findChild<QPushButton *>("pushButtonDefault")->click();
-    QCOMPARE(toastOn(m_tab.get()), qMakePair(QString("TK_FactoryConfigRecoverySuccess"), 1));
+    QCOMPARE(m_toasts.latestOn(m_tab.get()), qMakePair(QString("TK_FactoryConfigRecoverySuccess"), 1));
     const QJsonObject sent = lastSet();
     QCOMPARE(sent["channel_uid"].toString(), channelUid);
     for (const char *name : { "brightness", "saturation", "contrast", "sharpness" })
@@ -215,7 +203,7 @@ void TestFormPictureAdjust::refusedReadShowsAnErrorAndDisables()
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelGetSensorParamRequestMessage", "--code", "-6047", "--times", "1" }));
     m_tab->setCurrentWindow(channelIdOf("DEV00004_001"), kPlaying, false);
-    const QPair<QString, int> toast = toastOn(m_tab.get());
+    const QPair<QString, int> toast = m_toasts.latestOn(m_tab.get());
     QCOMPARE(toast.second, 3);
     QVERIFY2(toast.first.contains("-6047"), qPrintable(toast.first));
     QVERIFY(!slider("contrastSlider")->isEnabled());
@@ -228,7 +216,7 @@ void TestFormPictureAdjust::refusedWriteShowsAnError()
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelSetSensorParamRequestMessage", "--code", "-6047", "--times", "1" }));
     emit slider("saturationSlider")->sliderReleased();
-    QCOMPARE(toastOn(m_tab.get()).second, 3);
+    QCOMPARE(m_toasts.latestOn(m_tab.get()).second, 3);
     QVERIFY(slider("saturationSlider")->isEnabled());
 }
 

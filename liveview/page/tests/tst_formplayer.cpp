@@ -8,12 +8,12 @@
 #include "PlayerCommand.h"
 #include "RecordingCommandSink.h"
 #include "RegisterVideoWindowKinds.h"
+#include "ToastSeen.h"
 #include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
 #include "VideoWindowTimings.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,20 +53,6 @@ int channelIdOf(const QString &uid)
 {
     const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid.toStdString());
     return channel ? channel->get_id() : 0;
-}
-
-// The text and kind of the toast now shown on the widget; kind 0 without one.
-QPair<QString, int> toastOn(const QWidget *widget)
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || toast->parentWidget() != widget)
-        return { QString(), 0 };
-    QString text;
-    for (const QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            text = label->text();
-    }
-    return { text, toast->property("msgtype").toInt() };
 }
 
 } // namespace
@@ -356,14 +342,16 @@ void TestFormPlayer::warningsAreWarningToasts()
 {
     showGrid();
     m_player->slot_setLayout(1);
+    ToastPlaces toasts;
     playChannel(5); // four windows for five channels
-    QCOMPARE(
-        toastOn(m_player), qMakePair(QString("TK_NoFreeWindow"), int(ZqMessageBoxFlowDownWidget::Warning)));
+    QCOMPARE(toasts.latestOn(m_player),
+        qMakePair(QString("TK_NoFreeWindow"), int(ZqMessageBoxFlowDownWidget::Warning)));
     m_player->slot_isConnectServerFailed(true);
-    QCOMPARE(toastOn(m_player),
+    QCOMPARE(toasts.latestOn(m_player),
         qMakePair(QString("TK_ConnectServerFail"), int(ZqMessageBoxFlowDownWidget::Error)));
+    // Connected again: the toast goes at once.
     m_player->slot_isConnectServerFailed(false);
-    QCOMPARE(toastOn(m_player).second, 0);
+    QVERIFY(!ZqMessageBoxFlowDownWidget::instance());
 }
 
 void TestFormPlayer::toolsAreOptional()

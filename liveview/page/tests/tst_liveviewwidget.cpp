@@ -19,6 +19,8 @@
 #include "RegisterLayoutPages.h"
 #include "RegisterVideoWindowKinds.h"
 #include "TabWidget.h"
+#include "TimerMarker.h"
+#include "ToastSeen.h"
 #include "ToolBoxPageRegistry.h"
 #include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
@@ -28,9 +30,7 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqToolBox.h"
 #include "liveviewOperatorWinWidget.h"
-#include "TimerMarker.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -85,19 +85,6 @@ int channelIdOf(const char *uid)
 {
     const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid);
     return channel ? channel->get_id() : 0;
-}
-
-QPair<QString, int> toastOn(const QWidget *widget)
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || toast->parentWidget() != widget)
-        return { QString(), 0 };
-    QString text;
-    for (const QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            text = label->text();
-    }
-    return { text, toast->property("msgtype").toInt() };
 }
 
 } // namespace
@@ -439,6 +426,7 @@ void TestLiveViewWidget::saveLayoutMenu()
     QVERIFY(waitForInit());
     FormVideoPlayer *frame = m_page->videoFrame();
     FormCtrlPlay *bar = frame->controlBar();
+    ToastPlaces toasts;
     emit m_page->deviceTree()->doubleClickedPlay(channelIdOf("DEV00002_001"));
     QPushButton *save = bar->button("pushButton_saveLayout");
     // Types the name and presses the form's button while the menu runs.
@@ -457,7 +445,7 @@ void TestLiveViewWidget::saveLayoutMenu()
             QTest::mouseClick(bar->saveForm()->pushButtonLayout(), Qt::LeftButton);
             if (waitForAnswer && answered.isEmpty())
                 answered.wait(20000);
-            result.toast = toastOn(frame);
+            result.toast = toasts.latestOn(frame);
             result.isMenuOpen = menu->isVisible();
             menu->close();
         });

@@ -14,12 +14,11 @@
 #include "PlaybackWidget.h"
 #include "RecordBar.h"
 #include "RegisterPlaybackPages.h"
+#include "ToastSeen.h"
 #include "ZqCalendarCtrl.h"
 #include "ZqDayButton.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
 
-#include <QLabel>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -33,17 +32,6 @@ int idOf(const QString &uid)
 {
     const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid.toStdString());
     return channel ? channel->get_id() : 0;
-}
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast)
-        return QString();
-    QString text;
-    for (QLabel *label : toast->findChildren<QLabel *>())
-        text += label->text();
-    return text;
 }
 
 // Counts the platform's answers that reach a widget; each is handled there
@@ -201,7 +189,7 @@ void TestPlaybackWidget::failedSegmentQueryShowsItsError()
     QFETCH(bool, grid);
     const QString expected = KPTErrorCodeTranslator::getInstance()->translateErrorCode(7);
     QVERIFY(expected.endsWith(QStringLiteral("(7)")));
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    forgetToasts();
     quint32 shown = playbacktime::fromText(QStringLiteral("2025-05-03 10:30:00"));
     if (grid) {
         QVERIFY(m_platform->control({ "answer", "--class", kSegmentQuery, "--code", "7" }));

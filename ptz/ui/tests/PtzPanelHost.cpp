@@ -4,11 +4,9 @@
 
 #include <KptClient.h>
 #include <LiveViewToolRegistry.h>
-#include <ZqMessageBoxFlowDownWidget.h>
 #include <liveviewOperatorWinWidget.h>
 
 #include <QJsonArray>
-#include <QLabel>
 #include <QVBoxLayout>
 
 PtzPanelHost::PtzPanelHost(PlatformHarness &platform)
@@ -63,19 +61,6 @@ bool PtzPanelHost::select(const QString &uid, int playStatus)
 {
     m_panel->setCurrentWindow(channelIdOf(uid), playStatus, false);
     return settle();
-}
-
-QPair<QString, int> PtzPanelHost::toastOn(const QWidget *widget)
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (!toast || toast->parentWidget() != widget || !toast->isVisible())
-        return { QString(), 0 };
-    QString text;
-    for (const QLabel *label : toast->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            text = label->text();
-    }
-    return { text, toast->property("msgtype").toInt() };
 }
 
 int PtzPanelHost::sentCount(const char *className) const

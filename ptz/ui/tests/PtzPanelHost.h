@@ -1,6 +1,7 @@
 #pragma once
 
 #include <PlatformHarness.h>
+#include <ToastSeen.h>
 #include <liveviewOperatorWinWidget.h>
 
 #include <QJsonObject>
@@ -39,8 +40,9 @@ public:
     bool settle() const;
 
     static int channelIdOf(const QString &uid);
-    // The toast now shown on the widget: text and kind (0 without one).
-    static QPair<QString, int> toastOn(const QWidget *widget);
+    // The text and kind of the newest toast when it was shown on the panel
+    // (0 without one), since this host was made.
+    QPair<QString, int> toastOnPanel() const { return m_toasts.latestOn(m_panel); }
 
     int sentCount(const char *className) const;
     // The actions of the control requests sent, in order.
@@ -62,4 +64,5 @@ private:
     PlatformHarness &m_platform;
     liveviewOperatorWinWidget *m_panel = nullptr;
     int m_answersSeen = 0;
+    ToastPlaces m_toasts;
 };

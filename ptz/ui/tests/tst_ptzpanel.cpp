@@ -170,7 +170,7 @@ void TestPtzPanel::buttonsSendTheirCodes()
     QTRY_COMPARE_WITH_TIMEOUT(m_host->actionsSent().mid(before), (QList<int> { 9, 10, 60, 53, 55, 54, 56 }), 20000);
     QVERIFY(m_host->settle());
     QCOMPARE(m_host->lastSent("OstrelPTZCtrlRequestMessage").value("speed").toInt(), 32);
-    QCOMPARE(PtzPanelHost::toastOn(m_host->panel()).second, 0);
+    QCOMPARE(m_host->toastOnPanel().second, 0);
 }
 
 void TestPtzPanel::cruisesListedByNumber()
@@ -209,7 +209,7 @@ void TestPtzPanel::fixedCameraStaysDisabledQuietly()
     const QList<int> before = m_host->actionsSent();
     QVERIFY(m_host->select(kFixed));
     QVERIFY(enabledControls(*m_host).isEmpty());
-    QCOMPARE(PtzPanelHost::toastOn(m_host->panel()).second, 0);
+    QCOMPARE(m_host->toastOnPanel().second, 0);
     QWidget *pad = m_host->child<QWidget>("ptzBallWidget");
     QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, QPoint(pad->width() / 2 + 40, pad->height() / 2));
     QCOMPARE(m_host->actionsSent(), before);
@@ -232,7 +232,7 @@ void TestPtzPanel::presetAddedAndCalled()
     const QJsonObject added = m_host->lastSent("OstrelAddPTZPresetRequestMessage");
     QCOMPARE(added.value("preset_index").toInt(), 5);
     QCOMPARE(added.value("preset_param").toInt(), 1);
-    QCOMPARE(PtzPanelHost::toastOn(m_host->panel()), qMakePair(QString("TK_AddSuccess"), 1));
+    QCOMPARE(m_host->toastOnPanel(), qMakePair(QString("TK_AddSuccess"), 1));
     QTest::mouseClick(m_host->child<QPushButton>("buttonReturn"), Qt::LeftButton);
     QVERIFY(m_host->settle());
     // Move away, then call "Lobby".
@@ -279,7 +279,7 @@ void TestPtzPanel::failedDeleteFetchesAgain()
     const int reads = m_host->sentCount("OstrelGetPTZPresetRequestMessage");
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonDel"), Qt::LeftButton);
     QVERIFY(PlatformHarness::waitFor(
-        [&] { return PtzPanelHost::toastOn(m_host->panel()) == qMakePair(QString("TK_delPTZFail"), 3); }));
+        [&] { return m_host->toastOnPanel() == qMakePair(QString("TK_delPTZFail"), 3); }));
     QVERIFY(m_host->settle());
     QCOMPARE(m_host->sentCount("OstrelGetPTZPresetRequestMessage"), reads + 1);
     QVERIFY(itemsOf(sub).contains("Door"));
@@ -297,7 +297,7 @@ void TestPtzPanel::cruiseSavedOnlyWhenChanged()
     const int deletes = m_host->sentCount("OstrelDelPTZTourRequestMessage");
     const int adds = m_host->sentCount("OstrelAddPTZTourRequestMessage");
     QTest::mouseClick(m_host->child<QPushButton>("buttonSave"), Qt::LeftButton);
-    QCOMPARE(PtzPanelHost::toastOn(m_host->panel()).first, QString("TK_CuriseExists"));
+    QCOMPARE(m_host->toastOnPanel().first, QString("TK_CuriseExists"));
     QVERIFY(m_host->settle());
     QCOMPARE(m_host->sentCount("OstrelDelPTZTourRequestMessage"), deletes);
     QCOMPARE(m_host->sentCount("OstrelAddPTZTourRequestMessage"), adds);
@@ -408,13 +408,12 @@ void TestPtzPanel::timeoutKeepsControlsDisabled()
     const QList<int> before = m_host->actionsSent();
     m_host->panel()->setCurrentWindow(PtzPanelHost::channelIdOf(kDomeA), 3, false);
     QVERIFY(PlatformHarness::waitFor(
-        [&] { return PtzPanelHost::toastOn(m_host->panel()) == qMakePair(QString("TK_SDKTimeout"), 3); },
-        40000));
+        [&] { return m_host->toastOnPanel() == qMakePair(QString("TK_SDKTimeout"), 3); }, 40000));
     QVERIFY(enabledControls(*m_host).isEmpty());
     QVERIFY(m_host->panel()->validChannel);
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonAmplifier"), Qt::LeftButton);
     QMetaObject::invokeMethod(m_host->panel(), "slot_controlDirection", Q_ARG(int, 20));
-    QCOMPARE(PtzPanelHost::toastOn(m_host->panel()).first, QString("TK_CtrlDirectionFail"));
+    QCOMPARE(m_host->toastOnPanel().first, QString("TK_CtrlDirectionFail"));
     QCOMPARE(m_host->actionsSent(), before);
 }
 
@@ -427,7 +426,7 @@ void TestPtzPanel::failedAbilityShowsItsOwnCode()
     QVERIFY(m_host->settle());
     const QString expected = KPTErrorCodeTranslator::getInstance()->translateErrorCode(-7009);
     QVERIFY(expected.contains("-7009"));
-    QCOMPARE(PtzPanelHost::toastOn(m_host->panel()), qMakePair(expected, 3));
+    QCOMPARE(m_host->toastOnPanel(), qMakePair(expected, 3));
     QVERIFY(enabledControls(*m_host).isEmpty());
 }
 
@@ -467,7 +466,7 @@ void TestPtzPanel::unplayedWindowSteersNothing()
     QVERIFY(QMetaObject::invokeMethod(panel, "slot_controlDirection", Q_ARG(int, 20)));
     QVERIFY(m_host->settle());
     QCOMPARE(m_host->actionsSent(), before);
-    QCOMPARE(PtzPanelHost::toastOn(panel).first, QString("TK_CtrlDirectionFail"));
+    QCOMPARE(m_host->toastOnPanel().first, QString("TK_CtrlDirectionFail"));
 
     QVERIFY(m_host->select(kDomeA));
     QCOMPARE(m_host->sentCount("OstrelPTZAbilityRequestMessage"), abilities);

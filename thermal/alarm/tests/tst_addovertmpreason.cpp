@@ -8,13 +8,12 @@
 #include "PlatformHarness.h"
 #include "RegisterThermalPages.h"
 #include "TimerMarker.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqTabsWidget.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,20 +24,6 @@
 namespace {
 
 const char kChannel[] = "DEV00013_001";
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
-
-void clearToast()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
-        label->clear();
-}
 
 } // namespace
 
@@ -212,7 +197,7 @@ void TestAddOverTmpReason::refusedDelete()
         QVERIFY(m_platform->control(
             { "answer", "--class", "OstrelDeleteOverTemperatureReasonRequestMessage", "--code", "-6047" }));
     }
-    clearToast();
+    forgetToasts();
     m_editor->slotDeleteType(id);
     QTRY_VERIFY(toastText().startsWith(tip));
     QVERIFY(reasonId(QStringLiteral("Used reason")) > 0);

@@ -5,7 +5,7 @@
 #include "KptClient.h"
 #include "OverTemperatureAlarm.h"
 #include "PlatformHarness.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 
@@ -14,10 +14,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QFileInfo>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,20 +27,6 @@ namespace {
 
 const char kChannel[] = "DEV00013_001";
 const QString kNoData = QString::fromLatin1(OverTemperatureAlarm::kNoDataPicture);
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
-
-void clearToast()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
-        label->clear();
-}
 
 } // namespace
 
@@ -304,7 +289,7 @@ void TestOverTemperatureAlarm::alarmWithoutPicturesKeepsItsRow()
         QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.fileName()));
         file.write("not a picture");
     }
-    clearToast();
+    forgetToasts();
     searchAll();
     QVERIFY(rowOf(id) >= 0);
     QCOMPARE(m_page->rowCells(id).at(1).picture, kNoData);
@@ -319,7 +304,7 @@ void TestOverTemperatureAlarm::alarmWithoutPicturesKeepsItsRow()
 void TestOverTemperatureAlarm::alarmsWithoutPicturesNeedNoServer()
 {
     const int id = overTemperature({ "--person", "2" });
-    clearToast();
+    forgetToasts();
     m_page->startSearch(QStringLiteral("2026-12-01 00:00:00~2099-01-01 00:00:00"), -99999, 1, QString(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(rowOf(id) >= 0, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->runningTaskCount(), 0, 30000);

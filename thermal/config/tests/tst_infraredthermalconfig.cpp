@@ -4,19 +4,18 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "LogCapture.h"
-#include "PlatformHarness.h"
 #include "PTZPopupWidget.h"
+#include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
 #include "ThermalAreaConfigureWiget.h"
 #include "ThermalParameterWidget.h"
 #include "ThermalVideoWin.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 #include "ZqThermalTableView.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,20 +33,6 @@ const char kAreaChannel[] = "DEV00017_001";
 const QString kAbility = QStringLiteral("OstrelGetThermalAbilityRequestMessage");
 const QString kGetAreas = QStringLiteral("OstrelGetThermalAreaInfoRequestMessage");
 const QString kSetAreas = QStringLiteral("OstrelSetThermalAreaInfoRequestMessage");
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
-
-void clearToast()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
-        label->clear();
-}
 
 } // namespace
 
@@ -139,7 +124,7 @@ void TestInfraredThermalConfig::init()
     m_frame = new InfraredThermalConfigWidget(m_host);
     m_frame->setTipParent(m_host);
     m_host->show();
-    clearToast();
+    forgetToasts();
 }
 
 void TestInfraredThermalConfig::cleanup()
@@ -214,7 +199,7 @@ void TestInfraredThermalConfig::refusedWriteIsAFailure()
     loadAndWait();
     QTRY_COMPARE(edit("IntraTemperatureEdit")->text(), QStringLiteral("36.50"));
     QVERIFY(m_platform->control(QStringList { "answer", "--class", kSet } + rule));
-    clearToast();
+    forgetToasts();
     m_frame->applyConfig();
     QTRY_COMPARE(toastText(), QStringLiteral("TK_Fail"));
 }
@@ -379,7 +364,7 @@ void TestInfraredThermalConfig::areaFaultsSendNothing()
     if (column >= 0)
         areaTable()->item(row, column)->setText(text);
     const int before = count(kSetAreas);
-    clearToast();
+    forgetToasts();
     m_frame->applyConfig();
     QTRY_COMPARE(toastText(), tip);
     QCOMPARE(count(kSetAreas), before);

@@ -13,8 +13,8 @@
 #include "HealthSearchWidget.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
+#include "ToastSeen.h"
 #include "ZqChartView.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 #include "ZqTreeView.h"
@@ -54,20 +54,6 @@ const char kDiagnosis[] = "OstrelGetOvertempDiagnosisRequestMessage";
 const char kTemps[] = "OstrelGetPersonTempRequestMessage";
 const char kAdd[] = "OstrelAddHealthArchiveRequestMessage";
 const char kPersons[] = "OstrelGetPersonRequestMessage";
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
-
-void clearToast()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
-        label->clear();
-}
 
 template <typename T> T *child(QWidget *parent, const char *name)
 {
@@ -231,7 +217,7 @@ void TestHealthRecords::cleanupTestCase()
 
 void TestHealthRecords::init()
 {
-    clearToast();
+    forgetToasts();
     m_platform->control({ "answer", "--class", kArchive, "--clear" });
 }
 

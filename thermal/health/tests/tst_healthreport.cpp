@@ -7,9 +7,8 @@
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
 #include "TimerMarker.h"
-#include "ZqMessageBoxFlowDownWidget.h"
+#include "ToastSeen.h"
 
-#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,20 +22,6 @@ namespace {
 
 constexpr int kBruno = 2;
 constexpr int kCarla = 3;
-
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
-
-void clearToast()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
-        label->clear();
-}
 
 QByteArray head(const QString &path, int size)
 {
@@ -94,7 +79,7 @@ void TestHealthReport::cleanupTestCase()
 
 void TestHealthReport::init()
 {
-    clearToast();
+    forgetToasts();
 }
 
 void TestHealthReport::htmlWithoutEntries()
@@ -235,7 +220,7 @@ void TestHealthReport::printsToThePrinterChosen()
         printer->setOutputFileName(file);
         return true;
     });
-    clearToast();
+    forgetToasts();
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonPrint"))->click();
     QCOMPARE(head(file, 4), QByteArray("%PDF"));
     QVERIFY(toastText().isEmpty());

@@ -12,14 +12,13 @@
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "ScheduleTimeWidget.h"
+#include "ToastSeen.h"
 #include "ZqCheckboxComboBox.h"
-#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqSwitchControl.h"
 #include "ZqTreeView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,19 +30,6 @@
 #include <memory>
 
 namespace {
-QString toastText()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr;
-    return label ? label->text() : QString();
-}
-
-void clearToast()
-{
-    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
-    if (auto *label = toast ? toast->findChild<QLabel *>(QStringLiteral("labelText")) : nullptr)
-        label->clear();
-}
 
 ScheduleTimeParam scheduleOf(const QVector<ScheduleTimeSegment> &segments)
 {
@@ -110,7 +96,7 @@ void TestThermalSnapPolicy::init()
     m_page = std::make_unique<FormThermalSnapPolicy>();
     m_page->show();
     m_page->doAfterWidgetShow();
-    clearToast();
+    forgetToasts();
 }
 
 void TestThermalSnapPolicy::cleanup()
@@ -440,7 +426,7 @@ void TestThermalSnapPolicy::copyPreliminaryQueryFailureShown()
         { "answer", "--class", "OstrelGetThermalStrategyRequestMessage", "--times", "1", "--code", "-6047" }));
     const int writes = journal("OstrelSetThermalStrategyRequestMessage").size()
         + journal("OstrelAddThermalStrategyRequestMessage").size();
-    clearToast();
+    forgetToasts();
     dialog->slot_ok();
     QVERIFY(!toastText().isEmpty());
     QVERIFY(dialog->isVisible());
