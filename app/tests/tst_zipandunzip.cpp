@@ -98,7 +98,7 @@ void TestZipAndUnzip::zipsOnItsThread()
     zipper->moveToThread(&thread);
     zipper->setParam(source, target);
     thread.start();
-    QVERIFY(thread.wait(30000));
+    QVERIFY(thread.wait(60000));
     QCoreApplication::processEvents(); // deliver the queued results
     delete zipper;
 

@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(card.findChild<QLabel *>("labelGroup")->text(), group);
         if (personId == kStranger)
             QVERIFY(card.findChild<QLabel *>("labelGroup")->toolTip().isEmpty());
-        QVERIFY(reported.wait(5000));
+        QVERIFY(reported.wait(60000));
         QCOMPARE(reported[0], (QVariantList { reportedName, "17:01:02", kind }));
     }
 

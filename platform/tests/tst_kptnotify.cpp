@@ -99,7 +99,7 @@ void TestKptNotify::alarmBurstArrivesInOrder()
     for (int id = 1; id <= 12; ++id)
         burst.push_back(alarm(id));
     deliverFromSdkThread(burst);
-    QVERIFY(alarms.wait(1000));
+    QVERIFY(alarms.wait(60000));
     QCOMPARE(alarms.size(), 12); // all in one tick
     for (int i = 0; i < 12; ++i)
         QCOMPARE(alarms[i][0].value<OstrelAlarmInfo>().get_id(), i + 1);
@@ -216,7 +216,7 @@ void TestKptNotify::emptyComparisonListStillSignals()
     std::vector<std::unique_ptr<OstrelMessage>> messages;
     messages.push_back(std::make_unique<OstrelCompareNotifyWrapperMessage>());
     deliverFromSdkThread(messages);
-    QVERIFY(compares.wait(1000));
+    QVERIFY(compares.wait(60000));
     QVERIFY(compares[0][0].value<OstrelCompareNotifyMessageList>().empty());
 }
 

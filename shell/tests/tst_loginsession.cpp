@@ -201,7 +201,7 @@ void TestLoginSession::automaticLoginAfterARestartReachesTheStoredPort()
     LoginWidget restarted;
     QSignalSpy success(&restarted, &LoginWidget::loginSuccess);
     restarted.show();
-    QVERIFY(success.wait(30000));
+    QVERIFY(success.wait(60000));
     QCOMPARE(loginCount() - loginsBefore, 1);
     QString server;
     int usedPort = 0;

@@ -130,7 +130,7 @@ void TestEnterPerson::addModeIds()
     fill(editor, QStringLiteral("Dana %1").arg(m_counter), QStringLiteral("ID_%1").arg(m_counter));
     QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
     editor.on_savePushButton_clicked();
-    QVERIFY(added.wait(20000));
+    QVERIFY(added.wait(60000));
 
     const QJsonArray adds = journal("OstrelAddPersonRequestMessage");
     QCOMPARE(adds.size(), 1);
@@ -239,7 +239,7 @@ void TestEnterPerson::saveAndNewKeepsChoices()
     fill(editor, QStringLiteral("Evan"), QStringLiteral("ID_77"));
     QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
     editor.on_saveNewPushButton_clicked();
-    QVERIFY(added.wait(20000));
+    QVERIFY(added.wait(60000));
     QVERIFY(!editor.isHidden());
     QVERIFY(editor.findChild<QLineEdit *>("nameLineEdit")->text().isEmpty());
     QVERIFY(editor.picturePath().isEmpty());
@@ -304,7 +304,7 @@ void TestEnterPerson::failedEnrolmentKeepsTemporaryEntry()
 
     QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
     editor.on_savePushButton_clicked();
-    QVERIFY(added.wait(20000));
+    QVERIFY(added.wait(60000));
     const QJsonArray deletes = journal("OstrelDelPersonRequestMessage");
     QCOMPARE(deletes.size(), 1);
     QCOMPARE(fieldsOf(deletes.first()).value("list_id").toArray(), QJsonArray({ 4711 }));

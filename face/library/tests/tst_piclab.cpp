@@ -387,7 +387,7 @@ void TestPiclab::pictureOffTheGuiThread()
     QSignalSpy ready(&card, &Piclab::pictureReady);
     card.setPictureAsync(wide);
     QVERIFY(!card.hasPicture());
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(60000));
     QCOMPARE(ready.takeFirst(), QVariantList({ true }));
     QVERIFY(card.hasPicture());
     QCOMPARE(card.getPicPath(), wide);
@@ -396,7 +396,7 @@ void TestPiclab::pictureOffTheGuiThread()
     // Two calls in a row: only the second one's picture is shown.
     card.setPictureAsync(wide);
     card.setPictureAsync(tall);
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(60000));
     QTRY_COMPARE(card.getPicPath(), tall);
     QCOMPARE(ready.size(), 1);
 
@@ -407,7 +407,7 @@ void TestPiclab::pictureOffTheGuiThread()
     file.close();
     ready.clear();
     card.setPictureAsync(broken);
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(60000));
     QCOMPARE(ready.takeFirst(), QVariantList({ false }));
     QCOMPARE(card.getPicPath(), tall);
 

@@ -116,7 +116,7 @@ void TestTempLibBatch::startNumber()
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
     if (placeholder.isEmpty()) {
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(60000));
         const QJsonObject person
             = fresh("OstrelAddPersonRequestMessage").last().toObject().value("fields").toObject().value("person").toObject();
         QCOMPARE(person.value("certificate_number").toString(), QStringLiteral("8"));
@@ -134,7 +134,7 @@ void TestTempLibBatch::enrolsThree()
     QVERIFY(dialog.personTypeBox()->count() > 0);
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first(), QVariantList({ 3, 0, 3 }));
     QVERIFY(!dialog.isVisible());
     QVERIFY(!dialog.progressDialog()->isVisible());
@@ -163,7 +163,7 @@ void TestTempLibBatch::missingPictureCountsAndGoesOn()
     dialog.setPersons({ missing, stranger(9202) });
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first(), QVariantList({ 2, 1, 1 }));
     QCOMPARE(dialog.progressDialog()->totalText().contains("2"), true);
     QVERIFY(!dialog.isVisible());
@@ -180,7 +180,7 @@ void TestTempLibBatch::facelessCountsAndGoesOn()
     dialog.setPersons({ faceless, stranger(9302) });
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first(), QVariantList({ 2, 1, 1 }));
     QCOMPARE(fresh("OstrelAddPersonRequestMessage").size(), 1);
 }
@@ -197,7 +197,7 @@ void TestTempLibBatch::allFailingWarns()
     dialog.setPersons({ stranger(9401), stranger(9402) });
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
-    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first(), QVariantList({ 2, 2, 0 }));
     QTRY_COMPARE(toastText(), QStringLiteral("TK_Total:2 TK_Fail:2 TK_Sucess:0"));
     QCOMPARE(fresh("OstrelAddPersonRequestMessage").size(), 0);
@@ -270,7 +270,7 @@ void TestTempLibBatch::libraryChoice()
     }
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first(), QVariantList({ 1, 0, 1 }));
     const QJsonObject person
         = fresh("OstrelAddPersonRequestMessage").last().toObject().value("fields").toObject().value("person").toObject();

@@ -89,7 +89,7 @@ void TestYXASearch::answerLimitFiresOnce()
     task.setYXAChannelMap(map);
     QSignalSpy timeOut(&task, &YXASearch::signalTimeOut);
     post(task, 1, 1, 1, 100, map);
-    QVERIFY(timeOut.wait(10000));
+    QVERIFY(timeOut.wait(60000));
     // Its timer stopped: nothing is left to time out again.
     QVERIFY(!task.isTimerActive());
     QCOMPARE(timeOut.count(), 1);

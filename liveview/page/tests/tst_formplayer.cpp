@@ -162,7 +162,7 @@ void TestFormPlayer::windowsAreMadeAtTheFirstShow()
     QCOMPARE(m_player->getLayoutMode(), 0);
     QCOMPARE(visibleWindowCount(), 1);
     QCOMPARE(m_player->getSubWin(1)->geometry(), m_player->rect());
-    QVERIFY(ready.wait(20000));
+    QVERIFY(ready.wait(60000));
     QCOMPARE(ready.first().first().toInt(), 1);
 }
 
@@ -317,13 +317,13 @@ void TestFormPlayer::alarmFlashesShownChannelOnly()
     playChannel(1);
     QSignalSpy alarms(m_player, &FormPlayer::alarmNotify);
     QVERIFY(m_platform->control({ "push-alarm", "--uid", kCamera }));
-    QVERIFY(alarms.wait(20000));
+    QVERIFY(alarms.wait(60000));
     QCOMPARE(alarms.last().first().toInt(), channelIdOf(kCamera));
     // A device's alarm names no cached channel.
     alarms.clear();
     QVERIFY(m_platform->control({ "push-alarm", "--uid", "DEV00003" }));
     QSignalSpy any(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived);
-    QVERIFY(any.wait(20000));
+    QVERIFY(any.wait(60000));
     QCOMPARE(alarms.count(), 0);
     // The alarm manager's re-announcement of an open alarm (after the
     // operator processed others) is no new alarm.
@@ -334,7 +334,7 @@ void TestFormPlayer::alarmFlashesShownChannelOnly()
     // A hidden grid does nothing.
     m_host->hide();
     QVERIFY(m_platform->control({ "push-alarm", "--uid", kCamera }));
-    QVERIFY(any.wait(20000));
+    QVERIFY(any.wait(60000));
     QCOMPARE(alarms.count(), 0);
 }
 

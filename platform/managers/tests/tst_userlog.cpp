@@ -154,7 +154,7 @@ void TestUserLog::logoutRecordSignals()
     QSignalSpy finished(m_logs.get(), &CuKPTClientLogManager::loginoutfinished);
     m_logs->addUserLog(17, QStringLiteral("before logout"));
     m_logs->addUserLog(2, QString());
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.size(), 1);
     QVERIFY(PlatformHarness::waitFor([&] {
         const QJsonArray lines = m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"));

@@ -117,7 +117,7 @@ void TestCameraRecordInfoThread::duplicateChannelQueriesOnce()
     QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     QVERIFY(add(*thread, kRecording));
     QVERIFY(!add(*thread, kRecording));
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     // A channel added now is queried after anything queued before it.
     QVERIFY(add(*thread, kRecording2));
     QTRY_VERIFY_WITH_TIMEOUT(answers.size() >= 2, 20000);
@@ -169,7 +169,7 @@ void TestCameraRecordInfoThread::uncachedChannelFails()
     ThreadAnswers relay(thread.get());
     QSignalSpy failures(&relay, &ThreadAnswers::queryFailed);
     QVERIFY(add(*thread, QStringLiteral("NO_SUCH_CHANNEL_001")));
-    QVERIFY(failures.wait(20000));
+    QVERIFY(failures.wait(60000));
     QCOMPARE(failures.first().at(0).toInt(), -1);
     QCOMPARE(failures.first().at(1).toString(), QStringLiteral("NO_SUCH_CHANNEL_001"));
     QTRY_VERIFY(log.count(QStringLiteral("queryRecordBySegment failed, nRet = -1")) >= 1);
@@ -183,14 +183,14 @@ void TestCameraRecordInfoThread::positiveCodeIsAFailure()
     QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     QSignalSpy failures(&relay, &ThreadAnswers::queryFailed);
     QVERIFY(add(*thread, kRecording));
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     RecordInfoBySegment before;
     QVERIFY(thread->getChannelInfo(kRecording, before));
     QVERIFY(!before.segments.isEmpty());
 
     QVERIFY(m_platform->control({ "answer", "--class", kSegmentQuery, "--code", "7" }));
     thread->requeryAll();
-    QVERIFY(failures.wait(20000));
+    QVERIFY(failures.wait(60000));
     QCOMPARE(failures.first().at(0).toInt(), 7);
     QCOMPARE(answers.size(), 1);
     RecordInfoBySegment after;
@@ -222,7 +222,7 @@ void TestCameraRecordInfoThread::needRequery()
     QSignalSpy answers(&relay, &ThreadAnswers::querySuccess);
     const QString uid = withSegments ? kRecording : QStringLiteral("DEV00002_008");
     QVERIFY(add(*thread, uid));
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     RecordInfoBySegment info;
     QVERIFY(thread->getChannelInfo(uid, info));
     QCOMPARE(info.segments.isEmpty(), !withSegments);

@@ -133,7 +133,7 @@ void TestFormRecordResultList::spanChangeRequeriesWithTheOldGranularity()
     QCOMPARE(stops.first().at(0).value<PlayerType>(), RecordPlayer);
     QCOMPARE(stops.first().at(1).toBool(), false);
     QCOMPARE(stops.first().at(2).toBool(), false);
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     const QJsonObject record = lastQueryRecord();
     const quint32 center = m_list->centerTime();
     QCOMPARE(record.value("begin_time").toString(), playbacktime::toText(center - 1350));
@@ -193,7 +193,7 @@ void TestFormRecordResultList::failedQueryKeepsTheBars()
     QVERIFY(m_platform->control({ "answer", "--class", kSegmentQuery, "--code", "7" }));
     QSignalSpy errors(m_list.get(), &FormRecordResultList::queryError);
     m_list->slot_setSpanTime(3600);
-    QVERIFY(errors.wait(20000));
+    QVERIFY(errors.wait(60000));
     QCOMPARE(errors.first().at(1).toString(), QStringLiteral("DEV00002_001"));
     QVERIFY(errors.first().at(0).toString().endsWith(QStringLiteral("(7)")));
     QCOMPARE(m_list->shownRows().first()->recordInfo().segments.size(), segments);

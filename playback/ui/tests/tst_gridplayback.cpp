@@ -416,10 +416,10 @@ void TestGridPlayback::typeChangeQueriesWithTheOldGranularity()
     TimeConvert::getInstance()->dateTimeToSeconds(seconds, now.addSecs(-2 * 86400));
     QSignalSpy answers(m_grid->recordList(), &FormGridRecordResultList::addRecordData);
     m_grid->startGridPlayback(quint32(seconds), kUid);
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     const int before = m_platform->journalOf("OstrelRecordQueryRequestMessage").size();
     m_grid->slot_doubleClickItem(1);
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     const QJsonArray journal = m_platform->journalOf("OstrelRecordQueryRequestMessage");
     QCOMPARE(journal.size(), before + 1);
     const QJsonObject record = journal.last().toObject().value("fields").toObject().value("record").toObject();

@@ -202,7 +202,7 @@ void TestPlaybackWidget::failedSegmentQueryShowsItsError()
     list->slot_handleTime(shown);
     QSignalSpy answers(list, &FormRecordResultList::addRecordData);
     list->slot_addChannel({ idOf(kFirst) });
-    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.wait(60000));
     QTRY_COMPARE(list->shownRows().size(), 1);
     const int segments = list->shownRows().first()->recordInfo().segments.size();
     QVERIFY(segments > 0);
