@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -218,6 +219,18 @@ void LogWidget::showZqCalendarWidget(bool)
         const QDateTime now = QDateTime::currentDateTime();
         m_calendar->showCalendar(now.addDays(-1), now);
     }
+}
+
+void LogWidget::setTips(const QString &text, ZqMessageBoxFlowDownWidget::MessageType kind)
+{
+    m_tip = text;
+    m_tipKind = kind;
+    BaseWidget::setTips(text, kind); // its timer calls showTips
+}
+
+void LogWidget::showTips()
+{
+    ZqMessageBoxFlowDownWidget::showMessage(m_tip, m_table->tableWidget()->viewport(), m_tipKind, 0);
 }
 
 bool LogWidget::eventFilter(QObject *watched, QEvent *event)

@@ -39,6 +39,10 @@ public slots:
     void slotChangeComboxitems();
     QVector<Node> getLogOptions() const;
     void showZqCalendarWidget(bool checked = false);
+    // The search's toasts show over the rows, not over the table's headers.
+    void setTips(const QString &text,
+        ZqMessageBoxFlowDownWidget::MessageType kind = ZqMessageBoxFlowDownWidget::Success) override;
+    void showTips() override;
 
 protected:
     void initForm() override;
@@ -54,6 +58,8 @@ private:
 
     std::vector<OstrelLog> m_logs;
     OstrelUser m_user;
+    QString m_tip;
+    ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;
     QVector<Node> m_options;
     ZqCalendarWidget *m_calendar = nullptr;
     QLabel *m_labelTime = nullptr;

@@ -131,9 +131,43 @@ void RoleWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &k
     if (type == OperatorEdit)
         m_editor->showDialog(key.toInt());
     else if (type == OperatorDelete)
-        askConfirmation(tr("TK_RoleDeleteConfim"), &RoleWidget::slotConfirmToDeleteRole);
+        askToDeleteRoles({ key }, &RoleWidget::slotConfirmToDeleteRole);
     else
         qCritical() << "slotOperatorButtonClicked unknow operator type!";
+}
+
+QString RoleWidget::roleName(int roleId) const
+{
+    const OstrelRole *role = getRoleById(roleId);
+    return role ? PlatformValueTexts::translate(QString::fromStdString(role->get_role_name())) : QString();
+}
+
+// Whether a role is in use is looked at before the question, so that the
+// question names what will go and says what stays.
+void RoleWidget::askToDeleteRoles(const QStringList &keys, void (RoleWidget::*confirmed)())
+{
+    // An earlier question's answer must not act on this request.
+    disconnect(m_dialog, nullptr, this, nullptr);
+    QStringList deleted;
+    QStringList kept;
+    for (const QString &key : keys) {
+        const int holders = usersOfRole(key.toInt());
+        if (holders < 0) {
+            // Without the answer the role may be in use: nothing is asked.
+            setTips(CuKPTClientUserManager::getInstance()->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
+            return;
+        }
+        (holders > 0 ? kept : deleted) << QStringLiteral("\"%1\"").arg(roleName(key.toInt()));
+    }
+    const QString separator = QStringLiteral(", ");
+    if (deleted.isEmpty()) {
+        setTips(tr("TK_RoleInUseNotDeleted").arg(kept.join(separator)), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    QString question = tr("TK_RoleDeleteNamedConfirm").arg(deleted.join(separator));
+    if (!kept.isEmpty())
+        question += QLatin1Char('\n') + tr("TK_RoleInUseKept").arg(kept.join(separator));
+    askConfirmation(question, confirmed);
 }
 
 int RoleWidget::usersOfRole(int roleId) const
@@ -180,7 +214,7 @@ void RoleWidget::on_pushButtonDelete_clicked()
         setTips(tr("TK_SeleteRoleToDelete"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    askConfirmation(tr("TK_RoleDeleteConfim"), &RoleWidget::slotConfirmToDeleteRoles);
+    askToDeleteRoles(m_table->getCheckedRowKeys(), &RoleWidget::slotConfirmToDeleteRoles);
 }
 
 void RoleWidget::slotConfirmToDeleteRoles()

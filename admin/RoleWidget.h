@@ -43,6 +43,10 @@ private:
     QList<ZqTableColumn> columns() const;
     // -1 when the look-up failed, else the number of users holding the role.
     int usersOfRole(int roleId) const;
+    QString roleName(int roleId) const; // as the table shows it
+    // Asks to delete the roles of these row keys, naming them; the roles in
+    // use are named as kept, and when all are, it only says so.
+    void askToDeleteRoles(const QStringList &keys, void (RoleWidget::*confirmed)());
     void deleteRoles(const std::vector<int32_t> &ids, const QStringList &names);
 
     std::vector<OstrelRole> m_roles;

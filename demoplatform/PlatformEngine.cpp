@@ -516,8 +516,9 @@ void PlatformEngine::publishUpgradeEndpoint()
     const QString address = listen == QHostAddress::AnyIPv4 || listen == QHostAddress::Any
         ? QStringLiteral("127.0.0.1")
         : m_options.listenAddress;
-    const QString path = m_options.upgradeEndpoint.isEmpty() ? UpgradeEndpoint::defaultPath()
-                                                             : m_options.upgradeEndpoint;
+    const QString path = m_options.upgradeEndpoint.isEmpty()
+        ? UpgradeEndpoint::defaultPath(m_topology.platformPort)
+        : m_options.upgradeEndpoint;
     QString why;
     if (!m_upgradeEndpoint.publish(path, uid, address, m_topology.analysisPorts.value(uid), &why))
         qWarning().noquote() << "platform: no local upgrade account:" << why;

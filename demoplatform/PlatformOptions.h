@@ -16,7 +16,8 @@ struct PlatformOptions {
     // Uploads declaring more bytes than this are refused at their open.
     qint64 maxUploadBytes = qint64(256) * 1024 * 1024;
     // Where the local analysis unit tells the upgrade library how to reach
-    // it; empty: $XDG_RUNTIME_DIR/corvane-platform/yxa-upgrade.json.
+    // it; empty: $XDG_RUNTIME_DIR/corvane-platform/yxa-upgrade-<port>.json,
+    // <port> the login port the platform listens on.
     QString upgradeEndpoint;
     // At start, face snapshots on the face cameras for the hours since the
     // newest one (at most 24 h), so that a face search over the last day

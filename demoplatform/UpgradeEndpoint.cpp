@@ -65,12 +65,12 @@ UpgradeEndpoint::~UpgradeEndpoint()
     withdraw();
 }
 
-QString UpgradeEndpoint::defaultPath()
+QString UpgradeEndpoint::defaultPath(int platformPort)
 {
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime + QStringLiteral("/corvane-platform/yxa-upgrade.json");
+    return runtime + QStringLiteral("/corvane-platform/yxa-upgrade-%1.json").arg(platformPort);
 }
 
 bool UpgradeEndpoint::publish(

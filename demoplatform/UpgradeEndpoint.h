@@ -18,8 +18,10 @@ public:
     UpgradeEndpoint(const UpgradeEndpoint &) = delete;
     UpgradeEndpoint &operator=(const UpgradeEndpoint &) = delete;
 
-    // The file when none is named: $XDG_RUNTIME_DIR/corvane-platform/yxa-upgrade.json.
-    static QString defaultPath();
+    // The file when none is named, one per platform by its login port, so
+    // that platforms on one machine keep apart:
+    // $XDG_RUNTIME_DIR/corvane-platform/yxa-upgrade-<platformPort>.json.
+    static QString defaultPath(int platformPort);
 
     // Makes a token and writes the file for the unit of that analysis
     // server; false (and no account) when it cannot.

@@ -7807,6 +7807,18 @@
             <source>TK_ModifySuccess</source>
             <translation>Changed</translation>
         </message>
+        <message>
+            <source>TK_RoleDeleteNamedConfirm</source>
+            <translation>Delete the role %1?</translation>
+        </message>
+        <message>
+            <source>TK_RoleInUseKept</source>
+            <translation>%1 is held by users and is kept: give those users another role first.</translation>
+        </message>
+        <message>
+            <source>TK_RoleInUseNotDeleted</source>
+            <translation>%1 is held by users and cannot be deleted: give those users another role first.</translation>
+        </message>
     </context>
     <context>
         <name>ScheduleTimeWidget</name>

@@ -7807,6 +7807,18 @@
             <source>TK_ModifySuccess</source>
             <translation>修改成功</translation>
         </message>
+        <message>
+            <source>TK_RoleDeleteNamedConfirm</source>
+            <translation>删除角色 %1？</translation>
+        </message>
+        <message>
+            <source>TK_RoleInUseKept</source>
+            <translation>%1 仍有用户使用，将保留：请先为这些用户更换角色。</translation>
+        </message>
+        <message>
+            <source>TK_RoleInUseNotDeleted</source>
+            <translation>%1 仍有用户使用，无法删除：请先为这些用户更换角色。</translation>
+        </message>
     </context>
     <context>
         <name>ScheduleTimeWidget</name>

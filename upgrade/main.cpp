@@ -10,7 +10,22 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (yxa_upgrade_init("127.0.0.1") != 0) {
+    // The unit on this machine; "--port N" names the login port of the
+    // platform whose unit is meant, when several platforms run here.
+    QByteArray address = "127.0.0.1";
+    const QStringList arguments = app.arguments().mid(1);
+    if (!arguments.isEmpty()) {
+        bool isNumber = false;
+        const int port = arguments.size() == 2 && arguments.first() == QLatin1String("--port")
+            ? arguments.at(1).toInt(&isNumber)
+            : 0;
+        if (!isNumber || port <= 0 || port > 65535) {
+            std::fprintf(stderr, "usage: CorvaneUpgrade [--port PLATFORM-PORT]\n");
+            return CorvaneUpgrade::LibraryNotStarted; // nothing ran: no state is written
+        }
+        address += ':' + QByteArray::number(port);
+    }
+    if (yxa_upgrade_init(address.constData()) != 0) {
         std::fprintf(stderr, "main: the upgrade library could not start\n");
         return CorvaneUpgrade::recordOutcome(0, 0, CorvaneUpgrade::LibraryNotStarted);
     }

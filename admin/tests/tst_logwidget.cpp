@@ -8,8 +8,11 @@
 #include "ZqCheckboxComboBox.h"
 #include "ZqTableView.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestLogWidget : public QObject
@@ -23,6 +26,7 @@ private slots:
     void keywordRules();
     void emptyResultAndFailure();
     void unknownOptionShowsUnknown();
+    void searchToastLeavesTheHeadersFree();
 
 private:
     int addLogs(const char *user, const char *password, int count, int optionId, const QString &note);
@@ -179,6 +183,25 @@ void TestLogWidget::unknownOptionShowsUnknown()
     page.on_pushButtonSearch_clicked();
     QCOMPARE(table(page)->rowCount(), 1);
     QCOMPARE(table(page)->getItemText(0, 3), QStringLiteral("TK_Unknown"));
+}
+
+// The toast of a search shows over the rows, below the headers it would
+// otherwise cover; it is looked at when it shows, wherever its slide is.
+void TestLogWidget::searchToastLeavesTheHeadersFree()
+{
+    LogWidget page;
+    page.resize(1280, 720);
+    page.show();
+    QTRY_VERIFY(table(page)->rowCount() > 0);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_SearchFinised"));
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast && toast->isVisible());
+    const QHeaderView *header = table(page)->tableWidget()->horizontalHeader();
+    const int headerBottom = header->mapTo(&page, QPoint(0, header->height())).y();
+    QVERIFY2(toast->mapTo(&page, QPoint(0, 0)).y() >= headerBottom,
+        qPrintable(QStringLiteral("toast at %1, headers end at %2")
+                       .arg(toast->mapTo(&page, QPoint(0, 0)).y())
+                       .arg(headerBottom)));
 }
 
 CORVANE_TEST_MAIN(TestLogWidget)

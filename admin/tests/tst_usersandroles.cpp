@@ -370,6 +370,14 @@ void TestUsersAndRoles::roleTableDeletesOnlyRolesNotInUse()
         const QStringList notes = logNotes(9);
         return !notes.isEmpty() && notes.last().endsWith(QStringLiteral("[Spare A,Spare C]"));
     }));
+    // A role in use is said to be so before anything is asked.
+    page.slotGoToPage(1, 20);
+    page.messageDialog()->hide();
+    const int before = journal("OstrelDelRoleRequestMessage").size();
+    page.slotOperatorButtonClicked(OperatorDelete, QString::number(b));
+    QVERIFY(!page.messageDialog()->isVisible());
+    emit page.messageDialog()->signalConfirmed();
+    QCOMPARE(journal("OstrelDelRoleRequestMessage").size(), before);
     // The next question's answer runs its own action only: one role.
     const int d = addRole(QStringLiteral("Spare D"), { 1 }, {});
     QVERIFY(d > 0);

@@ -1,5 +1,6 @@
 #include "UpgradeEndpointFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,15 +16,45 @@ constexpr qint64 kMaxFileBytes = 4096;
 
 } // namespace
 
-QString UpgradeEndpointFile::path()
+QString UpgradeEndpointFile::folder()
 {
-    const QString named = qEnvironmentVariable("YXAUPGRADE_ENDPOINT");
-    if (!named.isEmpty())
-        return named;
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime + QStringLiteral("/corvane-platform/yxa-upgrade.json");
+    return runtime + QStringLiteral("/corvane-platform");
+}
+
+UpgradeEndpointFile::Result UpgradeEndpointFile::find(const QString &address, int platformPort)
+{
+    const QString named = qEnvironmentVariable("YXAUPGRADE_ENDPOINT");
+    if (!named.isEmpty())
+        return read(named, address);
+    const QDir dir(folder());
+    if (platformPort > 0)
+        return read(dir.filePath(QStringLiteral("yxa-upgrade-%1.json").arg(platformPort)), address);
+    // No port given: the unit of the only platform here that names address.
+    Result result = Result::Missing;
+    QString found;
+    int port = 0;
+    QByteArray token;
+    const QStringList files = dir.entryList({ QStringLiteral("yxa-upgrade-*.json") }, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const Result one = read(dir.filePath(file), address);
+        if (one == Result::Ok && !found.isEmpty()) {
+            result = Result::Ambiguous;
+        } else if (one == Result::Ok) {
+            result = Result::Ok;
+            found = m_path;
+            port = m_port;
+            token = m_token;
+        } else if (result == Result::Missing) {
+            result = one; // the reason a file there was of no use
+        }
+    }
+    m_path = result == Result::Ok ? found : dir.path();
+    m_port = result == Result::Ok ? port : 0;
+    m_token = result == Result::Ok ? token : QByteArray();
+    return result;
 }
 
 const char *UpgradeEndpointFile::resultText(Result result)
@@ -39,12 +70,15 @@ const char *UpgradeEndpointFile::resultText(Result result)
         return "the endpoint file is malformed";
     case Result::NoEntry:
         return "the endpoint file names no unit at that address";
+    case Result::Ambiguous:
+        return "several platforms on this machine have a unit at that address: give the platform's port";
     }
     return "";
 }
 
 UpgradeEndpointFile::Result UpgradeEndpointFile::read(const QString &filePath, const QString &address)
 {
+    m_path = filePath;
     m_port = 0;
     m_token.clear();
     // The permissions are looked at on the file that is read, not on its name.

@@ -34,7 +34,9 @@ enum {
 typedef int (*YxaUpgradeCallback)(ST_YXAUpgradeProgress progress, void *user);
 
 // Finds the unit at address (its entry in the endpoint file, see README) and
-// logs in to it. 0 on success.
+// logs in to it. The address may end in ":port", the login port of the
+// platform whose unit is meant; without it the only platform on this
+// machine with a unit at that address is taken. 0 on success.
 YXAUPGRADE_API int yxa_upgrade_init(const char *address);
 // 1: nothing is due or an upgrade already runs; 0: an upgrade is due;
 // negative: the state could not be had.

@@ -100,13 +100,28 @@ int YxaUpgradeClient::init(const char *address)
         logLine("init", QStringLiteral("an upgrade was started already"));
         return -6206;
     }
+    // "host" or "host:port", the port being the login port of the platform
+    // whose unit is meant (needed when several run on this machine).
+    QString host = QString::fromUtf8(address);
+    int platformPort = 0;
+    const int colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && host.indexOf(QLatin1Char(':')) == colon) {
+        bool isNumber = false;
+        platformPort = host.midRef(colon + 1).toInt(&isNumber);
+        if (!isNumber || platformPort <= 0 || platformPort > 65535) {
+            logLine("init", QStringLiteral("%1 is no port").arg(host.mid(colon + 1)));
+            return -7009;
+        }
+        host.truncate(colon);
+    }
     UpgradeEndpointFile endpoint;
-    const QString path = UpgradeEndpointFile::path();
-    const UpgradeEndpointFile::Result result = endpoint.read(path, QString::fromUtf8(address));
+    const UpgradeEndpointFile::Result result = endpoint.find(host, platformPort);
     if (result != UpgradeEndpointFile::Result::Ok) {
-        logLine("init", QStringLiteral("%1: %2").arg(path, QLatin1String(UpgradeEndpointFile::resultText(result))));
+        logLine("init",
+            QStringLiteral("%1: %2").arg(endpoint.path(), QLatin1String(UpgradeEndpointFile::resultText(result))));
         return -5004;
     }
+    const QByteArray hostBytes = host.toUtf8();
     if (!m_isListening) {
         KPT_SDKInit("yxaupgrade", nullptr, nullptr);
         KPT_SetDefaultNotifyCallbackFun(&YxaUpgradeClient::onNotify, this);
@@ -118,10 +133,11 @@ int YxaUpgradeClient::init(const char *address)
         KPT_Logout(kAccount, previous);
     int handle = 0;
     const QByteArray token = endpoint.token();
-    const int code = KPT_Login(address, endpoint.port(), kAccount, token.constData(), &handle, nullptr, nullptr);
+    const int code
+        = KPT_Login(hostBytes.constData(), endpoint.port(), kAccount, token.constData(), &handle, nullptr, nullptr);
     if (code != 0) {
         logLine("init", QStringLiteral("the unit at %1:%2 refused the login: %3")
-                            .arg(QString::fromUtf8(address))
+                            .arg(host)
                             .arg(endpoint.port())
                             .arg(code));
         return code;

@@ -54,12 +54,15 @@ private slots:
     void closingTheWindow_data();
     void closingTheWindow();
     void terminationWhileThePackageDownloads();
+    void platformsSideBySide();
 
 private:
     QJsonObject control(const QStringList &words);
-    std::unique_ptr<QProcess> startTool(const QString &folder, const QProcessEnvironment &extra = {});
+    std::unique_ptr<QProcess> startTool(
+        const QString &folder, const QProcessEnvironment &extra = {}, const QStringList &arguments = {});
     Outcome outcomeOf(QProcess &tool, const QString &folder, int timeoutMs);
-    Outcome runTool(const QString &folder, const QProcessEnvironment &extra = {});
+    Outcome runTool(
+        const QString &folder, const QProcessEnvironment &extra = {}, const QStringList &arguments = {});
     QJsonArray journalOf(const QString &className) const;
     QString endpointPath() const { return m_dir->filePath(QStringLiteral("run/yxa-upgrade.json")); }
     QString scratch(const QString &name);
@@ -100,7 +103,7 @@ QString TestCorvaneUpgrade::scratch(const QString &name)
 }
 
 std::unique_ptr<QProcess> TestCorvaneUpgrade::startTool(
-    const QString &folder, const QProcessEnvironment &extra)
+    const QString &folder, const QProcessEnvironment &extra, const QStringList &arguments)
 {
     auto tool = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -109,7 +112,7 @@ std::unique_ptr<QProcess> TestCorvaneUpgrade::startTool(
     env.insert(extra);
     tool->setProcessEnvironment(env);
     tool->setWorkingDirectory(folder);
-    tool->start(QStringLiteral(CORVANE_PROGRAM_DIR "/CorvaneUpgrade"), QStringList());
+    tool->start(QStringLiteral(CORVANE_PROGRAM_DIR "/CorvaneUpgrade"), arguments);
     return tool;
 }
 
@@ -132,9 +135,10 @@ Outcome TestCorvaneUpgrade::outcomeOf(QProcess &tool, const QString &folder, int
     return outcome;
 }
 
-Outcome TestCorvaneUpgrade::runTool(const QString &folder, const QProcessEnvironment &extra)
+Outcome TestCorvaneUpgrade::runTool(
+    const QString &folder, const QProcessEnvironment &extra, const QStringList &arguments)
 {
-    const std::unique_ptr<QProcess> tool = startTool(folder, extra);
+    const std::unique_ptr<QProcess> tool = startTool(folder, extra, arguments);
     return outcomeOf(*tool, folder, 180000);
 }
 
@@ -451,6 +455,41 @@ void TestCorvaneUpgrade::terminationWhileThePackageDownloads()
     QCOMPARE(outcome.progress, 0);
     VERIFY_CLEAN_EXIT(outcome);
     QVERIFY(journalOf(QStringLiteral("OstrelStartFaceUpgradeRequestMessage")).isEmpty());
+}
+
+// Two platforms on one machine, each with its endpoint file named by its
+// login port: the tool upgrades the unit of the platform whose port it is
+// given, and without a port refuses to guess.
+void TestCorvaneUpgrade::platformsSideBySide()
+{
+    const QString runtime = scratch(QStringLiteral("runtime"));
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const auto restore = qScopeGuard([&previousRuntime] { qputenv("XDG_RUNTIME_DIR", previousRuntime); });
+    demo::DemoPlatform platforms[2];
+    for (int i = 0; i < 2; ++i) {
+        demo::PlatformOptions options;
+        options.dataDir = m_dir->filePath(QStringLiteral("side-%1").arg(i));
+        QString why;
+        QVERIFY2(platforms[i].start(options, &why), qPrintable(why));
+        const QString file = runtime + QStringLiteral("/corvane-platform/yxa-upgrade-%1.json").arg(platforms[i].port());
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QVERIFY(platforms[i].control({ "yxa-upgrade", "--faces", "4", "--step-ms", "5" }).value("ok").toBool());
+    }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("YXAUPGRADE_ENDPOINT"), QString());
+
+    const Outcome guessed = runTool(scratch(QStringLiteral("guessed")), env);
+    QCOMPARE(guessed.exitCode, int(CorvaneUpgrade::LibraryNotStarted));
+    QVERIFY2(guessed.log.contains(QLatin1String("give the platform's port")), qPrintable(guessed.log));
+
+    const Outcome second = runTool(scratch(QStringLiteral("second")), env,
+        { QStringLiteral("--port"), QString::number(platforms[1].port()) });
+    QVERIFY2(second.exitCode == CorvaneUpgrade::Upgraded, qPrintable(second.log));
+    QCOMPARE(second.flag, 1);
+    QCOMPARE(platforms[1].control({ "yxa-upgrade" }).value("installed").toString(), QStringLiteral("1.1"));
+    QCOMPARE(platforms[0].control({ "yxa-upgrade" }).value("installed").toString(), QStringLiteral("1.0"));
 }
 
 CORVANE_TEST_MAIN(TestCorvaneUpgrade)

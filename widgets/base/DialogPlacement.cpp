@@ -1,4 +1,5 @@
 #include "DialogPlacement.h"
+#include "ModalStacking.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +14,7 @@ void DialogPlacement::install()
     static QPointer<DialogPlacement> installed;
     if (installed || !qApp)
         return;
+    ModalStacking::install();
     installed = new DialogPlacement(qApp);
     qApp->installEventFilter(installed);
 }

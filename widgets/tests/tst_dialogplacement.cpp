@@ -4,6 +4,7 @@
 #include "CorvaneTestMain.h"
 #include "BaseWidget.h"
 #include "DialogPlacement.h"
+#include "ModalStacking.h"
 #include "ZqDialog.h"
 
 #include <QApplication>
@@ -77,6 +78,9 @@ private slots:
     void oversizedDialogFitsTheScreen();
     void dialogMadeEarlyShowsOnTopWithFocus_data();
     void dialogMadeEarlyShowsOnTopWithFocus();
+    void modalDialogStaysAboveItsWindow_data();
+    void modalDialogStaysAboveItsWindow();
+    void blockersComeOutermostFirst();
 };
 
 void TestDialogPlacement::fitted_data()
@@ -161,6 +165,74 @@ void TestDialogPlacement::dialogMadeEarlyShowsOnTopWithFocus()
     QTRY_COMPARE(xState().top, xcb_window_t(dialog->winId()));
     QTRY_COMPARE(xState().focus, xcb_window_t(dialog->winId()));
     delete dialog;
+}
+
+// Whatever the window does to come forward while a modal dialog of its
+// own is open (raise itself on focus, be activated by a click, be shown
+// again from the tray), the dialog stays on top and keeps the focus.
+void TestDialogPlacement::modalDialogStaysAboveItsWindow_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("the window raises itself") << 0;
+    QTest::newRow("the window is activated") << 1;
+    QTest::newRow("the window is shown again") << 2;
+}
+
+void TestDialogPlacement::modalDialogStaysAboveItsWindow()
+{
+    if (!isX11())
+        QSKIP("Needs an X display without a window manager");
+    QFETCH(int, action);
+    BaseWidget window;
+    window.setGeometry(0, 0, 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlainDialog dialog(&window);
+    dialog.resize(300, 200);
+    dialog.showInCenter();
+    QTRY_COMPARE(xState().top, xcb_window_t(dialog.winId()));
+    QCOMPARE(ModalStacking::blockersOf(&window), QVector<QWidget *>({ &dialog }));
+
+    if (action == 0) {
+        window.raise();
+    } else if (action == 1) {
+        window.activateWindow();
+    } else {
+        window.hide();
+        window.show();
+    }
+    QTRY_COMPARE(xState().top, xcb_window_t(dialog.winId()));
+    QTRY_COMPARE(xState().focus, xcb_window_t(dialog.winId()));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+
+    // Once the dialog closes nothing holds the window back.
+    dialog.close();
+    window.activateWindow();
+    window.raise();
+    QTRY_COMPARE(xState().top, xcb_window_t(window.winId()));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&window));
+}
+
+void TestDialogPlacement::blockersComeOutermostFirst()
+{
+    BaseWidget window;
+    window.resize(400, 300);
+    window.show();
+    PlainDialog outer(&window);
+    outer.resize(200, 150);
+    outer.show();
+    PlainDialog inner(&outer);
+    inner.resize(100, 80);
+    inner.show();
+    BaseWidget other;
+    other.show();
+    QDialog elsewhere(&other); // another window's modal dialog blocks nothing here
+    elsewhere.setWindowModality(Qt::WindowModal);
+    elsewhere.show();
+    QCOMPARE(ModalStacking::blockersOf(&window), QVector<QWidget *>({ &outer, &inner }));
+    QCOMPARE(ModalStacking::blockersOf(&outer), QVector<QWidget *>({ &inner }));
+    QVERIFY(ModalStacking::blockersOf(&inner).isEmpty());
+    QCOMPARE(ModalStacking::blockersOf(&other), QVector<QWidget *>({ &elsewhere }));
 }
 
 CORVANE_TEST_MAIN(TestDialogPlacement)
