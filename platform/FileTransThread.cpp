@@ -165,10 +165,11 @@ void KPTClientFileTranser::FileTransThread::processTask(TransTaskInfo &task)
         const bool isDone = outcome == Outcome::Done;
         if (!isDone && task.retryTimes - 1 > 0) {
             qCritical().noquote() << QStringLiteral("TransTask::run trans failed,file: %1,try again,times: "
-                                                    "%2,taskid:%3")
+                                                    "%2,taskid:%3,because: %4")
                                          .arg(task.fileList.at(i).first)
                                          .arg(task.retryTimes - 1)
-                                         .arg(task.taskId);
+                                         .arg(task.taskId)
+                                         .arg(m_failure);
             if (!pause(task.taskId, kRetryDelayMs))
                 return;
             --task.retryTimes;
@@ -176,6 +177,9 @@ void KPTClientFileTranser::FileTransThread::processTask(TransTaskInfo &task)
             m_owner->requeueTask(this, task);
             return;
         }
+        if (!isDone)
+            qWarning().noquote() << "TransTask::run trans failed for good, file:" << task.fileList.at(i).first
+                                 << "taskid:" << task.taskId << "because:" << m_failure;
         if (task.receiver) {
             qWarning() << "FileTransThread::run trans file" << task.fileList.at(i).second
                        << fileTimer.elapsed() << QThread::currentThreadId();
@@ -184,14 +188,21 @@ void KPTClientFileTranser::FileTransThread::processTask(TransTaskInfo &task)
     }
 }
 
+KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransThread::fail(const QString &why)
+{
+    m_failure = why;
+    return Outcome::Failed;
+}
+
 KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransThread::transferFile(
     const TransTaskInfo &task, int index)
 {
     resetRecord(task.taskId);
+    m_failure.clear();
     const QPair<QString, QString> &file = task.fileList.at(index);
     if (file.first.isEmpty() || file.second.isEmpty()) {
         qDebug() << "TransTask::run trans failed! filename is null";
-        return Outcome::Failed;
+        return fail(QStringLiteral("no file name"));
     }
     if (isCancelled(task.taskId))
         return Outcome::Cancelled;
@@ -206,14 +217,14 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
     const QFileInfo local(localPath);
     if (!local.exists()) {
         qDebug() << "TransTask::run trans failed! file to upload not exist!" << localPath;
-        return Outcome::Failed;
+        return fail(QStringLiteral("the file to upload does not exist"));
     }
     long transferHandle = 0;
     const int code = KPT_uploadFileOpen(task.clientHandle, localPath.toUtf8().constData(),
         remotePath.toUtf8().constData(), fileUploadCallbackFun, this, &transferHandle);
     if (code != 0) {
         qDebug() << "TransTask::run KPT_uploadFileOpen failed!" << localPath << code;
-        return Outcome::Failed;
+        return fail(QStringLiteral("the platform refused the upload (%1)").arg(code));
     }
     qDebug() << "TransTask::run clientHandle start upload file !!" << localPath << remotePath;
     setOpened(transferHandle, local.size());
@@ -235,9 +246,25 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         qDebug() << "KPTClientFileTranser::file exsits" << localPath;
         return Outcome::Done;
     }
-    if (!m_owner->beginDownload(localPath)) {
-        qDebug() << "KPTClientFileTranser::isTransing" << localPath;
-        return Outcome::Failed;
+    // Another worker is fetching the same file (cards of one person ask for
+    // the same library picture together): this request shares that
+    // transfer. It waits for its end and takes the file it left; only when
+    // that transfer failed does it fetch the file itself.
+    bool isShared = false;
+    while (!m_owner->beginDownload(localPath)) {
+        if (!isShared) {
+            qDebug() << "KPTClientFileTranser::isTransing, sharing that download" << localPath;
+            isShared = true;
+        }
+        if (!pause(task.taskId, kPollMs))
+            return m_owner->isStopping() ? Outcome::Stopped : Outcome::Cancelled;
+    }
+    // Also when the path was free: another worker may have finished the
+    // file since the look above.
+    if (QFileInfo(localPath).size() > 0) {
+        m_owner->endDownload(localPath);
+        qDebug() << "KPTClientFileTranser::file fetched by another download" << localPath;
+        return Outcome::Done;
     }
     const QString partPath = localPath + QStringLiteral(".part");
     qDebug() << "KPTClientFileTranser::FileTransThread KPT_downloadFileOpen start!! " << this << localPath
@@ -249,6 +276,7 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
     Outcome outcome = Outcome::Failed;
     if (code != 0) {
         qDebug() << "TransTask::run KPT_downloadFileOpen failed!" << localPath << code;
+        fail(QStringLiteral("the platform refused the download (%1)").arg(code));
     } else {
         setOpened(transferHandle, sizeBytes);
         outcome = poll(task, index);
@@ -258,7 +286,7 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         QFile::remove(localPath); // an empty file left by someone else
         if (!QFile::rename(partPath, localPath)) {
             qDebug() << "TransTask::run trans failed! cannot rename" << partPath << "to" << localPath;
-            outcome = Outcome::Failed;
+            outcome = fail(QStringLiteral("the finished file cannot be renamed to its place"));
         }
     }
     if (outcome != Outcome::Done)
@@ -282,7 +310,10 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
             return Outcome::Cancelled;
         if (sinceOpen.elapsed() > qint64(task.timeout) * 1000) {
             qDebug() << "TransTask::run clientHandle file transe timeout" << localPath << remotePath;
-            return Outcome::Failed;
+            return fail(QStringLiteral("no end within %1 s (%2 of %3 bytes)")
+                            .arg(task.timeout)
+                            .arg(now.transferredBytes)
+                            .arg(now.totalBytes));
         }
         if (isFinishedState(now.state)) {
             qDebug() << "TransTask::run clientHandle file trans success" << localPath << remotePath;
@@ -290,7 +321,7 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         }
         if (!isRunningState(now.state)) {
             qDebug() << "TransTask::run clientHandle file trans faile" << localPath << remotePath;
-            return Outcome::Failed;
+            return fail(QStringLiteral("the transfer reported state %1").arg(now.state));
         }
         qDebug() << "TransTask::run clientHandle file transing" << localPath << remotePath << now.state
                  << now.transferredBytes << now.totalBytes;

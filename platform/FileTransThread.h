@@ -3,6 +3,7 @@
 #include "KPTClientFileTranser.h"
 
 #include <QRunnable>
+#include <QString>
 
 #include <mutex>
 
@@ -46,6 +47,8 @@ private:
 
     void processTask(TransTaskInfo &task);
     Outcome transferFile(const TransTaskInfo &task, int index);
+    // Notes why the current file failed (for the retry's log line).
+    Outcome fail(const QString &why);
     Outcome upload(const TransTaskInfo &task, int index);
     Outcome download(const TransTaskInfo &task, int index);
     // Polls the opened transfer until it ends, fails, times out or stops.
@@ -65,4 +68,6 @@ private:
     Record m_record;
     // The previous file's transfer, whose late reports are ignored.
     long m_retiredHandle = 0;
+    // Why the current file failed; the worker's own thread only.
+    QString m_failure;
 };

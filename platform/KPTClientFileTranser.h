@@ -25,7 +25,11 @@
 // open), then 100 when the file is done or -1 when it failed for good.
 //
 // A failed file makes the whole task start again from its first file while
-// attempts are left (retryTimes); no final event is posted for that file.
+// attempts are left (retryTimes); no final event is posted for that file,
+// and the log line says why it failed. A download into a local path that
+// another worker is fetching shares that transfer: it waits for it and is
+// done when it left the file, and fetches the file itself only when it
+// failed.
 // A download is written to "<local>.part" and renamed over the local path
 // only when the transfer finished, so a local file that exists with data is
 // always complete and is skipped (100 without a transfer).

@@ -401,6 +401,21 @@
         </message>
     </context>
     <context>
+        <name>AlarmIdentity</name>
+        <message>
+            <source>TK_AlarmChannel</source>
+            <translation>Channel</translation>
+        </message>
+        <message>
+            <source>TK_AlarmDevice</source>
+            <translation>Device</translation>
+        </message>
+        <message>
+            <source>TK_AlarmNumber</source>
+            <translation>Alarm No.</translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -477,6 +492,10 @@
         <message>
             <source>TK_ProcessAlarmFinised</source>
             <translation>Alarms processed</translation>
+        </message>
+        <message>
+            <source>TK_RefreshHeld</source>
+            <translation>New alarms wait while the pointer is on the list</translation>
         </message>
     </context>
     <context>

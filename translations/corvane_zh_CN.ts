@@ -401,6 +401,21 @@
         </message>
     </context>
     <context>
+        <name>AlarmIdentity</name>
+        <message>
+            <source>TK_AlarmChannel</source>
+            <translation>通道</translation>
+        </message>
+        <message>
+            <source>TK_AlarmDevice</source>
+            <translation>设备</translation>
+        </message>
+        <message>
+            <source>TK_AlarmNumber</source>
+            <translation>报警编号</translation>
+        </message>
+    </context>
+    <context>
         <name>AlarmRealWidget</name>
         <message>
             <source>TK_Id</source>
@@ -477,6 +492,10 @@
         <message>
             <source>TK_ProcessAlarmFinised</source>
             <translation>报警处理完成</translation>
+        </message>
+        <message>
+            <source>TK_RefreshHeld</source>
+            <translation>指针在列表上时新报警暂缓显示</translation>
         </message>
     </context>
     <context>

@@ -1,4 +1,5 @@
 #include "AlarmRealWidget.h"
+#include "AlarmIdentity.h"
 #include "AlarmSearchProcessDlg.h"
 
 #include "AppConfigHelper.h"
@@ -13,11 +14,12 @@
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -93,6 +95,10 @@ void AlarmRealWidget::buildForm()
     m_comboBoxMsgType = new QComboBox(this);
     m_comboBoxMsgType->setObjectName(QStringLiteral("comboBoxMsgType"));
     bottom->addWidget(m_comboBoxMsgType);
+    m_labelRefreshHeld = new QLabel(this);
+    m_labelRefreshHeld->setObjectName(QStringLiteral("labelRefreshHeld"));
+    m_labelRefreshHeld->hide();
+    bottom->addWidget(m_labelRefreshHeld);
     m_checkBoxStopRefresh = new QCheckBox(this);
     m_checkBoxStopRefresh->setObjectName(QStringLiteral("checkBoxStopRefresh"));
     bottom->addWidget(m_checkBoxStopRefresh);
@@ -138,6 +144,7 @@ void AlarmRealWidget::initTranslation()
     m_pushButtonProcess->setText(tr("TK_Process"));
     m_pushButtonClear->setText(tr("TK_Clear"));
     m_checkBoxStopRefresh->setText(tr("TK_StopRefresh"));
+    m_labelRefreshHeld->setText(tr("TK_RefreshHeld"));
     fillMsgTypeCombo();
     m_table->updateHeaders(columns());
     m_pageTool->initTranslation();
@@ -156,36 +163,13 @@ void AlarmRealWidget::showEvent(QShowEvent *event)
     // Alarms that came while the page was hidden were not shown: a page
     // shown again shows the newest (the first show reloads by itself).
     if (m_isShownBefore && !m_checkBoxStopRefresh->isChecked())
-        slotGoToPage(1, m_pageTool->getPageSize());
+        showNewest();
     m_isShownBefore = true;
 }
 
 QString AlarmRealWidget::formatAlarmTime(const QString &value)
 {
-    // "yyyy-M-d h:m:s" read by hand: a page of rows is refreshed several
-    // times a second in a storm, and a format string parse cost more than
-    // the rest of the row.
-    static const char kSeparators[] = { '-', '-', ' ', ':', ':' };
-    int fields[6] = {};
-    int field = 0;
-    int digits = 0;
-    for (const QChar c : value) {
-        if (c.isDigit() && c.unicode() < 128) {
-            if (++digits > (field == 0 ? 4 : 2))
-                return QString();
-            fields[field] = fields[field] * 10 + (c.unicode() - '0');
-        } else if (field < 5 && digits > 0 && c == QLatin1Char(kSeparators[field])) {
-            ++field;
-            digits = 0;
-        } else {
-            return QString();
-        }
-    }
-    if (field != 5 || digits == 0 || !QDate::isValid(fields[0], fields[1], fields[2])
-        || !QTime::isValid(fields[3], fields[4], fields[5]))
-        return QString();
-    return QString::asprintf(
-        "%04d-%02d-%02d %02d:%02d:%02d", fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+    return AlarmIdentity::formatTime(value);
 }
 
 QStringList AlarmRealWidget::orgaAlarmInfoMsg(const OstrelAlarmMessage &alarm)
@@ -244,27 +228,114 @@ QList<ZqTableDataList> AlarmRealWidget::rowsOfPage(int page, int pageSize, int s
     for (const OstrelAlarmMessage &alarm : qAsConst(alarms)) {
         if (stopAtId != 0 && alarm.get_id() == stopAtId)
             break;
-        const QStringList texts = orgaAlarmInfoMsg(alarm);
-        if (texts.isEmpty())
+        const ZqTableDataList row = rowOf(alarm);
+        if (row.isEmpty())
             continue;
-        ZqTableDataList row;
-        for (const QString &text : texts) {
-            ZqTableData cell;
-            cell.text = text;
-            row.append(cell);
-        }
-        row.first().checkable = true;
-        row.first().key = texts.first();
         rows.append(row);
         m_objAlarmMap.insert(alarm.get_id(), alarm);
     }
     return rows;
 }
 
+ZqTableDataList AlarmRealWidget::rowOf(const OstrelAlarmMessage &alarm)
+{
+    const QStringList texts = orgaAlarmInfoMsg(alarm);
+    ZqTableDataList row;
+    for (const QString &text : texts) {
+        ZqTableData cell;
+        cell.text = text;
+        row.append(cell);
+    }
+    if (!row.isEmpty()) {
+        row.first().checkable = true;
+        row.first().key = texts.first();
+    }
+    return row;
+}
+
+QMap<int, OstrelAlarmMessage> AlarmRealWidget::tickedAlarms() const
+{
+    QMap<int, OstrelAlarmMessage> ticked;
+    for (const QString &key : m_table->getCheckedRowKeys()) {
+        const auto found = m_objAlarmMap.constFind(key.toInt());
+        if (found != m_objAlarmMap.constEnd())
+            ticked.insert(found.key(), found.value());
+    }
+    return ticked;
+}
+
+void AlarmRealWidget::keepTicked(
+    QList<ZqTableDataList> &rows, const QMap<int, OstrelAlarmMessage> &ticked, int pageSize)
+{
+    QList<ZqTableDataList> kept;
+    for (auto it = ticked.cend(); it != ticked.cbegin();) {
+        --it; // newest first
+        if (m_objAlarmMap.contains(it.key()))
+            continue; // still on the page
+        const ZqTableDataList row = rowOf(it.value());
+        if (row.isEmpty())
+            continue;
+        kept.append(row);
+        m_objAlarmMap.insert(it.key(), it.value());
+    }
+    if (kept.isEmpty())
+        return;
+    for (int r = rows.size() - 1; r >= 0 && rows.size() + kept.size() > pageSize; --r) {
+        const int alarmId = rows.at(r).first().key.toInt();
+        if (ticked.contains(alarmId))
+            continue;
+        m_objAlarmMap.remove(alarmId);
+        rows.removeAt(r);
+    }
+    rows += kept;
+}
+
+bool AlarmRealWidget::isOperatorAtTable() const
+{
+    if (m_table->underMouse())
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == m_table || m_table->isAncestorOf(focus));
+}
+
+void AlarmRealWidget::dropRows(const QSet<int> &alarmIds)
+{
+    if (alarmIds.isEmpty())
+        return;
+    QList<ZqTableDataList> rows;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const int alarmId = m_table->getItemText(row, 0).toInt();
+        const auto found = m_objAlarmMap.constFind(alarmId);
+        if (found == m_objAlarmMap.constEnd())
+            continue;
+        if (alarmIds.contains(alarmId)) {
+            m_objAlarmMap.remove(alarmId);
+            continue;
+        }
+        rows.append(rowOf(found.value()));
+    }
+    m_table->updateTableData(rows);
+}
+
 void AlarmRealWidget::refreshFromArrivals()
 {
     if (!isVisible() || m_checkBoxStopRefresh->isChecked())
         return;
+    // The row under the pointer would change between the operator's look
+    // and his click: the refresh waits, looking again every interval,
+    // until he leaves the table.
+    if (isOperatorAtTable()) {
+        m_labelRefreshHeld->show();
+        m_refreshTimer->start(kRefreshIntervalMs);
+        return;
+    }
+    showNewest();
+}
+
+void AlarmRealWidget::showNewest()
+{
+    m_refreshTimer->stop();
+    m_labelRefreshHeld->hide();
     m_lastRefresh.start();
     ++m_arrivalRefreshes;
     const int pageSize = m_pageTool->getPageSize();
@@ -279,8 +350,12 @@ void AlarmRealWidget::refreshFromArrivals()
             m_clearedAtId = 0;
     }
     // New alarms come in on top and push the oldest off the page: the rows
-    // still on it stay as they are, with their checks and buttons.
-    m_table->updateTableData(rowsOfPage(1, pageSize, m_clearedAtId));
+    // still on it stay as they are, with their checks and buttons, and the
+    // ticked ones stay on it whatever came since.
+    const QMap<int, OstrelAlarmMessage> ticked = tickedAlarms();
+    QList<ZqTableDataList> rows = rowsOfPage(1, pageSize, m_clearedAtId);
+    keepTicked(rows, ticked, pageSize);
+    m_table->updateTableData(rows);
     updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
 }
 
@@ -291,7 +366,11 @@ void AlarmRealWidget::slotGoToPage(int page, int pageSize)
     qDebug() << "AlarmRealWidget::slotGoToPage  req: pageNum " << page << " pageSize " << pageSize;
     m_clearedAtId = 0;
     m_refreshTimer->stop();
-    m_table->setTableData(rowsOfPage(page, pageSize, 0));
+    m_labelRefreshHeld->hide();
+    const QMap<int, OstrelAlarmMessage> ticked = tickedAlarms();
+    QList<ZqTableDataList> rows = rowsOfPage(page, pageSize, 0);
+    keepTicked(rows, ticked, pageSize);
+    m_table->updateTableData(rows);
     updatePageInfo(KptClientAlarmManager::getInstance()->getRealAlarmCount());
 }
 
@@ -323,6 +402,9 @@ void AlarmRealWidget::on_pushButtonProcess_clicked()
         }
         picked.append(found.value());
     }
+    m_batchIds.clear();
+    for (const OstrelAlarmMessage &alarm : qAsConst(picked))
+        m_batchIds.insert(alarm.get_id());
     m_batchDialog->openDialog(picked);
 }
 
@@ -336,20 +418,42 @@ bool AlarmRealWidget::ensureProcessDialog()
     return m_processDialog != nullptr;
 }
 
-void AlarmRealWidget::queueAlarm(int alarmId)
+bool AlarmRealWidget::findAlarm(int alarmId, OstrelAlarmMessage &alarm) const
 {
     const auto found = m_objAlarmMap.constFind(alarmId);
-    if (found == m_objAlarmMap.constEnd()) {
+    if (found != m_objAlarmMap.constEnd()) {
+        alarm = found.value();
+        return true;
+    }
+    // A row button released after a refresh took its alarm off the page
+    // still acts for that alarm while the manager holds it.
+    KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
+    QVector<OstrelAlarmMessage> held;
+    if (manager->getRealAlarmCount() > 0)
+        manager->listRealAlarms(1, manager->getRealAlarmCount(), held);
+    const auto it = std::find_if(
+        held.cbegin(), held.cend(), [alarmId](const OstrelAlarmMessage &a) { return a.get_id() == alarmId; });
+    if (it == held.cend())
+        return false;
+    alarm = *it;
+    return true;
+}
+
+void AlarmRealWidget::queueAlarm(int alarmId)
+{
+    OstrelAlarmMessage alarm;
+    if (!findAlarm(alarmId, alarm)) {
         qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmid " << alarmId;
         return;
     }
-    const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(found->get_alarm_type_code());
+    const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code());
     if (!type) {
         qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmType is nullptr " << alarmId;
         return;
     }
+    m_singleId = alarmId;
     FunctionPageRegistry::appendAlarm(
-        m_processDialog, type->get_alarm_type_flag(), QVariant::fromValue(*found), true);
+        m_processDialog, type->get_alarm_type_flag(), QVariant::fromValue(alarm), true);
 }
 
 void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
@@ -357,6 +461,7 @@ void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
     if (!ensureProcessDialog())
         return;
     QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
+    m_singleId = 0;
     queueAlarm(alarmId);
 }
 
@@ -371,7 +476,8 @@ void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QStri
         return;
     if (key.trimmed().isEmpty())
         return;
-    const OstrelAlarmMessage alarm = m_objAlarmMap.value(key.toInt());
+    OstrelAlarmMessage alarm;
+    findAlarm(key.toInt(), alarm); // an unknown alarm leaves the texts empty
     const QString uid = text(alarm.get_uid());
     if (uid.trimmed().isEmpty()) {
         qDebug() << "strUid is empty" << key << uid << text(alarm.get_alarm_time()) << text(alarm.get_device_name());
@@ -388,7 +494,18 @@ void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QStri
 void AlarmRealWidget::slotAlarmProcessFinised()
 {
     setTips(tr("TK_ProcessAlarmFinised"), ZqMessageBoxFlowDownWidget::Success);
-    slotGoToPage(0, m_pageTool->getPageSize());
+    // The processed alarms leave the page at once; the other rows stay with
+    // their ticks, and a frozen page stays where the operator left it. The
+    // newest alarms come with the next refresh, as for any arrival.
+    if (sender() && sender() == m_batchDialog) {
+        dropRows(m_batchIds);
+        m_batchIds.clear();
+    } else if (m_singleId != 0) {
+        dropRows({ m_singleId });
+        m_singleId = 0;
+    }
+    if (!m_checkBoxStopRefresh->isChecked())
+        scheduleRefresh();
 }
 
 void AlarmRealWidget::on_pushButtonClear_clicked()

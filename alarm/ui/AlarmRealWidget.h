@@ -8,12 +8,14 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 class AlarmSearchProcessDlg;
 class FormAlarmVideoWidget;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 class ZqPageToolView;
@@ -31,6 +33,13 @@ class ZqTableView;
 // The table makes its row buttons only for the rows in view, so a storm
 // costs a page of items a refresh, whatever the rate. Shown again after
 // being hidden, the page shows the newest alarms.
+//
+// What the operator acts on does not move under him: while the pointer is
+// over the table or the keyboard focus is in it, the refresh waits (a note
+// says so); ticked alarms stay on the page, below the newest, until they
+// are unticked or processed, however fast newer alarms push the others off.
+// Processing removes the processed rows and keeps the rest with their
+// ticks; a frozen page (Stop refreshing) stays frozen through it.
 class AlarmRealWidget : public BaseWidget
 {
     Q_OBJECT
@@ -56,6 +65,9 @@ public:
     AlarmSearchProcessDlg *batchDialog() const { return m_batchDialog; }
     // Refreshes of the table by arrivals since the page was made.
     int arrivalRefreshCount() const { return m_arrivalRefreshes; }
+    // Whether the operator is at the table: the pointer over it or the
+    // keyboard focus in it. Arrivals then wait.
+    bool isOperatorAtTable() const;
     // The refresh that follows a batch of arrivals (the benchmarks call it).
     void refreshFromArrivals();
 
@@ -81,13 +93,27 @@ private:
     // Arrivals: the newest page of the manager's list (after a clear only
     // what arrived since), the checks and the scroll position kept.
     void scheduleRefresh();
+    // The newest page now, with the ticked alarms kept on it.
+    void showNewest();
     // The manager's page as table rows; fills m_objAlarmMap. An alarm whose
     // id is stopAtId ends the rows (the newest alarm a clear removed).
     QList<ZqTableDataList> rowsOfPage(int page, int pageSize, int stopAtId);
+    // One alarm's table row; empty for an unknown type.
+    static ZqTableDataList rowOf(const OstrelAlarmMessage &alarm);
+    // The ticked alarms the page holds, by id.
+    QMap<int, OstrelAlarmMessage> tickedAlarms() const;
+    // Puts the ticked alarms that left the page back at its bottom (oldest
+    // last), in place of its oldest unticked rows; fills m_objAlarmMap.
+    void keepTicked(QList<ZqTableDataList> &rows, const QMap<int, OstrelAlarmMessage> &ticked, int pageSize);
+    // The rows of the alarms a dialog processed leave the table and the
+    // map; the other rows stay as they are.
+    void dropRows(const QSet<int> &alarmIds);
     QList<ZqTableColumn> columns() const;
     void fillMsgTypeCombo();
     void updatePageInfo(int total);
     bool ensureProcessDialog();
+    // The alarm of a row by id: the page's, else the manager's.
+    bool findAlarm(int alarmId, OstrelAlarmMessage &alarm) const;
     void queueAlarm(int alarmId);
     void openAlarmOneProcessDialog(int alarmId);
 
@@ -97,6 +123,7 @@ private:
     QPushButton *m_pushButtonClear = nullptr;
     QComboBox *m_comboBoxMsgType = nullptr;
     QCheckBox *m_checkBoxStopRefresh = nullptr;
+    QLabel *m_labelRefreshHeld = nullptr;
     QWidget *m_processDialog = nullptr;
     FormAlarmVideoWidget *m_videoDialog = nullptr;
     AlarmSearchProcessDlg *m_batchDialog = nullptr;
@@ -104,6 +131,10 @@ private:
     QTimer *m_refreshTimer = nullptr;
     QElapsedTimer m_lastRefresh;
     int m_clearedAtId = 0; // after Clear: the newest alarm it removed, else 0
+    // The alarms last handed to each processing dialog: they leave the page
+    // when that dialog reports them processed.
+    QSet<int> m_batchIds;
+    int m_singleId = 0;
     bool m_isShownBefore = false;
     int m_arrivalRefreshes = 0;
 };

@@ -1,5 +1,6 @@
 #include "AlarmSearchProcessDlg.h"
 
+#include "AlarmIdentity.h"
 #include "AppTranslationHelper.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -50,7 +52,7 @@ AlarmSearchProcessDlg::AlarmSearchProcessDlg(QWidget *parent)
 
 void AlarmSearchProcessDlg::buildForm()
 {
-    resize(454, 322);
+    resize(454, 418);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(9);
@@ -70,6 +72,15 @@ void AlarmSearchProcessDlg::buildForm()
     title->addStretch(1);
     title->addWidget(m_pushButtonClose);
     column->addLayout(title);
+
+    // The alarms the confirmation acts on, one line each: in a storm their
+    // type, device and minute are the same by the hundred.
+    m_listWidgetAlarms = new QListWidget(this);
+    m_listWidgetAlarms->setObjectName(QStringLiteral("listWidgetAlarms"));
+    m_listWidgetAlarms->setSelectionMode(QAbstractItemView::NoSelection);
+    m_listWidgetAlarms->setFocusPolicy(Qt::NoFocus);
+    m_listWidgetAlarms->setMaximumHeight(96);
+    column->addWidget(m_listWidgetAlarms);
 
     auto *grid = new QGridLayout;
     auto label = [this](const char *name) {
@@ -232,6 +243,7 @@ void AlarmSearchProcessDlg::openDialog(const QVector<OstrelAlarmMessage> &alarms
     m_nMode = AlarmListMode;
     m_listAlarms = alarms;
     m_mapOverTemp.clear();
+    showAlarms(alarms);
     applyMode();
     warnAlreadyProcessed(int(std::count_if(alarms.cbegin(), alarms.cend(), isAlreadyProcessed)));
     showInCenter();
@@ -247,9 +259,20 @@ void AlarmSearchProcessDlg::openDialog(const QMap<int, OstrelAlarmMessage> &alar
     m_mapOverTemp = alarms;
     m_listAlarms.clear();
     m_lineEditActualTemp->setText(QLatin1String(kDefaultTemperature));
+    showAlarms(alarms.values().toVector());
     applyMode();
     warnAlreadyProcessed(int(std::count_if(alarms.cbegin(), alarms.cend(), isAlreadyProcessed)));
     showInCenter();
+}
+
+void AlarmSearchProcessDlg::showAlarms(const QVector<OstrelAlarmMessage> &alarms)
+{
+    m_listWidgetAlarms->clear();
+    for (const OstrelAlarmMessage &alarm : alarms)
+        m_listWidgetAlarms->addItem(AlarmIdentity::line(alarm));
+    // A note is written for the alarms in front of the operator: one left
+    // from the last alarms would be sent for these unless he saw it.
+    m_textEditNote->clear();
 }
 
 QString AlarmSearchProcessDlg::currentUserName() const

@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTextEdit;
 
@@ -20,9 +21,11 @@ class QTextEdit;
 // the confirmation and a reason, one request per alarm. The overload that
 // opened the dialog decides which, whatever the alarms' type flags, and
 // empties the other collection. Alarms already being processed or processed
-// are left out and counted in a warning; nothing is sent twice: a failed
-// batch keeps the dialog open, and an over-temperature alarm leaves the map
-// as soon as its request succeeded. Each owner page creates one, hidden, and
+// are left out and counted in a warning. Each open lists the alarms it acts
+// on (number, time, device, channel) and starts with an empty note; the
+// rank, confirmation and reason keep the last choice. Nothing is sent
+// twice: a failed batch keeps the dialog open, and an over-temperature
+// alarm leaves the map as soon as its request succeeded. Each owner page creates one, hidden, and
 // reloads its rows on signalAlarmFinished(). GUI thread only.
 class AlarmSearchProcessDlg : public ZqDialog
 {
@@ -67,6 +70,8 @@ private:
     void applyMode();
     // Shows the warning over the owner page when some were left out.
     void warnAlreadyProcessed(int count);
+    // Lists the alarms of this open and empties the note.
+    void showAlarms(const QVector<OstrelAlarmMessage> &alarms);
     void processAlarm();
     void processOverTempAlarm();
     void finish();
@@ -87,6 +92,7 @@ private:
     QPushButton *m_pushButtonCancel = nullptr;
     QPushButton *m_pushButtonClose = nullptr;
     QLabel *m_labelTitle = nullptr;
+    QListWidget *m_listWidgetAlarms = nullptr;
     QWidget *m_reasonEditor = nullptr;
 
     int m_nMode = NoMode;

@@ -1,5 +1,6 @@
 #include "OverTemperatureProcessDialog.h"
 
+#include "AlarmIdentity.h"
 #include "AlarmPicturePage.h"
 #include "AppConfigHelper.h"
 #include "AppTranslationHelper.h"
@@ -453,11 +454,11 @@ void OverTemperatureProcessDialog::loadRealTimeInfo()
     }
     const QString typeName = KptClient::getInstance()->getAlarmNameByCode(alarm.get_alarm_type_code());
     qDebug() << "alarmMessage id name" << alarm.get_id() << typeName;
-    const QString device = AppTranslationHelper::translate(text(alarm.get_device_name()));
-    // Platform texts are escaped: a device name never changes what is drawn.
-    m_labelAlarmInfo->setText(QStringLiteral("<p> %1 &nbsp;&nbsp; %2 <br></br><br></br> %3</p>")
-                                  .arg(text(alarm.get_alarm_time()).toHtmlEscaped(), device.toHtmlEscaped(),
-                                      typeName.toHtmlEscaped()));
+    // Named by number, time, device and channel: alarms of a storm share
+    // their type and minute by the hundred. Platform texts are escaped: a
+    // device name never changes what is drawn.
+    m_labelAlarmInfo->setText(QStringLiteral("<p> %1 <br></br><br></br> %2</p>")
+                                  .arg(AlarmIdentity::line(alarm).toHtmlEscaped(), typeName.toHtmlEscaped()));
     m_labelAlarmLogo->setPixmap(QPixmap(QStringLiteral(":/images/default/alarm/hddAlarm.png")));
     m_textEditNote->setPlainText(text(alarm.get_note()));
     selectRank(alarm.get_rank_code());
@@ -471,9 +472,7 @@ void OverTemperatureProcessDialog::loadChannelInfo()
         return;
     }
     const QString typeName = KptClient::getInstance()->getAlarmNameByCode(alarm.get_alarm_type_code());
-    QString title = QStringLiteral("%1  %2  (%3)")
-                        .arg(text(alarm.get_alarm_time()),
-                            AppTranslationHelper::translate(text(alarm.get_device_name())), typeName);
+    QString title = QStringLiteral("%1  (%2)").arg(AlarmIdentity::line(alarm), typeName);
     const int type = alarm.get_alarm_type_code();
     if (alarm.get_device_type_code() == 13 && type >= 2030 && type <= 2033 && alarm.get_preset_id() != -99999) {
         title += QStringLiteral("\r\n%1: %2  %3: Area%4  \r\n%5: %6  %7: %8  %9: %10")

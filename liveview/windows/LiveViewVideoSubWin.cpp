@@ -1134,6 +1134,23 @@ void LiveViewVideoSubWin::dragMoveEvent(QDragMoveEvent *event)
         event->acceptProposedAction();
 }
 
+QVector<int> LiveViewVideoSubWin::shownChannelIds(int deviceId)
+{
+    // The channels the device tree shows under the device, in its order.
+    KptClient *client = KptClient::getInstance();
+    std::vector<OstrelChannel> channels;
+    client->getChannelsOfDevice(deviceId, channels);
+    const ClientCache::ChannelVectors shown
+        = client->filterDeviceChannels({ { deviceId, channels } }, OstrelShowDefault);
+    QVector<int> ids;
+    const auto found = shown.find(deviceId);
+    if (found != shown.end()) {
+        for (const OstrelChannel &channel : found->second)
+            ids.append(channel.get_id());
+    }
+    return ids;
+}
+
 void LiveViewVideoSubWin::dropEvent(QDropEvent *event)
 {
     hideStreamInfoWidget();
@@ -1143,8 +1160,12 @@ void LiveViewVideoSubWin::dropEvent(QDropEvent *event)
         if (!item.canConvert<Node>())
             continue;
         const Node node = item.value<Node>();
-        if (KptClient::isChannelNode(node.key, node.type, node.count) && node.object)
-            ids.append(static_cast<OstrelChannel *>(node.object)->get_id());
+        if (KptClient::isChannelNode(node.key, node.type, node.count)) {
+            if (node.object)
+                ids.append(static_cast<OstrelChannel *>(node.object)->get_id());
+        } else if (keyPartCount(node.key) == 2 && node.type != NodeOrganization) {
+            ids += shownChannelIds(node.id);
+        }
     }
     if (ids.isEmpty())
         return;

@@ -116,6 +116,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A device dropped from the tree stands for the channels the tree shows
+    // under it; the drop plays them as a drop of those channels would.
+    static QVector<int> shownChannelIds(int deviceId);
     void createMenu();
     QAction *addEntry(QMenu *menu, const char *key, bool checkable);
     void requestEncodeParams();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -91,7 +92,8 @@ private slots:
     void existingDownloadIsSkipped_data();
     void existingDownloadIsSkipped();
     void brokenDownloadIsNeverDone();
-    void secondDownloadIntoOnePathWaits();
+    void concurrentDownloadsOfOneFileShareOneTransfer_data();
+    void concurrentDownloadsOfOneFileShareOneTransfer();
     void failedFileRetriesWholeTask_data();
     void failedFileRetriesWholeTask();
     void invalidHandleGivesNoEvent();
@@ -226,30 +228,53 @@ void TestFileTransfer::brokenDownloadIsNeverDone()
     QVERIFY(!QFileInfo::exists(local + QStringLiteral(".part")));
 }
 
-void TestFileTransfer::secondDownloadIntoOnePathWaits()
+// Seven cards of one person ask for the same library picture at once: one
+// transfer, which all seven share; none of them fails or tries again. When
+// that transfer fails, one of those waiting fetches the file instead, and
+// the failed one tries again saying why.
+void TestFileTransfer::concurrentDownloadsOfOneFileShareOneTransfer_data()
 {
-    QVERIFY(m_platform->control(
-        { "transfer", "--slow", "100000", "--path", "pic/a.jpg", "--times", "1" })); // about 1 s
+    QTest::addColumn<bool>("isFirstRefused");
+    QTest::addColumn<int>("expectedOpens");
+    QTest::newRow("shared transfer succeeds") << false << 1;
+    QTest::newRow("shared transfer refused") << true << 2;
+}
+
+void TestFileTransfer::concurrentDownloadsOfOneFileShareOneTransfer()
+{
+    QFETCH(bool, isFirstRefused);
+    QFETCH(int, expectedOpens);
+    if (isFirstRefused)
+        QVERIFY(m_platform->control({ "transfer", "--fail-open", "-5004", "--path", "pic/a.jpg", "--times", "1" }));
+    else
+        QVERIFY(m_platform->control(
+            { "transfer", "--slow", "100000", "--path", "pic/a.jpg", "--times", "1" })); // about 1 s
     LogCapture log;
     const QString local = localFile(QStringLiteral("a.jpg"));
     KPTClientFileTranser service;
     TransferReceiver receiver;
-    TransTaskInfo first = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
-    first.timeout = 30;
-    TransTaskInfo second = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
-    second.retryTimes = 100;
     const int opens = journalCount(QStringLiteral("KPT_downloadFileOpen"));
-    const int firstId = service.addTransTask(first);
-    // The first has the path: its transfer is open.
-    QVERIFY(PlatformHarness::waitFor([&] { return journalCount(QStringLiteral("KPT_downloadFileOpen")) > opens; }));
-    const int secondId = service.addTransTask(second);
-    QVERIFY(PlatformHarness::waitFor(
-        [&] { return !receiver.finals(firstId).isEmpty() && !receiver.finals(secondId).isEmpty(); }));
-    QCOMPARE(receiver.finals(firstId), QStringList { "1:100" });
-    QCOMPARE(receiver.finals(secondId), QStringList { "1:100" });
-    QVERIFY(log.count(QStringLiteral("KPTClientFileTranser::isTransing")) >= 1);
-    QVERIFY(log.count(QStringLiteral("try again")) >= 1);
+    QVector<int> ids;
+    for (int i = 0; i < 7; ++i) {
+        TransTaskInfo info = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
+        info.timeout = 30;
+        info.retryTimes = 2;
+        ids.append(service.addTransTask(info));
+    }
+    QVERIFY(PlatformHarness::waitFor([&] {
+        return std::all_of(ids.cbegin(), ids.cend(), [&](int id) { return !receiver.finals(id).isEmpty(); });
+    }));
+    QVERIFY(PlatformHarness::settleTransfers(&service));
+    for (int id : qAsConst(ids))
+        QCOMPARE(receiver.finals(id), QStringList { "1:100" });
+    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opens, expectedOpens);
     QCOMPARE(TestFiles::read(local), content(100 * 1024));
+    QStringList retries = log.lines();
+    retries = retries.filter(QStringLiteral("try again"));
+    QCOMPARE(retries.size(), isFirstRefused ? 1 : 0);
+    if (isFirstRefused)
+        QVERIFY2(retries.first().contains(QStringLiteral("because: the platform refused the download (-5004)")),
+            qPrintable(retries.first()));
 }
 
 void TestFileTransfer::failedFileRetriesWholeTask_data()

@@ -65,7 +65,15 @@ QPushButton *ZqTableColumnOperator::ensureButton(int index)
     button->setFixedSize(kButtonSize, kButtonSize);
     button->setFocusPolicy(Qt::NoFocus);
     const ZqOperatorType type = entry.type;
-    connect(button, &QPushButton::clicked, this, [this, type] { emit operatorButtonClicked(type, m_row, m_key); });
+    // The click acts for the key the row had when the button went down: a
+    // table that rewrites its rows in place may give the strip another key
+    // between press and release.
+    connect(button, &QPushButton::pressed, this, [this] { m_pressedKey = m_key; });
+    connect(button, &QPushButton::clicked, this, [this, type] {
+        const QString key = m_pressedKey.isNull() ? m_key : m_pressedKey;
+        m_pressedKey = QString();
+        emit operatorButtonClicked(type, m_row, key);
+    });
     button->setToolTip(QCoreApplication::translate(entry.context, entry.toolTip));
     if (type == OperatorAdd)
         setWidgetStyle(button, ButtonLight);

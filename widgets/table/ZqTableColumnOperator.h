@@ -39,5 +39,6 @@ private:
     QVector<QPushButton *> m_buttons; // in the order of the button table; null until needed
     int m_row = -1;
     QString m_key;
+    QString m_pressedKey; // m_key at the last press, null when none is pending
     int m_operatorTypes = OperatorNone;
 };

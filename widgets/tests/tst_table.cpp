@@ -81,6 +81,7 @@ private slots:
     void stringRowsRollOnTop();
     void recordRowsRollOnTopWithTheirKeys();
     void updateKeepsTheRowsThatStay();
+    void buttonActsForTheKeyItWasPressedOn();
     void findRowByKeyStopsAtARowWithoutRecord();
     void headerBoxFollowsTheRows();
     void rowButtonReportsItsKey();
@@ -323,6 +324,31 @@ void TestTable::updateKeepsTheRowsThatStay()
         QCOMPARE(view.rowCount(), other.size());
         QCOMPARE(view.getCheckedRowKeys(), other.isEmpty() ? QStringList() : QStringList { "a4" });
     }
+}
+
+// A row button pressed, then the row rewritten in place before the release:
+// the click acts for the row it was pressed on.
+void TestTable::buttonActsForTheKeyItWasPressedOn()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorEdit, false);
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setTableData({ record("a2"), record("a1") });
+    auto *strip = qobject_cast<ZqTableColumnOperator *>(view.tableWidget()->cellWidget(0, 2));
+    QVERIFY(strip);
+    QPushButton *edit = strip->button(OperatorEdit);
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    QTest::mousePress(edit, Qt::LeftButton);
+    view.updateTableData({ record("a3"), record("a2") });
+    QCOMPARE(view.tableWidget()->cellWidget(0, 2), strip);
+    QCOMPARE(strip->key(), QString("a3"));
+    QTest::mouseRelease(edit, Qt::LeftButton);
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.takeFirst().at(1).toString(), QString("a2"));
+    edit->click();
+    QCOMPARE(reports.takeFirst().at(1).toString(), QString("a3"));
 }
 
 void TestTable::findRowByKeyStopsAtARowWithoutRecord()

@@ -10,6 +10,7 @@
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
 #include "ZqPageToolView.h"
+#include "ZqTableColumnOperator.h"
 #include "ZqTableView.h"
 
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QTableWidget>
 #include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QWindow>
 #include <QPushButton>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,8 +61,24 @@ private slots:
     void checksStayAcrossArrivals();
     void clearShowsOnlyLaterArrivals();
     void shownAgainShowsTheNewest();
+    void rowsAndTicksHoldUnderThePointerInAStorm();
+    void rowButtonActsForTheAlarmItShowedWhenPressed();
+    void processingKeepsTheFreezeAndTheOtherTicks();
 
 private:
+    // Starts a storm of count alarms at rate a second on the platform;
+    // stormArrived() counts those the page's manager announced since.
+    void startStorm(int count, int rate);
+    bool waitForStorm(int count);
+    // Holds the pointer over a widget of the page (or moves it away from
+    // the table onto another widget), as the operator's mouse would.
+    void pointAt(QWidget *widget);
+    ZqTableView *table() const;
+    QStringList tickedKeys() const;
+    void tick(int row);
+    int m_stormArrived = 0;
+    QMetaObject::Connection m_stormCounter;
+
     // Pushes count alarms and waits until the page's manager announced the
     // last of them; the ids, oldest first.
     QVector<int> push(int count);
@@ -99,6 +119,7 @@ void TestAlarmRealWidget::init()
 
 void TestAlarmRealWidget::cleanup()
 {
+    disconnect(m_stormCounter);
     delete m_page;
     m_page = nullptr;
 }
@@ -366,6 +387,190 @@ void TestAlarmRealWidget::shownAgainShowsTheNewest()
     QVERIFY(!columnOne().contains(QString::number(ids.last())));
     m_page->show();
     QCOMPARE(columnOne().value(0), QString::number(ids.last()));
+}
+
+void TestAlarmRealWidget::startStorm(int count, int rate)
+{
+    disconnect(m_stormCounter);
+    m_stormArrived = 0;
+    m_stormCounter = connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived,
+        this, [this](OstrelAlarmMessage alarm, int) { m_stormArrived += alarm.get_id() != 0 ? 1 : 0; });
+    const QJsonObject answer = m_platform->platform().control({ "push-alarm", "--uid", kChannel, "--count",
+        QString::number(count), "--rate", QString::number(rate) });
+    QVERIFY(answer["ok"].toBool());
+}
+
+bool TestAlarmRealWidget::waitForStorm(int count)
+{
+    return PlatformHarness::waitFor([&] { return m_stormArrived >= count; }, 60000);
+}
+
+void TestAlarmRealWidget::pointAt(QWidget *widget)
+{
+    QWindow *window = m_page->window()->windowHandle();
+    const QPoint at = widget->mapTo(m_page->window(), widget->rect().center());
+    // The pointer enters the window first, as the display server reports
+    // it (the offscreen platform does not); then it moves inside.
+    if (!m_page->underMouse()) {
+        QEnterEvent enter(at, at, window->mapToGlobal(at));
+        QCoreApplication::sendEvent(window, &enter);
+    }
+    QTest::mouseMove(window, at);
+}
+
+ZqTableView *TestAlarmRealWidget::table() const
+{
+    return m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+}
+
+QStringList TestAlarmRealWidget::tickedKeys() const
+{
+    return table()->getCheckedRowKeys();
+}
+
+void TestAlarmRealWidget::tick(int row)
+{
+    table()->tableWidget()->item(row, 0)->setCheckState(Qt::Checked);
+}
+
+// An operator ticking alarms while 2,000 a second arrive: while his pointer
+// is over the table its rows are not rewritten; the alarms he ticked stay
+// ticked and on the page once he leaves it for the Process button, below
+// the newest; the batch dialog names exactly them.
+void TestAlarmRealWidget::rowsAndTicksHoldUnderThePointerInAStorm()
+{
+    registerAlarmPages();
+    QCOMPARE(push(3).size(), 3);
+    QTRY_COMPARE(columnOne().size(), qMin(20, KptClientAlarmManager::getInstance()->getRealAlarmCount()));
+    pointAt(table()->tableWidget()->viewport());
+    QTRY_VERIFY(m_page->isOperatorAtTable());
+    const QStringList shown = columnOne();
+    const int storm = 600;
+    startStorm(storm, 2000);
+    // Three ticks, each after more than a page of alarms came.
+    for (int row = 0; row < 3; ++row) {
+        QVERIFY(waitForStorm((row + 1) * 50));
+        tick(row);
+        QCOMPARE(columnOne(), shown);
+    }
+    QVERIFY(waitForStorm(storm));
+    QCOMPARE(columnOne(), shown);
+    auto *held = m_page->findChild<QLabel *>(QStringLiteral("labelRefreshHeld"));
+    QVERIFY(held->isVisible());
+    const QStringList ticked = shown.mid(0, 3);
+    QCOMPARE(tickedKeys(), ticked);
+
+    // Off to the Process button: the newest alarms come, the ticked ones stay.
+    auto *process = m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess"));
+    pointAt(process);
+    QVector<OstrelAlarmMessage> newest;
+    KptClientAlarmManager::getInstance()->listRealAlarms(1, 1, newest);
+    QTRY_COMPARE(columnOne().value(0), QString::number(newest.first().get_id()));
+    QVERIFY(!held->isVisible());
+    QCOMPARE(columnOne().size(), 20);
+    QCOMPARE(columnOne().mid(17), ticked);
+    QCOMPARE(tickedKeys(), ticked);
+    QTest::mouseClick(process, Qt::LeftButton);
+    auto *dialog = m_page->findChild<AlarmSearchProcessDlg *>();
+    QVERIFY(dialog && dialog->isVisible());
+    QStringList processed;
+    for (const OstrelAlarmMessage &alarm : dialog->alarmList())
+        processed.append(QString::number(alarm.get_id()));
+    QCOMPARE(processed, ticked);
+    auto *names = dialog->findChild<QListWidget *>(QStringLiteral("listWidgetAlarms"));
+    QCOMPARE(names->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(names->item(i)->text().contains(QStringLiteral(" %1 ").arg(ticked.at(i))),
+            qPrintable(names->item(i)->text()));
+    dialog->on_pushButtonCancel_clicked();
+}
+
+// A row's button pressed on one alarm and released after a refresh rewrote
+// the row acts for the alarm pressed on; the dialog names it by number,
+// second-exact time, device and channel.
+void TestAlarmRealWidget::rowButtonActsForTheAlarmItShowedWhenPressed()
+{
+    registerAlarmPages();
+    QCOMPARE(push(1).size(), 1);
+    QTRY_VERIFY(!columnOne().isEmpty());
+    const QString pressed = columnOne().first();
+    const OstrelAlarmMessage alarm = m_page->alarmMap().value(pressed.toInt());
+    auto *strip = qobject_cast<ZqTableColumnOperator *>(
+        table()->tableWidget()->cellWidget(0, table()->columnCount() - 1));
+    QVERIFY(strip);
+    QPushButton *edit = strip->button(OperatorEdit);
+    const int refreshes = m_page->arrivalRefreshCount();
+    auto *held = m_page->findChild<QLabel *>(QStringLiteral("labelRefreshHeld"));
+    QTest::mousePress(edit, Qt::LeftButton);
+    startStorm(200, 2000);
+    QVERIFY(waitForStorm(200));
+    // The storm reached the page: rewritten, or held for the pointer.
+    QTRY_VERIFY(m_page->arrivalRefreshCount() > refreshes || held->isVisible());
+    QTest::mouseRelease(edit, Qt::LeftButton);
+    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pendingCount(), 1);
+    auto *titleLabel = dialog->findChild<QLabel *>(QStringLiteral("labelVideoTitle"));
+    QTRY_VERIFY(titleLabel->text().contains(QStringLiteral("DVR 2")));
+    const QString title = titleLabel->text();
+    for (const QString &part : { QStringLiteral(" %1 ").arg(pressed),
+             AlarmRealWidget::formatAlarmTime(QString::fromStdString(alarm.get_alarm_time())),
+             QStringLiteral("DVR 2"), QString::fromStdString(alarm.get_channel_name()) })
+        QVERIFY2(!part.trimmed().isEmpty() && title.contains(part), qPrintable(title + " / " + part));
+}
+
+// Processing one alarm, then a batch, with Stop refreshing on in a storm:
+// the processed rows leave, every other row stays where it was with its
+// tick, Stop refreshing stays on, and each dialog starts with an empty note.
+void TestAlarmRealWidget::processingKeepsTheFreezeAndTheOtherTicks()
+{
+    registerAlarmPages();
+    QCOMPARE(push(5).size(), 5);
+    QTRY_COMPARE(columnOne().size(), qMin(20, KptClientAlarmManager::getInstance()->getRealAlarmCount()));
+    auto *freeze = m_page->findChild<QCheckBox *>(QStringLiteral("checkBoxStopRefresh"));
+    QTest::mouseClick(freeze, Qt::LeftButton);
+    QVERIFY(freeze->isChecked());
+    QStringList shown = columnOne();
+    startStorm(400, 2000);
+    tick(1);
+    tick(2);
+    tick(3);
+
+    // One alarm through its row's button.
+    m_page->slotOperatorButtonClicked(OperatorEdit, shown.at(0));
+    auto *single = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(single && single->isVisible());
+    QTRY_VERIFY(single->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))->text().contains(shown.at(0)));
+    QVERIFY(single->findChild<QTextEdit *>(QStringLiteral("textEditNote"))->toPlainText().isEmpty());
+    single->on_pushButtonConfirm_clicked();
+    QVERIFY(waitForStorm(100));
+    shown.removeAt(0);
+    QCOMPARE(columnOne(), shown);
+    QCOMPARE(tickedKeys(), shown.mid(0, 3));
+    QVERIFY(freeze->isChecked());
+
+    // The batch, with a note; then opened again, its note is empty.
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess")), Qt::LeftButton);
+    auto *batch = m_page->findChild<AlarmSearchProcessDlg *>();
+    QVERIFY(batch && batch->isVisible());
+    QCOMPARE(batch->alarmList().size(), 3);
+    auto *note = batch->findChild<QTextEdit *>(QStringLiteral("textEditNote"));
+    QVERIFY(note->toPlainText().isEmpty());
+    note->setPlainText(QStringLiteral("checked on site"));
+    batch->on_pushButtonOk_clicked();
+    QVERIFY(!batch->isVisible());
+    QVERIFY(waitForStorm(400));
+    QVERIFY(PlatformHarness::settleNotifications());
+    QCoreApplication::processEvents();
+    shown = shown.mid(3);
+    QCOMPARE(columnOne(), shown);
+    QVERIFY(tickedKeys().isEmpty());
+    QVERIFY(freeze->isChecked());
+    tick(0);
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess")), Qt::LeftButton);
+    QVERIFY(batch->isVisible());
+    QVERIFY(note->toPlainText().isEmpty());
+    batch->on_pushButtonCancel_clicked();
 }
 
 CORVANE_TEST_MAIN(TestAlarmRealWidget)

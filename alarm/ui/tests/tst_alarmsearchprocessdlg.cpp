@@ -260,13 +260,17 @@ void TestAlarmSearchProcessDlg::misinformationSendsNoReason()
 
 void TestAlarmSearchProcessDlg::noteTrimmedOnlyForAlarmMessages()
 {
+    // Each open starts with an empty note: the note is typed after it.
     auto *note = m_dialog->findChild<QTextEdit *>(QStringLiteral("textEditNote"));
-    note->setPlainText(QStringLiteral("  a  "));
+    note->setPlainText(QStringLiteral("left from before"));
     m_dialog->openDialog(pushed(1));
+    QVERIFY(note->toPlainText().isEmpty());
+    note->setPlainText(QStringLiteral("  a  "));
     m_dialog->on_pushButtonOk_clicked();
     QCOMPARE(sentAlarms(m_platform->journalOf(kAlarmClass)).first()["note"].toString(), QStringLiteral("a"));
-    note->setPlainText(QStringLiteral("  a  "));
     m_dialog->openDialog(QMap<int, OstrelAlarmMessage> { { 5, overTemperature(5) } });
+    QVERIFY(note->toPlainText().isEmpty());
+    note->setPlainText(QStringLiteral("  a  "));
     m_dialog->on_pushButtonOk_clicked();
     QCOMPARE(sentAlarms(m_platform->journalOf(kOverTempClass)).first()["note"].toString(), QStringLiteral("  a  "));
 }

@@ -505,6 +505,27 @@ void TestLiveViewVideoSubWin::drops()
     drop(m_grid->win(3), { QVariant::fromValue(organization) });
     QCOMPARE(scans.size(), 2);
     QVERIFY(m_grid->sink().commands().isEmpty());
+
+    // A recorder dropped as a whole plays its channels, as the drop of
+    // those channels together does.
+    m_grid->factory().slot_stopAllPlayerVideo(LivePlayer, true, false);
+    OstrelDevice *recorder = client->getDevicesById(client->getChannelByUid("DEV00002_001")->get_device_id());
+    QVERIFY(recorder);
+    std::vector<OstrelChannel> channels;
+    client->getChannelsOfDevice(recorder->get_id(), channels);
+    QVERIFY(channels.size() >= 4);
+    Node device;
+    device.id = recorder->get_id();
+    device.key = QStringLiteral("001#%1").arg(recorder->get_id());
+    device.type = recorder->get_device_type_id();
+    device.object = recorder;
+    device.count = int(channels.size());
+    QVERIFY(!KptClient::isChannelNode(device.key, device.type, device.count));
+    drop(m_grid->win(2), { QVariant::fromValue(device) });
+    QCOMPARE(scans.size(), 3);
+    QCOMPARE(scans.last().at(0).toInt(), int(channels.size()));
+    for (int window = 1; window <= 4; ++window)
+        QCOMPARE(m_grid->win(window)->getChannelId(), channels.at(window - 1).get_id());
 }
 
 void TestLiveViewVideoSubWin::box3DAndNarrowDrag()
