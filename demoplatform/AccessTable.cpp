@@ -189,7 +189,10 @@ QMap<QString, AccessRow> buildRows()
         // The comparison strategy editor reads the device's alarm outputs too.
         Row("OstrelGetDeviceBaseParamRequestMessage", { kDeviceConfiguration, kStrategyConfiguration })
             .use(DeviceUse::ReadState),
-        Row("OstrelModifyPersonGroupsRequestMessage", { kAttendance }),
+        // The attendance page marks face libraries as attendance libraries:
+        // an edit of each library it names.
+        Row("OstrelModifyPersonGroupsRequestMessage", { kAttendance })
+            .names(Target::FaceLibrary, "person_groups{}").mask(kEdit),
 
         // Intelligent rules of a channel.
         Row("OstrelGetInvadeAbilityRequestMessage", { kDeviceConfiguration }).use(DeviceUse::ReadState),
@@ -364,8 +367,10 @@ QMap<QString, AccessRow> buildRows()
         Row("OstrelAddPersonRequestMessage", { kPersonManagement })
             .names(Target::FaceLibrary, "person.person_group_id").mask(kAdd).names(Target::File, "faces[]"),
         // Each person goes only into a library the user may add to; the
-        // answer says so person by person.
-        Row("OstrelAddPersonsRequestMessage", { kPersonManagement }),
+        // answer says so person by person. Every face named is a file the
+        // user may read, as with the single add.
+        Row("OstrelAddPersonsRequestMessage", { kPersonManagement })
+            .names(Target::File, "persons[].face_picture_url"),
         // Edit where the person is and where he goes.
         Row("OstrelModifyPersonRequestMessage", { kPersonManagement }).names(Target::Person, "person.id")
             .names(Target::FaceLibrary, "person.person_group_id").mask(kEdit).names(Target::File, "faces[]"),

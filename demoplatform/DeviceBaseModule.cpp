@@ -122,12 +122,12 @@ void DeviceBaseModule::deviceInfoOf(const QString &uid, int &code, int &webPort)
     webPort = m_web->portOf(uid);
 }
 
-int DeviceBaseModule::baseParam(const OstrelMessage &request, OstrelResponseMessage &answer)
+// The base parameters of the device the access check resolved and checked.
+int DeviceBaseModule::baseParam(const RequestContext &context, OstrelResponseMessage &answer)
 {
     loadWebEntries();
-    const auto &ask = static_cast<const OstrelGetDeviceBaseParamRequestMessage &>(request);
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), QString::fromStdString(ask.getDeviceUID()), ask.device_id, target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     const DeviceRow &device = target.device;
     if (device.state != 1)
@@ -202,8 +202,8 @@ QVector<HandlerEntry> DeviceBaseModule::handlers()
 {
     return {
         { QStringLiteral("OstrelGetDeviceBaseParamRequestMessage"), 
-            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-                return baseParam(r, a);
+            [this](const OstrelMessage &, OstrelResponseMessage &a, const RequestContext &c) {
+                return baseParam(c, a);
             } },
         { QStringLiteral("OstrelDetectDeviceUpdatePortRequestMessage"), 
             [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {

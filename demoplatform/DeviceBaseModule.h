@@ -39,7 +39,7 @@ private:
     QJsonObject entry(const QString &key) const;
     bool putEntry(const QString &key, const QJsonObject &body) const;
     void loadWebEntries();
-    int baseParam(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int baseParam(const RequestContext &context, OstrelResponseMessage &answer);
     int upgradePorts(const OstrelMessage &request, OstrelResponseMessage &answer);
     QJsonObject web(const ControlArgs &args);
 

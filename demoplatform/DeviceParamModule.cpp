@@ -1,6 +1,7 @@
 #include "DeviceParamModule.h"
 
 #include "DeviceBaseModule.h"
+#include "DeviceHoldings.h"
 #include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
@@ -279,11 +280,12 @@ QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget 
 
 // A get for scheme n answers that scheme and makes it the active one; -1
 // answers the active scheme.
-int DeviceParamModule::getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
+int DeviceParamModule::getSensor(
+    const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const QJsonObject asked = messageFields(request);
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), asked, target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     const int scheme = asked.value(QLatin1String("scheme_index")).toInt(-1);
     if (scheme > 3)
@@ -301,11 +303,11 @@ int DeviceParamModule::getSensor(const ParamKind &kind, const OstrelMessage &req
 
 // Parameter type 0 sets the mode and the active scheme; 1 to 8 store the
 // one record they name in the request's scheme.
-int DeviceParamModule::setSensor(const ParamKind &kind, const OstrelMessage &request)
+int DeviceParamModule::setSensor(const ParamKind &kind, const OstrelMessage &request, const RequestContext &context)
 {
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), fields, target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     const int selected = fields.value(QLatin1String(kind.selector)).toInt();
     const int scheme = fields.value(QLatin1String("schemeIndex")).toInt();
@@ -368,12 +370,13 @@ QJsonObject DeviceParamModule::streamEncoding(const DeviceTarget &target, const 
     return { { QStringLiteral("streams"), streams } };
 }
 
-int DeviceParamModule::get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer)
+int DeviceParamModule::get(
+    const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     if (isSensor(kind))
-        return getSensor(kind, request, answer);
+        return getSensor(kind, request, answer, context);
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     if (kind.isSeededOnly && !hasDefault(kind, target))
         return isThermalBase(kind) ? kNotThermalCode : kNotSupportedCode;
@@ -438,10 +441,10 @@ QJsonArray DeviceParamModule::recordPolicies(const DeviceTarget &target) const
 
 // Whether the channel's device encodes audio: the channel's talk flag of the
 // fixture's streams.
-int DeviceParamModule::getAudioEncodeAbility(const OstrelMessage &request, OstrelResponseMessage &answer)
+int DeviceParamModule::getAudioEncodeAbility(const RequestContext &context, OstrelResponseMessage &answer)
 {
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     const StreamOptions options(store().document(QStringLiteral("streams")).toObject());
     auto &audio = static_cast<OstrelGetAudioEncodeAbilityResponseMessage &>(answer);
@@ -465,11 +468,11 @@ int DeviceParamModule::getAudioEncodeAbility(const OstrelMessage &request, Ostre
 // number (a number the channel does not have is refused); the streams then
 // read back with the channel's uid, and a live stream started afterwards is
 // encoded with the written size, rate and codec.
-int DeviceParamModule::setEncode(const ParamKind &kind, const OstrelMessage &request)
+int DeviceParamModule::setEncode(const ParamKind &kind, const OstrelMessage &request, const RequestContext &context)
 {
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), fields, target) || !target.hasChannel())
+    if (!context.firstDevice(target) || !target.hasChannel())
         return kUnknownDeviceCode;
     const QString uid = target.channelOrDeviceUid();
     QJsonObject current = keptValues(targetKey(kind, target), QLatin1String(kind.kind));
@@ -508,15 +511,15 @@ int DeviceParamModule::setEncode(const ParamKind &kind, const OstrelMessage &req
     return store().setDocument(kWrittenStreams, written) ? 0 : kDeviceRefusedCode;
 }
 
-int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
+int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request, const RequestContext &context)
 {
     if (isSensor(kind))
-        return setSensor(kind, request);
+        return setSensor(kind, request, context);
     if (QLatin1String(kind.kind) == QLatin1String("encode"))
-        return setEncode(kind, request);
+        return setEncode(kind, request, context);
     const QJsonObject fields = messageFields(request);
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), fields, target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     QStringList carried = fields.keys();
     if (kind.selector) {
@@ -549,10 +552,10 @@ int DeviceParamModule::set(const ParamKind &kind, const OstrelMessage &request)
     return keepValues(targetKey(kind, target), QLatin1String(kind.kind), kept) ? 0 : kDeviceRefusedCode;
 }
 
-int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &request)
+int DeviceParamModule::restore(const ParamKind &kind, const RequestContext &context)
 {
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     bool isForgotten = forgetValues(targetKey(kind, target), QLatin1String(kind.kind));
     if (isSensor(kind)) {
@@ -564,12 +567,10 @@ int DeviceParamModule::restore(const ParamKind &kind, const OstrelMessage &reque
     return isForgotten ? 0 : kDeviceRefusedCode;
 }
 
-int DeviceParamModule::getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer)
+int DeviceParamModule::getDeviceInfo(const RequestContext &context, OstrelResponseMessage &answer)
 {
-    const auto &info = static_cast<const OstrelGetDeviceInfoRequestMessage &>(request);
-    const QString uid = QString::fromStdString(info.getUID().empty() ? info.getChannelUID() : info.getUID());
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), uid, 0, target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     // The device's web page port, or the port the fixture gives; a device
     // may be set to refuse the question.
@@ -611,10 +612,10 @@ int DeviceParamModule::rename(const OstrelMessage &request, const RequestContext
 }
 
 // The DDNS providers of the seed, whatever the device.
-int DeviceParamModule::getDdnsProviders(const OstrelMessage &request, OstrelResponseMessage &answer)
+int DeviceParamModule::getDdnsProviders(const RequestContext &context, OstrelResponseMessage &answer)
 {
     DeviceTarget target;
-    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     return fillMessage(answer,
                { { QStringLiteral("providers"),
@@ -638,11 +639,17 @@ int DeviceParamModule::testDdns(const OstrelMessage &request)
     return isComplete ? 0 : kDeviceRefusedCode;
 }
 
-// Replaces the capability lists of the person groups the request names;
-// the other groups keep theirs. All or nothing.
-int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request)
+// Replaces the capability lists of the person groups the request names,
+// each checked for the edit bit before the handler runs; the other groups
+// keep theirs. All or nothing: a group the check did not pass is never
+// touched.
+int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request, const RequestContext &context)
 {
     const auto &modify = static_cast<const OstrelModifyPersonGroupsRequestMessage &>(request);
+    for (const auto &group : modify.getPersonGroupList()) {
+        if (!context.libraries.contains(qMakePair(1, int(group.first))))
+            return kNoRightCode;
+    }
     QSqlDatabase db = store().database();
     db.transaction();
     for (const auto &group : modify.getPersonGroupList()) {
@@ -671,27 +678,27 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
         if (kind.getClass)
             out.append({ QLatin1String(kind.getClass),
                 
-                [this, k](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-                    return get(*k, r, a);
+                [this, k](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
+                    return get(*k, r, a, c);
                 } });
         if (kind.setClass)
             out.append({ QLatin1String(kind.setClass), 
-                [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-                    return set(*k, r);
+                [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
+                    return set(*k, r, c);
                 } });
         if (kind.restoreClass)
             out.append({ QLatin1String(kind.restoreClass), 
-                [this, k](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-                    return restore(*k, r);
+                [this, k](const OstrelMessage &, OstrelResponseMessage &, const RequestContext &c) {
+                    return restore(*k, c);
                 } });
     }
     out.append({ QStringLiteral("OstrelGetAudioEncodeAbilityRequestMessage"), 
-        [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-            return getAudioEncodeAbility(r, a);
+        [this](const OstrelMessage &, OstrelResponseMessage &a, const RequestContext &c) {
+            return getAudioEncodeAbility(c, a);
         } });
     out.append({ QStringLiteral("OstrelGetDeviceInfoRequestMessage"), 
-        [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-            return getDeviceInfo(r, a);
+        [this](const OstrelMessage &, OstrelResponseMessage &a, const RequestContext &c) {
+            return getDeviceInfo(c, a);
         } });
     out.append({ QStringLiteral("OstrelModifyDeviceNameRequestMessage"), 
         [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
@@ -702,8 +709,8 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
             return rename(r, c, true);
         } });
     out.append({ QStringLiteral("OstrelGetDDNSProviderRequestMessage"), 
-        [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-            return getDdnsProviders(r, a);
+        [this](const OstrelMessage &, OstrelResponseMessage &a, const RequestContext &c) {
+            return getDdnsProviders(c, a);
         } });
     out.append({ QStringLiteral("OstrelTestDDNSRequestMessage"), 
         [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
@@ -711,8 +718,8 @@ QVector<HandlerEntry> DeviceParamModule::handlers()
         } });
     out.append(
         { QStringLiteral("OstrelModifyPersonGroupsRequestMessage"), 
-            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-                return setAttendanceGroups(r);
+            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
+                return setAttendanceGroups(r, c);
             } });
     return out;
 }

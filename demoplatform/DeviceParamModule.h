@@ -26,30 +26,35 @@ public:
     QVector<HandlerEntry> handlers() override;
 
 private:
+    // Every handler acts on the device or channel the access check resolved
+    // and checked (RequestContext::firstDevice), never on a field it reads
+    // again from the request.
     // The kind's stored fields over the target's defaults.
     // The kind's stored fields over the target's defaults; for the sensor,
     // those of one scheme (-1: the active one).
     QJsonObject values(const ParamKind &kind, const DeviceTarget &target, int scheme = -1) const;
     bool hasDefault(const ParamKind &kind, const DeviceTarget &target) const;
-    int getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
-    int setSensor(const ParamKind &kind, const OstrelMessage &request);
+    int getSensor(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer,
+        const RequestContext &context);
+    int setSensor(const ParamKind &kind, const OstrelMessage &request, const RequestContext &context);
     void publishSensorLook(const ParamKind &kind, const DeviceTarget &target) const;
     bool keepValues(const QString &targetKey, const QString &kind, const QJsonObject &fields) const;
     bool forgetValues(const QString &targetKey, const QString &kind) const;
     QJsonObject keptValues(const QString &targetKey, const QString &kind) const;
 
     QJsonArray recordPolicies(const DeviceTarget &target) const;
-    int get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer);
+    int get(const ParamKind &kind, const OstrelMessage &request, OstrelResponseMessage &answer,
+        const RequestContext &context);
     QJsonObject streamEncoding(const DeviceTarget &target, const QJsonObject &defaults) const;
-    int getAudioEncodeAbility(const OstrelMessage &request, OstrelResponseMessage &answer);
-    int set(const ParamKind &kind, const OstrelMessage &request);
-    int setEncode(const ParamKind &kind, const OstrelMessage &request);
-    int restore(const ParamKind &kind, const OstrelMessage &request);
-    int getDeviceInfo(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int getAudioEncodeAbility(const RequestContext &context, OstrelResponseMessage &answer);
+    int set(const ParamKind &kind, const OstrelMessage &request, const RequestContext &context);
+    int setEncode(const ParamKind &kind, const OstrelMessage &request, const RequestContext &context);
+    int restore(const ParamKind &kind, const RequestContext &context);
+    int getDeviceInfo(const RequestContext &context, OstrelResponseMessage &answer);
     int rename(const OstrelMessage &request, const RequestContext &context, bool isChannel);
-    int getDdnsProviders(const OstrelMessage &request, OstrelResponseMessage &answer);
+    int getDdnsProviders(const RequestContext &context, OstrelResponseMessage &answer);
     int testDdns(const OstrelMessage &request);
-    int setAttendanceGroups(const OstrelMessage &request);
+    int setAttendanceGroups(const OstrelMessage &request, const RequestContext &context);
 };
 
 } // namespace demo

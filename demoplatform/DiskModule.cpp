@@ -77,9 +77,10 @@ bool DiskModule::seed(const QJsonObject &fixture, QString *errorText)
     return store().setDocument(QStringLiteral("diskSeedStatuses"), statuses);
 }
 
-int DiskModule::disksOf(const OstrelMessage &request, int diskId, DeviceTarget &target, QVector<Disk> &out)
+// The disks of the device the access check resolved and checked.
+int DiskModule::disksOf(const RequestContext &context, int diskId, DeviceTarget &target, QVector<Disk> &out)
 {
-    if (!DeviceTarget::resolve(store(), messageFields(request), target))
+    if (!context.firstDevice(target))
         return kUnknownDeviceCode;
     const QString uid = target.device.uid;
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) FROM disk_disks WHERE device_uid = ?"));
@@ -144,11 +145,11 @@ bool DiskModule::save(const QString &deviceUid, const Disk &disk) const
     return q.exec();
 }
 
-int DiskModule::getParams(const OstrelMessage &request, OstrelResponseMessage &answer)
+int DiskModule::getParams(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code = disksOf(request, requestedDisk(request), target, disks);
+    const int code = disksOf(context, requestedDisk(request), target, disks);
     if (code != 0)
         return code;
     QJsonArray list;
@@ -160,11 +161,11 @@ int DiskModule::getParams(const OstrelMessage &request, OstrelResponseMessage &a
     return fillMessage(answer, { { QStringLiteral("disks"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
-int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &answer)
+int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code = disksOf(request, requestedDisk(request), target, disks);
+    const int code = disksOf(context, requestedDisk(request), target, disks);
     if (code != 0)
         return code;
     QJsonArray list;
@@ -176,24 +177,24 @@ int DiskModule::getReports(const OstrelMessage &request, OstrelResponseMessage &
     return fillMessage(answer, { { QStringLiteral("reports"), list } }) ? 0 : kDeviceRefusedCode;
 }
 
-int DiskModule::setParam(const OstrelMessage &request)
+int DiskModule::setParam(const OstrelMessage &request, const RequestContext &context)
 {
     const QJsonObject param = messageFields(request).value(QLatin1String("disk_param")).toObject();
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code = disksOf(request, param.value(QLatin1String("disk_id")).toInt(-1), target, disks);
+    const int code = disksOf(context, param.value(QLatin1String("disk_id")).toInt(-1), target, disks);
     if (code != 0 || disks.size() != 1)
         return code != 0 ? code : kDeviceRefusedCode;
     disks[0].param = param;
     return save(target.device.uid, disks[0]) ? 0 : kDeviceRefusedCode;
 }
 
-int DiskModule::change(const OstrelMessage &request, const QString &operation)
+int DiskModule::change(const OstrelMessage &request, const QString &operation, const RequestContext &context)
 {
     const int diskId = requestedDisk(request);
     DeviceTarget target;
     QVector<Disk> disks;
-    const int code = diskId < 0 ? kDeviceRefusedCode : disksOf(request, diskId, target, disks);
+    const int code = diskId < 0 ? kDeviceRefusedCode : disksOf(context, diskId, target, disks);
     if (code != 0)
         return code;
     Disk &disk = disks[0];
@@ -215,16 +216,16 @@ QVector<HandlerEntry> DiskModule::handlers()
 {
     QVector<HandlerEntry> out {
         { QStringLiteral("OstrelGetDiskParamRequestMessage"), 
-            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-                return getParams(r, a);
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
+                return getParams(r, a, c);
             } },
         { QStringLiteral("OstrelGetDiskReportRequestMessage"), 
-            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &) {
-                return getReports(r, a);
+            [this](const OstrelMessage &r, OstrelResponseMessage &a, const RequestContext &c) {
+                return getReports(r, a, c);
             } },
         { QStringLiteral("OstrelSetDiskParamRequestMessage"), 
-            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-                return setParam(r);
+            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
+                return setParam(r, c);
             } },
     };
     const QPair<const char *, const char *> changes[] = {
@@ -235,8 +236,8 @@ QVector<HandlerEntry> DiskModule::handlers()
     for (const auto &c : changes) {
         const QString operation = QLatin1String(c.second);
         out.append({ QLatin1String(c.first), 
-            [this, operation](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &) {
-                return change(r, operation);
+            [this, operation](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &c) {
+                return change(r, operation, c);
             } });
     }
     return out;

@@ -33,14 +33,14 @@ private:
     };
     // The recorder's disks (disk id -1: all), made from the seed on first
     // use; false for an unknown device or one without disks.
-    int disksOf(const OstrelMessage &request, int diskId, DeviceTarget &target, QVector<Disk> &out);
+    int disksOf(const RequestContext &context, int diskId, DeviceTarget &target, QVector<Disk> &out);
     bool save(const QString &deviceUid, const Disk &disk) const;
 
-    int getParams(const OstrelMessage &request, OstrelResponseMessage &answer);
-    int getReports(const OstrelMessage &request, OstrelResponseMessage &answer);
-    int setParam(const OstrelMessage &request);
+    int getParams(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int getReports(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    int setParam(const OstrelMessage &request, const RequestContext &context);
     // Format, install and uninstall: the named disk's new state.
-    int change(const OstrelMessage &request, const QString &operation);
+    int change(const OstrelMessage &request, const QString &operation, const RequestContext &context);
 
     // Disks being formatted ("<device uid>/<disk id>") and when they report
     // OK again; a format takes kFormatMs.

@@ -1,5 +1,6 @@
 #include "FileStoreRules.h"
 
+#include "AccessTable.h"
 #include "DeviceHoldings.h"
 #include "MenuIds.h"
 
@@ -11,12 +12,18 @@ namespace {
 
 struct FolderRule {
     const char *folder;
-    std::initializer_list<int> read; // any one of these menus
-    std::initializer_list<int> change; // uploading, replacing
+    std::initializer_list<int> read; // any one of these menus; none: no menu needed
+    std::initializer_list<int> change; // uploading, replacing; none: nobody but the servers
     int subMenu = 0; // and this right inside those pages, for both
+    FileStoreRules::Of of = FileStoreRules::Of::Nothing;
+    int libraryKind = 0; // for Of::Library: 1 face, 2 plate, 3 temporary
+    // For Of::Library: the library pages, which read a member's picture
+    // with the query bit on its library.
+    std::initializer_list<int> libraryPages = {};
 };
 
 using namespace menu;
+using Of = FileStoreRules::Of;
 
 // clang-format off
 const FolderRule kFolderRules[] = {
@@ -26,25 +33,74 @@ const FolderRule kFolderRules[] = {
     { "DeviceUpgrade", { kDeviceManagement },  { kDeviceManagement } },
     // Library pictures: persons' faces and vehicles' plates, read by every
     // page that shows a library person (the comparisons and alarms, the
-    // recognition previews, attendance and the health archive), kept by
-    // the library and strategy pages.
-    { "faces",         { kPersonManagement, kStrategyConfiguration, kLiveAlarm, kAlarmSearch, kAnalysisPreview,
-                         kAnalysisSearch, kOverTemperature, kCompareSearch, kAttendance, kRecognition,
-                         kHealthRecords },
+    // recognition previews, attendance and the health archive), and by the
+    // library and strategy pages where the library may be queried.
+    { "faces",         { kLiveAlarm, kAlarmSearch, kAnalysisPreview, kAnalysisSearch, kOverTemperature,
+                         kCompareSearch, kAttendance, kRecognition, kHealthRecords },
+                       { kPersonManagement, kStrategyConfiguration }, 0, Of::Library, 1,
                        { kPersonManagement, kStrategyConfiguration } },
-    { "plates",        { kPersonManagement, kStrategyConfiguration, kLiveAlarm, kAlarmSearch, kPlateRecognition },
+    { "plates",        { kLiveAlarm, kAlarmSearch, kPlateRecognition },
+                       { kPersonManagement, kStrategyConfiguration }, 0, Of::Library, 2,
                        { kPersonManagement, kStrategyConfiguration } },
+    // Strangers of the temporary library: its page alone.
+    { "strangers",     {}, { kPersonManagement }, 0, Of::Library, 3, { kPersonManagement } },
     // Pictures sent to an analysis server to register a person or to search
     // by.
     { "register",      { kPersonManagement, kAnalysisSearch },
                        { kPersonManagement, kAnalysisSearch } },
-    { "thermal",       { kThermalTemperature }, { kThermalTemperature } },
+    // Pictures of a channel: its snapshots (faces, scenes, attributes,
+    // plates), its comparisons and its thermal pictures. The name carries
+    // the channel's uid or the snapshot's record.
+    { "snap",          {}, {}, 0, Of::Channel },
+    { "snaps",         {}, {}, 0, Of::Channel },
+    { "recent",        {}, {}, 0, Of::Channel },
+    { "compare",       {}, {}, 0, Of::Channel },
+    { "attr",          {}, {}, 0, Of::Channel },
+    { "plate",         {}, {}, 0, Of::Channel },
+    { "thermal",       { kThermalTemperature }, { kThermalTemperature }, 0, Of::Channel },
+    // Over-temperature diagnoses of the health archive, whose page lists
+    // every library person.
+    { "health",        { kHealthRecords }, {} },
     // Database backups hold every secret of the platform: the server page's
     // file transfer right moves them either way.
     { "OstrelDatabase", { kServerManagement, kServerManagementAlias },
                        { kServerManagement, kServerManagementAlias }, kFileTransfer },
 };
 // clang-format on
+
+bool holdsOne(std::initializer_list<int> menus, const FileStoreRules::Holder &holder)
+{
+    for (int menuId : menus) {
+        if (holder.holdsMenu(menuId))
+            return true;
+    }
+    return false;
+}
+
+// A library member's picture: read by a page that shows library persons,
+// or by a library page with the query bit on one of its libraries; changed
+// by a library page with the edit bit on all of them.
+bool mayUseLibraryPicture(const FolderRule &rule, const QString &remoteName, FileStoreRules::Access access,
+    const FileStoreRules::Holder &holder)
+{
+    const bool isRead = access == FileStoreRules::Access::Read;
+    if (isRead && holdsOne(rule.read, holder))
+        return true;
+    if (!holdsOne(rule.libraryPages, holder) || (!isRead && !holdsOne(rule.change, holder)))
+        return false;
+    const FileStoreRules::Subject subject = holder.subjectOf(remoteName, Of::Library, rule.libraryKind);
+    if (subject.libraries.isEmpty())
+        return true; // a picture of no member yet: the uploader's
+    const int bit = isRead ? librarybit::kQuery : librarybit::kEdit;
+    bool isAny = false;
+    bool isAll = true;
+    for (const auto &library : subject.libraries) {
+        const bool has = (holder.maskOn(library.first, library.second) & bit) == bit;
+        isAny = isAny || has;
+        isAll = isAll && has;
+    }
+    return isRead ? isAny : isAll;
+}
 
 } // namespace
 
@@ -56,21 +112,33 @@ QString FileStoreRules::topFolder(const QString &remoteName)
     return slash < 0 ? QString() : name.left(slash);
 }
 
-int FileStoreRules::check(const QString &remoteName, Access access, const HoldsFunction &holds)
+int FileStoreRules::check(const QString &remoteName, Access access, const Holder &holder)
 {
+    // The administrators hold every function, channel and library.
+    if (holder.isAdministrator)
+        return 0;
     const QString folder = topFolder(remoteName);
     for (const FolderRule &rule : kFolderRules) {
         if (folder.compare(QLatin1String(rule.folder), Qt::CaseInsensitive) != 0)
             continue;
-        if (rule.subMenu != 0 && !holds(rule.subMenu))
+        if (rule.subMenu != 0 && !holder.holdsMenu(rule.subMenu))
             return kNoRightCode;
-        for (int menuId : access == Access::Read ? rule.read : rule.change) {
-            if (holds(menuId))
-                return 0;
+        if (rule.of == Of::Library)
+            return mayUseLibraryPicture(rule, remoteName, access, holder) ? 0 : kNoRightCode;
+        const std::initializer_list<int> &menus = access == Access::Read ? rule.read : rule.change;
+        // A folder nobody changes; a read without a menu (a channel's
+        // pictures) still needs what the name is a picture of.
+        if (access == Access::Change && menus.size() == 0)
+            return kNoRightCode;
+        if (menus.size() != 0 && !holdsOne(menus, holder))
+            return kNoRightCode;
+        if (rule.of == Of::Channel) {
+            const Subject subject = holder.subjectOf(remoteName, Of::Channel, 0);
+            return !subject.channelUid.isEmpty() && holder.holdsChannel(subject.channelUid) ? 0 : kNoRightCode;
         }
-        return kNoRightCode;
+        return 0;
     }
-    return 0;
+    return kNoRightCode;
 }
 
 } // namespace demo

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -9,19 +11,44 @@ namespace demo {
 // Who may read and change the files of a file store (the platform's and each
 // analysis server's) by the top folder of the remote name, as the request
 // rules say who may send a request: one row per folder, the functions (menu
-// ids) of which the user must hold one. A folder no row names is open to
-// every user's session. A folder may also need a right inside those
-// functions (a sub-menu). Folder names compare without case, as a client on
-// a case-blind disk names them.
+// ids) of which the user must hold one, and what the folder's files are
+// pictures of. A folder no row names (and a name without a folder) is the
+// administrators' alone. Folder names compare without case, as a client on a
+// case-blind disk names them.
+//
+// - a channel's pictures (snapshots, comparisons, plates, thermal pictures):
+//   the user must hold that channel; nobody but the servers writes them;
+// - library members' pictures (faces, plates, strangers): read by the pages
+//   that show library persons, or by a library page with the query bit on
+//   a library the picture belongs to; changed by a library page, with the
+//   edit bit on every library it belongs to (a new picture belongs to none).
 class FileStoreRules
 {
 public:
     enum class Access { Read, Change };
-    using HoldsFunction = std::function<bool(int menuId)>;
+    // What the files of a folder are pictures of.
+    enum class Of { Nothing, Channel, Library };
 
-    // 0, or -6047 when the user holds none of the functions the remote
-    // name's top folder needs for that access.
-    static int check(const QString &remoteName, Access access, const HoldsFunction &holds);
+    // What a stored file is a picture of, as the platform's records say.
+    struct Subject {
+        QString channelUid; // empty: no channel known
+        QVector<QPair<int, int>> libraries; // (kind, library id) of the members it is a picture of
+    };
+
+    // What the rules ask about the user whose session moves the file.
+    struct Holder {
+        bool isAdministrator = false;
+        std::function<bool(int menuId)> holdsMenu;
+        std::function<bool(const QString &channelUid)> holdsChannel;
+        std::function<int(int kind, int libraryId)> maskOn; // library mask bits
+        // What the remote name is a picture of; asked only for folders whose
+        // files are pictures of something (libraryKind: 1 face, 2 plate, 3
+        // temporary).
+        std::function<Subject(const QString &remoteName, Of of, int libraryKind)> subjectOf;
+    };
+
+    // 0, or -6047 when the holder may not have that access to the remote name.
+    static int check(const QString &remoteName, Access access, const Holder &holder);
     // The top folder of a remote name ("" for a name without one).
     static QString topFolder(const QString &remoteName);
 };

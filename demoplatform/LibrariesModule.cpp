@@ -838,6 +838,12 @@ std::vector<std::string> facesOf(const QJsonObject &row)
 
 } // namespace
 
+bool LibrariesModule::isStoredFile(const std::string &remoteName) const
+{
+    const QString stored = RemotePath::resolve(engine().filesDir(), QString::fromStdString(remoteName));
+    return !stored.isEmpty() && QFileInfo(stored).isFile();
+}
+
 void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> &faces) const
 {
     // A real platform syncs its libraries to the analysis servers, which
@@ -892,8 +898,7 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     p.set_face_picture_url(request.faces.front());
                 // A face must name a file uploaded to the platform's store.
                 for (const std::string &face : request.faces) {
-                    const QString stored = RemotePath::resolve(engine().filesDir(), QString::fromStdString(face));
-                    if (stored.isEmpty() || !QFileInfo(stored).isFile())
+                    if (!isStoredFile(face))
                         return kInvalidParam;
                 }
                 QJsonObject record = personJson(p);
@@ -924,6 +929,11 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                             answer.ids.push_back(kInvalidParam);
                             continue;
                         }
+                    }
+                    // A face must name a file uploaded to the platform's store.
+                    if (!p.get_face_picture_url().empty() && !isStoredFile(p.get_face_picture_url())) {
+                        answer.ids.push_back(kInvalidParam);
+                        continue;
                     }
                     QJsonObject record = personJson(p);
                     record.insert(QStringLiteral("id"), 0);

@@ -51,6 +51,8 @@ public:
     };
 
 private:
+    // Whether a remote name is a file of the platform's store.
+    bool isStoredFile(const std::string &remoteName) const;
     // Copies uploaded person faces into every analysis server's store.
     void copyFacesToAnalysisServers(const std::vector<std::string> &faces) const;
     QVector<GroupRow> groups(int kind) const;

@@ -2,6 +2,7 @@
 
 #include "ControlCommands.h"
 #include "DeviceHoldings.h"
+#include "FileAccess.h"
 #include "FileService.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
@@ -141,8 +142,7 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
                     return 0;
                 userId = grant->userId;
             }
-            return FileStoreRules::check(remoteName, access,
-                [this, userId](int menuId) { return m_store->userHasMenu(userId, menuId); });
+            return FileAccess(*m_store).check(userId, remoteName, access);
         },
         m_options.maxUploadBytes, journalLine, this);
     m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {

@@ -2,7 +2,7 @@
 
 #include "DeviceHoldings.h"
 #include "DeviceTarget.h"
-#include "FileStoreRules.h"
+#include "FileAccess.h"
 #include "LibraryMasks.h"
 #include "MenuIds.h"
 #include "PrivilegeCover.h"
@@ -231,8 +231,11 @@ QString RequestRouter::checkNamed(
             if (library == 0)
                 return QString(); // an unknown person or plate: the handler's
         }
-        return (masks.effectiveMask(userId, kind, library) & row.mask) == row.mask ? QString()
-                                                                                   : QStringLiteral("library");
+        if ((masks.effectiveMask(userId, kind, library) & row.mask) != row.mask)
+            return QStringLiteral("library");
+        if (field.target != Target::Person && field.target != Target::Plate)
+            context.libraries.append({ kind, library });
+        return QString();
     }
     case Target::Alarm:
     case Target::OverTemperatureAlarm:
@@ -270,9 +273,7 @@ QString RequestRouter::checkNamed(
         // No user (0, or the unset -99999) stands for the sender.
         return id <= 0 || id == userId ? QString() : QStringLiteral("user");
     case Target::File:
-        return FileStoreRules::check(text, FileStoreRules::Access::Read,
-                   [this, userId](int menuId) { return m_store.userHasMenu(userId, menuId); })
-                == 0
+        return FileAccess(m_store).check(userId, text, FileStoreRules::Access::Read) == 0
             ? QString()
             : QStringLiteral("file");
     }
@@ -301,7 +302,12 @@ bool RequestRouter::holdsAlarm(int userId, int alarmId, bool isOverTemperature) 
     hot.addBindValue(alarmId);
     if (!hot.exec() || !hot.next())
         return true;
-    return checkHolding(m_store, userId, hot.value(0).toString(), 0, HoldingNeed {}) != kNoRightCode;
+    // An alarm of no device, or of one the platform does not know, is held
+    // by no one but the administrators, who hold everything.
+    if (checkHolding(m_store, userId, hot.value(0).toString(), 0, HoldingNeed {}) == 0)
+        return true;
+    UserRow self;
+    return m_store.user(userId, self) && self.roleId == kAdministratorsRole;
 }
 
 bool RequestRouter::withinOwnOrganization(int userId, int orgaId) const
@@ -417,6 +423,7 @@ QCborValue RequestRouter::answer(
     RequestContext checked = context;
     checked.devices.clear();
     checked.holdings.reset();
+    checked.libraries.clear();
     code = checkServed(request.className, req, checked, refusal);
     if (code != 0) {
         if (refusal) {

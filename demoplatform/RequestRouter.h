@@ -55,6 +55,18 @@ struct RequestContext {
     // request about one device or channel acts on. A handler acts on these
     // records, never on a field it reads again.
     QVector<DeviceTarget> devices;
+    // The libraries the request names, checked for the row's mask bits:
+    // (kind 1 face, 2 plate, 3 temporary; library id).
+    QVector<QPair<int, int>> libraries;
+    // What a request about one device or channel acts on: the first of
+    // devices; false when the request named none that is known.
+    bool firstDevice(DeviceTarget &out) const
+    {
+        if (devices.isEmpty())
+            return false;
+        out = devices.first();
+        return true;
+    }
     // What the sender holds, for the rows whose answers list only that
     // (ListScope::Held); everything for a server's own session.
     std::shared_ptr<const Holdings> holdings;

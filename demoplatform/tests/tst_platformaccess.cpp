@@ -78,7 +78,46 @@ QByteArray seed()
         { "roleId", 4 }, { "locked", false } });
     users.append(QJsonObject { { "id", 40 }, { "name", "attendant" }, { "password", "attendant123" },
         { "roleId", 40 }, { "locked", false } });
+    // An archivist: the library page (13) alone, querying Staff (2) but not
+    // Office (4), where Dana Park is.
+    roles.append(QJsonObject { { "id", 41 }, { "name", "Archivists" }, { "menus", QJsonArray { 13 } },
+        { "channels", QJsonObject { { "privileges", QJsonArray() }, { "deviceIds", QJsonArray() } } } });
+    fixture.insert("roles", roles);
+    users.append(QJsonObject { { "id", 41 }, { "name", "archivist" }, { "password", "archivist123" }, { "roleId", 41 },
+        { "locked", false } });
     fixture.insert("users", users);
+    QFile librariesFile(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/libraries.json"));
+    librariesFile.open(QIODevice::ReadOnly);
+    QJsonObject libraries = QJsonDocument::fromJson(librariesFile.readAll()).object();
+    QJsonArray grants = libraries.value("libraryGrants").toArray();
+    grants.append(QJsonObject { { "userId", 41 }, { "groupId", 2 }, { "privilege", 8 } });
+    grants.append(QJsonObject { { "userId", 41 }, { "groupId", 4 }, { "privilege", 0 } });
+    libraries.insert("libraryGrants", grants);
+    // A person of Office whose face no other person has.
+    QJsonArray persons = libraries.value("persons").toArray();
+    QJsonObject dana = persons.first().toObject();
+    dana.insert("id", 900);
+    dana.insert("name", "Dana Park");
+    dana.insert("person_group_id", 4);
+    dana.insert("certificate_number", "DANA0900");
+    dana.insert("face_picture_url", "faces/dana.jpg");
+    persons.append(dana);
+    libraries.insert("persons", persons);
+    fixture.insert("libraries", libraries);
+    // Over-temperature alarms of no device and of one the platform does
+    // not know.
+    QFile hotFile(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/overtemperature.json"));
+    hotFile.open(QIODevice::ReadOnly);
+    QJsonObject hot = QJsonDocument::fromJson(hotFile.readAll()).object();
+    QJsonArray hotAlarms = hot.value("alarms").toArray();
+    for (const auto &orphan : { qMakePair(90, QString()), qMakePair(91, QStringLiteral("CAM-GONE_001")) }) {
+        QJsonObject alarm = hotAlarms.first().toObject();
+        alarm.insert("id", orphan.first);
+        alarm.insert("uid", orphan.second);
+        hotAlarms.append(alarm);
+    }
+    hot.insert("alarms", hotAlarms);
+    fixture.insert("overtemperature", hot);
     return QJsonDocument(fixture).toJson();
 }
 
@@ -184,6 +223,9 @@ private slots:
     void thermalHistoryOfHeldChannelsOnly();
     void subMenusGuardTheirRights();
     void pagesShowingLibraryPersonsReadTheirFaces();
+    void narrowRowsRefuseWhatTheyDoNotName();
+    void fileStoreFoldersFollowTheirRules_data();
+    void fileStoreFoldersFollowTheirRules();
     void backupsAreTheOwnersAlone();
     // The large pages last: they leave every list of the administrator long.
     void hugePageIsCapped();
@@ -196,6 +238,9 @@ private:
     int addUser(const char *name, int roleId);
     int channelId(const QString &channelUid);
     QJsonArray journalOf(const QString &className) const;
+    // The session of a user whose password is his name and "123": the one
+    // this test opened at its start, else one logged in on first use.
+    int sessionOf(const QString &user);
 
     QTemporaryDir m_dir;
     DemoPlatform m_platform;
@@ -203,6 +248,7 @@ private:
     int m_operator = 0;
     int m_keeper = 0;
     int m_attendant = 0;
+    QMap<QString, int> m_sessions;
 };
 
 int TestPlatformAccess::login(const char *user, const char *password, int port)
@@ -251,6 +297,17 @@ QJsonArray TestPlatformAccess::journalOf(const QString &className) const
             lines.append(object);
     }
     return lines;
+}
+
+int TestPlatformAccess::sessionOf(const QString &user)
+{
+    const QMap<QString, int> opened { { "admin", m_admin }, { "operator", m_operator }, { "keeper", m_keeper },
+        { "attendant", m_attendant } };
+    if (opened.contains(user))
+        return opened.value(user);
+    if (!m_sessions.contains(user))
+        m_sessions.insert(user, login(user.toUtf8().constData(), (user + "123").toUtf8().constData()));
+    return m_sessions.value(user);
 }
 
 void TestPlatformAccess::initTestCase()
@@ -939,8 +996,13 @@ void TestPlatformAccess::subMenusGuardTheirRights()
     ask(m_operator, "OstrelSetAlarmMessageRequestMessage", process, &code);
     QCOMPARE(code, 0);
 
-    const auto holds = [](std::initializer_list<int> menus) {
-        return [menus](int menuId) { return std::find(menus.begin(), menus.end(), menuId) != menus.end(); };
+    const auto holds = [](const QSet<int> &menus) {
+        FileStoreRules::Holder holder;
+        holder.holdsMenu = [menus](int menuId) { return menus.contains(menuId); };
+        holder.holdsChannel = [](const QString &) { return false; };
+        holder.maskOn = [](int, int) { return 0; };
+        holder.subjectOf = [](const QString &, FileStoreRules::Of, int) { return FileStoreRules::Subject(); };
+        return holder;
     };
     using Access = FileStoreRules::Access;
     QCOMPARE(FileStoreRules::check("OstrelDatabase/backup_1.zip", Access::Read, holds({ 5 })), -6047);
@@ -1029,6 +1091,166 @@ void TestPlatformAccess::pagesShowingLibraryPersonsReadTheirFaces()
                  nullptr, &transfer),
         -6047);
     KPT_Logout("nurse", nurse);
+}
+
+// The rows that named nothing refuse what the sender may not reach: the
+// attendance page marks only libraries the sender may edit, and the
+// libraries keep their capabilities otherwise; a batch of persons names
+// faces the sender may read, each of them stored; an over-temperature
+// alarm of no device, or of an unknown one, is the administrators'.
+void TestPlatformAccess::narrowRowsRefuseWhatTheyDoNotName()
+{
+    int code = 0;
+    const auto capabilitiesOf = [this](int groupId) {
+        int code = 0;
+        const QJsonObject groups = ask(m_admin, "OstrelGetPersonGroupRequestMessage", {}, &code);
+        for (const QJsonValue &group : groups.value("person_groups").toArray()) {
+            if (group.toObject().value("id").toInt() == groupId)
+                return group.toObject().value("group_have_capabality").toArray();
+        }
+        return QJsonArray { "missing" };
+    };
+    const QJsonArray before = capabilitiesOf(4);
+    const QJsonObject marks { { "person_groups", QJsonObject { { "4", QJsonArray { 1, 7 } } } } };
+    ask(m_attendant, "OstrelModifyPersonGroupsRequestMessage", marks, &code);
+    QCOMPARE(code, -6047);
+    QCOMPARE(capabilitiesOf(4), before);
+    ask(m_admin, "OstrelModifyPersonGroupsRequestMessage", marks, &code);
+    QCOMPARE(code, 0);
+    QCOMPARE(capabilitiesOf(4), (QJsonArray { 1, 7 }));
+    ask(m_admin, "OstrelModifyPersonGroupsRequestMessage",
+        { { "person_groups", QJsonObject { { "4", before } } } }, &code);
+    QCOMPARE(code, 0);
+
+    // The librarian may add to Visitors (3). A face from a folder he may
+    // not read refuses the batch; one that is not in the store refuses
+    // its person.
+    const int librarian = sessionOf("librarian");
+    const auto person = [](const char *name, const char *face) {
+        return QJsonObject { { "name", name }, { "person_group_id", 3 }, { "face_picture_url", face } };
+    };
+    ask(librarian, "OstrelAddPersonsRequestMessage",
+        { { "persons", QJsonArray { person("Hidden face", "OstrelDatabase/backup_1.zip") } } }, &code);
+    QCOMPARE(code, -6047);
+    const QJsonObject added = ask(librarian, "OstrelAddPersonsRequestMessage",
+        { { "persons", QJsonArray { person("Missing face", "register/never-uploaded.jpg"),
+                           person("Known face", "faces/carla.jpg") } } },
+        &code);
+    QCOMPARE(code, 0);
+    const QJsonArray ids = added.value("ids").toArray();
+    QCOMPARE(ids.size(), 2);
+    QVERIFY2(ids.at(0).toInt() < 0, qPrintable(QString::number(ids.at(0).toInt())));
+    QVERIFY(ids.at(1).toInt() > 0);
+    ask(m_admin, "OstrelDelPersonRequestMessage", { { "list_id", QJsonArray { ids.at(1) } } }, &code);
+    QCOMPARE(code, 0);
+
+    // The operator processes over-temperature alarms of his devices only.
+    for (int alarmId : { 90, 91 }) {
+        const QJsonObject process { { "alarms",
+            QJsonArray { QJsonObject { { "alarm_id", alarmId }, { "process_state", 1 } } } } };
+        ask(m_operator, "OstrelSetOverTemperatureAlarmRequestMessage", process, &code);
+        QCOMPARE(code, -6047);
+        ask(m_admin, "OstrelSetOverTemperatureAlarmRequestMessage", process, &code);
+        QVERIFY2(code != -6047, qPrintable(QString::number(alarmId)));
+    }
+}
+
+// Every folder of the file store has its rule, tried as an outside client
+// opens a download or an upload: a folder without one is the
+// administrators'; a channel's pictures (the name carries the channel or
+// the snapshot) need that channel and are written by no user; library
+// pictures need a page that shows library persons, or the library page
+// with the query bit (reading) or the edit bit (replacing) on the member's
+// library.
+void TestPlatformAccess::fileStoreFoldersFollowTheirRules_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isUpload");
+    QTest::addColumn<bool>("isRefused");
+    const struct {
+        const char *user;
+        const char *name;
+        bool isUpload;
+        bool isRefused;
+    } rows[] = {
+        { "keeper", "map/001001001.png", false, true },
+        { "mapviewer", "map/001001001.png", false, false },
+        { "operator", "DeviceUpgrade/package.bin", false, true },
+        { "fieldtech", "DeviceUpgrade/package.bin", false, false },
+        { "archivist", "faces/alice.jpg", false, false },
+        { "archivist", "faces/dana.jpg", false, true },
+        { "nurse", "faces/dana.jpg", false, false },
+        { "keeper", "faces/alice.jpg", false, true },
+        { "archivist", "faces/alice.jpg", true, true },
+        { "librarian", "faces/erin.jpg", true, false },
+        { "librarian", "faces/carla.jpg", true, true },
+        { "archivist", "faces/new-upload.jpg", true, false },
+        { "archivist", "strangers/101.jpg", false, true },
+        { "operator", "strangers/101.jpg", false, true },
+        { "admin", "strangers/101.jpg", false, false },
+        { "nurse", "register/x.jpg", false, true },
+        { "librarian", "register/x.jpg", false, false },
+        { "nurse", "snap/DEV00013_001/x.jpg", false, false },
+        { "nurse", "snap/DEV00003_001/x.jpg", false, true },
+        { "nurse", "SNAP/DEV00003_001/x.jpg", false, true },
+        { "nurse", "snap/DEV00013_001/x.jpg", true, true },
+        { "nurse", "compare/DEV00013_001/snap_0.jpg", false, false },
+        { "nurse", "compare/DEV00003_001/snap_0.jpg", false, true },
+        { "nurse", "plate/DEV00003_001/1_2.jpg", false, true },
+        // Seeded snapshots of DEV00001_001 (the operator's) and DEV00003_001.
+        { "operator", "snaps/1.jpg", false, false },
+        { "operator", "snaps/1-face.jpg", false, false },
+        { "operator", "snaps/9.jpg", false, true },
+        { "operator", "recent/999999999.jpg", false, true },
+        { "thermalwatcher", "thermal/DEV00012_001/1.jpg", false, false },
+        { "thermalwatcher", "thermal/DEV00017_001/1.jpg", false, true },
+        { "nurse", "thermal/DEV00013_001/1.jpg", false, true },
+        { "nurse", "health/2_1_1.jpg", false, false },
+        { "nurse", "health/2_1_1.jpg", true, true },
+        { "operator", "health/2_1_1.jpg", false, true },
+        { "operator", "OstrelDatabase/backup.zip", false, true },
+        { "operator", "misc/picture.jpg", false, true },
+        { "operator", "upgrade/face-model-1.pkg", false, true },
+        { "operator", "loose.bin", false, true },
+        { "admin", "misc/picture.jpg", false, false },
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s %s %s", row.user, row.isUpload ? "uploads" : "reads", row.name)
+            << QString::fromLatin1(row.user) << QString::fromLatin1(row.name) << row.isUpload << row.isRefused;
+    }
+}
+
+void TestPlatformAccess::fileStoreFoldersFollowTheirRules()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, name);
+    QFETCH(bool, isUpload);
+    QFETCH(bool, isRefused);
+    if (user == "thermalwatcher" && !m_sessions.contains(user))
+        QVERIFY(addUser("thermalwatcher", 15) > 0); // the "Thermal watch" role
+    const int handle = sessionOf(user);
+    QVERIFY2(handle > 0, qPrintable(user));
+    QTemporaryDir local;
+    long transfer = 0;
+    int code = 0;
+    if (isUpload) {
+        QFile picture(local.filePath("upload.jpg"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("a picture");
+        picture.close();
+        code = KPT_uploadFileOpen(handle, picture.fileName().toUtf8().constData(), name.toUtf8().constData(),
+            nullptr, nullptr, &transfer);
+        if (code == 0)
+            KPT_uploadFileClose(transfer);
+    } else {
+        long long size = 0;
+        code = KPT_downloadFileOpen(handle, local.filePath("download.jpg").toUtf8().constData(),
+            name.toUtf8().constData(), nullptr, nullptr, &transfer, &size);
+        if (code == 0)
+            KPT_downloadFileClose(transfer);
+    }
+    QVERIFY2((code == -6047) == isRefused, qPrintable(QString::number(code)));
 }
 
 // A database backup holds every secret of the platform (device passwords

@@ -139,7 +139,7 @@ const ExpectedAccess kExpectedAccess[] = {
     { "OstrelModifyDeviceNameRequestMessage", "16", "hold" },
     { "OstrelModifyChannelNameRequestMessage", "16", "hold" },
     { "OstrelGetDeviceBaseParamRequestMessage", "16,20", "live" },
-    { "OstrelModifyPersonGroupsRequestMessage", "22", "" },
+    { "OstrelModifyPersonGroupsRequestMessage", "22", "face:4" },
     { "OstrelGetInvadeAbilityRequestMessage", "16", "live" },
     { "OstrelGetPerimeterParamRequestMessage", "16", "live" },
     { "OstrelSetPerimeterParamRequestMessage", "16", "hold" },
@@ -254,7 +254,7 @@ const ExpectedAccess kExpectedAccess[] = {
     { "OstrelDelArchiveGroupRequestMessage", "13", "plate:2" },
     { "OstrelGetPersonRequestMessage", "", "" },
     { "OstrelAddPersonRequestMessage", "13", "face:1" },
-    { "OstrelAddPersonsRequestMessage", "13", "" },
+    { "OstrelAddPersonsRequestMessage", "13", "file" },
     { "OstrelModifyPersonRequestMessage", "13", "person:4" },
     { "OstrelDelPersonRequestMessage", "13", "person:2" },
     { "OstrelGetArchiveRequestMessage", "13", "" },
@@ -360,7 +360,8 @@ void setAt(QJsonObject &object, const QStringList &segments, const QJsonValue &v
             object.insert(name, QJsonArray { element });
         }
     } else if (segment.endsWith(QLatin1String("{}"))) {
-        object.insert(segment.chopped(2), QJsonObject { { value.toString(), QJsonArray { 1 } } });
+        const QString key = value.isDouble() ? QString::number(value.toInt()) : value.toString();
+        object.insert(segment.chopped(2), QJsonObject { { key, QJsonArray { 1 } } });
     } else if (rest.isEmpty()) {
         object.insert(segment, value);
     } else {
@@ -655,10 +656,18 @@ Named TestPrivilegeMatrix::targetOf(const Sender &sender, const QString &kind, b
         return named;
     }
     if (kind == "file") {
-        if (isHeld)
-            set("misc/picture.jpg");
-        else if (!(sender.menus.contains(104) && (sender.menus.contains(5) || sender.menus.contains(17))))
+        // A file of a folder the sender may read, or of one only the
+        // administrators read (a folder without a rule).
+        const bool movesBackups
+            = sender.menus.contains(104) && (sender.menus.contains(5) || sender.menus.contains(17));
+        if (isHeld && movesBackups)
             set("OstrelDatabase/backup.zip");
+        else if (isHeld && (sender.menus.contains(13) || sender.menus.contains(15)))
+            set("register/picture.jpg");
+        else if (isHeld && sender.menus.contains(7))
+            set("map/picture.png");
+        else if (!isHeld && !isAdmin)
+            set("misc/picture.jpg");
         return named;
     }
     if (kind == "image") {

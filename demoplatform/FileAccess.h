@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FileStoreRules.h"
+
+namespace demo {
+
+class PlatformStore;
+
+// The file store's folder rules (FileStoreRules) answered for one user from
+// the platform's records: his functions, the channels he holds, his library
+// masks, and what each file is a picture of (the channel uid a name
+// carries, or the snapshot, plate or library member whose picture it is).
+class FileAccess
+{
+public:
+    explicit FileAccess(const PlatformStore &store);
+
+    // 0, or -6047 when userId may not have that access to the remote name.
+    int check(int userId, const QString &remoteName, FileStoreRules::Access access) const;
+    // What the remote name is a picture of, as the records say.
+    FileStoreRules::Subject subjectOf(const QString &remoteName, FileStoreRules::Of of, int libraryKind) const;
+
+private:
+    QString channelOf(const QString &name) const;
+
+    const PlatformStore &m_store;
+};
+
+} // namespace demo
