@@ -291,11 +291,14 @@ void MediaStreams::post(const QPointer<PlatformSession> &target, const MediaFram
     const zizari::WireEnvelope envelope(
         zizari::WireEnvelope::Kind::Stream, 0, eventCode, frame ? QCborValue(itemOf(*frame)) : QCborValue());
     ++*framesInFlight;
+    const bool isFrame = frame != nullptr;
     QMetaObject::invokeMethod(
         this,
-        [target, framesInFlight, envelope] {
+        [this, target, framesInFlight, envelope, isFrame] {
             --*framesInFlight;
-            if (target)
+            // A frame of a stream that has ended meanwhile stays behind: the
+            // stream's closing event is its last word.
+            if (target && (!isFrame || m_watched.contains(target.data())))
                 target->send(envelope);
         },
         Qt::QueuedConnection);
@@ -379,6 +382,51 @@ int MediaStreams::drop(const QString &channelUid)
         session->drop(5);
     }
     return targets.size();
+}
+
+bool MediaStreams::grantHolds(const PlatformStore &store, const SessionGrant &grant)
+{
+    switch (grant.kind) {
+    case SessionGrant::Kind::Live:
+        return checkHolding(store, grant.userId, grant.target, 0, { channelright::kLiveView }) == 0;
+    case SessionGrant::Kind::Record:
+        return checkHolding(store, grant.userId, grant.target, 0, { channelright::kPlayback }) == 0;
+    case SessionGrant::Kind::Download:
+        return checkHolding(store, grant.userId, grant.target, 0, { channelright::kDownload }) == 0
+            && store.userHasMenu(grant.userId, menu::kPlaybackDownload);
+    case SessionGrant::Kind::Analysis:
+        break;
+    }
+    return true;
+}
+
+QString MediaStreams::endWithdrawn(PlatformSession *session)
+{
+    const bool isLive = m_viewers.contains(session);
+    const std::shared_ptr<RecordPlayback> playback = m_playbacks.value(session);
+    if (!isLive && !playback)
+        return QString();
+    const Watched watched = m_watched.value(session);
+    const SessionGrant *grant = session->grant();
+    const QString kind = isLive ? QStringLiteral("live")
+        : grant && grant->kind == SessionGrant::Kind::Download ? QStringLiteral("download")
+                                                                : QStringLiteral("playback");
+    stopViewing(session);
+    // Behind the frames already on their way, so that the event is the
+    // stream's last word.
+    post(session, nullptr, kNoRightCode, std::make_shared<std::atomic<int>>(0));
+    return kind + QLatin1Char(' ') + watched.channelUid;
+}
+
+bool MediaStreams::endWithdrawnTalk(PlatformSession *session)
+{
+    const auto it = m_talking.constFind(session);
+    const SessionGrant *grant = session->grant();
+    if (it == m_talking.constEnd() || !grant
+        || checkHolding(m_store, grant->userId, *it, 0, { channelright::kTalk }) == 0)
+        return false;
+    closeTalk(session);
+    return true;
 }
 
 void MediaStreams::onSessionClosed(PlatformSession *session)

@@ -68,6 +68,18 @@ public:
     // A stream envelope from the client: a talk frame.
     void onStreamEnvelope(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSessionClosed(PlatformSession *session);
+    // Whether the user of a grant still holds what it opens: the channel
+    // with live view (1), playback (2), or download (5) and the playback's
+    // download right (102). An analysis-server grant always holds.
+    static bool grantHolds(const PlatformStore &store, const SessionGrant &grant);
+    // The session's right to its stream was taken away: the stream ends,
+    // its last frames already queued followed by the stream event -6047.
+    // Returns what ended ("live", "playback" or "download", a blank and the
+    // channel uid), or an empty text when the session streamed nothing.
+    QString endWithdrawn(PlatformSession *session);
+    // The session talks to a channel on which its user no longer holds the
+    // talk privilege (4): the talk ends; true when it did.
+    bool endWithdrawnTalk(PlatformSession *session);
     // The record segments the record streams play (staged by "ctl records"
     // together with those of the record queries).
     RecordSegmentStore &recordSegments();

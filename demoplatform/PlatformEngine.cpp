@@ -11,6 +11,9 @@
 #include "PlatformSession.h"
 #include "SeedTemplate.h"
 
+#include "OstrelMessages.h"
+#include "OstrelWire.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QDebug>
@@ -20,6 +23,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -363,6 +367,96 @@ void PlatformEngine::journalBeside(
             journal(session, what, QString(), fields);
             return;
         }
+    }
+}
+
+namespace {
+
+// The note telling a user what a change took: each channel with its
+// privileges lost and still held, and the menus.
+OstrelPrivilegeRevokedNotifyMessage revokedNote(
+    const PlatformStore &store, const QVector<RightsSnapshot::ChannelLoss> &channels, const QVector<int> &menus)
+{
+    OstrelPrivilegeRevokedNotifyMessage note;
+    for (const RightsSnapshot::ChannelLoss &loss : channels) {
+        OstrelRevokedChannel revoked;
+        revoked.channel_id = loss.channelId;
+        QSqlQuery q = store.query(QStringLiteral("SELECT device_id, uid, name FROM channels WHERE id = ?"));
+        q.addBindValue(loss.channelId);
+        if (q.exec() && q.next()) {
+            revoked.device_id = q.value(0).toInt();
+            revoked.channel_uid = q.value(1).toString().toStdString();
+            revoked.channel_name = q.value(2).toString().toStdString();
+        }
+        revoked.lost_privilege_ids.assign(loss.lost.begin(), loss.lost.end());
+        revoked.held_privilege_ids.assign(loss.held.begin(), loss.held.end());
+        note.channels.push_back(revoked);
+    }
+    note.menu_ids.assign(menus.begin(), menus.end());
+    return note;
+}
+
+QJsonArray jsonInts(const std::vector<int32_t> &values)
+{
+    QJsonArray out;
+    for (int32_t value : values)
+        out.append(value);
+    return out;
+}
+
+} // namespace
+
+QJsonArray PlatformEngine::endWithdrawnUse(int userId)
+{
+    const auto holds = [this](const SessionGrant &grant) { return MediaStreams::grantHolds(*m_store, grant); };
+    QJsonArray ended;
+    // Media sessions act for the user whose grant they logged in with.
+    for (PlatformSession *session : sessions()) {
+        const SessionGrant *grant = session->grant();
+        if (!grant || grant->userId != userId)
+            continue;
+        if (!holds(*grant)) {
+            const QString stream = m_streams->endWithdrawn(session);
+            session->clearGrant();
+            if (!stream.isEmpty())
+                ended.append(stream);
+        } else if (m_streams->endWithdrawnTalk(session)) {
+            ended.append(QStringLiteral("talk ") + grant->target);
+        }
+    }
+    m_grants.revokeUnheld(userId, holds);
+    for (const auto &module : m_modules) {
+        for (const QString &what : module->endWithdrawn(userId))
+            ended.append(what);
+    }
+    return ended;
+}
+
+void PlatformEngine::withdrawLostRights(const RequestContext &context, const QVector<RightsSnapshot> &before)
+{
+    for (const RightsSnapshot &was : before) {
+        const int userId = was.userId();
+        const RightsSnapshot now = RightsSnapshot::of(*m_store, userId);
+        const QVector<RightsSnapshot::ChannelLoss> channels = now.channelsLostSince(was);
+        const QVector<int> menus = now.menusLostSince(was);
+        if (channels.isEmpty() && menus.isEmpty())
+            continue;
+        const QJsonArray ended = endWithdrawnUse(userId);
+        QList<PlatformSession *> told;
+        for (PlatformSession *session : sessions()) {
+            if (session->isLoggedIn() && session->userId() == userId
+                && session->server() == QLatin1String("platform"))
+                told.append(session);
+        }
+        const OstrelPrivilegeRevokedNotifyMessage note = revokedNote(*m_store, channels, menus);
+        pushNotify(told, QCborValue(ostrel::encodeMessage(note)));
+        std::vector<int32_t> channelIds;
+        for (const OstrelRevokedChannel &revoked : note.channels)
+            channelIds.push_back(revoked.channel_id);
+        journalBeside(context, QStringLiteral("RightsRevoked"),
+            { { QStringLiteral("userId"), userId }, { QStringLiteral("channels"), jsonInts(channelIds) },
+                { QStringLiteral("menus"), jsonInts(note.menu_ids) }, { QStringLiteral("ended"), ended },
+                { QStringLiteral("told"), told.size() } });
     }
 }
 

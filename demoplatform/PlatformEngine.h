@@ -7,11 +7,13 @@
 #include "PlatformOptions.h"
 #include "PlatformStore.h"
 #include "RequestRouter.h"
+#include "RightsSnapshot.h"
 #include "SessionGrants.h"
 #include "UpgradeEndpoint.h"
 #include "WireEnvelope.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -84,6 +86,14 @@ public:
     qint64 clockOffset() const { return m_clockOffset; }
     // A journal line of the request's session beside the request's own.
     void journalBeside(const RequestContext &context, const QString &what, const QJsonObject &fields);
+    // Takes at once what a change of roles or users took away from each
+    // user of before (snapshots taken just before the change): his streams
+    // (live, record, download) and talk that he no longer holds end with
+    // the stream event -6047 and their grants go; the modules end what else
+    // he steers there (PTZ); his platform sessions are told with
+    // OstrelPrivilegeRevokedNotifyMessage; a journal line "RightsRevoked"
+    // beside the change's request says what was taken and ended.
+    void withdrawLostRights(const RequestContext &context, const QVector<RightsSnapshot> &before);
     // A journal line of something that reached a demo device rather than
     // the platform (class "DeviceWebRequest": a device's web login page).
     void journalDevice(const QString &what, const QJsonObject &fields);
@@ -104,6 +114,9 @@ private:
         PlatformSession *session, const QString &className, const QString &cmd, const QJsonValue &fields);
     void journalRefusal(PlatformSession *session, const RoutedRequest &request, QJsonObject refusal);
     void startControlSocket(const QString &path);
+    // Ends what the user runs without the right to it any more (streams,
+    // talk, PTZ) and the grants he no longer holds; names what ended.
+    QJsonArray endWithdrawnUse(int userId);
     // Creates the area modules' tables, seeds the new ones once, and adds
     // their handlers and control commands.
     // The data folder (from a seeded copy when options name a seed cache),

@@ -41,6 +41,11 @@ QVector<ControlEntry> PlatformModule::controls()
     return {};
 }
 
+QStringList PlatformModule::endWithdrawn(int)
+{
+    return {};
+}
+
 PlatformStore &PlatformModule::store() const
 {
     return m_engine.store();

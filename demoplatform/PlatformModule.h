@@ -42,6 +42,10 @@ public:
     virtual bool catchUp(QString *errorText);
     virtual QVector<HandlerEntry> handlers() = 0;
     virtual QVector<ControlEntry> controls();
+    // A change of roles or users took rights away from the user: the
+    // module ends what he still runs that he no longer holds (a PTZ motion)
+    // and names each for the journal.
+    virtual QStringList endWithdrawn(int userId);
 
 protected:
     PlatformEngine &engine() const { return m_engine; }

@@ -51,6 +51,8 @@ public:
     // that logged in with the server's own password holds none.
     void setGrant(const SessionGrant &grant);
     const SessionGrant *grant() const { return m_hasGrant ? &m_grant : nullptr; }
+    // The grant's right was taken away: the session opens nothing more.
+    void clearGrant() { m_hasGrant = false; }
     // A session of the local face-upgrade account (a kind of its own).
     void setFaceUpgradeAccount() { m_isFaceUpgrade = true; }
 

@@ -1,7 +1,9 @@
 #include "PtzModule.h"
 
 #include "ControlArgs.h"
+#include "DeviceHoldings.h"
 #include "DeviceTarget.h"
+#include "MenuIds.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -312,7 +314,7 @@ int PtzModule::startTour(const QString &channelUid, int tourNumber, qint64 now, 
     return 0;
 }
 
-int PtzModule::control(const OstrelMessage &request)
+int PtzModule::control(const OstrelMessage &request, const RequestContext &context)
 {
     QString channelUid;
     QJsonObject capability;
@@ -393,8 +395,29 @@ int PtzModule::control(const OstrelMessage &request)
             break;
         }
     }
+    if (state.motionCode >= 0 || state.tourNumber >= 0)
+        m_steeredBy.insert(channelUid, context.userId);
+    else
+        m_steeredBy.remove(channelUid);
     publish(channelUid);
     return result;
+}
+
+QStringList PtzModule::endWithdrawn(int userId)
+{
+    QStringList ended;
+    for (auto it = m_steeredBy.begin(); it != m_steeredBy.end();) {
+        if (it.value() != userId
+            || checkHolding(store(), userId, it.key(), 0, { channelright::kPtz }) == 0) {
+            ++it;
+            continue;
+        }
+        motionOf(it.key()).holdAt(nowMs());
+        publish(it.key());
+        ended.append(QStringLiteral("ptz ") + it.key());
+        it = m_steeredBy.erase(it);
+    }
+    return ended;
 }
 
 int PtzModule::ability(const OstrelMessage &request, OstrelResponseMessage &answer)
@@ -608,7 +631,10 @@ QVector<HandlerEntry> PtzModule::handlers()
             } };
     };
     return {
-        done("OstrelPTZCtrlRequestMessage", &PtzModule::control),
+        HandlerEntry { QStringLiteral("OstrelPTZCtrlRequestMessage"),
+            [this](const OstrelMessage &r, OstrelResponseMessage &, const RequestContext &context) {
+                return control(r, context);
+            } },
         answered("OstrelPTZAbilityRequestMessage", &PtzModule::ability),
         answered("OstrelGetPTZPresetRequestMessage", &PtzModule::presets),
         done("OstrelAddPTZPresetRequestMessage", &PtzModule::addPreset),

@@ -28,6 +28,9 @@ public:
     bool seed(const QJsonObject &fixture, QString *errorText) override;
     QVector<HandlerEntry> handlers() override;
     QVector<ControlEntry> controls() override;
+    // Stops the motions and cruises the user started on channels where he
+    // no longer holds PTZ (3): nobody could stop them otherwise.
+    QStringList endWithdrawn(int userId) override;
 
 private:
     // The request's channel and its capability (the channel's own block
@@ -42,7 +45,7 @@ private:
     // As capabilityOf, and -8005 for a channel without PTZ.
     int movableOf(const OstrelMessage &request, QString &channelUid, QJsonObject &capability) const;
 
-    int control(const OstrelMessage &request);
+    int control(const OstrelMessage &request, const RequestContext &context);
     int ability(const OstrelMessage &request, OstrelResponseMessage &answer);
     int presets(const OstrelMessage &request, OstrelResponseMessage &answer);
     int addPreset(const OstrelMessage &request);
@@ -60,6 +63,7 @@ private:
     void publish(const QString &channelUid);
 
     QHash<QString, PtzMotion> m_motions;
+    QHash<QString, int> m_steeredBy; // channel uid -> user who started its running motion or cruise
 };
 
 } // namespace demo

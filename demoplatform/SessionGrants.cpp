@@ -67,4 +67,19 @@ void SessionGrants::revoke(qint64 sessionSerial)
     }
 }
 
+int SessionGrants::revokeUnheld(int userId, const std::function<bool(const SessionGrant &)> &holds)
+{
+    int count = 0;
+    for (auto it = m_byDigest.begin(); it != m_byDigest.end();) {
+        if (it->userId == userId && !holds(*it)) {
+            m_tokenByKey.remove(keyOf(*it));
+            it = m_byDigest.erase(it);
+            ++count;
+        } else {
+            ++it;
+        }
+    }
+    return count;
+}
+
 } // namespace demo

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace demo {
 
 // What one grant opens: a live, record or download stream of one channel on
@@ -34,6 +36,9 @@ public:
     bool find(const QByteArray &token, SessionGrant *grant) const;
     // Ends the grants of a session (when it closes).
     void revoke(qint64 sessionSerial);
+    // Ends the user's grants whose right he no longer holds (holds false);
+    // returns how many.
+    int revokeUnheld(int userId, const std::function<bool(const SessionGrant &)> &holds);
 
     // The play URL's type: 0 live, 1 playback, 2 download (a record
     // stream too, but a right of its own).

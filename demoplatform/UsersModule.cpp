@@ -8,6 +8,7 @@
 #include "PasswordHash.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "RightsSnapshot.h"
 #include "StoreTransaction.h"
 
 #include <OstrelMessages.h>
@@ -475,7 +476,11 @@ int UsersModule::modifyUser(
         code = mayGrantUser(context, request);
     if (code != 0)
         return code;
-    return StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, false); });
+    const QVector<RightsSnapshot> before { RightsSnapshot::of(store(), userId) };
+    code = StoreTransaction::run(store().database(), [&] { return writeUser(userId, request, false); });
+    if (code == 0)
+        engine().withdrawLostRights(context, before);
+    return code;
 }
 
 int UsersModule::deleteUsers(
@@ -486,6 +491,10 @@ int UsersModule::deleteUsers(
         if (id == context.userId)
             return kInvalidArgument; // nobody deletes the user he is logged in as
     }
+    // A deleted user holds nothing: whatever he still watches ends.
+    QVector<RightsSnapshot> before;
+    for (int32_t id : request.getListID())
+        before.append(RightsSnapshot::of(store(), id));
     const int code = StoreTransaction::run(store().database(), [&] {
         for (int32_t id : request.getListID()) {
             QSqlQuery u = store().query(QStringLiteral("DELETE FROM users WHERE id = ?"));
@@ -503,6 +512,8 @@ int UsersModule::deleteUsers(
         }
         return true;
     });
+    if (code == 0)
+        engine().withdrawLostRights(context, before);
     return code;
 }
 
@@ -683,10 +694,19 @@ int UsersModule::checkRole(const OstrelRoleRequestMessage &request, int roleId) 
     return nameClash(QStringLiteral("roles"), name, roleId) > 0 ? kRoleExists : 0;
 }
 
-int UsersModule::saveRole(int roleId, const OstrelRoleRequestMessage &request) const
+int UsersModule::saveRole(
+    int roleId, const OstrelRoleRequestMessage &request, const RequestContext &context) const
 {
+    QVector<RightsSnapshot> before;
+    QSqlQuery users = store().query(QStringLiteral("SELECT id FROM users WHERE role_id = ?"));
+    if (execBound(users, { roleId })) {
+        while (users.next())
+            before.append(RightsSnapshot::of(store(), users.value(0).toInt()));
+    }
     const int code = StoreTransaction::run(store().database(), [&] { return writeRole(roleId, request); });
     store().forgetRoleCounts();
+    if (code == 0)
+        engine().withdrawLostRights(context, before);
     return code;
 }
 
@@ -699,7 +719,7 @@ int UsersModule::addRole(
         code = mayGrant(context, request);
     const int roleId = nextId(QStringLiteral("roles"));
     if (code == 0)
-        code = roleId > 0 ? saveRole(roleId, request) : kInvalidArgument;
+        code = roleId > 0 ? saveRole(roleId, request, context) : kInvalidArgument;
     if (code == 0)
         static_cast<OstrelAddRoleResponseMessage &>(answer).id = roleId;
     return code;
@@ -721,7 +741,7 @@ int UsersModule::modifyRole(
     int code = checkRole(request, roleId);
     if (code == 0)
         code = mayGrant(context, request);
-    return code != 0 ? code : saveRole(roleId, request);
+    return code != 0 ? code : saveRole(roleId, request, context);
 }
 
 bool UsersModule::keepsPrivileges(int roleId, const OstrelRoleRequestMessage &request) const
@@ -781,7 +801,7 @@ int UsersModule::growOwnRole(const RequestContext &context, const OstrelModifyRo
             grown.addPersonGroup(groups.value(0).toInt(), groups.value(1).toInt(), groups.value(2).toInt());
     }
     const int code = mayGrant(context, grown);
-    return code != 0 ? code : saveRole(roleId, grown);
+    return code != 0 ? code : saveRole(roleId, grown, context);
 }
 
 // The one role change open to a user without role management: his own

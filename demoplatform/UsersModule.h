@@ -76,7 +76,8 @@ private:
     // 0, or the code that refuses the request's name or role.
     int checkUser(const OstrelUserRequestMessage &request, int userId) const;
     int checkRole(const OstrelRoleRequestMessage &request, int roleId) const;
-    int saveRole(int roleId, const OstrelRoleRequestMessage &request) const;
+    // Stores the role; what it no longer grants, its users lose at once.
+    int saveRole(int roleId, const OstrelRoleRequestMessage &request, const RequestContext &context) const;
     // The id after the largest of a table, or 0 on failure.
     int nextId(const QString &table) const;
     OstrelRole roleRecord(int roleId) const;

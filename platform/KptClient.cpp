@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #ifdef __GLIBC__
@@ -960,6 +961,54 @@ ClientCache::ChannelVectors KptClient::filterDeviceChannels(
 bool KptClient::parseChannelUid(const std::string &uid, std::string &prefix, unsigned &number)
 {
     return DeviceFilters::parseChannelUid(uid, prefix, number);
+}
+
+void KptClient::withdrawPrivileges(const OstrelRevokedChannelList &channels, const std::vector<int32_t> &menuIds)
+{
+    if (!menuIds.empty())
+        m_cache.write([&]() { m_objUserInfo.removeMenus(menuIds); });
+    std::vector<OstrelChannelPrivilege> all;
+    getCurUserAllChannelPrivileges(all);
+    // By device, so that each tree rebuilds a device once.
+    std::map<int, std::vector<const OstrelRevokedChannel *>> byDevice;
+    for (const OstrelRevokedChannel &revoked : channels) {
+        const OstrelChannel *channel = getChannelById(revoked.channel_id);
+        if (channel && getDevicesById(channel->get_device_id()))
+            byDevice[channel->get_device_id()].push_back(&revoked);
+    }
+    for (const auto &entry : byDevice) {
+        OstrelDevice *device = getDevicesById(entry.first);
+        emit signalDeviceInfoChanged(*device, OstrelOperatorDelete);
+        bool isDeviceLeft = false;
+        m_cache.write([&]() {
+            std::vector<OstrelChannel> *kept = m_cache.channelsOfDevice(entry.first);
+            for (const OstrelRevokedChannel *revoked : entry.second) {
+                std::vector<OstrelChannelPrivilege> held;
+                for (const OstrelChannelPrivilege &privilege : all) {
+                    const auto &ids = revoked->held_privilege_ids;
+                    if (std::find(ids.begin(), ids.end(), privilege.get_id()) != ids.end())
+                        held.push_back(privilege);
+                }
+                const bool isGone = held.empty();
+                m_cache.setChannelPrivileges(revoked->channel_id, std::move(held));
+                if (!isGone || !kept)
+                    continue;
+                kept->erase(std::remove_if(kept->begin(), kept->end(),
+                                [&](const OstrelChannel &c) { return c.get_id() == revoked->channel_id; }),
+                    kept->end());
+                // Looked up by id the record stays (pointers into the cache
+                // live until the next login); by uid it is not found.
+                if (OstrelChannel *record = m_cache.channelById(revoked->channel_id))
+                    m_cache.setChannelUid(record, std::string());
+            }
+            isDeviceLeft = kept && kept->empty();
+            if (isDeviceLeft)
+                m_cache.detachDevice(device);
+        });
+        if (!isDeviceLeft)
+            emit signalDeviceInfoChanged(*device, OstrelOperatorAdd);
+    }
+    emit signalPrivilegesRevoked(channels, menuIds);
 }
 
 void KptClient::setDeviceUid(OstrelDevice *device, const std::string &uid)

@@ -190,6 +190,13 @@ public:
     // their names, states and types, new ones are added with the privileges
     // new channels get, and the device's channel vector is replaced.
     void mergeAnnouncedChannels(int deviceId, const std::vector<OstrelChannel> &channels);
+    // The platform took privileges away (a change of the user's role or
+    // grants): each channel keeps only those it still holds, a channel left
+    // with none leaves its device's channels (a device left with none leaves
+    // the user's devices), the menus go; the trees hear of each device as a
+    // removal and, when it stays, an addition. Then
+    // signalPrivilegesRevoked tells the windows and pages.
+    void withdrawPrivileges(const OstrelRevokedChannelList &channels, const std::vector<int32_t> &menuIds);
     void setDeviceUid(OstrelDevice *device, const std::string &uid);
     void setChannelType(OstrelChannel *channel, int channelTypeId);
     // A name the platform accepted: the cached record takes it under the
@@ -283,6 +290,9 @@ signals:
     void signalDeviceUpgradeNotifyReceived(ST_MSGDevUpdateProgressList list);
     void signalUpdateDeviceTree(OstrelDeviceShowType showType);
     void signalProcessOverTemperatureAlarm(std::vector<int32_t> alarmIds);
+    // After withdrawPrivileges: the channels that lost privileges (with
+    // those lost and those still held) and the menus taken away.
+    void signalPrivilegesRevoked(OstrelRevokedChannelList channels, std::vector<int32_t> menuIds);
 
 private:
     KptClient();

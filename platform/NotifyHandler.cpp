@@ -87,6 +87,11 @@ const std::vector<NotifyKind> &notifyKinds()
                 return emitFrom<OstrelCompareNotifyWrapperMessage>(
                     m, [&c](const auto &n) { emit c.signalCompareNotifyReceived(n.compares); });
             } },
+        { "OstrelPrivilegeRevokedNotifyMessage",
+            [](NotifyHandler &, KptClient &c, OstrelMessage *m) {
+                return emitFrom<OstrelPrivilegeRevokedNotifyMessage>(
+                    m, [&c](const auto &n) { c.withdrawPrivileges(n.channels, n.menu_ids); });
+            } },
         { "OstrelProcessedOverTemperatureAlarmNotifyMessage",
             [](NotifyHandler &, KptClient &c, OstrelMessage *m) {
                 return emitFrom<OstrelProcessedOverTemperatureAlarmNotifyMessage>(

@@ -25,8 +25,8 @@
 // own, the size of the alarm manager's real-time list: an alarm older than
 // that many newer ones waiting behind it would leave the list before any
 // page could show it, so the oldest waiting alarm goes (it stays stored on
-// the platform). Forced-logout, added-channel and processed-alarm notes are
-// never dropped, so a queue of nothing else may stand above the cap.
+// the platform). Forced-logout, added-channel, revoked-privilege and
+// processed-alarm notes are never dropped, so a queue of nothing else may stand above the cap.
 class NotifyQueue
 {
 public:

@@ -1,5 +1,7 @@
 #include "UserPrivileges.h"
 
+#include <algorithm>
+
 bool UserPrivileges::currentUser(OstrelUser &user) const
 {
     if (m_response.users.empty())
@@ -54,4 +56,15 @@ std::vector<OstrelChannelPrivilege> UserPrivileges::allChannelPrivileges() const
         result.insert(result.end(), granted.begin(), granted.end());
     }
     return result;
+}
+
+void UserPrivileges::removeMenus(const std::vector<int32_t> &menuIds)
+{
+    std::vector<OstrelMenuPrivilege> menus = menuPrivileges();
+    menus.erase(std::remove_if(menus.begin(), menus.end(),
+                    [&](const OstrelMenuPrivilege &menu) {
+                        return std::find(menuIds.begin(), menuIds.end(), menu.get_id()) != menuIds.end();
+                    }),
+        menus.end());
+    m_response.setMenuPrivilege(currentUserId(), menus);
 }

@@ -29,6 +29,8 @@ public:
     // Those of every menu privilege, one menu after the other (a privilege
     // granted by two menus appears twice).
     std::vector<OstrelChannelPrivilege> allChannelPrivileges() const;
+    // The platform took these menus away from the current user.
+    void removeMenus(const std::vector<int32_t> &menuIds);
 
 private:
     OstrelGetUserResponseMessage m_response;

@@ -9436,6 +9436,10 @@
     <context>
         <name>VideoSubWinFactory</name>
         <message>
+            <source>TK_ChannelRightRevoked</source>
+            <translation>Your right to %1 was taken away: its video was closed.</translation>
+        </message>
+        <message>
             <source>TK_NoFreeWindow</source>
             <translation>Not enough free windows.</translation>
         </message>

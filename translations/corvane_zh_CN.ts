@@ -9436,6 +9436,10 @@
     <context>
         <name>VideoSubWinFactory</name>
         <message>
+            <source>TK_ChannelRightRevoked</source>
+            <translation>您对 %1 的权限已被收回，其视频已关闭。</translation>
+        </message>
+        <message>
             <source>TK_NoFreeWindow</source>
             <translation>空闲窗口不足。</translation>
         </message>

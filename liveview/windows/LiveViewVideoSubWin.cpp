@@ -65,7 +65,9 @@ constexpr int kThermalDeviceType = 13;
 
 bool LiveViewVideoSubWin::isFinalErrorCode(int code)
 {
-    static const int codes[] = { -7001, -7002, -7003, -7004, -7005, -7008, -7011, -7999, -4005 };
+    // -6047: the platform refused (or took away) the right to the stream;
+    // trying again brings nothing until an administrator gives it back.
+    static const int codes[] = { -7001, -7002, -7003, -7004, -7005, -7008, -7011, -7999, -4005, -6047 };
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 // User-operation log options.
 constexpr int kLogLiveStart = 16;
@@ -30,6 +32,9 @@ constexpr int kLogLiveStop = 17;
 constexpr int kLogRecordStart = 20;
 constexpr int kLogRecordStop = 21;
 constexpr int kNoUsedChannels = -10151;
+// The channel privileges a window plays by.
+constexpr int kLiveViewRight = 1;
+constexpr int kPlaybackRight = 2;
 
 QString maskedUrl(const QString &url)
 {
@@ -45,6 +50,8 @@ VideoSubWinFactory::VideoSubWinFactory(QWidget *parent)
     qRegisterMetaType<PlayCtrlParam>("PlayCtrlParam");
     qRegisterMetaType<PlayerType>("PlayerType");
     qRegisterMetaType<QVector<int>>("QVector<int>");
+    connect(KptClient::getInstance(), &KptClient::signalPrivilegesRevoked, this,
+        &VideoSubWinFactory::slot_privilegesRevoked);
 }
 
 VideoSubWinFactory::~VideoSubWinFactory() = default;
@@ -1020,6 +1027,44 @@ void VideoSubWinFactory::slot_stopChannelId(QVector<int> p_vecChannel)
         stopVideo(param);
         removeChannelSegments(channelId);
     }
+}
+
+void VideoSubWinFactory::slot_privilegesRevoked(OstrelRevokedChannelList channels, std::vector<int32_t>)
+{
+    QStringList names;
+    const QList<int> ids = m_subWins.keys();
+    for (int id : ids) {
+        VideoSubWin *win = getSubWin(id);
+        if (!win || id <= 0 || win->getChannelId() <= 0 || win->isLocalMode())
+            continue;
+        const int channelId = win->getChannelId();
+        const auto revoked = std::find_if(channels.begin(), channels.end(),
+            [channelId](const OstrelRevokedChannel &c) { return c.channel_id == channelId; });
+        if (revoked == channels.end())
+            continue;
+        QMap<QString, QString> fields;
+        PlayUrl::parse(win->getPlayUrl(), fields);
+        const bool isLive = fields.value(QStringLiteral("type"), QStringLiteral("0")).toInt() == 0;
+        const int needed = isLive ? kLiveViewRight : kPlaybackRight;
+        const auto &held = revoked->held_privilege_ids;
+        if (std::find(held.begin(), held.end(), needed) != held.end())
+            continue;
+        qWarning() << "VideoSubWinFactory: the right to channel" << channelId << "was taken away, window" << id
+                   << "stops";
+        PlayCtrlParam param;
+        param.nWinId = id;
+        param.bWriteLog = true;
+        param.nPlayType = isLive ? 0 : 1;
+        stopVideo(param);
+        win->setOccupied(false);
+        if (!isLive)
+            removeChannelSegments(channelId);
+        const QString name = QString::fromStdString(revoked->channel_name);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    if (!names.isEmpty())
+        emit sendWarning(tr("TK_ChannelRightRevoked").arg(names.join(QStringLiteral(", "))));
 }
 
 void VideoSubWinFactory::slot_addUsedChannel(QVector<int> p_vecChannelId)

@@ -4,6 +4,8 @@
 #include "RecordList.h"
 #include "RecordSegments.h"
 
+#include <OstrelMessages.h>
+
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -211,6 +213,11 @@ public slots:
     void slot_addRecordList(unsigned long p_nTime, QVector<RecordList> p_vecRecords);
     void slot_updateActionByCurTime(bool p_bLocate, int p_nTime);
     void slot_isSkipTime(int p_nBegin, int p_nEnd);
+    // The platform took privileges away: a window whose channel lost the
+    // right it plays by (live view 1 for a live picture, playback 2 for a
+    // record) stops and lets go of the channel, and one warning names those
+    // channels.
+    void slot_privilegesRevoked(OstrelRevokedChannelList channels, std::vector<int32_t> menuIds);
 
 private:
     void connectSubWin(VideoSubWin *win);

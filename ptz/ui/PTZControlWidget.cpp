@@ -195,6 +195,17 @@ void PTZControlWidget::initForm()
     connect(m_pEditorFrame, &PTZActionListWidget::saveData, this, &PTZControlWidget::slot_saveData);
     connect(m_pEditorFrame, &PTZActionListWidget::signal_DelData, this, &PTZControlWidget::slot_delData);
     connect(m_pEditorFrame, &PTZActionListWidget::quitUi, this, &PTZControlWidget::slot_quitUi);
+    // PTZ taken away: the platform has stopped the motion, and the panel
+    // turns grey at once rather than at the next refused command.
+    connect(KptClient::getInstance(), &KptClient::signalPrivilegesRevoked, this, [this] {
+        if (isChannelSteerable())
+            return;
+        if (m_nMotionStop >= 0)
+            emit signal_stopHorizontalRotation();
+        m_nMotionStop = -1;
+        m_nPendingStop = -1;
+        applyEnabledState();
+    });
 
     applyEnabledState();
     emit sendServer(this);
