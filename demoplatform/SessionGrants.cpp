@@ -7,7 +7,7 @@
 namespace demo {
 
 namespace {
-constexpr int kTokenBytes = 24;
+constexpr int kGrantTokenBytes = 24;
 }
 
 QByteArray SessionGrants::digest(const QByteArray &token)
@@ -33,7 +33,7 @@ QString SessionGrants::issue(const SessionGrant &grant)
     const auto known = m_tokenByKey.constFind(key);
     if (known != m_tokenByKey.constEnd())
         return *known;
-    QByteArray random(kTokenBytes, Qt::Uninitialized);
+    QByteArray random(kGrantTokenBytes, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(random.data()), random.size()) != 1)
         return QString();
     const QString token = QString::fromLatin1(

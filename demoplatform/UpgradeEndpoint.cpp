@@ -20,7 +20,7 @@ namespace demo {
 
 namespace {
 
-constexpr int kTokenBytes = 32;
+constexpr int kEndpointTokenBytes = 32;
 
 // The folder, made when missing: ours and owner-only, else false.
 bool ownFolder(const QString &folder, QString *errorText)
@@ -79,7 +79,7 @@ bool UpgradeEndpoint::publish(
     withdraw();
     if (!ownFolder(QFileInfo(path).absolutePath(), errorText))
         return false;
-    QByteArray token(kTokenBytes, '\0');
+    QByteArray token(kEndpointTokenBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(token.data()), token.size()) != 1) {
         *errorText = QStringLiteral("no random bytes for the upgrade token");
         return false;
