@@ -5,6 +5,7 @@
 #include "PlatformValueTexts.h"
 #include "StyleType.h"
 #include "ZqLoaddingWidget.h"
+#include "ZqTreeModelExt.h"
 #include "ZqTreeView.h"
 #include "ZqTreeViewExt.h"
 
@@ -30,6 +31,10 @@ constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kEventBatch = 50;
 constexpr int kTopCodeLength = 3;
 constexpr int kSubCodeLength = 6;
+constexpr int kMaskEdit = 4;
+constexpr int kMaskQuery = 8;
+constexpr int kMaskAll = 15;
+const char kTempLibraryCode[] = "003";
 
 QFrame *cutLine(QWidget *parent, const char *name)
 {
@@ -123,12 +128,33 @@ void PrivilegeEditorBase::buildForm(const QString &personTreeName, QSize size)
     channelRow->addWidget(m_treeView, 2);
     auto *personTab = new QWidget(m_tabWidget);
     personTab->setObjectName(QStringLiteral("tab2"));
-    m_personLayout = new QVBoxLayout(personTab);
+    auto *personLayout = new QVBoxLayout(personTab);
+    auto *boxes = new QWidget(personTab);
+    boxes->setObjectName(QStringLiteral("widget"));
+    boxes->setStyleSheet(QStringLiteral("QWidget{background-color:rgb(20, 23, 28)}"));
+    auto *boxRow = new QHBoxLayout(boxes);
+    m_checkBoxTempLibQuery = new QCheckBox(boxes);
+    m_checkBoxTempLibQuery->setObjectName(QStringLiteral("checkBoxTempLibQuery"));
+    m_checkBoxEdit = new QCheckBox(boxes);
+    m_checkBoxEdit->setObjectName(QStringLiteral("checkBoxEdit"));
+    for (QCheckBox *box : { m_checkBoxTempLibQuery, m_checkBoxEdit }) {
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator {width: 14px; height: 14px;}"));
+        boxRow->addWidget(box);
+    }
+    boxRow->addStretch(1);
+    personLayout->addWidget(boxes);
     m_personTree = new ZqTreeViewExt(personTab);
     m_personTree->setObjectName(personTreeName);
-    m_personLayout->addWidget(m_personTree, 1);
+    personLayout->addWidget(m_personTree, 1);
+    auto *plateTab = new QWidget(m_tabWidget);
+    plateTab->setObjectName(QStringLiteral("tab3"));
+    auto *plateLayout = new QVBoxLayout(plateTab);
+    m_plateTree = new ZqTreeViewExt(plateTab);
+    m_plateTree->setObjectName(QStringLiteral("treeViewPlateLibrary"));
+    plateLayout->addWidget(m_plateTree, 1);
     m_tabWidget->addTab(channelTab, QString());
     m_tabWidget->addTab(personTab, QString());
+    m_tabWidget->addTab(plateTab, QString());
     body->addWidget(m_tabWidget, 2);
     outer->addLayout(body, 1);
     outer->addWidget(cutLine(this, "line_2"));
@@ -163,6 +189,14 @@ void PrivilegeEditorBase::connectBase()
     connect(m_pushButtonCancel, &QPushButton::clicked, this, &PrivilegeEditorBase::on_pushButtonCancel_clicked);
     connect(m_treeView, &ZqTreeView::stateChangedItems, this, &PrivilegeEditorBase::stateChangedItems);
     connect(m_checkBoxSelectAll, &QCheckBox::stateChanged, this, &PrivilegeEditorBase::checkBoxChanged);
+    connect(m_checkBoxTempLibQuery, &QCheckBox::stateChanged, this, &PrivilegeEditorBase::slotTempLibQueryChanged);
+}
+
+void PrivilegeEditorBase::initLibraryTexts()
+{
+    m_tabWidget->setTabText(2, tr("TK_PlatePrivilege"));
+    m_checkBoxTempLibQuery->setText(tr("TK_TempLib"));
+    m_checkBoxEdit->setText(tr("TK_Edit"));
 }
 
 void PrivilegeEditorBase::doAfterWidgetHide()
@@ -352,8 +386,10 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
         std::vector<OstrelChannel> shown;
         for (OstrelChannel channel : found->second) {
             m_shownChannels.push_back(channel.get_id());
-            bool isChecked = currentId == -1;
-            if (!isChecked) {
+            // Without a channel privilege in the list no channel holds one:
+            // nothing is shown ticked (nothing would be stored).
+            bool isChecked = false;
+            if (currentId != -1) {
                 const auto entry = m_working.find(channel.get_id());
                 isChecked = entry != m_working.end()
                     && std::any_of(entry->second.begin(), entry->second.end(),
@@ -405,28 +441,148 @@ PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(PrivilegeRules::S
         m_shownChannels, nodes, m_working, listed, currentPrivilegeId(), options);
 }
 
-std::vector<ST_MSGPersonGroupIDInfo> PrivilegeEditorBase::libraryMasks(int tempLibraryId, int tempMask) const
+std::vector<ST_MSGPersonGroupIDInfo> PrivilegeEditorBase::libraryMasks() const
 {
     std::vector<ST_MSGPersonGroupIDInfo> masks;
-    const auto add = [&masks](int id, int mask, int kind) {
-        ST_MSGPersonGroupIDInfo pair;
-        pair.group_id = id;
-        pair.mask = mask;
-        pair.kind = kind;
-        masks.push_back(pair);
-    };
-    QVector<Node> groups;
-    m_personTree->getAllItemData(groups);
-    for (const Node &node : groups) {
-        if (node.checked)
-            add(node.id, node.privilege, kFaceLibraryKind);
+    const QMap<int, Masks> shown = shownMasks();
+    for (int kind : { kFaceLibraryKind, kTemporaryLibraryKind, kPlateLibraryKind }) {
+        const Masks &ofKind = shown.value(kind);
+        for (auto it = ofKind.begin(); it != ofKind.end(); ++it) {
+            ST_MSGPersonGroupIDInfo pair;
+            pair.group_id = kind == kTemporaryLibraryKind ? m_tempLibraryId : it.key();
+            pair.mask = it.value();
+            pair.kind = kind;
+            masks.push_back(pair);
+        }
     }
-    if (tempLibraryId != kNoTempLibrary)
-        add(tempLibraryId, tempMask, kTemporaryLibraryKind);
-    // Each plate library with the operator's own mask on it, never more.
-    for (const Node &plate : KPTClientAIManager::getInstance()->getLicensePlateGroupNodes())
-        add(plate.id, plate.privilege, kPlateLibraryKind);
     return masks;
+}
+
+QMap<int, PrivilegeEditorBase::Masks> PrivilegeEditorBase::shownMasks() const
+{
+    QMap<int, Masks> shown;
+    const auto fromTree = [](const ZqTreeViewExt *tree) {
+        Masks masks;
+        QVector<Node> nodes;
+        tree->getAllItemData(nodes);
+        // A ticked row goes with its query bit, a partly ticked one with its
+        // operations alone; a row that grants nothing is not sent.
+        for (const Node &node : qAsConst(nodes)) {
+            if (node.checked && node.privilege != 0)
+                masks.insert(node.id, node.privilege);
+        }
+        return masks;
+    };
+    shown.insert(kFaceLibraryKind, fromTree(m_personTree));
+    shown.insert(kPlateLibraryKind, fromTree(m_plateTree));
+    if (m_tempLibraryId != kNoTempLibrary) {
+        const int mask = (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0)
+            + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0);
+        shown.insert(kTemporaryLibraryKind, Masks { { kTempLibraryKey, mask } });
+    }
+    return shown;
+}
+
+void PrivilegeEditorBase::fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> offered, const Masks &held)
+{
+    tree->clearItemData();
+    QSet<QString> keys;
+    for (const Node &node : qAsConst(offered))
+        keys.insert(node.key);
+    QVector<QPair<QString, int>> limits;
+    QStringList partial;
+    for (Node &node : offered) {
+        // A library offered without its parent still shows, at the top.
+        node.topLevel = node.key.size() > 3 && !keys.contains(node.key.left(node.key.size() - 3));
+        const int mayGrant = node.privilege >= 0 && node.privilege <= kMaskAll ? node.privilege : 0;
+        const int mask = held.value(node.id, 0) & mayGrant;
+        // The row stands for the query bit; operations without it (as a
+        // parent of ticked and unticked libraries holds them) show partly.
+        node.checked = mask & kMaskQuery;
+        node.privilege = mask;
+        if (mask != 0 && !node.checked)
+            partial.append(node.key);
+        limits.append({ node.key, mayGrant });
+    }
+    if (offered.isEmpty())
+        return;
+    tree->appendItemData(offered);
+    for (const QString &key : qAsConst(partial))
+        tree->treeModel()->markPartial(key);
+    for (const auto &limit : qAsConst(limits))
+        tree->treeModel()->limitOperations(limit.first, limit.second);
+    tree->expandAll();
+}
+
+void PrivilegeEditorBase::setTempLibrary(int offered, int held)
+{
+    m_tempOffered = m_tempLibraryId == kNoTempLibrary ? 0 : offered;
+    held &= m_tempOffered;
+    if (!(held & kMaskQuery))
+        held = 0;
+    m_checkBoxTempLibQuery->blockSignals(true);
+    m_checkBoxTempLibQuery->setChecked(held & kMaskQuery);
+    m_checkBoxTempLibQuery->blockSignals(false);
+    m_checkBoxTempLibQuery->setEnabled(m_tempOffered & kMaskQuery);
+    m_checkBoxEdit->setChecked(held & kMaskEdit);
+    slotTempLibQueryChanged(m_checkBoxTempLibQuery->checkState());
+}
+
+void PrivilegeEditorBase::slotTempLibQueryChanged(int state)
+{
+    const bool isQuery = state != Qt::Unchecked;
+    if (!isQuery)
+        m_checkBoxEdit->setChecked(false);
+    m_checkBoxEdit->setEnabled(isQuery && (m_tempOffered & kMaskEdit));
+}
+
+PrivilegeEditorBase::Masks PrivilegeEditorBase::ownMasks(int kind)
+{
+    const QVector<Node> nodes = kind == kPlateLibraryKind ? KPTClientAIManager::getInstance()->getLicensePlateGroupNodes()
+                                                          : KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    Masks masks;
+    for (const Node &node : nodes)
+        masks.insert(node.id, node.privilege);
+    return masks;
+}
+
+int PrivilegeEditorBase::ownTempLibrary(int *mask)
+{
+    *mask = 0;
+    OstrelGetArchiveGroupRequestMessage request;
+    request.user_id = KptClient::getInstance()->m_nUserId;
+    request.group_kind = kTemporaryLibraryKind;
+    OstrelGetArchiveGroupResponseMessage response;
+    if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
+        return kNoTempLibrary;
+    for (const OstrelArchiveGroup &group : response.getArchiveGroupList()) {
+        if (group.get_code() == kTempLibraryCode) {
+            *mask = group.get_archive_group_privilege();
+            return group.get_id();
+        }
+    }
+    return kNoTempLibrary;
+}
+
+bool PrivilegeEditorBase::readMasks(int roleId, int userId, int kind, Masks &held)
+{
+    held.clear();
+    OstrelGetArchiveGroupRequestMessage request;
+    if (roleId > 0)
+        request.role_id = roleId;
+    else
+        request.user_id = userId;
+    request.group_kind = kind;
+    OstrelGetArchiveGroupResponseMessage response;
+    if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
+        return false;
+    for (const OstrelArchiveGroup &group : response.getArchiveGroupList()) {
+        if (kind == kTemporaryLibraryKind)
+            held[kTempLibraryKey] |= group.get_archive_group_privilege();
+        else
+            held.insert(group.get_id(), group.get_archive_group_privilege());
+    }
+    return true;
 }
 
 void PrivilegeEditorBase::slotOrgaChanged(int index)

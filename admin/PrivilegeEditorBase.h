@@ -25,8 +25,13 @@ class ZqTreeViewExt;
 // What the role editor and the user editor share: the menu privilege list
 // with its parent/child rule and select-all box, the channel privileges the
 // checked menus carry, the organization/device/channel tree whose check
-// marks show the current channel privilege, the person-group tree, and the
-// channel lists a save sends.
+// marks show the current channel privilege, the face library tree with the
+// temporary-library boxes, the plate library tree, and the channel lists
+// and library masks a save sends.
+//
+// Every kind of right the platform keeps is shown as it will be stored: a
+// library row is ticked exactly when it goes with the query bit, its
+// operations as they go, and what the editor may not grant is shown greyed.
 //
 // Each subclass names where the menus and devices come from (the operator's
 // own for a role, the chosen role's for a user) and builds its requests.
@@ -53,6 +58,12 @@ public:
     // For tests and the subclasses' saves.
     const PrivilegeRules::PrivilegeMap &workingMap() const { return m_working; }
     bool isSaveEnabled() const;
+    // Library masks by library id.
+    using Masks = QMap<int, int>;
+    // The library masks the trees and boxes show, as a save sends them:
+    // kind -> library -> mask (the temporary library under kTempLibraryKey).
+    QMap<int, Masks> shownMasks() const;
+    static constexpr int kTempLibraryKey = 0;
 
 public slots:
     // Save closes the dialog, Save and new keeps it open on an empty form;
@@ -66,13 +77,16 @@ public slots:
     void slotChannelPrivilegeChanged(QListWidgetItem *current, QListWidgetItem *previous);
     void stateChangedItems(QVector<Node> nodes);
     void checkBoxChanged(int state);
+    // The temporary library's Edit needs its query right: it follows the
+    // "Temporary library" box.
+    void slotTempLibQueryChanged(int state);
 
 protected:
-    // Builds the common form; fieldsGrid receives the subclass's fields,
-    // personTab the person tab's content above the person tree.
+    // Builds the common form; fieldsGrid receives the subclass's fields.
     void buildForm(const QString &personTreeName, QSize size);
     QGridLayout *fieldsGrid() const { return m_fields; }
-    QVBoxLayout *personTabLayout() const { return m_personLayout; }
+    // The texts of the library tabs and boxes.
+    void initLibraryTexts();
 
     // The menus to offer, in the order to show.
     virtual std::vector<OstrelMenuPrivilege> offeredMenus() const = 0;
@@ -103,9 +117,24 @@ protected:
     std::vector<int32_t> checkedMenuIds() const;
     PrivilegeRules::ChannelLists channelLists(PrivilegeRules::SaveOptions options) const;
     // The library masks a save sends, each with its library's kind: the
-    // checked face libraries, then the temporary library when tempLibraryId
-    // names one, then every plate library with the operator's own mask.
-    std::vector<ST_MSGPersonGroupIDInfo> libraryMasks(int tempLibraryId = kNoTempLibrary, int tempMask = 0) const;
+    // checked face libraries, the temporary library (when the operator has
+    // one) with the mask its boxes show, the checked plate libraries.
+    std::vector<ST_MSGPersonGroupIDInfo> libraryMasks() const;
+
+    // Fills a library tree. Each offered node carries in its privilege the
+    // mask the editor may grant there; held is what is stored, shown as far
+    // as it may be granted: a row ticked for the query bit, partly ticked
+    // for operations without it.
+    void fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> offered, const Masks &held);
+    // The temporary-library boxes: the mask that may be granted, the one held.
+    void setTempLibrary(int offered, int held);
+    // The operator's own masks of a kind (1 face, 2 plate) by library id, and
+    // his temporary library (kNoTempLibrary when none) with his mask on it.
+    static Masks ownMasks(int kind);
+    static int ownTempLibrary(int *mask);
+    // The stored masks of a role (roleId above 0) or else of a user, of one
+    // kind; the temporary library's as one mask under kTempLibraryKey.
+    static bool readMasks(int roleId, int userId, int kind, Masks &held);
     void setLoadOk(bool isOk);
     void showLoadFailed();
 
@@ -120,6 +149,12 @@ protected:
     QListWidget *m_listWidgetChannelPrivilege = nullptr;
     ZqTreeView *m_treeView = nullptr;
     ZqTreeViewExt *m_personTree = nullptr;
+    ZqTreeViewExt *m_plateTree = nullptr;
+    QCheckBox *m_checkBoxTempLibQuery = nullptr;
+    QCheckBox *m_checkBoxEdit = nullptr;
+    // The operator's temporary library, as the platform names it to him.
+    int m_tempLibraryId = kNoTempLibrary;
+    int m_tempOffered = 0;
     QPushButton *m_pushButtonContinue = nullptr;
     QPushButton *m_pushButtonAdd = nullptr;
     QPushButton *m_pushButtonCancel = nullptr;
@@ -132,6 +167,5 @@ private:
     void connectBase();
 
     QGridLayout *m_fields = nullptr;
-    QVBoxLayout *m_personLayout = nullptr;
     bool m_isLoadOk = true;
 };

@@ -6,7 +6,6 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
-#include "LibraryPrivilege.h"
 #include "PlatformValueTexts.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqTreeView.h"
@@ -79,6 +78,7 @@ void RoleEditWidegt::initTranslation()
     m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
     m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
     m_tabWidget->setTabText(1, tr("TK_PersonPrivilege"));
+    initLibraryTexts();
     m_pushButtonContinue->setText(tr("TK_Save&New"));
     m_pushButtonAdd->setText(m_nRoleId > 0 ? tr("TK_UpDate") : tr("TK_Add"));
 }
@@ -147,7 +147,7 @@ void RoleEditWidegt::doAfterWidgetShow()
     organizeMenuPrivileges();
     organizeChannelPrivileges();
     organizeDeviceTree(false);
-    organizePersonGroupTree();
+    organizeLibraries();
     m_checkBoxSelectAll->blockSignals(true);
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
@@ -200,44 +200,31 @@ void RoleEditWidegt::offeredDevices(std::vector<OstrelDevice> &devices, ClientCa
 
 bool RoleEditWidegt::isMenuGranted(int menuId) const
 {
+    // A new role holds nothing until the operator ticks it.
     if (m_nRoleId <= 0)
-        return true;
+        return false;
     const std::vector<OstrelMenuPrivilege> held = m_roleAnswer.getMenuPrivilege(m_nRoleId);
     return std::any_of(held.begin(), held.end(), [menuId](const OstrelMenuPrivilege &m) { return m.get_id() == menuId; });
 }
 
-void RoleEditWidegt::organizePersonGroupTree()
+void RoleEditWidegt::organizeLibraries()
 {
-    QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
-    if (m_nRoleId <= 0) {
-        for (Node &node : nodes) {
-            node.checked = true;
-            int code = node.privilege;
-            convertOperationType(node.privilege, code);
-            node.privilege = code;
-        }
-    } else {
-        OstrelGetPersonGroupRequestMessage request;
-        request.role_id = m_nRoleId;
-        OstrelGetPersonGroupResponseMessage response;
-        if (KPTClientAIManager::getInstance()->getPersonGroup(request, response)) {
-            for (const OstrelPersonGroup &group : response.getPersonGroupList()) {
-                for (Node &node : nodes) {
-                    if (node.id == group.get_id()) {
-                        node.checked = true;
-                        node.privilege = group.get_person_group_privilege();
-                    }
-                }
-            }
-        } else {
-            qWarning() << "";
-            showLoadFailed();
-        }
+    // The operator grants from what he holds, with his own masks.
+    KPTClientAIManager *ai = KPTClientAIManager::getInstance();
+    const QVector<Node> faces = ai->getPersonGroupNodes();
+    const QVector<Node> plates = ai->getLicensePlateGroupNodes();
+    int ownTemp = 0;
+    m_tempLibraryId = ownTempLibrary(&ownTemp);
+    Masks face, plate, temporary;
+    if (m_nRoleId > 0
+        && !(readMasks(m_nRoleId, 0, kFaceLibraryKind, face) && readMasks(m_nRoleId, 0, kPlateLibraryKind, plate)
+            && readMasks(m_nRoleId, 0, kTemporaryLibraryKind, temporary))) {
+        qWarning() << "organizeLibraries: the role's library masks could not be read";
+        showLoadFailed();
     }
-    if (!nodes.isEmpty()) {
-        m_personTree->appendItemData(nodes);
-        m_personTree->expandAll();
-    }
+    fillLibraryTree(m_personTree, faces, face);
+    fillLibraryTree(m_plateTree, plates, plate);
+    setTempLibrary(ownTemp, temporary.value(kTempLibraryKey));
 }
 
 bool RoleEditWidegt::checkLineEdit(QLineEdit *lineEdit, QString &error)

@@ -5,10 +5,11 @@
 class QLineEdit;
 
 // The role editor: a role's name, note and organization, its menu
-// privileges, its channel privileges per channel and its person-group
-// masks. It offers only what the operator holds: his menus, the channel
-// privileges those carry, his devices and his person groups; plate
-// libraries go with the operator's own mask on each.
+// privileges, its channel privileges per channel and its masks on the face
+// libraries, the temporary library and the plate libraries. It offers only
+// what the operator holds: his menus, the channel privileges those carry,
+// his devices and his libraries with his own masks. A new role starts
+// with nothing granted.
 //
 // Created hidden by the role table and shown per role by showDialog; every
 // show reloads the form 500 ms later. A save reports signalEditFinised.
@@ -49,7 +50,7 @@ protected:
 private:
     bool getRoleInfo();
     void organizeOrgaComboBox();
-    void organizePersonGroupTree();
+    void organizeLibraries();
 
     int m_nRoleId = -1;
     OstrelRole m_role;

@@ -5,7 +5,6 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
-#include "LibraryPrivilege.h"
 #include "PlatformValueTexts.h"
 #include "ZizariSdk.h"
 #include "ZqLoaddingWidget.h"
@@ -18,25 +17,20 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kLogAddUser = 7;
 constexpr int kLogSetUser = 8;
-constexpr int kMaskEdit = 4;
-constexpr int kMaskQuery = 8;
 constexpr int kLevel = 1;
 constexpr int kNameMin = 3;
 constexpr int kNameMax = 20;
 constexpr int kNoteMax = 100;
-const char kTempLibraryCode[] = "003";
 
 QString eyeIcon(bool isShown)
 {
@@ -84,21 +78,6 @@ UserEditWidget::UserEditWidget(QWidget *parent)
     grid->addWidget(m_labelOrga, 1, 2);
     grid->addWidget(m_comboBoxOrga, 1, 3);
 
-    auto *boxes = new QWidget(this);
-    boxes->setObjectName(QStringLiteral("widget"));
-    boxes->setStyleSheet(QStringLiteral("QWidget{background-color:rgb(20, 23, 28)}"));
-    auto *boxRow = new QHBoxLayout(boxes);
-    m_checkBoxTempLibQuery = new QCheckBox(boxes);
-    m_checkBoxTempLibQuery->setObjectName(QStringLiteral("checkBoxTempLibQuery"));
-    m_checkBoxEdit = new QCheckBox(boxes);
-    m_checkBoxEdit->setObjectName(QStringLiteral("checkBoxEdit"));
-    for (QCheckBox *box : { m_checkBoxTempLibQuery, m_checkBoxEdit }) {
-        box->setStyleSheet(QStringLiteral("QCheckBox::indicator {width: 14px; height: 14px;}"));
-        boxRow->addWidget(box);
-    }
-    boxRow->addStretch(1);
-    personTabLayout()->insertWidget(0, boxes);
-
     initForm();
 }
 
@@ -124,8 +103,7 @@ void UserEditWidget::initTranslation()
     m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
     m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
     m_tabWidget->setTabText(1, tr("TK_PersonPrivilege"));
-    m_checkBoxTempLibQuery->setText(tr("TK_TempLib"));
-    m_checkBoxEdit->setText(tr("TK_Edit"));
+    initLibraryTexts();
     m_pushButtonContinue->setText(tr("TK_Save&New"));
     m_pushButtonAdd->setText(m_nUserId > 0 ? tr("TK_UpDate") : tr("TK_Add"));
     m_pushButtonCancel->setText(tr("TK_Cancel"));
@@ -211,14 +189,16 @@ void UserEditWidget::doAfterWidgetShow()
 
 void UserEditWidget::rebuildForRole()
 {
-    if (!organizeOrgaComboBox())
-        return;
-    if (m_nUserId <= 0)
-        m_working = m_roleChannels.device_channel_privilege.channel_privileges;
+    // Without a role (a new user before the choice) every list is empty.
+    const bool hasRole = organizeOrgaComboBox();
+    if (m_nUserId <= 0) {
+        m_working = hasRole ? m_roleChannels.device_channel_privilege.channel_privileges
+                            : PrivilegeRules::PrivilegeMap();
+    }
     organizeMenuPrivileges();
     organizeChannelPrivileges();
     organizeDeviceTree(false);
-    organizePersonGroupTree();
+    organizeLibraries();
 }
 
 bool UserEditWidget::getUserInfoToEdit()
@@ -249,10 +229,15 @@ void UserEditWidget::organizeRoleComboBox()
     }
     m_roles = roles;
     m_comboBoxRole->clear();
+    // A new user has no role until the operator chooses one.
+    m_comboBoxRole->setPlaceholderText(tr("TK_SelectRoleFist"));
     for (size_t i = 0; i < m_roles.size(); ++i) {
         const OstrelRole &role = m_roles.at(i);
         m_comboBoxRole->addItem(PlatformValueTexts::translate(QString::fromStdString(role.get_role_name())), int(i));
-        if (m_nUserId > 0 && role.get_id() == m_user.get_role_id())
+    }
+    m_comboBoxRole->setCurrentIndex(-1);
+    for (size_t i = 0; m_nUserId > 0 && i < m_roles.size(); ++i) {
+        if (m_roles.at(i).get_id() == m_user.get_role_id())
             m_comboBoxRole->setCurrentIndex(int(i));
     }
 }
@@ -267,10 +252,12 @@ const OstrelRole *UserEditWidget::selectedRole() const
 bool UserEditWidget::organizeOrgaComboBox()
 {
     const OstrelRole *role = selectedRole();
-    if (!role)
-        return false;
     m_roleAnswer = OstrelGetRoleResponseMessage();
     m_roleChannels = OstrelGetRoleChannelResponseMessage();
+    if (!role) {
+        m_comboBoxOrga->clear();
+        return false;
+    }
     QVector<Node> items;
     if (!CuKPTClientUserManager::getInstance()->getRoleChannel(role->get_id(), m_roleAnswer, m_roleChannels, items)) {
         showLoadFailed();
@@ -306,83 +293,54 @@ bool UserEditWidget::isMenuGranted(int menuId) const
         m_userMenus.begin(), m_userMenus.end(), [menuId](const OstrelMenuPrivilege &m) { return m.get_id() == menuId; });
 }
 
-void UserEditWidget::organizePersonGroupTree()
+void UserEditWidget::organizeLibraries()
 {
-    OstrelUser self;
-    if (!KptClient::getInstance()->getCurUserInfo(self)) {
-        qWarning() << "organizePersonGroupTree false!";
-        return;
-    }
     const OstrelRole *role = selectedRole();
+    int ownTemp = 0;
+    m_tempLibraryId = ownTempLibrary(&ownTemp);
     if (!role) {
         qDebug() << "organizePersonGroupTree with out role info!";
+        fillLibraryTree(m_personTree, {}, {});
+        fillLibraryTree(m_plateTree, {}, {});
+        setTempLibrary(0, 0);
         return;
     }
+    // What the role holds, as far as the operator holds it too.
     KPTClientAIManager *ai = KPTClientAIManager::getInstance();
-    QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kFaceLibraryKind);
-    // Never the previous user's boxes: they are read afresh or stay clear.
-    m_checkBoxEdit->setChecked(false);
-    m_checkBoxTempLibQuery->setChecked(false);
+    const auto offered = [&](int kind) {
+        QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kind);
+        const Masks own = ownMasks(kind);
+        for (Node &node : nodes)
+            node.privilege &= own.value(node.id, 0);
+        return nodes;
+    };
+    const QVector<Node> faces = offered(kFaceLibraryKind);
+    const QVector<Node> plates = offered(kPlateLibraryKind);
+    Masks roleTemp;
+    readMasks(role->get_id(), 0, kTemporaryLibraryKind, roleTemp);
+    const int tempOffered = roleTemp.value(kTempLibraryKey) & ownTemp;
+    Masks face, plate, temporary;
     if (m_nUserId <= 0) {
-        for (Node &node : nodes) {
-            node.checked = true;
-            int code = node.privilege;
-            convertOperationType(node.privilege, code);
-            node.privilege = code;
-        }
-        m_checkBoxEdit->setChecked(true);
-        m_checkBoxTempLibQuery->setChecked(true);
-    } else {
-        OstrelGetArchiveGroupRequestMessage request;
-        request.user_id = m_nUserId;
-        request.group_kind = kFaceLibraryKind;
-        OstrelGetArchiveGroupResponseMessage groups;
-        if (!ai->getPersonGroupNew(request, groups)) {
-            qWarning() << "";
-            showLoadFailed();
-        } else {
-            request.group_kind = kTemporaryLibraryKind;
-            OstrelGetArchiveGroupResponseMessage temporary;
-            if (!ai->getPersonGroupNew(request, temporary)) {
-                showLoadFailed();
-            } else if (!temporary.getArchiveGroupList().empty()) {
-                bool add = false, del = false, modify = false, query = false;
-                parseOperationFlags(temporary.getArchiveGroupList().front().get_archive_group_privilege(), add, del,
-                    modify, query);
-                m_checkBoxEdit->setChecked(modify);
-                m_checkBoxTempLibQuery->setChecked(query);
-            }
-            for (Node &node : nodes) {
-                node.checked = false;
-                for (const OstrelArchiveGroup &group : groups.getArchiveGroupList()) {
-                    if (group.get_id() == node.id) {
-                        node.privilege = group.get_archive_group_privilege();
-                        node.checked = hasOperationFlag8(node.privilege);
-                    }
-                }
-            }
-        }
+        // A new user starts with what the role holds.
+        for (const Node &node : faces)
+            face.insert(node.id, node.privilege);
+        for (const Node &node : plates)
+            plate.insert(node.id, node.privilege);
+        temporary.insert(kTempLibraryKey, tempOffered);
+    } else if (!(readMasks(0, m_nUserId, kFaceLibraryKind, face) && readMasks(0, m_nUserId, kPlateLibraryKind, plate)
+                   && readMasks(0, m_nUserId, kTemporaryLibraryKind, temporary))) {
+        qWarning() << "organizeLibraries: the user's library masks could not be read";
+        showLoadFailed();
     }
-    if (!nodes.isEmpty()) {
-        m_personTree->clearItemData();
-        m_personTree->appendItemData(nodes);
-        m_personTree->expandAll();
-    }
+    fillLibraryTree(m_personTree, faces, face);
+    fillLibraryTree(m_plateTree, plates, plate);
+    setTempLibrary(tempOffered, temporary.value(kTempLibraryKey));
 }
 
 int UserEditWidget::getTempLibraryId() const
 {
-    OstrelGetArchiveGroupRequestMessage request;
-    request.user_id = KptClient::getInstance()->m_nUserId;
-    request.group_kind = kTemporaryLibraryKind;
-    OstrelGetArchiveGroupResponseMessage response;
-    if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
-        return kNoTempLibrary;
-    for (const OstrelArchiveGroup &group : response.getArchiveGroupList()) {
-        if (group.get_code() == kTempLibraryCode)
-            return group.get_id();
-    }
-    return kNoTempLibrary;
+    int mask = 0;
+    return ownTempLibrary(&mask);
 }
 
 void UserEditWidget::slotRoleChanged(int index)
@@ -465,8 +423,7 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     options.dropEmpty = true;
     for (const auto &entry : channelLists(options))
         request.addChannelPrivilegeID(entry.first, entry.second);
-    request.setPersonGroupList(libraryMasks(getTempLibraryId(),
-        (m_checkBoxTempLibQuery->isChecked() ? kMaskQuery : 0) + (m_checkBoxEdit->isChecked() ? kMaskEdit : 0)));
+    request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);

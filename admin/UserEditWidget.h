@@ -3,13 +3,14 @@
 #include "PrivilegeEditorBase.h"
 
 class QAction;
-class QCheckBox;
 class QLineEdit;
 class ZqTreeViewComboBox;
 
 // The user editor: a user's name, password, role, organization and note,
-// and his own menu, channel, person-group and temporary-library privileges,
-// all within those of the chosen role.
+// and his own menu, channel, face library, temporary-library and plate
+// library privileges, all within those of the chosen role (and of the
+// operator). A new user starts without a role: the operator must choose
+// one, and the role's privileges then start granted.
 //
 // Names and passwords travel as typed. The stored password is never shown:
 // while modifying the field starts empty and a save without a typed
@@ -58,7 +59,7 @@ private:
     bool getUserInfoToEdit();
     void organizeRoleComboBox();
     bool organizeOrgaComboBox();
-    void organizePersonGroupTree();
+    void organizeLibraries();
     void rebuildForRole();
     const OstrelRole *selectedRole() const;
     void setPasswordShown(bool isShown);
@@ -82,6 +83,4 @@ private:
     QLabel *m_labelRole = nullptr;
     QLabel *m_labelNote = nullptr;
     QAction *m_eye = nullptr;
-    QCheckBox *m_checkBoxTempLibQuery = nullptr;
-    QCheckBox *m_checkBoxEdit = nullptr;
 };

@@ -2892,6 +2892,10 @@
             <source>TK_NumberExists</source>
             <translation>A person with this ID number already exists</translation>
         </message>
+        <message>
+            <source>TK_LibraryNotCreated</source>
+            <translation>The library was not created: </translation>
+        </message>
     </context>
     <context>
         <name>ImportPersonTask</name>
@@ -4019,12 +4023,28 @@
             <source>TK_ImportResultColumn</source>
             <translation>Result</translation>
         </message>
+        <message>
+            <source>TK_ExportNothing</source>
+            <translation>Nothing was exported: the library holds no plate you may read</translation>
+        </message>
     </context>
     <context>
         <name>PrivilegeEditorBase</name>
         <message>
             <source>TK_GetRoleInfoFailed</source>
             <translation>The privileges could not be read; saving is off until they load</translation>
+        </message>
+        <message>
+            <source>TK_PlatePrivilege</source>
+            <translation>Plate libraries</translation>
+        </message>
+        <message>
+            <source>TK_TempLib</source>
+            <translation>Temporary library</translation>
+        </message>
+        <message>
+            <source>TK_Edit</source>
+            <translation>Edit</translation>
         </message>
     </context>
     <context>
@@ -7640,6 +7660,14 @@
         <message>
             <source>TK_More</source>
             <translation>More</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateExists</source>
+            <translation>The library already holds this plate</translation>
+        </message>
+        <message>
+            <source>TK_NumberExists</source>
+            <translation>A person with this ID number already exists</translation>
         </message>
     </context>
     <context>

@@ -2892,6 +2892,10 @@
             <source>TK_NumberExists</source>
             <translation>该证件号的人员已存在</translation>
         </message>
+        <message>
+            <source>TK_LibraryNotCreated</source>
+            <translation>未能创建该库：</translation>
+        </message>
     </context>
     <context>
         <name>ImportPersonTask</name>
@@ -4019,12 +4023,28 @@
             <source>TK_ImportResultColumn</source>
             <translation>结果</translation>
         </message>
+        <message>
+            <source>TK_ExportNothing</source>
+            <translation>未导出任何内容：该库中没有您可查看的车牌</translation>
+        </message>
     </context>
     <context>
         <name>PrivilegeEditorBase</name>
         <message>
             <source>TK_GetRoleInfoFailed</source>
             <translation>获取权限信息失败，加载成功前无法保存</translation>
+        </message>
+        <message>
+            <source>TK_PlatePrivilege</source>
+            <translation>车牌库权限</translation>
+        </message>
+        <message>
+            <source>TK_TempLib</source>
+            <translation>临时库</translation>
+        </message>
+        <message>
+            <source>TK_Edit</source>
+            <translation>编辑</translation>
         </message>
     </context>
     <context>
@@ -7640,6 +7660,14 @@
         <message>
             <source>TK_More</source>
             <translation>更多</translation>
+        </message>
+        <message>
+            <source>TK_LicensePlateExists</source>
+            <translation>该车牌库已有此车牌</translation>
+        </message>
+        <message>
+            <source>TK_NumberExists</source>
+            <translation>该证件号的人员已存在</translation>
         </message>
     </context>
     <context>

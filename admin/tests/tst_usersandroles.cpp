@@ -2,6 +2,7 @@
 // against the demo platform, and the platform's rules on grants.
 #include "CorvaneTestMain.h"
 #include "CuKPTClientUserManager.h"
+#include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PrivilegeRules.h"
@@ -11,13 +12,18 @@
 #include "UserEditWidget.h"
 #include "UserWidget.h"
 #include "ZizariSdk.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
+#include "ZqTreeItemExt.h"
+#include "ZqTreeModelExt.h"
 #include "ZqTreeView.h"
+#include "ZqTreeViewExt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -68,7 +74,10 @@ private slots:
     void modifyWithoutPasswordKeepsIt();
     void userTablePagesAndDeletes();
     void failedRoleReadDisablesSaving();
-    void plateLibrariesGoWithTheOperatorsOwnMask();
+    void plateLibrariesOfferTheOperatorsOwnMask();
+    void storedRoleIsWhatTheDialogShows();
+    void clearingAllUnticksEveryChannel();
+    void newUserChoosesHisRole();
     void loadByHandReplacesTheTimedLoad();
     void roleEditTrimsItsUsersOwnMasks();
 
@@ -144,16 +153,24 @@ void TestUsersAndRoles::addingARoleOffersWhatTheOperatorHolds()
     KptClient::getInstance()->getCurUserMenuPrivilege(own);
     QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
     QTRY_COMPARE(menus->count(), int(own.size()));
+    // A new role holds nothing until the operator ticks it: no menu, so no
+    // channel privilege, no library and not the temporary library.
     for (int row = 0; row < menus->count(); ++row)
-        QCOMPARE(menus->item(row)->checkState(), Qt::Checked);
-    // A channel privilege carried by two menus is listed once.
+        QCOMPARE(menus->item(row)->checkState(), Qt::Unchecked);
     QListWidget *channels = list(editor, "listWidgetChannelPrivilege");
+    QCOMPARE(channels->count(), 0);
+    QVERIFY(editor.workingMap().empty());
+    const QMap<int, PrivilegeEditorBase::Masks> shown = editor.shownMasks();
+    QVERIFY(shown.value(1).isEmpty() && shown.value(2).isEmpty());
+    QCOMPARE(shown.value(3).value(PrivilegeEditorBase::kTempLibraryKey), 0);
+    QVERIFY(!editor.findChild<QCheckBox *>("checkBoxEdit")->isEnabled());
+    // Every menu ticked: a channel privilege carried by two menus is listed once.
+    editor.findChild<QCheckBox *>("checkBoxSelectAll")->setChecked(true);
     QSet<int> seen;
     for (int row = 0; row < channels->count(); ++row)
         QVERIFY(!seen.contains(channels->item(row)->data(kIdRole).toInt())
             && (seen.insert(channels->item(row)->data(kIdRole).toInt()), true));
     QVERIFY(channels->count() > 0);
-    // A new role holds no channel privilege until the operator ticks one.
     QVERIFY(editor.workingMap().empty());
 
     edit(editor, "lineEditRoleName")->setText(QStringLiteral("Added role"));
@@ -173,6 +190,8 @@ void TestUsersAndRoles::addedRoleHoldsOnlyWhatIsTicked()
 {
     RoleEditWidegt editor;
     editor.showDialog(-1);
+    QTRY_VERIFY(list(editor, "listWidgetMenuPrivilege")->count() > 0);
+    editor.findChild<QCheckBox *>("checkBoxSelectAll")->setChecked(true);
     QListWidget *channels = list(editor, "listWidgetChannelPrivilege");
     QTRY_VERIFY(channels->count() >= 2);
     auto *tree = editor.findChild<ZqTreeView *>("treeView");
@@ -458,7 +477,11 @@ void TestUsersAndRoles::addedUserGetsExactlyHisGrants()
     std::map<int32_t, std::vector<int32_t>> cameras;
     for (const char *uid : { "DEV00001_001", "DEV00004_001", "DEV00006_001" })
         cameras[KptClient::getInstance()->getChannelByUid(uid)->get_id()] = { 1 };
-    const int roleId = addRole(QStringLiteral("Watchers"), { 1, 2, 7, 8 }, cameras);
+    ST_MSGPersonGroupIDInfo temporary;
+    temporary.kind = 3;
+    temporary.group_id = 999;
+    temporary.mask = 12;
+    const int roleId = addRole(QStringLiteral("Watchers"), { 1, 2, 7, 8 }, cameras, { temporary });
     QVERIFY(roleId > 0);
     UserEditWidget editor;
     editor.showDialog(-1);
@@ -615,26 +638,261 @@ void TestUsersAndRoles::failedRoleReadDisablesSaving()
     QCOMPARE(journal("OstrelModifyRoleRequestMessage").size(), modifies);
 }
 
-void TestUsersAndRoles::plateLibrariesGoWithTheOperatorsOwnMask()
+void TestUsersAndRoles::plateLibrariesOfferTheOperatorsOwnMask()
 {
-    // The librarian holds 5 (add and edit) on plate library 4: a role he
-    // builds names it with 5, never with every bit.
-    QVERIFY(m_harness->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    // The librarian holds 15 on plate library Residents (2) and 5 (add and
+    // edit, no query) on Building A (4): a role he builds names no plate
+    // library until he ticks one, Building A cannot be ticked, and
+    // Residents goes with every bit.
+    QVERIFY(m_harness->login("librarian", "librarian123"));
     RoleEditWidegt editor;
     editor.showDialog(-1);
-    QTRY_VERIFY(list(editor, "listWidgetMenuPrivilege")->count() > 0);
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    QTRY_VERIFY(menus->count() > 0);
+    menus->item(0)->setCheckState(Qt::Checked);
+    auto *plates = editor.findChild<ZqTreeViewExt *>("treeViewPlateLibrary");
+    ZqTreeModelExt *model = plates->treeModel();
+    QVERIFY(model->indexOfKey("001001").isValid() && model->indexOfKey("001001001").isValid());
+    QVERIFY(!(model->flags(model->indexOfKey("001001001")) & Qt::ItemIsEnabled));
+    QVERIFY(model->flags(model->indexOfKey("001001")) & Qt::ItemIsEnabled);
     edit(editor, "lineEditRoleName")->setText(QStringLiteral("Plates"));
-    const int adds = journal("OstrelAddRoleRequestMessage").size();
     editor.on_pushButtonAdd_clicked();
-    const QJsonArray sent = journal("OstrelAddRoleRequestMessage");
-    QCOMPARE(sent.size(), adds + 1);
-    bool hasOwnMask = false;
-    for (const QJsonValue &pair : sent.last().toObject()["fields"].toObject()["person_groups"].toArray()) {
-        const QJsonObject p = pair.toObject();
-        hasOwnMask = hasOwnMask || (p["group_id"].toInt() == 4 && p["mask"].toInt() == 5 && p["kind"].toInt() == 2);
-        QVERIFY(p["mask"].toInt() != 15 || p["group_id"].toInt() == 2 || p["group_id"].toInt() == 3);
+    const auto plateMasks = [this] {
+        QMap<int, int> masks;
+        const QJsonArray sent = journal("OstrelAddRoleRequestMessage");
+        for (const QJsonValue &pair : sent.last().toObject()["fields"].toObject()["person_groups"].toArray()) {
+            if (pair.toObject()["kind"].toInt() == 2)
+                masks.insert(pair.toObject()["group_id"].toInt(), pair.toObject()["mask"].toInt());
+        }
+        return masks;
+    };
+    QCOMPARE(plateMasks(), (QMap<int, int> {}));
+
+    editor.showDialog(-1);
+    QTRY_VERIFY(menus->count() > 0 && plates->treeModel()->indexOfKey("001001").isValid());
+    menus->item(0)->setCheckState(Qt::Checked);
+    QVERIFY(model->setData(model->indexOfKey("001001"), ZqTreeItemExt::Checked, Qt::CheckStateRole));
+    QVERIFY(!model->setData(model->indexOfKey("001001001"), ZqTreeItemExt::Checked, Qt::CheckStateRole)
+        || !(model->flags(model->indexOfKey("001001001")) & Qt::ItemIsEnabled));
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("Residents"));
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(plateMasks(), (QMap<int, int> { { 2, 15 } }));
+}
+
+namespace {
+
+// The channel privileges of a privilege map as ids.
+std::map<int32_t, std::vector<int32_t>> privilegeIds(const PrivilegeRules::PrivilegeMap &map)
+{
+    std::map<int32_t, std::vector<int32_t>> ids;
+    for (const auto &entry : map) {
+        std::vector<int32_t> &list = ids[entry.first];
+        for (const OstrelChannelPrivilege &privilege : entry.second)
+            list.push_back(privilege.get_id());
+        std::sort(list.begin(), list.end());
+        if (list.empty())
+            ids.erase(entry.first);
     }
-    QVERIFY(hasOwnMask);
+    return ids;
+}
+
+std::vector<int32_t> checkedMenus(QWidget &editor)
+{
+    std::vector<int32_t> ids;
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    for (int row = 0; row < menus->count(); ++row) {
+        if (menus->item(row)->checkState() == Qt::Checked)
+            ids.push_back(menus->item(row)->data(kIdRole).toInt());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A role's library masks of one kind as the platform keeps them; the
+// temporary library's under its key.
+bool storedMasks(int roleId, int kind, PrivilegeEditorBase::Masks &masks)
+{
+    OstrelGetArchiveGroupRequestMessage request;
+    request.role_id = roleId;
+    request.group_kind = kind;
+    OstrelGetArchiveGroupResponseMessage response;
+    if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
+        return false;
+    for (const OstrelArchiveGroup &group : response.getArchiveGroupList()) {
+        if (kind == 3)
+            masks[PrivilegeEditorBase::kTempLibraryKey] |= group.get_archive_group_privilege();
+        else if (group.get_archive_group_privilege() != 0)
+            masks.insert(group.get_id(), group.get_archive_group_privilege());
+    }
+    return true;
+}
+
+QListWidgetItem *menuItem(QWidget &editor, int id)
+{
+    QListWidget *menus = list(editor, "listWidgetMenuPrivilege");
+    for (int row = 0; row < menus->count(); ++row) {
+        if (menus->item(row)->data(kIdRole).toInt() == id)
+            return menus->item(row);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// What the role editor shows is what the platform keeps, kind by kind:
+// menus, channel privileges, face libraries, plate libraries and the
+// temporary library; and a role opened again shows what was kept.
+void TestUsersAndRoles::storedRoleIsWhatTheDialogShows()
+{
+    QVERIFY(m_harness->login());
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QTRY_VERIFY(menuItem(editor, 1) && menuItem(editor, 2));
+    menuItem(editor, 1)->setCheckState(Qt::Checked);
+    menuItem(editor, 2)->setCheckState(Qt::Checked);
+    // One channel for the first channel privilege.
+    QListWidget *channels = list(editor, "listWidgetChannelPrivilege");
+    QVERIFY(channels->count() > 0);
+    channels->setCurrentRow(0);
+    auto *tree = editor.findChild<ZqTreeView *>("treeView");
+    QVector<Node> nodes;
+    tree->getAllItemData(nodes);
+    Node channel;
+    for (const Node &node : nodes) {
+        if (PrivilegeRules::isChannelNode(node) && channel.id <= 0)
+            channel = node;
+    }
+    QVERIFY(channel.id > 0);
+    channel.checked = true;
+    tree->updateItemCheckState({ channel });
+    editor.stateChangedItems({ channel });
+    // Visitors (face library 3) without delete, Blocked (plate library 3),
+    // and the temporary library's query alone.
+    ZqTreeModelExt *faces = editor.findChild<ZqTreeViewExt *>("treeViewPersonGroup")->treeModel();
+    QVERIFY(faces->setData(faces->indexOfKey("001002"), ZqTreeItemExt::Checked, Qt::CheckStateRole));
+    QVERIFY(faces->setData(faces->indexOfKey("001002", 2), ZqTreeItemExt::Unchecked, Qt::CheckStateRole));
+    ZqTreeModelExt *plates = editor.findChild<ZqTreeViewExt *>("treeViewPlateLibrary")->treeModel();
+    QVERIFY(plates->setData(plates->indexOfKey("001002"), ZqTreeItemExt::Checked, Qt::CheckStateRole));
+    editor.findChild<QCheckBox *>("checkBoxTempLibQuery")->setChecked(true);
+    const QMap<int, PrivilegeEditorBase::Masks> shown = editor.shownMasks();
+    QCOMPARE(shown.value(1).value(3), 13);
+    QCOMPARE(shown.value(2).value(3), 15);
+    QCOMPARE(shown.value(3).value(PrivilegeEditorBase::kTempLibraryKey), 8);
+    const std::vector<int32_t> menus = checkedMenus(editor);
+    const auto held = privilegeIds(editor.workingMap());
+    QCOMPARE(int(held.size()), 1);
+
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("Exactly shown"));
+    QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    std::vector<OstrelRole> roles;
+    QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
+    int roleId = 0;
+    for (const OstrelRole &role : roles) {
+        if (role.get_role_name() == "Exactly shown")
+            roleId = role.get_id();
+    }
+    QVERIFY(roleId > 0);
+
+    // As the platform keeps it.
+    OstrelGetRoleResponseMessage roleAnswer;
+    OstrelGetRoleChannelResponseMessage channelAnswer;
+    QVector<Node> items;
+    QVERIFY(CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, roleAnswer, channelAnswer, items));
+    std::vector<int32_t> storedMenus;
+    for (const OstrelMenuPrivilege &menu : roleAnswer.getMenuPrivilege(roleId))
+        storedMenus.push_back(menu.get_id());
+    std::sort(storedMenus.begin(), storedMenus.end());
+    QCOMPARE(storedMenus, menus);
+    QCOMPARE(privilegeIds(channelAnswer.device_channel_privilege.channel_privileges), held);
+    for (int kind : { 1, 2, 3 }) {
+        PrivilegeEditorBase::Masks stored;
+        QVERIFY(storedMasks(roleId, kind, stored));
+        QCOMPARE(stored, shown.value(kind));
+    }
+
+    // Opened again, the dialog shows what is kept.
+    RoleEditWidegt again;
+    again.showDialog(roleId);
+    QTRY_VERIFY(list(again, "listWidgetMenuPrivilege")->count() > 0);
+    QTRY_VERIFY(again.isSaveEnabled());
+    QCOMPARE(checkedMenus(again), menus);
+    QCOMPARE(privilegeIds(again.workingMap()), held);
+    QCOMPARE(again.shownMasks(), shown);
+}
+
+// "All" cleared takes every menu away and with them every channel
+// privilege: no channel stays ticked in the (then disabled) tree.
+void TestUsersAndRoles::clearingAllUnticksEveryChannel()
+{
+    std::map<int32_t, std::vector<int32_t>> cameras;
+    for (const auto &device : KptClient::getInstance()->getCurUserChannels()) {
+        for (const OstrelChannel &channel : device.second) {
+            if (cameras.size() < 2)
+                cameras[channel.get_id()] = { 1 };
+        }
+    }
+    QCOMPARE(int(cameras.size()), 2);
+    const int roleId = addRole(QStringLiteral("Two cameras"), { 1 }, cameras);
+    QVERIFY(roleId > 0);
+    RoleEditWidegt editor;
+    editor.showDialog(roleId);
+    QTRY_VERIFY(list(editor, "listWidgetChannelPrivilege")->count() > 0);
+    auto *tree = editor.findChild<ZqTreeView *>("treeView");
+    const auto ticked = [tree] {
+        QVector<Node> nodes;
+        tree->getAllItemData(nodes);
+        int count = 0;
+        for (const Node &node : nodes)
+            count += PrivilegeRules::isChannelNode(node) && node.checked ? 1 : 0;
+        return count;
+    };
+    QVERIFY(ticked() > 0);
+    QCheckBox *all = editor.findChild<QCheckBox *>("checkBoxSelectAll");
+    all->setChecked(true);
+    all->setChecked(false);
+    QCOMPARE(list(editor, "listWidgetChannelPrivilege")->count(), 0);
+    QCOMPARE(ticked(), 0);
+}
+
+// A new user has no role until the operator picks one, and is not saved
+// without; the temporary library's Edit follows its query box.
+void TestUsersAndRoles::newUserChoosesHisRole()
+{
+    QVERIFY(m_harness->login());
+    ST_MSGPersonGroupIDInfo temporary;
+    temporary.kind = 3;
+    temporary.group_id = 999;
+    temporary.mask = 12;
+    const int roleId = addRole(QStringLiteral("Stranger desk"), { 1 }, {}, { temporary });
+    QVERIFY(roleId > 0);
+    UserEditWidget editor;
+    editor.showDialog(-1);
+    QComboBox *roles = editor.findChild<QComboBox *>("comboBoxRole");
+    QTRY_VERIFY(roles->count() > 0);
+    QCOMPARE(roles->currentIndex(), -1);
+    QCOMPARE(list(editor, "listWidgetMenuPrivilege")->count(), 0);
+    edit(editor, "lineEditUserName")->setText(QStringLiteral("roleless"));
+    edit(editor, "lineEditPassword")->setText(QStringLiteral("roleless1"));
+    const int adds = journal("OstrelAddUserRequestMessage").size();
+    QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(journal("OstrelAddUserRequestMessage").size(), adds);
+    QVERIFY(ZqMessageBoxFlowDownWidget::instance());
+    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>("labelText")->text(),
+        QStringLiteral("TK_SelectRoleFist"));
+
+    roles->setCurrentIndex(roles->findText(QStringLiteral("Stranger desk")));
+    QTRY_COMPARE(list(editor, "listWidgetMenuPrivilege")->count(), 1);
+    QCheckBox *query = editor.findChild<QCheckBox *>("checkBoxTempLibQuery");
+    QCheckBox *change = editor.findChild<QCheckBox *>("checkBoxEdit");
+    QVERIFY(query->isChecked() && change->isChecked() && change->isEnabled());
+    query->setChecked(false);
+    QVERIFY(!change->isChecked() && !change->isEnabled());
+    query->setChecked(true);
+    QVERIFY(!change->isChecked() && change->isEnabled());
 }
 
 void TestUsersAndRoles::loadByHandReplacesTheTimedLoad()

@@ -277,6 +277,34 @@ private slots:
         QCOMPARE(out[2].privilege, 0);
     }
 
+    // What a row may not be given is greyed and stays unticked; a row
+    // without its own bit offers nothing; a partly ticked row keeps its
+    // operations without the row bit.
+    void limitedRowsGrantOnlyWhatIsOffered()
+    {
+        ZqTreeViewExt view;
+        view.appendItemData({ library("001", "Root", 0), library("001001", "Add only", 0),
+            library("001002", "No view", 0), library("001003", "Kept", 7) });
+        ZqTreeModelExt *model = view.treeModel();
+        model->limitOperations("001001", 8 | 1);
+        model->limitOperations("001002", 7);
+        model->markPartial("001003");
+        QVERIFY(model->flags(model->indexOfKey("001001", 1)) & Qt::ItemIsEnabled);
+        QVERIFY(!(model->flags(model->indexOfKey("001001", 2)) & Qt::ItemIsEnabled));
+        for (int column = 0; column <= 3; ++column)
+            QVERIFY(!(model->flags(model->indexOfKey("001002", column)) & Qt::ItemIsEnabled));
+        QVERIFY(model->setData(model->indexOfKey("001001", 0), Qt::Checked, Qt::CheckStateRole));
+        model->setData(model->indexOfKey("001002", 0), Qt::Checked, Qt::CheckStateRole);
+        QVector<Node> out;
+        view.getAllItemData(out);
+        QMap<QString, QPair<bool, int>> rows;
+        for (const Node &n : out)
+            rows.insert(n.key, { n.checked, n.privilege });
+        QCOMPARE(rows.value("001001"), qMakePair(true, 8 | 1));
+        QCOMPARE(rows.value("001002"), qMakePair(false, 0));
+        QCOMPARE(rows.value("001003"), qMakePair(true, 7));
+    }
+
     // Every top-level row is cleared, so none stays on screen unreported.
     void clearRemovesEveryTopLevelRow()
     {

@@ -165,6 +165,31 @@ QModelIndex ZqTreeModelExt::indexOfKey(const QString &key, int column) const
     return createIndex(item->row(), column, item);
 }
 
+void ZqTreeModelExt::limitOperations(const QString &key, int mask)
+{
+    ZqTreeItemExt *item = m_keyMap.value(key);
+    if (!item)
+        return;
+    constexpr int kRowBit = 8;
+    const bool isRowOffered = (mask & kRowBit) != 0;
+    for (int column = 0; column < item->columnCount() && column <= 3; ++column) {
+        const int bit = column == 0 ? kRowBit : 1 << (column - 1);
+        if (!isRowOffered || (mask & bit) == 0)
+            item->setCheckState(column, ZqTreeItemExt::NotAvailable, false);
+    }
+    emit dataChanged(createIndex(item->row(), 0, item), createIndex(item->row(), item->columnCount() - 1, item));
+}
+
+void ZqTreeModelExt::markPartial(const QString &key)
+{
+    ZqTreeItemExt *item = m_keyMap.value(key);
+    if (!item || item->checkState(0) == ZqTreeItemExt::NotAvailable)
+        return;
+    item->setCheckState(0, ZqTreeItemExt::Partial, false);
+    const QModelIndex cell = createIndex(item->row(), 0, item);
+    emit dataChanged(cell, cell);
+}
+
 QModelIndex ZqTreeModelExt::index(int row, int column, const QModelIndex &parent) const
 {
     if (parent.isValid() && parent.column() != 0)
@@ -353,5 +378,8 @@ Qt::ItemFlags ZqTreeModelExt::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return QAbstractItemModel::flags(index) | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index) | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+    // What may not be granted is shown greyed.
+    return itemOf(index)->checkState(index.column()) == ZqTreeItemExt::NotAvailable ? flags & ~Qt::ItemIsEnabled
+                                                                                      : flags;
 }

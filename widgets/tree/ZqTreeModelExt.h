@@ -30,6 +30,14 @@ public:
     void getAllItemData(QVector<Node> &out) const;
     bool isLoaded() const { return m_isLoaded; }
     QModelIndex indexOfKey(const QString &key, int column = 0) const;
+    // Marks what a row may not be given as not available: the operations
+    // whose bit (1 Add, 2 Delete, 4 Modify) mask lacks, and, when mask
+    // lacks bit 8 (the row itself), the row and every operation of it.
+    // The marks do not spread to other rows.
+    void limitOperations(const QString &key, int mask);
+    // Shows a row as partly granted (operations without the row itself),
+    // as a parent of granted and ungranted rows shows; nothing spreads.
+    void markPartial(const QString &key);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
