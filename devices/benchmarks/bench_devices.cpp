@@ -114,7 +114,7 @@ StatusFigures statusExport(const QString &folder, int run)
     const int total = dialog.pageTool()->getTotalCount();
     const QString path = QStringLiteral("%1/status%2.xlsx").arg(folder).arg(run);
     answerFileDialogs({ path });
-    resetToast();
+    forgetToasts();
     GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
