@@ -299,7 +299,7 @@ void TestZizariTransfer::folderRules_data()
     QTest::newRow("guest reads a plate") << "guest" << false << "plates/a.jpg" << -6047;
     QTest::newRow("operator reads a thermal picture") << "operator" << false << "thermal/a.jpg" << -6047;
     QTest::newRow("operator reads a backup") << "operator" << false << "OstrelDatabase/a.zip" << -6047;
-    QTest::newRow("operator, folder no rule names") << "operator" << true << "pic/op.bin" << 0;
+    QTest::newRow("operator, a folder without a rule") << "operator" << true << "pic/op.bin" << -6047;
     QTest::newRow("administrator reads a map") << "admin" << false << "map/001.png" << 0;
     QTest::newRow("administrator replaces a map") << "admin" << true << "map/001.png" << 0;
     QTest::newRow("administrator uploads a package") << "admin" << true << "DeviceUpgrade\\pkg.bin" << 0;
@@ -406,9 +406,10 @@ void TestZizariTransfer::analysisServerFoldersFollowTheUser()
         const QString local = m_local.filePath(QStringLiteral("yxa-register.jpg"));
         QFile::remove(local);
         QCOMPARE(transfer(yxa, false, local, QStringLiteral("register/x.jpg")), session == m_handle ? 0 : -6047);
+        // A snapshot no record of the server names is no channel's: refused.
         QCOMPARE(transfer(yxa, false, m_local.filePath(QStringLiteral("yxa-snap.jpg")),
                      QStringLiteral("snaps/x.jpg")),
-            0);
+            -6047);
         KPT_Logout("yxa", yxa);
     }
     KPT_Logout("operator", operatorSession);
