@@ -406,10 +406,11 @@ void TestZizariTransfer::analysisServerFoldersFollowTheUser()
         const QString local = m_local.filePath(QStringLiteral("yxa-register.jpg"));
         QFile::remove(local);
         QCOMPARE(transfer(yxa, false, local, QStringLiteral("register/x.jpg")), session == m_handle ? 0 : -6047);
-        // A snapshot no record of the server names is no channel's: refused.
+        // A snapshot no record of the server names is no channel's: the
+        // administrator alone reads it.
         QCOMPARE(transfer(yxa, false, m_local.filePath(QStringLiteral("yxa-snap.jpg")),
                      QStringLiteral("snaps/x.jpg")),
-            -6047);
+            session == m_handle ? 0 : -6047);
         KPT_Logout("yxa", yxa);
     }
     KPT_Logout("operator", operatorSession);
