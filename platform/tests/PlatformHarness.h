@@ -66,7 +66,7 @@ public:
     // Processes events until pred holds or timeoutMs passed. The limit is
     // generous: under a full parallel sanitizer run the platform's threads
     // may take seconds to get the processor.
-    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 20000)
+    template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 60000)
     {
         QElapsedTimer timer;
         timer.start();
