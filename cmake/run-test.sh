@@ -10,6 +10,9 @@ export TMPDIR="$root"
 # shares the processor with many others: a heartbeat answer can wait longer
 # than the SDK's 15 s silence limit there. Tests of that judge set their own.
 export ZIZARI_SILENCE_MS="${ZIZARI_SILENCE_MS:-120000}"
+# A test waits at least a minute for a state it expects (WaitLimit.h): its
+# waits end as soon as the state holds, and a loaded machine is slow.
+export CORVANE_TEST_WAIT_FLOOR_MS="${CORVANE_TEST_WAIT_FLOOR_MS:-60000}"
 # ctest's time-out catches a hung test; QtTest's own limit of five minutes a
 # function only cut short slow functions on a loaded machine.
 export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-900000}"

@@ -266,17 +266,21 @@ int Player::continuePlay()
     std::unique_lock<std::mutex> lock(m_mutex);
     int result = 0;
     if (m_pWorkThread) {
+        // The stream resumes from the frame on screen; with none shown yet
+        // (just after a locate or a turn) it resumes where it stands. It is
+        // told either way: a reversed or faster stream must not go on so.
         qint64 timeStampUs = -1;
         m_objZqPlayer.getCurrentAVFrameTimeStamp(&timeStampUs);
+        QString text;
         if (timeStampUs >= 0) {
             QDateTime time;
             TimeConvert::getInstance()->secondsToDateTime(quint32(timeStampUs / 1000000), time);
-            const QString text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            result = m_pWorkThread->continuePlay(text);
-            if (result != 0) {
-                qWarning() << "WorkThread of continuePlayVideo is failed" << result;
-                return result;
-            }
+            text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        result = m_pWorkThread->continuePlay(text);
+        if (result != 0) {
+            qWarning() << "WorkThread of continuePlayVideo is failed" << result;
+            return result;
         }
     }
     result = m_objZqPlayer.setSpeed(1.0f);

@@ -13,6 +13,8 @@
 // and in place of a main of one's own:
 //     CORVANE_TEST_MAIN_FUNCTION(runTest)   // int runTest(int argc, char **argv)
 
+#include "WaitLimit.h"
+
 #include <QTest>
 
 #if defined(QT_WIDGETS_LIB)
@@ -88,3 +90,24 @@ int runWithoutApp(int argc, char **argv, const char *sourceFile, const char *bui
     namespace {                                                                                      \
     const bool corvaneTestRegistered_##function = corvanetest::registerTest(__FILE__, function);       \
     }
+
+// QTRY_VERIFY, QTRY_COMPARE and their kin wait at least the floor of
+// WaitLimit.h for their condition: they return as soon as it holds.
+#undef QTRY_VERIFY_WITH_TIMEOUT
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                       \
+    do {                                                                                             \
+        QTRY_IMPL((expr), corvanetest::waitLimitMs(timeout));                                        \
+        QVERIFY(expr);                                                                               \
+    } while (false)
+#undef QTRY_VERIFY2_WITH_TIMEOUT
+#define QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, timeout)                                   \
+    do {                                                                                             \
+        QTRY_IMPL((expr), corvanetest::waitLimitMs(timeout));                                        \
+        QVERIFY2(expr, messageExpression);                                                           \
+    } while (false)
+#undef QTRY_COMPARE_WITH_TIMEOUT
+#define QTRY_COMPARE_WITH_TIMEOUT(expr, expected, timeout)                                            \
+    do {                                                                                             \
+        QTRY_IMPL(((expr) == (expected)), corvanetest::waitLimitMs(timeout));                        \
+        QCOMPARE((expr), expected);                                                                  \
+    } while (false)

@@ -137,7 +137,8 @@ private:
         if (!dialog)
             return nullptr;
         // The lists fill after the dialog's first show.
-        QTest::qWaitFor([dialog] { return !dialog->libraryTree()->isEmpty() || !toastText().isEmpty(); }, kWait);
+        QTest::qWaitFor([dialog] { return !dialog->libraryTree()->isEmpty() || !toastText().isEmpty(); },
+            corvanetest::waitLimitMs(kWait));
         return dialog;
     }
 

@@ -158,7 +158,8 @@ void TestMapScene::alarmBlinksAndStops()
     const QString normal = item->icon()->normalPicture();
     view.showAlarm(7);
     QVERIFY(item->isBlinking());
-    QVERIFY(QTest::qWaitFor([&] { return item->icon()->currentPicture() != normal; }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return item->icon()->currentPicture() != normal; }, corvanetest::waitLimitMs(5000)));
     QTRY_VERIFY_WITH_TIMEOUT(!item->isBlinking(), 10000);
     QCOMPARE(item->icon()->currentPicture(), normal);
     QCOMPARE(item->area()->color(), QColor("blue")); // an even number of flips
@@ -166,7 +167,8 @@ void TestMapScene::alarmBlinksAndStops()
     // Slow enough that the red half of a blink is seen, however loaded.
     MapItemIpc::setBlinkIntervalMsForTest(300);
     view.showAlarm(7);
-    QVERIFY(QTest::qWaitFor([&] { return item->area()->color() == QColor("red"); }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return item->area()->color() == QColor("red"); }, corvanetest::waitLimitMs(10000)));
     view.stopAlarm(7);
     QVERIFY(!item->isBlinking());
     QCOMPARE(item->area()->color(), QColor("blue"));

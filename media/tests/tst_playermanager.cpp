@@ -37,6 +37,7 @@ private slots:
     void destroyedWindowFreesItsPlayer();
     void noPoolThread();
     void recordControls();
+    void continueBeforeAFrameIsShown();
     void decodeModeReachesPlayingPlayers();
     void gridSlices();
     void gridLocateMovesTheStream();
@@ -378,6 +379,36 @@ void TestPlayerManager::recordControls()
     QVERIFY(!times.at(1).isEmpty()); // continue names the time on screen
     QCOMPARE(times.at(2), at.addSecs(600).toString(format));
     QCOMPARE(times.at(3), at.addSecs(60).toString(format));
+    stop(window);
+}
+
+// Play pressed after a turn, before the player has shown a frame of the
+// stream: the platform is still told, and the stream resumes where it stands.
+void TestPlayerManager::continueBeforeAFrameIsShown()
+{
+    const QString format = "yyyy-MM-dd HH:mm:ss";
+    const QDateTime begin = QDateTime::currentDateTime().addDays(-1);
+    MediaTestReceiver window;
+    const QString url = m_fixture->playUrl("DEV00002_002", 3, 1, begin.toString(format),
+        begin.addSecs(3600).toString(format), begin.addSecs(60).toString(format));
+    PlayerManager *manager = PlayerManager::getInstance();
+    manager->setControlPlayer({ m_fixture->play(window, url) });
+    Player *player = manager->playerOf(&window);
+    QVERIFY(player);
+    QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 1), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return window.hasState(5); }, 60000));
+
+    const int before = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage").size();
+    PlayerCommand reverse = m_fixture->command(window, COMMAND_TYPE_SPEED);
+    reverse.m_nSpeedCode = 9;
+    QCOMPARE(manager->setControlPlayer({ reverse }), 0);
+    QCOMPARE(manager->setControlPlayer({ m_fixture->command(window, COMMAND_TYPE_CONTINUE) }), 0);
+    const QJsonArray lines = m_fixture->platform().journalOf("OstrelPlayBackRequestMessage");
+    QCOMPARE(lines.size(), before + 2);
+    const QJsonObject resume = lines.last().toObject().value("fields").toObject();
+    QCOMPARE(resume.value("ctrl_code").toInt(), 13);
+    QCOMPARE(resume.value("play_rec_time").toString(), QString());
+    QCOMPARE(PemqPlayerTest_HoldDecoding(player->gateway().handle(), 0), 0);
     stop(window);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoPlatform.h"
+#include "WaitLimit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,9 +66,11 @@ public:
 
     // Processes events until pred holds or timeoutMs passed. The limit is
     // generous: under a full parallel sanitizer run the platform's threads
-    // may take seconds to get the processor.
+    // may take seconds to get the processor. A test run waits at least the
+    // floor of WaitLimit.h.
     template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 60000)
     {
+        timeoutMs = corvanetest::waitLimitMs(timeoutMs);
         QElapsedTimer timer;
         timer.start();
         while (!pred()) {

@@ -134,7 +134,8 @@ bool TestExportPersons::exportTo(const QVariantMap &libs, QString *path)
     m_dialog->setLibraries(libs);
     m_dialog->showDialog();
     m_dialog->exportButton()->click();
-    return QTest::qWaitFor([&] { return done.count() + partly.count() > 0; }, 30000) && done.count() == 1;
+    return QTest::qWaitFor([&] { return done.count() + partly.count() > 0; }, corvanetest::waitLimitMs(30000))
+        && done.count() == 1;
 }
 
 QList<QVariantList> TestExportPersons::readBack(const QString &path)

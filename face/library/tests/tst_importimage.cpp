@@ -103,7 +103,7 @@ bool TestImportImage::finish(ScriptedTask *task)
 {
     QPointer<ScriptedTask> watched(task);
     task->m_release.release();
-    return QTest::qWaitFor([&watched] { return watched.isNull(); }, 20000);
+    return QTest::qWaitFor([&watched] { return watched.isNull(); }, corvanetest::waitLimitMs(20000));
 }
 
 void TestImportImage::countsPictures()

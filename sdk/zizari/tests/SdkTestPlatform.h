@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoPlatform.h"
+#include "WaitLimit.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -54,7 +55,8 @@ public:
     static int idleCalls(Qt::HANDLE thread);
     // Waits until pred is true or timeoutMs passed. The default is generous:
     // under a full parallel sanitizer run the platform's threads may take
-    // seconds to get the processor.
+    // seconds to get the processor. A test run waits at least the floor of
+    // WaitLimit.h.
     template <typename Pred> static bool waitFor(Pred pred, int timeoutMs = 20000);
 
 private:
@@ -65,6 +67,7 @@ private:
 
 template <typename Pred> bool SdkTestPlatform::waitFor(Pred pred, int timeoutMs)
 {
+    timeoutMs = corvanetest::waitLimitMs(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
