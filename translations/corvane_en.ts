@@ -4141,6 +4141,18 @@
             <source>TK_DevAddFailed</source>
             <translation>Add failed</translation>
         </message>
+        <message>
+            <source>TK_PtzNoRight</source>
+            <translation>You have no right to control the PTZ of this channel</translation>
+        </message>
+        <message>
+            <source>TK_PtzNotSupported</source>
+            <translation>This camera has no PTZ</translation>
+        </message>
+        <message>
+            <source>TK_PtzNoPlayingWindow</source>
+            <translation>Select a playing video window to control its PTZ</translation>
+        </message>
     </context>
     <context>
         <name>PTZPopupWidget</name>

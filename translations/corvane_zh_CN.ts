@@ -4141,6 +4141,18 @@
             <source>TK_DevAddFailed</source>
             <translation>添加失败</translation>
         </message>
+        <message>
+            <source>TK_PtzNoRight</source>
+            <translation>您没有此通道的云台控制权限</translation>
+        </message>
+        <message>
+            <source>TK_PtzNotSupported</source>
+            <translation>该摄像机不支持云台</translation>
+        </message>
+        <message>
+            <source>TK_PtzNoPlayingWindow</source>
+            <translation>请选择正在播放的视频窗口以控制云台</translation>
+        </message>
     </context>
     <context>
         <name>PTZPopupWidget</name>
