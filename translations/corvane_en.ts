@@ -1529,6 +1529,10 @@
             <source>TK_Sucess:</source>
             <translation>Succeeded:</translation>
         </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
     </context>
     <context>
         <name>DevStatusDlg</name>
@@ -3999,6 +4003,18 @@
         <message>
             <source>TK_ImportResultColumn</source>
             <translation>Result</translation>
+        </message>
+        <message>
+            <source>TK_NothingImported</source>
+            <translation>Nothing was imported.</translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTried</source>
+            <translation>not tried: </translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTriedRow</source>
+            <translation>Not tried: the import was cancelled</translation>
         </message>
     </context>
     <context>
@@ -7634,6 +7650,14 @@
             <source>TK_More</source>
             <translation>More</translation>
         </message>
+        <message>
+            <source>TK_NoTalkRight</source>
+            <translation>You have no right to talk on this channel</translation>
+        </message>
+        <message>
+            <source>TK_NoDownloadRight</source>
+            <translation>You have no right to download this channel</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -10898,6 +10922,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>Modifying failed: </translation>
+        </message>
+        <message>
+            <source>TK_Unknown</source>
+            <translation>Unknown</translation>
         </message>
     </context>
     <context>

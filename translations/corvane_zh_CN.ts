@@ -1529,6 +1529,10 @@
             <source>TK_Sucess:</source>
             <translation>成功：</translation>
         </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>取消</translation>
+        </message>
     </context>
     <context>
         <name>DevStatusDlg</name>
@@ -3999,6 +4003,18 @@
         <message>
             <source>TK_ImportResultColumn</source>
             <translation>结果</translation>
+        </message>
+        <message>
+            <source>TK_NothingImported</source>
+            <translation>未导入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTried</source>
+            <translation>未尝试：</translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTriedRow</source>
+            <translation>未尝试：导入已取消</translation>
         </message>
     </context>
     <context>
@@ -7634,6 +7650,14 @@
             <source>TK_More</source>
             <translation>更多</translation>
         </message>
+        <message>
+            <source>TK_NoTalkRight</source>
+            <translation>您没有此通道的对讲权限</translation>
+        </message>
+        <message>
+            <source>TK_NoDownloadRight</source>
+            <translation>您没有此通道的下载权限</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -10898,6 +10922,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
+        </message>
+        <message>
+            <source>TK_Unknown</source>
+            <translation>未知</translation>
         </message>
     </context>
     <context>

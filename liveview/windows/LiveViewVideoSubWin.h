@@ -116,6 +116,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Tells PlayingChannels whether this window shows its channel's live
+    // picture now.
+    void notePlaying(bool isPlaying);
     void createMenu();
     QAction *addEntry(QMenu *menu, const char *key, bool checkable);
     void requestEncodeParams();
@@ -134,6 +137,7 @@ private:
     bool m_bMoved = false;
     bool m_bPressed = false;
     int m_nLastError = 0;
+    int m_nPlayingChannel = 0; // counted as playing in PlayingChannels
     int m_nAlarmCount = 1;
     QTimer *m_pStreamInfoTimer = nullptr;
     QTimer *m_pAlarmTimer = nullptr;
