@@ -957,7 +957,13 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
         typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(
             [this, personJson](const auto &request, auto &, const RequestContext &context) {
                 OstrelPerson p = request.getPerson();
-                if (!(groupPrivilege(context.userId, groupOfPerson(p.get_id())) & kRightEdit))
+                const int group = groupOfPerson(p.get_id());
+                if (!(groupPrivilege(context.userId, group) & kRightEdit))
+                    return kNoRightCode;
+                // A move keeps the person's id and all kept under it; the
+                // library he moves to must take new persons from this user.
+                if (p.get_person_group_id() != group
+                    && !(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
                     return kNoRightCode;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());

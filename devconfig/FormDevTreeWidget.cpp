@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The channel privilege whose channels the tree shows (live view).
@@ -81,9 +83,24 @@ void FormDevTreeWidget::loadDeviceNodes(const std::vector<OstrelDevice> &devices
     m_pTreeView->appendItemData(branches, true);
     m_pTreeView->appendItemData(nodes, true);
     emit showOrHideDevConfigAreaSignal(true, QString());
-    // The first device of the list is configured at once.
-    openNodeConfig(nodes.first(), QString());
-    m_pTreeView->setCurrentItem(nodes.first().key);
+    // The first device or channel of the list that can be configured is
+    // configured at once; when none can, the first one shows why.
+    const auto usable = std::find_if(nodes.cbegin(), nodes.cend(), &FormDevTreeWidget::isUsableNode);
+    const Node &first = usable != nodes.cend() ? *usable : nodes.first();
+    openNodeConfig(first, QString());
+    m_pTreeView->setCurrentItem(first.key);
+}
+
+bool FormDevTreeWidget::isUsableNode(const Node &node)
+{
+    if (node.type == NodeOrganization || !node.object)
+        return false;
+    if (KptClient::isChannelNode(node.key, node.type, node.count)) {
+        const auto *channel = static_cast<const OstrelChannel *>(node.object);
+        return isUsableState(channel->get_channel_state())
+            && KptClient::getInstance()->getDevicesById(channel->get_device_id());
+    }
+    return isUsableState(static_cast<const OstrelDevice *>(node.object)->get_device_state());
 }
 
 void FormDevTreeWidget::treeItemClickedSlot(Node node)

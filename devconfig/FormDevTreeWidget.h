@@ -41,6 +41,9 @@ public:
 
     // A device or channel in state 1 (online) or 5 (playing).
     static bool isUsableState(int state) { return state == 1 || state == 5; }
+    // A device or channel node in a usable state (a channel's device known
+    // to the platform client): its configuration can be shown.
+    static bool isUsableNode(const Node &node);
 
 signals:
     void treeItemDoubleClickedSignal(Node node, const QString &tabName);

@@ -87,28 +87,28 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     m_resultRows.clear();
     m_added = 0;
     m_refused = 0;
+    m_notTried = 0;
     if (!QFileInfo(path).isFile()) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeleteFileNotFound"), m_page, ZqMessageBoxFlowDownWidget::Warning);
+        refuseFile(tr("TK_SeleteFileNotFound"));
         return NotRead;
     }
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeleteFileOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Warning);
+        refuseFile(tr("TK_SeleteFileOpenFaile"));
         return NotRead;
     }
     probe.close();
     QVariantList header;
     const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(path, header);
     if (rows.isEmpty()) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_SeleteFileOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Warning);
+        refuseFile(tr("TK_SeleteFileOpenFaile"));
         return NotRead;
     }
     // The plates the library holds, so that a plate is not stored twice.
     QList<OstrelArchive> stored;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     if (!loadLibrary(libraryId, stored)) {
-        ZqMessageBoxFlowDownWidget::showMessage(
-            tr("TK_GetPersonFailed :") + manager->getLastErrorString(), m_page, ZqMessageBoxFlowDownWidget::Error);
+        refuseFile(tr("TK_GetPersonFailed :") + manager->getLastErrorString());
         return NotRead;
     }
     QSet<QString> plates;
@@ -147,10 +147,19 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     delete m_progress.data();
     m_progress = new DevProgressDialog(m_page, false);
     m_progress->setTipText(tr("TK_Import"));
+    m_progress->setCancellable(true);
     m_progress->startProgress(0, total);
     m_progress->updateProgress(total, failed, succeeded);
     m_resultRows.append(PlateWorkbook::header() << tr("TK_ImportResultColumn"));
+    int tried = 0;
     for (OstrelArchive record : qAsConst(records)) {
+        // Each row's request is short; between two the window answers, and
+        // the operator may stop the import: what was added stays, the rest
+        // is listed as not tried.
+        QCoreApplication::processEvents();
+        if (!m_progress || m_progress->isCancelRequested())
+            break;
+        ++tried;
         record.set_id(-99999);
         record.set_archive_type_code(2);
         record.set_archive_group_id(libraryId);
@@ -161,14 +170,22 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         OstrelAddArchiveResponseMessage response;
         const bool isAdded = manager->addArchive(request, response);
         isAdded ? ++succeeded : ++failed;
-        m_progress->updateProgress(total, failed, succeeded);
+        if (m_progress)
+            m_progress->updateProgress(total, failed, succeeded);
         QVariantList row = PlateWorkbook::recordRow(record);
         row.append(isAdded ? tr("TK_Success") : manager->getLastErrorString());
         m_resultRows.append(row);
     }
+    m_notTried = records.size() - tried;
+    for (int i = tried; i < records.size(); ++i)
+        m_resultRows.append(PlateWorkbook::recordRow(records.at(i)) << tr("TK_ImportNotTriedRow"));
     m_resultRows.append(refused);
     m_added = succeeded;
     m_refused = failed;
+    // The result file is asked for after the work: the dialog's counts stay
+    // until then, its Cancel has nothing left to stop.
+    if (m_progress)
+        m_progress->setCancellable(false);
 
     Outcome outcome = Imported;
     const QString proposed
@@ -185,13 +202,21 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     delete m_progress.data();
     m_summary = tr("TK_ImportAdded") + QString::number(m_added) + QStringLiteral(", ") + tr("TK_ImportRefused")
         + QString::number(m_refused);
+    if (m_notTried > 0)
+        m_summary += QStringLiteral(", ") + tr("TK_ImportNotTried") + QString::number(m_notTried);
     if (outcome == ResultNotWritten)
         m_summary += QLatin1Char(' ') + tr("TK_ImportWriteRsFaile");
-    m_summaryKind = outcome == ResultNotWritten ? ZqMessageBoxFlowDownWidget::Error
-        : m_refused > 0                         ? ZqMessageBoxFlowDownWidget::Warning
-                                                : ZqMessageBoxFlowDownWidget::Success;
+    m_summaryKind = outcome == ResultNotWritten  ? ZqMessageBoxFlowDownWidget::Error
+        : m_refused > 0 || m_notTried > 0 ? ZqMessageBoxFlowDownWidget::Warning
+                                          : ZqMessageBoxFlowDownWidget::Success;
     ZqMessageBoxFlowDownWidget::showMessage(m_summary, m_page, m_summaryKind);
     return outcome;
+}
+
+void PlateWorkbookTransfer::refuseFile(const QString &reason)
+{
+    ZqMessageBoxFlowDownWidget::showMessage(
+        reason + QLatin1Char(' ') + tr("TK_NothingImported"), m_page, ZqMessageBoxFlowDownWidget::Warning);
 }
 
 bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)

@@ -18,8 +18,13 @@ class QWidget;
 // The import checks every row with the plate record dialog's rules, refuses
 // a plate the library or an earlier row already holds, adds one record per
 // accepted row with a progress dialog over the page, offers a result
-// workbook with one verdict per row and closes with the counts of added and
-// refused rows (a warning when any was refused). The export writes every
+// workbook with one verdict per row and closes with the counts of added,
+// refused and not tried rows (a warning when any was refused or not tried).
+// The progress dialog's Cancel (its Escape, its closing) stops the adding
+// between two rows: the plates added stay, the rows left are not tried. The
+// window is served between rows, so it never waits for more than one add.
+// A workbook that cannot be read is refused with its reason and the words
+// that nothing was imported. The export writes every
 // plate of the library, all pages of it, so that importing the workbook
 // gives the same plates with the same validity. Feedback goes to toasts on
 // the page. GUI thread only; every request is synchronous.
@@ -44,6 +49,8 @@ public:
     Outcome importWorkbook(QString path, int libraryId);
     int addedCount() const { return m_added; }
     int refusedCount() const { return m_refused; }
+    // Rows left when the import was cancelled.
+    int notTriedCount() const { return m_notTried; }
     // The closing message of the last import and its kind: success when
     // every row was added, a warning when any was refused, an error when
     // the result workbook could not be written.
@@ -75,12 +82,15 @@ public:
     static bool writeWorkbook(const QString &path, const QList<QVariantList> &rows);
 
 private:
+    // The warning toast of a workbook not imported at all.
+    void refuseFile(const QString &reason);
 
     QWidget *m_page = nullptr;
     QPointer<DevProgressDialog> m_progress;
     QList<QVariantList> m_resultRows;
     int m_added = 0;
     int m_refused = 0;
+    int m_notTried = 0;
     QString m_summary;
     ZqMessageBoxFlowDownWidget::MessageType m_summaryKind = ZqMessageBoxFlowDownWidget::Success;
 };

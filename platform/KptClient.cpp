@@ -534,11 +534,15 @@ bool KptClient::hasChannelPrivilege(int channelId, int channelPrivilegeId) const
 
 // --- Play URL ------------------------------------------------------------------
 
+// A refusal leaves its code in lastResult(), so that a page can say why
+// (a missing right, for one); a URL made sets it to 0.
 QString KptClient::getPlayUrl(OstrelChannel *channel, int streamId, const QString &startTime,
     const QString &endTime, const QString &playRecTime, int type)
 {
-    if (!channel)
+    if (!channel) {
+        m_nLastResult = -7014; // the platform's code of an unknown channel
         return QString();
+    }
     OstrelGetMediaServerRequestMessage request;
     request.setChannelUID(channel->get_channel_uid());
     request.stream_id = streamId;
@@ -546,9 +550,9 @@ QString KptClient::getPlayUrl(OstrelChannel *channel, int streamId, const QStrin
     // (live, or record for playback and download) of this login.
     request.play_type = type;
     OstrelGetMediaServerResponseMessage response;
-    const int result = KPT_SendReqAndRecvResp(m_nLoginHandle, request, response);
-    if (result != 0) {
-        qDebug() << "KPT_SendReqAndRecvResp failed, nRet = rs, URL is null" << result;
+    m_nLastResult = KPT_SendReqAndRecvResp(m_nLoginHandle, request, response);
+    if (m_nLastResult != 0) {
+        qDebug() << "KPT_SendReqAndRecvResp failed, nRet = rs, URL is null" << m_nLastResult;
         return QString();
     }
     PlayUrl::Parts parts;

@@ -149,8 +149,8 @@ void NavigationWidget::initForm()
     m_frameless->registerWidget(this);
 
     m_titleWidget->initForm();
-    // The backup window is made when first used: a login does not wait for
-    // it.
+    // The backup window and the settings dialog are made when first used:
+    // a login waits for neither.
     connect(m_titleWidget, &FormTitleWidget::minimum, this, &NavigationWidget::slot_minimum);
     connect(m_titleWidget, &FormTitleWidget::maximize, this, &NavigationWidget::slot_maximize);
     connect(m_titleWidget, &FormTitleWidget::close, this, &NavigationWidget::slot_close);
@@ -462,8 +462,19 @@ void NavigationWidget::slot_moveDistance(QPoint, QPoint windowPos)
 
 void NavigationWidget::focusInEvent(QFocusEvent *event)
 {
-    if (hasFocus() && isVisible())
+    // Without a window manager a click does not bring a window forward: the
+    // focus does. Its shown dialogs go back above it: the focus also comes
+    // back to the window when one of its dialogs closes, possibly after
+    // another dialog was shown (the settings dialog made after the backup
+    // window closed), and a dialog stays where it is stacked.
+    if (hasFocus() && isVisible()) {
         raise();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible() && window->parentWidget()
+                && window->parentWidget()->window() == this)
+                window->raise();
+        }
+    }
     QWidget::focusInEvent(event);
 }
 
@@ -893,17 +904,22 @@ void NavigationWidget::slotLeaveSystemWidget()
 
 void NavigationWidget::createSystemWidget()
 {
-    m_systemWidget = new SystemWidget(this);
-    m_systemWidget->hide();
     connect(m_titleWidget, &FormTitleWidget::signalSetting, this, &NavigationWidget::slot_SettingClicked);
+}
+
+SystemWidget *NavigationWidget::getSystemWidget()
+{
+    if (!m_systemWidget) {
+        m_systemWidget = new SystemWidget(this);
+        m_systemWidget->hide();
+        connect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
+    }
+    return m_systemWidget;
 }
 
 void NavigationWidget::slot_SettingClicked()
 {
-    // One connection however often the dialog is shown.
-    disconnect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
-    connect(m_systemWidget, &SystemWidget::signalSaved, this, &NavigationWidget::slotSavedSysconfig);
-    m_systemWidget->showInCenter();
+    getSystemWidget()->showInCenter();
 }
 
 void NavigationWidget::slotSavedSysconfig()

@@ -80,7 +80,8 @@ public:
     // the first hover); null before.
     TrayIcon *trayIcon() const { return m_trayIcon; }
     ZqSystem *systemPanel() const { return m_systemPanel; }
-    SystemWidget *getSystemWidget() const { return m_systemWidget; }
+    // The local settings dialog, made at its first use.
+    SystemWidget *getSystemWidget();
 
 public slots:
     void slot_minimum();

@@ -132,6 +132,10 @@ public:
     void setAbnormalPieList(const std::vector<ST_TempDistribution> &distribution);
     void setSnapDetailPieList(const std::vector<ST_SnapDetailSample> &details, int majorType);
     void sortLineLists();
+    // Gives every hour, day or month of the range field a line point, zero
+    // where the platform counted nothing: the line's axis then runs through
+    // the empty steps instead of skipping them.
+    void fillEmptySteps();
 
     // Charts: each builder returns a new chart that the caller owns.
     QtCharts::QChart *createBarChart();
@@ -164,6 +168,8 @@ public:
     void reloadLineAndPieCharts();
     void reloadPieChart();
     void updateChartDecorations();
+    // Centres the total on the pie's ring.
+    void placePieCount();
     void showHoverLabel(const QString &text, const QPoint &globalPoint);
 
     // The chart lists (see the class comment for their lock).

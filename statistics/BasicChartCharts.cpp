@@ -359,6 +359,9 @@ QChart *BasicChart::createPieChart()
     }
     connect(series, &QPieSeries::hovered, this, &BasicChart::slotPieSelected);
     chart->addSeries(series);
+    // The legend takes its room from the plot area, so the ring's centre
+    // moves whenever the chart is laid out again.
+    connect(chart, &QChart::plotAreaChanged, this, &BasicChart::placePieCount);
     chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setLabelColor(Qt::lightGray);
@@ -436,6 +439,7 @@ void BasicChart::loadChart()
             m_chartViews.append(m_pieView);
             m_labelPiecount = new QLabel(m_pieView);
             m_labelPiecount->setObjectName(QStringLiteral("labelPiecount"));
+            m_labelPiecount->setAlignment(Qt::AlignCenter);
             m_labelPiecount->hide();
             auto *pieLayout = new QVBoxLayout(m_widgetPieChart);
             pieLayout->setContentsMargins(0, 0, 0, 0);
@@ -557,7 +561,7 @@ void BasicChart::updateChartDecorations()
                     .arg((w + h) / 100 + 9)
                     .arg(tr("TK_Count").toHtmlEscaped(), number.toHtmlEscaped()));
             m_labelPiecount->adjustSize();
-            m_labelPiecount->move(int(w * 0.26 + (w / 100 - 4.5) * 10), int(h * 0.28));
+            placePieCount();
             m_labelPiecount->show();
         }
     }
@@ -569,6 +573,16 @@ void BasicChart::updateChartDecorations()
             m_comboBoxPie->hide();
         }
     }
+}
+
+void BasicChart::placePieCount()
+{
+    if (!m_labelPiecount || !m_pieView || !m_pieView->chart())
+        return;
+    QChart *chart = m_pieView->chart();
+    // The ring is drawn centred in the plot area.
+    const QPoint centre = m_pieView->mapFromScene(chart->mapToScene(chart->plotArea().center()));
+    m_labelPiecount->move(centre - m_labelPiecount->rect().center());
 }
 
 void BasicChart::slotBarSelected(bool status, int index, QBarSet *set)

@@ -5,6 +5,7 @@
 #include "KptClient.h"
 #include "PlatformValueTexts.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QHash>
 #include <QSet>
@@ -334,4 +335,36 @@ void BasicChart::sortLineLists()
         std::stable_sort(lineDataList.begin(), lineDataList.end(), byLabel);
     if (!lineDataList2.isEmpty())
         std::stable_sort(lineDataList2.begin(), lineDataList2.end(), byLabel);
+}
+
+void BasicChart::fillEmptySteps()
+{
+    // The labels of the platform's answers and of the range field share
+    // these formats, by query type.
+    static const char *const kFormats[] = { "", "yyyy-MM", "yyyy-MM-dd", "yyyy-MM-dd HH" };
+    // More than any range the calendar allows (a day of hours, 7 days, 6
+    // months): a range typed by hand cannot make the line unbounded.
+    constexpr int kMaxSteps = 400;
+    if (m_queryType < Month || m_queryType > Hour)
+        return;
+    const QString format = QLatin1String(kFormats[m_queryType]);
+    const QStringList parts = rangeParts();
+    QDateTime step = QDateTime::fromString(parts.value(0).trimmed(), format);
+    const QDateTime last = QDateTime::fromString(parts.value(1).trimmed(), format);
+    if (!step.isValid() || !last.isValid() || last < step)
+        return;
+    QStringList labels;
+    while (step <= last && labels.size() < kMaxSteps) {
+        labels.append(step.toString(format));
+        step = m_queryType == Hour ? step.addSecs(3600) : m_queryType == Day ? step.addDays(1) : step.addMonths(1);
+    }
+    const auto fill = [&labels](ChartList &list) {
+        for (const QString &label : qAsConst(labels))
+            addByLabel(list, label, 0);
+        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    };
+    QMutexLocker lock(&m_dataMutex);
+    fill(lineDataList);
+    if (m_serviceType == TrafficsStatisticsOfOrgas || m_serviceType == TrafficsStatisticsOfDevices)
+        fill(lineDataList2);
 }

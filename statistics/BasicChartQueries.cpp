@@ -400,6 +400,7 @@ void BasicChart::getChartDataByBarId(const QString &key)
     }
     }
     sortLineLists();
+    fillEmptySteps();
 }
 
 void BasicChart::getTemperatureOfGroupDetail(const QString &key)

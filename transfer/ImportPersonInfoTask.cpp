@@ -226,7 +226,6 @@ void ImportPersonInfoTask::parseTypeLegend(const QString &cell)
     QList<PersonWorkbook::Type> platform;
     for (const auto &type : response.person_types)
         platform.append({ type.first, QString::fromStdString(type.second) });
-    int lastCode = platform.isEmpty() ? 0 : platform.last().first;
     for (const PersonWorkbook::Type &entry : qAsConst(entries)) {
         if (isCancelled())
             return;
@@ -239,12 +238,46 @@ void ImportPersonInfoTask::parseTypeLegend(const QString &cell)
                 m_typeTranslation.insert(entry.first, same->first);
             continue;
         }
-        const int id = addPersonType(entry.second, lastCode + 1);
-        platform.append({ id, entry.second });
-        lastCode = id;
-        if (id != entry.first)
-            m_typeTranslation.insert(entry.first, id);
+        // Made only for a person about to be added (createType): a type no
+        // accepted row uses is never created.
+        const int pending = pendingType(entry.second);
+        platform.append({ pending, entry.second });
+        m_typeTranslation.insert(entry.first, pending);
     }
+}
+
+int ImportPersonInfoTask::pendingType(const QString &name)
+{
+    for (auto it = m_pendingTypes.cbegin(); it != m_pendingTypes.cend(); ++it) {
+        if (it.value() == name)
+            return it.key();
+    }
+    const int code = kPendingTypeBase - m_pendingTypes.size();
+    m_pendingTypes.insert(code, name);
+    m_types.insert(code, name);
+    return code;
+}
+
+bool ImportPersonInfoTask::createType(int index)
+{
+    Person &person = m_persons[index];
+    const int code = person.record.get_person_type_id();
+    const auto pending = m_pendingTypes.constFind(code);
+    if (pending == m_pendingTypes.cend())
+        return true;
+    int id = m_createdTypes.value(code, 0);
+    if (id == 0) {
+        id = addPersonType(pending.value(), -1);
+        if (id < 0) {
+            ++m_failed;
+            appendResultRow(index, false, tr("TK_TypeInvalid"), person.libraryText);
+            emit transResult(m_total, m_failed, m_succeeded);
+            return false;
+        }
+        m_createdTypes.insert(code, id);
+    }
+    person.record.set_person_type_code(id);
+    return true;
 }
 
 int ImportPersonInfoTask::addPersonType(const QString &name, int proposedId)
@@ -279,8 +312,8 @@ int ImportPersonInfoTask::getTypeId(const QString &name)
         if (it.value() == name)
             return it.key();
     }
-    const int id = addPersonType(name, -1);
-    qInfo() << "ImportPersonInfoTask::getTypeID" << name << id;
+    const int id = pendingType(name);
+    qInfo() << "ImportPersonInfoTask::getTypeID" << name << "made with its first person added";
     return id;
 }
 
@@ -306,6 +339,7 @@ void ImportPersonInfoTask::organizePersonLine(const QVariantList &row)
         type = m_typeTranslation.value(type, type);
     }
     p.set_person_type_code(type);
+    person.typeText = row.at(PersonWorkbook::TypeCode).toString().trimmed();
     person.libraryText = row.at(PersonWorkbook::Library).toString().trimmed();
     int groupId = -1;
     if (!person.libraryText.isEmpty()) {
@@ -467,9 +501,12 @@ void ImportPersonInfoTask::sendAddPersons()
             break; // the batches not sent are not counted
         QList<int> batch;
         for (int index : pending.mid(first, kBatchSize)) {
-            if (createLibrary(index))
+            if (createType(index) && createLibrary(index))
                 batch.append(index);
         }
+        // A cancel that came while a type or library was being made.
+        if (isCancelled())
+            break;
         if (batch.isEmpty())
             continue;
         OstrelAddPersonsRequestMessage request;
@@ -508,8 +545,8 @@ void ImportPersonInfoTask::sendAddPersons()
         }
         emit transResult(m_total, m_failed, m_succeeded);
     }
-    // The pages show the new libraries and persons.
-    if (m_isLibraryCreated || m_succeeded > 0)
+    // The pages show the new libraries, types and persons.
+    if (m_isLibraryCreated || !m_createdTypes.isEmpty() || m_succeeded > 0)
         emit refreshTree();
     finish();
 }
@@ -590,9 +627,12 @@ void ImportPersonInfoTask::appendResultRow(int index, bool isSuccess, const QStr
         KPTClientAIManager::getRootPersonGroup(manager->getPersonGroups(), rootName, rootId);
         library = manager->getPersonGroupPath(p.get_person_group_id(), rootId);
     }
+    // A type never made keeps the workbook's own text.
+    const int type = p.get_person_type_id();
+    const QString typeCell = m_pendingTypes.contains(type) ? person.typeText : QString::number(type);
     m_resultRows.append({ QString::fromStdString(p.get_name()), QString::number(p.get_sex()),
-        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()),
-        QString::number(p.get_person_type_id()), library, person.picture, QString::fromStdString(p.get_address()),
+        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()), typeCell,
+        library, person.picture, QString::fromStdString(p.get_address()),
         isSuccess ? tr("TK_Success") : tr("TK_Fail") + QLatin1Char('(') + reason + QLatin1Char(')') });
 }
 

@@ -65,6 +65,7 @@ private:
         OstrelPerson record;
         QString picture; // column G as read
         QString libraryText; // column F as read
+        QString typeText; // column E as read
         bool hasVerdict = false;
         // Column F names libraries that do not exist yet.
         bool isLibraryToCreate = false;
@@ -80,6 +81,13 @@ private:
     // Creates the missing libraries of a person about to be added; false
     // (with the person's failure row) when that fails.
     bool createLibrary(int index);
+    // Types the workbook names that the platform lacks stand under codes
+    // from kPendingTypeBase down until a person of theirs is about to be
+    // added: createType then makes the type (once) and gives the person its
+    // code; false (with the person's failure row) when that fails.
+    static constexpr int kPendingTypeBase = -1000;
+    int pendingType(const QString &name);
+    bool createType(int index);
     // Whether the platform holds a person with exactly this number.
     bool isNumberStored(const QString &number);
 
@@ -115,7 +123,9 @@ private:
     QList<QVariantList> m_resultRows;
     QMap<int, QString> m_types; // code -> translated name
     QMap<int, QString> m_libraries; // id -> name
-    QMap<int, int> m_typeTranslation; // workbook code -> platform code
+    QMap<int, int> m_typeTranslation; // workbook code -> platform or pending code
+    QMap<int, QString> m_pendingTypes; // pending code -> name, not made yet
+    QMap<int, int> m_createdTypes; // pending code -> the platform's code
     QList<int> m_genders;
     int m_total = 0;
     int m_succeeded = 0;

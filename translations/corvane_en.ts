@@ -1548,6 +1548,10 @@
             <source>TK_Sucess:</source>
             <translation>Succeeded:</translation>
         </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>Cancel</translation>
+        </message>
     </context>
     <context>
         <name>DevStatusDlg</name>
@@ -4027,6 +4031,18 @@
             <source>TK_ExportNothing</source>
             <translation>Nothing was exported: the library holds no plate you may read</translation>
         </message>
+        <message>
+            <source>TK_NothingImported</source>
+            <translation>Nothing was imported.</translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTried</source>
+            <translation>not tried: </translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTriedRow</source>
+            <translation>Not tried: the import was cancelled</translation>
+        </message>
     </context>
     <context>
         <name>PrivilegeEditorBase</name>
@@ -4179,6 +4195,18 @@
         <message>
             <source>TK_DevAddFailed</source>
             <translation>Add failed</translation>
+        </message>
+        <message>
+            <source>TK_PtzNoRight</source>
+            <translation>You have no right to control the PTZ of this channel</translation>
+        </message>
+        <message>
+            <source>TK_PtzNotSupported</source>
+            <translation>This camera has no PTZ</translation>
+        </message>
+        <message>
+            <source>TK_PtzNoPlayingWindow</source>
+            <translation>Select a playing video window to control its PTZ</translation>
         </message>
     </context>
     <context>
@@ -7669,6 +7697,14 @@
             <source>TK_NumberExists</source>
             <translation>A person with this ID number already exists</translation>
         </message>
+        <message>
+            <source>TK_NoTalkRight</source>
+            <translation>You have no right to talk on this channel</translation>
+        </message>
+        <message>
+            <source>TK_NoDownloadRight</source>
+            <translation>You have no right to download this channel</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -10949,6 +10985,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>Modifying failed: </translation>
+        </message>
+        <message>
+            <source>TK_Unknown</source>
+            <translation>Unknown</translation>
         </message>
     </context>
     <context>

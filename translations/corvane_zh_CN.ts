@@ -1548,6 +1548,10 @@
             <source>TK_Sucess:</source>
             <translation>成功：</translation>
         </message>
+        <message>
+            <source>TK_Cancel</source>
+            <translation>取消</translation>
+        </message>
     </context>
     <context>
         <name>DevStatusDlg</name>
@@ -4027,6 +4031,18 @@
             <source>TK_ExportNothing</source>
             <translation>未导出任何内容：该库中没有您可查看的车牌</translation>
         </message>
+        <message>
+            <source>TK_NothingImported</source>
+            <translation>未导入任何内容。</translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTried</source>
+            <translation>未尝试：</translation>
+        </message>
+        <message>
+            <source>TK_ImportNotTriedRow</source>
+            <translation>未尝试：导入已取消</translation>
+        </message>
     </context>
     <context>
         <name>PrivilegeEditorBase</name>
@@ -4179,6 +4195,18 @@
         <message>
             <source>TK_DevAddFailed</source>
             <translation>添加失败</translation>
+        </message>
+        <message>
+            <source>TK_PtzNoRight</source>
+            <translation>您没有此通道的云台控制权限</translation>
+        </message>
+        <message>
+            <source>TK_PtzNotSupported</source>
+            <translation>该摄像机不支持云台</translation>
+        </message>
+        <message>
+            <source>TK_PtzNoPlayingWindow</source>
+            <translation>请选择正在播放的视频窗口以控制云台</translation>
         </message>
     </context>
     <context>
@@ -7669,6 +7697,14 @@
             <source>TK_NumberExists</source>
             <translation>该证件号的人员已存在</translation>
         </message>
+        <message>
+            <source>TK_NoTalkRight</source>
+            <translation>您没有此通道的对讲权限</translation>
+        </message>
+        <message>
+            <source>TK_NoDownloadRight</source>
+            <translation>您没有此通道的下载权限</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -10949,6 +10985,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
+        </message>
+        <message>
+            <source>TK_Unknown</source>
+            <translation>未知</translation>
         </message>
     </context>
     <context>

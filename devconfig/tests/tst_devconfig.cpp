@@ -215,16 +215,29 @@ private slots:
         DevConfigFrameRegistry::registerUpgradeDialog({});
     }
 
-    // The first show builds the tree and configures its first device (the
-    // fixture's first camera is offline); a click on a camera shows its
-    // values, read as plain text.
+    // The first show builds the tree and configures its first device that
+    // can be configured (the fixture's first camera is offline and is passed
+    // over); a click on a camera shows its values, read as plain text.
     void firstShowConfiguresFirstDevice()
     {
         openPage();
+        QSignalSpy abnormal(tree(), &FormDevTreeWidget::deviceErrorInfoSignal);
         showAndLoad();
-        QVERIFY(!info()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(info()->isVisible(), kWait);
+        QCOMPARE(abnormal.size(), 0);
+        Node current;
+        QVERIFY(tree()->treeView()->getCurrentItemData(current));
+        QVERIFY(FormDevTreeWidget::isUsableNode(current));
+        QVector<Node> all;
+        tree()->treeView()->getAllItemData(all);
+        const auto offline = std::find_if(all.cbegin(), all.cend(), [](const Node &node) {
+            return node.type != NodeOrganization && node.object && !FormDevTreeWidget::isUsableNode(node);
+        });
+        QVERIFY2(offline != all.cend(), "the fixture keeps an offline device");
+        // Clicking the offline camera says why nothing is shown.
+        QVERIFY(tree()->treeView()->setCurrentItem(offline->key));
+        QTRY_VERIFY_WITH_TIMEOUT(!info()->isVisible(), kWait);
         QCOMPARE(m_page->abnormalLabel()->text(), QStringLiteral("TK_DeviceAbnormal"));
-        QVERIFY(tree()->treeView()->currentIndex().isValid());
 
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetDeviceBaseParamRequestMessage", "--with",
             R"({"product_model": "<b>x</b>", "device_type_id": 14})" }));
@@ -311,11 +324,16 @@ private slots:
             return QStringLiteral("<none>");
         };
         QTRY_COMPARE_WITH_TIMEOUT(sentFor("NVR 5"), QStringLiteral("NetWorkTab"), kWait);
-        QCOMPARE(sentFor("DVR 2"), QStringLiteral("<none>"));
+        // The live-view keys chose nothing (a node the tree configures by
+        // itself at its first show is sent without a tab).
+        QVERIFY(sentFor("DVR 2") != QStringLiteral("NetWorkTab"));
         // Before the show the same uid twice keeps one pending selection;
-        // after it every call selects (the fixture's first device, which the
-        // tree configures itself, is offline and sends nothing).
-        QCOMPARE(sent.size(), beforeShow ? 1 : 2);
+        // after it every call selects.
+        const auto countFor = [&](const QString &name) {
+            return std::count_if(sent.cbegin(), sent.cend(),
+                [&name](const QList<QVariant> &args) { return args.at(0).value<Node>().name == name; });
+        };
+        QCOMPARE(int(countFor("NVR 5")), beforeShow ? 1 : 2);
 
         sent.clear();
         m_page->processSpecialParam({ { "devId", "2" }, { "type", "devices" } });
@@ -444,7 +462,7 @@ private slots:
         m_page->show();
         QVERIFY(!nodeOfName("Added camera").key.isEmpty());
         QCOMPARE(nodeOfName("Recorder east").key, recorder.key);
-        QCOMPARE(configured.size(), 1); // the fixture's first camera, offline
+        QCOMPARE(configured.size(), 0); // the fixture's first camera, offline, is passed over
     }
 
     void answersOfOlderRequestsAreDropped()

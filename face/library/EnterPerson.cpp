@@ -180,6 +180,11 @@ void EnterPerson::fillChoiceLists()
     m_genderComboBox->clear();
     m_genderComboBox->addItem(tr("TK_masculine"), 1);
     m_genderComboBox->addItem(tr("TK_feminine"), 2);
+    // A person stored with another gender (0 or 3, unknown) keeps it through
+    // an edit that does not choose one: saving him unchanged must not make
+    // him male.
+    if (m_hasGivenPerson && m_givenPerson.get_sex() != 1 && m_givenPerson.get_sex() != 2)
+        m_genderComboBox->addItem(tr("TK_Unknown"), m_givenPerson.get_sex());
     m_cardComboBox->clear();
     m_cardComboBox->addItem(tr("TK_IdCard"), 1);
     m_cardComboBox->addItem(tr("TK_passport"), 2);
@@ -240,6 +245,7 @@ void EnterPerson::setPersonInfo(
         m_dateEdit->setDate(birthday);
     m_censusLineEdit->setText(QString::fromStdString(person->get_address()));
     m_idcardLineEdit->setText(QString::fromStdString(person->get_certificate_number()));
+    fillChoiceLists(); // with this person's gender when it is neither of the two
     const int gender = m_genderComboBox->findData(person->get_sex());
     if (gender >= 0)
         m_genderComboBox->setCurrentIndex(gender);
@@ -496,7 +502,9 @@ void EnterPerson::save(bool isCloseAfterSave)
         return;
     }
     m_loading->startLoadding(0);
-    if (isPersonFaceChanged(m_picturePath))
+    // A person stored without a face (the platform allows it) is saved
+    // without one unless a picture was chosen.
+    if (!m_picturePath.isEmpty() && isPersonFaceChanged(m_picturePath))
         uploadPic(m_picturePath);
     else
         slotModifyPerson(m_person);
@@ -509,11 +517,6 @@ bool EnterPerson::isPersonFaceChanged(const QString &path)
             return false;
     }
     return true;
-}
-
-bool EnterPerson::isPersonGroupChanged(OstrelPerson &person)
-{
-    return !(m_hasGivenPerson && m_givenPerson.get_person_group_id() == person.get_person_group_id());
 }
 
 void EnterPerson::uploadPic(const QString &path)
@@ -626,30 +629,19 @@ void EnterPerson::slotAddPerson(OstrelPerson &person)
 
 void EnterPerson::slotModifyPerson(OstrelPerson &person)
 {
+    // A person moved to another library is modified in place, his library
+    // id with the rest: he keeps his id, and with it his creation time, his
+    // temperature readings and his health archive.
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    bool isSaved = false;
-    if (!isPersonGroupChanged(person)) {
-        OstrelModifyPersonRequestMessage request;
-        person.set_face_picture_url(m_facePath.toStdString());
-        request.setPerson(person);
+    OstrelModifyPersonRequestMessage request;
+    person.set_face_picture_url(m_facePath.toStdString());
+    request.setPerson(person);
+    if (!m_facePath.isEmpty())
         request.addPersonFace(m_facePath.toStdString());
-        OstrelModifyPersonResponseMessage response;
-        isSaved = manager->modifyPerson(request, response);
-        if (!isSaved)
-            setTips(tr("TK_ModifyFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
-    } else {
-        // A move: the new record first, the old one only once that stands.
-        const int oldId = person.get_id();
-        OstrelPerson moved = person;
-        moved.set_id(kNewPersonId);
-        isSaved = sendAdd(moved);
-        if (isSaved) {
-            deletePerson(oldId, "slotModifyPerson  del fail");
-        } else {
-            qWarning() << "slotModifyPerson  add fail" << manager->getLastErrorString();
-            setTips(tr("TK_ModifyFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
-        }
-    }
+    OstrelModifyPersonResponseMessage response;
+    const bool isSaved = manager->modifyPerson(request, response);
+    if (!isSaved)
+        setTips(tr("TK_ModifyFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
     finishRequest();
     if (isSaved) {
         emit signalModifyPerson();

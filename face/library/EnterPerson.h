@@ -72,7 +72,6 @@ public slots:
     void slotModifyPerson(OstrelPerson &person);
     void slotPersonType();
     bool isPersonFaceChanged(const QString &path);
-    bool isPersonGroupChanged(OstrelPerson &person);
     void getPersonType();
     void setButtonEnable(bool isEnabled);
 

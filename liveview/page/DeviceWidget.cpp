@@ -4,6 +4,7 @@
 #include "FunctionPageRegistry.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "PlayingChannels.h"
 #include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
 
@@ -69,6 +70,7 @@ DeviceWidget::DeviceWidget(QWidget *parent)
     connect(m_toolTipTimer, &QTimer::timeout, this, &DeviceWidget::slotUpdateTreeTootip);
     m_lineEditSearch->hide();
     connect(m_lineEditSearch, &QLineEdit::textChanged, this, &DeviceWidget::slotSearchTextChanged);
+    connect(PlayingChannels::instance(), &PlayingChannels::changed, this, &DeviceWidget::slot_channelPlayingChanged);
 }
 
 void DeviceWidget::setMultiSelection(bool isMulti)
@@ -173,6 +175,31 @@ void DeviceWidget::buildDeviceNodes(const std::vector<OstrelDevice> &devices, QV
                 client->getCurUserChannels(), OstrelDeviceShowType(m_channelShowType)),
             0);
     }
+    // A channel a live window shows has the playing icon of its kind.
+    const PlayingChannels *playing = PlayingChannels::instance();
+    for (Node &node : nodes) {
+        if (!node.object || !KptClient::isChannelNode(node.key, node.type, node.count)
+            || !playing->isPlaying(node.id))
+            continue;
+        const auto *channel = static_cast<const OstrelChannel *>(node.object);
+        node.icon = client->getNodeIcon(node.type == 13 ? channel->get_channel_type_id() : node.type, kPlayingState);
+    }
+}
+
+void DeviceWidget::slot_channelPlayingChanged(int channelId)
+{
+    if (!m_isFilled)
+        return;
+    KptClient *client = KptClient::getInstance();
+    const OstrelChannel *channel = client->getChannelById(channelId);
+    const OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
+    if (!device)
+        return;
+    // The device's nodes made again: the icons of what plays, and of what
+    // no longer does, from the channels' states.
+    QVector<Node> nodes;
+    buildDeviceNodes({ *device }, nodes);
+    m_treeView->updateItemData(nodes);
 }
 
 void DeviceWidget::slot_updateDeviceTree(OstrelDeviceShowType type)

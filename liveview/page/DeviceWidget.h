@@ -35,6 +35,8 @@ public:
     // Play all takes at most this many channels below the chosen node.
     static constexpr int kMaxPlayAllChannels = 64;
     static constexpr int kToolTipDelayMs = 5000;
+    // The node state whose icon shows a playing channel.
+    static constexpr int kPlayingState = 5;
 
     explicit DeviceWidget(QWidget *parent = nullptr);
 
@@ -76,6 +78,8 @@ public slots:
     void slotUpdateTreeTootip();
     void slotSearchTextChanged(QString text);
     void slot_devConfig();
+    // A live window began or ceased to show the channel: its icon follows.
+    void slot_channelPlayingChanged(int channelId);
     // The tool box's search button.
     void setSearchVisible(bool isVisible) { showSearch(isVisible); }
 

@@ -9,6 +9,7 @@
 #include "KptClient.h"
 #include "LiveViewToolRegistry.h"
 #include "Node.h"
+#include "PlayingChannels.h"
 #include "StreamInfoTextWidget.h"
 #include "VideoWindowTimings.h"
 #include "ZqLoaddingWidget.h"
@@ -115,6 +116,7 @@ LiveViewVideoSubWin::LiveViewVideoSubWin(QWidget *parent)
 
 LiveViewVideoSubWin::~LiveViewVideoSubWin()
 {
+    notePlaying(false);
     leaveQuitTasks();
     if (m_pTemperatureTimer)
         m_pTemperatureTimer->stop();
@@ -549,9 +551,22 @@ bool LiveViewVideoSubWin::refreshPlayStatus(const int &status, const int &errorC
     default:
         break;
     }
+    notePlaying(m_nPlayStatus == MEDIAPLAY_STATUS_NORMAL);
     if (m_bSelected)
         emit sendPlayStatus(m_nWinId);
     return true;
+}
+
+void LiveViewVideoSubWin::notePlaying(bool isPlaying)
+{
+    const int channel = isPlaying ? m_nChannelId : 0;
+    if (channel == m_nPlayingChannel)
+        return;
+    if (m_nPlayingChannel > 0)
+        PlayingChannels::instance()->stopped(m_nPlayingChannel);
+    m_nPlayingChannel = channel;
+    if (channel > 0)
+        PlayingChannels::instance()->started(channel);
 }
 
 void LiveViewVideoSubWin::resetControls()

@@ -119,6 +119,9 @@ private:
     // A device dropped from the tree stands for the channels the tree shows
     // under it; the drop plays them as a drop of those channels would.
     static QVector<int> shownChannelIds(int deviceId);
+    // Tells PlayingChannels whether this window shows its channel's live
+    // picture now.
+    void notePlaying(bool isPlaying);
     void createMenu();
     QAction *addEntry(QMenu *menu, const char *key, bool checkable);
     void requestEncodeParams();
@@ -137,6 +140,7 @@ private:
     bool m_bMoved = false;
     bool m_bPressed = false;
     int m_nLastError = 0;
+    int m_nPlayingChannel = 0; // counted as playing in PlayingChannels
     int m_nAlarmCount = 1;
     QTimer *m_pStreamInfoTimer = nullptr;
     QTimer *m_pAlarmTimer = nullptr;

@@ -28,6 +28,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// The channel privilege of live view: the platform answers the audio
+// ability (what sound and talk need) only to a user who holds it.
+constexpr int kLiveViewRight = 1;
+
+} // namespace
+
 VideoSubWin::VideoSubWin(QWidget *parent)
     : BaseWidget(parent)
 {
@@ -263,6 +271,10 @@ void VideoSubWin::requestAudioAbility()
     OstrelChannel *channel = client->getChannelById(m_nChannelId);
     OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
     if (!device)
+        return;
+    // Without the right the platform refuses the question: sound and talk
+    // stay off, and nothing is asked.
+    if (!client->hasChannelPrivilege(m_nChannelId, kLiveViewRight))
         return;
     OstrelGetAudioEncodeAbilityRequestMessage request;
     request.setChannelUID(channel->get_channel_uid());

@@ -13,6 +13,7 @@
 #include "TimeConvert.h"
 #include "VideoSubWin.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -24,6 +25,24 @@ namespace {
 constexpr int kTalkEncoderType = 102;
 constexpr int kRecordFileSizeMb = 128;
 constexpr int kHeadsetMissing = -603;
+// The channel privilege of talking to a camera.
+constexpr int kTalkRight = 4;
+
+// The platform's answer to a request the user holds no right for.
+constexpr int kNoRightCode = -6047;
+
+// Why a talk did not start, in the operator's words: the missing headset or
+// right, else the failure with the code's own text.
+QString talkRefusal(int result)
+{
+    const KPTErrorCodeTranslator *translator = KPTErrorCodeTranslator::getInstance();
+    if (result == kHeadsetMissing)
+        return translator->translateErrorCode(-10007);
+    if (result == kNoRightCode)
+        return QCoreApplication::translate("QObject", "TK_NoTalkRight");
+    return QCoreApplication::translate("QObject", "TK_OpenTalkFailed") + QStringLiteral(": ")
+        + translator->translateErrorCode(result);
+}
 } // namespace
 
 bool VideoSubWinFactory::isPlaybackStatus(int status) const
@@ -386,6 +405,11 @@ bool VideoSubWinFactory::openTalk(VideoSubWin *win, bool open)
 {
     if (open == win->isTalking())
         return true;
+    if (open && !KptClient::getInstance()->hasChannelPrivilege(win->getChannelId(), kTalkRight)) {
+        emit sendWarning(talkRefusal(kNoRightCode));
+        win->setTalkState(false);
+        return false;
+    }
     PlayerCommand command = windowCommand(win, open ? COMMAND_TYPE_TALK_START : COMMAND_TYPE_TALK_STOP, true);
     if (open)
         command.m_nTalkEncoderType = kTalkEncoderType;
@@ -397,7 +421,7 @@ bool VideoSubWinFactory::openTalk(VideoSubWin *win, bool open)
     }
     KPTErrorCodeTranslator *translator = KPTErrorCodeTranslator::getInstance();
     if (open) {
-        emit sendWarning(translator->translateErrorCode(result == kHeadsetMissing ? -10007 : -10008));
+        emit sendWarning(talkRefusal(result));
         win->setTalkState(false);
     } else {
         emit sendWarning(translator->translateErrorCode(-10009));

@@ -1,11 +1,13 @@
-// bench_plateimport: a plate workbook of 1,000 rows imported into a library
+// bench_plateimport: a plate workbook of 5,000 rows imported into a library
 // of the in-process demo platform, one synchronous add a row on the GUI
 // thread, with its progress dialog and the result workbook. Prints, for three
-// rounds (each into a library of its own): the total time, which is also how
-// long the window stays blocked.
+// rounds (each into a library of its own): the total time, and the longest
+// gap between GUI event-loop turns meanwhile (the window is served between
+// two rows) with the number of gaps over 100 ms.
 #include "CorvaneResources.h"
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
+#include "GapMeter.h"
 #include "KPTClientAIManager.h"
 #include "PlatformHarness.h"
 #include "PlateWorkbook.h"
@@ -42,7 +44,7 @@ int main(int argc, char **argv)
         return 1;
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const int count = 1000;
+    const int count = 5000;
     QWidget page;
     page.resize(1200, 800);
     page.show();
@@ -63,11 +65,15 @@ int main(int argc, char **argv)
                 return result;
             });
         PlateWorkbookTransfer transfer(&page);
+        GapMeter gaps;
         QElapsedTimer timer;
         timer.start();
         const PlateWorkbookTransfer::Outcome outcome = transfer.importWorkbook(workbook, library);
-        out << "round " << round << ": " << count << " plate rows imported in " << timer.elapsed() << " ms"
-            << (outcome == PlateWorkbookTransfer::Imported ? "" : " (not imported)") << "\n";
+        const qint64 totalMs = timer.elapsed();
+        gaps.stop();
+        out << "round " << round << ": " << count << " plate rows imported in " << totalMs << " ms"
+            << (outcome == PlateWorkbookTransfer::Imported ? "" : " (not imported)") << ", longest GUI gap "
+            << gaps.longestMs() << " ms, gaps over 100 ms " << gaps.longGaps() << "\n";
         out.flush();
     }
     return 0;

@@ -3,6 +3,7 @@
 // and the rule that a failed write leaves an older file alone.
 
 #include "CorvaneTestMain.h"
+#include "DevProgressDialog.h"
 #include "ExcelHelper.h"
 #include "ExportLicensePlateInfo.h"
 #include "FaceFileChooser.h"
@@ -20,6 +21,7 @@
 
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +62,8 @@ private slots:
     void roundTrip();
     void importRefusals_data();
     void importRefusals();
+    void importCanBeCancelled_data();
+    void importCanBeCancelled();
     void templateWorkbook();
     void templateRefusals_data();
     void templateRefusals();
@@ -412,9 +416,10 @@ void TestPlateWorkbook::importRefusals_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("header only") << "header.xlsx" << "TK_SeleteFileOpenFaile";
-    QTest::newRow("not a workbook") << "text.xlsx" << "TK_SeleteFileOpenFaile";
-    QTest::newRow("missing file") << "missing.xlsx" << "TK_SeleteFileNotFound";
+    // The reason, and that nothing was imported.
+    QTest::newRow("header only") << "header.xlsx" << "TK_SeleteFileOpenFaile TK_NothingImported";
+    QTest::newRow("not a workbook") << "text.xlsx" << "TK_SeleteFileOpenFaile TK_NothingImported";
+    QTest::newRow("missing file") << "missing.xlsx" << "TK_SeleteFileNotFound TK_NothingImported";
 }
 
 void TestPlateWorkbook::importRefusals()
@@ -433,6 +438,67 @@ void TestPlateWorkbook::importRefusals()
     QTEST(toastText(), "toast");
     QCOMPARE(m_asked, 0);
     QCOMPARE(addedPlates(asked), QStringList());
+}
+
+void TestPlateWorkbook::importCanBeCancelled_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("closing the dialog") << "close";
+}
+
+// Stopped after five rows, the import keeps those five, tries none of the
+// rest, and lists and counts them as not tried.
+void TestPlateWorkbook::importCanBeCancelled()
+{
+    QFETCH(QString, how);
+    const QString prefix = how == QLatin1String("button") ? "CB" : how == QLatin1String("escape") ? "CE" : "CX";
+    QList<QVariantList> sheet { PlateWorkbook::header() };
+    for (int i = 0; i < 20; ++i)
+        sheet.append({ prefix + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
+            QStringLiteral("2024-01-01 00:00:00~2099-12-31 23:59:59"), QString() });
+    const QString path = m_dir.filePath("cancelled.xlsx");
+    QVERIFY(ExcelHelper::getInstance()->setExcel(path, sheet));
+    const QString result = m_dir.filePath("cancelled-result.xlsx");
+    chooseSaveName(result);
+    const int libraryId = addLibrary(QStringLiteral("Cancel %1").arg(how));
+    QVERIFY(libraryId > 0);
+    const int asked = m_platform->journalOf("OstrelAddArchiveRequestMessage").size();
+    PlateWorkbookTransfer transfer(m_page);
+    // Runs at every turn of the event loop the import serves between rows:
+    // the operator stops it once five plates are in.
+    QTimer operatorHand;
+    operatorHand.setInterval(0);
+    connect(&operatorHand, &QTimer::timeout, [&] {
+        DevProgressDialog *dialog = transfer.progressDialog();
+        if (!dialog || dialog->value() < 5)
+            return;
+        operatorHand.stop();
+        QVERIFY(dialog->isVisible());
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonCancel"), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+    });
+    operatorHand.start();
+    QCOMPARE(transfer.importWorkbook(path, libraryId), PlateWorkbookTransfer::Imported);
+    QVERIFY(!operatorHand.isActive());
+    QCOMPARE(transfer.addedCount(), 5);
+    QCOMPARE(transfer.refusedCount(), 0);
+    QCOMPARE(transfer.notTriedCount(), 15);
+    QCOMPARE(transfer.summary(), QString("TK_ImportAdded5, TK_ImportRefused0, TK_ImportNotTried15"));
+    QCOMPARE(transfer.summaryKind(), ZqMessageBoxFlowDownWidget::Warning);
+    QCOMPARE(addedPlates(asked).size(), 5);
+    QCOMPARE(list(libraryId, 1, 100).size(), 5);
+    const QList<QVariantList> rows = readBack(result);
+    QCOMPARE(rows.size(), 21);
+    int notTried = 0;
+    for (int i = 1; i < rows.size(); ++i)
+        notTried += rows.at(i).value(3).toString() == QLatin1String("TK_ImportNotTriedRow") ? 1 : 0;
+    QCOMPARE(notTried, 15);
 }
 
 void TestPlateWorkbook::templateWorkbook()

@@ -10,6 +10,7 @@
 #include "PlayUrl.h"
 #include "RecordInfoBySegment.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 
@@ -18,6 +19,8 @@
 namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// The platform's answer to a request the user holds no right for.
+constexpr int kNoRightCode = -6047;
 
 // "2018-06-14 08:30:00" -> "20180614083000".
 QString compactTime(QString text)
@@ -108,6 +111,13 @@ QString BackupTaskList::downloadingText()
 QString BackupTaskList::pausedText()
 {
     return tr("TK_Paused");
+}
+
+QString BackupTaskList::failureText(int code)
+{
+    if (code == kNoRightCode)
+        return QCoreApplication::translate("QObject", "TK_NoDownloadRight");
+    return KPTErrorCodeTranslator::getInstance()->translateErrorCode(code);
 }
 
 QVector<BackupTaskInfo> BackupTaskList::tasksOf(const QVector<RecordInfoBySegment> &records)
@@ -206,12 +216,24 @@ void BackupTaskList::startWaitingTasks()
             break;
         if (task.state != BackupTaskInfo::Waiting)
             continue;
+        const QString url = client->getPlayUrl(channel->get_id(), 1, task.StartTime, task.EndTime, task.CurrTime, 2);
+        if (url.isEmpty()) {
+            const int refusal = client->lastResult();
+            // The platform refused the stream (a download right, for one):
+            // the task fails with its reason and the next one may start.
+            qWarning().noquote() << "backup task refused" << task.id << refusal;
+            task.state = BackupTaskInfo::Failed;
+            task.Remark = failureText(refusal);
+            BackupConfigXml::getInstance()->updateXML(task);
+            emit taskChanged(task.id);
+            continue;
+        }
         task.state = BackupTaskInfo::Downloading;
         task.Remark = downloadingText();
         BackupAction action;
         action.type = BackupAction::Start;
         action.key = task.id;
-        action.URL = client->getPlayUrl(channel->get_id(), 1, task.StartTime, task.EndTime, task.CurrTime, 2);
+        action.URL = url;
         action.prefix = LocalFileNames::safeComponent(task.ChannelName, QString::number(channel->get_id()));
         action.folder = task.Dir;
         action.maxSizeMb = kMaxFileSizeMb;
@@ -424,7 +446,7 @@ void BackupTaskList::handleFailure(QEvent *event)
     if (code == 0 || id.isEmpty())
         return;
     qWarning().noquote() << "backup task failed" << id << code;
-    setTaskStatus(id, KPTErrorCodeTranslator::getInstance()->translateErrorCode(code));
+    setTaskStatus(id, failureText(code));
     stopTask(id, flag);
     markTaskFailed(id);
 }

@@ -69,6 +69,9 @@ public:
     static QString waitingText();
     static QString downloadingText();
     static QString pausedText();
+    // The remark of a task the platform or the stream refused with the
+    // code: a missing download right named as such, else the code's text.
+    static QString failureText(int code);
 
     void execQuitTask(const bool &isQuitting) override;
 

@@ -88,8 +88,10 @@ void PTZControlWidget::buildForm()
     speedRow->addWidget(m_pLineEdit);
     layout->addLayout(speedRow);
 
+    // Why the panel is off, when it is.
     m_pLabel = new QLabel(this);
     m_pLabel->setObjectName(QStringLiteral("label"));
+    m_pLabel->setWordWrap(true);
     layout->addWidget(m_pLabel);
 
     auto *row1 = new QHBoxLayout;
@@ -228,7 +230,7 @@ void PTZControlWidget::initTranslation()
         tip.button->setToolTip(tr(tip.key));
         tip.button->setText(QString());
     }
-    m_pLabel->clear();
+    m_pLabel->setText(isSteerable() ? QString() : disabledReason());
     const int index = m_pComboFunction->currentIndex();
     rebuildFunctionList();
     const QSignalBlocker blocker(m_pComboFunction);
@@ -303,6 +305,12 @@ bool PTZControlWidget::refillRecord(int id)
 
 void PTZControlWidget::askAbility()
 {
+    // The platform answers PTZ questions only to a holder of the PTZ right;
+    // without it the panel stays off and says why.
+    if (!KptClient::getInstance()->hasChannelPrivilege(m_record.getChannelId(), kPtzRight)) {
+        applyEnabledState();
+        return;
+    }
     track(KPTClientDeviceParamManager::getInstance()->getPTZCapability(&m_record));
 }
 
@@ -324,6 +332,19 @@ bool PTZControlWidget::isChannelSteerable() const
 bool PTZControlWidget::isSteerable() const
 {
     return validChannel && m_record.getChannelId() == channelId && isChannelSteerable();
+}
+
+QString PTZControlWidget::disabledReason() const
+{
+    const int id = m_record.getChannelId();
+    if (!validChannel || id <= 0 || id != channelId)
+        return tr("TK_PtzNoPlayingWindow");
+    if (!KptClient::getInstance()->hasChannelPrivilege(id, kPtzRight))
+        return tr("TK_PtzNoRight");
+    if (m_nAbilityChannel == id && m_ability.ptzSupported == 0)
+        return tr("TK_PtzNotSupported");
+    // The ability is still on its way.
+    return QString();
 }
 
 void PTZControlWidget::releaseMotion()
@@ -350,6 +371,7 @@ void PTZControlWidget::applyEnabledState()
         allowed = false;
     }
     m_pBall->setControlEnabled(allowed);
+    m_pLabel->setText(allowed ? QString() : disabledReason());
     for (QWidget *w : std::initializer_list<QWidget *> { m_pAmplifier, m_pShrink, m_pRingPlus, m_pRingReduce,
              m_pPerifocus, m_pAfocal, m_pFocus, m_pNorth, m_pSlider, m_pLineEdit, m_pKeyboard,
              m_pComboFunction, m_pComboSub, m_pReply, m_pEdited, m_pDel, m_pStopCruise, m_pEditorFrame })

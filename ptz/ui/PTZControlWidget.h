@@ -102,6 +102,9 @@ private:
     bool isChannelSteerable() const;
     // That, and it is the selected window's channel, which plays.
     bool isSteerable() const;
+    // Why the panel cannot steer, in the operator's words; empty while the
+    // camera's ability is still awaited.
+    QString disabledReason() const;
     // Sends the stop a running motion still owes the record's channel.
     void releaseMotion();
     // Sends the code when the record's channel may be steered; otherwise

@@ -152,6 +152,9 @@ void PTZPopupWidget::setChannel(OstrelChannel *channel)
     m_record.setChannelUid(QString::fromStdString(channel->get_channel_uid()));
     m_record.setDeviceId(channel->get_device_id());
     m_record.setChannelId(channel->get_id());
+    // Nothing is asked that the platform refuses to a user without the right.
+    if (!hasRight())
+        return;
     const long id = KPTClientDeviceParamManager::getInstance()->getPTZCapability(&m_record);
     if (id != 0)
         m_channelOfRequest.insert(id, channel->get_id());

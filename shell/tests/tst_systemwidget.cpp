@@ -559,14 +559,16 @@ void TestSystemWidget::navigationWindowOpensTheDialog()
     m_dialog.reset();
     NavigationWidget *window = m_shell->openWindows();
     QVERIFY(window);
-    SystemWidget *dialog = window->getSystemWidget();
-    QVERIFY(dialog);
-    QCOMPARE(dialog->parentWidget(), window);
-    QVERIFY(!dialog->isVisible());
+    // Made at its first use, not with the window.
+    QVERIFY(!window->findChild<SystemWidget *>());
 
     auto *settings = window->getTitleWidget()->findChild<QPushButton *>("pushButtonSet");
     QVERIFY(settings->isVisibleTo(window));
     QTest::mouseClick(settings, Qt::LeftButton);
+    SystemWidget *dialog = window->findChild<SystemWidget *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog, window->getSystemWidget());
+    QCOMPARE(dialog->parentWidget(), window);
     QVERIFY(dialog->isVisible());
     // The first show stores the default keys that the window then obeys.
     QVERIFY(PlatformHarness::waitFor(

@@ -152,6 +152,9 @@ private slots:
     void pagingArrowsFollowThePage_data();
     void pagingArrowsFollowThePage();
     void pieCount();
+    void lineHasEveryStepOfTheRange_data();
+    void lineHasEveryStepOfTheRange();
+    void pieCountSitsAtTheRingsCentre();
     void trafficPieSwitchAndTemperatureCombo();
     void hoverNearRightEdgeGoesLeft();
     void platformNamesAreShownLiterally();
@@ -909,6 +912,72 @@ void TestBasicChart::platformNamesAreShownLiterally()
     page.slotLineSelected(QPointF(0, 2), true);
     const QString hover = page.findChild<QLabel *>(QStringLiteral("LabelCallout"))->text();
     QVERIFY2(hover.contains(QStringLiteral("&lt;b&gt;P&lt;/b&gt;")), qPrintable(hover));
+}
+
+void TestBasicChart::lineHasEveryStepOfTheRange_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("counted");
+    QTest::addColumn<QStringList>("expected");
+    const QString day = QStringLiteral("2026-03-01");
+    QStringList hours;
+    for (int hour = 0; hour < 24; ++hour)
+        hours << day + QStringLiteral(" %1").arg(hour, 2, 10, QLatin1Char('0'));
+    QTest::newRow("hours") << int(BasicChart::Hour) << QStringList { day + " 03", day + " 07" } << hours;
+    QTest::newRow("days") << int(BasicChart::Day) << QStringList { "2026-03-02" }
+                          << QStringList { "2026-03-01", "2026-03-02", "2026-03-03", "2026-03-04" };
+    QTest::newRow("months") << int(BasicChart::Month) << QStringList { "2026-05" }
+                            << QStringList { "2026-03", "2026-04", "2026-05" };
+}
+
+// A control room reads the hours without alarms as zeros on the line, not
+// as hours the axis skips.
+void TestBasicChart::lineHasEveryStepOfTheRange()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, counted);
+    QFETCH(QStringList, expected);
+    auto page = shownPage(BasicChart::AlarmStatisticsOfDevices);
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime end = type == BasicChart::Hour ? start.addSecs(5 * 3600)
+        : type == BasicChart::Day                  ? start.addDays(3)
+                                                   : start.addMonths(2);
+    const char *button = type == BasicChart::Hour ? "pushButtonHour"
+        : type == BasicChart::Day                 ? "pushButtonDay"
+                                                  : "pushButtonMonth";
+    QTest::mouseClick(page->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    QCOMPARE(page->queryType(), type);
+    page->slotDataTimeChanged(start, end, type);
+    QJsonArray entries;
+    for (const QString &label : counted)
+        entries.append(QJsonObject { { "time", label }, { "count", 4 }, { "alarm_type", 1 } });
+    stage(kDevice, { { "entries", entries } });
+    page->getChartDataByBarId(QStringLiteral("DEV00004"));
+    QStringList labels;
+    for (const auto &pair : page->lineDataList) {
+        labels << pair.first;
+        QCOMPARE(pair.second, counted.contains(pair.first) ? 4 : 0);
+    }
+    QCOMPARE(labels, expected);
+}
+
+// The pie's total stands at the middle of its ring, wherever the legend
+// leaves the ring.
+void TestBasicChart::pieCountSitsAtTheRingsCentre()
+{
+    auto shown = shownPage(BasicChart::AlarmStatisticsOfOrgas, QSize(1400, 800));
+    BasicChart &page = *shown;
+    page.pieDataList = chartList({ { "A", 12 }, { "B", 30 } });
+    page.reloadPieChart();
+    auto *label = page.findChild<QLabel *>(QStringLiteral("labelPiecount"));
+    QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), kWait);
+    ZqChartView *view = page.chartViews().value(2);
+    QVERIFY(view && label->parentWidget() == view);
+    const auto ringCentre = [view] {
+        QChart *chart = view->chart();
+        return view->mapFromScene(chart->mapToScene(chart->plotArea().center()));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT((label->geometry().center() - ringCentre()).manhattanLength() <= 4, kWait);
 }
 
 void TestBasicChart::newEventsGrowTheCounts()

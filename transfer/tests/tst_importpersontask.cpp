@@ -55,6 +55,7 @@ private slots:
     void refusedWorkbooks_data();
     void refusedWorkbooks();
     void refusedRowsCreateNoLibrary();
+    void typesAreMadeForAddedPersonsOnly();
     void longNumbers_data();
     void longNumbers();
     void reimportSaysNumberTaken();
@@ -362,6 +363,43 @@ void TestImportPersonTask::refusedRowsCreateNoLibrary()
     QCOMPARE(out.at(2).value(8).toString(), QString("TK_Fail(TK_PicPathInvalid)"));
 }
 
+// A type of the workbook's legend that the platform lacks is made with the
+// first person of that type that is added, and never for refused rows.
+void TestImportPersonTask::typesAreMadeForAddedPersonsOnly()
+{
+    const QString contractor = QStringLiteral("Contractor%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString cleaner = QStringLiteral("Cleaner%1").arg(QDateTime::currentMSecsSinceEpoch());
+    QList<QVariantList> rows = personRows(4);
+    for (QVariantList &row : rows)
+        row[PersonWorkbook::TypeCode] = "3";
+    rows[0][PersonWorkbook::Name] = QString(); // refused
+    rows[1][PersonWorkbook::Picture] = "pic/none.jpg"; // refused
+    rows[3][PersonWorkbook::TypeCode] = "4";
+    rows[3][PersonWorkbook::Gender] = "7"; // refused: its type is never needed
+    const int before = m_platform->journalOf("OstrelAddPersonTypeRequestMessage").size();
+    const Run run = runTask(workbook(rows, { { 3, contractor }, { 4, cleaner } }));
+    QCOMPARE(run.summary, QList<int>({ 1, 3 }));
+    const QJsonArray made = m_platform->journalOf("OstrelAddPersonTypeRequestMessage");
+    QCOMPARE(made.size(), before + 1);
+    QCOMPARE(made.last().toObject().value("fields").toObject().value("type_name").toString(), contractor);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 5);
+    // The refused rows keep the workbook's codes of the types never made.
+    for (int i = 1; i < out.size(); ++i)
+        QVERIFY(out.at(i).value(PersonWorkbook::TypeCode).toInt() > 0);
+
+    // Every row refused: no type at all.
+    QList<QVariantList> refused = personRows(2, "R");
+    for (QVariantList &row : refused) {
+        row[PersonWorkbook::TypeCode] = "3";
+        row[PersonWorkbook::Name] = QString();
+    }
+    const QString other = QStringLiteral("Guard%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const Run none = runTask(workbook(refused, { { 3, other } }));
+    QCOMPARE(none.summary, QList<int>({ 0, 2 }));
+    QCOMPARE(m_platform->journalOf("OstrelAddPersonTypeRequestMessage").size(), before + 1);
+}
+
 void TestImportPersonTask::longNumbers_data()
 {
     QTest::addColumn<QString>("file");
@@ -595,7 +633,11 @@ void TestImportPersonTask::closingThePageCancelsTheRun()
     // Only the cancel may end these runs.
     ImportPersonInfoTask::setWatchdogInterval(600000);
     const QString courier = QStringLiteral("Courier%1").arg(QDateTime::currentMSecsSinceEpoch());
-    const QString path = workbook(personRows(3), { { 3, courier } });
+    // Persons of the legend's new type, so that the type is made for them.
+    QList<QVariantList> rows = personRows(3);
+    for (QVariantList &row : rows)
+        row[PersonWorkbook::TypeCode] = "3";
+    const QString path = workbook(rows, { { 3, courier } });
     const int before = m_platform->journalOf(waitedFor).size();
     QVERIFY(m_platform->control(staging));
     auto *runner = new PersonImportRunner(path, nullptr);

@@ -1,8 +1,10 @@
 #include "DevProgressDialog.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +47,11 @@ DevProgressDialog::DevProgressDialog(QWidget *parent, bool showText)
              m_labelSuccessTitle, m_labelSuccess })
         counts->addWidget(label);
     layout->addLayout(counts);
+    m_pushButtonCancel = new QPushButton(this);
+    m_pushButtonCancel->setObjectName(QStringLiteral("pushButtonCancel"));
+    m_pushButtonCancel->hide();
+    layout->addWidget(m_pushButtonCancel, 0, Qt::AlignHCenter);
+    connect(m_pushButtonCancel, &QPushButton::clicked, this, &DevProgressDialog::requestCancel);
 
     m_labelText->setVisible(showText);
     initTranslation();
@@ -57,6 +64,7 @@ void DevProgressDialog::initTranslation()
     m_labelTotalTitle->setText(tr("TK_Total:"));
     m_labelFailTitle->setText(tr("TK_Fail:"));
     m_labelSuccessTitle->setText(tr("TK_Sucess:"));
+    m_pushButtonCancel->setText(tr("TK_Cancel"));
     for (QLabel *label : { m_labelTotal, m_labelFail, m_labelSuccess })
         label->setText(QStringLiteral("0"));
 }
@@ -74,6 +82,40 @@ void DevProgressDialog::updateProgress(int total, int failed, int succeeded)
     m_labelFail->setText(QString::number(failed));
     m_labelSuccess->setText(QString::number(succeeded));
     m_progressBar->setValue(failed + succeeded);
+}
+
+void DevProgressDialog::setCancellable(bool isCancellable)
+{
+    m_isCancellable = isCancellable;
+    m_pushButtonCancel->setVisible(isCancellable);
+    adjustSize();
+}
+
+void DevProgressDialog::requestCancel()
+{
+    if (!m_isCancellable || m_isCancelRequested)
+        return;
+    m_isCancelRequested = true;
+    m_pushButtonCancel->setEnabled(false);
+    emit cancelRequested();
+}
+
+void DevProgressDialog::doEscKeyPress()
+{
+    requestCancel();
+}
+
+void DevProgressDialog::closeEvent(QCloseEvent *event)
+{
+    // Closing a cancellable dialog stops its work; the owner hides it once
+    // the work has stopped. A closed dialog whose work ran on would hide
+    // what is still being done.
+    if (m_isCancellable && isVisible()) {
+        requestCancel();
+        event->ignore();
+        return;
+    }
+    ZqDialog::closeEvent(event);
 }
 
 void DevProgressDialog::setTipText(const QString &text)

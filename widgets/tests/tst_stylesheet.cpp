@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,7 @@ private slots:
     void extraSheetIsAppended();
     void missingExtraSheetChangesNothing();
     void dangerButtonIsRed();
+    void disabledSliderIsGrey();
 };
 
 void TestStyleSheet::defaultSheetsAreJoinedInOrder()
@@ -89,6 +91,29 @@ void TestStyleSheet::dangerButtonIsRed()
     button.setProperty("buttonType", "danger");
     button.ensurePolished();
     QCOMPARE(button.palette().color(QPalette::Button), QColor(250, 75, 62));
+}
+
+// A slider turned off with the controls around it (the PTZ panel's speed)
+// loses its blue: it looked usable.
+void TestStyleSheet::disabledSliderIsGrey()
+{
+    loadDefaultStyleSheet();
+    QSlider slider(Qt::Horizontal);
+    slider.setRange(0, 100);
+    slider.setValue(60);
+    slider.resize(200, 24);
+    const auto bluePixels = [&slider] {
+        const QImage image = slider.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(0x32, 0x96, 0xFA) ? 1 : 0;
+        }
+        return count;
+    };
+    QVERIFY(bluePixels() > 0);
+    slider.setEnabled(false);
+    QCOMPARE(bluePixels(), 0);
 }
 
 CORVANE_TEST_MAIN(TestStyleSheet)

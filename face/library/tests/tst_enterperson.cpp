@@ -3,13 +3,16 @@
 #include "CorvaneTestMain.h"
 #include "EnterPerson.h"
 #include "KPTClientAIManager.h"
+#include "KPTClientHealthRecords.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -38,6 +41,8 @@ private slots:
     void editWithoutNewPicture();
     void saveAndNewKeepsChoices();
     void failedMoveKeepsPerson();
+    void movedPersonKeepsHisHistory();
+    void seededPersonsSaveUnchanged();
     void failedEnrolmentKeepsTemporaryEntry();
     void unloadablePictureWarns();
 
@@ -84,7 +89,8 @@ void TestEnterPerson::init()
 
 void TestEnterPerson::cleanup()
 {
-    m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--clear" });
+    for (const char *name : { "OstrelAddPersonRequestMessage", "OstrelModifyPersonRequestMessage" })
+        m_platform->control({ "answer", "--class", name, "--clear" });
     forgetToasts();
 }
 
@@ -210,8 +216,6 @@ void TestEnterPerson::editWithoutNewPicture()
     QCOMPARE(editor.personId(), 2);
     QVERIFY(!editor.isAddMode());
     QVERIFY(waitLoaded(editor));
-    // The seeded number carries a hyphen, which the editor does not accept.
-    editor.findChild<QLineEdit *>("idcardLineEdit")->setText("ID_1002");
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
     editor.on_savePushButton_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
@@ -252,8 +256,8 @@ void TestEnterPerson::saveAndNewKeepsChoices()
     QCOMPARE(person.value("birthday").toString(), QStringLiteral("1990-04-05"));
 }
 
-// As written, a move deleted the person first and only logged a failed add:
-// the person was gone. Now the old record stays.
+// A move is a modification in place: a refused one leaves the person where
+// he was, and nothing is added or deleted on the way.
 void TestEnterPerson::failedMoveKeepsPerson()
 {
     OstrelPerson carla;
@@ -267,14 +271,15 @@ void TestEnterPerson::failedMoveKeepsPerson()
     editor.setPersonInfo(&carla, { "faces/carla.jpg" }, false);
     editor.setPersonId(3, "001001");
     QVERIFY(waitLoaded(editor));
-    QVERIFY(m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--code", "-6047" }));
+    QVERIFY(m_platform->control({ "answer", "--class", "OstrelModifyPersonRequestMessage", "--code", "-6047" }));
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
     editor.on_savePushButton_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(QStringLiteral("TK_ModifyFailed")), 10000);
     QCOMPARE(modified.count(), 0);
     QVERIFY(!editor.isHidden());
     QCOMPARE(editor.findChild<QLineEdit *>("nameLineEdit")->text(), QStringLiteral("Carla Wu"));
-    QCOMPARE(journal("OstrelAddPersonRequestMessage").size(), 1);
+    QCOMPARE(journal("OstrelModifyPersonRequestMessage").size(), 1);
+    QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
     QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
     OstrelGetPersonRequestMessage request;
     request.setPersonGroupIDList({ 3 });
@@ -282,6 +287,106 @@ void TestEnterPerson::failedMoveKeepsPerson()
     QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
     QVERIFY(std::any_of(response.persons.begin(), response.persons.end(),
         [](const OstrelPerson &person) { return person.get_id() == 3; }));
+}
+
+// A person moved to another library keeps his id, so his health archive
+// (creation time, exams, over-temperature diagnoses) moves with him.
+void TestEnterPerson::movedPersonKeepsHisHistory()
+{
+    const auto archiveOf = [](int groupId) {
+        OstrelGetHealthArchiveRequestMessage request;
+        request.setListPAGroupID({ groupId });
+        request.person_id = 2;
+        request.all_info = 0;
+        request.page_num = 1;
+        request.page_size = 10;
+        OstrelGetHealthArchiveResponseMessage response;
+        if (!KPTClientHealthRecords::getInstance()->queryHealthRecords(request, response)
+            || response.records.size() != 1)
+            return PersonHealthRecord();
+        return response.records.front();
+    };
+    const PersonHealthRecord before = archiveOf(4);
+    QCOMPARE(before.person_id, 2);
+    QVERIFY(!before.exam_entries.empty());
+
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 4 });
+    OstrelGetPersonResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
+    const auto bruno = std::find_if(response.persons.begin(), response.persons.end(),
+        [](const OstrelPerson &person) { return person.get_id() == 2; });
+    QVERIFY(bruno != response.persons.end());
+    EnterPerson editor;
+    editor.setPersonInfo(&*bruno, { "faces/bruno.jpg" }, false);
+    editor.setPersonId(2, "001002"); // the visitors' library
+    QVERIFY(waitLoaded(editor));
+    QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+    editor.on_savePushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
+    QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
+    QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
+    const QJsonObject moved = fieldsOf(journal("OstrelModifyPersonRequestMessage").last()).value("person").toObject();
+    QCOMPARE(moved.value("id").toInt(), 2);
+    QCOMPARE(moved.value("person_group_id").toInt(), 3);
+
+    const PersonHealthRecord after = archiveOf(3);
+    QCOMPARE(after.person_id, 2);
+    QCOMPARE(after.create_time, before.create_time);
+    QCOMPARE(after.exam_entries.size(), before.exam_entries.size());
+    OstrelGetOvertempDiagnosisRequestMessage diagnoses;
+    diagnoses.person_id = 2;
+    diagnoses.page_num = 1;
+    diagnoses.page_size = 10;
+    OstrelGetOvertempDiagnosisResponseMessage answer;
+    QVERIFY(KPTClientHealthRecords::getInstance()->getOvertempDiagnosis(diagnoses, answer));
+    QCOMPARE(int(answer.diagnoses.size()), 3);
+    QCOMPARE(archiveOf(4).person_id, 0); // gone from the old library
+
+    // Back where the other tests expect him.
+    OstrelModifyPersonRequestMessage back;
+    OstrelPerson home = *bruno;
+    home.set_person_group_id(4);
+    back.setPerson(home);
+    back.addPersonFace("faces/bruno.jpg");
+    OstrelModifyPersonResponseMessage done;
+    QVERIFY(KPTClientAIManager::getInstance()->modifyPerson(back, done));
+}
+
+// Every person of the demo passes the editor's own checks and comes back
+// from an unchanged save as he was.
+void TestEnterPerson::seededPersonsSaveUnchanged()
+{
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 1, 2, 3, 4, 5 });
+    OstrelGetPersonResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
+    QVERIFY(response.persons.size() >= 5);
+    // The seeded libraries' codes, by id.
+    const QHash<int, QString> codes { { 1, "001" }, { 2, "001001" }, { 3, "001002" }, { 4, "001001001" },
+        { 5, "001003" } };
+    for (OstrelPerson person : response.persons) {
+        const QString name = QString::fromStdString(person.get_name());
+        EnterPerson editor;
+        const std::string face = person.get_face_picture_url();
+        editor.setPersonInfo(
+            &person, face.empty() ? std::vector<std::string>() : std::vector<std::string> { face }, false);
+        editor.setPersonId(person.get_id(), codes.value(person.get_person_group_id()));
+        QVERIFY2(waitLoaded(editor), qPrintable(name));
+        const int before = m_platform->journalOf("OstrelModifyPersonRequestMessage").size();
+        QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+        editor.on_savePushButton_clicked();
+        QVERIFY2(PlatformHarness::waitFor([&] { return modified.count() == 1; }, 20000),
+            qPrintable(name + ": " + toastText()));
+        const QJsonObject saved = fieldsOf(m_platform->journalOf("OstrelModifyPersonRequestMessage").at(before))
+                                      .value("person")
+                                      .toObject();
+        const QJsonObject seeded = ostrel::recordToJson(person);
+        for (const char *field : { "id", "name", "person_group_id", "person_type_id", "sex", "certificate_number",
+                 "certificate_type", "birthday", "note" })
+            QVERIFY2(saved.value(field) == seeded.value(field),
+                qPrintable(name + ": " + field + " " + QJsonDocument(saved).toJson(QJsonDocument::Compact)));
+    }
 }
 
 // As written, an enrolment deleted the temporary entry before the add.
@@ -300,7 +405,8 @@ void TestEnterPerson::failedEnrolmentKeepsTemporaryEntry()
     editor.on_savePushButton_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(toastText().startsWith(QStringLiteral("TK_AddFailed")), 20000);
     QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
-    m_platform->control({ "answer", "--class", "OstrelAddPersonRequestMessage", "--clear" });
+    for (const char *name : { "OstrelAddPersonRequestMessage", "OstrelModifyPersonRequestMessage" })
+        m_platform->control({ "answer", "--class", name, "--clear" });
 
     QSignalSpy added(&editor, &EnterPerson::signalAddPerson);
     editor.on_savePushButton_clicked();

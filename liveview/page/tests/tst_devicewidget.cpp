@@ -6,6 +6,7 @@
 #include "KptClient.h"
 #include "LiveViewPages.h"
 #include "PlatformHarness.h"
+#include "PlayingChannels.h"
 #include "ToolBoxPageRegistry.h"
 #include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
@@ -66,6 +67,8 @@ private slots:
     void streamActionAndDoubleClickCarryTheChannel();
     void searchIgnoresLetterCase();
     void windowSelectionMarksItsChannel();
+    void playingChannelShowsThePlayingIcon_data();
+    void playingChannelShowsThePlayingIcon();
     void deviceConfigurationOpensPage16();
     void onlineBurstRefreshesTipsOnce();
     void filteredTreeIgnoresOtherDevices();
@@ -292,6 +295,50 @@ void TestDeviceWidget::windowSelectionMarksItsChannel()
     QCOMPARE(view->currentIndex(), indexOf(QString("001#5#%1").arg(recorderChannel->get_id())));
     m_tree->slot_winSelected("DEV99999_001");
     QVERIFY(!view->currentIndex().isValid());
+}
+
+void TestDeviceWidget::playingChannelShowsThePlayingIcon_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::newRow("a camera's leaf") << "DEV00004_001";
+    QTest::newRow("a recorder's channel") << "DEV00005_002";
+}
+
+// A channel a live window plays shows the playing icon of its kind, while
+// any window plays it, and its own icon again after.
+void TestDeviceWidget::playingChannelShowsThePlayingIcon()
+{
+    QFETCH(QString, uid);
+    KptClient *client = KptClient::getInstance();
+    const OstrelChannel *channel = client->getChannelByUid(uid.toStdString());
+    QVERIFY(channel);
+    const int id = channel->get_id();
+    const QString key = firstKeyWhere([id](const Node &n) {
+        return n.id == id && n.object && KptClient::isChannelNode(n.key, n.type, n.count);
+    });
+    QVERIFY(!key.isEmpty());
+    const auto node = [&] {
+        QVector<Node> nodes;
+        m_tree->getAllNodes(nodes);
+        for (const Node &n : qAsConst(nodes)) {
+            if (n.key == key)
+                return n;
+        }
+        return Node();
+    };
+    const QString idle = node().icon;
+    const int iconType = node().type == 13 ? channel->get_channel_type_id() : node().type;
+    const QString playing = client->getNodeIcon(iconType, DeviceWidget::kPlayingState);
+    QVERIFY(!playing.isEmpty() && playing != idle);
+    PlayingChannels *windows = PlayingChannels::instance();
+    windows->started(id);
+    QCOMPARE(node().icon, playing);
+    windows->started(id); // a second window
+    windows->stopped(id);
+    QCOMPARE(node().icon, playing);
+    windows->stopped(id);
+    QCOMPARE(node().icon, idle);
+    QVERIFY(!windows->isPlaying(id));
 }
 
 // The request goes to the tab page holding the tree, which the tab frame

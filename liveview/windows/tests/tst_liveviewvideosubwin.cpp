@@ -7,6 +7,7 @@
 #include "KptClient.h"
 #include "LiveViewToolRegistry.h"
 #include "LiveViewVideoSubWin.h"
+#include "PlayingChannels.h"
 #include "LocalFileNames.h"
 #include "Node.h"
 #include "PlayStateChangeEvent.h"
@@ -52,6 +53,7 @@ private slots:
     void streamInformation();
     void streamMenuAndTalkAbility();
     void abilityIsAskedForTheLastBinding();
+    void playingWindowsAreCounted();
     void openModes_data();
     void openModes();
     void alarmFlashAndMaximize();
@@ -223,11 +225,19 @@ void TestLiveViewVideoSubWin::talkAndSound_data()
     QTest::addColumn<int>("talkResult");
     QTest::addColumn<QVector<int>>("talking");
     QTest::addColumn<QVector<int>>("sounding");
-    QTest::addColumn<int>("warningCode");
-    QTest::newRow("talk in 3") << "talk" << 0 << QVector<int> { 3 } << QVector<int> {} << 0;
-    QTest::newRow("talk without headset") << "talk" << -603 << QVector<int> {} << QVector<int> {} << -10007;
-    QTest::newRow("talk refused") << "talk" << -7011 << QVector<int> {} << QVector<int> {} << -10008;
-    QTest::newRow("sound in 4") << "sound" << 0 << QVector<int> {} << QVector<int> { 4 } << 0;
+    QTest::addColumn<QString>("warning");
+    const KPTErrorCodeTranslator *translator = KPTErrorCodeTranslator::getInstance();
+    QTest::newRow("talk in 3") << "talk" << 0 << QVector<int> { 3 } << QVector<int> {} << QString();
+    QTest::newRow("talk without headset")
+        << "talk" << -603 << QVector<int> {} << QVector<int> {} << translator->translateErrorCode(-10007);
+    // The platform's refusal is told in its own words, a missing right as
+    // the right the operator lacks.
+    QTest::newRow("talk refused")
+        << "talk" << -7011 << QVector<int> {} << QVector<int> {}
+        << QStringLiteral("TK_OpenTalkFailed: ") + translator->translateErrorCode(-7011);
+    QTest::newRow("talk refused for the right")
+        << "talk" << -6047 << QVector<int> {} << QVector<int> {} << QStringLiteral("TK_NoTalkRight");
+    QTest::newRow("sound in 4") << "sound" << 0 << QVector<int> {} << QVector<int> { 4 } << QString();
 }
 
 void TestLiveViewVideoSubWin::talkAndSound()
@@ -236,7 +246,7 @@ void TestLiveViewVideoSubWin::talkAndSound()
     QFETCH(int, talkResult);
     QFETCH(QVector<int>, talking);
     QFETCH(QVector<int>, sounding);
-    QFETCH(int, warningCode);
+    QFETCH(QString, warning);
     m_grid->build(6, 6);
     for (int id = 1; id <= 5; ++id)
         bind(id, QStringLiteral("DEV00002_00%1").arg(id), 3);
@@ -257,10 +267,9 @@ void TestLiveViewVideoSubWin::talkAndSound()
     // The stopped window got no sound command.
     for (const PlayerCommand &command : m_grid->sink().commands())
         QVERIFY(command.m_pReceiver != m_grid->win(6));
-    if (warningCode != 0) {
+    if (!warning.isEmpty()) {
         QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings.first().first().toString(),
-            KPTErrorCodeTranslator::getInstance()->translateErrorCode(warningCode));
+        QCOMPARE(warnings.first().first().toString(), warning);
     }
 }
 
@@ -336,6 +345,28 @@ void TestLiveViewVideoSubWin::abilityIsAskedForTheLastBinding()
     QTRY_VERIFY_WITH_TIMEOUT(live(1)->getAudioEncodeAbility(), 20000);
     QCOMPARE(asked(QStringLiteral("DEV00005_001")), talkingAsked + 1);
     QCOMPARE(asked(QStringLiteral("DEV00005_003")), firstAsked);
+}
+
+// A live window counts as playing its channel while its status is normal,
+// until it stops or goes.
+void TestLiveViewVideoSubWin::playingWindowsAreCounted()
+{
+    m_grid->build(0, 2);
+    const int channel = VideoWindowTestGrid::channelId(QStringLiteral("DEV00002_003"));
+    PlayingChannels *playing = PlayingChannels::instance();
+    QSignalSpy changes(playing, &PlayingChannels::changed);
+    for (int id : { 1, 2 }) {
+        live(id)->setChannelId(channel);
+        live(id)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    }
+    QVERIFY(playing->isPlaying(channel));
+    live(1)->refreshPlayStatus(MEDIAPLAY_STATUS_STOP, 0);
+    QVERIFY(playing->isPlaying(channel));
+    m_grid->reset(); // window 2 goes while it plays
+    QVERIFY(!playing->isPlaying(channel));
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.first(), (QList<QVariant> { channel, true }));
+    QCOMPARE(changes.last(), (QList<QVariant> { channel, false }));
 }
 
 void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()

@@ -5,6 +5,7 @@
 #include "FormBackupWidget.h"
 #include "FormBackupedWidget.h"
 #include "FormBackupingWidget.h"
+#include "KPTErrorCodeTranslator.h"
 #include "LocalFileNames.h"
 #include "LogCapture.h"
 #include "PlatformHarness.h"
@@ -48,6 +49,8 @@ private slots:
     void requestsBecomeTasks();
     void fiveTasksFourAtOnce();
     void failedTaskFreesItsSlot();
+    void refusedDownloadSaysWhy_data();
+    void refusedDownloadSaysWhy();
     void repeatedRequestAndSecondWindow();
     void buttons();
     void finishedTab();
@@ -236,6 +239,39 @@ void TestBackupDialog::failedTaskFreesItsSlot()
     QVERIFY(waitForFinish(list, 4));
     QCOMPARE(list.tasks().size(), 1);
     QCOMPARE(list.tasks().first().id, failed);
+}
+
+void TestBackupDialog::refusedDownloadSaysWhy_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("no download right") << -6047 << QStringLiteral("TK_NoDownloadRight");
+    QTest::newRow("the platform's own text")
+        << -7014 << KPTErrorCodeTranslator::getInstance()->translateErrorCode(-7014);
+}
+
+// A download the platform refuses (for a right, above all) ends with the
+// reason in the task's remark, never a system error, and opens no stream.
+void TestBackupDialog::refusedDownloadSaysWhy()
+{
+    QFETCH(int, code);
+    QFETCH(QString, remark);
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    QVERIFY(m_fixture->platform().control(
+        { "answer", "--class", "OstrelGetMediaServerRequestMessage", "--code", QString::number(code) }));
+    const auto clear = qScopeGuard([this] {
+        m_fixture->platform().control({ "answer", "--class", "OstrelGetMediaServerRequestMessage", "--clear" });
+    });
+    const int opens = opensOf("DEV00002_007");
+    dialog.slot_download(request("DEV00002_007", { range(2, 20) }));
+    QCOMPARE(list.tasks().size(), 1);
+    const BackupTaskInfo task = list.tasks().first();
+    QCOMPARE(task.state, int(BackupTaskInfo::Failed));
+    QCOMPARE(task.Remark, remark);
+    QCOMPARE(dialog.runningPage()->table()->getItemText(0, 4), remark);
+    QCOMPARE(list.runningTaskCount(), 0);
+    QCOMPARE(opensOf("DEV00002_007"), opens);
 }
 
 void TestBackupDialog::repeatedRequestAndSecondWindow()

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -90,6 +91,8 @@ private slots:
     void oversizedCountsAreBounded();
 
 private:
+    // The panel's line on why it cannot steer.
+    QString reason() const { return m_host->child<QLabel>("label")->text(); }
     std::unique_ptr<PlatformHarness> m_platform;
     std::unique_ptr<PtzPanelHost> m_host;
 };
@@ -108,6 +111,7 @@ void TestPtzPanel::init()
     m_host->show();
     QCOMPARE(m_host->serverCount, 1);
     QCOMPARE(enabledControls(*m_host), QStringList());
+    QCOMPARE(reason(), QStringLiteral("TK_PtzNoPlayingWindow"));
 }
 
 void TestPtzPanel::cleanup()
@@ -210,6 +214,7 @@ void TestPtzPanel::fixedCameraStaysDisabledQuietly()
     QVERIFY(m_host->select(kFixed));
     QVERIFY(enabledControls(*m_host).isEmpty());
     QCOMPARE(m_host->toastOnPanel().second, 0);
+    QCOMPARE(reason(), QStringLiteral("TK_PtzNotSupported"));
     QWidget *pad = m_host->child<QWidget>("ptzBallWidget");
     QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, QPoint(pad->width() / 2 + 40, pad->height() / 2));
     QCOMPARE(m_host->actionsSent(), before);
@@ -357,10 +362,14 @@ void TestPtzPanel::restrictedOperatorSendsNothing()
     m_host = std::make_unique<PtzPanelHost>(*m_platform);
     m_host->show();
     const QList<int> before = m_host->actionsSent();
+    const int abilities = m_host->sentCount("OstrelPTZAbilityRequestMessage");
     m_host->panel()->setCurrentWindow(PtzPanelHost::channelIdOf(kDomeA), 3, false);
     QVERIFY(enabledControls(*m_host).isEmpty());
     QVERIFY(m_host->settle());
     QVERIFY(enabledControls(*m_host).isEmpty());
+    // The panel says why, and asks nothing the platform refuses him.
+    QCOMPARE(reason(), QStringLiteral("TK_PtzNoRight"));
+    QCOMPARE(m_host->sentCount("OstrelPTZAbilityRequestMessage"), abilities);
     QWidget *pad = m_host->child<QWidget>("ptzBallWidget");
     QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, QPoint(pad->width() / 2 + 40, pad->height() / 2));
     QTest::mouseClick(m_host->child<QPushButton>("pushButtonAmplifier"), Qt::LeftButton);
@@ -369,6 +378,7 @@ void TestPtzPanel::restrictedOperatorSendsNothing()
     // DVR 2's first channel the operator may steer.
     QVERIFY(m_host->select(kDomeB));
     QVERIFY(enabledControls(*m_host).contains("pushButtonAmplifier"));
+    QCOMPARE(reason(), QString());
     QVERIFY(m_platform->login());
 }
 
