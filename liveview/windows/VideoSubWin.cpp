@@ -2,6 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "ChannelRights.h"
 #include "FormPlayRect.h"
 #include "GridLocateSuccessEvent.h"
 #include "KPTAsyncMessageRecvEvent.h"
@@ -27,14 +28,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The channel privilege of live view: the platform answers the audio
-// ability (what sound and talk need) only to a user who holds it.
-constexpr int kLiveViewRight = 1;
-
-} // namespace
 
 VideoSubWin::VideoSubWin(QWidget *parent)
     : BaseWidget(parent)
@@ -274,7 +267,7 @@ void VideoSubWin::requestAudioAbility()
         return;
     // Without the right the platform refuses the question: sound and talk
     // stay off, and nothing is asked.
-    if (!client->hasChannelPrivilege(m_nChannelId, kLiveViewRight))
+    if (!client->hasChannelPrivilege(m_nChannelId, channelright::kLiveView))
         return;
     OstrelGetAudioEncodeAbilityRequestMessage request;
     request.setChannelUID(channel->get_channel_uid());

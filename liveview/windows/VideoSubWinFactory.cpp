@@ -2,6 +2,7 @@
 
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "ChannelRights.h"
 #include "ConfigOverlayWindow.h"
 #include "CuKPTClientLogManager.h"
 #include "FormPlayRect.h"
@@ -32,9 +33,6 @@ constexpr int kLogLiveStop = 17;
 constexpr int kLogRecordStart = 20;
 constexpr int kLogRecordStop = 21;
 constexpr int kNoUsedChannels = -10151;
-// The channel privileges a window plays by.
-constexpr int kLiveViewRight = 1;
-constexpr int kPlaybackRight = 2;
 
 QString maskedUrl(const QString &url)
 {
@@ -1045,7 +1043,7 @@ void VideoSubWinFactory::slot_privilegesRevoked(OstrelRevokedChannelList channel
         QMap<QString, QString> fields;
         PlayUrl::parse(win->getPlayUrl(), fields);
         const bool isLive = fields.value(QStringLiteral("type"), QStringLiteral("0")).toInt() == 0;
-        const int needed = isLive ? kLiveViewRight : kPlaybackRight;
+        const int needed = isLive ? channelright::kLiveView : channelright::kPlayback;
         const auto &held = revoked->held_privilege_ids;
         if (std::find(held.begin(), held.end(), needed) != held.end())
             continue;

@@ -4,6 +4,7 @@
 
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "ChannelRights.h"
 #include "FormPlayRect.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
@@ -26,7 +27,6 @@ constexpr int kTalkEncoderType = 102;
 constexpr int kRecordFileSizeMb = 128;
 constexpr int kHeadsetMissing = -603;
 // The channel privilege of talking to a camera.
-constexpr int kTalkRight = 4;
 
 // The platform's answer to a request the user holds no right for.
 constexpr int kNoRightCode = -6047;
@@ -405,7 +405,7 @@ bool VideoSubWinFactory::openTalk(VideoSubWin *win, bool open)
 {
     if (open == win->isTalking())
         return true;
-    if (open && !KptClient::getInstance()->hasChannelPrivilege(win->getChannelId(), kTalkRight)) {
+    if (open && !KptClient::getInstance()->hasChannelPrivilege(win->getChannelId(), channelright::kTalk)) {
         emit sendWarning(talkRefusal(kNoRightCode));
         win->setTalkState(false);
         return false;

@@ -1,5 +1,6 @@
 #include "PTZControlWidget.h"
 
+#include "ChannelRights.h"
 #include "FormPTZBallWidget.h"
 #include "KeyboardWidget.h"
 #include "PTZActionListWidget.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kPtzRight = 3;
 constexpr int kPresets = 0;
 constexpr int kCruises = 1;
 const char *const kFunctionIcon = ":/images/default/liveview/presetS.png";
@@ -307,7 +307,7 @@ void PTZControlWidget::askAbility()
 {
     // The platform answers PTZ questions only to a holder of the PTZ right;
     // without it the panel stays off and says why.
-    if (!KptClient::getInstance()->hasChannelPrivilege(m_record.getChannelId(), kPtzRight)) {
+    if (!KptClient::getInstance()->hasChannelPrivilege(m_record.getChannelId(), channelright::kPtz)) {
         applyEnabledState();
         return;
     }
@@ -326,7 +326,7 @@ bool PTZControlWidget::isChannelSteerable() const
 {
     const int id = m_record.getChannelId();
     return id > 0 && m_nAbilityChannel == id && m_ability.ptzSupported != 0
-        && KptClient::getInstance()->hasChannelPrivilege(id, kPtzRight);
+        && KptClient::getInstance()->hasChannelPrivilege(id, channelright::kPtz);
 }
 
 bool PTZControlWidget::isSteerable() const
@@ -339,7 +339,7 @@ QString PTZControlWidget::disabledReason() const
     const int id = m_record.getChannelId();
     if (!validChannel || id <= 0 || id != channelId)
         return tr("TK_PtzNoPlayingWindow");
-    if (!KptClient::getInstance()->hasChannelPrivilege(id, kPtzRight))
+    if (!KptClient::getInstance()->hasChannelPrivilege(id, channelright::kPtz))
         return tr("TK_PtzNoRight");
     if (m_nAbilityChannel == id && m_ability.ptzSupported == 0)
         return tr("TK_PtzNotSupported");

@@ -1,5 +1,6 @@
 #include "PTZPopupWidget.h"
 
+#include "ChannelRights.h"
 #include "FormPTZBallWidget.h"
 #include "PtzPadGeometry.h"
 
@@ -24,10 +25,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kPtzRight = 3;
-} // namespace
 
 PTZPopupWidget::PTZPopupWidget(QWidget *host)
     : ZqDialog(host)
@@ -163,7 +160,7 @@ void PTZPopupWidget::setChannel(OstrelChannel *channel)
 bool PTZPopupWidget::hasRight() const
 {
     return m_record.getChannelId() > 0
-        && KptClient::getInstance()->hasChannelPrivilege(m_record.getChannelId(), kPtzRight);
+        && KptClient::getInstance()->hasChannelPrivilege(m_record.getChannelId(), channelright::kPtz);
 }
 
 bool PTZPopupWidget::isSteerable() const
