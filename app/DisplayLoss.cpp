@@ -25,6 +25,11 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     // from here on: every one of them may reach for the display.
     std::fprintf(stderr, "Corvane: the X display is gone; ending without a restart (exit code %d)\n",
         DisplayLoss::kExitCode);
+    // The same in the log, through the handler below this one (the log's):
+    // a qCritical here would come back into this handler.
+    if (g_previous)
+        g_previous(QtCriticalMsg, context,
+            QStringLiteral("DisplayLoss: the X display is gone; the program ends without a restart"));
     OZ_WriteAllCacheLog();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -89,6 +89,8 @@ bool endApplication(Ending ending)
                  << (ending == Ending::Quit ? "quit" : "restart") << "is ignored";
         return true;
     }
+    qInfo() << "QSystem: the program" << (ending == Ending::Quit ? "quits" : "restarts")
+            << "(quit tasks, then the end of the process)";
     runQuitTasksWithGrace();
     if (ending == Ending::Restart)
         startCopy();

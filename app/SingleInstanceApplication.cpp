@@ -123,8 +123,10 @@ bool SingleInstanceApplication::sendMessage(const QString &message, int timeoutM
     }
     delivered = delivered && socket.read(1) == QByteArray(1, kAck);
     socket.abort();
-    if (!delivered && !isListening())
-        startListening();
+    // An instance took the connection but did not answer in time: it runs,
+    // only busy (its GUI thread answers). Taking its place would make a
+    // second instance.
+    m_isOtherBusy = !delivered;
     return delivered;
 }
 

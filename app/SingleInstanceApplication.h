@@ -29,11 +29,16 @@ public:
     ~SingleInstanceApplication() override;
 
     // Delivers message to the running instance. True only when the instance
-    // acknowledged it within timeoutMs. When it returns false, this object
-    // has become the running instance (or tried to: see isListening()).
+    // acknowledged it within timeoutMs. When it returns false, either an
+    // instance runs but did not answer in time (isOtherInstanceBusy()), or
+    // none runs and this object has become the running instance (or tried
+    // to: see isListening()).
     bool sendMessage(const QString &message, int timeoutMs);
 
     bool isListening() const;
+    // The last sendMessage reached a running instance that did not
+    // acknowledge in time: it runs, and this one must not take over.
+    bool isOtherInstanceBusy() const { return m_isOtherBusy; }
     // The local socket's full path.
     QString serverName() const { return m_serverName; }
 
@@ -59,4 +64,5 @@ private:
 
     QString m_serverName;
     QLocalServer *m_server = nullptr;
+    bool m_isOtherBusy = false;
 };

@@ -65,6 +65,8 @@ int connectionStateCallback(int eventType, int handle)
     if (eventType != 4 && eventType != 5)
         return 0;
     if (handle == loginHandle) {
+        qCritical() << "KptClient: the platform session is lost (connection event" << eventType
+                    << "); the program restarts to log in again";
         QSystem::restartApplication(); // queues itself to the GUI thread
         return 0;
     }

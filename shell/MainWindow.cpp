@@ -27,6 +27,11 @@ MainWindow::~MainWindow()
 void MainWindow::initForm()
 {
     hide();
+    // The program ends through its own quit paths, each of which says why
+    // in the log. Qt's quit on the last window closed would end it without
+    // a word when, say, a second window is closed while the main one sits
+    // in the tray.
+    qApp->setQuitOnLastWindowClosed(false);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::slotAboutToQuit);
     m_loginWidget = new LoginWidget;
     connect(m_loginWidget, &LoginWidget::loginSuccess, this, &MainWindow::onLoginSuccess);
@@ -46,6 +51,7 @@ void MainWindow::slotTerminationRequested()
         first->slot_appQuitAction();
         return;
     }
+    qInfo() << "MainWindow::slotTerminationRequested: not logged in; the program ends";
     QCoreApplication::quit();
 }
 
@@ -71,10 +77,12 @@ void MainWindow::slotMessageReceived(const QString &message)
 
 void MainWindow::slot_quitApp()
 {
+    qInfo() << "MainWindow::slot_quitApp: the login window was closed; the program ends";
     ShellServices::getInstance()->quitApplication();
 }
 
 void MainWindow::slotAboutToQuit()
 {
+    qInfo() << "MainWindow::slotAboutToQuit: the event loop was told to end; the program ends";
     ShellServices::getInstance()->quitApplication();
 }

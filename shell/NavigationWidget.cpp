@@ -106,7 +106,10 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     setAcceptDrops(true);
 
     m_quitDialog = new ZqMessageDialog(this);
-    connect(m_quitDialog, &ZqMessageDialog::signalConfirmed, this, &NavigationWidget::slot_appQuitAction);
+    connect(m_quitDialog, &ZqMessageDialog::signalConfirmed, this, [this] {
+        qInfo() << "NavigationWidget: the operator confirmed the log-out; the program ends";
+        slot_appQuitAction();
+    });
     // A log that never leaves must not keep the program alive. The deadline
     // belongs to this window's quit: it stops when the log ends the quit, so
     // a quit ends the process once.
@@ -114,7 +117,11 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     m_quitDeadline->setObjectName(QStringLiteral("quitDeadline"));
     m_quitDeadline->setSingleShot(true);
     m_quitDeadline->setInterval(kQuitDeadlineMs);
-    connect(m_quitDeadline, &QTimer::timeout, this, &NavigationWidget::slot_appQuitAction);
+    connect(m_quitDeadline, &QTimer::timeout, this, [this] {
+        qWarning() << "NavigationWidget: the log-out record was not sent within" << kQuitDeadlineMs
+                   << "ms; the program ends without it";
+        slot_appQuitAction();
+    });
     m_logoutTicker = new QTimer(this);
     m_logoutTicker->setObjectName(QStringLiteral("logoutTicker"));
     m_logoutTicker->setInterval(1000);
@@ -201,6 +208,7 @@ void NavigationWidget::setMainWindowFlag(bool isMain)
         // the forced logout does: without asking, through the quit path.
         QPointer<NavigationWidget> window = this;
         KitServices::setQuitRequest([window] {
+            qInfo() << "NavigationWidget: a page asked the program to end (a restored database)";
             if (window)
                 window->slot_appQuitAction();
             else
@@ -736,6 +744,8 @@ void NavigationWidget::slotLogoutNotifyReceived(int reason)
             key = known.key;
     }
     m_logoutText = QObject::tr(key);
+    qWarning() << "NavigationWidget::slotLogoutNotifyReceived: the platform ended this session, reason"
+               << reason << key << "; the program ends in" << kLogoutCountdownS << "s";
     if (m_logoutCountdown == 0)
         m_logoutCountdown = kLogoutCountdownS;
     m_logoutTicker->start();
@@ -746,6 +756,7 @@ void NavigationWidget::logoutTick()
     --m_logoutCountdown;
     if (m_logoutCountdown <= 0) {
         m_logoutTicker->stop();
+        qWarning() << "NavigationWidget::logoutTick: the platform ended this session; the program ends";
         slot_appQuitAction();
         return;
     }

@@ -104,8 +104,16 @@ int Startup::run(int argc, char **argv)
     skipGlIntegration();
 
     auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
-    if (app->sendMessage(QString::fromLatin1(kWakeUpMessage), kWakeUpTimeoutMs))
-        return 0; // the running instance comes to the front
+    // The log is not set up yet: these lines go to stderr.
+    if (app->sendMessage(QString::fromLatin1(kWakeUpMessage), kWakeUpTimeoutMs)) {
+        qInfo("Startup: the program runs already and was brought to the front; this start ends");
+        return 0;
+    }
+    if (app->isOtherInstanceBusy()) {
+        qWarning("Startup: the program runs already but did not answer within %d ms (busy); this start ends",
+            kWakeUpTimeoutMs);
+        return 0;
+    }
     steps.mark(QStringLiteral("application"));
 
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

@@ -26,6 +26,7 @@ private slots:
     void junkConfigIsSetAsideAndEveryGroupComesBack();
     void terminationSignalWhileLoggedInLogsOut();
     void restartAfterALostConnectionLogsInToTheSameServer();
+    void busyMachineDoesNotEndTheProgram();
 
 private:
     // config.ini that logs in automatically as the administrator to the
@@ -138,6 +139,39 @@ void TestOperatorSession::restartAfterALostConnectionLogsInToTheSameServer()
     QCOMPARE(::kill(pid_t(copies[0]), SIGTERM), 0);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return ProgramSandbox::processesRunning(box.programPath()).isEmpty(); }, 30000));
+}
+
+// A machine so busy that the logged-in program gets no processor for two
+// seconds: afterwards it answers a second start, is still logged in and
+// ends only when told to, with its log-out record.
+void TestOperatorSession::busyMachineDoesNotEndTheProgram()
+{
+    PlatformHarness platform;
+    QVERIFY(platform.isRunning());
+    ProgramSandbox box;
+    writeAutoLogin(box, platform.port());
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    QVERIFY2(PlatformHarness::waitFor([&] { return userLogOptions(platform).contains(1); }, 60000),
+        box.readStderr(run).constData());
+
+    QCOMPARE(::kill(pid_t(box.pid(run)), SIGSTOP), 0);
+    QTest::qWait(2000); // the starvation itself, not a check
+    QCOMPARE(::kill(pid_t(box.pid(run)), SIGCONT), 0);
+    // The wake-up is answered from the program's GUI thread.
+    const int second = box.runToEnd(60000);
+    QCOMPARE(box.run(second).exitCode, 0);
+    QVERIFY2(box.readStderr(second).contains("was brought to the front"), box.readStderr(second).constData());
+    QVERIFY(box.isRunning(run));
+    QCOMPARE(platform.journalOf("KPT_Login").size(), 1);
+    QCOMPARE(userLogOptions(platform), QList<int>({ 1 }));
+
+    QCOMPARE(::kill(pid_t(box.pid(run)), SIGTERM), 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
+    QCOMPARE(box.run(run).exitCode, 0);
+    QCOMPARE(userLogOptions(platform), QList<int>({ 1, 2 }));
+    // Every end the program chose says why in its log.
+    QVERIFY(box.readStderr(run).contains("quits"));
 }
 
 CORVANE_TEST_GUILESS_MAIN(TestOperatorSession)

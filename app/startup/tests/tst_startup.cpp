@@ -71,6 +71,7 @@ private slots:
     void extraStyleSheet();
     void firstStartThenSecondStart();
     void instancesArePerProgramFileAndSurviveJunk();
+    void busyInstanceIsNotReplaced();
     void configBesideProgramSeedsFirstStartOnly();
     void existingConfigIsRepaired();
     void configHomeVariants();
@@ -195,6 +196,28 @@ void TestStartup::instancesArePerProgramFileAndSurviveJunk()
     QVERIFY(box.waitForExit(first, 5000));
     const int next = box.start();
     QVERIFY2(box.isRunning(next), box.readStderr(next).constData());
+}
+
+// A second start while the running instance gets no processor (a busy
+// machine) ends, saying why, instead of taking the instance's place; the
+// instance, running again, answers the next start.
+void TestStartup::busyInstanceIsNotReplaced()
+{
+    ProgramSandbox box;
+    const int first = box.start();
+    QVERIFY2(box.isRunning(first), box.readStderr(first).constData());
+    QCOMPARE(::kill(pid_t(box.pid(first)), SIGSTOP), 0);
+    const int second = box.runToEnd(60000);
+    QCOMPARE(::kill(pid_t(box.pid(first)), SIGCONT), 0);
+    QVERIFY2(box.run(second).finished, box.readStderr(second).constData());
+    QCOMPARE(box.run(second).exitCode, 0);
+    QVERIFY(box.readStderr(second).contains("did not answer"));
+    QVERIFY(!box.readStderr(second).contains(Startup::kReadyLine));
+    const int third = box.runToEnd(60000);
+    QCOMPARE(box.run(third).exitCode, 0);
+    QVERIFY(box.readStderr(third).contains("was brought to the front"));
+    QVERIFY(box.isRunning(first));
+    QCOMPARE(ProgramSandbox::processesRunning(box.programPath()), QList<qint64> { box.pid(first) });
 }
 
 void TestStartup::configBesideProgramSeedsFirstStartOnly()
