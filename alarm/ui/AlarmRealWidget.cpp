@@ -123,8 +123,14 @@ void AlarmRealWidget::initForm()
 void AlarmRealWidget::fillMsgTypeCombo()
 {
     const QSignalBlocker blocker(m_comboBoxMsgType);
+    const QStringList texts { tr("TK_ShowAlarmDetail"), tr("TK_ShowAlarmCount"), tr("TK_ShowNoting") };
+    if (m_comboBoxMsgType->count() == texts.size()) {
+        for (int i = 0; i < texts.size(); ++i)
+            m_comboBoxMsgType->setItemText(i, texts.at(i));
+        return; // the choice stays
+    }
     m_comboBoxMsgType->clear();
-    m_comboBoxMsgType->addItems({ tr("TK_ShowAlarmDetail"), tr("TK_ShowAlarmCount"), tr("TK_ShowNoting") });
+    m_comboBoxMsgType->addItems(texts);
     m_comboBoxMsgType->setCurrentIndex(AppConfigHelper::getInstance()->getAlarmConfig().AlarmType);
     // Connected here once the stored choice is shown, so that filling the
     // items never writes the settings.
@@ -141,7 +147,8 @@ void AlarmRealWidget::initTranslation()
     fillMsgTypeCombo();
     m_table->updateHeaders(columns());
     m_pageTool->initTranslation();
-    slotGoToPage(1, m_pageTool->getPageSize());
+    // The alarms shown stay (a frozen or cleared list too), in the new language.
+    m_table->updateTableData(shownRows());
 }
 
 void AlarmRealWidget::doAfterWidgetShow()
@@ -234,16 +241,25 @@ void AlarmRealWidget::scheduleRefresh()
 
 QList<ZqTableDataList> AlarmRealWidget::rowsOfPage(int page, int pageSize, int stopAtId)
 {
-    m_objAlarmMap.clear();
     QVector<OstrelAlarmMessage> alarms;
     // An empty list is no error here: the manager would log one.
     KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
     if (qint64(page - 1) * pageSize < manager->getRealAlarmCount())
         manager->listRealAlarms(page, pageSize, alarms);
-    QList<ZqTableDataList> rows;
+    m_shownAlarms.clear();
     for (const OstrelAlarmMessage &alarm : qAsConst(alarms)) {
         if (stopAtId != 0 && alarm.get_id() == stopAtId)
             break;
+        m_shownAlarms.append(alarm);
+    }
+    return shownRows();
+}
+
+QList<ZqTableDataList> AlarmRealWidget::shownRows()
+{
+    m_objAlarmMap.clear();
+    QList<ZqTableDataList> rows;
+    for (const OstrelAlarmMessage &alarm : qAsConst(m_shownAlarms)) {
         const QStringList texts = orgaAlarmInfoMsg(alarm);
         if (texts.isEmpty())
             continue;

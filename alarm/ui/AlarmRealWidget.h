@@ -84,6 +84,8 @@ private:
     // The manager's page as table rows; fills m_objAlarmMap. An alarm whose
     // id is stopAtId ends the rows (the newest alarm a clear removed).
     QList<ZqTableDataList> rowsOfPage(int page, int pageSize, int stopAtId);
+    // The rows of m_shownAlarms in the current language.
+    QList<ZqTableDataList> shownRows();
     QList<ZqTableColumn> columns() const;
     void fillMsgTypeCombo();
     void updatePageInfo(int total);
@@ -103,6 +105,7 @@ private:
     QMap<int, OstrelAlarmMessage> m_objAlarmMap;
     QTimer *m_refreshTimer = nullptr;
     QElapsedTimer m_lastRefresh;
+    QVector<OstrelAlarmMessage> m_shownAlarms; // the alarms of the rows, in their order
     int m_clearedAtId = 0; // after Clear: the newest alarm it removed, else 0
     bool m_isShownBefore = false;
     int m_arrivalRefreshes = 0;
