@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -73,6 +74,7 @@ private slots:
     void keysAreFoundFromEveryContext();
     void damagedCatalogueIndexesNothing_data();
     void damagedCatalogueIndexesNothing();
+    void guideQuotesProgramTexts();
 
 private:
     QMap<QString, Message> m_extracted;
@@ -168,6 +170,56 @@ void TestTranslations::shippedTexts()
         QCOMPARE(password, QStringLiteral("Wrong password(-7002)"));
     else // Qt's own texts are Chinese too
         QVERIFY(hasHan(QCoreApplication::translate("QPlatformTheme", "Cancel")));
+}
+
+// The user guide quotes the program's own English texts in double quotes
+// (file names, formats and other examples are written as code): each one
+// must be a text of the English translation file as the program shows it
+// (a button's "&&" as "&"), a "%1" standing for any value.
+void TestTranslations::guideQuotesProgramTexts()
+{
+    QStringList patterns;
+    for (const Message &message : readTs(QStringLiteral(CORVANE_TS_DIR "/corvane_en.ts"))) {
+        QString shown = message.translation;
+        shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        shown.remove(QLatin1Char('&'));
+        shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        patterns << QRegularExpression::escape(shown.simplified()).replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral(".+"));
+    }
+    QVERIFY(patterns.size() > 1000);
+    const QRegularExpression anyText(QStringLiteral("^(?:%1)$").arg(patterns.join(QLatin1Char('|'))));
+    QVERIFY(anyText.isValid());
+
+    QFile guide(QStringLiteral(CORVANE_SOURCE_DIR "/docs/user-guide.md"));
+    QVERIFY(guide.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression code(QStringLiteral("`[^`]*`"));
+    static const QRegularExpression quote(QStringLiteral("\"([^\"]+)\""));
+    // Paragraphs, as a quote may run over a line's end; indented lines are
+    // commands and examples.
+    QStringList paragraphs;
+    QString paragraph;
+    for (const QString &line : QString::fromUtf8(guide.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1String("    "))) {
+            paragraphs << paragraph;
+            paragraph.clear();
+        } else {
+            paragraph += QLatin1Char(' ') + line;
+        }
+    }
+    paragraphs << paragraph;
+    QStringList faults;
+    int quotes = 0;
+    for (QString prose : qAsConst(paragraphs)) {
+        prose.replace(code, QStringLiteral("``"));
+        for (auto it = quote.globalMatch(prose); it.hasNext();) {
+            const QString text = it.next().captured(1).simplified();
+            ++quotes;
+            if (!anyText.match(text).hasMatch())
+                faults << QStringLiteral("\"%1\"").arg(text);
+        }
+    }
+    QVERIFY(quotes > 30);
+    QVERIFY2(faults.isEmpty(), qPrintable("not a text of the program:\n" + faults.join('\n')));
 }
 
 void TestTranslations::duplicateEntriesLastWins()
