@@ -8,10 +8,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -178,17 +181,30 @@ void TestTranslations::shippedTexts()
 // (a button's "&&" as "&"), a "%1" standing for any value.
 void TestTranslations::guideQuotesProgramTexts()
 {
-    QStringList patterns;
+    // The texts as shown, and those with a "%1" as patterns.
+    QSet<QString> texts;
+    QVector<QRegularExpression> patterns;
+    static const QRegularExpression argument(QStringLiteral("%\\d"));
     for (const Message &message : readTs(QStringLiteral(CORVANE_TS_DIR "/corvane_en.ts"))) {
         QString shown = message.translation;
         shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
         shown.remove(QLatin1Char('&'));
         shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-        patterns << QRegularExpression::escape(shown.simplified()).replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral(".+"));
+        shown = shown.simplified();
+        texts.insert(shown);
+        if (shown.contains(argument)) {
+            QStringList parts = shown.split(argument);
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            patterns.append(QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".+")))));
+        }
     }
-    QVERIFY(patterns.size() > 1000);
-    const QRegularExpression anyText(QStringLiteral("^(?:%1)$").arg(patterns.join(QLatin1Char('|'))));
-    QVERIFY(anyText.isValid());
+    QVERIFY(texts.size() > 1000);
+    const auto isProgramText = [&](const QString &text) {
+        return texts.contains(text)
+            || std::any_of(patterns.cbegin(), patterns.cend(),
+                [&text](const QRegularExpression &pattern) { return pattern.match(text).hasMatch(); });
+    };
 
     QFile guide(QStringLiteral(CORVANE_SOURCE_DIR "/docs/user-guide.md"));
     QVERIFY(guide.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -214,7 +230,7 @@ void TestTranslations::guideQuotesProgramTexts()
         for (auto it = quote.globalMatch(prose); it.hasNext();) {
             const QString text = it.next().captured(1).simplified();
             ++quotes;
-            if (!anyText.match(text).hasMatch())
+            if (!isProgramText(text))
                 faults << QStringLiteral("\"%1\"").arg(text);
         }
     }
