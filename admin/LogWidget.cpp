@@ -1,8 +1,10 @@
 #include "LogWidget.h"
 
+#include "AppTranslationHelper.h"
 #include "CuKPTClientLogManager.h"
 #include "InputValidators.h"
 #include "KptClient.h"
+#include "WholeTextWidth.h"
 #include "ZizariSdk.h"
 #include "ZqCalendarWidget.h"
 #include "ZqCheckboxComboBox.h"
@@ -64,6 +66,7 @@ void LogWidget::buildForm()
     QAction *calendar = m_lineEdit->addAction(
         QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
     connect(calendar, &QAction::triggered, this, &LogWidget::showZqCalendarWidget);
+    WholeTextWidth::keep(m_lineEdit, QStringLiteral("2088-08-28 08:08:08~2088-08-28 08:08:08"));
     row->addWidget(m_lineEdit);
     gap("label_3");
     m_labelType = label("label_4");
@@ -166,11 +169,52 @@ void LogWidget::initTranslation()
     m_pushButtonSearch->setText(tr("TK_Query"));
     m_lineEditKey->setPlaceholderText(tr("TK_OnlyRemark"));
     setTitle(tr("TK_UserLogManage"));
-    fillComboBoxes();
+    // Filters, range and the logs shown stay; only their texts change.
+    QVector<Node> types;
+    KptClient::getInstance()->getLogTypeNodes(types);
+    m_comboBoxLogType->renameNodes(types);
+    m_options.clear();
+    KptClient::getInstance()->getLogTypeOptionNodes(m_options);
+    m_comboBoxLogTypeOption->renameNodes(m_options);
     m_table->updateHeaders(columns());
-    setLastDay();
-    search(m_pageTool->getCurrentPageIndex() + 1, kFirstPageSize);
+    m_table->updateTableData(rows());
     m_pageTool->initTranslation();
+}
+
+QString LogWidget::noteText(const OstrelLog &log, const OstrelLogTypeOption *option) const
+{
+    // A client writes the note in its language at that time: the option's
+    // name, then the detail in brackets. The name is shown in the current
+    // language; a note of another form is shown as stored.
+    const QString note = QString::fromStdString(log.get_log_note());
+    if (!option)
+        return note;
+    const QByteArray key = QByteArray::fromStdString(option->get_log_type_option_name());
+    const int bracket = note.indexOf(QLatin1Char('['));
+    const QString name = bracket < 0 ? note : note.left(bracket);
+    if (name.isEmpty() || !AppTranslationHelper::getInstance()->textsInEveryLanguage(key).contains(name))
+        return note;
+    return tr(key.constData()) + (bracket < 0 ? QString() : note.mid(bracket));
+}
+
+QList<ZqTableDataList> LogWidget::rows() const
+{
+    QList<ZqTableDataList> rows;
+    for (int i = 0; i < int(m_logs.size()); ++i) {
+        const OstrelLog &log = m_logs.at(size_t(i));
+        const OstrelLogTypeOption *option = KptClient::getInstance()->getLogTypeOptionById(log.get_log_type_option_id());
+        const QStringList texts { QString::number(m_firstNumber + i),
+            QString::fromStdString(KPT_TransDecrypt(log.get_user_name())), QString::fromStdString(log.get_create_time()),
+            option ? tr(option->get_log_type_option_name().c_str()) : tr("TK_Unknown"), noteText(log, option) };
+        ZqTableDataList cells;
+        for (const QString &text : texts) {
+            ZqTableData cell;
+            cell.text = text;
+            cells.append(cell);
+        }
+        rows.append(cells);
+    }
+    return rows;
 }
 
 void LogWidget::doAfterWidgetShow()
@@ -261,7 +305,7 @@ void LogWidget::search(int page, int pageSize)
 {
     page = qMax(1, page);
     pageSize = qMax(10, pageSize);
-    m_logs.clear();
+    std::vector<OstrelLog> logs;
     const QStringList parts = m_lineEdit->text().split(QLatin1Char('~'));
     const QString keyword = m_lineEditKey->text().trimmed();
     QString error;
@@ -285,31 +329,16 @@ void LogWidget::search(int page, int pageSize)
         ZqLoaddingWidget loading(this);
         loading.startLoadding(0);
         isFound = manager->getUserLog(page, pageSize, QString::fromStdString(m_user.get_user_name()), keyword,
-            parts.at(0), parts.at(1), ids, m_logs);
+            parts.at(0), parts.at(1), ids, logs);
         loading.stopLoadding();
     }
     if (!isFound) {
         setTips(tr("TK_GetUerLogMsgFailed"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    QList<ZqTableDataList> rows;
-    const int first = (page - 1) * pageSize + 1;
-    for (int i = 0; i < int(m_logs.size()); ++i) {
-        const OstrelLog &log = m_logs.at(size_t(i));
-        const OstrelLogTypeOption *option = KptClient::getInstance()->getLogTypeOptionById(log.get_log_type_option_id());
-        const QStringList texts { QString::number(first + i),
-            QString::fromStdString(KPT_TransDecrypt(log.get_user_name())), QString::fromStdString(log.get_create_time()),
-            option ? tr(option->get_log_type_option_name().c_str()) : tr("TK_Unknown"),
-            QString::fromStdString(log.get_log_note()) };
-        ZqTableDataList cells;
-        for (const QString &text : texts) {
-            ZqTableData cell;
-            cell.text = text;
-            cells.append(cell);
-        }
-        rows.append(cells);
-    }
-    m_table->setTableData(rows);
+    m_logs = std::move(logs);
+    m_firstNumber = (page - 1) * pageSize + 1;
+    m_table->setTableData(rows());
     disconnect(m_pageTool, nullptr, this, nullptr);
     const PageInfo &paging = manager->m_objPageInfo;
     m_pageTool->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);

@@ -30,6 +30,9 @@ public:
     explicit LogWidget(QWidget *parent = nullptr);
 
     void search(int page, int pageSize);
+    // The table rows of m_logs in the current language.
+    QList<ZqTableDataList> rows() const;
+    QString noteText(const OstrelLog &log, const OstrelLogTypeOption *option) const;
 
 public slots:
     void on_pushButtonSearch_clicked();
@@ -57,6 +60,7 @@ private:
     void setLastDay();
 
     std::vector<OstrelLog> m_logs;
+    int m_firstNumber = 1; // the running number of m_logs' first row
     OstrelUser m_user;
     QString m_tip;
     ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;

@@ -65,7 +65,8 @@ void RoleWidget::initTranslation()
     m_pushButtonAdd->setText(tr("TK_Add"));
     m_pushButtonDelete->setText(tr("TK_Delete"));
     m_table->updateHeaders(columns());
-    slotGoToPage(1, kFirstPageSize);
+    // The roles shown stay, checks too, in the new language.
+    m_table->updateTableData(shownRows());
 }
 
 void RoleWidget::doAfterWidgetShow()
@@ -94,13 +95,19 @@ void RoleWidget::slotGoToPage(int page, int pageSize)
         m_table->setTableData({});
         return;
     }
+    m_firstNumber = (page - 1) * pageSize + 1;
+    m_table->setTableData(shownRows());
+}
+
+QList<ZqTableDataList> RoleWidget::shownRows() const
+{
     QList<ZqTableDataList> rows;
     for (int i = 0; i < int(m_roles.size()); ++i) {
         const OstrelRole &role = m_roles.at(size_t(i));
         const OstrelGroup *orga = KptClient::getInstance()->getOrgaInfoById(role.get_group_id());
         ZqTableDataList cells;
         ZqTableData first;
-        first.text = QString::number((page - 1) * pageSize + i + 1);
+        first.text = QString::number(m_firstNumber + i);
         first.key = QString::number(role.get_id());
         first.checkable = !isFixedRole(role.get_id());
         first.keepsButtons = true;
@@ -108,7 +115,7 @@ void RoleWidget::slotGoToPage(int page, int pageSize)
         for (const QString &text :
             { PlatformValueTexts::translate(QString::fromStdString(role.get_role_name())),
                 orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
-                     : QStringLiteral("unknow"),
+                     : QObject::tr("TK_Unknown"),
                 PlatformValueTexts::translate(QString::fromStdString(role.get_role_note())) }) {
             ZqTableData cell;
             cell.text = text;
@@ -116,7 +123,7 @@ void RoleWidget::slotGoToPage(int page, int pageSize)
         }
         rows << cells;
     }
-    m_table->setTableData(rows);
+    return rows;
 }
 
 void RoleWidget::on_pushButtonAdd_clicked()

@@ -40,6 +40,8 @@ protected:
     void doAfterWidgetShow() override;
 
 private:
+    // The table rows of the loaded records in the current language.
+    QList<ZqTableDataList> shownRows() const;
     QList<ZqTableColumn> columns() const;
     // -1 when the look-up failed, else the number of users holding the role.
     int usersOfRole(int roleId) const;
@@ -50,6 +52,7 @@ private:
     void deleteRoles(const std::vector<int32_t> &ids, const QStringList &names);
 
     std::vector<OstrelRole> m_roles;
+    int m_firstNumber = 1; // the running number of m_roles' first row
     QString m_currentKey;
     RoleEditWidegt *m_editor = nullptr;
 };

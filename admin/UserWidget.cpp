@@ -66,8 +66,8 @@ void UserWidget::initTranslation()
     m_table->updateHeaders(columns());
     m_pageTool->initTranslation();
     setTitle(tr("TK_UserManager"));
-    if (KptClient::getInstance()->m_nLoginHandle != 0)
-        reloadCurrentPage();
+    // The users shown stay, checks too, in the new language.
+    m_table->updateTableData(shownRows());
 }
 
 void UserWidget::doAfterWidgetShow()
@@ -110,31 +110,9 @@ void UserWidget::slotGoToPage(int page, int pageSize)
             m_dialog->showInCenter();
             return;
         }
-        for (int i = 0; i < int(m_users.size()); ++i) {
-            const OstrelUser &user = m_users.at(size_t(i));
-            QString roleName = QStringLiteral("unknow");
-            for (const OstrelRole &role : roles) {
-                if (role.get_id() == user.get_role_id())
-                    roleName = PlatformValueTexts::translate(QString::fromStdString(role.get_role_name()));
-            }
-            const OstrelGroup *orga = KptClient::getInstance()->getOrgaInfoById(user.get_group_id());
-            ZqTableDataList cells;
-            ZqTableData first;
-            first.text = QString::number((page - 1) * pageSize + 1 + i);
-            first.key = QString::number(user.get_id());
-            first.checkable = user.get_id() != kAdministrator;
-            first.keepsButtons = true;
-            cells << first;
-            for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
-                     orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
-                          : QStringLiteral("unknow"),
-                     QString::fromStdString(user.get_note()) }) {
-                ZqTableData cell;
-                cell.text = text;
-                cells << cell;
-            }
-            rows << cells;
-        }
+        m_roles = std::move(roles);
+        m_firstNumber = (page - 1) * pageSize + 1;
+        rows = shownRows();
         m_nPage = page;
     }
     m_table->setTableData(rows);
@@ -143,6 +121,36 @@ void UserWidget::slotGoToPage(int page, int pageSize)
     disconnect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &UserWidget::slotGoToPage);
     m_pageTool->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &UserWidget::slotGoToPage);
+}
+
+QList<ZqTableDataList> UserWidget::shownRows() const
+{
+    QList<ZqTableDataList> rows;
+    for (int i = 0; i < int(m_users.size()); ++i) {
+        const OstrelUser &user = m_users.at(size_t(i));
+        QString roleName = QObject::tr("TK_Unknown");
+        for (const OstrelRole &role : m_roles) {
+            if (role.get_id() == user.get_role_id())
+                roleName = PlatformValueTexts::translate(QString::fromStdString(role.get_role_name()));
+        }
+        const OstrelGroup *orga = KptClient::getInstance()->getOrgaInfoById(user.get_group_id());
+        ZqTableDataList cells;
+        ZqTableData first;
+        first.text = QString::number(m_firstNumber + i);
+        first.key = QString::number(user.get_id());
+        first.checkable = user.get_id() != kAdministrator;
+        first.keepsButtons = true;
+        cells << first;
+        for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
+                 orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name())) : QObject::tr("TK_Unknown"),
+                 QString::fromStdString(user.get_note()) }) {
+            ZqTableData cell;
+            cell.text = text;
+            cells << cell;
+        }
+        rows << cells;
+    }
+    return rows;
 }
 
 void UserWidget::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)

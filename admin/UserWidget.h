@@ -40,11 +40,15 @@ protected:
     void doAfterWidgetShow() override;
 
 private:
+    // The table rows of the loaded records in the current language.
+    QList<ZqTableDataList> shownRows() const;
     QList<ZqTableColumn> columns() const;
     void reloadCurrentPage();
     void deleteUsers(const std::vector<int32_t> &ids, const QString &names);
 
     std::vector<OstrelUser> m_users;
+    std::vector<OstrelRole> m_roles; // the roles the shown users' names come from
+    int m_firstNumber = 1; // the running number of m_users' first row
     QString m_currentKey;
     int m_nPage = 1;
     UserEditWidget *m_editor = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -89,6 +90,24 @@ void AppTranslationHelper::applyLanguage(const LanguageInfo &language)
     m_qtTranslator.load(getQtTranslationFile());
     QCoreApplication::installTranslator(&m_appTranslator);
     QCoreApplication::installTranslator(&m_qtTranslator);
+}
+
+QStringList AppTranslationHelper::textsInEveryLanguage(const QByteArray &key) const
+{
+    QStringList texts;
+    for (const LanguageInfo &language : m_languages) {
+        const QString path = absolutePath(language.qmFilePath);
+        auto keys = m_keysOfFiles.find(path);
+        if (keys == m_keysOfFiles.end()) {
+            QFile file(path);
+            keys = m_keysOfFiles.insert(
+                path, file.open(QIODevice::ReadOnly) ? KeyTranslator::readKeys(file.readAll()) : QHash<QByteArray, QString>());
+        }
+        const QString text = keys->value(key);
+        if (!text.isEmpty() && !texts.contains(text))
+            texts.append(text);
+    }
+    return texts;
 }
 
 QString AppTranslationHelper::localeName() const

@@ -3,7 +3,9 @@
 #include "KeyTranslator.h"
 #include "PlatformValueTexts.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QTranslator>
@@ -61,6 +63,11 @@ public:
     // The applied language; 0 until a language has been applied.
     int getLanguageId() const { return m_nLanguageId; }
 
+    // The key's text in every installed language (each language's file is
+    // read once, on the first call): a text stored in the language of its
+    // writer is known for the key's whatever the current language.
+    QStringList textsInEveryLanguage(const QByteArray &key) const;
+
     // translations/qtbase_<locale name in lower case>.qm of the applied language.
     QString getQtTranslationFile() const;
     // help/help_<locale name>.pdf of the applied language; help_en_us.pdf
@@ -89,6 +96,7 @@ private:
     QTranslator m_qtTranslator;
     int m_nLanguageId = 0;
     QList<LanguageInfo> m_languages;
+    mutable QHash<QString, QHash<QByteArray, QString>> m_keysOfFiles; // by .qm path
 };
 
 // Start-up: settles the language. A stored LanguageID of 2 or less is

@@ -629,7 +629,9 @@ void FormDevConfigWidget::initTranslation()
     m_pRefreshButton->setText(QObject::tr("TK_refresh"));
     m_pDefaultButton->setText(QObject::tr("TK_RestoreFactorySet"));
     m_pCancelButton->setText(QObject::tr("TK_Cancel"));
-    initWebLink();
+    // The device's web link found for the shown device stays.
+    if (m_objWebUrl.isValid())
+        m_pLinkWebLabel->setText(DeviceWebLink::linkText(m_objWebUrl, QObject::tr("TK_LinkWeb")));
 }
 
 // --- Device web link ---------------------------------------------------

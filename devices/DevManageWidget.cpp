@@ -138,7 +138,9 @@ void DevManageWidget::initTranslation()
     m_pushButtonDevStatus->setText(tr("TK_DevState"));
     m_table->updateHeaders(organizeHeaders());
     setTitle(tr("TK_DevManager"));
-    slotGoToPage(m_pageTool->getCurrentPageIndex() + 1, m_pageTool->getPageSize());
+    // The shown devices in the new language, without asking the platform
+    // again: the page, its checks and the filter stay as they are.
+    showPageRows(true);
     m_pageTool->initTranslation();
 }
 
@@ -242,9 +244,18 @@ void DevManageWidget::slotGoToPage(int pageNum, int pageSize)
     if (!loadDevices(pageNum, pageSize, m_pageDevices)) {
         toast(tr("TK_GetDevicesFailed ") + devices()->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
     }
-    QMap<int, QString> serverNames;
-    devices()->getServNameMap(serverNames);
+    m_serverNames.clear();
+    devices()->getServNameMap(m_serverNames);
+    m_shownPage = { pageNum, pageSize };
+    showPageRows(false);
+}
 
+void DevManageWidget::showPageRows(bool inPlace)
+{
+    if (m_shownPage.first == 0)
+        return; // nothing loaded yet
+    const int pageNum = m_shownPage.first;
+    const int pageSize = m_shownPage.second;
     KptClient *client = KptClient::getInstance();
     QList<ZqTableDataList> rows;
     rows.reserve(int(m_pageDevices.size()));
@@ -275,11 +286,14 @@ void DevManageWidget::slotGoToPage(int pageNum, int pageSize)
         cell(provider ? PlatformValueTexts::translate(QString::fromStdString(provider->get_protocol_name()))
                       : QStringLiteral("UNKNOW"));
         cell(QString::fromStdString(device.get_device_mac()));
-        cell(relatedServerText(device, serverNames));
+        cell(relatedServerText(device, m_serverNames));
         rows.append(row);
     }
     m_table->setOperatorType(operatorTypes());
-    m_table->setTableData(rows);
+    if (inPlace)
+        m_table->updateTableData(rows); // checks and scrolling kept
+    else
+        m_table->setTableData(rows);
     applyPaging();
 }
 

@@ -116,12 +116,17 @@ private:
     void askQuestion(const QString &text, const char *slot);
     bool loadDevices(int pageNum, int pageSize, std::vector<OstrelDevice> &devices);
     void applyPaging();
+    // The rows of the loaded page (m_pageDevices) in the current language;
+    // in place keeps the checks and the scroll position.
+    void showPageRows(bool inPlace);
     void scheduleSoftRefreshes();
     void reloadFirstPage();
     QString deleteLogText(int deviceId) const;
     int currentUserId() const;
 
     Intervals m_intervals;
+    QMap<int, QString> m_serverNames;
+    QPair<int, int> m_shownPage { 0, 0 }; // page number and size of m_pageDevices
     QPushButton *m_pushButtonSearch = nullptr;
     QPushButton *m_pushButtonDisCovery = nullptr;
     QPushButton *m_pushButtonManu = nullptr;

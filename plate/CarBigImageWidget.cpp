@@ -173,16 +173,9 @@ void CarBigImageWidget::initTranslation()
     m_captions.at(3)->setText(tr("TK_LicensePlateLib"));
     m_captions.at(4)->setText(tr("TK_ValidTime"));
     m_pushButtonAddToLib->setText(tr("TK_AddToPlateLib"));
-    for (QLabel *value : { m_labelCamera, m_labelTime, m_labelLicensePlate, m_labelLicensePlateLib,
-             m_labelValidTime })
-        value->clear();
-}
-
-void CarBigImageWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        initTranslation();
-    ZqDialog::changeEvent(event);
+    // The snapshot shown stays, its words in the new language.
+    if (m_hasRecord)
+        showRecordTexts();
 }
 
 QString CarBigImageWidget::recordText(int index) const
@@ -191,20 +184,8 @@ QString CarBigImageWidget::recordText(int index) const
                                                : QString();
 }
 
-void CarBigImageWidget::setSnapInfo(const OstrelSnapRetrieval &record, int handle,
-    const QString &remoteBigPicture)
+void CarBigImageWidget::showRecordTexts()
 {
-    m_record = record;
-    m_plateRect = QRect(0, 0, 0, 0);
-    m_bigPicturePath = recordText(kBigPicture);
-
-    const QImage plate = BoundedImageReader::read(recordText(kPlatePicture));
-    if (plate.isNull())
-        m_minImage->clear();
-    else
-        m_minImage->setPixmap(QPixmap::fromImage(plate.scaled(qMax(1, m_widget->width() - 10), 50,
-            Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-
     m_labelCamera->setText(recordText(kCamera));
     m_labelTime->setText(recordText(kSnapTime));
     m_labelLicensePlate->setText(QString::fromStdString(m_record.vehicle.plate_number));
@@ -223,6 +204,24 @@ void CarBigImageWidget::setSnapInfo(const OstrelSnapRetrieval &record, int handl
     }
     m_labelLicensePlateLib->setText(library.isEmpty() ? QString() : tr(library.toUtf8().constData()));
     m_pushButtonAddToLib->setVisible(library.isEmpty());
+}
+
+void CarBigImageWidget::setSnapInfo(const OstrelSnapRetrieval &record, int handle,
+    const QString &remoteBigPicture)
+{
+    m_record = record;
+    m_plateRect = QRect(0, 0, 0, 0);
+    m_bigPicturePath = recordText(kBigPicture);
+
+    const QImage plate = BoundedImageReader::read(recordText(kPlatePicture));
+    if (plate.isNull())
+        m_minImage->clear();
+    else
+        m_minImage->setPixmap(QPixmap::fromImage(plate.scaled(qMax(1, m_widget->width() - 10), 50,
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+
+    m_hasRecord = true;
+    showRecordTexts();
     m_bigImage->update();
 
     if (handle == -1)

@@ -33,6 +33,8 @@ public:
 
     void initForm() override;
     void initTranslation() override;
+    // The record's texts in the current language.
+    void showRecordTexts();
     void doAfterWidgetShow() override { }
 
     // Fills the panel and, for a handle other than -1, asks that analysis
@@ -59,7 +61,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildForm();
@@ -67,6 +68,7 @@ private:
     QString recordText(int index) const;
 
     OstrelSnapRetrieval m_record;
+    bool m_hasRecord = false; // setSnapInfo gave m_record
     AddLicensePlateInfo *m_plateDialog = nullptr;
     QRect m_plateRect;
     QString m_bigPicturePath;

@@ -111,12 +111,8 @@ void LicensePlateDetails::initTranslation()
     m_plateCaption->setText(tr("TK_LicensePlate"));
     m_libraryCaption->setText(tr("TK_LicensePlateLib"));
     m_validityCaption->setText(tr("TK_ValidTime"));
-    // A language change blanks the panel until the next hit.
-    m_source = QImage();
-    m_picture = QPixmap();
-    m_minImage->clear();
-    for (QLabel *label : { m_labelCamera, m_labelTime, m_labelLicensePlate, m_labelLicensePlateLib, m_labelValidTime })
-        label->clear();
+    if (m_hit)
+        showHitTexts();
 }
 
 void LicensePlateDetails::showPicture()
@@ -137,11 +133,19 @@ void LicensePlateDetails::resizeEvent(QResizeEvent *event)
 
 void LicensePlateDetails::setPlateHitInfo(const CompareCardInfo &hit, const QString &cameraName, const QImage &picture)
 {
-    const QString library = KPTClientAIManager::getArchiveGroupName(
-        KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
+    m_hit = hit;
+    m_cameraName = cameraName;
     m_source = picture;
     showPicture();
-    m_labelCamera->setText(cameraName);
+    showHitTexts();
+}
+
+void LicensePlateDetails::showHitTexts()
+{
+    const CompareCardInfo &hit = *m_hit;
+    const QString library = KPTClientAIManager::getArchiveGroupName(
+        KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
+    m_labelCamera->setText(m_cameraName);
     m_labelTime->setText(QString::fromStdString(hit.snap.source.snap_time));
     m_labelLicensePlate->setText(QString::fromStdString(hit.snap.extraInfo.plate_number));
     const bool isMatched = hit.match.person_id != kNoMatch;

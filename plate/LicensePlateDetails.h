@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <optional>
+
 class QFrame;
 class QLabel;
 
 // The detail panel of live plate recognition: the latest plate hit's
 // picture, camera, time, plate, library and validity. Each fill replaces
-// every value. The panel keeps its one scaled picture itself and leaves
+// every value; a language change keeps them, in the new language. The panel keeps its one scaled picture itself and leaves
 // the program's shared pixmap cache alone. GUI thread only.
 class LicensePlateDetails : public BaseWidget
 {
@@ -41,8 +43,12 @@ private:
     void buildForm();
     // The hit's picture stretched to the panel's width minus 20 by 50.
     void showPicture();
+    // The hit's texts in the current language.
+    void showHitTexts();
 
     QImage m_source;
+    std::optional<CompareCardInfo> m_hit; // the hit shown
+    QString m_cameraName;
     QPixmap m_picture;
     QLabel *m_title = nullptr;
     QLabel *m_minImage = nullptr;

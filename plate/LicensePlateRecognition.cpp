@@ -151,6 +151,11 @@ void LicensePlateRecognition::initTranslation()
 {
     m_toolBox->setItemText(m_toolBox->currentIndex(), tr("TK_Device"));
     m_tableView->updateHeaders(columns());
+    // The hits shown stay, in the new language.
+    QList<ZqTableDataList> rows;
+    for (const ShownHit &shown : qAsConst(m_shownHits))
+        rows << rowOf(shown);
+    m_tableView->updateTableData(rows);
 }
 
 void LicensePlateRecognition::doAfterWidgetShow()
@@ -270,11 +275,19 @@ void LicensePlateRecognition::addPlateHitRow(const CompareCardInfo &hit)
     m_lastCamera = cameraNameOf(QString::fromStdString(hit.snap.source.channel_uid));
     const QString library = KPTClientAIManager::getArchiveGroupName(
         KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
+    const ShownHit shown { m_nextKey++, hit, m_lastCamera, library };
+    m_shownHits.prepend(shown);
+    while (m_shownHits.size() > kMaxRows)
+        m_shownHits.removeLast();
+    m_tableView->pushRowsOnTop({ rowOf(shown) }, kMaxRows);
+}
+
+ZqTableDataList LicensePlateRecognition::rowOf(const ShownHit &shown) const
+{
+    const CompareCardInfo &hit = shown.hit;
     const bool isMatched = hit.match.person_id != kNoMatch;
     const QString begin = QString::fromStdString(hit.match.archive.get_valid_time_begin());
     const QString end = QString::fromStdString(hit.match.archive.get_valid_time_end());
-
-    ShownHit shown { m_nextKey++, hit, m_lastCamera, library };
     ZqTableDataList row;
     ZqTableData cell;
     cell.checkable = true;
@@ -288,18 +301,15 @@ void LicensePlateRecognition::addPlateHitRow(const CompareCardInfo &hit)
         plain.toolTip = value.toHtmlEscaped();
         row << plain;
     };
-    text(m_lastCamera);
+    text(shown.camera);
     text(QString::fromStdString(hit.snap.source.snap_time));
     text(QString::fromStdString(hit.snap.extraInfo.plate_number));
     ZqTableData picture;
     picture.picture = QString::fromStdString(hit.snap.source.snap_url);
     row << picture;
-    text(isMatched ? library : tr("TK_NoEnterLib"));
+    text(isMatched ? shown.library : tr("TK_NoEnterLib"));
     text(isMatched ? PlateValidity::text(begin, end) : QStringLiteral("---"));
-    m_shownHits.prepend(shown);
-    while (m_shownHits.size() > kMaxRows)
-        m_shownHits.removeLast();
-    m_tableView->pushRowsOnTop({ row }, kMaxRows);
+    return row;
 }
 
 void LicensePlateRecognition::slotOperatorButtonClicked(ZqOperatorType type, const QString &userData)

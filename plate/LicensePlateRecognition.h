@@ -95,6 +95,8 @@ private:
     void downloadHitPicture(const CompareCardInfo &hit);
     void processTransEvent(const CompareCardInfo &hit);
     void addPlateHitRow(const CompareCardInfo &hit);
+    // A hit's table row in the current language.
+    ZqTableDataList rowOf(const ShownHit &shown) const;
     QString cameraNameOf(const QString &channelUid) const;
 
     QRect m_savedGeometry;

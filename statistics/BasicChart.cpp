@@ -9,6 +9,7 @@
 #include "PlatformValueTexts.h"
 #include "StatisticsClock.h"
 #include "StyleType.h"
+#include "WholeTextWidth.h"
 #include "ZqCalendarWidget.h"
 #include "ZqChartView.h"
 #include "ZqLoaddingWidget.h"
@@ -244,6 +245,7 @@ void BasicChart::initForm()
     m_lineEdit->installEventFilter(this);
     QAction *calendarAction = m_lineEdit->addAction(
         QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
+    WholeTextWidth::keep(m_lineEdit, QStringLiteral("2088-08-28 08:08:08~2088-08-28 08:08:08"));
     m_calendar = new ZqCalendarWidget(this);
     m_calendar->setCalendarType(3);
     KptClient::getInstance()->getCurUserInfo(m_curUser);

@@ -129,8 +129,14 @@ void AlarmRealWidget::initForm()
 void AlarmRealWidget::fillMsgTypeCombo()
 {
     const QSignalBlocker blocker(m_comboBoxMsgType);
+    const QStringList texts { tr("TK_ShowAlarmDetail"), tr("TK_ShowAlarmCount"), tr("TK_ShowNoting") };
+    if (m_comboBoxMsgType->count() == texts.size()) {
+        for (int i = 0; i < texts.size(); ++i)
+            m_comboBoxMsgType->setItemText(i, texts.at(i));
+        return; // the choice stays
+    }
     m_comboBoxMsgType->clear();
-    m_comboBoxMsgType->addItems({ tr("TK_ShowAlarmDetail"), tr("TK_ShowAlarmCount"), tr("TK_ShowNoting") });
+    m_comboBoxMsgType->addItems(texts);
     m_comboBoxMsgType->setCurrentIndex(AppConfigHelper::getInstance()->getAlarmConfig().AlarmType);
     // Connected here once the stored choice is shown, so that filling the
     // items never writes the settings.
@@ -148,7 +154,8 @@ void AlarmRealWidget::initTranslation()
     fillMsgTypeCombo();
     m_table->updateHeaders(columns());
     m_pageTool->initTranslation();
-    slotGoToPage(1, m_pageTool->getPageSize());
+    // The alarms shown stay (a frozen or cleared list too), in the new language.
+    redrawRows({});
 }
 
 void AlarmRealWidget::doAfterWidgetShow()
@@ -300,15 +307,19 @@ bool AlarmRealWidget::isOperatorAtTable() const
 
 void AlarmRealWidget::dropRows(const QSet<int> &alarmIds)
 {
-    if (alarmIds.isEmpty())
-        return;
+    if (!alarmIds.isEmpty())
+        redrawRows(alarmIds);
+}
+
+void AlarmRealWidget::redrawRows(const QSet<int> &droppedIds)
+{
     QList<ZqTableDataList> rows;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const int alarmId = m_table->getItemText(row, 0).toInt();
         const auto found = m_objAlarmMap.constFind(alarmId);
         if (found == m_objAlarmMap.constEnd())
             continue;
-        if (alarmIds.contains(alarmId)) {
+        if (droppedIds.contains(alarmId)) {
             m_objAlarmMap.remove(alarmId);
             continue;
         }

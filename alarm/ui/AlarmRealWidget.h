@@ -108,6 +108,9 @@ private:
     // The rows of the alarms a dialog processed leave the table and the
     // map; the other rows stay as they are.
     void dropRows(const QSet<int> &alarmIds);
+    // The table's rows again, in their order and the current language,
+    // without the alarms of droppedIds.
+    void redrawRows(const QSet<int> &droppedIds);
     QList<ZqTableColumn> columns() const;
     void fillMsgTypeCombo();
     void updatePageInfo(int total);

@@ -22,7 +22,6 @@ const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 constexpr int kServerAlarms = 1;
 constexpr int kDeviceAlarms = 2;
 constexpr int kChannelAlarms = 3;
-constexpr int kLanguagePageSize = 50;
 
 QString text(const std::string &value)
 {
@@ -92,7 +91,28 @@ void AlarmSearchWidget::initTranslation()
     m_table->updateHeaders(columns());
     setTitle(tr("TK_AlarmSearch"));
     m_pageTool->initTranslation();
-    slotGoToPage(1, kLanguagePageSize);
+    // The alarms shown stay, in the new language; nothing is searched again.
+    m_table->updateTableData(rowsOf(m_listAlarms, m_firstNumber));
+}
+
+QList<ZqTableDataList> AlarmSearchWidget::rowsOf(const QVector<OstrelAlarmMessage> &alarms, int number) const
+{
+    QList<ZqTableDataList> rows;
+    for (const OstrelAlarmMessage &alarm : alarms) {
+        const QStringList texts = rowTexts(alarm, number++);
+        ZqTableDataList row;
+        for (int i = 0; i < texts.size(); ++i) {
+            ZqTableData cell;
+            cell.text = texts.at(i);
+            if (i == 0) {
+                cell.checkable = true;
+                cell.key = QString::number(alarm.get_id());
+            }
+            row.append(cell);
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 void AlarmSearchWidget::startSearch(const DeviceAlarmSearchCondition &condition)
@@ -132,25 +152,12 @@ void AlarmSearchWidget::slotGoToPage(int page, int pageSize)
         m_loading->stopLoadding();
     }
     if (isLoaded) {
-        QList<ZqTableDataList> rows;
-        int number = (page - 1) * pageSize + 1;
+        m_firstNumber = (page - 1) * pageSize + 1;
         for (const OstrelAlarmMessage &alarm : qAsConst(alarms)) {
-            const QStringList texts = rowTexts(alarm, number++);
-            ZqTableDataList row;
-            for (int i = 0; i < texts.size(); ++i) {
-                ZqTableData cell;
-                cell.text = texts.at(i);
-                if (i == 0) {
-                    cell.checkable = true;
-                    cell.key = QString::number(alarm.get_id());
-                }
-                row.append(cell);
-            }
-            rows.append(row);
             m_listAlarms.append(alarm);
             m_hashAlarms.insert(alarm.get_id(), alarm);
         }
-        m_table->setTableData(rows);
+        m_table->setTableData(rowsOf(m_listAlarms, m_firstNumber));
         const PageInfo &info = manager->m_objPageInfo;
         qDebug() << "slotGoToPage resp: pageNum " << info.pageNum << " pageSize " << info.pageSize << " pageCount "
                  << info.pageCount;

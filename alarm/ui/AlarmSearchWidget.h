@@ -42,6 +42,8 @@ public:
 
     // The row texts of one alarm at its running number.
     QStringList rowTexts(const OstrelAlarmMessage &alarm, int number) const;
+    // The table rows of alarms numbered from number on.
+    QList<ZqTableDataList> rowsOf(const QVector<OstrelAlarmMessage> &alarms, int number) const;
     const QVector<OstrelAlarmMessage> &alarms() const { return m_listAlarms; }
     ZqTableView *table() const { return m_table; }
     ZqPageToolView *pageTool() const { return m_pageTool; }
@@ -72,6 +74,7 @@ private:
     int m_nSearchType = 0;
     DeviceAlarmSearchCondition m_condition;
     QVector<OstrelAlarmMessage> m_listAlarms;
+    int m_firstNumber = 1; // the running number of m_listAlarms' first row
     QHash<int, OstrelAlarmMessage> m_hashAlarms;
     bool m_bAfterProcessing = false;
     OverTemperatureProcessDialog *m_processDialog = nullptr;

@@ -11,6 +11,7 @@
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "NeighbourRegistry.h"
+#include "WholeTextWidth.h"
 #include "ZqCheckboxComboBox.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -191,6 +193,7 @@ void AllAlramWidget::initForm()
         QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
     calendarAction->setObjectName(QStringLiteral("calendarAction"));
     connect(calendarAction, &QAction::triggered, this, &AllAlramWidget::showZqCalendarWidget);
+    WholeTextWidth::keep(m_lineEditTime, QStringLiteral("2088-08-28 08:08:08~2088-08-28 08:08:08"));
     m_calendar = new CalendarWidget(this);
     m_calendar->hide();
     connect(m_calendar, &CalendarWidget::signalDataTimeChanged, this, &AllAlramWidget::slotCalendarChanged);
@@ -221,12 +224,8 @@ void AllAlramWidget::initTranslation()
     m_labelDevName->setText(tr("TK_DevName"));
     m_pushButtonSearch->setText(tr("TK_Search"));
     m_pushButtonProcess->setText(tr("TK_Process"));
-    if (m_bTypesLoaded) {
-        disconnectCombos();
-        loadAlarmTypes();
-        connectCombos();
-        slotAlramTypeChanged(0);
-    }
+    if (m_bTypesLoaded)
+        retranslateCombos();
     setWindowTitle(tr("Form"));
 }
 
@@ -333,7 +332,8 @@ void AllAlramWidget::loadAlarmTypes()
             continue;
         Node node;
         node.id = type.get_alarm_type_code();
-        node.name = AppTranslationHelper::translate(QString::fromStdString(type.get_alarm_type_name()));
+        node.key = QString::fromStdString(type.get_alarm_type_name());
+        node.name = AppTranslationHelper::translate(node.key);
         node.type = 0;
         node.checked = false;
         node.count = 1;
@@ -341,6 +341,44 @@ void AllAlramWidget::loadAlarmTypes()
     }
     fillSubtypeCombo(DeviceKind);
     fillStateCombo(DeviceKind);
+}
+
+void AllAlramWidget::retranslateCombos()
+{
+    // The lists keep their entries and what is chosen or ticked: only their
+    // texts change, and nothing is searched again.
+    const QSignalBlocker kinds(m_comboBoxAlramType);
+    const QSignalBlocker subtypes(m_comboBoxAlramSubType);
+    const QSignalBlocker states(m_comboBoxProStatus);
+    for (int i = 0; i < m_comboBoxAlramType->count(); ++i)
+        m_comboBoxAlramType->setItemText(i, tr(kKinds[m_comboBoxAlramType->itemData(i).toInt()].text));
+    for (QVector<Node> &nodes : m_subtypes) {
+        for (Node &node : nodes)
+            node.name = AppTranslationHelper::translate(node.key);
+    }
+    const int kind = currentKind();
+    if (kind == OverTemperatureKind) {
+        for (int i = 0; i < m_comboBoxAlramSubType->count(); ++i) {
+            const int id = m_comboBoxAlramSubType->itemData(i).toInt();
+            QString name = tr("TK_Stranger");
+            for (const Node &node : m_subtypes.value(kind))
+                if (node.id == id && id != kStranger)
+                    name = node.name;
+            m_comboBoxAlramSubType->setItemText(i, name);
+        }
+    } else if (kind >= 0 && kind < KindCount) {
+        m_comboBoxAlramSubType->renameNodes(m_subtypes.value(kind));
+    }
+    QVector<Node> stateNodes;
+    KptClient::getInstance()->getAlarmStateList(stateNodes);
+    for (int i = 0; i < m_comboBoxProStatus->count(); ++i) {
+        const int id = m_comboBoxProStatus->itemData(i).toInt();
+        QString name = tr("TK_ALL");
+        for (const Node &state : qAsConst(stateNodes))
+            if (state.id == id && id != kAll)
+                name = state.name;
+        m_comboBoxProStatus->setItemText(i, name);
+    }
 }
 
 void AllAlramWidget::fillSubtypeCombo(int kind)

@@ -80,6 +80,8 @@ private:
     void createPages();
     void loadAlarmTypes();
     void loadLibraries(QComboBox *combo, QPointer<ZqTreeView> &tree, const QVector<Node> &nodes);
+    // The combo boxes' texts in the current language, choices kept.
+    void retranslateCombos();
     void fillSubtypeCombo(int kind);
     void fillStateCombo(int kind);
     void showKindControls(int kind);

@@ -3,6 +3,7 @@
 #include "CompareTableWidget.h"
 #include "FaceFileChooser.h"
 #include "BoundedImageReader.h"
+#include "WholeTextWidth.h"
 
 #include <AppTranslationHelper.h>
 #include <ExcelHelper.h>
@@ -31,9 +32,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -97,18 +101,22 @@ void AICompareSearchWidget::buildForm()
     kindRow->setObjectName(QStringLiteral("horizontalLayout"));
     m_labelSearchType = new QLabel(this);
     m_labelSearchType->setObjectName(QStringLiteral("labelSearchType"));
-    m_labelSearchType->setMaximumWidth(50);
     m_comboBoxSearchType = new QComboBox(this);
     m_comboBoxSearchType->setObjectName(QStringLiteral("comboBoxSearchType"));
-    m_comboBoxSearchType->setMaximumWidth(100);
+    m_comboBoxSearchType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     kindRow->addWidget(m_labelSearchType);
     kindRow->addWidget(m_comboBoxSearchType);
     conditions->addLayout(kindRow, 2);
 
+    // A field is at least as wide as its text needs (a combo box as its
+    // longest entry in the shown language) and as the given minimum.
     const auto fixedHeight = [](QWidget *widget, int minimum, int maximum) {
-        widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        widget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         widget->setMinimumWidth(minimum);
-        widget->setMaximumWidth(maximum);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        else
+            widget->setMaximumWidth(maximum);
     };
     m_comboBoxOrg = new ZqCheckboxComboBox(this);
     m_comboBoxOrg->setObjectName(QStringLiteral("comboBoxOrg"));
@@ -140,11 +148,12 @@ void AICompareSearchWidget::buildForm()
     buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
     m_pushButtonSearch = new QPushButton(this);
     m_pushButtonSearch->setObjectName(QStringLiteral("pushButtonSearch"));
-    m_pushButtonSearch->setFixedWidth(80);
+    m_pushButtonSearch->setMinimumWidth(80);
     m_pushButtonSearch->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_pushButtonExport = new QPushButton(this);
     m_pushButtonExport->setObjectName(QStringLiteral("pushButtonExport"));
-    m_pushButtonExport->setFixedWidth(80);
+    m_pushButtonExport->setMinimumWidth(80);
+    m_pushButtonExport->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     buttons->addWidget(m_pushButtonSearch);
     buttons->addWidget(m_pushButtonExport);
     conditions->addLayout(buttons, 2);
@@ -175,6 +184,7 @@ void AICompareSearchWidget::initForm()
     QAction *calendar = m_lineEditTime->addAction(
         QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
     connect(calendar, &QAction::triggered, this, &AICompareSearchWidget::showZqCalendarWidget);
+    WholeTextWidth::keep(m_lineEditTime, QStringLiteral("2088-08-28 08:08:08~2088-08-28 08:08:08"));
     m_calendarWidget = new ZqCalendarWidget(this);
     m_calendarWidget->hide();
     connect(m_calendarWidget, &ZqCalendarWidget::signalDataTimeChanged, this,
@@ -646,24 +656,40 @@ void AICompareSearchWidget::slotSearchFailed()
 
 void AICompareSearchWidget::initTranslation()
 {
-    const int temperature = m_comboBoxTemperature->currentIndex();
-    const int type = m_comboBoxType->currentIndex();
     m_labelSearchType->setText(tr("TK_SearchType"));
     m_pushButtonSearch->setText(tr("TK_Search"));
-    initSearchCondition();
-    m_comboBoxTemperature->setCurrentIndex(temperature);
-    m_comboBoxType->setCurrentIndex(type);
-    m_comboBoxSearchType->disconnect(this);
-    m_comboBoxSearchType->clear();
-    m_comboBoxSearchType->addItem(tr("TK_SearchByLib"), kByLibrary);
-    m_comboBoxSearchType->addItem(tr("TK_SearchByDev"), kByDevice);
-    connect(m_comboBoxSearchType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        &AICompareSearchWidget::slotSearchTypeChanged);
-    // The list shows the first kind again: the conditions follow it.
-    slotSearchTypeChanged(0);
+    m_lineEditId->setPlaceholderText(QObject::tr("TK_IdInputTip"));
+    // The conditions and the results stay as they are: the lists keep their
+    // entries and choices, only their words change, and nothing is searched.
+    const auto rename = [](QComboBox *combo, const std::function<QString(const QVariant &)> &textOf) {
+        const QSignalBlocker blocker(combo);
+        for (int i = 0; i < combo->count(); ++i)
+            combo->setItemText(i, textOf(combo->itemData(i)));
+    };
+    rename(m_comboBoxSearchType, [this](const QVariant &data) {
+        return data.toInt() == kByLibrary ? tr("TK_SearchByLib") : tr("TK_SearchByDev");
+    });
+    rename(m_comboBoxTemperature, [this](const QVariant &data) {
+        switch (data.toInt()) {
+        case 1: return QObject::tr("TK_AllTemperature");
+        case 2: return tr("TK_OverTemperature");
+        default: return QObject::tr("TK_NormalTemperature");
+        }
+    });
+    QVector<Node> types;
+    KptClient::getInstance()->getPersonTypeList(types);
+    rename(m_comboBoxType, [&types](const QVariant &data) {
+        if (!data.isValid())
+            return QObject::tr("TK_AllPerson");
+        if (data.toInt() == 0)
+            return QObject::tr("TK_Stranger");
+        for (const Node &type : qAsConst(types))
+            if (type.id == data.toInt())
+                return type.name;
+        return QString();
+    });
     m_pushButtonExport->setText(QObject::tr("TK_Export"));
     m_pageTool->initTranslation();
-    on_pushButtonSearch_clicked();
 }
 
 void AICompareSearchWidget::buildExportRows(

@@ -46,7 +46,7 @@ private slots:
     void plateFrame();
     void panelTexts_data();
     void panelTexts();
-    void languageChangeBlanksValues();
+    void languageChangeKeepsValues();
     void plainPictureIsStretched();
     void detailAskedByRemoteAddressAndFrameDropped();
 };
@@ -104,16 +104,20 @@ void TestCarBigImage::panelTexts()
     QCOMPARE(dialog.plateRect(), QRect(0, 0, 0, 0));
 }
 
-void TestCarBigImage::languageChangeBlanksValues()
+void TestCarBigImage::languageChangeKeepsValues()
 {
     CarBigImageWidget dialog(nullptr);
     dialog.setSnapInfo(recordWith(QString(), QString(), QString()), -1, QString());
-    QVERIFY(!dialog.findChild<QLabel *>("labelCamera")->text().isEmpty());
+    QStringList shown;
+    for (const char *name : { "labelCamera", "labelTime", "labelLicensePlate", "labelValidTime" })
+        shown << dialog.findChild<QLabel *>(name)->text();
+    QVERIFY(!shown.first().isEmpty());
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&dialog, &change);
-    for (const char *name : { "labelCamera", "labelTime", "labelLicensePlate", "labelLicensePlateLib",
-             "labelValidTime" })
-        QVERIFY2(dialog.findChild<QLabel *>(name)->text().isEmpty(), name);
+    QStringList after;
+    for (const char *name : { "labelCamera", "labelTime", "labelLicensePlate", "labelValidTime" })
+        after << dialog.findChild<QLabel *>(name)->text();
+    QCOMPARE(after, shown);
     QCOMPARE(dialog.findChild<QLabel *>("label_2")->text(), QStringLiteral("TK_ViewBigImage"));
 }
 

@@ -74,13 +74,31 @@ void FormBackupingWidget::initTranslation()
     const QList<ZqTableColumn> columns { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_ChannelName"), 0.2, SortText },
         { tr("TK_StartTime"), 0.2, SortDateTime }, { tr("TK_EndTime"), 0.2, SortDateTime },
         { tr("TK_remark"), 0.2, SortText }, { tr("TK_ProgressStatus"), 0.1, SortText } };
-    if (m_table->columnCount() == 0)
+    if (m_table->columnCount() == 0) {
         m_table->initHeaders(columns, true, OperatorProgress, true);
-    else
+    } else {
         m_table->updateHeaders(columns);
+        m_table->updateTableData(rows()); // checks kept
+    }
+}
+
+QString FormBackupingWidget::remarkText(const BackupTaskInfo &task)
+{
+    // A running task's state in the current language; other remarks are
+    // stored with the task as they were written.
+    if (task.state == BackupTaskInfo::Waiting)
+        return BackupTaskList::waitingText();
+    if (task.state == BackupTaskInfo::Downloading)
+        return BackupTaskList::downloadingText();
+    return task.Remark;
 }
 
 void FormBackupingWidget::fillTable()
+{
+    m_table->setTableData(rows());
+}
+
+QList<ZqTableDataList> FormBackupingWidget::rows() const
 {
     QList<ZqTableDataList> rows;
     int number = 0;
@@ -93,9 +111,9 @@ void FormBackupingWidget::fillTable()
         progress.text = task.Precent;
         progress.operatorType = OperatorProgress;
         rows.append({ first, textCell(task.ChannelName), textCell(task.StartTime),
-            textCell(task.EndTime), textCell(task.Remark), progress });
+            textCell(task.EndTime), textCell(remarkText(task)), progress });
     }
-    m_table->setTableData(rows);
+    return rows;
 }
 
 void FormBackupingWidget::updateRow(const QString &id)
@@ -104,7 +122,7 @@ void FormBackupingWidget::updateRow(const QString &id)
     if (row < 0)
         return;
     const BackupTaskInfo task = m_list->findTask(id);
-    m_table->updateItemText(row, kStatusColumn, task.Remark);
+    m_table->updateItemText(row, kStatusColumn, remarkText(task));
     m_table->updateItemText(row, kProgressColumn, task.Precent);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BackupTaskInfo.h"
 #include "BaseWidget.h"
+#include "ZqTableRecords.h"
 
 class BackupTaskList;
 class QPushButton;
@@ -38,6 +40,9 @@ public slots:
     void slot_confirmToDelete();
 
 private:
+    // The rows of the list's tasks in the current language.
+    QList<ZqTableDataList> rows() const;
+    static QString remarkText(const BackupTaskInfo &task);
     // The checked row keys; with none, the warning and an empty list.
     QStringList checkedIdsOrWarn();
     void setButtonsEnabled(bool isEnabled);

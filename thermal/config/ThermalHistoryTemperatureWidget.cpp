@@ -4,6 +4,7 @@
 #include <KPTClientThermalHistoryManager.h>
 #include <KptClient.h>
 #include <Node.h>
+#include <WholeTextWidth.h>
 #include <ZqCalendarWidget.h>
 #include <ZqLoaddingWidget.h>
 #include <ZqPageToolView.h>
@@ -144,6 +145,7 @@ void ThermalHistoryTemperatureWidget::initForm()
     m_lineEditTime->setReadOnly(true);
     QAction *calendarAction = m_lineEditTime->addAction(
         QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
+    WholeTextWidth::keep(m_lineEditTime, QStringLiteral("2088-08-28 08:08:08~2088-08-28 08:08:08"));
     connect(calendarAction, &QAction::triggered, this, &ThermalHistoryTemperatureWidget::showZqCalendarWidget);
     m_calendar = new ZqCalendarWidget(this);
     connect(m_calendar, &ZqCalendarWidget::signalDataTimeChanged, this,

@@ -180,13 +180,11 @@ void FormThermalSnapPolicy::initTranslation()
     m_pushButtonPolicyTime->setText(tr("TK_DefenceTime"));
     m_pushButtonCopyTo->setText(tr("TK_Copy"));
     m_pushButtonApply->setText(tr("TK_Apply"));
-}
-
-void FormThermalSnapPolicy::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        initTranslation();
-    BaseWidget::changeEvent(event);
+    // A refused value's range, shown in its emptied field.
+    for (QLineEdit *edit : { m_lineEditInterval, m_lineEditCount }) {
+        if (!edit->placeholderText().isEmpty())
+            edit->setPlaceholderText(rangeText());
+    }
 }
 
 void FormThermalSnapPolicy::doAfterWidgetShow()

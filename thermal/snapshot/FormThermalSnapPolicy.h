@@ -57,9 +57,6 @@ public slots:
     void slot_alarmConfig();
     void slot_DeviceInfoChanged(OstrelDevice device, OstrelOperatorType operatorType);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void buildForm();
     void buildTree();

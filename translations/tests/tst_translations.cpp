@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +77,7 @@ private slots:
     void keysAreFoundFromEveryContext();
     void damagedCatalogueIndexesNothing_data();
     void damagedCatalogueIndexesNothing();
+    void guideQuotesProgramTexts();
 
 private:
     QMap<QString, Message> m_extracted;
@@ -168,6 +173,69 @@ void TestTranslations::shippedTexts()
         QCOMPARE(password, QStringLiteral("Wrong password(-7002)"));
     else // Qt's own texts are Chinese too
         QVERIFY(hasHan(QCoreApplication::translate("QPlatformTheme", "Cancel")));
+}
+
+// The user guide quotes the program's own English texts in double quotes
+// (file names, formats and other examples are written as code): each one
+// must be a text of the English translation file as the program shows it
+// (a button's "&&" as "&"), a "%1" standing for any value.
+void TestTranslations::guideQuotesProgramTexts()
+{
+    // The texts as shown, and those with a "%1" as patterns.
+    QSet<QString> texts;
+    QVector<QRegularExpression> patterns;
+    static const QRegularExpression argument(QStringLiteral("%\\d"));
+    for (const Message &message : readTs(QStringLiteral(CORVANE_TS_DIR "/corvane_en.ts"))) {
+        QString shown = message.translation;
+        shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        shown.remove(QLatin1Char('&'));
+        shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        shown = shown.simplified();
+        texts.insert(shown);
+        if (shown.contains(argument)) {
+            QStringList parts = shown.split(argument);
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            patterns.append(QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".+")))));
+        }
+    }
+    QVERIFY(texts.size() > 1000);
+    const auto isProgramText = [&](const QString &text) {
+        return texts.contains(text)
+            || std::any_of(patterns.cbegin(), patterns.cend(),
+                [&text](const QRegularExpression &pattern) { return pattern.match(text).hasMatch(); });
+    };
+
+    QFile guide(QStringLiteral(CORVANE_SOURCE_DIR "/docs/user-guide.md"));
+    QVERIFY(guide.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression code(QStringLiteral("`[^`]*`"));
+    static const QRegularExpression quote(QStringLiteral("\"([^\"]+)\""));
+    // Paragraphs, as a quote may run over a line's end; indented lines are
+    // commands and examples.
+    QStringList paragraphs;
+    QString paragraph;
+    for (const QString &line : QString::fromUtf8(guide.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1String("    "))) {
+            paragraphs << paragraph;
+            paragraph.clear();
+        } else {
+            paragraph += QLatin1Char(' ') + line;
+        }
+    }
+    paragraphs << paragraph;
+    QStringList faults;
+    int quotes = 0;
+    for (QString prose : qAsConst(paragraphs)) {
+        prose.replace(code, QStringLiteral("``"));
+        for (auto it = quote.globalMatch(prose); it.hasNext();) {
+            const QString text = it.next().captured(1).simplified();
+            ++quotes;
+            if (!isProgramText(text))
+                faults << QStringLiteral("\"%1\"").arg(text);
+        }
+    }
+    QVERIFY(quotes > 30);
+    QVERIFY2(faults.isEmpty(), qPrintable("not a text of the program:\n" + faults.join('\n')));
 }
 
 void TestTranslations::duplicateEntriesLastWins()

@@ -59,6 +59,39 @@ void ZqCheckboxComboBox::setNodes(const QVector<Node> &nodes)
     connectModel();
 }
 
+void ZqCheckboxComboBox::renameNodes(const QVector<Node> &nodes)
+{
+    disconnectModel();
+    for (int row = 1; row < m_model.rowCount(); ++row) {
+        QStandardItem *item = m_model.item(row);
+        Node shown = item->data(kNodeRole).value<Node>();
+        for (const Node &node : nodes) {
+            if (node.id != shown.id)
+                continue;
+            shown.name = node.name;
+            item->setText(node.name);
+            item->setData(QVariant::fromValue(shown), kNodeRole);
+            break;
+        }
+    }
+    connectModel();
+    updateText();
+}
+
+void ZqCheckboxComboBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        disconnectModel();
+        // (A list filled by addItem has no select-all row.)
+        QStandardItem *selectAll = m_model.item(0);
+        if (selectAll && selectAll->data(Qt::CheckStateRole).isValid() && !selectAll->data(kNodeRole).isValid())
+            selectAll->setText(QObject::tr("TK_SelectAll"));
+        connectModel();
+        updateText();
+    }
+    QComboBox::changeEvent(event);
+}
+
 void ZqCheckboxComboBox::getCheckedNodes(QVector<Node> &out) const
 {
     if (m_model.rowCount() < 2)

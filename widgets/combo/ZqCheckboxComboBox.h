@@ -28,6 +28,10 @@ public:
     // rewriting the line.
     void AllCheckBoxState(bool check);
 
+    // Gives the rows of the nodes (by id) the nodes' names, ticks kept: a
+    // list shown again in another language.
+    void renameNodes(const QVector<Node> &nodes);
+
     QStandardItemModel *itemModel() { return &m_model; }
 
 public slots:
@@ -38,6 +42,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The select-all row and the line follow a language change.
+    void changeEvent(QEvent *event) override;
 
 private:
     void connectModel();

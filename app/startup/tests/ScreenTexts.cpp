@@ -3,7 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +18,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -27,6 +38,8 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+
+#include <functional>
 
 namespace ScreenTexts {
 
@@ -45,6 +58,22 @@ QString nameOf(const QObject *object)
     return object->objectName().isEmpty() ? name : name + QLatin1Char('#') + object->objectName();
 }
 
+// Calls visit with the root and each visible widget below it that is no
+// window of its own, and the widget's path below the root.
+void forEachShown(QWidget *root, const std::function<void(QWidget *, const QString &)> &visit)
+{
+    const std::function<void(QWidget *, const QString &)> walk = [&](QWidget *widget, const QString &path) {
+        if (widget != root && (widget->isWindow() || !widget->isVisible()))
+            return;
+        visit(widget, path);
+        for (QObject *child : widget->children()) {
+            if (child->isWidgetType())
+                walk(static_cast<QWidget *>(child), path + QLatin1Char('/') + nameOf(child));
+        }
+    };
+    walk(root, nameOf(root));
+}
+
 class Collector
 {
 public:
@@ -55,7 +84,10 @@ public:
 
     QVector<Shown> run()
     {
-        visit(m_root, nameOf(m_root));
+        forEachShown(m_root, [this](QWidget *widget, const QString &path) {
+            add(path + QStringLiteral(" tip"), widget->toolTip());
+            read(widget, path);
+        });
         return m_texts;
     }
 
@@ -65,18 +97,6 @@ private:
         const QString shown = plain(text).trimmed();
         if (!shown.isEmpty())
             m_texts.append({ where, shown });
-    }
-
-    void visit(QWidget *widget, const QString &path)
-    {
-        if (widget != m_root && (widget->isWindow() || !widget->isVisible()))
-            return;
-        add(path + QStringLiteral(" tip"), widget->toolTip());
-        read(widget, path);
-        for (QObject *child : widget->children()) {
-            if (child->isWidgetType())
-                visit(static_cast<QWidget *>(child), path + QLatin1Char('/') + nameOf(child));
-        }
     }
 
     void readMenu(QMenu *menu, const QString &path)
@@ -214,6 +234,210 @@ QString keyLikeWord(const QString &text)
             return word;
     }
     return QString();
+}
+
+namespace {
+
+void collectNames(const QJsonValue &value, QStringList &names)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    if (value.isString()) {
+        const QString text = value.toString();
+        // Keys are shown translated, never as names.
+        if (text.contains(latin) && !text.startsWith(QLatin1String("TK_")) && !text.startsWith(QLatin1String("DB.")))
+            names.append(text);
+    } else if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            collectNames(item, names);
+    } else if (value.isObject()) {
+        for (const QJsonValue &item : value.toObject())
+            collectNames(item, names);
+    }
+}
+
+// Advance of the widest line of a text.
+int textWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int width = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        width = qMax(width, metrics.horizontalAdvance(line));
+    return width;
+}
+
+QString buttonText(const QAbstractButton *button)
+{
+    QString text = button->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
+// The room a line edit's text has: its contents without the text margins,
+// the edit's own margin and the icons of its actions.
+int lineEditRoom(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    int room = contents.width() - margins.left() - margins.right() - 4;
+    // Each action icon's button and the gap QLineEdit leaves beside it.
+    for (const QObject *child : edit->children()) {
+        if (child->isWidgetType() && static_cast<const QWidget *>(child)->isVisible())
+            room -= static_cast<const QWidget *>(child)->width() + 4;
+    }
+    return room;
+}
+
+class ClipFinder
+{
+public:
+    QVector<Shown> run(QWidget *root)
+    {
+        forEachShown(root, [this](QWidget *widget, const QString &path) { check(widget, path); });
+        return m_clipped;
+    }
+
+private:
+    void check(QWidget *widget, const QString &path)
+    {
+        if (widget->width() <= 0 || widget->height() <= 0)
+            return;
+        const QFontMetrics metrics = widget->fontMetrics();
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            const QString text = plain(label->text()).trimmed();
+            if (text.isEmpty() || (label->pixmap(Qt::ReturnByValue).isNull() == false))
+                return;
+            const int indent = qMax(0, label->indent());
+            const QRect room = label->contentsRect().marginsRemoved(
+                QMargins(label->margin() + indent, label->margin(), label->margin(), label->margin()));
+            if (label->wordWrap()) {
+                if (label->heightForWidth(label->width()) > label->height() + 1)
+                    m_clipped.append({ path + QStringLiteral(" (wrapped, too low)"), text });
+            } else if (textWidth(metrics, text) > room.width() + 1) {
+                m_clipped.append({ path, text });
+            }
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            const QString text = buttonText(button);
+            if (text.trimmed().isEmpty())
+                return;
+            if (auto *tool = qobject_cast<QToolButton *>(widget); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                return;
+            int room = 0;
+            if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+                const bool isCheck = qobject_cast<QCheckBox *>(widget);
+                room = button->width()
+                    - widget->style()->pixelMetric(isCheck ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                        nullptr, widget)
+                    - widget->style()->pixelMetric(isCheck ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                        nullptr, widget);
+            } else {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                option.icon = button->icon();
+                option.iconSize = button->iconSize();
+                room = widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget).width();
+            }
+            if (!button->icon().isNull())
+                room -= button->iconSize().width() + 4;
+            if (metrics.horizontalAdvance(text) > room + 1)
+                m_clipped.append({ path, text });
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            if (combo->isEditable() || combo->currentText().isEmpty())
+                return; // the edit is checked as a line edit
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = false;
+            option.currentText = combo->currentText();
+            const QRect field
+                = widget->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, widget);
+            int room = field.width();
+            if (!combo->itemIcon(combo->currentIndex()).isNull())
+                room -= combo->iconSize().width() + 4;
+            if (metrics.horizontalAdvance(combo->currentText()) > room + 1)
+                m_clipped.append({ path, combo->currentText() });
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            // An empty field shows its hint instead.
+            const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->displayText();
+            if (!text.isEmpty() && metrics.horizontalAdvance(text) > lineEditRoom(edit))
+                m_clipped.append({ path, text });
+        }
+    }
+
+    QVector<Shown> m_clipped;
+};
+
+} // namespace
+
+Names::Names()
+{
+    const QDir fixtures(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture"));
+    for (const QFileInfo &file : fixtures.entryInfoList({ QStringLiteral("*.json") }, QDir::Files)) {
+        QFile json(file.filePath());
+        if (json.open(QIODevice::ReadOnly))
+            collectNames(QJsonDocument::fromJson(json.readAll()).object(), m_names);
+    }
+    m_names.removeDuplicates();
+    std::sort(m_names.begin(), m_names.end(),
+        [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
+QString Names::withoutNames(QString text) const
+{
+    // Whole names only: a name inside a longer word excuses nothing.
+    static const QRegularExpression made(QStringLiteral("Staff member \\d+|Stranger_\\d+"));
+    text.replace(made, QStringLiteral(" "));
+    for (const QString &name : m_names) {
+        for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+            const auto isWordPart = [&text](int index) {
+                return index >= 0 && index < text.size() && text.at(index).isLetterOrNumber();
+            };
+            if (!isWordPart(at - 1) && !isWordPart(at + name.size())) {
+                text.replace(at, name.size(), QStringLiteral(" "));
+                at = qMax(-1, at - 1);
+            }
+        }
+    }
+    return text;
+}
+
+QString latinWord(const QString &text, const Names &names)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    if (!text.contains(latin))
+        return QString();
+    QString rest = names.withoutNames(text);
+    // Addresses, paths and file names are the operator's or the devices'.
+    static const QRegularExpression files(QStringLiteral(
+        "[a-z]+://\\S*|(?:^|\\s)/\\S*|\\S+@\\S+|[\\w.-]+\\.(?:jpe?g|png|bmp|xlsx?|mp4|pdf|zip|dmp|ini|xml|asp|html?|org|com|net)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    rest.replace(files, QStringLiteral(" "));
+    // Units and the abbreviations the Chinese texts keep as they are.
+    static const QSet<QString> units { "fps", "kbps", "Kbps", "Mbps", "bps", "ms", "min", "MiB", "GiB", "KiB", "Hz",
+        "dB", "px", "km", "kg", "cm", "mm", "Lux", "lux" };
+    static const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_])[A-Za-z][A-Za-z0-9_.+-]*"));
+    for (auto it = word.globalMatch(rest); it.hasNext();) {
+        QString candidate = it.next().captured();
+        while (candidate.endsWith(QLatin1Char('.')) || candidate.endsWith(QLatin1Char('-')))
+            candidate.chop(1);
+        if (candidate.size() < 2 || units.contains(candidate))
+            continue;
+        // Abbreviations (IP, MAC, NVR, PTZ, OSD, DDNS) and model or record
+        // numbers (H.264, CV-100, DEV00004_001).
+        if (candidate.size() <= 6 && candidate == candidate.toUpper())
+            continue;
+        if (candidate.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            continue;
+        return candidate;
+    }
+    return QString();
+}
+
+QVector<Shown> clipped(QWidget *root)
+{
+    return root ? ClipFinder().run(root) : QVector<Shown>();
 }
 
 } // namespace ScreenTexts

@@ -26,4 +26,31 @@ QVector<Shown> collect(QWidget *root);
 // can read.
 QString keyLikeWord(const QString &text);
 
+// The names an operator's data brings in whatever the language: the texts
+// of the demo platform's records (its fixture files) and of the records it
+// makes (numbered staff members and strangers).
+class Names
+{
+public:
+    Names();
+    // The text with every name in it removed.
+    QString withoutNames(QString text) const;
+
+private:
+    QStringList m_names; // longest first
+};
+
+// The first Latin word of a text shown in Chinese that is neither a name,
+// a number nor a unit or abbreviation ("IP", "fps", "H.264", "kbps", a
+// file path or an address), or an empty text. Such a word is a program text
+// left in English.
+QString latinWord(const QString &text, const Names &names);
+
+// What does not fit in its widget: a label whose text is wider (or, wrapped,
+// taller) than the label, a button or combo box whose text is wider than
+// its room, and a line edit (the date fields among them) that does not show
+// its whole value, or, empty, its whole hint. Each entry names the widget
+// and holds its text.
+QVector<Shown> clipped(QWidget *root);
+
 } // namespace ScreenTexts

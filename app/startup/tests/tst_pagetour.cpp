@@ -1,13 +1,25 @@
 // Every function page as the administrator first sees it, against the demo
 // platform: in English and in Chinese no text on a page, on its tabs or in
-// a window its buttons open reads as a raw translation key; and (on an X
-// display without a window manager) every dialog a button opens shows above
+// a window its buttons open reads as a raw translation key; in Chinese none
+// is a program text left in English (a Latin word that is no name of the
+// platform's records, number, unit or abbreviation), in English none is
+// Chinese; no label, button, combo box or field (the date ranges among them)
+// cuts its text; a language switch through the user menu retranslates the
+// open pages in place and keeps what they show; and (on an X display
+// without a window manager) every dialog a button opens shows above
 // everything else and takes the keyboard focus.
 //
 // A test run tours the pages whose texts come from tables of keys and from
 // the platform (devices, playback, operation log, strategies) in English,
 // and the devices page in Chinese too, pressing buttons on the devices page
-// in English only: the whole tour takes long on a small machine. CORVANE_PAGE_TOUR=all tours every page and presses every button.
+// in English only; the language switch goes over five pages (devices,
+// operation log, alarm search, device configuration, plate recognition):
+// the whole tour takes long on a small machine. The checks for English left
+// in Chinese (and Chinese in English), for cut texts and the language switch
+// run with CORVANE_PAGE_TOUR=strict on that short tour; CORVANE_PAGE_TOUR=all
+// tours every page with every check, presses every button and switches over
+// every page.
+// CORVANE_SCREEN_SIZE (e.g. "1280x720") sets the window's size.
 // With CORVANE_SCREENSHOT_DIR set, the whole tour runs and each page's tabs
 // are also saved there as <language>/<function>-<tabs>.png
 // (scripts/screenshots).
@@ -25,12 +37,19 @@
 #include "StyleSheet.h"
 #include "TabWidget.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtCharts/QChartView>
 #include <QtTest>
@@ -128,17 +147,24 @@ private slots:
     void pagesShowNoRawKeys();
     void dialogsComeToFront_data();
     void dialogsComeToFront();
+    void languageSwitchKeepsPages_data();
+    void languageSwitchKeepsPages();
 
 private:
     void addFunctionRows(bool bothLanguages, bool withDialogsOnly = false);
     bool isWholeTour() const;
+    bool isStrict() const;
     void applyLanguage(int language);
     void saveScreenshot(int language, int id, const QString &tabs);
+    void switchLanguageByMenu(int language);
+    void checkTexts(int language, const QString &where, QWidget *root, QStringList &faults) const;
+    bool isLanguageName(const QString &text) const;
 
     std::unique_ptr<ShellHarness> m_shell;
     AppTranslationHelper *m_translation = nullptr;
     NavigationWidget *m_window = nullptr;
     QString m_screenshotDir;
+    ScreenTexts::Names m_names;
 };
 
 void TestPageTour::initTestCase()
@@ -172,6 +198,13 @@ void TestPageTour::cleanupTestCase()
 bool TestPageTour::isWholeTour() const
 {
     return !m_screenshotDir.isEmpty() || qEnvironmentVariable("CORVANE_PAGE_TOUR") == QLatin1String("all");
+}
+
+bool TestPageTour::isStrict() const
+{
+    // The checks for English left in Chinese, cut texts and the language
+    // switch run with the whole tour, or on the short one when asked for.
+    return isWholeTour() || qEnvironmentVariable("CORVANE_PAGE_TOUR") == QLatin1String("strict");
 }
 
 void TestPageTour::addFunctionRows(bool bothLanguages, bool withDialogsOnly)
@@ -242,13 +275,7 @@ void TestPageTour::pagesShowNoRawKeys()
     applyLanguage(language);
     PageTour tour(m_window);
     QStringList faults;
-    const auto check = [&faults](const QString &where, QWidget *root) {
-        for (const ScreenTexts::Shown &shown : ScreenTexts::collect(root)) {
-            const QString word = ScreenTexts::keyLikeWord(shown.text);
-            if (!word.isEmpty())
-                faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, shown.where, shown.text, word);
-        }
-    };
+    const auto check = [&](const QString &where, QWidget *root) { checkTexts(language, where, root, faults); };
     if (id == 0) {
         // The card page, the first tab of every navigation window.
         m_window->getTabWidget()->setCurrentIndex(0);
@@ -347,6 +374,200 @@ void TestPageTour::dialogsComeToFront()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     if (dialogs == 0)
         qInfo("no dialog opens from this page without input");
+}
+
+bool TestPageTour::isLanguageName(const QString &text) const
+{
+    // Each language is offered under its own name.
+    for (const LanguageInfo &language : m_translation->getLanguages())
+        if (language.languageName == text)
+            return true;
+    return false;
+}
+
+void TestPageTour::checkTexts(int language, const QString &where, QWidget *root, QStringList &faults) const
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (const ScreenTexts::Shown &shown : ScreenTexts::collect(root)) {
+        if (isLanguageName(shown.text))
+            continue;
+        QString fault;
+        if (const QString word = ScreenTexts::keyLikeWord(shown.text); !word.isEmpty())
+            fault = QStringLiteral("raw key %1").arg(word);
+        else if (!isStrict())
+            continue;
+        else if (language == QLocale::Chinese)
+            fault = ScreenTexts::latinWord(shown.text, m_names);
+        else if (shown.text.contains(chinese))
+            fault = QStringLiteral("Chinese");
+        if (!fault.isEmpty())
+            faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, shown.where, shown.text, fault);
+    }
+    if (!isStrict())
+        return;
+    for (const ScreenTexts::Shown &cut : ScreenTexts::clipped(root))
+        faults << QStringLiteral("%1: %2: \"%3\" does not fit").arg(where, cut.where, cut.text);
+}
+
+void TestPageTour::switchLanguageByMenu(int language)
+{
+    // As the operator does: the user menu's language entry.
+    const QString name = language == QLocale::Chinese ? QStringLiteral("简体中文") : QStringLiteral("English");
+    std::unique_ptr<QMenu> menu(m_window->buildUserMenu());
+    QAction *entry = nullptr;
+    for (QAction *action : menu->findChildren<QAction *>()) {
+        if (action->iconText() == name || action->text() == name)
+            entry = action;
+    }
+    QVERIFY2(entry, qPrintable(name));
+    entry->trigger();
+    QCOMPARE(m_translation->getLanguageId(), language);
+}
+
+namespace {
+
+// What an operator has on a page and must keep through a language switch:
+// what the fields hold, what is chosen, checked and current, whether a
+// table or tree has rows, and which texts are shown at all.
+struct PageState {
+    QMap<QString, QString> values;
+    QSet<QString> shown;
+};
+
+QString pathOf(const QWidget *widget, const QWidget *root)
+{
+    QStringList parts;
+    for (const QWidget *at = widget; at && at != root; at = at->parentWidget())
+        parts.prepend(QString::fromLatin1(at->metaObject()->className()) + QLatin1Char('#') + at->objectName());
+    return parts.join(QLatin1Char('/'));
+}
+
+bool isShownIn(const QWidget *widget, const QWidget *root)
+{
+    for (const QWidget *at = widget; at && at != root; at = at->parentWidget())
+        if (at->isHidden() || at->isWindow())
+            return false;
+    return true;
+}
+
+PageState stateOf(QWidget *page)
+{
+    PageState state;
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (!isShownIn(widget, page))
+            continue;
+        const QString path = pathOf(widget, page);
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            // A combo box's line shows its choice in words; the choice is
+            // compared as the combo's.
+            if (!qobject_cast<QComboBox *>(edit->parentWidget()))
+                state.values.insert(path + " text", edit->text());
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            state.values.insert(path + " current", QString::number(combo->currentIndex()));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isCheckable()) {
+            state.values.insert(path + " checked", button->isChecked() ? "yes" : "no");
+        } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+            state.values.insert(path + " current", QString::number(tabs->currentIndex()));
+        } else if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
+            state.values.insert(path + " current", QString::number(stack->currentIndex()));
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model()
+                   && !qobject_cast<QComboBox *>(view->parentWidget())) {
+            state.values.insert(path + " rows", view->model()->rowCount(view->rootIndex()) > 0 ? "some" : "none");
+        }
+        const auto *label = qobject_cast<QLabel *>(widget);
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        if ((label && !label->text().trimmed().isEmpty()) || (button && !button->text().trimmed().isEmpty()))
+            state.shown.insert(path);
+    }
+    return state;
+}
+
+// Toasts and the waiting animation come and go by themselves.
+bool isTransient(const QString &path)
+{
+    return path.contains(QLatin1String("ZqMessageBoxFlowDownWidget")) || path.contains(QLatin1String("Loadding"));
+}
+
+} // namespace
+
+void TestPageTour::languageSwitchKeepsPages_data()
+{
+    QTest::addColumn<QVector<int>>("ids");
+    if (!isWholeTour()) {
+        // The pages whose data a switch used to lose, and a page of tables
+        // of the platform's records.
+        QTest::newRow("short") << QVector<int> { 3, 6, 11, 16, 25 };
+        return;
+    }
+    // All pages, a few at a time (a window holds at most 23 tabs).
+    QVector<int> batch;
+    for (const auto &function : kFunctions) {
+        if (function.id == 0 || !FunctionPageRegistry::hasPage(function.id))
+            continue;
+        batch.append(function.id);
+        if (batch.size() == 6 || &function == &kFunctions[std::size(kFunctions) - 1]) {
+            QTest::addRow("pages %d to %d", batch.first(), batch.last()) << batch;
+            batch.clear();
+        }
+    }
+}
+
+void TestPageTour::languageSwitchKeepsPages()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && m_screenshotDir.isEmpty())
+        QSKIP("The texts are read on the offscreen platform");
+    if (!m_screenshotDir.isEmpty())
+        QSKIP("Takes no pictures");
+    if (!isStrict())
+        QSKIP("Runs with CORVANE_PAGE_TOUR=strict or all");
+    QFETCH(QVector<int>, ids);
+    switchLanguageByMenu(QLocale::English);
+    PageTour::settle();
+    TabWidget *tabs = m_window->getTabWidget();
+    PageTour tour(m_window);
+    QList<QPointer<BaseWidget>> pages;
+    QVector<PageState> before;
+    for (int id : qAsConst(ids)) {
+        BaseWidget *page = tour.open(id);
+        QVERIFY2(page, qPrintable(QString::number(id)));
+        pages.append(page);
+        before.append(stateOf(page));
+        m_window->slot_newTab();
+        PageTour::settle();
+    }
+    // Switched while the last page is shown: the others are retranslated
+    // hidden, as an operator's other tabs are.
+    tabs->setCurrentWidget(pages.last());
+    PageTour::settle();
+    switchLanguageByMenu(QLocale::Chinese);
+    PageTour::settle();
+
+    QStringList faults;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString where = QStringLiteral("page %1").arg(ids.at(i));
+        if (!pages.at(i)) {
+            faults << where + ": closed by the switch";
+            continue;
+        }
+        tabs->setCurrentWidget(pages.at(i));
+        PageTour::settle();
+        checkTexts(QLocale::Chinese, where, pages.at(i), faults);
+        const PageState after = stateOf(pages.at(i));
+        for (auto it = before.at(i).values.cbegin(); it != before.at(i).values.cend(); ++it) {
+            if (after.values.value(it.key()) != it.value())
+                faults << QStringLiteral("%1: %2 was \"%3\", is \"%4\"")
+                              .arg(where, it.key(), it.value(), after.values.value(it.key(), "gone"));
+        }
+        for (const QString &path : before.at(i).shown) {
+            if (!after.shown.contains(path) && !isTransient(path))
+                faults << QStringLiteral("%1: %2 no longer shown").arg(where, path);
+        }
+    }
+    tour.closePage();
+    switchLanguageByMenu(QLocale::English);
+    PageTour::settle();
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 CORVANE_TEST_MAIN(TestPageTour)

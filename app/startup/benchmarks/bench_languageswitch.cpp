@@ -1,0 +1,100 @@
+// A language switch through the user menu with many pages open: the demo
+// platform, the administrator logged in, the first window holding every
+// function page the tab limit allows (the card page and 22 pages, each
+// settled as an operator sees it). The clock runs from the menu entry to
+// the first turn of the event loop after the switch (what the operator
+// waits for: every open page retranslated in place); the time until the
+// platform has answered whatever the pages asked afterwards is given too.
+//
+//   bench_languageswitch [switches]
+//
+// Switches between English and Chinese the given number of times (4 by
+// default) and prints each. Offscreen without a DISPLAY.
+
+#include "AppTranslationHelper.h"
+#include "FunctionPageRegistry.h"
+#include "NavigationWidget.h"
+#include "PageTour.h"
+#include "RegisterPages.h"
+#include "ShellHarness.h"
+#include "StyleSheet.h"
+#include "TabWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QAction *languageEntry(QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->findChildren<QAction *>())
+        if (action->iconText() == name)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("PEMQPLAYER_HEADLESS", "1");
+    }
+    QApplication app(argc, argv);
+    const int switches = qMax(1, app.arguments().value(1, QStringLiteral("4")).toInt());
+    auto shell = std::make_unique<ShellHarness>(QVector<int>());
+    registerPages();
+    loadDefaultStyleSheet();
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
+    translation->changeAppTranslation(QLocale::English);
+    if (!shell->login()) {
+        std::fprintf(stderr, "bench_languageswitch: login failed\n");
+        return 1;
+    }
+    NavigationWidget *window = shell->openWindows();
+    window->showNormal();
+    window->setGeometry(0, 0, 1920, 1080);
+    PageTour tour(window);
+    int opened = 0;
+    for (int id = 1; id <= 25 && opened < 22; ++id) {
+        if (!FunctionPageRegistry::hasPage(id) || !tour.open(id))
+            continue;
+        ++opened;
+        window->slot_newTab();
+        PageTour::settle();
+    }
+    std::printf("pages open: %d\n", opened);
+
+    for (int i = 0; i < switches; ++i) {
+        const bool toChinese = i % 2 == 0;
+        std::unique_ptr<QMenu> menu(window->buildUserMenu());
+        QAction *entry = languageEntry(menu.get(), toChinese ? QStringLiteral("简体中文") : QStringLiteral("English"));
+        if (!entry) {
+            std::fprintf(stderr, "bench_languageswitch: no language entry\n");
+            return 1;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        entry->trigger();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        const qint64 shown = clock.elapsed();
+        PageTour::settle();
+        std::printf("switch to %s: retranslated in %lld ms, settled in %lld ms\n",
+            toChinese ? "Chinese" : "English", static_cast<long long>(shown),
+            static_cast<long long>(clock.elapsed()));
+    }
+    shell.reset();
+    return 0;
+}
