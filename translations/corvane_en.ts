@@ -1698,6 +1698,18 @@
             <source>TK_UnLogin</source>
             <translation>Not logged in</translation>
         </message>
+        <message>
+            <source>TK_OfflineHint</source>
+            <translation>The platform cannot reach the device: check its address and port here, and that it is switched on and connected.</translation>
+        </message>
+        <message>
+            <source>TK_NotYetConnectedHint</source>
+            <translation>Added: the platform connects to the device within a few seconds.</translation>
+        </message>
+        <message>
+            <source>TK_LoginRefusedHint</source>
+            <translation>The device refused the user name or password: correct them with Modify.</translation>
+        </message>
     </context>
     <context>
         <name>DeviceUpgradeDlg</name>
@@ -3835,7 +3847,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -3921,6 +3933,10 @@
         <message>
             <source>TK_ValidTimeInvalid</source>
             <translation>The validity is not "Permanent" nor yyyy-MM-dd hh:mm:ss~yyyy-MM-dd hh:mm:ss</translation>
+        </message>
+        <message>
+            <source>TK_NotYetValid</source>
+            <translation>Not yet valid</translation>
         </message>
     </context>
     <context>
@@ -6904,7 +6920,7 @@
         </message>
         <message>
             <source>TK_DeviceAbnormal</source>
-            <translation>The device is abnormal</translation>
+            <translation>The device is offline or does not answer: check its network and its state under Devices, then choose it again.</translation>
         </message>
         <message>
             <source>TK_SDKTimeout</source>
@@ -7140,7 +7156,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -7621,6 +7637,14 @@
         <message>
             <source>TK_More</source>
             <translation>More</translation>
+        </message>
+        <message>
+            <source>TK_TooManyPages</source>
+            <translation>At most %1 pages can be open at once: close a page first.</translation>
+        </message>
+        <message>
+            <source>TK_TooManyLiveViews</source>
+            <translation>At most %1 live view pages can be open at once: close one first.</translation>
         </message>
     </context>
     <context>
@@ -10755,7 +10779,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -11451,7 +11475,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_AddSuccess</source>
@@ -11677,7 +11701,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_SearchFinised</source>
@@ -12161,7 +12185,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_SaveFail</source>
@@ -12517,7 +12541,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -12829,7 +12853,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>
@@ -12915,7 +12939,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>

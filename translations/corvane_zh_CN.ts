@@ -1698,6 +1698,18 @@
             <source>TK_UnLogin</source>
             <translation>未登录</translation>
         </message>
+        <message>
+            <source>TK_OfflineHint</source>
+            <translation>平台无法连接该设备：请检查此处的地址和端口，以及设备是否通电并接入网络。</translation>
+        </message>
+        <message>
+            <source>TK_NotYetConnectedHint</source>
+            <translation>已添加：平台将在几秒内连接该设备。</translation>
+        </message>
+        <message>
+            <source>TK_LoginRefusedHint</source>
+            <translation>设备拒绝了用户名或密码：请通过修改更正。</translation>
+        </message>
     </context>
     <context>
         <name>DeviceUpgradeDlg</name>
@@ -3835,7 +3847,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -3921,6 +3933,10 @@
         <message>
             <source>TK_ValidTimeInvalid</source>
             <translation>有效期既不是“永久有效”，也不是 yyyy-MM-dd hh:mm:ss~yyyy-MM-dd hh:mm:ss</translation>
+        </message>
+        <message>
+            <source>TK_NotYetValid</source>
+            <translation>尚未生效</translation>
         </message>
     </context>
     <context>
@@ -6904,7 +6920,7 @@
         </message>
         <message>
             <source>TK_DeviceAbnormal</source>
-            <translation>设备异常</translation>
+            <translation>设备离线或无应答：请检查设备网络及其在设备管理中的状态，然后重新选择该设备。</translation>
         </message>
         <message>
             <source>TK_SDKTimeout</source>
@@ -7140,7 +7156,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -7621,6 +7637,14 @@
         <message>
             <source>TK_More</source>
             <translation>更多</translation>
+        </message>
+        <message>
+            <source>TK_TooManyPages</source>
+            <translation>最多只能同时打开 %1 个页面，请先关闭一个页面。</translation>
+        </message>
+        <message>
+            <source>TK_TooManyLiveViews</source>
+            <translation>最多只能同时打开 %1 个实时预览页面，请先关闭一个。</translation>
         </message>
     </context>
     <context>
@@ -10755,7 +10779,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -11451,7 +11475,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>无法连接分析服务器 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_AddSuccess</source>
@@ -11677,7 +11701,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>无法连接分析服务器 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_SearchFinised</source>
@@ -12161,7 +12185,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_SaveFail</source>
@@ -12517,7 +12541,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -12829,7 +12853,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>
@@ -12915,7 +12939,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>
