@@ -54,7 +54,7 @@ void DeviceInOrgaWidget::slotGoToPage(int page, int pageSize)
     QList<ZqTableDataList> rows;
     for (int i = 0; i < int(m_devices.size()); ++i) {
         const OstrelDevice &device = m_devices.at(size_t(i));
-        const OstrelDeviceType *type = client->getDeviceTypeById(device.get_device_type_id());
+        const OstrelDeviceType *type = client->getDeviceTypeByCode(device.get_device_type_id());
         const OstrelGroup *orga = client->getOrgaInfoById(device.get_group_id());
         const OstrelDeviceProvider *provider = client->getProviderByProtocol(device.get_access_protocol());
         ZqTableDataList cells;

@@ -315,8 +315,13 @@ void OrganizationWidget::initParentOrgaCombo()
         if (current < 0 && orga && orga->get_id() == m_working.get_parent_id())
             current = m_comboBoxOrag->count() - 1;
     }
-    if (current >= 0)
-        m_comboBoxOrag->setCurrentIndex(current);
+    // The root organization is its own parent on the platform: it has no
+    // parent to show, and the combo must not fall back on its first item
+    // (the root itself). A new organization shows the one it goes under.
+    const bool hasParent = current >= 0 && m_working.get_parent_id() != m_working.get_id();
+    m_labelParentOrg->setVisible(hasParent);
+    m_comboBoxOrag->setVisible(hasParent);
+    m_comboBoxOrag->setCurrentIndex(hasParent ? current : -1);
 }
 
 void OrganizationWidget::setEditMode(bool isEditing)

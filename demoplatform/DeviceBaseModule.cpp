@@ -140,8 +140,9 @@ int DeviceBaseModule::baseParam(const RequestContext &context, OstrelResponseMes
     const QJsonObject ofType = types.value(QString::number(device.typeId)).toObject();
     for (auto it = ofType.begin(); it != ofType.end(); ++it)
         fields.insert(it.key(), it.value());
-    const bool isWeb = m_web->hasDevice(device.uid);
-    fields.insert(QStringLiteral("ip_address"), isWeb ? QStringLiteral("127.0.0.1") : device.ip);
+    // The device's own address, as the device list gives it: the devices
+    // with a web page of their own stand on this machine (127.0.0.1).
+    fields.insert(QStringLiteral("ip_address"), device.ip);
     fields.insert(QStringLiteral("port"), device.port);
     fields.insert(QStringLiteral("device_code"), device.uid);
     fields.insert(QStringLiteral("serial_number"), QStringLiteral("SN-") + device.uid);

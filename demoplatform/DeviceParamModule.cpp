@@ -260,6 +260,14 @@ QJsonObject DeviceParamModule::values(const ParamKind &kind, const DeviceTarget 
                 fields.insert(it.key(), it.value());
         }
     }
+    if (QLatin1String(kind.kind) == QLatin1String("network") && fields.contains(QLatin1String("network"))) {
+        // Until the device's network is set, it has the address and port
+        // the device list gives it, not the default's.
+        QJsonObject network = fields.value(QLatin1String("network")).toObject();
+        network.insert(QStringLiteral("ip"), target.device.ip);
+        network.insert(QStringLiteral("port"), target.device.port);
+        fields.insert(QStringLiteral("network"), network);
+    }
     if (isSensor(kind)) {
         const QJsonObject state = keptValues(targetKey(kind, target), kSensorState);
         for (auto it = state.begin(); it != state.end(); ++it)

@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -278,6 +279,7 @@ void DevManageWidget::showPageRows(bool inPlace)
         cell(QString::fromStdString(device.get_device_model()));
         ZqTableData state;
         state.label = DeviceTexts::stateRichText(device.get_device_state());
+        state.toolTip = DeviceTexts::stateHint(device.get_device_state());
         row.append(state);
         const OstrelGroup *orga = client->getOrgaInfoById(device.get_group_id());
         cell(orga ? QString::fromStdString(orga->get_group_name()) : QStringLiteral("unknow"));
@@ -308,6 +310,8 @@ void DevManageWidget::slotUpdateDeviceTable()
         if (row < 0)
             continue;
         m_table->setCellLabelText(row, 5, DeviceTexts::stateRichText(device.get_device_state()));
+        if (QTableWidgetItem *item = m_table->tableWidget()->item(row, 5))
+            item->setToolTip(DeviceTexts::stateHint(device.get_device_state()));
         if (m_table->getItemText(row, 9).isEmpty())
             m_table->updateItemText(row, 9, QString::fromStdString(device.get_device_mac()));
         if (m_table->getItemText(row, 4).isEmpty())

@@ -14,6 +14,10 @@ QString typeName(int typeCode);
 // 4 wrong login password, 5 playing, 6 connecting, 7 channel without
 // device, 8 not logged in; empty for any other state.
 QString stateText(int state);
+// Why a device is offline and what to do (the state's tool tip): for 0
+// (the platform cannot reach it), 3 (added, not yet connected) and 4 (its
+// login refused); empty for the other states.
+QString stateHint(int state);
 // The state text as the rich cell text of the device page (icon dot and
 // grey text); empty for a state without text.
 QString stateRichText(int state);

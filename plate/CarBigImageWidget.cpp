@@ -32,15 +32,6 @@ constexpr int kValidUntil = 8;
 constexpr int kShownWidth = 1080;
 constexpr int kShownHeight = 750;
 
-// Seconds since 1970 of a "yyyy-MM-dd hh:mm:ss" text; an unreadable time is
-// the largest value.
-quint64 secondsOf(const QString &text)
-{
-    const QDateTime time = QDateTime::fromString(text, PlateValidity::timeFormat());
-    if (!time.isValid())
-        return std::numeric_limits<quint64>::max();
-    return quint64(time.toSecsSinceEpoch());
-}
 } // namespace
 
 CarBigImageWidget::CarBigImageWidget(QWidget *parent)
@@ -194,13 +185,8 @@ void CarBigImageWidget::showRecordTexts()
     if (library.isEmpty()) {
         m_labelValidTime->setText(QStringLiteral("---"));
     } else {
-        const QString from = recordText(kValidFrom);
-        const QString until = recordText(kValidUntil);
-        switch (isLicensePlateValid(from, until)) {
-        case 0: m_labelValidTime->setText(tr("TK_PermanentValidity")); break;
-        case 1: m_labelValidTime->setText(tr("TK_HaveExpired")); break;
-        default: m_labelValidTime->setText(from + QStringLiteral("~") + until); break;
-        }
+        // The one rule of every plate page.
+        m_labelValidTime->setText(PlateValidity::text(recordText(kValidFrom), recordText(kValidUntil)));
     }
     m_labelLicensePlateLib->setText(library.isEmpty() ? QString() : tr(library.toUtf8().constData()));
     m_pushButtonAddToLib->setVisible(library.isEmpty());
@@ -296,13 +282,7 @@ bool CarBigImageWidget::eventFilter(QObject *watched, QEvent *event)
 
 int CarBigImageWidget::isLicensePlateValid(const QString &validFrom, const QString &validUntil)
 {
-    const QString permanent = PlateValidity::permanentText();
-    if (validFrom == permanent && validUntil == permanent)
-        return 0;
-    const quint64 now = quint64(QDateTime::currentSecsSinceEpoch());
-    if (now < secondsOf(validFrom) || secondsOf(validUntil) < now)
-        return 1;
-    return 2;
+    return int(PlateValidity::state(validFrom, validUntil));
 }
 
 void CarBigImageWidget::slot_AddToLib(bool)

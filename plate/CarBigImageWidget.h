@@ -55,7 +55,7 @@ public:
 
 public slots:
     void slot_AddToLib(bool checked = false);
-    // 0 permanent, 1 outside the validity period, 2 inside it.
+    // PlateValidity::state of the period, as an int.
     int isLicensePlateValid(const QString &validFrom, const QString &validUntil);
     void slot_addToLibSuccess();
 

@@ -248,7 +248,7 @@ QString LicensePlateComparison::getDeviceTypeText(const std::string &channelUid)
     const OstrelDevice *device = deviceOfChannel(channelUid);
     if (!device)
         return QString();
-    const OstrelDeviceType *type = KptClient::getInstance()->getDeviceTypeById(device->get_device_type_id());
+    const OstrelDeviceType *type = KptClient::getInstance()->getDeviceTypeByCode(device->get_device_type_id());
     if (type)
         return AppTranslationHelper::translate(QString::fromStdString(type->get_device_type_name()));
     // A type the platform's list lacks: the program's own name of the code.

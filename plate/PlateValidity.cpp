@@ -18,7 +18,7 @@ PlateValidity::State PlateValidity::state(const QString &begin, const QString &e
         return NotValid;
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     if (nowSeconds < from.toSecsSinceEpoch())
-        return NotValid;
+        return NotYetValid;
     const QDateTime to = QDateTime::fromString(end, timeFormat());
     if (to.isValid() && to.toSecsSinceEpoch() < nowSeconds)
         return NotValid;
@@ -32,6 +32,8 @@ QString PlateValidity::text(const QString &begin, const QString &end, const QDat
         return tr("TK_PermanentValidity");
     case NotValid:
         return tr("TK_HaveExpired");
+    case NotYetValid:
+        return tr("TK_NotYetValid");
     case Valid:
         break;
     }

@@ -8,7 +8,8 @@
 // and end. Both "1970-01-01 00:00:00", both "0000-01-01 00:00:00" or both
 // empty mean permanent. Otherwise the record is valid while now lies between
 // begin and end in whole seconds, bounds included; before its begin it is
-// not valid either. A begin that does not read makes the record not valid;
+// not yet valid, after its end it has expired (not valid). A begin that
+// does not read makes the record not valid;
 // an end that does not read leaves the period open. The texts are local
 // time. Every plate page (table, record dialog, search, recognition,
 // workbooks) decides with this one rule; a plate in no library is the
@@ -18,7 +19,7 @@ class PlateValidity
     Q_DECLARE_TR_FUNCTIONS(PlateValidity)
 
 public:
-    enum State { Permanent = 0, NotValid = 1, Valid = 2 };
+    enum State { Permanent = 0, NotValid = 1, Valid = 2, NotYetValid = 3 };
 
     // The texts an add request carries for a permanent record.
     static QString permanentText() { return QStringLiteral("1970-01-01 00:00:00"); }
@@ -30,7 +31,8 @@ public:
     {
         return state(begin, end, QDateTime::currentDateTime());
     }
-    // "TK_PermanentValidity", "TK_HaveExpired", or begin "~" end as stored.
+    // "TK_PermanentValidity", "TK_HaveExpired", "TK_NotYetValid", or begin
+    // "~" end as stored.
     static QString text(const QString &begin, const QString &end, const QDateTime &now);
     static QString text(const QString &begin, const QString &end)
     {

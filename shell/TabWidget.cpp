@@ -5,6 +5,7 @@
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "LastSaveConfigXml.h"
+#include "PageOpening.h"
 #include "TabBar.h"
 #include "TimeWidget.h"
 
@@ -268,9 +269,12 @@ BaseWidget *TabWidget::createPage(
 bool TabWidget::addPage(FunctionWidget id, const int &winId, const PreviewConfigParam &param, ParamMap map)
 {
     const int last = count();
+    PageOpening *opening = PageOpening::begin();
     BaseWidget *page = createPage(id, winId, param, map);
-    if (!page)
+    if (!page) {
+        opening->finish();
         return false;
+    }
     if (page->getFunctionWidget() != 0)
         m_pages.append(page);
     const QString title = getTabTitle(page->getFunctionWidget(), winId);
@@ -281,6 +285,7 @@ bool TabWidget::addPage(FunctionWidget id, const int &winId, const PreviewConfig
     setTabToolTip(index, title);
     ++m_pageCount;
     page->activateWindow();
+    opening->watch(page);
     return true;
 }
 
@@ -294,9 +299,12 @@ bool TabWidget::replacePage(const int &id, const int &winId, const PreviewConfig
         qDebug() << "it has not new page!";
         return false;
     }
+    PageOpening *opening = PageOpening::begin();
     BaseWidget *page = createPage(id, winId, param, map);
-    if (!page)
+    if (!page) {
+        opening->finish();
         return false;
+    }
     const QString title = getTabTitle(page->getFunctionWidget(), winId);
     QWidget *cardPage = widget(index);
     insertTab(index, page, title);
@@ -308,6 +316,7 @@ bool TabWidget::replacePage(const int &id, const int &winId, const PreviewConfig
     m_pages.append(page);
     page->activateWindow();
     connect(this, &TabWidget::wndChanged, page, &BaseWidget::wndChanged);
+    opening->watch(page);
     return true;
 }
 

@@ -163,6 +163,8 @@ void WidgetManager::slot_clickedItem(
     // A slot taken by a request that opened nothing is free again.
     if (!isOpened)
         freePreviewSlot(slot);
+    if (!isOpened && id == kPreviewId && used >= kPreviewSlots)
+        window->setTips(QObject::tr("TK_TooManyLiveViews").arg(kPreviewSlots), ZqMessageBoxFlowDownWidget::Warning);
     cache->setFunctionClickEnabled(true);
 }
 
@@ -174,8 +176,11 @@ bool WidgetManager::slot_newTab(
     int pages = 0;
     for (NavigationWidget *candidate : qAsConst(m_windows))
         pages += candidate->getPageCount();
-    if (pages > kMaxPages - 1)
+    if (pages > kMaxPages - 1) {
+        // Said, not only refused: "+" and the cards would seem dead.
+        window->setTips(QObject::tr("TK_TooManyPages").arg(kMaxPages), ZqMessageBoxFlowDownWidget::Warning);
         return false;
+    }
     return window->addPage(id, slot, param, map);
 }
 

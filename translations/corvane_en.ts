@@ -1721,6 +1721,18 @@
             <source>TK_UnLogin</source>
             <translation>Not logged in</translation>
         </message>
+        <message>
+            <source>TK_OfflineHint</source>
+            <translation>The platform cannot reach the device: check its address and port here, and that it is switched on and connected.</translation>
+        </message>
+        <message>
+            <source>TK_NotYetConnectedHint</source>
+            <translation>Added: the platform connects to the device within a few seconds.</translation>
+        </message>
+        <message>
+            <source>TK_LoginRefusedHint</source>
+            <translation>The device refused the user name or password: correct them with Modify.</translation>
+        </message>
     </context>
     <context>
         <name>DeviceUpgradeDlg</name>
@@ -3862,7 +3874,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -3948,6 +3960,10 @@
         <message>
             <source>TK_ValidTimeInvalid</source>
             <translation>The validity is not "Permanent" nor yyyy-MM-dd hh:mm:ss~yyyy-MM-dd hh:mm:ss</translation>
+        </message>
+        <message>
+            <source>TK_NotYetValid</source>
+            <translation>Not yet valid</translation>
         </message>
     </context>
     <context>
@@ -6971,7 +6987,7 @@
         </message>
         <message>
             <source>TK_DeviceAbnormal</source>
-            <translation>The device is abnormal</translation>
+            <translation>The device is offline or does not answer: check its network and its state under Devices, then choose it again.</translation>
         </message>
         <message>
             <source>TK_SDKTimeout</source>
@@ -7207,7 +7223,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -7704,6 +7720,14 @@
         <message>
             <source>TK_NoDownloadRight</source>
             <translation>You have no right to download this channel</translation>
+        </message>
+        <message>
+            <source>TK_TooManyPages</source>
+            <translation>At most %1 pages can be open at once: close a page first.</translation>
+        </message>
+        <message>
+            <source>TK_TooManyLiveViews</source>
+            <translation>At most %1 live view pages can be open at once: close one first.</translation>
         </message>
     </context>
     <context>
@@ -10842,7 +10866,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -11542,7 +11566,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_AddSuccess</source>
@@ -11768,7 +11792,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_SearchFinised</source>
@@ -12252,7 +12276,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot reach the analysis server </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_SaveFail</source>
@@ -12608,7 +12632,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -12920,7 +12944,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>
@@ -13006,7 +13030,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>Cannot connect to the analysis server! </translation>
+            <translation>Cannot connect to the analysis server: check under Servers that it is online and that the camera is assigned to one. Server: </translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>

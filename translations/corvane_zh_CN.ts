@@ -1721,6 +1721,18 @@
             <source>TK_UnLogin</source>
             <translation>未登录</translation>
         </message>
+        <message>
+            <source>TK_OfflineHint</source>
+            <translation>平台无法连接该设备：请检查此处的地址和端口，以及设备是否通电并接入网络。</translation>
+        </message>
+        <message>
+            <source>TK_NotYetConnectedHint</source>
+            <translation>已添加：平台将在几秒内连接该设备。</translation>
+        </message>
+        <message>
+            <source>TK_LoginRefusedHint</source>
+            <translation>设备拒绝了用户名或密码：请通过修改更正。</translation>
+        </message>
     </context>
     <context>
         <name>DeviceUpgradeDlg</name>
@@ -3862,7 +3874,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -3948,6 +3960,10 @@
         <message>
             <source>TK_ValidTimeInvalid</source>
             <translation>有效期既不是“永久有效”，也不是 yyyy-MM-dd hh:mm:ss~yyyy-MM-dd hh:mm:ss</translation>
+        </message>
+        <message>
+            <source>TK_NotYetValid</source>
+            <translation>尚未生效</translation>
         </message>
     </context>
     <context>
@@ -6971,7 +6987,7 @@
         </message>
         <message>
             <source>TK_DeviceAbnormal</source>
-            <translation>设备异常</translation>
+            <translation>设备离线或无应答：请检查设备网络及其在设备管理中的状态，然后重新选择该设备。</translation>
         </message>
         <message>
             <source>TK_SDKTimeout</source>
@@ -7207,7 +7223,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_unregistered</source>
@@ -7704,6 +7720,14 @@
         <message>
             <source>TK_NoDownloadRight</source>
             <translation>您没有此通道的下载权限</translation>
+        </message>
+        <message>
+            <source>TK_TooManyPages</source>
+            <translation>最多只能同时打开 %1 个页面，请先关闭一个页面。</translation>
+        </message>
+        <message>
+            <source>TK_TooManyLiveViews</source>
+            <translation>最多只能同时打开 %1 个实时预览页面，请先关闭一个。</translation>
         </message>
     </context>
     <context>
@@ -10842,7 +10866,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -11542,7 +11566,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>无法连接分析服务器 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_AddSuccess</source>
@@ -11768,7 +11792,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>无法连接分析服务器 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_SearchFinised</source>
@@ -12252,7 +12276,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败 </translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_SaveFail</source>
@@ -12608,7 +12632,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_Stranger</source>
@@ -12920,7 +12944,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>
@@ -13006,7 +13030,7 @@
         </message>
         <message>
             <source>TK_ConnectYXAFaile! </source>
-            <translation>连接分析服务器失败！</translation>
+            <translation>无法连接分析服务器：请在服务器管理中确认其在线，且该摄像机已分配分析服务器。服务器：</translation>
         </message>
         <message>
             <source>TK_NoEnterLib</source>

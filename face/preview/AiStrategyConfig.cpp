@@ -463,7 +463,7 @@ QString AiStrategyConfig::getChannelDeviceType(const std::string &channelUid)
     const OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
     if (!device)
         return QString();
-    const OstrelDeviceType *type = client->getDeviceTypeById(device->get_device_type_id());
+    const OstrelDeviceType *type = client->getDeviceTypeByCode(device->get_device_type_id());
     if (type)
         return AppTranslationHelper::translate(QString::fromStdString(type->get_device_type_name()));
     // A type the platform's list lacks: the program's own name of the code.

@@ -108,6 +108,9 @@ void CompareAlarm::slotGoToPage(int pageNum, int pageSize)
     cancelTasks();
     m_records.clear();
     m_pictures.clear();
+    m_order.clear();
+    m_settled.clear();
+    m_nextRow = 0;
     m_table->clearTable();
     m_expectedRows = 0;
 
@@ -163,6 +166,7 @@ void CompareAlarm::showRecords(const std::vector<CompareAlarmRecord> &records)
     for (size_t i = 0; i < records.size(); ++i) {
         const CompareAlarmRecord &record = records[i];
         m_records.insert(record.alarm.get_id(), record);
+        m_order.append(record.alarm.get_id());
         if (!slotDownLoadPicture(record, i + 1 == records.size())) {
             cancelTasks();
             endDownloads();
@@ -191,6 +195,7 @@ bool CompareAlarm::slotDownLoadPicture(const CompareAlarmRecord &record, bool is
     if (snapLocal.isEmpty() || (hasPerson && personLocal.isEmpty())) {
         // A picture address outside the picture folder: no row.
         qWarning() << "CompareAlarm refused a picture path" << snapUrl << personUrl;
+        settle(record.alarm.get_id());
         if (isLast) {
             m_lastTaskQueued = true;
             if (m_tasks.isEmpty())
@@ -254,10 +259,20 @@ void CompareAlarm::processTransEvent(const FileTransStateChangedEvent &event)
             qDebug() << "OverTemperatureAlarm pixmap is null url" << face << "\r\n " << snap << picture->alarmId;
         } else if (m_records.contains(picture->alarmId)) {
             m_pictures.insert(picture->alarmId, *picture);
-            loadInfo(picture->alarmId);
         }
     }
+    settle(picture->alarmId);
     removeTaskFromTaskid(event.m_nTaskId);
+}
+
+void CompareAlarm::settle(int alarmId)
+{
+    m_settled.insert(alarmId);
+    while (m_nextRow < m_order.size() && m_settled.contains(m_order.at(m_nextRow))) {
+        const int id = m_order.at(m_nextRow++);
+        if (m_pictures.contains(id))
+            loadInfo(id);
+    }
 }
 
 void CompareAlarm::removeTaskFromTaskid(int taskId)

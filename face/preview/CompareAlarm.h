@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
+#include <QVector>
 
 #include <vector>
 
@@ -22,7 +24,8 @@ class ZqTableView;
 // The comparison alarms of the alarm search (its kind 2): the platform's
 // face-comparison alarms by the frame's time range, process state, library
 // and alarm types, one page at a time. A row appears once the snapshot and
-// the library face have come from the analysis server; its button
+// the library face have come from the analysis server, in the platform's
+// order (newest first) whatever order the pictures arrive in; its button
 // processes the alarm, the frame's process button the ticked ones, and the
 // page reloads after processing. The frame's search button waits
 // (enableSearchBtn) while the pictures download, at most for the guard.
@@ -75,6 +78,9 @@ private:
     void removeTaskFromTaskid(int taskId);
     void cancelTasks();
     void loadInfo(int alarmId);
+    // The download for the alarm has ended (its pictures are in m_pictures
+    // when it made a row): shows the rows whose turn has come.
+    void settle(int alarmId);
     void updatePageTool(int pageNum, int pageCount, int pageSize, int total);
     void endDownloads();
 
@@ -83,6 +89,9 @@ private:
     QHash<int, CompareAlarmPicture *> m_tasks; // pending task id -> its picture record
     QMap<int, CompareAlarmRecord> m_records;
     QMap<int, CompareAlarmPicture> m_pictures;
+    QVector<int> m_order; // the page's alarm ids as the platform gave them
+    QSet<int> m_settled; // alarms whose download has ended
+    int m_nextRow = 0; // index in m_order of the next row to show
     int m_pageNum = 1;
     int m_pageSize = 10;
     bool m_lastTaskQueued = false;

@@ -638,25 +638,23 @@ void VideoSubWinFactory::play(const PlayCtrlParam &request)
         command.m_bStartWorker = param.bStartThread;
         command.m_bGrid = param.bGridFlag;
         if (live && isOpenGL) {
-            win->setFishEyeCapable(true);
-            command.m_nOpenMode = 2;
+            // The four-eye and fisheye modes (and their tools) only for the
+            // cameras that are such: any other channel, or one the client
+            // does not know, opens as an ordinary picture.
+            int type = 0;
             OstrelChannel *channel = client->getChannelById(channelId);
             if (channel && win->getPlayerType() == 1) {
-                int type = client->getDeviceTypeByChannelUid(channel->get_channel_uid());
+                type = client->getDeviceTypeByChannelUid(channel->get_channel_uid());
                 if (KptClient::isNVRDevice(type))
                     type = channel->get_channel_type_id();
-                if (type == 11) {
-                    win->setFourEyeCapable(true);
-                    command.m_nOpenMode = 1;
-                    win->setFishEyeCapable(false);
-                } else if (type == 9) {
-                    win->setFishEyeCapable(true);
-                    command.m_nOpenMode = 2;
-                } else {
-                    win->setFourEyeCapable(false);
-                    emit closeFourEye(winId);
-                }
             }
+            win->setFourEyeCapable(type == 11);
+            win->setFishEyeCapable(type == 9);
+            command.m_nOpenMode = type == 11 ? 1 : type == 9 ? 2 : 0;
+            if (type != 11)
+                emit closeFourEye(winId);
+            if (type != 9)
+                emit closeFishEye(winId);
         }
         if (param.bWriteLog)
             writeUserLog(live ? kLogLiveStart : kLogRecordStart, channelId);
@@ -1087,6 +1085,9 @@ void VideoSubWinFactory::slot_sendSelectedLayout(QVector<QPair<int, int>> p_vecL
         PlayCtrlParam param;
         param.nWinId = pair.second;
         param.bTrackLayout = p_bClearScan;
+        // A layout's or a tour's windows start and stop live video like any
+        // other: each start and stop is in the operation log.
+        param.bWriteLog = true;
         stopVideo(param);
     }
     playLayout(p_vecLayoutList, p_bClearScan);
@@ -1113,6 +1114,7 @@ void VideoSubWinFactory::playLayout(const QVector<QPair<int, int>> &pairs, bool 
     if (param.mapWinChannel.isEmpty())
         return;
     param.bTrackLayout = trackLayout;
+    param.bWriteLog = true;
     play(param);
 }
 

@@ -82,6 +82,8 @@ void TestCarBigImage::panelTexts_data()
     QTest::newRow("permanent") << "Residents" << permanent << permanent << "TK_PermanentValidity" << false;
     QTest::newRow("expired") << "Residents" << "2001-01-01 00:00:00" << "2002-01-01 00:00:00"
                              << "TK_HaveExpired" << false;
+    QTest::newRow("not yet") << "Residents" << "2098-01-01 00:00:00" << "2099-01-01 00:00:00"
+                             << "TK_NotYetValid" << false;
     QTest::newRow("inside") << "Residents" << "2001-01-01 00:00:00" << "2099-01-01 00:00:00"
                             << "2001-01-01 00:00:00~2099-01-01 00:00:00" << false;
 }

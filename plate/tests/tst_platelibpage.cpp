@@ -261,7 +261,7 @@ void TestPlateLibPage::validityColumn()
     for (int row = 0; row < m_page->table()->rowCount(); ++row)
         texts << m_page->table()->getItemText(row, 2);
     QCOMPARE(texts, (QStringList { "TK_PermanentValidity", "2020-01-01 00:00:00~2099-12-31 23:59:59",
-                        "TK_HaveExpired", "TK_HaveExpired" }));
+                        "TK_HaveExpired", "TK_NotYetValid" }));
     QCOMPARE(m_page->table()->getItemText(0, 3), QString("Resident since 2019"));
     QCOMPARE(m_page->findChild<QLabel *>("libName")->text(), QString("Residents"));
 }

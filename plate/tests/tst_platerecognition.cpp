@@ -241,7 +241,7 @@ void TestPlateRecognition::validityColumn_data()
     const QString tomorrow = QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd hh:mm:ss");
     const QString nextYear = QDateTime::currentDateTime().addYears(1).toString("yyyy-MM-dd hh:mm:ss");
     QTest::newRow("permanent") << "1970-01-01 00:00:00" << "1970-01-01 00:00:00" << "TK_PermanentValidity";
-    QTest::newRow("starts tomorrow") << tomorrow << nextYear << "TK_HaveExpired";
+    QTest::newRow("starts tomorrow") << tomorrow << nextYear << "TK_NotYetValid";
     QTest::newRow("valid now") << "2020-01-01 00:00:00" << nextYear << QString("2020-01-01 00:00:00~" + nextYear);
 }
 

@@ -31,7 +31,7 @@ void TestPlateValidity::stateAndText_data()
     QTest::newRow("empty pair") << "" << "" << 0 << "TK_PermanentValidity";
     QTest::newRow("mixed forms are a period") << "1970-01-01 00:00:00" << "" << 2 << "1970-01-01 00:00:00~";
     QTest::newRow("valid") << "2020-01-01 00:00:00" << "2099-12-31 23:59:59" << 2 << range;
-    QTest::newRow("starts tomorrow") << "2026-06-16 12:30:45" << "2099-12-31 23:59:59" << 1 << "TK_HaveExpired";
+    QTest::newRow("starts tomorrow") << "2026-06-16 12:30:45" << "2099-12-31 23:59:59" << 3 << "TK_NotYetValid";
     QTest::newRow("ended") << "2019-01-01 00:00:00" << "2020-01-01 00:00:00" << 1 << "TK_HaveExpired";
     QTest::newRow("ends at this second") << "2020-01-01 00:00:00" << kNowText << 2
                                          << "2020-01-01 00:00:00~" + kNowText;

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,6 +115,12 @@ FisheyeToolWidget::FisheyeToolWidget(QWidget *parent)
     }
     m_displayButtons.first()->setChecked(true);
     layout->addStretch();
+    // The icons' names in words: the mount and view the buttons hold now.
+    m_pChosen = new QLabel(this);
+    m_pChosen->setObjectName(QStringLiteral("labelChosen"));
+    m_pChosen->setContentsMargins(10, 0, 10, 6);
+    m_pChosen->setWordWrap(true);
+    layout->addWidget(m_pChosen);
     initForm();
 }
 
@@ -134,10 +141,29 @@ void FisheyeToolWidget::initTranslation()
 {
     m_pTitle->setText(tr("TK_FishEyeTool"));
     m_pClose->setToolTip(tr("TK_Close"));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         m_pMounts[i]->setToolTip(tr(kMounts[i].tip));
-    for (int i = 0; i < m_displayButtons.size(); ++i)
+        m_pMounts[i]->setAccessibleName(tr(kMounts[i].tip));
+    }
+    for (int i = 0; i < m_displayButtons.size(); ++i) {
         m_displayButtons[i]->setToolTip(tr(kDisplays[i].tip));
+        m_displayButtons[i]->setAccessibleName(tr(kDisplays[i].tip));
+    }
+    showChosen();
+}
+
+void FisheyeToolWidget::showChosen()
+{
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        if (m_pMounts[i]->isChecked())
+            names << tr(kMounts[i].tip);
+    }
+    for (int i = 0; i < m_displayButtons.size(); ++i) {
+        if (m_displayButtons[i]->isChecked())
+            names << tr(kDisplays[i].tip);
+    }
+    m_pChosen->setText(names.join(QStringLiteral(" · ")));
 }
 
 void FisheyeToolWidget::slot_changeFisheyeMount()
@@ -150,6 +176,7 @@ void FisheyeToolWidget::slot_changeFisheyeMount()
         m_displayButtons.first()->setChecked(true);
     for (int i = 0; i < m_displayButtons.size(); ++i)
         m_displayButtons[i]->setVisible(m_nMount != kWall || kDisplays[i].isShownOnWall);
+    showChosen();
     emit sendFishEyeMountMode(m_nMount);
 }
 
@@ -161,6 +188,7 @@ void FisheyeToolWidget::slot_changeFisheyeMode()
     const int i = m_displayButtons.indexOf(button);
     if (i >= 0)
         m_nDisplayMode = m_nMount == kWall ? kDisplays[i].wallMode : kDisplays[i].mode;
+    showChosen();
     emit sendFishEyeDisplayMode(m_nMount, m_nDisplayMode);
 }
 
@@ -171,6 +199,7 @@ void FisheyeToolWidget::setMountType(int mount)
         if (kMounts[i].mount == mount)
             m_pMounts[i]->setChecked(true);
     }
+    showChosen();
 }
 
 void FisheyeToolWidget::setDisplayMode(int mode)
@@ -180,4 +209,5 @@ void FisheyeToolWidget::setDisplayMode(int mode)
         if (kDisplays[i].mode == mode)
             m_displayButtons[i]->setChecked(true);
     }
+    showChosen();
 }

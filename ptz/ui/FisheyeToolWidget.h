@@ -39,7 +39,11 @@ public slots:
     void slot_changeFisheyeMode();
 
 private:
+    // Names the checked mount and view under the icons.
+    void showChosen();
+
     QLabel *m_pTitle = nullptr;
+    QLabel *m_pChosen = nullptr;
     QPushButton *m_pClose = nullptr;
     QPushButton *m_pMounts[3] = {}; // ceiling, wall, desktop, as laid out
     QList<QPushButton *> m_displayButtons; // in the order of the mode table

@@ -137,7 +137,12 @@ void TestCompareAlarm::rowsOfAlarms()
     bool isProcessedSeen = false;
     bool isOpenSeen = false;
     for (int row = 0; row < table->rowCount(); ++row) {
-        QVERIFY(page.table()->getItemText(row, 0).toInt() > 0);
+        // Numbered and ordered as the platform lists them, newest first,
+        // whichever picture came first.
+        QCOMPARE(page.table()->getItemText(row, 0).toInt(), row + 1);
+        if (row > 0)
+            QVERIFY2(page.table()->getItemText(row - 1, 4) >= page.table()->getItemText(row, 4),
+                qPrintable(page.table()->getItemText(row, 4)));
         const QString info = page.table()->getItemText(row, 3);
         const QStringList lines = info.split("\n\r");
         QCOMPARE(lines.size(), 4);

@@ -407,7 +407,9 @@ void TestLiveViewVideoSubWin::openModes_data()
     QTest::newRow("four-eye camera") << "DEV00010_001" << 1 << true << false << false;
     QTest::newRow("fisheye camera") << "DEV00008_001" << 2 << false << true << false;
     QTest::newRow("recorder four-eye channel") << "DEV00005_016" << 1 << true << false << false;
-    QTest::newRow("ordinary camera") << "DEV00004_001" << 2 << false << true << true;
+    // Neither: an ordinary picture, no fisheye tool on a dome or a recorder's channel.
+    QTest::newRow("dome camera") << "DEV00004_001" << 0 << false << false << true;
+    QTest::newRow("recorder ordinary channel") << "DEV00005_001" << 0 << false << false << true;
 }
 
 void TestLiveViewVideoSubWin::openModes()

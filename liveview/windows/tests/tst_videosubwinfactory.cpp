@@ -229,6 +229,16 @@ void TestVideoSubWinFactory::userLogs()
     QVERIFY(isLog(logs.at(before + 1), 17, nameA));
     QVERIFY(isLog(logs.at(before + 2), 16, nameB));
     QCOMPARE(m_grid->win(1)->getChannelId(), VideoWindowTestGrid::channelId(uidB));
+
+    // A layout's (and so a tour's) windows are logged alike: the window that
+    // leaves the layout stops, the one it brings starts.
+    m_grid->factory().setMaximizedState(false, 1);
+    m_grid->factory().slot_sendSelectedLayout({ qMakePair(VideoWindowTestGrid::channelId(uidB), 1) }, false);
+    m_grid->factory().slot_sendSelectedLayout({ qMakePair(VideoWindowTestGrid::channelId(uidA), 2) }, false);
+    QVERIFY(m_grid->waitForUserLogs(before + 5));
+    const auto layoutLogs = m_grid->userLogs();
+    QVERIFY(isLog(layoutLogs.at(before + 3), 17, nameB));
+    QVERIFY(isLog(layoutLogs.at(before + 4), 16, nameA));
 }
 
 void TestVideoSubWinFactory::emptyUrl()
