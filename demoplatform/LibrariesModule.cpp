@@ -60,6 +60,10 @@ constexpr int kDeleteParentRefused = -3288;
 constexpr int kDeleteHoldsRecords = -3289;
 constexpr int kDeleteUsedByStrategy = -3290;
 constexpr int kPlateStrategyType = 3;
+// A plate number a library already holds, and an identity number another
+// person already has: refused whatever the sender may list.
+constexpr int kPlateExists = -3291;
+constexpr int kNumberExists = -3292;
 
 QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &values, bool *isOk = nullptr)
 {
@@ -399,6 +403,25 @@ bool LibrariesModule::queryableGroups(int userId, int kind, std::vector<int32_t>
             groupIds.push_back(row.id);
     }
     return !groupIds.empty();
+}
+
+bool LibrariesModule::isNumberTaken(const QString &number, int exceptId) const
+{
+    if (number.isEmpty())
+        return false;
+    QSqlQuery taken = run(store(),
+        QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND id <> ? AND "
+                       "json_extract(record, '$.certificate_number') = ?"),
+        { kPersonKind, exceptId, number });
+    return taken.next() && taken.value(0).toInt() > 0;
+}
+
+bool LibrariesModule::isPlateTaken(int groupId, const QString &plate, int exceptId) const
+{
+    QSqlQuery taken = run(store(),
+        QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND group_id = ? AND id <> ? AND name = ?"),
+        { kPlateKind, groupId, exceptId, plate });
+    return taken.next() && taken.value(0).toInt() > 0;
 }
 
 int LibrariesModule::groupOfPerson(int personId) const
@@ -894,6 +917,8 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 OstrelPerson p = request.getPerson();
                 if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
                     return kNoRightCode;
+                if (isNumberTaken(QString::fromStdString(p.get_certificate_number())))
+                    return kNumberExists;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
                 // A face must name a file uploaded to the platform's store.
@@ -919,16 +944,9 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                         answer.ids.push_back(kNoRightCode);
                         continue;
                     }
-                    const QString certificate = QString::fromStdString(p.get_certificate_number());
-                    if (!certificate.isEmpty()) {
-                        QSqlQuery taken = run(store(),
-                            QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND "
-                                           "json_extract(record, '$.certificate_number') = ?"),
-                            { kPersonKind, certificate });
-                        if (taken.next() && taken.value(0).toInt() > 0) {
-                            answer.ids.push_back(kInvalidParam);
-                            continue;
-                        }
+                    if (isNumberTaken(QString::fromStdString(p.get_certificate_number()))) {
+                        answer.ids.push_back(kNumberExists);
+                        continue;
                     }
                     // A face must name a file uploaded to the platform's store.
                     if (!p.get_face_picture_url().empty() && !isStoredFile(p.get_face_picture_url())) {
@@ -965,6 +983,8 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 if (p.get_person_group_id() != group
                     && !(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
                     return kNoRightCode;
+                if (isNumberTaken(QString::fromStdString(p.get_certificate_number()), p.get_id()))
+                    return kNumberExists;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
                 QJsonObject record = personJson(p);
@@ -999,6 +1019,8 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 const OstrelArchive &a = request.getArchive();
                 if (!(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd))
                     return kNoRightCode;
+                if (isPlateTaken(a.get_archive_group_id(), QString::fromStdString(a.get_name())))
+                    return kPlateExists;
                 QJsonObject record = ostrel::recordToJson(a);
                 record.insert(QStringLiteral("id"), 0);
                 return addMember(kPlateKind, a.get_archive_group_id(), QString::fromStdString(a.get_name()),
@@ -1013,6 +1035,8 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     || (stored != a.get_archive_group_id()
                         && !(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd)))
                     return kNoRightCode;
+                if (isPlateTaken(a.get_archive_group_id(), QString::fromStdString(a.get_name()), a.get_id()))
+                    return kPlateExists;
                 return modifyMember(kPlateKind, a.get_id(), a.get_archive_group_id(),
                     QString::fromStdString(a.get_name()), QString(), ostrel::recordToJson(a));
             }),

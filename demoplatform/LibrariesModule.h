@@ -26,7 +26,9 @@ namespace demo {
 // is deleted only when it is a leaf without records that no plate strategy
 // names. The temporary library is the archive-group query of kind 3: one
 // group with the user's mask, or none. A person type that a person carries
-// is not deleted (-3285).
+// is not deleted (-3285). An identity number is one person's (-3292), a
+// plate number once in a library (-3291). The maker of a library holds on
+// it the mask he holds on its parent.
 class LibrariesModule : public PlatformModule
 {
 public:
@@ -82,6 +84,11 @@ private:
     // a governed user may query; false when none is left.
     bool queryableGroups(int userId, int kind, std::vector<int32_t> &groupIds) const;
     int groupOfPerson(int personId) const;
+    // Duplicates are the platform's to refuse, whatever the sender may list:
+    // an identity number another person has (another than exceptId), a
+    // plate number the library holds on another record.
+    bool isNumberTaken(const QString &number, int exceptId = 0) const;
+    bool isPlateTaken(int groupId, const QString &plate, int exceptId = 0) const;
     int groupOfMember(int kind, int memberId) const;
     // A user's mask on one plate library: the nearest grant on the library
     // or above it, else the user's mask on every plate library. A caller

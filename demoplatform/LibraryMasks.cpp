@@ -125,14 +125,27 @@ int LibraryMasks::maskOn(int userId, int kind, int groupId) const
 
 bool LibraryMasks::grantNewLibrary(int userId, int kind, int groupId, int parentId) const
 {
-    if (!governs(userId))
+    const int roleId = roleOf(userId);
+    if (roleId == 0 || roleId == kAdministratorsRole)
         return true;
-    const int mask = maskOn(userId, kind, parentId);
+    // The maker holds on his library what he holds on its parent, wherever
+    // his rights are kept: else he could not even see what he made.
+    const int mask = effectiveMask(userId, kind, parentId);
+    if (mask == 0)
+        return true;
+    if (!governs(userId)) {
+        if (kind != kFaceKind && kind != kPlateKind)
+            return true;
+        QSqlQuery seeded = m_store.query(
+            QStringLiteral("INSERT OR REPLACE INTO %1(user_id, group_id, privilege) VALUES(?, ?, ?)")
+                .arg(QLatin1String(kind == kFaceKind ? "library_grants" : "library_plate_grants")));
+        return execBound(seeded, { userId, groupId, mask });
+    }
     const bool isOwn = hasOwnMasks(userId);
     QSqlQuery q = m_store.query(
         QStringLiteral("INSERT OR REPLACE INTO %1(%2, kind, group_id, mask) VALUES(?, ?, ?, ?)")
             .arg(QLatin1String(isOwn ? kUserTable : kRoleTable), QLatin1String(isOwn ? "user_id" : "role_id")));
-    return mask == 0 || execBound(q, { isOwn ? userId : roleOf(userId), kind, groupId, mask });
+    return execBound(q, { isOwn ? userId : roleId, kind, groupId, mask });
 }
 
 int LibraryMasks::effectiveMask(int userId, int kind, int groupId) const

@@ -19,8 +19,9 @@ class PlatformStore;
 // for him (the library module's own tables), which then stay his. A
 // governed user sees only the libraries he holds, exactly as granted (an
 // unchecked sub-library stays unheld), and lists members only of those
-// with the query bit. A library a governed user adds is granted where his
-// masks are kept (his own, else his role's) with his mask on its parent.
+// with the query bit. A library a user adds is granted him with his mask on
+// its parent: where his masks are kept (his own, else his role's) when the
+// editors' masks govern him, else as a grant beside his seeded rights.
 //
 // The users module writes the tables from the editors' requests.
 class LibraryMasks
@@ -55,7 +56,9 @@ public:
     // The library of a member (a person of kind 1, a plate record of kind
     // 2), or 0 for an unknown member.
     int libraryOfMember(int kind, int memberId) const;
-    // Grants a governed user's new library the mask he holds on its parent.
+    // Grants the maker of a new library (administrators aside) the mask he
+    // holds on its parent: where his masks are kept when the editors' masks
+    // govern him, else as a library grant of his seeded rights.
     bool grantNewLibrary(int userId, int kind, int groupId, int parentId) const;
     // After a role's masks changed: its users' own masks keep only the bits
     // the role still holds (a library the role lost stays listed with no

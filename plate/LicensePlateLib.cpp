@@ -37,6 +37,7 @@ constexpr int kPlateStrategyKind = 3;
 constexpr int kRightAdd = 1;
 constexpr int kRightDelete = 2;
 constexpr int kRightEdit = 4;
+constexpr int kRightQuery = 8;
 constexpr int kAllRights = 15;
 
 QIcon icon(const char *name)
@@ -305,6 +306,10 @@ void LicensePlateLib::applyMask(int mask)
     for (QPushButton *b : { m_deletePushButton, m_pushButtonDeleteLib })
         b->setVisible(mask & kRightDelete);
     m_pushButtonEditLib->setVisible(mask & kRightEdit);
+    // The export writes the plates the user may read: it needs the query
+    // right; the template alone, which an import starts from, the add right.
+    m_exportPushButton->setVisible(mask & (kRightAdd | kRightQuery));
+    m_exportDialog->exportButton()->setVisible(mask & kRightQuery);
 }
 
 void LicensePlateLib::slotTreeSelect(int libId)

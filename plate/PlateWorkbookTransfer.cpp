@@ -228,6 +228,11 @@ bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
             m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }
+    // Nothing read is nothing exported: no success for an empty workbook.
+    if (records.isEmpty()) {
+        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportNothing"), m_page, ZqMessageBoxFlowDownWidget::Warning);
+        return false;
+    }
     return exportRecords(path, records);
 }
 

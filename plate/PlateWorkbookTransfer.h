@@ -58,8 +58,9 @@ public:
     ZqMessageBoxFlowDownWidget::MessageType summaryKind() const { return m_summaryKind; }
 
     // Writes every plate of the library, in the order the page lists them,
-    // to path. False (after the failure toast) when the library cannot be
-    // read or the file cannot be written; nothing is written then.
+    // to path. False (after the failure or warning toast) when the library
+    // cannot be read, none of its plates can (nothing to export), or the
+    // file cannot be written; nothing is written then.
     bool exportLibrary(const QString &path, int libraryId);
     // Writes the given records to path.
     bool exportRecords(const QString &path, const QList<OstrelArchive> &records);

@@ -91,6 +91,8 @@ const ErrorKey kErrorKeys[] = {
     { -3288, QT_TRANSLATE_NOOP("QObject", "TK_LicensePlateNotleaf") },
     { -3289, QT_TRANSLATE_NOOP("QObject", "TK_LicensePlateBusy") },
     { -3290, QT_TRANSLATE_NOOP("QObject", "TK_LicensePlateLibBusy") },
+    { -3291, QT_TRANSLATE_NOOP("QObject", "TK_LicensePlateExists") },
+    { -3292, QT_TRANSLATE_NOOP("QObject", "TK_NumberExists") },
     { -4004, QT_TRANSLATE_NOOP("QObject", "OSTREL_ERROR_SOCKET_CONNECT_FAILED") },
     { -4005, QT_TRANSLATE_NOOP("QObject", "OSTREL_ERROR_SOCKET_CONNECT_TIMEOUT") },
     { -4007, QT_TRANSLATE_NOOP("QObject", "OSTREL_ERROR_SOCKET_SEND_FAILED") },

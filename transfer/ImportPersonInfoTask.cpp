@@ -533,10 +533,11 @@ void ImportPersonInfoTask::sendAddPersons()
                     ++m_failed;
                     qWarning() << "ImportPersonInfoTask::slotAddPersons fail errcode" << id;
                     // The platform answers a taken identity number with its
-                    // general "invalid parameter": say what it means.
+                    // own code (an older one with its general "invalid
+                    // parameter"): say what it means.
                     const QString number
                         = QString::fromStdString(m_persons.at(batch.at(i)).record.get_certificate_number());
-                    const QString reason = id == kInvalidParameter && isNumberStored(number)
+                    const QString reason = id == kNumberTaken || (id == kInvalidParameter && isNumberStored(number))
                         ? tr("TK_NumberExists")
                         : KPTErrorCodeTranslator::getInstance()->translateErrorCode(id);
                     appendResultRow(batch.at(i), false, reason, QString());
@@ -558,9 +559,15 @@ bool ImportPersonInfoTask::createLibrary(int index)
         return true;
     int id = -1;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    if (manager->parsePersonGroupPath(person.libraryText, id) != 0) {
+    const int resolved = manager->parsePersonGroupPath(person.libraryText, id);
+    if (resolved != 0) {
         ++m_failed;
-        appendResultRow(index, false, tr("TK_GroupInvalid"), person.libraryText);
+        // A library the platform refused to make says why (a right the user
+        // lacks on its parent, say).
+        const QString reason = resolved == kLibraryNotMade
+            ? tr("TK_LibraryNotCreated") + manager->getLastErrorString()
+            : tr("TK_GroupInvalid");
+        appendResultRow(index, false, reason, person.libraryText);
         emit transResult(m_total, m_failed, m_succeeded);
         return false;
     }

@@ -75,7 +75,10 @@ private:
     // KPTClientAIManager::parsePersonGroupPath without creating: a library
     // of the path is missing.
     static constexpr int kLibraryMissing = -5;
-    // The platform's answer for a person whose identity number is taken.
+    // The path resolution's answer when the platform refused a library.
+    static constexpr int kLibraryNotMade = -4;
+    // The platform's answers for a person whose identity number is taken.
+    static constexpr int kNumberTaken = -3292;
     static constexpr int kInvalidParameter = -7009;
 
     // Creates the missing libraries of a person about to be added; false

@@ -366,7 +366,13 @@ void AIPersonManage::updateOperatorButtons(int mask)
     m_line->setVisible(hasAny);
     // Every import adds persons: it needs the add right.
     m_importButton->setVisible(canAdd && m_importMenu);
-    m_exportButton->setVisible(hasAny && m_exportDialog);
+    // The export writes the persons the user may read: it needs the query
+    // right; the template alone, which an import starts from, the add right.
+    m_exportButton->setVisible((canAdd || canView) && m_exportDialog);
+    if (m_exportDialog) {
+        if (QWidget *exportPersons = m_exportDialog->findChild<QWidget *>(QStringLiteral("pushButtonExportPersons")))
+            exportPersons->setVisible(canView);
+    }
 }
 
 void AIPersonManage::slotGoToPage(int pageNum, int size)

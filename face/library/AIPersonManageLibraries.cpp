@@ -340,12 +340,15 @@ void AIPersonManage::on_exportPushButton_clicked()
 {
     if (!m_exportDialog)
         return;
-    // The chosen library and every library below it, each with its path.
+    // The chosen library and every library below it that the user may read,
+    // each with its path: the export holds exactly what could be read.
     QVariantMap libraries;
     const int id = m_currentNode.id > 0 ? m_currentNode.id : m_currentLibId;
     libraries.insert(QString::number(id), m_libTree->getLibPath(id, 1));
-    for (const int child : m_libTree->getChildLibIds(id))
-        libraries.insert(QString::number(child), m_libTree->getLibPath(child, 1));
+    for (const int child : m_libTree->getChildLibIds(id)) {
+        if (m_libTree->mayView(child))
+            libraries.insert(QString::number(child), m_libTree->getLibPath(child, 1));
+    }
     QMetaObject::invokeMethod(m_exportDialog, "setLibraries", Q_ARG(QVariantMap, libraries));
     m_exportDialog->show();
 }

@@ -2,6 +2,7 @@
 
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "LibraryPrivilege.h"
 #include "ZqTreeView.h"
 
 #include <AppTranslationHelper.h>
@@ -277,6 +278,15 @@ bool LibTreeView::isDefaultRootLib(int libId) const
     for (const OstrelPersonGroup &group : m_personGroups) {
         if (group.get_id() == libId)
             return group.get_parent_id() == libId;
+    }
+    return false;
+}
+
+bool LibTreeView::mayView(int libId) const
+{
+    for (const OstrelPersonGroup &group : m_personGroups) {
+        if (group.get_id() == libId)
+            return hasOperationFlag8(group.get_person_group_privilege());
     }
     return false;
 }

@@ -41,6 +41,8 @@ public:
     OstrelPersonGroup *getCurPersonGroup();
     // Every descendant: the direct children, then each child's own.
     QList<int> getChildLibIds(int libId) const;
+    // Whether the user may list the persons of a library (its query bit).
+    bool mayView(int libId) const;
     // Translated names from topId down to libId joined by "/". A walk that
     // meets a self-parented library, a parent missing from the list or a
     // cycle stops with the names collected so far.

@@ -280,7 +280,8 @@ void TestPlateLibPage::buttonsFollowMask_data()
 }
 
 // The page and each listed plate offer what the user's mask on the library
-// grants, nothing more; export only reads and is always offered.
+// grants, nothing more; the export dialog offers the template to whoever
+// may add and the library's plates only to whoever may list them.
 void TestPlateLibPage::buttonsFollowMask()
 {
     QFETCH(int, mask);
@@ -297,7 +298,8 @@ void TestPlateLibPage::buttonsFollowMask()
         { "pushButtonEditLib", 4 } };
     for (const auto &b : pageButtons)
         QVERIFY2(button(b.name)->isVisible() == bool(mask & b.right), b.name);
-    QVERIFY(button("exportPushButton")->isVisible());
+    QCOMPARE(button("exportPushButton")->isVisible(), bool(mask & (1 | 8)));
+    QCOMPARE(!button("pushButtonExportLicensePlateInfo")->isHidden(), bool(mask & 8));
 
     // Without the query right the platform lists none of its plates.
     const bool mayQuery = mask & 8;

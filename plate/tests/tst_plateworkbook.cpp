@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +71,7 @@ private slots:
     void exportWritesWholeLibrary();
     void failedWriteKeepsOldFile();
     void pageImportsAndReloads();
+    void sameWorkbookTwiceAddsNothingUnseen();
 
 private:
     QList<OstrelArchive> list(int libraryId, int page, int size);
@@ -616,6 +618,41 @@ void TestPlateWorkbook::pageImportsAndReloads()
     QList<OstrelArchive> all;
     QVERIFY(PlateWorkbookTransfer::loadLibrary(kResidents, all));
     QCOMPARE(readBack(path).size(), all.size() + 1);
+}
+
+// The librarian may add to Building A but not list it: the platform, not
+// what he sees, refuses the plates the library holds, so the second and
+// third imports of one workbook add nothing and say why.
+void TestPlateWorkbook::sameWorkbookTwiceAddsNothingUnseen()
+{
+    const QStringList plates { QString::fromUtf8("浙B10001"), QString::fromUtf8("浙B10002"),
+        QString::fromUtf8("浙B10003") };
+    QList<QVariantList> sheet { PlateWorkbook::header() };
+    for (const QString &plate : plates)
+        sheet.append({ plate, QStringLiteral("2024-01-01 00:00:00~2099-12-31 23:59:59"), QStringLiteral("gate") });
+    const QString path = m_dir.filePath("thrice.xlsx");
+    QVERIFY(ExcelHelper::getInstance()->setExcel(path, sheet));
+    QVERIFY(m_platform->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    chooseSaveName(QString());
+    for (const int added : { 3, 0, 0 }) {
+        PlateWorkbookTransfer transfer(m_page);
+        QCOMPARE(transfer.importWorkbook(path, kBuildingA), PlateWorkbookTransfer::Imported);
+        QCOMPARE(transfer.addedCount(), added);
+        QCOMPARE(transfer.refusedCount(), 3 - added);
+        for (const QVariantList &row : transfer.lastResultRows().mid(1)) {
+            const QString verdict = row.value(3).toString();
+            QVERIFY2(added > 0 ? verdict == "TK_Success" : verdict.contains("TK_LicensePlateExists"),
+                qPrintable(verdict));
+        }
+    }
+    QVERIFY(m_platform->login());
+    QList<OstrelArchive> stored;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(kBuildingA, stored));
+    for (const QString &plate : plates) {
+        const int count = int(std::count_if(stored.begin(), stored.end(),
+            [&plate](const OstrelArchive &r) { return QString::fromStdString(r.get_name()) == plate; }));
+        QCOMPARE(count, 1);
+    }
 }
 
 CORVANE_TEST_MAIN(TestPlateWorkbook)

@@ -65,6 +65,7 @@ private slots:
     void repeatedCertificateGetsOwnVerdicts();
     void refusedBatchStillSendsNext();
     void libraryWithoutAddRightRefused();
+    void libraryMadeByARowIsItsMakers();
     void silentUploadsEndByWatchdog();
     void oneSilentUploadEndsRun();
     void closingThePageCancelsTheRun_data();
@@ -569,6 +570,26 @@ void TestImportPersonTask::libraryWithoutAddRightRefused()
     QCOMPARE(verdicts.value(kRoot + "/Visitors"), QString("TK_Success"));
     QVERIFY(verdicts.value(kRoot + "/Staff/Office").startsWith("TK_Fail("));
     QCOMPARE(run.progress.last(), QList<int>({ 2, 1, 1 }));
+}
+
+// A library an import row makes is its maker's with his rights on its
+// parent, so its person goes in; under a library he may not add to, the
+// row says the library was not made and why.
+void TestImportPersonTask::libraryMadeByARowIsItsMakers()
+{
+    QVERIFY(m_platform->login("librarian", "librarian123"));
+    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QList<QVariantList> rows = personRows(2);
+    rows[0][PersonWorkbook::Library] = kRoot + "/Visitors/Lab";
+    rows[1][PersonWorkbook::Library] = kRoot + "/Staff/Desk";
+    const Run run = runTask(workbook(rows));
+    QMap<QString, QString> verdicts;
+    for (const QVariantList &row : result(run).mid(1))
+        verdicts.insert(row.value(PersonWorkbook::Library).toString(), row.value(8).toString());
+    QCOMPARE(verdicts.value(kRoot + "/Visitors/Lab"), QString("TK_Success"));
+    QVERIFY2(verdicts.value(kRoot + "/Staff/Desk").startsWith("TK_Fail(TK_LibraryNotCreated"),
+        qPrintable(verdicts.value(kRoot + "/Staff/Desk")));
+    QCOMPARE(run.summary, QList<int>({ 1, 1 }));
 }
 
 void TestImportPersonTask::silentUploadsEndByWatchdog()

@@ -46,6 +46,9 @@ private slots:
     void filterCriteria();
     void filterLengthAndReset();
     void filterFindsCarla();
+    void makerHoldsHisLibrary_data();
+    void makerHoldsHisLibrary();
+    void takenNumberRefusedUnseen();
 
 private:
     QJsonArray journal(const char *className) const { return m_platform->journalOf(className); }
@@ -340,6 +343,66 @@ void TestLibEditors::filterFindsCarla()
     const QJsonObject sent = lastFields(journal("OstrelGetPersonRequestMessage"));
     QCOMPARE(sent["gender"].toInt(), 2);
     QCOMPARE(sent["person_type"].toInt(), 2);
+}
+
+void TestLibEditors::makerHoldsHisLibrary_data()
+{
+    // The librarian holds 15 on Visitors (3), only the query bit on Staff
+    // (2) and nothing on Office (4).
+    QTest::addColumn<int>("parent");
+    QTest::addColumn<int>("held");
+    QTest::newRow("under Visitors") << 3 << 15;
+    QTest::newRow("under Staff: no add right") << 2 << 0;
+    QTest::newRow("under Office: no right") << 4 << 0;
+}
+
+// A library is its maker's with the mask he holds on its parent, so that he
+// can fill what he made; where he may not add, the platform refuses the
+// library and the dialog says why.
+void TestLibEditors::makerHoldsHisLibrary()
+{
+    QFETCH(int, parent);
+    QFETCH(int, held);
+    QVERIFY(m_platform->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    const QString name = QStringLiteral("Made %1").arg(parent);
+    AddLibWidget editor;
+    QSignalSpy added(&editor, &AddLibWidget::signalAddLib);
+    editor.setLibInfo(-1, parent, QString());
+    editor.fillParentChooser();
+    QCOMPARE(editor.chosenParentId(), parent);
+    editor.findChild<QLineEdit *>("lineEditLibName")->setText(name);
+    editor.on_savePushButton_clicked();
+    QCOMPARE(added.count(), held != 0 ? 1 : 0);
+    int mask = -1;
+    for (const Node &node : KPTClientAIManager::getInstance()->getPersonGroupNodes()) {
+        if (node.name == name)
+            mask = node.privilege;
+    }
+    QCOMPARE(mask, held != 0 ? held : -1);
+    QVERIFY(m_platform->login());
+}
+
+// An identity number is one person's: a librarian who may not list Office
+// cannot store a second person with the number of Office's Bruno Li.
+void TestLibEditors::takenNumberRefusedUnseen()
+{
+    QVERIFY(m_platform->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelPerson person;
+    person.set_name("Second Bruno");
+    person.set_person_group_id(3);
+    person.set_certificate_number("ID-1002");
+    OstrelAddPersonsRequestMessage batch;
+    batch.setPersonInfoList({ person });
+    OstrelAddPersonsResponseMessage batchAnswer;
+    QVERIFY(manager->addPersons(batch, batchAnswer));
+    QCOMPARE(batchAnswer.ids, std::vector<int32_t>({ -3292 }));
+    OstrelAddPersonRequestMessage single;
+    single.setPerson(person);
+    OstrelAddPersonResponseMessage singleAnswer;
+    QVERIFY(!manager->addPerson(single, singleAnswer));
+    QCOMPARE(manager->getLastResult(), -3292);
+    QVERIFY(m_platform->login());
 }
 
 CORVANE_TEST_MAIN(TestLibEditors)
