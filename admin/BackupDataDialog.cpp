@@ -2,7 +2,6 @@
 
 #include "AppConfigHelper.h"
 #include "DialogColumn.h"
-#include "FileReplace.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientFileTranser.h"
 #include "KPTClientServerManager.h"
@@ -178,21 +177,13 @@ void BackupDataDialog::startDownload(const QString &remotePath)
     }
     // The archive arrives beside the chosen name and replaces an earlier
     // backup of that name only once it is whole. It holds the platform's
-    // whole database, device passwords included: the file is the user's
-    // alone before a byte arrives.
-    m_partFile = FileReplace::partNameFor(m_localFile);
-    QFile::remove(m_partFile);
-    QFile part(m_partFile);
-    if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-        || !part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        qDebug() << "BackupDataDialog::startDownload cannot create" << m_partFile;
-        fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
-        return;
-    }
-    part.close();
+    // whole database, device passwords included: the transfer creates its
+    // part file as the user's alone, before a byte arrives.
     TransTaskInfo task;
     task.init(
-        KptClient::getInstance()->m_nLoginHandle, { qMakePair(m_partFile, remotePath) }, 0, this, nullptr);
+        KptClient::getInstance()->m_nLoginHandle, { qMakePair(m_localFile, remotePath) }, 0, this, nullptr);
+    task.localPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    task.isReplacing = true;
     task.retryTimes = 1;
     task.timeout = kTransferTimeoutS;
     m_isDownloading = true;
@@ -209,21 +200,18 @@ bool BackupDataDialog::event(QEvent *event)
     if (!m_isDownloading)
         return true;
     if (state->m_nProgress == -1) {
-        QFile::remove(m_partFile); // no partial copy of the database stays behind
+        // The transfer removed its part file: no partial copy stays behind.
         fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
     } else if (state->m_nProgress != 100) {
         m_progressBarDownload->setValue(state->m_nProgress);
     } else if (state->m_nFileIndex == state->m_nFileCount) {
         m_isDownloading = false;
-        QString why;
-        // The transfer puts the finished file in place under the process's
-        // umask: the database copy is made the user's alone again before it
-        // takes the chosen name, or it is not kept.
-        if (QFileInfo(m_partFile).size() <= 0
-            || !QFile::setPermissions(m_partFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || !FileReplace::commit(m_partFile, m_localFile, &why)) {
-            qWarning() << "BackupDataDialog: the download did not replace" << m_localFile << why;
-            QFile::remove(m_partFile);
+        // The transfer put the whole archive in place, the user's alone.
+        const QFileInfo stored(m_localFile);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (stored.size() <= 0 || (stored.permissions() & others)) {
+            qWarning() << "BackupDataDialog: the download did not leave a whole, private" << m_localFile;
             fail(tr("TK_BackupFailed") + QStringLiteral(" : ") + tr("TK_DownError"));
             return true;
         }

@@ -50,7 +50,6 @@ private:
 
     QString m_remotePath;
     QString m_localFile;
-    QString m_partFile; // where the download arrives before it replaces m_localFile
     bool m_isOwnBackupRunning = false;
     bool m_isDownloading = false;
     QLabel *m_title = nullptr;

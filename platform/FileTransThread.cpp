@@ -1,14 +1,20 @@
 #include "FileTransThread.h"
 
+#include "FileReplace.h"
 #include "FileTransRelay.h"
 
 #include <ZizariSdk.h>
 
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +32,39 @@ bool isRunningState(int state)
 bool isFinishedState(int state)
 {
     return state == 4 || state == 5;
+}
+
+// The mode bits open(2) takes for Qt's permissions (the owner's and the
+// user's flags are the same bits on this system).
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    if (permissions == QFileDevice::Permissions())
+        return 0666; // the process's umask decides
+    mode_t mode = 0;
+    const QPair<QFileDevice::Permission, mode_t> bits[] = { { QFileDevice::ReadOwner, 0400 },
+        { QFileDevice::WriteOwner, 0200 }, { QFileDevice::ReadUser, 0400 }, { QFileDevice::WriteUser, 0200 },
+        { QFileDevice::ReadGroup, 0040 }, { QFileDevice::WriteGroup, 0020 }, { QFileDevice::ReadOther, 0004 },
+        { QFileDevice::WriteOther, 0002 } };
+    for (const auto &bit : bits) {
+        if (permissions.testFlag(bit.first))
+            mode |= bit.second;
+    }
+    return mode;
+}
+
+// A new, empty part file with its mode from the first moment (a stale one
+// from an earlier run is removed first; a link there is never followed).
+bool createPart(const QString &partPath, QFileDevice::Permissions permissions)
+{
+    // Callers name files in folders of their own, which may not exist yet.
+    QDir().mkpath(QFileInfo(partPath).absolutePath());
+    QFile::remove(partPath);
+    const int fd = ::open(QFile::encodeName(partPath).constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modeOf(permissions));
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 // Both callbacks: store the state, and close the transfer the SDK reported
@@ -242,7 +281,7 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
     const QFileInfo local(localPath);
     // Only a finished download is ever renamed to the local path, so a file
     // with data there is complete.
-    if (local.exists() && local.size() > 0) {
+    if (!task.isReplacing && local.exists() && local.size() > 0) {
         qDebug() << "KPTClientFileTranser::file exsits" << localPath;
         return Outcome::Done;
     }
@@ -260,13 +299,19 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
             return m_owner->isStopping() ? Outcome::Stopped : Outcome::Cancelled;
     }
     // Also when the path was free: another worker may have finished the
-    // file since the look above.
-    if (QFileInfo(localPath).size() > 0) {
+    // file since the look above (a task that renews the file takes it only
+    // from a transfer it shared).
+    if ((isShared || !task.isReplacing) && QFileInfo(localPath).size() > 0) {
         m_owner->endDownload(localPath);
         qDebug() << "KPTClientFileTranser::file fetched by another download" << localPath;
         return Outcome::Done;
     }
     const QString partPath = localPath + QStringLiteral(".part");
+    if (!createPart(partPath, task.localPermissions)) {
+        qDebug() << "TransTask::run trans failed! cannot create" << partPath;
+        m_owner->endDownload(localPath);
+        return fail(QStringLiteral("the part file %1 cannot be made").arg(partPath));
+    }
     qDebug() << "KPTClientFileTranser::FileTransThread KPT_downloadFileOpen start!! " << this << localPath
              << remotePath;
     long transferHandle = 0;
@@ -282,12 +327,13 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         outcome = poll(task, index);
         KPT_downloadFileClose(transferHandle);
     }
-    if (outcome == Outcome::Done) {
-        QFile::remove(localPath); // an empty file left by someone else
-        if (!QFile::rename(partPath, localPath)) {
-            qDebug() << "TransTask::run trans failed! cannot rename" << partPath << "to" << localPath;
-            outcome = fail(QStringLiteral("the finished file cannot be renamed to its place"));
-        }
+    // The whole file takes the local path in one rename: what was there
+    // (an empty file left by someone else, or the file a replacing task
+    // renews) stays as it was until then.
+    QString why;
+    if (outcome == Outcome::Done && !FileReplace::commit(partPath, localPath, &why)) {
+        qDebug() << "TransTask::run trans failed! cannot rename" << partPath << "to" << localPath << why;
+        outcome = fail(QStringLiteral("the finished file cannot be renamed to its place: %1").arg(why));
     }
     if (outcome != Outcome::Done)
         QFile::remove(partPath);

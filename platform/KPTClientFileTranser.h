@@ -30,9 +30,12 @@
 // another worker is fetching shares that transfer: it waits for it and is
 // done when it left the file, and fetches the file itself only when it
 // failed.
-// A download is written to "<local>.part" and renamed over the local path
-// only when the transfer finished, so a local file that exists with data is
-// always complete and is skipped (100 without a transfer).
+// A download is written to "<local>.part" (the one part file: callers name
+// the final file, never a part of their own), created with the task's
+// localPermissions before its first byte, and renamed over the local path in
+// one step only when the transfer finished, so a local file that exists with
+// data is always complete and is skipped (100 without a transfer) unless
+// the task replaces it.
 //
 // Threads: addTransTask and cancelTransTask on any thread (the GUI thread
 // and the workers, which queue their retries); the SDK's callbacks on its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -27,6 +28,13 @@ struct TransTaskInfo {
     int retryTimes = 3;
     // Limit of one file's transfer, counted from its open.
     int timeout = 3;
+    // Downloads: the mode the part file is created with, before its first
+    // byte (a secret asks for the owner's read and write alone); none: the
+    // process's default.
+    QFileDevice::Permissions localPermissions;
+    // Downloads: a file already at the local path is replaced once the new
+    // one is whole, instead of being taken for the finished download.
+    bool isReplacing = false;
 
     // Stores the arguments and draws the next task id. Any thread.
     void init(int handle, const QList<QPair<QString, QString>> &files, int type, QObject *receiverObject,

@@ -92,6 +92,7 @@ private slots:
     void existingDownloadIsSkipped_data();
     void existingDownloadIsSkipped();
     void brokenDownloadIsNeverDone();
+    void secretDownloadIsTheOwnersFromItsFirstByte();
     void concurrentDownloadsOfOneFileShareOneTransfer_data();
     void concurrentDownloadsOfOneFileShareOneTransfer();
     void failedFileRetriesWholeTask_data();
@@ -226,6 +227,39 @@ void TestFileTransfer::brokenDownloadIsNeverDone()
     QVERIFY(journalCount(QStringLiteral("KPT_downloadFileClose")) > 0);
     QCOMPARE(TestFiles::read(local), content(100 * 1024));
     QVERIFY(!QFileInfo::exists(local + QStringLiteral(".part")));
+}
+
+// A download that asks for the owner's mode (a database backup) is never
+// readable by others, not even half-way: its one part file ("<local>.part")
+// is made with that mode before the first byte, and replaces the earlier
+// file of that name only once whole.
+void TestFileTransfer::secretDownloadIsTheOwnersFromItsFirstByte()
+{
+    QVERIFY(m_platform->control(
+        { "transfer", "--slow", "20000", "--path", "pic/a.jpg", "--times", "1" })); // about 5 s
+    const QString local = localFile(QStringLiteral("secret.zip"));
+    QVERIFY(TestFiles::write(local, "earlier backup"));
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo info = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
+    info.localPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    info.isReplacing = true;
+    info.timeout = 60;
+    info.retryTimes = 1;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString part = local + QStringLiteral(".part");
+    const int id = service.addTransTask(info);
+    QVERIFY(PlatformHarness::waitFor([&] { return QFileInfo::exists(part) || !receiver.finals(id).isEmpty(); }));
+    QVERIFY2(QFileInfo::exists(part), "the download ended before its part file was seen");
+    QCOMPARE(QFile::permissions(part) & others, QFileDevice::Permissions());
+    QCOMPARE(TestFiles::read(local), QByteArray("earlier backup"));
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(id).isEmpty(); }, 60000));
+    QCOMPARE(receiver.finals(id), QStringList { "1:100" });
+    QCOMPARE(TestFiles::read(local), content(100 * 1024));
+    QCOMPARE(QFile::permissions(local) & others, QFileDevice::Permissions());
+    QCOMPARE(QDir(m_local->path()).entryList({ QStringLiteral("secret.zip*") }, QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("secret.zip") });
 }
 
 // Seven cards of one person ask for the same library picture at once: one

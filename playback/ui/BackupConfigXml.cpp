@@ -56,12 +56,14 @@ QString valueOf(const BackupTaskInfo &task, const char *name)
     return QString();
 }
 
-QDomElement firstTaskWithId(const QDomDocument &document, const QString &id)
+const QString kOwnerAttribute = QStringLiteral("owner");
+
+QDomElement firstTaskWithId(const QDomDocument &document, const QString &id, const QString &owner)
 {
     const QDomNodeList all = document.elementsByTagName(kTaskName);
     for (int i = 0; i < all.count(); ++i) {
         const QDomElement element = all.at(i).toElement();
-        if (element.attribute(QStringLiteral("id")) == id)
+        if (element.attribute(QStringLiteral("id")) == id && element.attribute(kOwnerAttribute) == owner)
             return element;
     }
     return QDomElement();
@@ -211,6 +213,8 @@ void BackupConfigXml::addXMLNode(bool isFinished, const QVector<BackupTaskInfo> 
     for (const BackupTaskInfo &task : tasks) {
         QDomElement element = m_document.createElement(kTaskName);
         element.setAttribute(QStringLiteral("id"), task.id);
+        if (!m_owner.isEmpty())
+            element.setAttribute(kOwnerAttribute, m_owner);
         list.appendChild(element);
         for (const TaskField &f : kTaskFields) {
             QDomElement child = m_document.createElement(QString::fromLatin1(f.name));
@@ -230,7 +234,7 @@ void BackupConfigXml::updateXML(const BackupTaskInfo &task)
     }
     if (!loadForChange("open for do error", "setcontent for do error", false))
         return;
-    QDomElement element = firstTaskWithId(m_document, task.id);
+    QDomElement element = firstTaskWithId(m_document, task.id, m_owner);
     if (!element.isNull()) {
         for (const char *name : kUpdatedFields) {
             const QString tag = QString::fromLatin1(name);
@@ -256,7 +260,7 @@ void BackupConfigXml::deleteXML(const QStringList &ids)
     if (!loadForChange("open for do error", "setcontent for do error", true))
         return;
     for (const QString &id : ids) {
-        QDomElement element = firstTaskWithId(m_document, id);
+        QDomElement element = firstTaskWithId(m_document, id, m_owner);
         if (element.isNull())
             continue;
         QDomNode parent = element.parentNode();
@@ -316,6 +320,8 @@ void BackupConfigXml::readList(const QString &listName, const char *blankPathLog
                 qWarning() << "UUID is NULL!";
                 break;
             }
+            if (element.attribute(kOwnerAttribute) != m_owner)
+                continue; // another user's task
             for (QDomElement child = element.firstChildElement(); !child.isNull();
                  child = child.nextSiblingElement()) {
                 if (QString *field = fieldOf(task, child.tagName()))

@@ -19,6 +19,11 @@
 // parse, has another root or a version other than "1.0" is renamed to
 // "BackupConfig.xml.bad-<yyyyMMdd-HHmmss>" and a new file is started.
 //
+// Each task element carries its owner (the platform user, see setOwner):
+// a workstation's users share the file, and each reads, updates and deletes
+// only his own tasks; a task of no owner (written before owners were kept)
+// stays in the file for nobody.
+//
 // Failures are only logged; callers carry on with their lists.
 // GUI thread only: there is no lock.
 class BackupConfigXml
@@ -42,6 +47,10 @@ public:
     void readBackupingData(QVector<BackupTaskInfo> &tasks);
     void readBackupedData(QVector<BackupTaskInfo> &tasks);
 
+    // Whose tasks the following operations read and write ("user@server:port").
+    void setOwner(const QString &owner) { m_owner = owner; }
+    QString owner() const { return m_owner; }
+
     QString filePath() const { return m_path; }
     // Tests: another file; the next createXML checks it again.
     void setFilePath(const QString &path);
@@ -58,5 +67,6 @@ private:
 
     QDomDocument m_document;
     QString m_path;
+    QString m_owner;
     bool m_isChecked = false;
 };

@@ -88,6 +88,7 @@ BackupTaskList::BackupTaskList(QObject *parent)
 {
     m_manager.setReceiver(this);
     BackupConfigXml *file = BackupConfigXml::getInstance();
+    file->setOwner(currentOwner());
     file->createXML();
     file->readBackupingData(m_tasks);
     appQuitTaskList.append(this);
@@ -96,6 +97,16 @@ BackupTaskList::BackupTaskList(QObject *parent)
 BackupTaskList::~BackupTaskList()
 {
     removeAppQuitTask(this);
+}
+
+QString BackupTaskList::currentOwner()
+{
+    QString server;
+    int port = 0;
+    QString user;
+    QString password;
+    KptClient::getInstance()->getLoginInfo(server, port, user, password);
+    return QStringLiteral("%1@%2:%3").arg(user, server).arg(port);
 }
 
 QString BackupTaskList::waitingText()
@@ -206,16 +217,19 @@ void BackupTaskList::startWaitingTasks()
 {
     KptClient *client = KptClient::getInstance();
     QList<BackupAction> starts;
+    QStringList refused;
     for (BackupTaskInfo &task : m_tasks) {
-        if (task.UID.isEmpty())
+        if (task.UID.isEmpty() || task.state != BackupTaskInfo::Waiting)
             continue;
+        // A channel the user no longer holds, or may not download, waits
+        // for nothing: the task fails and says why.
         OstrelChannel *channel = client->getChannelByUid(task.UID.toStdString());
-        if (!channel)
+        if (!channel || !client->hasChannelPrivilege(channel->get_id(), kDownloadPrivilege)) {
+            refused.append(task.id);
             continue;
+        }
         if (runningTaskCount() >= kMaxRunning)
             break;
-        if (task.state != BackupTaskInfo::Waiting)
-            continue;
         const QString url = client->getPlayUrl(channel->get_id(), 1, task.StartTime, task.EndTime, task.CurrTime, 2);
         if (url.isEmpty()) {
             const int refusal = client->lastResult();
@@ -243,6 +257,16 @@ void BackupTaskList::startWaitingTasks()
         emit taskChanged(task.id);
     }
     m_manager.execBackupAction(starts, true, false);
+    for (const QString &id : qAsConst(refused)) {
+        const int index = indexOf(id);
+        if (index >= 0)
+            setTaskState(index, BackupTaskInfo::Failed, noRightText());
+    }
+}
+
+QString BackupTaskList::noRightText()
+{
+    return failureText(kNoRightCode);
 }
 
 void BackupTaskList::setTaskStatus(const QString &id, const QString &text)
@@ -299,7 +323,7 @@ void BackupTaskList::removeTasks(const QStringList &ids)
     startWaitingTasks();
 }
 
-void BackupTaskList::continueTasks(const QStringList &ids)
+QStringList BackupTaskList::continueTasks(const QStringList &ids)
 {
     for (const QString &id : ids) {
         for (int i = 0; i < m_tasks.size(); ++i) {
@@ -310,6 +334,13 @@ void BackupTaskList::continueTasks(const QStringList &ids)
         }
     }
     startWaitingTasks();
+    QStringList reasons;
+    for (const QString &id : ids) {
+        const BackupTaskInfo task = findTask(id);
+        if (task.state == BackupTaskInfo::Failed && !reasons.contains(task.Remark))
+            reasons.append(task.Remark);
+    }
+    return reasons;
 }
 
 void BackupTaskList::pauseTasks(const QStringList &ids)

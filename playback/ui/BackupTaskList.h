@@ -10,8 +10,9 @@
 
 class RecordInfoBySegment;
 
-// The backup tasks of the process, one list shared by the backup dialogs of
-// every navigation window, so each dialog shows a task's true state and one
+// The backup tasks of the logged-in user (BackupConfig.xml keeps every
+// user's of the workstation, each with its owner), one list shared by the
+// backup dialogs of every navigation window, so each dialog shows a task's true state and one
 // range never downloads twice. It owns the running tasks (restored Paused
 // from BackupConfig.xml at its creation), the finished tasks, the engine
 // (BackupManager) that runs at most kMaxRunning of them at once, and it
@@ -25,6 +26,9 @@ class BackupTaskList : public QObject, public AppQuitTaskExec
 public:
     static constexpr int kMaxRunning = 4;
     static constexpr qint64 kMaxFileSizeMb = 128;
+    // The channel privilege a download needs, and the platform's refusal.
+    static constexpr int kDownloadPrivilege = 5;
+    static constexpr int kNoRightCode = -6047;
 
     // The process's list, made on first use.
     static BackupTaskList *instance();
@@ -52,7 +56,10 @@ public:
     BackupTaskInfo findTask(const QString &id) const;
     int runningTaskCount() const;
     // The buttons of the running-task page.
-    void continueTasks(const QStringList &ids);
+    // Continue: each task waits again and starts when a place is free; a
+    // task whose channel the user may not download fails at once. The
+    // reasons of the tasks that could not continue (none: all did).
+    QStringList continueTasks(const QStringList &ids);
     void pauseTasks(const QStringList &ids);
     void deleteTasks(const QStringList &ids);
     void stopAllTasks(bool isQuitting);
@@ -66,6 +73,9 @@ public:
 
     BackupManager *manager() { return &m_manager; }
 
+    // Whose tasks this process lists: "user@server:port" of the login.
+    static QString currentOwner();
+    static QString noRightText();
     static QString waitingText();
     static QString downloadingText();
     static QString pausedText();

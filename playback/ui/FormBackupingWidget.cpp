@@ -147,8 +147,10 @@ void FormBackupingWidget::slot_continueBackupTask()
     if (ids.isEmpty())
         return;
     setButtonsEnabled(false);
-    m_list->continueTasks(ids);
+    const QStringList reasons = m_list->continueTasks(ids);
     setButtonsEnabled(true);
+    if (!reasons.isEmpty())
+        setTips(reasons.join(QLatin1Char('\n')), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void FormBackupingWidget::slot_pauseBackupTask()

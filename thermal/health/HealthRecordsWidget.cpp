@@ -5,8 +5,10 @@
 #include "HealthDynamicWidget.h"
 #include "HealthSearchWidget.h"
 #include "KPTClientAIManager.h"
+#include "KPTClientHealthRecords.h"
 #include "KptClient.h"
 #include "ZqLoaddingWidget.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
@@ -106,24 +108,36 @@ void HealthRecordsWidget::initPersonGroup()
     KptClient::getInstance()->organizePersonGroupNodes(groupNodes, groups);
     m_tree->appendItemData(groupNodes);
 
+    // The persons come from the health archive itself, as the search's do:
+    // the archive lists every person of these libraries to whoever may
+    // open it, whatever his library rights, so the tree and the search
+    // show the same persons.
     QList<OstrelPerson> persons;
     if (!groupIds.empty()) {
+        KPTClientHealthRecords *records = KPTClientHealthRecords::getInstance();
         int pageSize = kAllPersons;
         for (int page = 1;; ++page) {
-            OstrelGetPersonRequestMessage request;
-            request.setPersonGroupIDList(groupIds);
+            OstrelGetHealthArchiveRequestMessage request;
+            request.setListPAGroupID(groupIds);
             request.page_num = page;
             request.page_size = pageSize;
-            OstrelGetPersonResponseMessage response;
-            if (!manager->getPerson(request, response))
+            OstrelGetHealthArchiveResponseMessage response;
+            if (!records->queryHealthRecords(request, response)) {
+                setTips(records->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
                 break;
-            for (const OstrelPerson &person : response.getPersonList())
+            }
+            for (const PersonHealthRecord &record : response.records) {
+                OstrelPerson person;
+                person.set_id(record.person_id);
+                person.set_name(record.name);
+                person.set_person_group_id(record.person_group_id);
                 persons.append(person);
+            }
             const int total = response.paging.total_count;
             // The platform's own page size, when it capped the page.
             if (response.paging.page_size > 0)
                 pageSize = response.paging.page_size;
-            if (response.getPersonList().empty() || persons.size() >= total)
+            if (response.records.empty() || persons.size() >= total)
                 break;
         }
         qDebug() << "HealthRecordsWidget::initPersonGroup() personList size " << persons.size();

@@ -73,6 +73,7 @@ private slots:
     void unusableFileIsSetAside_data();
     void unusableFileIsSetAside();
     void readingRules();
+    void tasksAreTheirOwnersAlone();
     void killDuringWrites();
 
 private:
@@ -86,6 +87,7 @@ void TestBackupConfigXml::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_path = m_dir->filePath("BackupConfig.xml");
     m_xml->setFilePath(m_path);
+    m_xml->setOwner(QString());
 }
 
 void TestBackupConfigXml::newFile()
@@ -156,6 +158,46 @@ void TestBackupConfigXml::unusableFileIsSetAside()
     m_xml->readBackupingData(running);
     QCOMPARE(running.size(), 1);
     QCOMPARE(running.first().UID, QString("new"));
+}
+
+// The users of one workstation share the file: each reads, updates and
+// removes only his own tasks, even of the same range; a task written before
+// owners were kept is nobody's.
+void TestBackupConfigXml::tasksAreTheirOwnersAlone()
+{
+    writeFile(m_path,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupConfig version=\"1.0\"><Backuping>"
+        "<UUID id=\"old_a_b\"><UID>old</UID></UUID></Backuping></BackupConfig>\n");
+    m_xml->createXML();
+    const BackupTaskInfo shared = task("DEV00002_001", "2018-06-14 08:30:00", "2018-06-14 09:00:00");
+    const BackupTaskInfo own = task("DEV00004_001", "2018-06-14 08:30:00", "2018-06-14 09:00:00");
+    m_xml->setOwner("operator@127.0.0.1:10086");
+    m_xml->addXMLNode(false, { shared, own });
+    m_xml->setOwner("fieldtech@127.0.0.1:10086");
+    QVector<BackupTaskInfo> running;
+    m_xml->readBackupingData(running);
+    QVERIFY(running.isEmpty());
+    m_xml->addXMLNode(false, { shared });
+    BackupTaskInfo progressed = shared;
+    progressed.Precent = "55";
+    m_xml->updateXML(progressed);
+    m_xml->deleteXML({ own.id });
+    m_xml->readBackupingData(running);
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(running.first().Precent, QString("55"));
+
+    m_xml->setOwner("operator@127.0.0.1:10086");
+    m_xml->readBackupingData(running);
+    QCOMPARE(running.size(), 2);
+    QCOMPARE(running.at(0).Precent, QString("0%"));
+    QCOMPARE(running.at(1).UID, own.UID);
+    m_xml->deleteXML({ shared.id });
+    m_xml->readBackupingData(running);
+    QCOMPARE(running.size(), 1);
+    m_xml->setOwner("fieldtech@127.0.0.1:10086");
+    m_xml->readBackupingData(running);
+    QCOMPARE(running.size(), 1);
+    QVERIFY(readAll(m_path).contains("\"old_a_b\""));
 }
 
 void TestBackupConfigXml::readingRules()
