@@ -272,7 +272,8 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
         record.insert(QStringLiteral("person_group_id"), generated.value(QLatin1String("groupId")).toInt());
         record.insert(QStringLiteral("person_type_id"), 1);
         record.insert(QStringLiteral("sex"), 1 + i % 2);
-        record.insert(QStringLiteral("certificate_number"), QStringLiteral("GEN-%1").arg(i + 1));
+        record.insert(QStringLiteral("certificate_type"), 1);
+        record.insert(QStringLiteral("certificate_number"), QStringLiteral("GEN_%1").arg(i + 1));
         record.insert(QStringLiteral("birthday"), QStringLiteral("1990-01-01"));
         record.insert(QStringLiteral("face_picture_url"), face);
         int id = 0;

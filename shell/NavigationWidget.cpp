@@ -15,6 +15,7 @@
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "LockScreen.h"
+#include "MessageList.h"
 #include "ModifyPwd.h"
 #include "ShellServices.h"
 #include "StyleSheet.h"
@@ -627,6 +628,8 @@ QMenu *NavigationWidget::buildUserMenu()
         help->setShortcut(QKeySequence(shortcuts.HelpDocumentation));
         connect(help, &QAction::triggered, this, &NavigationWidget::slot_Help);
     }
+    QAction *messages = menu->addAction(menuIcon("Messages", "drop_messages.png"), QObject::tr("TK_Messages"));
+    connect(messages, &QAction::triggered, this, [this] { showDialogCentred(m_messages); });
     addAboutEntry(menu);
     return menu;
 }
@@ -802,6 +805,7 @@ void NavigationWidget::createAccountDialogs()
     m_modifyPwd = new ModifyPwd(this);
     m_lockScreen = new LockScreen(this);
     m_about = new About(this);
+    m_messages = new MessageList(this);
     connect(m_modifyPwd, &ModifyPwd::signalModifySuccess, this, &NavigationWidget::slotShowModifySuccess);
 }
 

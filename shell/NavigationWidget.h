@@ -14,6 +14,7 @@ class About;
 class FormTitleWidget;
 class FramelessHelper;
 class LockScreen;
+class MessageList;
 class ModifyPwd;
 class QDropEvent;
 class QLabel;
@@ -76,6 +77,7 @@ public:
     LockScreen *lockScreen() const { return m_lockScreen; }
     ModifyPwd *modifyPwdDialog() const { return m_modifyPwd; }
     About *aboutBox() const { return m_about; }
+    MessageList *messageList() const { return m_messages; }
     // The tray icon (main window only) and the system-load pop-up (after
     // the first hover); null before.
     TrayIcon *trayIcon() const { return m_trayIcon; }
@@ -166,6 +168,7 @@ private:
     ModifyPwd *m_modifyPwd = nullptr;
     LockScreen *m_lockScreen = nullptr;
     About *m_about = nullptr;
+    MessageList *m_messages = nullptr;
     int m_windowState = 1; // 1 maximised, 0 normal
     bool m_isMainWindow = false;
     bool m_isQuitting = false;

@@ -6806,6 +6806,38 @@
             <translation>Saved successfully</translation>
         </message>
         <message>
+            <source>TK_Messages</source>
+            <translation>Messages</translation>
+        </message>
+        <message>
+            <source>TK_NoMessages</source>
+            <translation>No message has been shown in this session.</translation>
+        </message>
+        <message>
+            <source>TK_MessageTime</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>TK_MessageKind</source>
+            <translation>Kind</translation>
+        </message>
+        <message>
+            <source>TK_MessageText</source>
+            <translation>Message</translation>
+        </message>
+        <message>
+            <source>TK_MessageError</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>TK_MessageWarning</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
+            <source>TK_MessageInformation</source>
+            <translation>Information</translation>
+        </message>
+        <message>
             <source>TK_AboutSoftware</source>
             <translation>About</translation>
         </message>

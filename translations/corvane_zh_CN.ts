@@ -6806,6 +6806,38 @@
             <translation>保存成功</translation>
         </message>
         <message>
+            <source>TK_Messages</source>
+            <translation>消息</translation>
+        </message>
+        <message>
+            <source>TK_NoMessages</source>
+            <translation>本次运行尚未显示任何消息。</translation>
+        </message>
+        <message>
+            <source>TK_MessageTime</source>
+            <translation>时间</translation>
+        </message>
+        <message>
+            <source>TK_MessageKind</source>
+            <translation>类型</translation>
+        </message>
+        <message>
+            <source>TK_MessageText</source>
+            <translation>消息</translation>
+        </message>
+        <message>
+            <source>TK_MessageError</source>
+            <translation>错误</translation>
+        </message>
+        <message>
+            <source>TK_MessageWarning</source>
+            <translation>警告</translation>
+        </message>
+        <message>
+            <source>TK_MessageInformation</source>
+            <translation>提示</translation>
+        </message>
+        <message>
             <source>TK_AboutSoftware</source>
             <translation>关于软件</translation>
         </message>

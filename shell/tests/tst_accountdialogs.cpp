@@ -4,11 +4,14 @@
 #include "DialogPlacement.h"
 #include "KptClient.h"
 #include "LockScreen.h"
+#include "MessageList.h"
 #include "ModifyPwd.h"
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
 #include "ToastSeen.h"
+#include "ToastHistory.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
 #include <ZizariSdk.h>
@@ -20,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QScreen>
 #include <QtTest>
 
@@ -51,6 +55,7 @@ private slots:
     void aboutShowsCuIni();
     void aboutCloses_data();
     void aboutCloses();
+    void messageListKeepsEveryToast();
 
 private:
     NavigationWidget *first() const { return m_shell->firstWindow(); }
@@ -460,6 +465,47 @@ void TestAccountDialogs::aboutCloses()
     else
         ShellHarness::press(about, key);
     QVERIFY(!about->isVisible());
+}
+
+// A toast slides away; the user menu's message list keeps it, newest
+// first, and follows new ones while it is open.
+void TestAccountDialogs::messageListKeepsEveryToast()
+{
+    ToastHistory::instance()->clear();
+    ZqMessageBoxFlowDownWidget::showMessage(QStringLiteral("first warning"), first(),
+        ZqMessageBoxFlowDownWidget::Warning);
+    ZqMessageBoxFlowDownWidget::showMessage(QStringLiteral("then an error"), first(), ZqMessageBoxFlowDownWidget::Error);
+
+    std::unique_ptr<QMenu> menu(first()->buildUserMenu());
+    QAction *entry = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QLatin1String("TK_Messages"))
+            entry = action;
+    }
+    QVERIFY(entry);
+    QCOMPARE(menu->actions().last()->text(), QString("About")); // still the last entry
+    entry->trigger();
+    MessageList *list = first()->messageList();
+    QVERIFY(list->isVisible());
+    auto rowTexts = [list](int row) {
+        QStringList texts;
+        for (int column = 0; column < list->table()->columnCount(); ++column)
+            texts << list->table()->item(row, column)->text();
+        return texts.mid(1); // the time varies
+    };
+    QCOMPARE(list->table()->rowCount(), 2);
+    QCOMPARE(rowTexts(0), QStringList({ "TK_MessageError", "then an error" }));
+    QCOMPARE(rowTexts(1), QStringList({ "TK_MessageWarning", "first warning" }));
+    QVERIFY(!list->findChild<QLabel *>("emptyLabel")->isVisible());
+
+    ZqMessageBoxFlowDownWidget::showMessage(QStringLiteral("saved"), first(), ZqMessageBoxFlowDownWidget::Success);
+    QCOMPARE(list->table()->rowCount(), 3);
+    QCOMPARE(rowTexts(0), QStringList({ "TK_MessageInformation", "saved" }));
+    ToastHistory::instance()->clear();
+    QCOMPARE(list->table()->rowCount(), 0);
+    QVERIFY(list->findChild<QLabel *>("emptyLabel")->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
 }
 
 CORVANE_TEST_MAIN(TestAccountDialogs)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 
 PageOpening *PageOpening::begin()
 {
@@ -14,11 +15,19 @@ PageOpening *PageOpening::begin()
     return opening;
 }
 
-bool PageOpening::eventFilter(QObject *, QEvent *event)
+bool PageOpening::eventFilter(QObject *watched, QEvent *event)
 {
     // The operator's own input only: what the program sends itself passes.
     if (!event->spontaneous())
         return false;
+    // Once the page is placed, only its own window is held: a dialog or the
+    // lock screen over it takes input as ever.
+    if (m_page) {
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() != m_page->window())
+            return false;
+        if (watched->isWindowType() && watched != m_page->window()->windowHandle())
+            return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

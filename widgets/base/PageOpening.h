@@ -11,7 +11,8 @@ class QTimer;
 // cursor from the start to the end, and no click or key reaching any
 // window meanwhile (those given while the program was busy would otherwise
 // arrive afterwards and land on the new page, not on what the operator
-// clicked). GUI thread only.
+// clicked). Once the page is placed, only the page's window is held:
+// dialogs and the lock screen take input as ever. GUI thread only.
 class PageOpening : public QObject
 {
     Q_OBJECT

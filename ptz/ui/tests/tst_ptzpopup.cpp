@@ -91,6 +91,9 @@ void TestPtzPopup::init()
 void TestPtzPopup::cleanup()
 {
     m_page.reset();
+    // The next test starts as the administrator, also after a failed one.
+    if (QTest::currentTestFailed())
+        QVERIFY(m_platform->login());
 }
 
 bool TestPtzPopup::waitForAbility(int answersBefore)
@@ -105,9 +108,11 @@ void TestPtzPopup::enabledOnlyAfterAbility_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("uid");
     QTest::addColumn<bool>("isEnabled");
-    QTest::newRow("thermal camera") << "admin" << kThermal << true;
-    QTest::newRow("camera without PTZ") << "admin" << kFixed << false;
-    QTest::newRow("user without the PTZ right") << "operator" << kDomeA << false;
+    QTest::addColumn<bool>("asksAbility");
+    QTest::newRow("thermal camera") << "admin" << kThermal << true << true;
+    QTest::newRow("camera without PTZ") << "admin" << kFixed << false << true;
+    // The platform would refuse the question: it is not asked.
+    QTest::newRow("user without the PTZ right") << "operator" << kDomeA << false << false;
 }
 
 void TestPtzPopup::enabledOnlyAfterAbility()
@@ -115,6 +120,7 @@ void TestPtzPopup::enabledOnlyAfterAbility()
     QFETCH(QString, user);
     QFETCH(QString, uid);
     QFETCH(bool, isEnabled);
+    QFETCH(bool, asksAbility);
     QVERIFY(m_platform->login(user, user + "123"));
     auto *pad = m_popup->findChild<FormPTZBallWidget *>("ptzBallWidget");
     auto *zoom = m_popup->findChild<QPushButton *>("pushButtonAmplifier");
@@ -123,7 +129,12 @@ void TestPtzPopup::enabledOnlyAfterAbility()
     const int before = m_answers.count;
     m_popup->setChannel(channelOf(uid.toLatin1().constData()));
     QVERIFY(!zoom->isEnabled()); // nothing before the answer
-    QVERIFY(waitForAbility(before));
+    if (asksAbility) {
+        QVERIFY(waitForAbility(before));
+    } else {
+        QVERIFY(PlatformHarness::settleRequests());
+        QCOMPARE(m_answers.count, before);
+    }
     QTRY_COMPARE(zoom->isEnabled(), isEnabled);
     QCOMPARE(pad->isControlEnabled(), isEnabled);
     QCOMPARE(m_popup->findChild<QSlider *>("horizontalSlider")->isEnabled(), isEnabled);
