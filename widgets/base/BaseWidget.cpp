@@ -95,10 +95,11 @@ void BaseWidget::showTips()
 void BaseWidget::slotTimeout()
 {
     m_isAfterShowPending = false;
-    if (!m_isFirstShow)
-        return;
-    m_isFirstShow = false;
-    doAfterWidgetShow();
+    if (m_isFirstShow) {
+        m_isFirstShow = false;
+        doAfterWidgetShow();
+    }
+    emit afterShowDone();
 }
 
 bool BaseWidget::event(QEvent *event)

@@ -79,6 +79,8 @@ public slots:
 
 signals:
     void wndChanged();
+    // The after-show step of a show has run (or there was none to run).
+    void afterShowDone();
     void gotoFunctionCard(FunctionWidget id, ParamMap params);
 
 protected:

@@ -17,11 +17,10 @@ PageOpening *PageOpening::begin()
 
 bool PageOpening::eventFilter(QObject *watched, QEvent *event)
 {
-    // The operator's own input only: what the program sends itself passes.
-    if (!event->spontaneous())
+    // The operator's own input only, and only while the queue of the busy
+    // time is delivered: what the program sends itself passes.
+    if (!m_isDropping || !event->spontaneous())
         return false;
-    // Once the page is placed, only its own window is held: a dialog or the
-    // lock screen over it takes input as ever.
     if (m_page) {
         if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() != m_page->window())
             return false;
@@ -42,21 +41,29 @@ bool PageOpening::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+void PageOpening::dropQueuedInput()
+{
+    m_isDropping = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_isDropping = false;
+}
+
 void PageOpening::watch(BaseWidget *page)
 {
     m_page = page;
-    // The after-show step runs from a timer of the page's show: looked for
-    // here, as the page tells nobody when it has run.
-    m_look = new QTimer(this);
-    connect(m_look, &QTimer::timeout, this, &PageOpening::look);
-    m_look->start(kLookMs);
-}
-
-void PageOpening::look()
-{
-    m_lookedMs += kLookMs;
-    if (!m_page || !m_page->isVisible() || !m_page->isAfterShowPending() || m_lookedMs >= kLongestMs)
+    dropQueuedInput();
+    if (!m_page || !m_page->isVisible() || !m_page->isAfterShowPending()) {
         finish();
+        return;
+    }
+    // Emitted right after the step, before the event loop delivers what
+    // queued up while it ran.
+    connect(page, &BaseWidget::afterShowDone, this, &PageOpening::finish);
+    connect(page, &QObject::destroyed, this, &PageOpening::finish);
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &PageOpening::finish);
+    m_deadline->start(kLongestMs);
 }
 
 void PageOpening::finish()
@@ -64,10 +71,11 @@ void PageOpening::finish()
     if (m_isFinished)
         return;
     m_isFinished = true;
-    if (m_look)
-        m_look->stop();
-    // What came while the program was busy is handled now, and dropped.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (m_deadline)
+        m_deadline->stop();
+    if (m_page)
+        disconnect(m_page, nullptr, this, nullptr);
+    dropQueuedInput();
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
     deleteLater();

@@ -2,6 +2,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "KitServices.h"
+#include "PageOpening.h"
 #include "TimerMarker.h"
 #include "ZqDialog.h"
 
@@ -60,6 +61,7 @@ private slots:
     void failedFieldCheckShowsAsPlaceholder();
     void languageChangeRetranslates();
     void colorTextWrapsTheText();
+    void pageOpeningDropsOnlyTheInputOfItsBusyTime();
 
     void dialogIsAFramelessModalToolWindow();
     void rightButtonDragDoesNotMoveTheDialog();
@@ -245,6 +247,54 @@ void TestBases::dialogOfAStripIsCentredOverItsWindow()
     dialog.resize(300, 400);
     dialog.showInCenter();
     QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((760 - 300) / 2, (560 - 400) / 2));
+}
+
+// Clicks given while a page was being made or ran its after-show step
+// (queued, delivered afterwards) are dropped for the page's window; a click
+// while the program is free between the two, and one for another window,
+// go through. The cursor is busy until the step has run.
+void TestBases::pageOpeningDropsOnlyTheInputOfItsBusyTime()
+{
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("button"), &window);
+    QSignalSpy pressed(button, &QPushButton::pressed);
+    QPushButton other(QStringLiteral("another window"));
+    QSignalSpy otherPressed(&other, &QPushButton::pressed);
+    other.show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A click the operator gave while the program was busy: it waits in the
+    // queue and reaches the widget when the queue is next served.
+    auto queuePress = [](QWidget *target) {
+        QMetaObject::invokeMethod(
+            target, [target] { QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5)); }, Qt::QueuedConnection);
+    };
+
+    PageOpening *opening = PageOpening::begin();
+    QPointer<PageOpening> watched = opening;
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    auto *page = new Page(&window);
+    page->setFirstShowFlag(true);
+    // Presses the operator gives during the after-show step itself, for the
+    // page's window and for another one.
+    QObject::connect(page, &BaseWidget::afterShowDone, page, [&] {
+        queuePress(button);
+        queuePress(&other);
+    });
+    queuePress(button); // while the page is made
+    page->show();
+    opening->watch(page);
+    QCOMPARE(pressed.count(), 0);
+    queuePress(button); // the program is free again: this one counts
+    QCoreApplication::processEvents();
+    QCOMPARE(pressed.count(), 1);
+
+    QTRY_VERIFY(watched.isNull());
+    QCoreApplication::processEvents();
+    QCOMPARE(page->afterShowCount, 1);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(otherPressed.count(), 1);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 CORVANE_TEST_MAIN(TestBases)

@@ -403,9 +403,9 @@ void TestLiveViewVideoSubWin::openModes_data()
     QTest::addColumn<int>("openMode");
     QTest::addColumn<bool>("fourEye");
     QTest::addColumn<bool>("fishEye");
-    QTest::addColumn<bool>("closesFourEye");
+    QTest::addColumn<bool>("closesFourEye"); // any channel but a four-eye one closes the four-eye tool
     QTest::newRow("four-eye camera") << "DEV00010_001" << 1 << true << false << false;
-    QTest::newRow("fisheye camera") << "DEV00008_001" << 2 << false << true << false;
+    QTest::newRow("fisheye camera") << "DEV00008_001" << 2 << false << true << true;
     QTest::newRow("recorder four-eye channel") << "DEV00005_016" << 1 << true << false << false;
     // Neither: an ordinary picture, no fisheye tool on a dome or a recorder's channel.
     QTest::newRow("dome camera") << "DEV00004_001" << 0 << false << false << true;
