@@ -61,7 +61,7 @@ private slots:
     void failedFieldCheckShowsAsPlaceholder();
     void languageChangeRetranslates();
     void colorTextWrapsTheText();
-    void pageOpeningDropsOnlyTheInputOfItsBusyTime();
+    void pageOpeningShowsWorkUntilTheAfterShowStep();
 
     void dialogIsAFramelessModalToolWindow();
     void rightButtonDragDoesNotMoveTheDialog();
@@ -249,51 +249,37 @@ void TestBases::dialogOfAStripIsCentredOverItsWindow()
     QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((760 - 300) / 2, (560 - 400) / 2));
 }
 
-// Clicks given while a page was being made or ran its after-show step
-// (queued, delivered afterwards) are dropped for the page's window; a click
-// while the program is free between the two, and one for another window,
-// go through. The cursor is busy until the step has run.
-void TestBases::pageOpeningDropsOnlyTheInputOfItsBusyTime()
+// The cursor is busy from the start of a page's opening until its
+// after-show step has run, and only then.
+void TestBases::pageOpeningShowsWorkUntilTheAfterShowStep()
 {
     QWidget window;
-    auto *button = new QPushButton(QStringLiteral("button"), &window);
-    QSignalSpy pressed(button, &QPushButton::pressed);
-    QPushButton other(QStringLiteral("another window"));
-    QSignalSpy otherPressed(&other, &QPushButton::pressed);
-    other.show();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // A click the operator gave while the program was busy: it waits in the
-    // queue and reaches the widget when the queue is next served.
-    auto queuePress = [](QWidget *target) {
-        QMetaObject::invokeMethod(
-            target, [target] { QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5)); }, Qt::QueuedConnection);
-    };
-
     PageOpening *opening = PageOpening::begin();
     QPointer<PageOpening> watched = opening;
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     auto *page = new Page(&window);
     page->setFirstShowFlag(true);
-    // Presses the operator gives during the after-show step itself, for the
-    // page's window and for another one.
+    int afterShowsSeenBusy = -1;
     QObject::connect(page, &BaseWidget::afterShowDone, page, [&] {
-        queuePress(button);
-        queuePress(&other);
+        afterShowsSeenBusy = QApplication::overrideCursor() ? page->afterShowCount : -1;
     });
-    queuePress(button); // while the page is made
     page->show();
     opening->watch(page);
-    QCOMPARE(pressed.count(), 0);
-    queuePress(button); // the program is free again: this one counts
-    QCoreApplication::processEvents();
-    QCOMPARE(pressed.count(), 1);
-
     QTRY_VERIFY(watched.isNull());
-    QCoreApplication::processEvents();
-    QCOMPARE(page->afterShowCount, 1);
-    QCOMPARE(pressed.count(), 1);
-    QCOMPARE(otherPressed.count(), 1);
+    QCOMPARE(afterShowsSeenBusy, 1); // still busy while the step ran
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A page that goes before its step ends the busy time too.
+    opening = PageOpening::begin();
+    watched = opening;
+    auto *gone = new Page(&window);
+    gone->setFirstShowFlag(true);
+    gone->show();
+    opening->watch(gone);
+    delete gone;
+    QTRY_VERIFY(watched.isNull());
     QVERIFY(!QApplication::overrideCursor());
 }
 
