@@ -66,8 +66,8 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
             keys.insert(text);
         }
     }
-    QCOMPARE(known, 151);
-    QCOMPARE(keys.size(), 149);
+    QCOMPARE(known, 153);
+    QCOMPARE(keys.size(), 151);
     QCOMPARE(bare, 5);
 }
 

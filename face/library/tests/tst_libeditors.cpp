@@ -391,7 +391,7 @@ void TestLibEditors::takenNumberRefusedUnseen()
     OstrelPerson person;
     person.set_name("Second Bruno");
     person.set_person_group_id(3);
-    person.set_certificate_number("ID-1002");
+    person.set_certificate_number("ID_1002");
     OstrelAddPersonsRequestMessage batch;
     batch.setPersonInfoList({ person });
     OstrelAddPersonsResponseMessage batchAnswer;

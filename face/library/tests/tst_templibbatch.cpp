@@ -52,8 +52,13 @@ private:
             out.append(all.at(i));
         return out;
     }
+    // A start number no earlier batch of this run used: the platform refuses
+    // an identity number another person has.
+    QString nextStartNumber() { return QString::number(m_nextStart += 100); }
+
     std::unique_ptr<PlatformHarness> m_platform;
     QHash<QString, int> m_baseline;
+    int m_nextStart = 1000;
 };
 
 void TestTempLibBatch::initTestCase()
@@ -161,6 +166,7 @@ void TestTempLibBatch::missingPictureCountsAndGoesOn()
     TempLibBatchAdd dialog;
     ST_TempGroupPerson missing = stranger(9201, QStringLiteral("strangers/never-downloaded.jpg"));
     dialog.setPersons({ missing, stranger(9202) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
     QVERIFY(finished.wait(60000));
@@ -178,6 +184,7 @@ void TestTempLibBatch::facelessCountsAndGoesOn()
     faceless.id = 9301;
     faceless.name = "Stranger_9301";
     dialog.setPersons({ faceless, stranger(9302) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
     QVERIFY(finished.wait(60000));
@@ -195,6 +202,7 @@ void TestTempLibBatch::allFailingWarns()
     TempLibBatchAdd dialog;
     connect(&dialog, &TempLibBatchAdd::batchAddFinished, &page, &TempLibMainWidget::slotBatchAddFinished);
     dialog.setPersons({ stranger(9401), stranger(9402) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
     QVERIFY(finished.wait(60000));
@@ -211,10 +219,12 @@ void TestTempLibBatch::lateResultsOfEarlierBatchIgnored()
     const int stored = store.entryList(QDir::Files).size();
     TempLibBatchAdd dialog;
     dialog.setPersons({ stranger(9501), stranger(9502) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
     dialog.saveButton()->click();
     // A new selection before any upload result was handled.
     dialog.setPersons({ stranger(9503) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     QVERIFY(PlatformHarness::waitFor(
         [&] { return store.entryList(QDir::Files).size() >= stored + 2; }, 30000));
     // The transfer service posts its last event after the store has the file.
@@ -228,6 +238,7 @@ void TestTempLibBatch::typeAddedWhileOpenIsListed()
 {
     TempLibBatchAdd dialog;
     dialog.setPersons({ stranger(9601) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     const int before = dialog.personTypeBox()->count();
     dialog.on_pushButtonAddType_clicked();
     QVERIFY(dialog.typeEditor());
@@ -250,6 +261,7 @@ void TestTempLibBatch::libraryChoice()
     QFETCH(QString, library);
     TempLibBatchAdd dialog;
     dialog.setPersons({ stranger(library.isEmpty() ? 9701 : 9702) });
+    dialog.startNumberEdit()->setText(nextStartNumber());
     auto *groups = dialog.findChild<QComboBox *>(QStringLiteral("comboBoxPersonGroup"));
     QVERIFY(groups);
     QVERIFY(groups->count() > 0);

@@ -224,8 +224,11 @@ void TestHealthRecords::init()
 void TestHealthRecords::pageLoadsPersonOnceAndGroupsClear()
 {
     HealthRecordsWidget page;
+    // The tree's persons come from the health archive, in one page here.
+    const int treeBefore = count(kArchive);
     page.initPersonGroup();
-    QCOMPARE(count(kPersons), 1);
+    QTRY_COMPARE(count(kArchive), treeBefore + 1);
+    QCOMPARE(count(kPersons), 0);
     const int archives = count(kArchive);
     const int diagnoses = count(kDiagnosis);
     const int temps = count(kTemps);
@@ -257,9 +260,9 @@ void TestHealthRecords::pageLoadsPersonOnceAndGroupsClear()
 void TestHealthRecords::searchTabReloadsOnEverySwitch()
 {
     HealthRecordsWidget page;
+    const int treeBefore = count(kArchive);
     page.show();
-    const int personsBefore = count(kPersons);
-    QTRY_COMPARE_WITH_TIMEOUT(count(kPersons), personsBefore + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(count(kArchive), treeBefore + 1, 20000); // the tree's persons
     const int before = count(kArchive);
     page.tabs()->setCurrentIndex(1);
     QCOMPARE(count(kArchive), before + 1);
@@ -275,10 +278,10 @@ void TestHealthRecords::treeAsksTheRestOfACappedPage()
     // 1,005 persons in one group: the platform caps a page at 1,000.
     QVERIFY(m_platform->control({ "add-persons", "--group", "3", "--count", "1005" }));
     HealthRecordsWidget page;
-    const int before = count(kPersons);
+    const int before = count(kArchive);
     page.initPersonGroup();
     // The platform writes its journal line after the answer leaves.
-    QTRY_COMPARE_WITH_TIMEOUT(count(kPersons), before + 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(count(kArchive), before + 2, 20000);
     QVector<Node> nodes;
     page.tree()->getAllItemData(nodes);
     const int persons = int(std::count_if(nodes.begin(), nodes.end(),
