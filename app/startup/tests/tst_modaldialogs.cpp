@@ -5,6 +5,7 @@
 // once the dialog closes, the window takes clicks again.
 #include "CorvaneTestMain.h"
 #include "FormTitleWidget.h"
+#include "LockScreen.h"
 #include "NavigationWidget.h"
 #include "RegisterPages.h"
 #include "ShellHarness.h"
@@ -12,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -236,8 +239,14 @@ void TestModalDialogs::dialogStaysAboveItsWindow()
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 
-    // Closed, it holds nothing back: the settings button answers.
-    dialog->close();
+    // Closed, it holds nothing back: the settings button answers. The lock
+    // screen refuses a close: it goes with the login's password.
+    if (auto *lock = qobject_cast<LockScreen *>(dialog)) {
+        lock->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("admin123"));
+        lock->findChild<QPushButton *>(QStringLiteral("pushBtnUnlock"))->click();
+    } else {
+        dialog->close();
+    }
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QSignalSpy settings(m_window->findChild<FormTitleWidget *>(), &FormTitleWidget::signalSetting);
     m_x->click(m_window->findChild<QAbstractButton *>(QStringLiteral("pushButtonSet")));
