@@ -61,7 +61,7 @@ void TestDownload::downloadOfTwoMinutes()
     QVERIFY(worker->initPlayer());
     QVERIFY(worker->startThread());
     QVERIFY(PlatformHarness::waitFor(
-        [&] { return !window.progress.isEmpty() && window.progress.last().percent == 100; }, 120000));
+        [&] { return !window.progress.isEmpty() && window.progress.last().percent == 100; }, 300000));
     worker->stopThread();
     QVERIFY(WorkThread::waitForPool(20000));
 

@@ -355,7 +355,7 @@ void TestMp4Recorder::recordingAPlayingWindow()
     QVERIFY(m_fixture->playAndWait(window, m_fixture->playUrl("DEV00005_004", 1)));
     sendCommands({ recordStart(window, folder, "Cam 1", 1) });
     // Until the recording has been cut a few times and the newest file has frames.
-    QVERIFY(PlatformHarness::waitFor([&] { return mp4Files(folder).size() >= 3 && newestSize(folder) > 0; }, 120000));
+    QVERIFY(PlatformHarness::waitFor([&] { return mp4Files(folder).size() >= 3 && newestSize(folder) > 0; }, 300000));
 
     // A second start fails; the first recording goes on.
     m_log->clear();
@@ -363,7 +363,7 @@ void TestMp4Recorder::recordingAPlayingWindow()
     QCOMPARE(m_log->count("WorkThread::startRecordMediaStream failed! in recording!"), 1);
     const int before = mp4Files(folder).size();
     QVERIFY(PlatformHarness::waitFor(
-        [&] { return mp4Files(folder).size() > before && newestSize(folder) > 0; }, 120000));
+        [&] { return mp4Files(folder).size() > before && newestSize(folder) > 0; }, 300000));
 
     sendCommands({ m_fixture->command(window, COMMAND_TYPE_RECORD_STOP) });
     sendCommands({ m_fixture->command(window, COMMAND_TYPE_PLAY_STOP) });

@@ -479,9 +479,12 @@ void TestAlarmRealWidget::rowsAndTicksHoldUnderThePointerInAStorm()
     QCOMPARE(processed, ticked);
     auto *names = dialog->findChild<QListWidget *>(QStringLiteral("listWidgetAlarms"));
     QCOMPARE(names->count(), 3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QVERIFY2(names->item(i)->text().contains(QStringLiteral(" %1 ").arg(ticked.at(i))),
             qPrintable(names->item(i)->text()));
+        // Whole, not cut at the list's edge.
+        QVERIFY(names->fontMetrics().horizontalAdvance(names->item(i)->text()) <= names->viewport()->width());
+    }
     dialog->on_pushButtonCancel_clicked();
 }
 

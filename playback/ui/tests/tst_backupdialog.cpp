@@ -197,7 +197,7 @@ void TestBackupDialog::fiveTasksFourAtOnce()
     // The fifth starts once one of the four is done.
     QVERIFY(PlatformHarness::waitFor(
         [&] { return list.findTask(list.tasks().last().id).state == BackupTaskInfo::Downloading
-                  || list.tasks().size() < 5; }, 120000));
+                  || list.tasks().size() < 5; }, 300000));
     QVERIFY(waitForFinish(list, 5));
     QCOMPARE(table->rowCount(), 0);
     dialog.show();

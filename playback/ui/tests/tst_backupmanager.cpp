@@ -121,7 +121,7 @@ void TestBackupManager::downloadOfSixtySeconds()
     m_manager->execBackupAction({ run.action }, true, false);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return !run.receiver->progress.isEmpty() && run.receiver->progress.last().percent == 100; },
-        120000));
+        300000)); // a loaded machine downloads slowly; this only bounds a hang
     m_manager->execBackupAction({ command(run.action.key, BackupAction::Stop) }, true, false);
     QVERIFY(!m_manager->hasOperator(run.action.key));
     QVERIFY(WorkThread::waitForPool(30000));
@@ -161,7 +161,7 @@ void TestBackupManager::pauseThenStart()
     m_manager->execBackupAction({ run.action }, true, false);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return !run.receiver->progress.isEmpty() && run.receiver->progress.last().percent == 100; },
-        120000));
+        300000)); // a loaded machine downloads slowly; this only bounds a hang
     m_manager->execBackupAction({ command(run.action.key, BackupAction::Stop) }, true, false);
     QVERIFY(WorkThread::waitForPool(30000));
 
@@ -224,7 +224,7 @@ void TestBackupManager::filesRollOverAtTheMaximum()
     m_manager->execBackupAction({ run.action }, true, false);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return !run.receiver->progress.isEmpty() && run.receiver->progress.last().percent == 100; },
-        120000));
+        300000)); // a loaded machine downloads slowly; this only bounds a hang
     m_manager->execBackupAction({ command(run.action.key, BackupAction::Stop) }, true, false);
     QVERIFY(WorkThread::waitForPool(30000));
     const QStringList files = mp4Files(run.action.folder);

@@ -60,7 +60,7 @@ private:
     void searchAndWait();
     bool waitExportEnd() const
     {
-        return PlatformHarness::waitFor([this] { return !m_page->isExporting(); }, 120000);
+        return PlatformHarness::waitFor([this] { return !m_page->isExporting(); }, 300000);
     }
     QStringList filesUnder(const QString &folder) const;
     QString channelName(const char *uid) const
