@@ -158,6 +158,7 @@ void SdkTransfer::end(int state)
 
 void SdkTransfer::report(int state, bool isForced)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_reportMutex);
     if (m_isClosed || !m_progress)
         return;
     if (!isForced && m_sinceReport.isValid() && m_sinceReport.elapsed() < kProgressIntervalMs)
@@ -183,6 +184,11 @@ void SdkTransfer::close()
 {
     if (m_isClosed.exchange(true))
         return;
+    {
+        // A report under way ends before the caller may free what its
+        // callback uses; later ones see the close.
+        std::lock_guard<std::recursive_mutex> wait(m_reportMutex);
+    }
     if (!m_isEnded) {
         if (auto session = m_session.lock())
             session->send(WireEnvelope(WireEnvelope::Kind::File, m_id, 0, fileMessage("close")));

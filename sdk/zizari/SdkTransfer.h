@@ -50,7 +50,9 @@ public:
     void onEnvelope(const WireEnvelope &envelope);
     // The session ended under the transfer.
     void onSessionLost();
-    // Any thread, any number of times.
+    // Any thread, any number of times. Once it returns, no report reaches
+    // the caller's callback: a report running on the transfer thread is
+    // waited for (a close from within the callback itself returns at once).
     void close();
 
     bool isClosed() const { return m_isClosed; }
@@ -80,6 +82,8 @@ private:
     bool m_isOpened = false;
     bool m_didCreateLocal = false;
 
+    // Held while the caller's callback runs.
+    std::recursive_mutex m_reportMutex;
     std::atomic<bool> m_isClosed { false };
     std::atomic<bool> m_isEnded { false };
     mutable std::mutex m_endMutex;

@@ -29,6 +29,9 @@ struct Progress {
     QElapsedTimer clock;
     bool isClosingAtEnd = false;
     std::atomic<bool> didCloseReturn { false };
+    // The final report lingers this long after it was recorded.
+    int lingerAtEndMs = 0;
+    std::atomic<bool> didFinalReportReturn { false };
 
     Progress() { clock.start(); }
     std::vector<Report> copy()
@@ -53,6 +56,10 @@ int onProgress(int, long transfer, int state, long long bytes, void *user)
     if (state == 4 && progress->isClosingAtEnd) {
         KPT_downloadFileClose(transfer);
         progress->didCloseReturn = true;
+    }
+    if (state == 4 && progress->lingerAtEndMs > 0) {
+        QThread::msleep(progress->lingerAtEndMs);
+        progress->didFinalReportReturn = true;
     }
     return 0;
 }
@@ -92,6 +99,7 @@ private slots:
     void refusedOpens_data();
     void refusedOpens();
     void closeFromTheFinalCallbackReturns();
+    void closeWaitsForTheReportUnderWay();
     void folderRules_data();
     void folderRules();
     void uploadAboveTheLimitIsRefusedAtTheOpen();
@@ -257,6 +265,23 @@ void TestZizariTransfer::closeFromTheFinalCallbackReturns()
     QVERIFY(SdkTestPlatform::waitFor([&] { return progress.didCloseReturn.load(); }, 5000));
     QCOMPARE(QFileInfo(m_local.filePath(QStringLiteral("small.bin"))).size(), 1000);
     KPT_downloadFileClose(download);
+}
+
+void TestZizariTransfer::closeWaitsForTheReportUnderWay()
+{
+    // The caller frees what its callback uses once the close returns.
+    QVERIFY(writeFile(remoteFile(QStringLiteral("linger.bin")), randomBytes(1000)));
+    Progress progress;
+    progress.lingerAtEndMs = 500;
+    long download = 0;
+    long long size = 0;
+    QCOMPARE(KPT_downloadFileOpen(m_handle,
+                 m_local.filePath(QStringLiteral("linger.bin")).toUtf8().constData(), "linger.bin",
+                 onProgress, &progress, &download, &size),
+        0);
+    QVERIFY(SdkTestPlatform::waitFor([&] { return progress.lastState() == 4; }, 20000));
+    KPT_downloadFileClose(download);
+    QVERIFY(progress.didFinalReportReturn);
 }
 
 int TestZizariTransfer::transfer(int session, bool isUpload, const QString &local, const QString &remote)
