@@ -1,7 +1,9 @@
 // The operation log page against the demo platform.
 #include "CorvaneTestMain.h"
 #include "KptClient.h"
+#include "KptClientOrgaManager.h"
 #include "LogWidget.h"
+#include "OrganizationWidget.h"
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 #include "ZizariSdk.h"
@@ -27,6 +29,7 @@ private slots:
     void emptyResultAndFailure();
     void unknownOptionShowsUnknown();
     void searchToastLeavesTheHeadersFree();
+    void pageActionsReadBack();
 
 private:
     int addLogs(const char *user, const char *password, int count, int optionId, const QString &note);
@@ -202,6 +205,44 @@ void TestLogWidget::searchToastLeavesTheHeadersFree()
         qPrintable(QStringLiteral("toast at %1, headers end at %2")
                        .arg(toast->mapTo(&page, QPoint(0, 0)).y())
                        .arg(headerBottom)));
+}
+
+// What a page reports reads back here: an organization added and deleted
+// through the organization page shows as the administrator's AddGroup and
+// DelGroup with its name.
+void TestLogWidget::pageActionsReadBack()
+{
+    const QString name = QStringLiteral("Logged orga");
+    OrganizationWidget organizations;
+    OstrelGroup orga;
+    orga.set_group_name(name.toStdString());
+    orga.set_parent_id(1);
+    QVERIFY(organizations.slotAddOrUpdateOrg(orga));
+    Node node;
+    node.id = orga.get_id();
+    organizations.slotOrgaTreeItemClicked(node);
+    organizations.slotConfirmDeleteOrg();
+    QVERIFY(!KptClient::getInstance()->getOrgaInfoById(orga.get_id()));
+    LogWidget page;
+    page.findChild<QLineEdit *>("lineEditKey")->setText(name);
+    QStringList rows;
+    // The log thread sends the entries in its own time.
+    const auto searched = [&] {
+        page.on_pushButtonSearch_clicked();
+        rows.clear();
+        for (int row = 0; row < table(page)->rowCount(); ++row)
+            rows << QStringList { table(page)->getItemText(row, 1), table(page)->getItemText(row, 3),
+                table(page)->getItemText(row, 4) }
+                        .join(QLatin1Char('|'));
+        rows.sort();
+        return rows.size() == 2;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(searched(), qPrintable(rows.join(", ")), 10000);
+    QCOMPARE(rows,
+        QStringList({ "admin|DB.OstrelLogTypeOption.LogTypeOptionName.AddGroup|"
+                      "DB.OstrelLogTypeOption.LogTypeOptionName.AddGroup[Logged orga]",
+            "admin|DB.OstrelLogTypeOption.LogTypeOptionName.DelGroup|"
+            "DB.OstrelLogTypeOption.LogTypeOptionName.DelGroup[Logged orga]" }));
 }
 
 CORVANE_TEST_MAIN(TestLogWidget)

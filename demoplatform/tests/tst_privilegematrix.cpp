@@ -36,10 +36,11 @@ namespace {
 constexpr int kAdmin = 1;
 constexpr int kFitter = 5;
 constexpr int kKeeper = 6;
+constexpr int kFitterOrganization = 2;
 
 // The senders: the demo users, the fitter (every function, the devices 2
-// and 4 only) and the keeper (live view and user management only, nothing
-// held).
+// and 4 only, his role belonging to the North Campus) and the keeper (live
+// view and user management only, nothing held).
 const int kSenders[] = { kAdmin, 2, 3, 11, 12, 13, 14, kFitter, kKeeper };
 
 // What a class needs and names, as this test states it:
@@ -53,8 +54,8 @@ const int kSenders[] = { kAdmin, 2, 3, 11, 12, 13, 14, kFitter, kKeeper };
 //   alarm of a device ("alarm", "hotalarm"); a face snapshot of a channel
 //   ("image"); a user or role to change or
 //   read ("user", "userread", "role", "roleread"); the sender's own id
-//   ("self"); a file of the store ("file"); or "server": a class of another
-//   session kind, refused to every client.
+//   ("self"); a file of the store ("file"); an organization ("orga"); or
+//   "server": a class of another session kind, refused to every client.
 struct ExpectedAccess {
     const char *className;
     const char *menus;
@@ -91,10 +92,10 @@ const ExpectedAccess kExpectedAccess[] = {
     { "OstrelGetRoleChannelRequestMessage", "", "roleread" },
     { "OstrelAddUserLogRequestMessage", "", "" },
     { "OstrelGetUserLogRequestMessage", "6", "" },
-    { "OstrelAddOrgaRequestMessage", "9", "" },
-    { "OstrelModifyOrgaRequestMessage", "9", "" },
-    { "OstrelDelOrgaRequestMessage", "9", "" },
-    { "OstrelAddDeviceRequestMessage", "3", "" },
+    { "OstrelAddOrgaRequestMessage", "9", "orga" },
+    { "OstrelModifyOrgaRequestMessage", "9", "orga" },
+    { "OstrelDelOrgaRequestMessage", "9", "orga" },
+    { "OstrelAddDeviceRequestMessage", "3", "orga" },
     { "OstrelModifyDeviceRequestMessage", "3", "hold" },
     { "OstrelDelDeviceRequestMessage", "3", "hold" },
     { "OstrelTestDeviceConnectRequestMessage", "3", "" },
@@ -319,6 +320,7 @@ struct Sender {
     QSet<int> menus;
     QVector<Channel> channels;
     QMap<int, QMap<int, int>> masks; // library kind -> library id -> mask
+    QString organizationCode; // the code his role's organization and those below it start with
 };
 
 // The value a case names, or none when the sender has no such target.
@@ -328,6 +330,26 @@ struct Named {
     Channel channel;
     int library = 0; // a person's or plate's library
 };
+
+// A class that reads, which a sender holding its functions and target is
+// answered.
+bool isRead(const QString &className)
+{
+    return className.startsWith(QLatin1String("OstrelGet")) || className.contains(QLatin1String("Search"))
+        || className.contains(QLatin1String("Query"));
+}
+
+// Reads of a function no sender but the administrator holds a camera
+// with: face detection and thermal measuring.
+const QSet<QString> kAdministratorOnlyReads { "OstrelGetFaceDetectParamsRequestMessage",
+    "OstrelGetThermalPointTemperatureRequestMessage", "OstrelGetThermalStrategyRequestMessage" };
+
+// The channel right a target kind needs: 0 any held channel, -1 not a
+// channel's target.
+int channelRight(const QString &kind)
+{
+    return kind == "live" ? 1 : kind == "record" ? 2 : kind == "ptz" ? 3 : kind == "hold" ? 0 : -1;
+}
 
 bool holdsMenus(const Sender &sender, QString menus)
 {
@@ -424,6 +446,27 @@ void aimAtChannel(QJsonObject &fields, const Channel &channel, const AccessRow &
     }
 }
 
+// Names a case's target in the fields of a request of the row.
+void aimAt(QJsonObject &fields, const Named &named, const AccessRow &row, const QString &target)
+{
+    if (!named.channel.uid.isEmpty()) {
+        aimAtChannel(fields, named.channel, row);
+        return;
+    }
+    if (!named.isSet)
+        return;
+    // Every field of the row that names what the expected row names.
+    for (const NamedField &field : row.fields) {
+        if (field.path.isEmpty())
+            continue;
+        if (field.target == targetOfKind(target))
+            setAt(fields, field.path.split(QLatin1Char('.')), named.value);
+        // A person or plate stays in the library it is in.
+        else if (named.library != 0 && (field.target == Target::FaceLibrary || field.target == Target::PlateLibrary))
+            setAt(fields, field.path.split(QLatin1Char('.')), named.library);
+    }
+}
+
 } // namespace
 
 class TestPrivilegeMatrix : public QObject
@@ -466,6 +509,10 @@ void TestPrivilegeMatrix::initTestCase()
     m_engine = std::make_unique<PlatformEngine>();
     QString why;
     QVERIFY2(m_engine->start(options, &why), qPrintable(why));
+    QSqlQuery profile(m_engine->store().database());
+    QVERIFY(profile.exec(QStringLiteral("INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note) "
+                                        "VALUES(4, %1, '')")
+                             .arg(kFitterOrganization)));
     for (int id : kSenders)
         m_senders.insert(id, readSender(id));
     m_allChannels = m_senders.value(kAdmin).channels;
@@ -558,6 +605,12 @@ Sender TestPrivilegeMatrix::readSender(int userId)
             sender.masks[kind].insert(group.toObject().value("id").toInt(),
                 group.toObject().value("archive_group_privilege").toInt());
     }
+    QSqlQuery scope(m_engine->store().database());
+    scope.prepare(QStringLiteral("SELECT code FROM orgas WHERE id = COALESCE((SELECT group_id FROM "
+                                 "users_role_profiles WHERE role_id = ?), 1)"));
+    scope.addBindValue(sender.roleId);
+    if (scope.exec() && scope.next() && sender.roleId != 1)
+        sender.organizationCode = scope.value(0).toString();
     return sender;
 }
 
@@ -587,8 +640,8 @@ Named TestPrivilegeMatrix::targetOf(const Sender &sender, const QString &kind, b
         named.value = value;
     };
     const bool isAdmin = sender.roleId == 1;
-    const int right = kind == "live" ? 1 : kind == "record" ? 2 : kind == "ptz" ? 3 : 0;
-    if (right != 0 || kind == "hold") {
+    const int right = channelRight(kind);
+    if (right >= 0) {
         QSet<int> heldDevices;
         for (const Channel &c : sender.channels)
             heldDevices.insert(c.deviceId);
@@ -681,6 +734,18 @@ Named TestPrivilegeMatrix::targetOf(const Sender &sender, const QString &kind, b
                 holds = holds || c.uid == uid;
             if (holds == isHeld) {
                 set(snap.toObject().value("image_url"));
+                return named;
+            }
+        }
+        return named;
+    }
+    if (kind == "orga") {
+        // One below his own organization, or one outside it.
+        QSqlQuery orgas(m_engine->store().database());
+        orgas.exec(QStringLiteral("SELECT id, code FROM orgas ORDER BY length(code) DESC, id"));
+        while (orgas.next()) {
+            if (orgas.value(1).toString().startsWith(sender.organizationCode) == isHeld) {
+                set(orgas.value(0).toInt());
                 return named;
             }
         }
@@ -804,21 +869,7 @@ void TestPrivilegeMatrix::walk()
                 = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
             QVERIFY2(message, qPrintable(className));
             fields = messageFields(*message);
-            if (!named.channel.uid.isEmpty()) {
-                aimAtChannel(fields, named.channel, *row);
-            } else if (named.isSet) {
-                // Every field of the row that names what the expected row names.
-                for (const NamedField &field : row->fields) {
-                    if (field.path.isEmpty())
-                        continue;
-                    if (field.target == targetOfKind(target))
-                        setAt(fields, field.path.split(QLatin1Char('.')), named.value);
-                    // A person or plate stays in the library it is in.
-                    else if (named.library != 0
-                        && (field.target == Target::FaceLibrary || field.target == Target::PlateLibrary))
-                        setAt(fields, field.path.split(QLatin1Char('.')), named.library);
-                }
-            }
+            aimAt(fields, named, *row, target);
             const int code = send(className, id, fields);
             QVERIFY2(code != INT_MIN, qPrintable(className + " cannot be built"));
             const bool isRefused = code == -6047;
@@ -843,7 +894,10 @@ void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds_data()
 
 // Every answer a sender gets, asked as broadly as the class allows (every
 // list, no filter, the largest page), names no device or channel he does
-// not hold.
+// not hold, no person or plate of a library he may not query and no other
+// user unless he manages users. A reading class some
+// sender besides the administrator may use answers one of them at least,
+// so the scan is not passed by refusals alone.
 void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds()
 {
     QFETCH(QString, className);
@@ -856,17 +910,24 @@ void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds()
     for (const Channel &c : m_allChannels)
         every << c.uid << c.deviceUid;
     QStringList leaks;
+    QStringList codes;
+    bool mayAnswer = false;
+    int answered = 0;
     for (int id : kSenders) {
         const Sender &sender = m_senders[id];
         if (sender.roleId == 1 || !holdsMenus(sender, menus))
             continue;
+        mayAnswer = mayAnswer
+            || (isRead(className) && !kAdministratorOnlyReads.contains(className)
+                && (target.isEmpty() || targetOf(sender, target, true).isSet));
         QSet<QString> held;
         for (const Channel &c : sender.channels)
             held << c.uid << c.deviceUid;
         ostrel::WireError error;
         std::unique_ptr<OstrelMessage> message
             = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
-        QJsonObject fields = messageFields(*message);
+        const QJsonObject defaults = messageFields(*message);
+        QJsonObject fields = defaults;
         const QJsonObject broad { { "page_num", 1 }, { "page_size", 1000 }, { "query_type", 1 },
             { "start_time", "2000-01-01 00:00:00" }, { "begin_time", "2000-01-01 00:00:00" },
             { "end_time", "2099-12-31 23:59:59" } };
@@ -874,41 +935,89 @@ void TestPrivilegeMatrix::answersNameOnlyWhatTheSenderHolds()
             if (fields.contains(it.key()))
                 fields.insert(it.key(), it.value());
         }
-        const Named named = target.isEmpty() ? Named() : targetOf(sender, target, true);
-        if (!named.channel.uid.isEmpty())
-            aimAtChannel(fields, named.channel, *row);
-        // A server page's list names its server.
+        // Where the broadest form is refused as a bad request.
+        const QString monthAgo = QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        if (className == "OstrelRecordQueryRequestMessage") {
+            setAt(fields, { "record", "begin_time" }, "2000-01-01 00:00:00");
+            setAt(fields, { "record", "end_time" }, "2099-12-31 23:59:59");
+        } else if (className.startsWith(QLatin1String("OstrelGetAttendance"))) {
+            fields.insert("begin_time", monthAgo);
+        }
+        // The target he holds; of a channel, each he holds with the right
+        // until one answers (not every camera has every function).
+        QVector<Named> candidates;
+        if (channelRight(target) >= 0) {
+            for (const Channel &c : sender.channels) {
+                if (channelRight(target) == 0 || c.privileges.contains(channelRight(target))) {
+                    Named named;
+                    named.isSet = true;
+                    named.channel = c;
+                    candidates << named;
+                }
+            }
+        } else {
+            candidates << (target.isEmpty() ? Named() : targetOf(sender, target, true));
+        }
         QJsonObject answer;
         int code = -1;
-        for (const char *server : { "", "CMU-0001", "MDU-0001", "YXA-0001" }) {
-            if (*server && (row->hasDeviceFields || !fields.contains("uid")))
-                break;
-            if (*server)
-                fields.insert("uid", server);
-            if ((code = send(className, id, fields, &answer)) == 0)
+        for (const Named &named : candidates) {
+            QJsonObject aimed = fields;
+            aimAt(aimed, named, *row, target);
+            // A server page's list names its server.
+            for (const char *server : { "", "CMU-0001", "MDU-0001", "YXA-0001" }) {
+                if (*server && (!target.isEmpty() || !defaults.contains("uid")))
+                    break;
+                if (*server)
+                    aimed.insert("uid", server);
+                if ((code = send(className, id, aimed, &answer)) == 0)
+                    break;
+            }
+            if (code == 0)
                 break;
         }
+        codes << QStringLiteral("user %1: %2").arg(id).arg(code);
         if (code != 0)
             continue;
-        // Every text and key of the answer that is a device's or channel's uid.
-        QVector<QJsonValue> pending { answer };
+        ++answered;
+        const auto leak = [&](const QString &what) { leaks << QStringLiteral("user %1: %2").arg(id).arg(what); };
+        const auto holdsLibrary = [&](bool isFaceLibrary, int library, int bits) {
+            for (int kind : isFaceLibrary ? QList<int> { 1 } : QList<int> { 2, 3 }) {
+                if ((sender.masks.value(kind).value(library) & bits) != 0)
+                    return true;
+            }
+            return false;
+        };
+        // Every text and key of the answer, with the list it is in.
+        QVector<QPair<QString, QJsonValue>> pending { { QString(), answer } };
         while (!pending.isEmpty()) {
-            const QJsonValue value = pending.takeLast();
+            const auto [list, value] = pending.takeLast();
             if (value.isObject()) {
                 const QJsonObject object = value.toObject();
                 for (auto it = object.begin(); it != object.end(); ++it) {
                     if (every.contains(it.key()) && !held.contains(it.key()))
-                        leaks << QStringLiteral("user %1: %2").arg(id).arg(it.key());
-                    pending.append(it.value());
+                        leak(it.key());
+                    pending.append({ it.value().isArray() ? it.key() : list, it.value() });
                 }
+                // Members are listed of the libraries he may query (health
+                // archives follow the health function instead). The
+                // libraries themselves are listed to all, with the mask.
+                const int recordId = object.value("id").toInt();
+                if (menus != "24" && list == "persons"
+                    && !holdsLibrary(true, object.value("person_group_id").toInt(), 8))
+                    leak(QStringLiteral("person %1").arg(recordId));
+                if (list == "archives" && !holdsLibrary(false, object.value("archive_group_id").toInt(), 8))
+                    leak(QStringLiteral("plate %1").arg(recordId));
+                if (list == "users" && recordId != id && !sender.menus.contains(10))
+                    leak(QStringLiteral("user record %1").arg(recordId));
             } else if (value.isArray()) {
                 for (const QJsonValue &element : value.toArray())
-                    pending.append(element);
+                    pending.append({ list, element });
             } else if (value.isString() && every.contains(value.toString()) && !held.contains(value.toString())) {
-                leaks << QStringLiteral("user %1: %2").arg(id).arg(value.toString());
+                leak(value.toString());
             }
         }
     }
+    QVERIFY2(!mayAnswer || answered > 0, qPrintable("no sender was answered: " + codes.join(", ")));
     leaks.removeDuplicates();
     QVERIFY2(leaks.isEmpty(), qPrintable(leaks.mid(0, 12).join("; ")));
 }

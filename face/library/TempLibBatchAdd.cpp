@@ -4,6 +4,7 @@
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientFileTranser.h"
+#include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "StyleType.h"
 #include "TempLibMainWidget.h"
@@ -24,7 +25,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QVBoxLayout>
+
+namespace {
+
+// The number after the last one a batch gave, kept for the next batch.
+constexpr char kNextNumberKey[] = "TempLib/nextStartNumber";
+// The platform's answer for an identity number another person has.
+constexpr int kNumberTakenCode = -3292;
+constexpr int kNumberTries = 50;
+
+} // namespace
 
 TempLibBatchAdd::TempLibBatchAdd(QWidget *parent)
     : ZqDialog(parent, Qt::Dialog)
@@ -126,7 +138,9 @@ void TempLibBatchAdd::initTranslation()
 
 void TempLibBatchAdd::setPersons(const QList<ST_TempGroupPerson> &persons)
 {
-    m_lineEditStartNum->setText(QStringLiteral("0"));
+    // After the last number a batch of this workstation gave: a second
+    // batch does not start on the numbers of the first.
+    m_lineEditStartNum->setText(QString::number(QSettings().value(QLatin1String(kNextNumberKey), 0).toInt()));
     showInCenter();
     // Uploads still running for an earlier selection end in nothing.
     ++m_batch;
@@ -274,24 +288,34 @@ void TempLibBatchAdd::addPerson(int index)
     if (index < 0 || index >= m_persons.size())
         return;
     const ST_TempGroupPerson &stranger = m_persons.at(index);
-    ++m_startNumber;
-    OstrelPerson person;
-    person.set_birthday(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
-    person.set_certificate_no(std::to_string(m_startNumber));
-    person.set_name(stranger.name);
-    person.set_person_type_code(m_comboBoxPersonType->currentData().toInt());
-    person.set_person_group_id(m_personGroupId);
     const QString face = TempLibMainWidget::firstFace(stranger);
     if (face.isEmpty()) {
         countFailure();
         return;
     }
-    OstrelAddPersonRequestMessage request;
-    request.setPerson(person);
-    request.addPersonFace(face.toStdString());
-    OstrelAddPersonResponseMessage response;
+    OstrelPerson person;
+    person.set_birthday(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    person.set_name(stranger.name);
+    person.set_person_type_code(m_comboBoxPersonType->currentData().toInt());
+    person.set_person_group_id(m_personGroupId);
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    if (!manager->addPerson(request, response)) {
+    // Identity numbers are unique on the platform: a number another person
+    // has is skipped for the next one, a few times at most.
+    bool isAdded = false;
+    for (int tries = 0; tries < kNumberTries && !isAdded; ++tries) {
+        ++m_startNumber;
+        person.set_certificate_no(std::to_string(m_startNumber));
+        OstrelAddPersonRequestMessage request;
+        request.setPerson(person);
+        request.addPersonFace(face.toStdString());
+        OstrelAddPersonResponseMessage response;
+        isAdded = manager->addPerson(request, response);
+        if (!isAdded && manager->getLastResult() != kNumberTakenCode)
+            break;
+    }
+    QSettings().setValue(QLatin1String(kNextNumberKey), m_startNumber);
+    if (!isAdded) {
+        setTips(KPTErrorCodeTranslator::getInstance()->translateErrorCode(manager->getLastResult()), ZqMessageBoxFlowDownWidget::Warning);
         countFailure();
         return;
     }

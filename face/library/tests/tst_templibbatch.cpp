@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ private slots:
     void typeAddedWhileOpenIsListed();
     void libraryChoice_data();
     void libraryChoice();
+    void numbersStayUnique();
 
 private:
     ST_TempGroupPerson stranger(int id, const QString &face = QString());
@@ -71,6 +73,7 @@ void TestTempLibBatch::initTestCase()
 
 void TestTempLibBatch::init()
 {
+    QSettings().remove(QStringLiteral("TempLib/nextStartNumber"));
     m_baseline.clear();
     for (const char *name : { "OstrelAddPersonRequestMessage", "OstrelDelPersonRequestMessage", "KPT_uploadFileOpen" })
         m_baseline.insert(name, m_platform->journalOf(name).size());
@@ -288,6 +291,37 @@ void TestTempLibBatch::libraryChoice()
         = fresh("OstrelAddPersonRequestMessage").last().toObject().value("fields").toObject().value("person").toObject();
     QCOMPARE(person.value("person_group_id").toInt(), expected);
     QCOMPARE(dialog.personGroupId(), expected);
+}
+
+// Identity numbers are unique on the platform. A second batch opens on the
+// number after the first's last, and a number another person has is
+// skipped, not refused (all three batches used to start on "0").
+void TestTempLibBatch::numbersStayUnique()
+{
+    int id = 9701;
+    QString lastNumber;
+    for (const char *start : { "", "", "0" }) {
+        TempLibBatchAdd dialog;
+        dialog.setPersons({ stranger(id), stranger(id + 1) });
+        id += 2;
+        if (!lastNumber.isEmpty())
+            QCOMPARE(dialog.startNumberEdit()->text(), lastNumber);
+        if (*start)
+            dialog.startNumberEdit()->setText(QString::fromLatin1(start));
+        QSignalSpy finished(&dialog, &TempLibBatchAdd::batchAddFinished);
+        dialog.saveButton()->click();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first(), QVariantList({ 2, 0, 2 }));
+        lastNumber = fresh("OstrelAddPersonRequestMessage")
+                         .last()
+                         .toObject()
+                         .value("fields")
+                         .toObject()
+                         .value("person")
+                         .toObject()
+                         .value("certificate_number")
+                         .toString();
+    }
 }
 
 CORVANE_TEST_MAIN(TestTempLibBatch)
