@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -172,7 +173,12 @@ void LogWidget::initTranslation()
     // Filters, range and the logs shown stay; only their texts change.
     QVector<Node> types;
     KptClient::getInstance()->getLogTypeNodes(types);
-    m_comboBoxLogType->renameNodes(types);
+    {
+        // Its shown text changes with the language: that is no new choice
+        // of types, so the checked options stay.
+        const QSignalBlocker sameTypes(m_comboBoxLogType);
+        m_comboBoxLogType->renameNodes(types);
+    }
     m_options.clear();
     KptClient::getInstance()->getLogTypeOptionNodes(m_options);
     m_comboBoxLogTypeOption->renameNodes(m_options);

@@ -109,7 +109,7 @@ DevStatusDlg::DevStatusDlg(QWidget *parent)
     bottomRow->addStretch();
     m_pushButtonExport = new QPushButton(this);
     m_pushButtonExport->setObjectName(QStringLiteral("pushButtonExport"));
-    m_pushButtonExport->setFixedWidth(80);
+    m_pushButtonExport->setMinimumWidth(80);
     m_pushButtonExport->setIcon(QIcon(QStringLiteral(":/images/default/ai/export_16.png")));
     bottomRow->addWidget(m_pushButtonExport);
     layout->addLayout(bottomRow);

@@ -60,7 +60,7 @@ DeviceFilterDlg::DeviceFilterDlg(QWidget *parent)
     m_pushButtonOk = named<QPushButton>(this, "pushButtonOk");
     m_pushButtonCancel = named<QPushButton>(this, "pushButtonCancel");
     for (QPushButton *button : { m_pushButtonReset, m_pushButtonOk, m_pushButtonCancel }) {
-        button->setFixedWidth(80);
+        button->setMinimumWidth(80);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

@@ -64,7 +64,7 @@ ServerRelateDialog::ServerRelateDialog(QWidget *parent)
         auto *button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(name));
         button->setMinimumSize(80, 28);
-        button->setFixedWidth(100);
+        button->setMinimumWidth(100);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

@@ -134,10 +134,10 @@ void AlarmSearchProcessDlg::buildForm()
     buttons->addStretch(1);
     m_pushButtonOk = new QPushButton(this);
     m_pushButtonOk->setObjectName(QStringLiteral("pushButtonOk"));
-    m_pushButtonOk->setFixedWidth(80);
+    m_pushButtonOk->setMinimumWidth(80);
     m_pushButtonCancel = new QPushButton(this);
     m_pushButtonCancel->setObjectName(QStringLiteral("pushButtonCancel"));
-    m_pushButtonCancel->setFixedWidth(80);
+    m_pushButtonCancel->setMinimumWidth(80);
     buttons->addWidget(m_pushButtonOk);
     buttons->addWidget(m_pushButtonCancel);
     column->addLayout(buttons);

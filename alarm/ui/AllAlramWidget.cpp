@@ -136,7 +136,7 @@ void AllAlramWidget::buildForm()
     bar->addStretch(1);
     m_pushButtonSearch = new QPushButton(this);
     m_pushButtonSearch->setObjectName(QStringLiteral("pushButtonSearch"));
-    m_pushButtonSearch->setFixedWidth(80);
+    m_pushButtonSearch->setMinimumWidth(80);
     m_pushButtonProcess = new QPushButton(this);
     m_pushButtonProcess->setObjectName(QStringLiteral("pushButtonProcess"));
     m_pushButtonProcess->setMinimumWidth(80);

@@ -71,8 +71,10 @@ void TestTabDrag::escapeLeavesEveryWindowUsable()
         QCOMPARE(manager.windows().size(), 2 + round);
         QCOMPARE(first->getPageCount(), 2 - round);
 
-        // Nothing of the drag is left over.
-        QVERIFY(!QGuiApplication::overrideCursor());
+        // Nothing of the drag is left over. The page shown in its new
+        // window keeps the busy cursor until its after-show step has run,
+        // which a slow machine reaches later.
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(!QWidget::mouseGrabber());
         QVERIFY(!QWidget::keyboardGrabber());
         QVERIFY(!QApplication::activePopupWidget());

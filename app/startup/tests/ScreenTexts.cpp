@@ -342,7 +342,10 @@ private:
             }
             if (!button->icon().isNull())
                 room -= button->iconSize().width() + 4;
-            if (metrics.horizontalAdvance(text) > room + 1)
+            // A push button as wide as the style asks for its text and icon
+            // shows them whole, whatever the estimate above says.
+            const bool isAtItsHint = qobject_cast<QPushButton *>(widget) && button->width() >= button->sizeHint().width();
+            if (!isAtItsHint && metrics.horizontalAdvance(text) > room + 1)
                 m_clipped.append({ path, text });
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             if (combo->isEditable() || combo->currentText().isEmpty())

@@ -14,11 +14,9 @@
 // and the devices page in Chinese too, pressing buttons on the devices page
 // in English only; the language switch goes over five pages (devices,
 // operation log, alarm search, device configuration, plate recognition):
-// the whole tour takes long on a small machine. The checks for English left
-// in Chinese (and Chinese in English), for cut texts and the language switch
-// run with CORVANE_PAGE_TOUR=strict on that short tour; CORVANE_PAGE_TOUR=all
-// tours every page with every check, presses every button and switches over
-// every page.
+// the whole tour takes long on a small machine. Every check runs on that
+// short tour; CORVANE_PAGE_TOUR=all tours every page, presses every button
+// and switches over every page.
 // CORVANE_SCREEN_SIZE (e.g. "1280x720") sets the window's size.
 // With CORVANE_SCREENSHOT_DIR set, the whole tour runs and each page's tabs
 // are also saved there as <language>/<function>-<tabs>.png
@@ -153,7 +151,6 @@ private slots:
 private:
     void addFunctionRows(bool bothLanguages, bool withDialogsOnly = false);
     bool isWholeTour() const;
-    bool isStrict() const;
     void applyLanguage(int language);
     void saveScreenshot(int language, int id, const QString &tabs);
     void switchLanguageByMenu(int language);
@@ -198,13 +195,6 @@ void TestPageTour::cleanupTestCase()
 bool TestPageTour::isWholeTour() const
 {
     return !m_screenshotDir.isEmpty() || qEnvironmentVariable("CORVANE_PAGE_TOUR") == QLatin1String("all");
-}
-
-bool TestPageTour::isStrict() const
-{
-    // The checks for English left in Chinese, cut texts and the language
-    // switch run with the whole tour, or on the short one when asked for.
-    return isWholeTour() || qEnvironmentVariable("CORVANE_PAGE_TOUR") == QLatin1String("strict");
 }
 
 void TestPageTour::addFunctionRows(bool bothLanguages, bool withDialogsOnly)
@@ -394,8 +384,6 @@ void TestPageTour::checkTexts(int language, const QString &where, QWidget *root,
         QString fault;
         if (const QString word = ScreenTexts::keyLikeWord(shown.text); !word.isEmpty())
             fault = QStringLiteral("raw key %1").arg(word);
-        else if (!isStrict())
-            continue;
         else if (language == QLocale::Chinese)
             fault = ScreenTexts::latinWord(shown.text, m_names);
         else if (shown.text.contains(chinese))
@@ -403,8 +391,6 @@ void TestPageTour::checkTexts(int language, const QString &where, QWidget *root,
         if (!fault.isEmpty())
             faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, shown.where, shown.text, fault);
     }
-    if (!isStrict())
-        return;
     for (const ScreenTexts::Shown &cut : ScreenTexts::clipped(root))
         faults << QStringLiteral("%1: %2: \"%3\" does not fit").arg(where, cut.where, cut.text);
 }
@@ -518,8 +504,6 @@ void TestPageTour::languageSwitchKeepsPages()
         QSKIP("The texts are read on the offscreen platform");
     if (!m_screenshotDir.isEmpty())
         QSKIP("Takes no pictures");
-    if (!isStrict())
-        QSKIP("Runs with CORVANE_PAGE_TOUR=strict or all");
     QFETCH(QVector<int>, ids);
     switchLanguageByMenu(QLocale::English);
     PageTour::settle();
