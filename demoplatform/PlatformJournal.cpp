@@ -37,4 +37,18 @@ void PlatformJournal::append(int handle, const QString &clientId, const QString 
     m_file.flush();
 }
 
+QJsonArray PlatformJournal::linesOf(const QString &path, const QString &className)
+{
+    QFile file(path);
+    QJsonArray lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QLatin1String("class")).toString() == className)
+            lines.append(entry);
+    }
+    return lines;
+}
+
 } // namespace demo

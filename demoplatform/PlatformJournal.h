@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -19,6 +20,10 @@ public:
     // "fields"}; time is the local time in ISO 8601 with milliseconds.
     void append(int handle, const QString &clientId, const QString &server, const QString &user,
         const QString &className, const QString &cmd, const QJsonValue &fields);
+
+    // The lines of the journal at path whose class is className, in order;
+    // none when it cannot be read. Any thread.
+    static QJsonArray linesOf(const QString &path, const QString &className);
 
 private:
     QFile m_file;

@@ -385,6 +385,7 @@ void TabWidget::slot_closeTab(int index)
         // Detached, so that it lives its delay whatever happens to this
         // window; the platform client deletes it once late answers are over.
         page->hide();
+        page->retire();
         page->setParent(nullptr);
         KptClient::getInstance()->registerObjectToRelease(page);
         page->doBeforeWidgetClose();

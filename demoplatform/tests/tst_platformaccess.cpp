@@ -15,6 +15,7 @@
 #include "DemoPlatform.h"
 #include "DeviceTarget.h"
 #include "FileStoreRules.h"
+#include "PlatformJournal.h"
 #include "ZizariSdk.h"
 #include "FrameReader.h"
 #include "WireEnvelope.h"
@@ -287,16 +288,7 @@ int TestPlatformAccess::channelId(const QString &channelUid)
 
 QJsonArray TestPlatformAccess::journalOf(const QString &className) const
 {
-    QFile file(m_dir.filePath("platform/journal.jsonl"));
-    QJsonArray lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        if (object.value("class").toString() == className)
-            lines.append(object);
-    }
-    return lines;
+    return demo::PlatformJournal::linesOf(m_dir.filePath("platform/journal.jsonl"), className);
 }
 
 int TestPlatformAccess::sessionOf(const QString &user)

@@ -10,6 +10,7 @@
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 #include "KptMediaFrame.h"
+#include "PlatformJournal.h"
 #include "DeviceTarget.h"
 #include "ZizariSdk.h"
 
@@ -251,16 +252,7 @@ int TestRightsRevoke::moveWatcher(int roleId)
 
 QJsonArray TestRightsRevoke::journalOf(const QString &className) const
 {
-    QFile file(m_dir.filePath("platform/journal.jsonl"));
-    QJsonArray lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        if (object.value("class").toString() == className)
-            lines.append(object);
-    }
-    return lines;
+    return demo::PlatformJournal::linesOf(m_dir.filePath("platform/journal.jsonl"), className);
 }
 
 QJsonObject TestRightsRevoke::ptzState(const char *channel)

@@ -4,6 +4,7 @@
 #include "CuKPTClientLogManager.h"
 #include "KPTClientFileTranser.h"
 #include "KptClient.h"
+#include "PlatformJournal.h"
 
 #include <OstrelMessages.h>
 #include <ZizariSdk.h>
@@ -96,14 +97,5 @@ bool PlatformHarness::login(const QString &user, const QString &password)
 
 QJsonArray PlatformHarness::journalOf(const QString &className) const
 {
-    QFile file(dataDir() + QStringLiteral("/journal.jsonl"));
-    QJsonArray lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QLatin1String("class")).toString() == className)
-            lines.append(entry);
-    }
-    return lines;
+    return demo::PlatformJournal::linesOf(dataDir() + QStringLiteral("/journal.jsonl"), className);
 }

@@ -104,6 +104,11 @@ void BaseWidget::slotTimeout()
 
 bool BaseWidget::event(QEvent *event)
 {
+    // A closed page waits, detached, for its deletion: it and its children
+    // do not re-translate. That work serves the event loop (device trees,
+    // requests), where the deletion could come in the middle of it.
+    if (event->type() == QEvent::LanguageChange && m_isRetired)
+        return true;
     if (event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Space:

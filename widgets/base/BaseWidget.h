@@ -68,6 +68,9 @@ public:
     virtual QVector<QPair<int, int>> getLayoutChannels() { return {}; }
     virtual int getLayoutMode() { return -1; }
     virtual void doBeforeWidgetClose() { }
+    // The page was closed and waits for its deletion: from now on it and
+    // its children ignore language changes.
+    void retire() { m_isRetired = true; }
 
 public slots:
     // Shows the toast on this widget 100 ms later, with the text and kind
@@ -99,6 +102,7 @@ private:
     QString m_title;
     bool m_isFirstShow = true;
     bool m_isAfterShowPending = false;
+    bool m_isRetired = false;
     QString m_tipText;
     ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;
 };

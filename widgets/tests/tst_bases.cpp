@@ -166,12 +166,21 @@ void TestBases::failedFieldCheckShowsAsPlaceholder()
     QCOMPARE(edit->text(), QString("x"));
 }
 
+// A page and its child pages re-translate; once the page is closed
+// (retired, waiting for its deletion) neither does: that work served the
+// event loop, where the closed page's deletion came in the middle of it.
 void TestBases::languageChangeRetranslates()
 {
     Page page;
+    auto *child = new Page(&page);
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&page, &change);
     QCOMPARE(page.translationCount, 1);
+    QCOMPARE(child->translationCount, 1);
+    page.retire();
+    QApplication::sendEvent(&page, &change);
+    QCOMPARE(page.translationCount, 1);
+    QCOMPARE(child->translationCount, 1);
 }
 
 void TestBases::colorTextWrapsTheText()
