@@ -334,8 +334,9 @@ void AlarmRealWidget::refreshFromArrivals()
         return;
     // The row under the pointer would change between the operator's look
     // and his click: the refresh waits, looking again every interval,
-    // until he leaves the table.
-    if (isOperatorAtTable()) {
+    // until he leaves the table. An empty table has no row to move: a
+    // pointer resting on it does not keep the first alarms from showing.
+    if (m_table->rowCount() > 0 && isOperatorAtTable()) {
         m_labelRefreshHeld->show();
         m_refreshTimer->start(kRefreshIntervalMs);
         return;

@@ -36,7 +36,7 @@ class ZqTableView;
 //
 // What the operator acts on does not move under him: while the pointer is
 // over the table or the keyboard focus is in it, the refresh waits (a note
-// says so); ticked alarms stay on the page, below the newest, until they
+// says so) unless the table is empty; ticked alarms stay on the page, below the newest, until they
 // are unticked or processed, however fast newer alarms push the others off.
 // Processing removes the processed rows and keeps the rest with their
 // ticks; a frozen page (Stop refreshing) stays frozen through it.

@@ -62,6 +62,7 @@ private slots:
     void clearShowsOnlyLaterArrivals();
     void shownAgainShowsTheNewest();
     void rowsAndTicksHoldUnderThePointerInAStorm();
+    void anEmptyTableFillsUnderThePointer();
     void rowButtonActsForTheAlarmItShowedWhenPressed();
     void processingKeepsTheFreezeAndTheOtherTicks();
 
@@ -486,6 +487,27 @@ void TestAlarmRealWidget::rowsAndTicksHoldUnderThePointerInAStorm()
         QVERIFY(names->fontMetrics().horizontalAdvance(names->item(i)->text()) <= names->viewport()->width());
     }
     dialog->on_pushButtonCancel_clicked();
+}
+
+// The page opened (or cleared) under a resting pointer: the first alarms
+// show, as there is no row they could move; the next ones wait.
+void TestAlarmRealWidget::anEmptyTableFillsUnderThePointer()
+{
+    QCOMPARE(push(1).size(), 1);
+    QTRY_VERIFY(!columnOne().isEmpty());
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonClear")), Qt::LeftButton);
+    QCOMPARE(columnOne(), QStringList());
+    pointAt(table()->tableWidget()->viewport());
+    QTRY_VERIFY(m_page->isOperatorAtTable());
+    const QVector<int> first = push(1);
+    QCOMPARE(first.size(), 1);
+    QTRY_COMPARE(columnOne(), QStringList { QString::number(first.last()) });
+    QVERIFY(m_page->isOperatorAtTable());
+    auto *held = m_page->findChild<QLabel *>(QStringLiteral("labelRefreshHeld"));
+    QVERIFY(!held->isVisible());
+    QCOMPARE(push(1).size(), 1);
+    QTRY_VERIFY(held->isVisible());
+    QCOMPARE(columnOne(), QStringList { QString::number(first.last()) });
 }
 
 // A row's button pressed on one alarm and released after a refresh rewrote
