@@ -12,10 +12,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 namespace {
 PlateWorkbookTransfer::Writer &writerSeam()
@@ -26,6 +29,59 @@ PlateWorkbookTransfer::Writer &writerSeam()
 
 constexpr int kLibraryPageSize = 100;
 int libraryPageSize = kLibraryPageSize;
+
+// Runs work on a worker thread and serves the window until it is done:
+// reading, checking and writing thousands of rows would otherwise hold it
+// for seconds.
+template <typename Work>
+auto whileServed(Work work) -> decltype(work())
+{
+    QFutureWatcher<decltype(work())> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(std::move(work)));
+    if (!watcher.isFinished())
+        loop.exec();
+    return watcher.result();
+}
+
+// The rows of a workbook, checked against the plates the library holds and
+// against the rows above them.
+struct CheckedRows
+{
+    QList<OstrelArchive> records; // accepted, in the workbook's order
+    QList<QVariantList> refused; // the row's cells and the reason
+};
+
+CheckedRows checkRows(const QList<QVariantList> &rows, const QSet<QString> &plates)
+{
+    CheckedRows checked;
+    QSet<QString> platesOfFile; // taken from earlier rows of this workbook
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList cells = PlateWorkbook::rowTexts(rows.at(i));
+        OstrelArchive record;
+        QString error;
+        bool isRead = PlateWorkbook::readRow(cells, record, error);
+        const QString plate = QString::fromStdString(record.get_name());
+        if (isRead && (plates.contains(plate) || platesOfFile.contains(plate))) {
+            error = platesOfFile.contains(plate) ? PlateWorkbookTransfer::tr("TK_PlateTwiceInFile")
+                                                 : PlateWorkbookTransfer::tr("TK_LicensePlateExists");
+            isRead = false;
+        }
+        if (isRead) {
+            platesOfFile.insert(plate);
+            checked.records.append(record);
+            continue;
+        }
+        qInfo() << "LicensePlateLib::processLine() row" << i + 2 << "refused:" << error;
+        QVariantList row;
+        for (int column = 0; column < 3; ++column)
+            row.append(cells.value(column));
+        row.append(error);
+        checked.refused.append(row);
+    }
+    return checked;
+}
 } // namespace
 
 PlateWorkbookTransfer::PlateWorkbookTransfer(QWidget *page)
@@ -98,9 +154,20 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         return NotRead;
     }
     probe.close();
-    QVariantList header;
-    const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(path, header);
+    // The progress dialog holds the page from here on (it is window-modal)
+    // while the workbook is read and checked off the GUI thread; its Cancel
+    // works from the start.
+    delete m_progress.data();
+    m_progress = new DevProgressDialog(m_page, false);
+    m_progress->setTipText(tr("TK_Import"));
+    m_progress->setCancellable(true);
+    m_progress->startProgress(0, 0);
+    const QList<QVariantList> rows = whileServed([path] {
+        QVariantList header;
+        return ExcelHelper::getInstance()->getExcelList(path, header);
+    });
     if (rows.isEmpty()) {
+        delete m_progress.data();
         refuseFile(tr("TK_SeleteFileOpenFaile"));
         return NotRead;
     }
@@ -108,48 +175,24 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     QList<OstrelArchive> stored;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     if (!loadLibrary(libraryId, stored)) {
+        delete m_progress.data();
         refuseFile(tr("TK_GetPersonFailed :") + manager->getLastErrorString());
         return NotRead;
     }
     QSet<QString> plates;
     for (const OstrelArchive &record : qAsConst(stored))
         plates.insert(QString::fromStdString(record.get_name()));
-    QSet<QString> platesOfFile; // taken from earlier rows of this workbook
-
-    QList<OstrelArchive> records;
-    QList<QVariantList> refused;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QStringList cells = PlateWorkbook::rowTexts(rows.at(i));
-        OstrelArchive record;
-        QString error;
-        bool isRead = PlateWorkbook::readRow(cells, record, error);
-        const QString plate = QString::fromStdString(record.get_name());
-        if (isRead && (plates.contains(plate) || platesOfFile.contains(plate))) {
-            error = platesOfFile.contains(plate) ? tr("TK_PlateTwiceInFile") : tr("TK_LicensePlateExists");
-            isRead = false;
-        }
-        if (isRead) {
-            platesOfFile.insert(plate);
-            records.append(record);
-            continue;
-        }
-        qInfo() << "LicensePlateLib::processLine() row" << i + 2 << "refused:" << error;
-        QVariantList row;
-        for (int column = 0; column < 3; ++column)
-            row.append(cells.value(column));
-        row.append(error);
-        refused.append(row);
-    }
+    const CheckedRows checked = whileServed([&rows, plates] { return checkRows(rows, plates); });
+    const QList<OstrelArchive> &records = checked.records;
+    const QList<QVariantList> &refused = checked.refused;
 
     const int total = records.size() + refused.size();
     int failed = refused.size();
     int succeeded = 0;
-    delete m_progress.data();
-    m_progress = new DevProgressDialog(m_page, false);
-    m_progress->setTipText(tr("TK_Import"));
-    m_progress->setCancellable(true);
-    m_progress->startProgress(0, total);
-    m_progress->updateProgress(total, failed, succeeded);
+    if (m_progress) {
+        m_progress->startProgress(0, total);
+        m_progress->updateProgress(total, failed, succeeded);
+    }
     m_resultRows.append(PlateWorkbook::header() << tr("TK_ImportResultColumn"));
     int tried = 0;
     for (OstrelArchive record : qAsConst(records)) {
@@ -193,7 +236,9 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     const QString target
         = FaceFileChooser::saveFile(m_page, tr("TK_SaveImportResult"), proposed, QStringLiteral("*.xlsx"));
     if (!target.isEmpty()) {
-        if (!WorkbookTarget::isWritable(target) || !writeWorkbook(target, m_resultRows)) {
+        const QList<QVariantList> resultRows = m_resultRows;
+        if (!WorkbookTarget::isWritable(target)
+            || !whileServed([&target, &resultRows] { return writeWorkbook(target, resultRows); })) {
             outcome = ResultNotWritten;
         } else {
             qInfo().noquote() << "LicensePlateLib import result saved to" << QFileInfo(target).absoluteFilePath();

@@ -21,6 +21,7 @@
 
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,6 +66,7 @@ private slots:
     void importRefusals();
     void importCanBeCancelled_data();
     void importCanBeCancelled();
+    void resultIsWrittenWhileTheWindowIsServed();
     void templateWorkbook();
     void templateRefusals_data();
     void templateRefusals();
@@ -501,6 +503,32 @@ void TestPlateWorkbook::importCanBeCancelled()
     for (int i = 1; i < rows.size(); ++i)
         notTried += rows.at(i).value(3).toString() == QLatin1String("TK_ImportNotTriedRow") ? 1 : 0;
     QCOMPARE(notTried, 15);
+}
+
+// The result workbook is written while the window is served: the writer
+// waits for a turn of the GUI thread's event loop, which a write on the GUI
+// thread itself would never see.
+void TestPlateWorkbook::resultIsWrittenWhileTheWindowIsServed()
+{
+    const QList<QVariantList> sheet { PlateWorkbook::header(),
+        { QStringLiteral("SW00001"), QStringLiteral("2024-01-01 00:00:00~2099-12-31 23:59:59"), QString() } };
+    const QString path = m_dir.filePath("served.xlsx");
+    QVERIFY(ExcelHelper::getInstance()->setExcel(path, sheet));
+    chooseSaveName(m_dir.filePath("served-result.xlsx"));
+    const int libraryId = addLibrary(QStringLiteral("Served"));
+    QVERIFY(libraryId > 0);
+    QSemaphore served;
+    bool isWrittenAside = false;
+    PlateWorkbookTransfer::setWriter([&](const QString &target, const QList<QVariantList> &rows) {
+        QMetaObject::invokeMethod(qApp, [&served] { served.release(); }, Qt::QueuedConnection);
+        isWrittenAside = served.tryAcquire(1, 60000);
+        return isWrittenAside && ExcelHelper::getInstance()->setExcel(target, rows);
+    });
+    PlateWorkbookTransfer transfer(m_page);
+    QCOMPARE(transfer.importWorkbook(path, libraryId), PlateWorkbookTransfer::Imported);
+    QVERIFY(isWrittenAside);
+    QCOMPARE(transfer.addedCount(), 1);
+    QCOMPARE(readBack(m_dir.filePath("served-result.xlsx")).size(), 2);
 }
 
 void TestPlateWorkbook::templateWorkbook()
