@@ -48,14 +48,6 @@ ImportPersonInfoTask::~ImportPersonInfoTask()
     wait();
 }
 
-void ImportPersonInfoTask::cancel()
-{
-    requestInterruption();
-    // Ends the run's wait for uploads (every event loop of the task's
-    // thread), also when it has not begun yet.
-    exit();
-}
-
 void ImportPersonInfoTask::setImportImage(bool isImage)
 {
     m_isImageMode = isImage;
@@ -125,6 +117,9 @@ void ImportPersonInfoTask::run()
                 << "persons added";
         finish();
         m_resultPath.clear();
+        // The operator stopped it: what was added and refused so far, the
+        // rest was not tried.
+        emit importSummary(m_succeeded, m_failed, QString());
         emit exportPath(m_resultPath);
         return;
     }

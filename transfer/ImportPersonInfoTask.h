@@ -44,13 +44,6 @@ public:
     void setFilePath(const QString &path) override;
     QString resultPath() const { return m_resultPath; }
 
-    // Any thread. Asks a run to end: no further picture, row, upload or
-    // batch of persons is started, uploads under way are cancelled, and no
-    // result workbook is written (exportPath then carries an empty path).
-    // Returns at once.
-    void cancel();
-    bool isCancelled() const { return isInterruptionRequested(); }
-
     // Test seam: a shorter watchdog.
     static void setWatchdogInterval(int ms);
     static int watchdogInterval();

@@ -28,6 +28,12 @@ PersonImportRunner::~PersonImportRunner()
         delete m_task.data(); // never started
 }
 
+void PersonImportRunner::cancel()
+{
+    if (m_task && m_task->isRunning())
+        m_task->cancel();
+}
+
 void PersonImportRunner::start()
 {
     if (m_task && !m_task->isRunning())

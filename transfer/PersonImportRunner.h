@@ -7,7 +7,7 @@ class ImportPersonInfoTask;
 
 // The face library page's handle on one workbook import: a hidden widget
 // that the page creates by name with the workbook's path, starts with
-// start() and hears through progress(), importSummary(), importResult() and
+// start(), may stop with cancel() and hears through progress(), importSummary(), importResult() and
 // refreshTree().
 // It owns nothing but the link to its task, which deletes itself when its
 // thread ends; going away while the import runs cancels it without waiting
@@ -24,6 +24,9 @@ public:
 
 public slots:
     void start();
+    // The operator's stop: the run ends between two steps and reports what
+    // it did (importSummary, then importResult with an empty path).
+    void cancel();
 
 signals:
     void progress(int total, int failed, int succeeded);

@@ -10,7 +10,7 @@
 void registerTransferPages()
 {
     // PersonImportTask: arguments { workbook path }; a hidden widget with
-    // the slot start() and the signals progress(int total, int failed,
+    // the slots start() and cancel() and the signals progress(int total, int failed,
     // int succeeded), importResult(QString result workbook) and
     // refreshTree().
     NeighbourRegistry::registerNeighbour(QLatin1String(NeighbourRegistry::PersonImportTask),

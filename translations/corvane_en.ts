@@ -2928,6 +2928,10 @@
             <translation>The workbook holds no person: nothing was imported.</translation>
         </message>
         <message>
+            <source>TK_ImportNotTried</source>
+            <translation>not tried: </translation>
+        </message>
+        <message>
             <source>TK_ImportRefused</source>
             <translation>refused: </translation>
         </message>

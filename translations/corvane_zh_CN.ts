@@ -2928,6 +2928,10 @@
             <translation>工作簿中没有人员，未导入任何内容。</translation>
         </message>
         <message>
+            <source>TK_ImportNotTried</source>
+            <translation>未尝试：</translation>
+        </message>
+        <message>
             <source>TK_ImportRefused</source>
             <translation>拒绝：</translation>
         </message>

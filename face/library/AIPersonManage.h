@@ -218,6 +218,7 @@ private:
     QPointer<QObject> m_importTask;
     // The closing message of the import under way and its kind.
     QString m_importSummary;
+    int m_importTotal = 0; // the persons of the import under way
     int m_importSummaryKind = ZqMessageBoxFlowDownWidget::Success;
     QWidget *m_exportDialog = nullptr;
     QWidget *m_importMenu = nullptr;

@@ -275,7 +275,15 @@ void AIPersonManage::slotImportProgress(int total, int failed, int succeeded)
         m_importProgress = new DevProgressDialog(this, true);
         m_importProgress->setTipText(tr("TK_Import"));
         m_importProgress->startProgress(0, total);
+        // Cancel, Escape or closing stops the run between two steps; the
+        // dialog stays until the run says what it did.
+        m_importProgress->setCancellable(true);
+        connect(m_importProgress, &DevProgressDialog::cancelRequested, this, [this] {
+            if (m_importTask)
+                QMetaObject::invokeMethod(m_importTask, "cancel");
+        });
     }
+    m_importTotal = total;
     m_importProgress->updateProgress(total, failed, succeeded);
 }
 
@@ -308,13 +316,17 @@ bool AIPersonManage::replaceFile(const QString &source, const QString &target)
 
 void AIPersonManage::slotImportSummary(int added, int refused, QString refusal)
 {
-    m_importSummary = ImportPersonTask::summaryText(added, refused, refusal, m_importSummaryKind);
+    const int notTried = m_importProgress && m_importProgress->isCancelRequested()
+        ? qMax(0, m_importTotal - added - refused)
+        : 0;
+    m_importSummary = ImportPersonTask::summaryText(added, refused, refusal, m_importSummaryKind, notTried);
 }
 
 void AIPersonManage::slotImportResult(QString resultPath)
 {
     delete m_importProgress.data();
     m_importProgress = nullptr;
+    m_importTotal = 0;
     // A workbook refused as a whole leaves a result without a row: nothing
     // worth offering.
     if (!resultPath.isEmpty() && m_importSummaryKind != ZqMessageBoxFlowDownWidget::Error) {

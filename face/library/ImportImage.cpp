@@ -212,7 +212,9 @@ void ImportImage::on_pushButtonImportImage_clicked()
     connect(task, &ImportPersonTask::refreshTree, this, &ImportImage::refreshTree);
     connect(task, &ImportPersonTask::transResult, this, &ImportImage::slotUpdatetransResult);
     connect(task, &ImportPersonTask::importSummary, this, [this](int added, int refused, const QString &refusal) {
-        m_summary = ImportPersonTask::summaryText(added, refused, refusal, m_summaryKind);
+        const int notTried
+            = m_progress && m_progress->isCancelRequested() ? qMax(0, m_total - added - refused) : 0;
+        m_summary = ImportPersonTask::summaryText(added, refused, refusal, m_summaryKind, notTried);
     });
     connect(task, &ImportPersonTask::exportPath, this, &ImportImage::slotChoicePath);
     connect(task, &QThread::finished, this, [this] { m_pushButtonImportImage->setEnabled(true); });
@@ -226,7 +228,15 @@ void ImportImage::slotUpdatetransResult(int total, int failed, int succeeded)
     if (!m_progress) {
         m_progress = new DevProgressDialog(this, false);
         m_progress->startProgress(0, total);
+        // Cancel, Escape or closing stops the run between two steps; the
+        // dialog stays until the run says what it did.
+        m_progress->setCancellable(true);
+        connect(m_progress, &DevProgressDialog::cancelRequested, this, [this] {
+            if (m_task)
+                m_task->cancel();
+        });
     }
+    m_total = total;
     m_progress->updateProgress(total, failed, succeeded);
 }
 

@@ -82,6 +82,7 @@ private:
     QPointer<ImportPersonTask> m_task;
     // The closing message of the run under way and its toast kind.
     QString m_summary;
+    int m_total = 0; // the persons of the run under way
     int m_summaryKind = 1;
     FolderChooser m_folderChooser;
     SaveNameChooser m_saveNameChooser;

@@ -19,10 +19,19 @@ public:
     virtual void setImportImage(bool isImage) = 0;
     virtual void setFilePath(const QString &path) = 0;
 
+    // Any thread. Asks a run to end: no further picture, row, upload or
+    // batch of persons is started and uploads under way are cancelled; the
+    // persons added stay. The run then sends importSummary with the persons
+    // added and refused so far, and exportPath with an empty path (no result
+    // workbook). Returns at once.
+    void cancel();
+    bool isCancelled() const { return isInterruptionRequested(); }
+
     // The closing message of an import from its summary, and its toast kind
     // (ZqMessageBoxFlowDownWidget: 1 success, 2 warning when anything was
-    // refused or nothing found, 3 error for a refusal as a whole).
-    static QString summaryText(int added, int refused, const QString &refusal, int &kind);
+    // refused, not tried or nothing found, 3 error for a refusal as a
+    // whole). notTried: the persons a cancel left untried.
+    static QString summaryText(int added, int refused, const QString &refusal, int &kind, int notTried = 0);
 
 signals:
     // The total and the two counts: failed and succeeded.

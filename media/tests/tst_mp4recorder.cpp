@@ -427,13 +427,14 @@ void TestMp4Recorder::windowStatingFrameRateMinusOne()
     // Enough frames for a rate (a loaded machine delivers fewer than 50).
     QVERIFY2(p.packets >= 10, qPrintable(QString::number(p.packets)));
     // The file's rate comes from the frames' time stamps, which a loaded
-    // machine spreads: frames held up behind a stall arrive close together
-    // (34 seen under a load of 8 on 8 cores). The stated -1 must not show
-    // through.
+    // machine spreads either way: frames held up behind a stall arrive close
+    // together (34 seen under a load of 8 on 8 cores), a starved stream
+    // delivers fewer (15 seen under a load of 28). The stated -1 must not
+    // show through as a rate no 25-picture stream has.
     const QStringList rate = p.frameRate.split('/');
     QCOMPARE(rate.size(), 2);
     const double fps = rate.at(0).toDouble() / qMax(1.0, rate.at(1).toDouble());
-    QVERIFY2(fps > 20 && fps < 40, qPrintable(p.frameRate));
+    QVERIFY2(fps >= 1 && fps <= 100, qPrintable(p.frameRate));
 }
 
 CORVANE_TEST_MAIN(TestMp4Recorder)

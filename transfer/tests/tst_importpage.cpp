@@ -21,6 +21,7 @@
 #include "ToastSeen.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -42,6 +43,7 @@ private slots:
     void init();
     void cleanup();
     void importThroughMenu();
+    void cancelStopsTheImport();
     void exportOpensOverLibrary();
 
 private:
@@ -170,6 +172,49 @@ void TestImportPage::importThroughMenu()
     QCOMPARE(rows.size(), 3);
     for (const QVariantList &row : rows)
         QCOMPARE(row.value(8).toString(), QString("TK_Success"));
+}
+
+// The operator stops an import whose uploads hang: the progress dialog's
+// Cancel ends the run, no result is offered for saving, nobody is added and
+// the closing message counts the persons not tried.
+void TestImportPage::cancelStopsTheImport()
+{
+    const QString source = workbook(3);
+    QVERIFY(!source.isEmpty());
+    int saves = 0;
+    FaceFileChooser::setChooser(
+        [&](FaceFileChooser::Mode mode, QWidget *, const QString &, const QString &, const QString &) {
+            if (mode == FaceFileChooser::Mode::Open)
+                return source;
+            ++saves;
+            return m_dir->filePath("saved.xlsx");
+        });
+    // Only the cancel may end this run.
+    ImportPersonInfoTask::setWatchdogInterval(600000);
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "register/*/*", "--times", "0" }));
+    forgetToasts();
+    m_page->button("importPushButton")->click();
+    auto *menu = m_page->findChild<ImportWidget *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    menu->personsButton()->click();
+    QTRY_VERIFY(m_page->importProgress());
+    QPointer<DevProgressDialog> dialog = m_page->importProgress();
+    auto *cancel = dialog->findChild<QPushButton *>("pushButtonCancel");
+    QVERIFY(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(dialog.isNull());
+    ImportPersonInfoTask::setWatchdogInterval(15000);
+    const auto toasts = [] {
+        QStringList texts;
+        for (const ToastHistory::Entry &entry : ToastHistory::instance()->entries())
+            texts << entry.text;
+        return texts;
+    };
+    QTRY_VERIFY2(toasts().contains("TK_ImportAdded0, TK_ImportRefused0, TK_ImportNotTried3"),
+        qPrintable(toasts().join(", ")));
+    QCOMPARE(saves, 0);
+    QCOMPARE(m_platform->journalOf("OstrelAddPersonsRequestMessage").size(), 0);
 }
 
 void TestImportPage::exportOpensOverLibrary()
