@@ -247,8 +247,16 @@ void ExportPersons::on_pushButtonExportPersons_clicked()
         return;
     }
     m_isRunning = true;
-    if (!m_progress)
+    if (!m_progress) {
         m_progress = new DevProgressDialog(this, false);
+        // Cancel, Escape or closing stops the export: the persons whose
+        // faces came are written, the others are counted as left out.
+        m_progress->setCancellable(true);
+        connect(m_progress, &DevProgressDialog::cancelRequested, this, [this] {
+            qInfo() << "ExportPersons stopped by the operator";
+            stopDownloads();
+        });
+    }
     m_progress->setTipText(tr("TK_ExportPersons"));
     m_progress->startProgress(0, m_nTotal);
     for (const OstrelPerson &person : qAsConst(persons)) {
@@ -348,6 +356,13 @@ void ExportPersons::settleIfDone()
 void ExportPersons::importTimeout()
 {
     qInfo() << "ExportPersons Timeout";
+    stopDownloads();
+}
+
+void ExportPersons::stopDownloads()
+{
+    if (!m_isRunning)
+        return;
     if (!m_downloads.isEmpty()) {
         KPTClientFileTranser::getInstance()->cancelTransTask(m_downloads.keys());
         m_nLeftOut += m_downloads.size();

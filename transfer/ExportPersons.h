@@ -59,6 +59,9 @@ public slots:
     void on_pushButtoncancel_clicked();
     void importTimeout();
     void wirteExcel();
+    // Gives up the downloads still going (their persons are left out) and
+    // writes the workbook with what came.
+    void stopDownloads();
 
 signals:
     // A template, or an export in which every person got a row with a face.

@@ -3,6 +3,7 @@
 // folder and file names, the template, and an export that imports again.
 
 #include "CorvaneTestMain.h"
+#include "DevProgressDialog.h"
 #include "ExcelHelper.h"
 #include "ExportPersons.h"
 #include "FaceFileChooser.h"
@@ -13,6 +14,7 @@
 #include "ToastSeen.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +34,7 @@ private slots:
     void cleanup();
     void foldersFollowLibraries();
     void failedDownloadIsCounted();
+    void cancelKeepsWhatCame();
     void personWithoutFaceEndsAtOnce();
     void everyPageIsRead();
     void addedPersonsWithFaces();
@@ -180,6 +183,36 @@ void TestExportPersons::failedDownloadIsCounted()
     const QList<QVariantList> rows = readBack(path);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1).at(PersonWorkbook::Picture).toString(), QString("TK_DownloadFailed"));
+}
+
+// The operator stops an export whose downloads hang: the workbook is written
+// with what came (nothing here) and the persons not downloaded are counted
+// as left out.
+void TestExportPersons::cancelKeepsWhatCame()
+{
+    const int s = library("Stopped");
+    addPerson(s, "First");
+    addPerson(s, "Second");
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "faces/*", "--times", "0" }));
+    QTimer operatorHand;
+    operatorHand.setInterval(0);
+    connect(&operatorHand, &QTimer::timeout, this, [&] {
+        auto *progress = m_dialog->findChild<DevProgressDialog *>();
+        auto *cancel = progress ? progress->findChild<QPushButton *>("pushButtonCancel") : nullptr;
+        if (!cancel || !cancel->isVisible())
+            return;
+        operatorHand.stop();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    operatorHand.start();
+    QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
+    QString path;
+    QVERIFY(!exportTo(libraries(s), &path));
+    QVERIFY(!operatorHand.isActive());
+    QCOMPARE(partly.count(), 1);
+    QCOMPARE(partly.first().at(0).toInt(), 0);
+    QCOMPARE(partly.first().at(1).toInt(), 2);
+    QCOMPARE(readBack(path).size(), 1);
 }
 
 void TestExportPersons::personWithoutFaceEndsAtOnce()
