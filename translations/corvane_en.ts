@@ -2588,6 +2588,10 @@
     <context>
         <name>FormSnapshotRetrieval</name>
         <message>
+            <source>TK_ExportStopped</source>
+            <translation>Export stopped: %1 pictures saved, %2 not saved</translation>
+        </message>
+        <message>
             <source>TK_Device</source>
             <translation>Device</translation>
         </message>

@@ -2588,6 +2588,10 @@
     <context>
         <name>FormSnapshotRetrieval</name>
         <message>
+            <source>TK_ExportStopped</source>
+            <translation>导出已停止：已保存 %1 张图片，%2 张未保存</translation>
+        </message>
+        <message>
             <source>TK_Device</source>
             <translation>设备</translation>
         </message>

@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -295,6 +296,9 @@ int FormSnapshotRetrieval::getYXAAndChannelsSelected()
 void FormSnapshotRetrieval::searchSnapFaceFromCMU(int page, int pageSize)
 {
     m_isStopped = false;
+    // An export stopped while this page was fetched leaves the page tool
+    // to the search.
+    const bool isExportPage = m_isExporting;
     ZqLoaddingWidget loading(this, false);
     if (!m_isExporting)
         loading.startLoadding(0);
@@ -348,7 +352,7 @@ void FormSnapshotRetrieval::searchSnapFaceFromCMU(int page, int pageSize)
                 setTips(tr("TK_SearchFinished"), ZqMessageBoxFlowDownWidget::Success);
         }
     }
-    if (!m_isExporting) {
+    if (!isExportPage) {
         const PageInfo &paging = manager->m_objPageInfo;
         m_snapPage->disconnect(this);
         m_snapPage->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);
@@ -492,14 +496,46 @@ void FormSnapshotRetrieval::checkDownloadFinished()
             m_isSearching = false;
         }
     }
-    if (m_isExporting) {
-        if (!m_progressDialog) {
-            m_progressDialog = new DevProgressDialog(this, true);
-            m_progressDialog->startProgress(0, manager->m_objPageInfo.totalCount);
-            m_progressDialog->show();
-        }
-        m_progressDialog->updateProgress(manager->m_objPageInfo.totalCount, m_exportFailed, m_exportSucceeded);
+    showExportProgress();
+}
+
+void FormSnapshotRetrieval::showExportProgress()
+{
+    if (!m_isExporting)
+        return;
+    const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
+    if (!m_progressDialog) {
+        m_progressDialog = new DevProgressDialog(this, true);
+        m_progressDialog->startProgress(0, total);
+        // Cancel, Escape or closing stops the export: the pictures saved
+        // stay, no further one is fetched.
+        m_progressDialog->setCancellable(true);
+        connect(m_progressDialog, &DevProgressDialog::cancelRequested, this, &FormSnapshotRetrieval::stopExport);
+        m_progressDialog->show();
     }
+    m_progressDialog->updateProgress(total, m_exportFailed, m_exportSucceeded);
+}
+
+void FormSnapshotRetrieval::stopExport()
+{
+    if (!m_isExporting)
+        return;
+    qInfo() << "FormSnapshotRetrieval export stopped by the operator";
+    m_isStopped = true;
+    // The names reserved for pictures still on their way are empty files:
+    // they go with their downloads.
+    QStringList reserved;
+    for (const ST_MSGThermalSnapInfo *record : qAsConst(m_tasks))
+        reserved << (!record->picture_path.empty() ? text(record->picture_path) : text(record->second_picture_path));
+    cancelTasks();
+    for (const QString &path : qAsConst(reserved)) {
+        if (QFileInfo(path).size() == 0)
+            QFile::remove(path);
+    }
+    const int saved = m_exportSucceeded;
+    const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
+    endExport();
+    setTips(tr("TK_ExportStopped").arg(saved).arg(qMax(0, total - saved)), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void FormSnapshotRetrieval::endExport()
@@ -633,4 +669,7 @@ void FormSnapshotRetrieval::slot_ExportImage(bool)
     m_snapPage->setEnabled(false);
     m_pushButtonExport->setEnabled(false);
     searchSnapFaceFromCMU(m_exportPage, kPageSize);
+    // Shown from the first page on, also while its pictures are still on
+    // their way.
+    showExportProgress();
 }

@@ -110,6 +110,11 @@ private:
     void countFailed();
     // Ends an export: state back to idle, the dialog gone, the controls on.
     void endExport();
+    // The operator's stop from the progress dialog: the downloads under way
+    // are cancelled, the pictures saved stay, and a warning counts both.
+    void stopExport();
+    // The export's progress dialog, made when missing, with its counts.
+    void showExportProgress();
     void setControlsEnabled(bool isEnabled);
 
     bool m_isSearching = false;

@@ -27,6 +27,7 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -48,6 +49,7 @@ private slots:
     void exportWithoutBlankInTime();
     void exportGivesEveryPictureItsFile();
     void failedExportPageEndsExport();
+    void stoppedExportKeepsWhatCame();
     void failedPictureReportedAsPartial();
     void exportPathStaysInside_data();
     void exportPathStaysInside();
@@ -337,6 +339,39 @@ void TestSnapshotRetrieval::failedExportPageEndsExport()
     // The next search shows cards again.
     searchAndWait();
     QCOMPARE(m_page->cards().size(), 50);
+}
+
+// The operator stops an export whose pictures hang: the progress dialog is
+// up from the first page, its Cancel ends the export at once and says what
+// was saved; the page can search again.
+void TestSnapshotRetrieval::stoppedExportKeepsWhatCame()
+{
+    QTemporaryDir folder;
+    check({ "Thermal camera 17" });
+    searchAndWait();
+    const int total = m_page->pageTool()->getTotalCount();
+    QVERIFY(total > 0);
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "thermal/*/*", "--times", "0" }));
+    const auto unstall = qScopeGuard([&] { m_platform->control({ "transfer", "--clear" }); });
+    m_page->setExportFolderForTest(folder.path());
+    m_page->slot_ExportImage();
+    QVERIFY(m_page->isExporting());
+    QPointer<DevProgressDialog> dialog = m_page->progressDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    auto *cancel = dialog->findChild<QPushButton *>("pushButtonCancel");
+    QVERIFY(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!m_page->isExporting());
+    QVERIFY(dialog.isNull());
+    QCOMPARE(m_page->pendingTaskCount(), 0);
+    QCOMPARE(m_page->tipsAsked().last(), QStringLiteral("TK_ExportStopped"));
+    // What was saved stays, whole; no name is left reserved by an empty file.
+    const QStringList saved = filesUnder(folder.path());
+    QVERIFY(saved.size() < total);
+    for (const QString &file : saved)
+        QVERIFY2(!QImage(folder.filePath(file)).isNull(), qPrintable(file));
+    QVERIFY(m_page->findButton()->isEnabled());
+    QCOMPARE(m_page->pageTool()->getTotalCount(), total);
 }
 
 void TestSnapshotRetrieval::failedPictureReportedAsPartial()
