@@ -15,7 +15,7 @@ DevInServWidget::DevInServWidget(QWidget *parent)
 QList<ZqTableColumn> DevInServWidget::columns() const
 {
     return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_DevName"), 0.1, SortText }, { QStringLiteral("UID"), 0.2, SortText },
-        { QStringLiteral("IP:Port"), 0.2, SortText }, { tr("TK_LoginTime"), 0.2, SortDateTime }, { tr("TK_OnlineTime"), 0.2, SortInt } };
+        { tr("TK_IpPort"), 0.2, SortText }, { tr("TK_LoginTime"), 0.2, SortDateTime }, { tr("TK_OnlineTime"), 0.2, SortInt } };
 }
 
 bool DevInServWidget::readPage(int page, int pageSize, QList<QStringList> &rows)

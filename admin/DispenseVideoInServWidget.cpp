@@ -10,7 +10,7 @@ DispenseVideoInServWidget::DispenseVideoInServWidget(QWidget *parent)
 
 QList<ZqTableColumn> DispenseVideoInServWidget::columns() const
 {
-    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_ChannelUID"), 0.1, SortText }, { QStringLiteral("IP:Port"), 0.2, SortText },
+    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_ChannelUID"), 0.1, SortText }, { tr("TK_IpPort"), 0.2, SortText },
         { tr("TK_InputBitrate"), 0.2, SortInt }, { tr("TK_OutputBitrate"), 0.2, SortInt }, { tr("TK_RequestTime"), 0.2, SortText } };
 }
 

@@ -156,9 +156,7 @@ void ServerManageWidget::buildForm()
     m_lineEditIp->setMinimumWidth(150);
     m_comboBoxLogSaveDay = combo("comboBoxLogSaveDay");
     caption(grid3, 0, QT_TR_NOOP("TK_Domain"), m_comboBoxDomain);
-    auto *ipCaption = new QLabel(QStringLiteral("IP:Port:"), right);
-    grid3->addWidget(ipCaption, 1, 0);
-    grid3->addWidget(m_lineEditIp, 1, 1);
+    caption(grid3, 1, QT_TR_NOOP("TK_IpPort"), m_lineEditIp);
     caption(grid3, 2, QT_TR_NOOP("TK_LogSaveDay"), m_comboBoxLogSaveDay);
     auto *grid4 = new QGridLayout;
     m_labelStartupTimeValue = label("labelStartupTimeValue");

@@ -11,7 +11,7 @@ SnapInfoInServWidget::SnapInfoInServWidget(QWidget *parent)
 QList<ZqTableColumn> SnapInfoInServWidget::columns() const
 {
     return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_ChannelUid"), 0.15, SortText },
-        { QStringLiteral("IP:Port"), 0.15, SortText }, { tr("TK_LoginTime"), 0.15, SortDateTime },
+        { tr("TK_IpPort"), 0.15, SortText }, { tr("TK_LoginTime"), 0.15, SortDateTime },
         { tr("TK_FaceSnapCount"), 0.15, SortInt }, { tr("TK_FaceValidCount"), 0.1, SortInt },
         { tr("TK_BodySnapCount"), 0.1, SortInt }, { tr("TK_BodyValidCount"), 0.1, SortInt } };
 }

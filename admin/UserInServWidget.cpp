@@ -10,7 +10,7 @@ UserInServWidget::UserInServWidget(QWidget *parent)
 
 QList<ZqTableColumn> UserInServWidget::columns() const
 {
-    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_UserName"), 0.1, SortText }, { QStringLiteral("IP:Port"), 0.2, SortText },
+    return { { tr("TK_Id"), 0.1, SortInt }, { tr("TK_UserName"), 0.1, SortText }, { tr("TK_IpPort"), 0.2, SortText },
         { tr("TK_LoginTime"), 0.3, SortDateTime }, { tr("TK_OnlineTime"), 0.3, SortInt } };
 }
 

@@ -1339,6 +1339,10 @@
     <context>
         <name>DevInServWidget</name>
         <message>
+            <source>TK_IpPort</source>
+            <translation>IP:Port</translation>
+        </message>
+        <message>
             <source>TK_Id</source>
             <translation>No.</translation>
         </message>
@@ -1866,6 +1870,10 @@
     </context>
     <context>
         <name>DispenseVideoInServWidget</name>
+        <message>
+            <source>TK_IpPort</source>
+            <translation>IP:Port</translation>
+        </message>
         <message>
             <source>TK_Id</source>
             <translation>No.</translation>
@@ -8379,6 +8387,10 @@
     <context>
         <name>ServerManageWidget</name>
         <message>
+            <source>TK_IpPort</source>
+            <translation>IP:Port:</translation>
+        </message>
+        <message>
             <source>TK_ServerManagerProcess</source>
             <translation>Server management</translation>
         </message>
@@ -8664,6 +8676,10 @@
     </context>
     <context>
         <name>SnapInfoInServWidget</name>
+        <message>
+            <source>TK_IpPort</source>
+            <translation>IP:Port</translation>
+        </message>
         <message>
             <source>TK_Id</source>
             <translation>No.</translation>
@@ -9462,6 +9478,10 @@
     </context>
     <context>
         <name>UserInServWidget</name>
+        <message>
+            <source>TK_IpPort</source>
+            <translation>IP:Port</translation>
+        </message>
         <message>
             <source>TK_Id</source>
             <translation>No.</translation>

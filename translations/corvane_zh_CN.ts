@@ -1339,6 +1339,10 @@
     <context>
         <name>DevInServWidget</name>
         <message>
+            <source>TK_IpPort</source>
+            <translation>IP:端口</translation>
+        </message>
+        <message>
             <source>TK_Id</source>
             <translation>序号</translation>
         </message>
@@ -1867,6 +1871,10 @@
     <context>
         <name>DispenseVideoInServWidget</name>
         <message>
+            <source>TK_IpPort</source>
+            <translation>IP:端口</translation>
+        </message>
+        <message>
             <source>TK_Id</source>
             <translation>序号</translation>
         </message>
@@ -2095,7 +2103,7 @@
         </message>
         <message>
             <source>TK_AppSubscribe</source>
-            <translation>App推送</translation>
+            <translation>手机应用推送</translation>
         </message>
         <message>
             <source>TK_SendMail</source>
@@ -8379,6 +8387,10 @@
     <context>
         <name>ServerManageWidget</name>
         <message>
+            <source>TK_IpPort</source>
+            <translation>IP:端口：</translation>
+        </message>
+        <message>
             <source>TK_ServerManagerProcess</source>
             <translation>服务器管理</translation>
         </message>
@@ -8664,6 +8676,10 @@
     </context>
     <context>
         <name>SnapInfoInServWidget</name>
+        <message>
+            <source>TK_IpPort</source>
+            <translation>IP:端口</translation>
+        </message>
         <message>
             <source>TK_Id</source>
             <translation>序号</translation>
@@ -9462,6 +9478,10 @@
     </context>
     <context>
         <name>UserInServWidget</name>
+        <message>
+            <source>TK_IpPort</source>
+            <translation>IP:端口</translation>
+        </message>
         <message>
             <source>TK_Id</source>
             <translation>序号</translation>
