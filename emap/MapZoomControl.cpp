@@ -28,6 +28,9 @@ MapZoomControl::MapZoomControl(QWidget *parent)
     m_pPercent = new QLabel(QStringLiteral("100"), this);
     m_pPercent->setFixedSize(29, 20);
     m_pPercent->setAlignment(Qt::AlignCenter);
+    // The control's padding is for its buttons: the percent needs the
+    // label's whole width ("100" and more).
+    m_pPercent->setStyleSheet(QStringLiteral("padding:0px;"));
     auto separator = [this] {
         auto *line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
