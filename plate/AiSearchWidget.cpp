@@ -413,6 +413,10 @@ void AiSearchWidget::downloadAllPic()
     m_failed = 0;
     int queued = 0;
     for (const OstrelSnapRetrieval &record : records) {
+        // An export stopped meanwhile (the pauses below let events through)
+        // starts no further download.
+        if (m_exporting && m_exportStopped)
+            break;
         downloadPic(record, kPlatePicture);
         if (++queued % 5 == 0)
             QCoreApplication::processEvents();
@@ -518,6 +522,9 @@ void AiSearchWidget::processTransEvent(FileTransStateChangedEvent *event)
 
 void AiSearchWidget::checkDownloadFinished()
 {
+    if (m_exporting && m_exportStopped)
+        return; // its workbook is being written
+
     if (m_done + m_failed == m_expected) {
         if (m_exporting) {
             m_exported += m_expected;
@@ -533,14 +540,35 @@ void AiSearchWidget::checkDownloadFinished()
             endSearch(true);
         }
     }
-    if (m_exporting && !m_writeProgress) {
-        if (!m_downloadProgress) {
-            m_downloadProgress = new DevProgressDialog(this, true);
-            m_downloadProgress->setTipText(tr("TK_DownloadingPic"));
-            m_downloadProgress->startProgress(0, m_total);
-        }
-        m_downloadProgress->updateProgress(m_total, m_exportFailed, m_exportDone);
+    showDownloadProgress();
+}
+
+void AiSearchWidget::showDownloadProgress()
+{
+    if (!m_exporting || m_writeProgress || m_exportStopped)
+        return;
+    if (!m_downloadProgress) {
+        m_downloadProgress = new DevProgressDialog(this, true);
+        m_downloadProgress->setTipText(tr("TK_DownloadingPic"));
+        m_downloadProgress->startProgress(0, m_total);
+        // Cancel, Escape or closing stops the downloads: the records that
+        // came are written.
+        m_downloadProgress->setCancellable(true);
+        connect(m_downloadProgress, &DevProgressDialog::cancelRequested, this, &AiSearchWidget::stopExportDownloads);
     }
+    m_downloadProgress->updateProgress(m_total, m_exportFailed, m_exportDone);
+}
+
+void AiSearchWidget::stopExportDownloads()
+{
+    if (!m_exporting || m_writeProgress || m_exportStopped)
+        return;
+    qInfo() << "AiSearchWidget export stopped by the operator";
+    m_exportStopped = true;
+    cancelTasks();
+    // The closing message says how many of how many were written.
+    m_exportRanDry = true;
+    startWriteFile();
 }
 
 void AiSearchWidget::endSearch(bool isFinished)
@@ -707,6 +735,7 @@ void AiSearchWidget::resetExportState()
     m_exportFailed = 0;
     m_exportPictureMissing = 0;
     m_exportRanDry = false;
+    m_exportStopped = false;
     m_exported = 0;
     m_exportPage = 1;
     m_exportList.clear();
@@ -727,11 +756,7 @@ void AiSearchWidget::exprotLogicProcessing(int page, int pageSize)
     }
     m_lastResponse = QVector<OstrelSnapRetrieval>(response.records.begin(), response.records.end());
     downloadAllPic();
-    if (m_exporting && !m_writeProgress && !m_downloadProgress) {
-        m_downloadProgress = new DevProgressDialog(this, true);
-        m_downloadProgress->setTipText(tr("TK_DownloadingPic"));
-        m_downloadProgress->startProgress(0, m_total);
-    }
+    showDownloadProgress();
 }
 
 void AiSearchWidget::startWriteFile()

@@ -136,6 +136,10 @@ private:
     void endSearch(bool isFinished);
     void endExport();
     void cancelTasks();
+    // The export's download progress, made when missing, with its counts;
+    // its Cancel stops the downloads and writes what came.
+    void showDownloadProgress();
+    void stopExportDownloads();
     void updateControls();
     void showBigPicture(const Download &download);
 
@@ -165,6 +169,7 @@ private:
     int m_exportFailed = 0;
     int m_exportPictureMissing = 0;
     bool m_exportRanDry = false;
+    bool m_exportStopped = false; // by the operator: what came is written
     bool m_lastSaveResult = false;
     QString m_exportPath;
     DevProgressDialog *m_downloadProgress = nullptr;

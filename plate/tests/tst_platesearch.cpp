@@ -7,6 +7,7 @@
 #include "CarBigImageWidget.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "DevProgressDialog.h"
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
@@ -108,6 +109,7 @@ private slots:
     void exportWritesTheWholeResult();
     void refusedExportPageKeepsTheFile();
     void exportRunningDryWritesWhatCame();
+    void stoppedExportWritesWhatCame();
     void failedSaveIsNoSuccess();
     void addPlateToResidents();
 
@@ -434,6 +436,38 @@ void TestPlateSearch::exportRunningDryWritesWhatCame()
     QCOMPARE(ExcelHelper::getInstance()->getExcelList(path, header).size(), 50);
     QTRY_COMPARE(toastText(), QString("TK_ExportIncomplete 50/%1").arg(total));
     QCOMPARE(toastKind(), 2);
+    QVERIFY(!page.isExporting());
+    QVERIFY(page.findButton()->isEnabled());
+    FaceFileChooser::setChooser(nullptr);
+}
+
+// The operator stops an export whose pictures hang: the records that came
+// (those the search had fetched already) are written and the closing message
+// says how many of all.
+void TestPlateSearch::stoppedExportWritesWhatCame()
+{
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    QVERIFY(page.search());
+    const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
+    const QString path = m_dir.filePath("stopped.xlsx");
+    FaceFileChooser::setChooser(
+        [path](FaceFileChooser::Mode, QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "plate/stored/*", "--times", "0" }));
+    QSignalSpy ended(&page, &AiSearchWidget::exportEnded);
+    page.exportButton()->click();
+    QVERIFY(page.isExporting());
+    auto *dialog = page.findChild<DevProgressDialog *>();
+    QVERIFY(dialog);
+    auto *cancel = dialog->findChild<QPushButton *>("pushButtonCancel");
+    QVERIFY(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QVariantList header;
+    const int written = ExcelHelper::getInstance()->getExcelList(path, header).size();
+    QVERIFY2(written < total, qPrintable(QString::number(written)));
+    QTRY_COMPARE(toastText(), QString("TK_ExportIncomplete %1/%2").arg(written).arg(total));
     QVERIFY(!page.isExporting());
     QVERIFY(page.findButton()->isEnabled());
     FaceFileChooser::setChooser(nullptr);
