@@ -215,22 +215,52 @@ void BackupTaskList::addTasks(const QVector<BackupTaskInfo> &incoming)
 
 void BackupTaskList::startWaitingTasks()
 {
+    // Asking for a stream waits for the platform and serves events meanwhile,
+    // where a task that ends asks for this again and the list may change:
+    // one pass at a time (a request made meanwhile runs another pass), and
+    // each task is looked up again by its id after its request.
+    if (m_isStartingTasks) {
+        m_isStartAgain = true;
+        return;
+    }
+    m_isStartingTasks = true;
+    do {
+        m_isStartAgain = false;
+        startWaitingTasksOnce();
+    } while (m_isStartAgain);
+    m_isStartingTasks = false;
+}
+
+void BackupTaskList::startWaitingTasksOnce()
+{
     KptClient *client = KptClient::getInstance();
     QList<BackupAction> starts;
     QStringList refused;
-    for (BackupTaskInfo &task : m_tasks) {
-        if (task.UID.isEmpty() || task.state != BackupTaskInfo::Waiting)
+    QStringList waiting;
+    for (const BackupTaskInfo &task : qAsConst(m_tasks)) {
+        if (!task.UID.isEmpty() && task.state == BackupTaskInfo::Waiting)
+            waiting.append(task.id);
+    }
+    for (const QString &id : qAsConst(waiting)) {
+        int index = indexOf(id);
+        if (index < 0 || m_tasks.at(index).state != BackupTaskInfo::Waiting)
             continue;
+        const BackupTaskInfo asked = m_tasks.at(index);
         // A channel the user no longer holds, or may not download, waits
         // for nothing: the task fails and says why.
-        OstrelChannel *channel = client->getChannelByUid(task.UID.toStdString());
+        OstrelChannel *channel = client->getChannelByUid(asked.UID.toStdString());
         if (!channel || !client->hasChannelPrivilege(channel->get_id(), kDownloadPrivilege)) {
-            refused.append(task.id);
+            refused.append(id);
             continue;
         }
         if (runningTaskCount() >= kMaxRunning)
             break;
-        const QString url = client->getPlayUrl(channel->get_id(), 1, task.StartTime, task.EndTime, task.CurrTime, 2);
+        const int channelId = channel->get_id();
+        const QString url = client->getPlayUrl(channelId, 1, asked.StartTime, asked.EndTime, asked.CurrTime, 2);
+        index = indexOf(id);
+        if (index < 0 || m_tasks.at(index).state != BackupTaskInfo::Waiting)
+            continue; // removed or started while the platform was asked
+        BackupTaskInfo &task = m_tasks[index];
         if (url.isEmpty()) {
             const int refusal = client->lastResult();
             // The platform refused the stream (a download right, for one):
@@ -239,7 +269,7 @@ void BackupTaskList::startWaitingTasks()
             task.state = BackupTaskInfo::Failed;
             task.Remark = failureText(refusal);
             BackupConfigXml::getInstance()->updateXML(task);
-            emit taskChanged(task.id);
+            emit taskChanged(id);
             continue;
         }
         task.state = BackupTaskInfo::Downloading;
@@ -248,13 +278,13 @@ void BackupTaskList::startWaitingTasks()
         action.type = BackupAction::Start;
         action.key = task.id;
         action.URL = url;
-        action.prefix = LocalFileNames::safeComponent(task.ChannelName, QString::number(channel->get_id()));
+        action.prefix = LocalFileNames::safeComponent(task.ChannelName, QString::number(channelId));
         action.folder = task.Dir;
         action.maxSizeMb = kMaxFileSizeMb;
         action.receiver = this;
         qDebug().noquote() << "backup start" << task.id << PlayUrl::maskPassword(action.URL);
         starts.append(action);
-        emit taskChanged(task.id);
+        emit taskChanged(id);
     }
     m_manager.execBackupAction(starts, true, false);
     for (const QString &id : qAsConst(refused)) {

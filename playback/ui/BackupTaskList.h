@@ -100,8 +100,12 @@ private:
     void setTaskState(int index, int state, const QString &text);
     void handleProgress(QEvent *event);
     void handleFailure(QEvent *event);
+    // One pass of startWaitingTasks over the tasks waiting when it began.
+    void startWaitingTasksOnce();
 
     QVector<BackupTaskInfo> m_tasks;
+    bool m_isStartingTasks = false; // a pass is under way
+    bool m_isStartAgain = false; // asked for again during that pass
     QVector<BackupTaskInfo> m_finished;
     bool m_isFinishedRead = false;
     BackupManager m_manager;
