@@ -3,6 +3,7 @@
 #include "CorvaneTestMain.h"
 #include "CorvaneUpgrade.h"
 #include "DemoPlatform.h"
+#include "PlatformJournal.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -144,16 +145,7 @@ Outcome TestCorvaneUpgrade::runTool(
 
 QJsonArray TestCorvaneUpgrade::journalOf(const QString &className) const
 {
-    QFile file(m_dir->filePath(QStringLiteral("platform/journal.jsonl")));
-    QJsonArray lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QLatin1String("class")).toString() == className)
-            lines.append(entry);
-    }
-    return lines;
+    return demo::PlatformJournal::linesOf(m_dir->filePath(QStringLiteral("platform/journal.jsonl")), className);
 }
 
 #define VERIFY_CLEAN_EXIT(outcome)                                                                           \
