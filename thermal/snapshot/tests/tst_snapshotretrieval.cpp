@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -366,6 +367,12 @@ void TestSnapshotRetrieval::stoppedExportKeepsWhatCame()
     QCOMPARE(m_page->pendingTaskCount(), 0);
     QCOMPARE(m_page->tipsAsked().last(), QStringLiteral("TK_ExportStopped"));
     // What was saved stays, whole; no name is left reserved by an empty file.
+    // A picture caught mid-way is dropped by its transfer once that sees the
+    // cancel (its next look, a few milliseconds on a quiet machine).
+    const auto partsLeft = [&] {
+        return filesUnder(folder.path()).filter(QRegularExpression(QStringLiteral("\\.part$"))).size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(partsLeft(), 0, 20000);
     const QStringList saved = filesUnder(folder.path());
     QVERIFY(saved.size() < total);
     for (const QString &file : saved)
