@@ -114,7 +114,7 @@ QString PlateWorkbookTransfer::proposedFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-bool PlateWorkbookTransfer::loadLibrary(int libraryId, QList<OstrelArchive> &records)
+bool PlateWorkbookTransfer::loadLibrary(int libraryId, QList<OstrelArchive> &records, const PageRead &pageRead)
 {
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     records.clear();
@@ -133,7 +133,19 @@ bool PlateWorkbookTransfer::loadLibrary(int libraryId, QList<OstrelArchive> &rec
         // or the library grows meanwhile.
         if (list.empty() || page >= response.paging.page_count || records.size() >= response.paging.total_count)
             return true;
+        if (pageRead && !pageRead(records.size(), response.paging.total_count))
+            return false;
     }
+}
+
+void PlateWorkbookTransfer::openProgress(const QString &tip)
+{
+    // Window-modal over the page; its Cancel works from the start.
+    delete m_progress.data();
+    m_progress = new DevProgressDialog(m_page, false);
+    m_progress->setTipText(tip);
+    m_progress->setCancellable(true);
+    m_progress->startProgress(0, 0);
 }
 
 PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString path, int libraryId)
@@ -157,11 +169,7 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     // The progress dialog holds the page from here on (it is window-modal)
     // while the workbook is read and checked off the GUI thread; its Cancel
     // works from the start.
-    delete m_progress.data();
-    m_progress = new DevProgressDialog(m_page, false);
-    m_progress->setTipText(tr("TK_Import"));
-    m_progress->setCancellable(true);
-    m_progress->startProgress(0, 0);
+    openProgress(tr("TK_Import"));
     const QList<QVariantList> rows = whileServed([path] {
         QVariantList header;
         return ExcelHelper::getInstance()->getExcelList(path, header);
@@ -266,19 +274,46 @@ void PlateWorkbookTransfer::refuseFile(const QString &reason)
 
 bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
 {
+    // A big library takes many pages: the window is served between two,
+    // and the operator may stop the export there. Nothing is written then,
+    // and a file already at the path stays as it was.
+    openProgress(tr("TK_Export"));
+    bool isStopped = false;
     QList<OstrelArchive> records;
-    if (!loadLibrary(libraryId, records)) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed") + QLatin1Char(' ')
-                + KPTClientAIManager::getInstance()->getLastErrorString(),
-            m_page, ZqMessageBoxFlowDownWidget::Error);
+    const bool isRead = loadLibrary(libraryId, records, [this, &isStopped](int read, int total) {
+        if (m_progress) {
+            m_progress->startProgress(0, total);
+            m_progress->updateProgress(total, 0, read);
+        }
+        QCoreApplication::processEvents();
+        isStopped = !m_progress || m_progress->isCancelRequested();
+        return !isStopped;
+    });
+    if (!isRead) {
+        delete m_progress.data();
+        if (isStopped) {
+            qInfo() << "PlateWorkbookTransfer export stopped by the operator after" << records.size() << "plates read";
+            ZqMessageBoxFlowDownWidget::showMessage(
+                tr("TK_ExportStoppedNothing"), m_page, ZqMessageBoxFlowDownWidget::Warning);
+        } else {
+            ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed") + QLatin1Char(' ')
+                    + KPTClientAIManager::getInstance()->getLastErrorString(),
+                m_page, ZqMessageBoxFlowDownWidget::Error);
+        }
         return false;
     }
     // Nothing read is nothing exported: no success for an empty workbook.
     if (records.isEmpty()) {
+        delete m_progress.data();
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportNothing"), m_page, ZqMessageBoxFlowDownWidget::Warning);
         return false;
     }
-    return exportRecords(path, records);
+    // The workbook is written in one go: there is nothing left to stop.
+    if (m_progress)
+        m_progress->setCancellable(false);
+    const bool isWritten = exportRecords(path, records);
+    delete m_progress.data();
+    return isWritten;
 }
 
 bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records)
@@ -287,7 +322,7 @@ bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<Ostre
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }
-    if (!writeWorkbook(path, PlateWorkbook::exportRows(records))) {
+    if (!whileServed([&path, &records] { return writeWorkbook(path, PlateWorkbook::exportRows(records)); })) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }

@@ -27,7 +27,8 @@ class QWidget;
 // that nothing was imported. The export writes every
 // plate of the library, all pages of it, so that importing the workbook
 // gives the same plates with the same validity. Feedback goes to toasts on
-// the page. GUI thread only; every request is synchronous.
+// the page. GUI thread only; every request is synchronous, and the window
+// is served between two.
 class PlateWorkbookTransfer
 {
     Q_DECLARE_TR_FUNCTIONS(PlateWorkbookTransfer)
@@ -58,14 +59,20 @@ public:
     ZqMessageBoxFlowDownWidget::MessageType summaryKind() const { return m_summaryKind; }
 
     // Writes every plate of the library, in the order the page lists them,
-    // to path. False (after the failure or warning toast) when the library
-    // cannot be read, none of its plates can (nothing to export), or the
-    // file cannot be written; nothing is written then.
+    // to path, with a progress dialog whose Cancel stops the reading between
+    // two pages. False (after the failure or warning toast) when the library
+    // cannot be read, none of its plates can (nothing to export), the
+    // operator stopped it, or the file cannot be written; nothing is written
+    // then. The workbook is written off the GUI thread.
     bool exportLibrary(const QString &path, int libraryId);
     // Writes the given records to path.
     bool exportRecords(const QString &path, const QList<OstrelArchive> &records);
-    // Every plate of a library, read page by page. False when a page fails.
-    static bool loadLibrary(int libraryId, QList<OstrelArchive> &records);
+    // Told after each page but the last how many plates were read of how
+    // many; false stops the reading.
+    using PageRead = std::function<bool(int read, int total)>;
+    // Every plate of a library, read page by page. False when a page fails
+    // or pageRead stopped it.
+    static bool loadLibrary(int libraryId, QList<OstrelArchive> &records, const PageRead &pageRead = {});
 
     // The folder file names are proposed in: the program's folder when it
     // can be written, otherwise the user's documents.
@@ -85,6 +92,8 @@ public:
 private:
     // The warning toast of a workbook not imported at all.
     void refuseFile(const QString &reason);
+    // A new cancellable progress dialog over the page, in place of any other.
+    void openProgress(const QString &tip);
 
     QWidget *m_page = nullptr;
     QPointer<DevProgressDialog> m_progress;

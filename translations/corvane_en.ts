@@ -4064,6 +4064,14 @@
             <translation>Nothing was exported: the library holds no plate you may read</translation>
         </message>
         <message>
+            <source>TK_Export</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>TK_ExportStoppedNothing</source>
+            <translation>Export stopped: nothing was written.</translation>
+        </message>
+        <message>
             <source>TK_NothingImported</source>
             <translation>Nothing was imported.</translation>
         </message>

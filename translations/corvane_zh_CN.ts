@@ -4064,6 +4064,14 @@
             <translation>未导出任何内容：该库中没有您可查看的车牌</translation>
         </message>
         <message>
+            <source>TK_Export</source>
+            <translation>导出</translation>
+        </message>
+        <message>
+            <source>TK_ExportStoppedNothing</source>
+            <translation>导出已停止：未写入任何内容。</translation>
+        </message>
+        <message>
             <source>TK_NothingImported</source>
             <translation>未导入任何内容。</translation>
         </message>

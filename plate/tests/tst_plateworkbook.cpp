@@ -71,6 +71,7 @@ private slots:
     void templateRefusals_data();
     void templateRefusals();
     void exportWritesWholeLibrary();
+    void exportCanBeStoppedAndWritesAside();
     void failedWriteKeepsOldFile();
     void pageImportsAndReloads();
     void sameWorkbookTwiceAddsNothingUnseen();
@@ -593,6 +594,67 @@ void TestPlateWorkbook::exportWritesWholeLibrary()
     QCOMPARE(rows.size(), all.size() + 1);
     for (int i = 0; i < all.size(); ++i)
         QCOMPARE(texts(rows.at(i + 1)).value(0), QString::fromStdString(all.at(i).get_name()));
+}
+
+// A big library is read page by page under a progress dialog: its Cancel
+// stops the reading and nothing is written over the older file; the
+// workbook itself is written while the window is served.
+void TestPlateWorkbook::exportCanBeStoppedAndWritesAside()
+{
+    const QString path = m_dir.filePath("stopped.xlsx");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older bytes");
+    }
+    QList<OstrelArchive> all;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(kBuildingA, all));
+    PlateWorkbookTransfer::setLibraryPageSize(2);
+    int writes = 0;
+    PlateWorkbookTransfer::setWriter([&writes](const QString &, const QList<QVariantList> &) {
+        ++writes;
+        return true;
+    });
+    QTimer operatorHand;
+    operatorHand.setInterval(0);
+    int pagesSeen = -1;
+    connect(&operatorHand, &QTimer::timeout, this, [&] {
+        auto *progress = m_page->findChild<DevProgressDialog *>();
+        auto *cancel = progress ? progress->findChild<QPushButton *>("pushButtonCancel") : nullptr;
+        if (!cancel || !cancel->isVisible() || progress->value() < 4)
+            return;
+        operatorHand.stop();
+        pagesSeen = progress->value() / 2;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    operatorHand.start();
+    const int asked = m_platform->journalOf("OstrelGetArchiveRequestMessage").size();
+    PlateWorkbookTransfer transfer(m_page);
+    QVERIFY(!transfer.exportLibrary(path, kBuildingA));
+    QVERIFY(!operatorHand.isActive());
+    QCOMPARE(toastText(), QString("TK_ExportStoppedNothing"));
+    QCOMPARE(writes, 0);
+    QCOMPARE(m_platform->journalOf("OstrelGetArchiveRequestMessage").size() - asked, pagesSeen);
+    QVERIFY(pagesSeen < (all.size() + 1) / 2);
+    QVERIFY(!m_page->findChild<DevProgressDialog *>());
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("older bytes"));
+    old.close();
+
+    // Again to the end: the writer runs while the window answers.
+    PlateWorkbookTransfer::setLibraryPageSize(0);
+    QSemaphore served;
+    bool isWrittenAside = false;
+    PlateWorkbookTransfer::setWriter([&](const QString &target, const QList<QVariantList> &rows) {
+        QMetaObject::invokeMethod(qApp, [&served] { served.release(); }, Qt::QueuedConnection);
+        isWrittenAside = served.tryAcquire(1, 60000);
+        return isWrittenAside && ExcelHelper::getInstance()->setExcel(target, rows);
+    });
+    QVERIFY(transfer.exportLibrary(path, kBuildingA));
+    QVERIFY(isWrittenAside);
+    QCOMPARE(toastText(), QString("TK_ExportSuccess"));
+    QCOMPARE(readBack(path).size(), all.size() + 1);
 }
 
 void TestPlateWorkbook::failedWriteKeepsOldFile()
