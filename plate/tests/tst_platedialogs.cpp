@@ -9,6 +9,8 @@
 #include "CorvaneTestMain.h"
 #include "KPTClientAIManager.h"
 #include "LicensePlateLibTrreView.h"
+#include "OstrelJson.h"
+#include "PlateWorkbookTransfer.h"
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 #include "ZqTreeView.h"
@@ -16,6 +18,7 @@
 #include <OstrelMessages.h>
 
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +56,7 @@ private slots:
     void permanentFormsReadBack_data();
     void permanentFormsReadBack();
     void viewModeLeavesCloseOnly();
+    void seededPlatesSaveUnchanged();
     void moveRefusedAddKeepsPlate();
     void moveRefusedDeleteWarns();
 
@@ -360,6 +364,41 @@ void TestPlateDialogs::viewModeLeavesCloseOnly()
     QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_2")->text(), QString("2020-01-01 00:00:00~2099-12-31 23:59:59"));
     QCOMPARE(child<QLineEdit>(&dialog, "lineEdit")->text(), QString("Residents"));
     QVERIFY(!child<QLineEdit>(&dialog, "lineEditLibName")->isEnabled());
+}
+
+// Every plate of the demo passes the dialog's own checks and comes back from
+// an unchanged save as it was.
+void TestPlateDialogs::seededPlatesSaveUnchanged()
+{
+    int seen = 0;
+    for (int libraryId = kRoot; libraryId <= 4; ++libraryId) {
+        QList<OstrelArchive> plates;
+        QVERIFY(PlateWorkbookTransfer::loadLibrary(libraryId, plates));
+        // Building A's 120 generated plates share one form: its first and
+        // last stand for all.
+        if (plates.size() > 10)
+            plates = { plates.first(), plates.last() };
+        for (const OstrelArchive &record : qAsConst(plates)) {
+            const QString name = QString::fromStdString(record.get_name());
+            AddLicensePlateInfo dialog(m_owner, 0, false);
+            QSignalSpy modified(&dialog, &AddLicensePlateInfo::signalModifyLicensePlateInfo);
+            dialog.showDialog(record.get_id(), -1, QString());
+            dialog.setCurrentLibId(libraryId);
+            dialog.setData(record);
+            const int before = journal("OstrelModifyArchiveRequestMessage").size();
+            child<QPushButton>(&dialog, "savePushButton")->click();
+            QVERIFY2(modified.count() == 1, qPrintable(name + ": " + toastText()));
+            QCOMPARE(journal("OstrelModifyArchiveRequestMessage").size(), before + 1);
+            const QJsonObject saved = lastSent("OstrelModifyArchiveRequestMessage").value("archive").toObject();
+            const QJsonObject seeded = ostrel::recordToJson(record);
+            for (const char *field : { "id", "name", "archive_group_id", "certificate_no", "certificate_type",
+                     "archive_type_code", "address", "valid_time_begin", "valid_time_end" })
+                QVERIFY2(saved.value(field) == seeded.value(field),
+                    qPrintable(name + ": " + field + " " + QJsonDocument(saved).toJson(QJsonDocument::Compact)));
+            ++seen;
+        }
+    }
+    QCOMPARE(seen, 8);
 }
 
 void TestPlateDialogs::moveRefusedAddKeepsPlate()
