@@ -182,7 +182,6 @@ void OrganizationWidget::initForm()
     m_comboBoxOrag->setEnabled(false);
     setTitle(tr("TK_Organization"));
     m_pushButtonAdd->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/add_16.png")));
-    m_pushButtonAdd->setToolTip(tr("TK_Add"));
     m_pushButtonDelete->hide();
     m_pushButtonCancel->hide();
     m_pushButtonSave->hide();
@@ -219,6 +218,7 @@ void OrganizationWidget::initForm()
 
 void OrganizationWidget::initTranslation()
 {
+    m_pushButtonAdd->setToolTip(tr("TK_Add"));
     if (!m_confirm)
         return;
     m_pushButtonCancel->setText(tr("TK_Cancel"));

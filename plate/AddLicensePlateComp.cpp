@@ -172,6 +172,11 @@ void AddLicensePlateComp::initTranslation()
 {
     m_videoCameraText->setText(tr("TK_VideoCamera"));
     m_labelEnable->setText(tr("TK_LicensePlateComp"));
+    // One column of labels, as wide as the longer of the two words.
+    const int labelWidth
+        = qMax(100, qMax(m_videoCameraText->sizeHint().width(), m_labelEnable->sizeHint().width()));
+    m_videoCameraText->setFixedWidth(labelWidth);
+    m_labelEnable->setFixedWidth(labelWidth);
     m_pushButtonOk->setText(tr("TK_Confirm"));
     m_pushButtonCancel->setText(tr("TK_Cancel"));
     m_tabWidget->setTabText(0, tr("TK_NoPutInStorage"));

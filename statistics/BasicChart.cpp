@@ -71,6 +71,16 @@ QPushButton *fixedButton(const QString &name, int width, int height, QWidget *pa
     return button;
 }
 
+QPushButton *unitButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFixedHeight(30);
+    button->setMinimumWidth(45);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
 // Ascending by value with equal values in the reverse of their list order;
 // descending is the exact reverse of that.
 BasicChart::ChartList ordered(const BasicChart::ChartList &list, bool isAscending)
@@ -129,27 +139,28 @@ void BasicChart::buildForm()
     horizontalLayout3->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_comboBox = new QComboBox(m_widgetBarTitle);
     m_comboBox->setObjectName(QStringLiteral("comboBox"));
-    m_comboBox->setMinimumSize(200, 30);
+    m_comboBox->setMinimumSize(120, 30);
     m_comboBox->setFixedHeight(30);
     horizontalLayout3->addWidget(m_comboBox);
     m_comboBoxOrgType = new QComboBox(m_widgetBarTitle);
     m_comboBoxOrgType->setObjectName(QStringLiteral("comboBoxOrgType"));
-    m_comboBoxOrgType->setMinimumSize(150, 30);
+    m_comboBoxOrgType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_comboBoxOrgType->setFixedHeight(30);
     horizontalLayout3->addWidget(m_comboBoxOrgType);
     auto *horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
-    m_pushButtonMonth = fixedButton(QStringLiteral("pushButtonMonth"), 50, 30, m_widgetBarTitle);
-    m_pushButtonDay = fixedButton(QStringLiteral("pushButtonDay"), 45, 30, m_widgetBarTitle);
-    m_pushButtonHour = fixedButton(QStringLiteral("pushButtonHour"), 45, 30, m_widgetBarTitle);
+    // The unit buttons are as wide as their words, at least 45 pixels.
+    m_pushButtonMonth = unitButton(QStringLiteral("pushButtonMonth"), m_widgetBarTitle);
+    m_pushButtonDay = unitButton(QStringLiteral("pushButtonDay"), m_widgetBarTitle);
+    m_pushButtonHour = unitButton(QStringLiteral("pushButtonHour"), m_widgetBarTitle);
     horizontalLayout->addWidget(m_pushButtonMonth);
     horizontalLayout->addWidget(m_pushButtonDay);
     horizontalLayout->addWidget(m_pushButtonHour);
     horizontalLayout3->addLayout(horizontalLayout);
     m_lineEdit = new QLineEdit(m_widgetBarTitle);
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_lineEdit->setMinimumSize(240, 30);
+    m_lineEdit->setMinimumHeight(30);
     horizontalLayout3->addWidget(m_lineEdit);
     horizontalLayout3->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_labelSort = new QLabel(m_widgetBarTitle);
@@ -237,6 +248,8 @@ void BasicChart::retranslateForm()
     m_pushButtonDay->setText(QCoreApplication::translate("BasicChart", "Day"));
     m_pushButtonHour->setText(QCoreApplication::translate("BasicChart", "Hour"));
     m_labelSort->setText(QCoreApplication::translate("BasicChart", "TK_sort"));
+    m_pushButtonAsc->setToolTip(QCoreApplication::translate("BasicChart", "TK_AscMode"));
+    m_pushButtonDesc->setToolTip(QCoreApplication::translate("BasicChart", "TK_DescMode"));
 }
 
 void BasicChart::initForm()
@@ -245,7 +258,8 @@ void BasicChart::initForm()
     m_lineEdit->installEventFilter(this);
     QAction *calendarAction = m_lineEdit->addAction(
         QIcon(QStringLiteral(":/images/default/charts/calendar.svg")), QLineEdit::TrailingPosition);
-    WholeTextWidth::keep(m_lineEdit, QStringLiteral("2088-08-28 08:08:08~2088-08-28 08:08:08"));
+    // The range reads to the hour at most ("yyyy-MM-dd HH").
+    WholeTextWidth::keep(m_lineEdit, QStringLiteral("2088-08-28 08~2088-08-28 08"));
     m_calendar = new ZqCalendarWidget(this);
     m_calendar->setCalendarType(3);
     KptClient::getInstance()->getCurUserInfo(m_curUser);
@@ -253,8 +267,6 @@ void BasicChart::initForm()
     const QDateTime now = StatisticsClock::now();
     slotDataTimeChanged(QDateTime(now.date(), QTime(0, 0)), now, m_queryType);
 
-    m_pushButtonAsc->setToolTip(tr("TK_AscMode"));
-    m_pushButtonDesc->setToolTip(tr("TK_DescMode"));
     m_comboBoxOrgType->addItem(tr("TK_LowSum"), 1);
     m_comboBoxOrgType->addItem(tr("TK_AllSum"), 2);
     m_comboBoxOrgType->addItem(tr("TK_OnlyCurrent"), 3);

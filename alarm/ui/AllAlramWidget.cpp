@@ -106,8 +106,8 @@ void AllAlramWidget::buildForm()
     m_labelProStatus = centredLabel(this, "labelProStatus", 70);
     m_comboBoxProStatus = new QComboBox(this);
     m_comboBoxProStatus->setObjectName(QStringLiteral("comboBoxProStatus"));
-    m_comboBoxProStatus->setMinimumWidth(70);
-    m_comboBoxProStatus->setMaximumWidth(110);
+    // As wide as its longest state ("Not processed", "未处理").
+    m_comboBoxProStatus->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     group({ m_labelProStatus, m_comboBoxProStatus }, 2);
     m_labelTime = centredLabel(this, "labelTime", 30);
     m_lineEditTime = new QLineEdit(this);
@@ -137,9 +137,11 @@ void AllAlramWidget::buildForm()
     m_pushButtonSearch = new QPushButton(this);
     m_pushButtonSearch->setObjectName(QStringLiteral("pushButtonSearch"));
     m_pushButtonSearch->setMinimumWidth(80);
+    m_pushButtonSearch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pushButtonProcess = new QPushButton(this);
     m_pushButtonProcess->setObjectName(QStringLiteral("pushButtonProcess"));
     m_pushButtonProcess->setMinimumWidth(80);
+    m_pushButtonProcess->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar->addWidget(m_pushButtonSearch);
     bar->addWidget(m_pushButtonProcess);
     column->addLayout(bar);

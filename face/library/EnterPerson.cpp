@@ -123,7 +123,7 @@ void EnterPerson::buildForm()
         push->setMaximumWidth(maxWidth);
         return push;
     };
-    m_saveNewPushButton = button("saveNewPushButton", 100, 120);
+    m_saveNewPushButton = button("saveNewPushButton", 100, 200);
     m_savePushButton = button("savePushButton", 80, 100);
     m_cancelPushButton = button("cancelPushButton", 80, 100);
     grid->addWidget(m_saveNewPushButton, 10, 1);
@@ -197,6 +197,8 @@ void EnterPerson::fillChoiceLists()
 void EnterPerson::initTranslation()
 {
     m_saveNewPushButton->setText(tr("TK_Save&New"));
+    // The grid gives the button the width of its words in the language shown.
+    m_saveNewPushButton->setMinimumWidth(qMax(100, m_saveNewPushButton->sizeHint().width()));
     m_savePushButton->setText(tr("TK_Save"));
     m_cancelPushButton->setText(tr("TK_Cancel"));
     m_dateEdit->setLocale(QLocale(QLocale::Language(AppTranslationHelper::getInstance()->getLanguageId())));

@@ -34,6 +34,10 @@ const char kEditIcon[] = ":/images/default/devmanage/edit_16.png";
 const char kDeleteIcon[] = ":/images/default/devmanage/delete_16.png";
 const char kSearchIcon[] = ":/images/default/ai/search.png";
 const char kCountIcon[] = ":/images/default/ai/snapNun_16.png";
+// The property of a label that holds its whole text while it shows it elided.
+const char kWholeText[] = "wholeText";
+// The property of a label that holds the tip its owner gave it.
+const char kOwnTip[] = "ownTip";
 
 QLabel *plainLabel(const char *name, QWidget *parent)
 {
@@ -101,6 +105,12 @@ void Piclab::buildForm()
     grid->addWidget(m_secondLabel, 2, 0, 1, 5);
     m_thirdLabel = plainLabel("thirdLabel", this);
     m_thirdLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A long name (a device and channel, a library) ends in "…" on a narrow
+    // card, whole in its tip; the card's width does not follow the name.
+    for (QLabel *label : { m_secondLabel, m_thirdLabel }) {
+        label->setMinimumWidth(1);
+        label->installEventFilter(this);
+    }
     grid->addWidget(m_thirdLabel, 3, 0, 1, 5);
     m_tagLabel = plainLabel("tagLabel", this);
     m_tagLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -146,10 +156,15 @@ void Piclab::initForm()
 
 void Piclab::initTranslation()
 {
-    for (QLabel *label : { m_firstLabel, m_secondLabel, m_thirdLabel, m_tagLabel }) {
+    for (QLabel *label : { m_firstLabel, m_tagLabel }) {
         const QString text = label->text();
         if (!text.isEmpty())
             label->setText(tr(text.toUtf8().constData()));
+    }
+    for (QLabel *label : { m_secondLabel, m_thirdLabel }) {
+        const QString text = wholeText(label);
+        if (!text.isEmpty())
+            setWholeText(label, tr(text.toUtf8().constData()));
     }
     if (m_menu && !m_menu->actions().isEmpty())
         m_menu->actions().constFirst()->setText(tr("TK_SaveAs"));
@@ -382,12 +397,38 @@ void Piclab::setFirstLabelText(const QString &text)
 
 void Piclab::setSecondLabelText(const QString &text)
 {
-    m_secondLabel->setText(text);
+    setWholeText(m_secondLabel, text);
 }
 
 void Piclab::setThirdLabelText(const QString &text)
 {
-    m_thirdLabel->setText(text);
+    setWholeText(m_thirdLabel, text);
+}
+
+void Piclab::setWholeText(QLabel *label, const QString &text)
+{
+    label->setProperty(kWholeText, text);
+    showElided(label);
+}
+
+QString Piclab::wholeText(const QLabel *label)
+{
+    return label->property(kWholeText).toString();
+}
+
+void Piclab::showElided(QLabel *label)
+{
+    const QString whole = wholeText(label);
+    const QString shown
+        = label->fontMetrics().elidedText(whole, Qt::ElideRight, qMax(1, label->contentsRect().width()));
+    label->setText(shown);
+    // A tip of its own (the library's full path) stays; otherwise an elided
+    // line shows itself whole there.
+    const QString ownTip = label->property(kOwnTip).toString();
+    if (!ownTip.isEmpty())
+        label->setToolTip(ownTip);
+    else
+        label->setToolTip(shown == whole ? QString() : QStringLiteral("<p>%1</p>").arg(whole.toHtmlEscaped()));
 }
 
 QString Piclab::getFirstLabelText() const
@@ -397,12 +438,12 @@ QString Piclab::getFirstLabelText() const
 
 QString Piclab::getSecondLabelText() const
 {
-    return m_secondLabel->text().trimmed();
+    return wholeText(m_secondLabel).trimmed();
 }
 
 QString Piclab::getThirdLabelText() const
 {
-    return m_thirdLabel->text().trimmed();
+    return wholeText(m_thirdLabel).trimmed();
 }
 
 QString Piclab::getTagText() const
@@ -423,8 +464,10 @@ void Piclab::setTagVisible(bool isVisible)
 
 void Piclab::setSecondLabelToolTip(const QString &text)
 {
-    if (!text.isEmpty())
-        m_secondLabel->setToolTip(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    if (text.isEmpty())
+        return;
+    m_secondLabel->setProperty(kOwnTip, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    m_secondLabel->setToolTip(m_secondLabel->property(kOwnTip).toString());
 }
 
 void Piclab::setTextAlignment(int alignment)
@@ -747,6 +790,8 @@ bool Piclab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_countLabel && event->type() == QEvent::Paint)
         paintCount();
+    else if ((watched == m_secondLabel || watched == m_thirdLabel) && event->type() == QEvent::Resize)
+        showElided(static_cast<QLabel *>(watched));
     return BaseWidget::eventFilter(watched, event);
 }
 

@@ -148,6 +148,11 @@ private:
     void showPlaceholder();
     void applyScaled(const QString &path, const QImage &scaled);
     void paintCount();
+    // The second and third lines: the whole text is kept, the label shows it
+    // elided to its width.
+    static void setWholeText(QLabel *label, const QString &text);
+    static QString wholeText(const QLabel *label);
+    static void showElided(QLabel *label);
 
     QLabel *m_picBase = nullptr;
     QCheckBox *m_checkBox = nullptr;

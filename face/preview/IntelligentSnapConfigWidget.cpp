@@ -43,7 +43,8 @@ IntelligentSnapConfigWidget::IntelligentSnapConfigWidget(QWidget *parent)
     m_carBox->setGeometry(143, 190, 111, 16);
     m_personBox = new QCheckBox(this);
     m_personBox->setObjectName(QStringLiteral("PersonBox"));
-    m_personBox->setGeometry(263, 190, 181, 16);
+    // Below the car box: "Persons and non-motor vehicles" needs the width.
+    m_personBox->setGeometry(143, 209, 295, 16);
     m_line = new QFrame(this);
     m_line->setObjectName(QStringLiteral("line"));
     m_line->setGeometry(10, 229, 430, 1);

@@ -50,10 +50,13 @@ void ThermalHistoryTemperatureWidget::buildForm()
     setWindowTitle(QStringLiteral("Form"));
     resize(1137, 504);
     auto *layout = new QVBoxLayout(this);
+    // A label is as wide as its words in the language shown, at least width.
     const auto label = [this](const char *name, int width) {
         auto *created = new QLabel(this);
         created->setObjectName(QLatin1String(name));
-        created->setFixedSize(width, 25);
+        created->setFixedHeight(25);
+        created->setMinimumWidth(width);
+        created->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return created;
     };
     const auto combo = [this](const char *name, int width) {
@@ -69,14 +72,13 @@ void ThermalHistoryTemperatureWidget::buildForm()
         return created;
     };
     auto *row1 = new QHBoxLayout;
-    row1->setSpacing(21);
+    row1->setSpacing(12);
     row1->setContentsMargins(9, 0, 0, 0);
     m_labelDevice = label("labelDevice", 45);
     m_comboBoxDevice = combo("comboBoxDevice", 200);
     m_labelArea = label("labelArea", 35);
     m_comboBoxArea = combo("comboBoxArea", 160);
     m_label3 = label("label_3", 60);
-    m_label3->setMaximumWidth(75);
     m_lineEditMinTemp = edit("lineEditMinTemp", 140);
     m_lineEditMinTemp->setAlignment(Qt::AlignCenter);
     m_label4 = label("label_4", 20);
@@ -90,7 +92,7 @@ void ThermalHistoryTemperatureWidget::buildForm()
         row1->addWidget(widget);
     row1->addStretch(1);
     auto *row2 = new QHBoxLayout;
-    row2->setSpacing(21);
+    row2->setSpacing(12);
     row2->setContentsMargins(9, 0, 0, 0);
     m_labelTime = label("labelTime", 45);
     m_lineEditTime = edit("lineEditTime", 300);
@@ -100,7 +102,9 @@ void ThermalHistoryTemperatureWidget::buildForm()
     m_lineEditKeyword = edit("lineEditKeyword", 250);
     m_pushButtonSearch = new QPushButton(this);
     m_pushButtonSearch->setObjectName(QStringLiteral("pushButtonSearch"));
-    m_pushButtonSearch->setFixedSize(60, 25);
+    m_pushButtonSearch->setFixedHeight(25);
+    m_pushButtonSearch->setMinimumWidth(60);
+    m_pushButtonSearch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pushButtonSearch->setFocusPolicy(Qt::NoFocus);
     for (QWidget *widget : std::initializer_list<QWidget *> {
              m_labelTime, m_lineEditTime, m_label7, m_comboBoxInterval, m_label8, m_lineEditKeyword })

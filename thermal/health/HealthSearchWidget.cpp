@@ -86,7 +86,7 @@ void HealthSearchWidget::buildForm()
     m_labelLib = label("labelLib");
     m_comboGroup = new QComboBox(this);
     m_comboGroup->setObjectName(QStringLiteral("comboBoxPersonGroup"));
-    m_comboGroup->setMinimumWidth(200);
+    m_comboGroup->setMinimumWidth(150);
     m_comboGroup->setMaximumWidth(250);
     m_labelNum = label("labelNum");
     m_editNum = new QLineEdit(this);
@@ -100,10 +100,12 @@ void HealthSearchWidget::buildForm()
     m_buttonSearch = new QPushButton(this);
     m_buttonSearch->setObjectName(QStringLiteral("pushButtonSearch"));
     m_buttonSearch->setMinimumWidth(80);
+    m_buttonSearch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_buttonSearch->setIcon(QIcon(QStringLiteral(":/images/default/devmanage/autoSearch_16.png")));
     m_buttonExport = new QPushButton(this);
     m_buttonExport->setObjectName(QStringLiteral("pushButtonExport"));
     m_buttonExport->setMinimumWidth(80);
+    m_buttonExport->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_buttonExport->setIcon(QIcon(QStringLiteral(":/images/default/ai/export_16.png")));
     filters->addWidget(m_labelName);
     filters->addWidget(m_editName);
@@ -111,7 +113,7 @@ void HealthSearchWidget::buildForm()
     filters->addWidget(m_comboGroup, 1);
     filters->addWidget(m_labelNum);
     filters->addWidget(m_editNum);
-    filters->addSpacing(40);
+    filters->addSpacing(12);
     filters->addWidget(m_labelTime);
     filters->addWidget(m_comboTime);
     filters->addWidget(m_dateTime);

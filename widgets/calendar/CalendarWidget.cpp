@@ -26,12 +26,12 @@ void setLook(QPushButton *button, const char *look)
 
 const char *CalendarWidget::inRangeLook()
 {
-    return "background-color:rgb(99, 99, 99);border:0px;color:rgb(255,255,255);";
+    return "background-color:rgb(99, 99, 99);border:0px;padding:0px;color:rgb(255,255,255);";
 }
 
 const char *CalendarWidget::selectedLook()
 {
-    return "background-color:rgb(100, 149, 237);border:0px;color:rgb(255,255,255);";
+    return "background-color:rgb(100, 149, 237);border:0px;padding:0px;color:rgb(255,255,255);";
 }
 
 CalendarWidget::CalendarWidget(QWidget *parent)
@@ -143,6 +143,8 @@ void CalendarWidget::showCalendar(QDateTime start, QDateTime stop)
     m_start = start;
     m_stop = stop;
     m_timeSelect->setText(tr("TK_SelectTime"));
+    // Wide enough for the month and year words of the language shown.
+    resize(size().expandedTo(sizeHint()));
     show();
 }
 

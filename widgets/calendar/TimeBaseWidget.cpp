@@ -35,12 +35,12 @@ const HeaderButton kHeaderButtons[] = {
 
 const char *TimeBaseWidget::normalDayLook()
 {
-    return "background-color:rgb(20, 23, 28);border:0px;color:rgb(255,255,255);";
+    return "background-color:rgb(20, 23, 28);border:0px;padding:0px;color:rgb(255,255,255);";
 }
 
 const char *TimeBaseWidget::greyDayLook()
 {
-    return "background-color:rgb(20, 23, 28);border:0px;color:rgb(133,133,133);";
+    return "background-color:rgb(20, 23, 28);border:0px;padding:0px;color:rgb(133,133,133);";
 }
 
 TimeBaseWidget::TimeBaseWidget(QWidget *parent)

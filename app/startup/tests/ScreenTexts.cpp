@@ -1,5 +1,7 @@
 #include "ScreenTexts.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -38,6 +40,8 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -389,6 +393,24 @@ Names::Names()
 
 QString Names::withoutNames(QString text) const
 {
+    // A name cut short on a narrow card ("Body temperatur…") is still a
+    // name: the start of one, up to the ellipsis, goes.
+    const int cut = text.indexOf(QChar(0x2026));
+    if (cut > 0) {
+        int start = cut;
+        while (start > 0 && text.at(start - 1) != QLatin1Char('\n'))
+            --start;
+        for (; start < cut; ++start) {
+            const QString head = text.mid(start, cut - start).trimmed();
+            const bool isNameStart = head.size() >= 3 && (start == 0 || !text.at(start - 1).isLetterOrNumber())
+                && std::any_of(m_names.cbegin(), m_names.cend(),
+                    [&head](const QString &name) { return name.startsWith(head); });
+            if (isNameStart) {
+                text.replace(start, cut + 1 - start, QStringLiteral(" "));
+                break;
+            }
+        }
+    }
     // Whole names only: a name inside a longer word excuses nothing.
     static const QRegularExpression made(QStringLiteral("Staff member \\d+|Stranger_\\d+"));
     text.replace(made, QStringLiteral(" "));

@@ -368,6 +368,23 @@ void TestPiclab::linesArePlainText()
     QCOMPARE(card.getSecondLabelText(), QStringLiteral("<b>x</b>"));
     card.setSecondLabelToolTip(QStringLiteral("<b>x</b>"));
     QVERIFY(label->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+
+    // A line longer than a narrow card ends in "…" and is whole in its tip
+    // and for the card's readers; a wider card shows it whole again.
+    const QString name = QStringLiteral("Body temperature device 12 <CH1>");
+    Piclab narrow;
+    narrow.setType(1);
+    narrow.setThirdLabelText(name);
+    narrow.resize(110, 200);
+    narrow.show();
+    auto *third = narrow.findChild<QLabel *>(QStringLiteral("thirdLabel"));
+    QTRY_VERIFY(third->text().endsWith(QChar(0x2026)));
+    QVERIFY(third->fontMetrics().horizontalAdvance(third->text()) <= third->contentsRect().width());
+    QVERIFY(third->toolTip().contains(name.toHtmlEscaped()));
+    QCOMPARE(narrow.getThirdLabelText(), name);
+    narrow.resize(600, 200);
+    QTRY_COMPARE(third->text(), name);
+    QVERIFY(third->toolTip().isEmpty());
 }
 
 // The picture read on a worker: the placeholder stays until it is ready,
