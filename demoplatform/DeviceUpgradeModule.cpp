@@ -251,10 +251,12 @@ int DeviceUpgradeModule::getDevices(
 }
 
 // The stored record with what this module keeps beside it: MAC, model,
-// media server, the channel count and whether an upgrade runs.
+// media server, the channel count and whether an upgrade runs; the user
+// name the platform logs in with, never the password.
 QJsonObject DeviceUpgradeModule::withExtras(const DeviceRow &device) const
 {
     QJsonObject record = deviceRecordJson(device);
+    record.insert(QStringLiteral("device_authname"), device.authUser);
     QSqlQuery extras = store().query(QStringLiteral(
         "SELECT e.mac, e.model, e.mdu_id FROM device_extras e WHERE e.device_id = ?"));
     extras.addBindValue(device.id);
