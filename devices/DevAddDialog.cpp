@@ -497,7 +497,9 @@ void DevAddDialog::updateServerInfo()
             m_comboBoxYXA->setEnabled(true);
             if (m_yxaServers.empty()) {
                 m_comboBoxYXA->addItem(tr("TK_NoYxa"), 0);
-            } else if (isRecorderTypeSelected()) {
+            } else if (isRecorderTypeSelected() || m_previousServers.value(kServerYxa) == 0) {
+                // Recorders may go without an analysis server; another
+                // device stored without one keeps none until one is chosen.
                 if (m_previousServers.value(kServerYxa) != 0) {
                     m_comboBoxYXA->addItem(tr("TK_NotConfig"), 0);
                 } else {
@@ -549,10 +551,14 @@ bool DevAddDialog::checkLineEdit(QLineEdit *lineEdit, QString &error)
         else
             checkStringLength(text, failure, 1, 23);
     } else if (lineEdit == m_lineEditDevPassword) {
-        if (text.isEmpty())
-            failure = tr("TK_DevPasswordEmpty");
-        else if (checkStringLength(text, failure, 1, 20))
+        // Device lists carry no password: while modifying, an empty one
+        // keeps the stored password.
+        if (text.isEmpty()) {
+            if (m_operation != OstrelOperatorChange)
+                failure = tr("TK_DevPasswordEmpty");
+        } else if (checkStringLength(text, failure, 1, 20)) {
             checkDevicePassword(text, failure);
+        }
     } else if (lineEdit == m_lineEditP2PDevId) {
         if (m_isP2P && text.isEmpty())
             failure = tr("TK_P2PDevIdEmpty");

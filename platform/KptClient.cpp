@@ -779,7 +779,9 @@ void KptClient::updateDevice(const OstrelDevice &device)
         cached->set_device_port(device.get_device_port());
         cached->set_access_protocol(device.get_access_protocol());
         cached->set_device_authname(device.get_device_authname());
-        cached->set_device_authpassword(device.get_device_authpassword());
+        // Like the platform, a change without a password keeps the stored one.
+        if (!device.get_device_authpassword().empty())
+            cached->set_device_authpassword(device.get_device_authpassword());
         cached->set_group_id(device.get_group_id());
         cached->set_yxa_id(device.get_yxa_id());
         cached->set_mdu_id(device.get_mdu_id());
