@@ -9,6 +9,7 @@
 #include "DevManageWidget.h"
 #include "DevicesHarness.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "ZqMessageDialog.h"
 #include "ZqTableView.h"
 
@@ -19,12 +20,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,6 +109,7 @@ private slots:
     void wrongTypeAsksWhichToKeep_data();
     void wrongTypeAsksWhichToKeep();
     void modifyKeepsTheTypeCode();
+    void seededDevicesSaveUnchanged();
     void strategiesFollowOnlyAStoredModify_data();
     void strategiesFollowOnlyAStoredModify();
     void restrictedUserAddsToHisRole();
@@ -239,6 +242,75 @@ void TestDevAddDialog::modifyKeepsTheTypeCode()
     child<QPushButton>(&dialog, "pushButtonUpdate")->click();
     QCOMPARE(saved.count(), 1);
     QCOMPARE(countJournal(*m_platform, "OstrelModifyDeviceRequestMessage", "\"device_type_id\":9"), 1);
+}
+
+// Every device of the demo, as the device page lists it (without its
+// password), passes the dialog's own checks and comes back from an unchanged
+// save as it was, its channels and stored password included.
+void TestDevAddDialog::seededDevicesSaveUnchanged()
+{
+    CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
+    std::vector<OstrelDevice> seeded;
+    QVERIFY(manager->listDevices(1, 100, -1, -1, QString(), seeded));
+    QCOMPARE(seeded.size(), size_t(20));
+    QHash<int, std::string> passwords;
+    for (const OstrelDevice &device : KptClient::getInstance()->getCurUserDevices()) {
+        QVERIFY(!device.get_device_authpassword().empty());
+        passwords.insert(device.get_id(), device.get_device_authpassword());
+    }
+    QCOMPARE(passwords.size(), 20);
+    const QStringList fields { "id", "device_name", "device_type_id", "device_ip", "device_port",
+        "access_protocol", "device_authname", "group_id", "yxa_id", "mdu_id" };
+    for (const OstrelDevice &device : seeded) {
+        const QString name = QString::fromStdString(device.get_device_name());
+        DevAddDialog dialog;
+        dialog.openDialog(OstrelOperatorChange, &device);
+        const int before = m_platform->journalOf("OstrelModifyDeviceRequestMessage").size();
+        QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+        child<QPushButton>(&dialog, "pushButtonUpdate")->click();
+        QStringList refusals;
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+            if (!edit->placeholderText().isEmpty())
+                refusals << edit->objectName() + ": " + edit->placeholderText();
+        }
+        QVERIFY2(saved.count() == 1, qPrintable(name + ": " + refusals.join("; ")));
+        const QJsonArray modifies = m_platform->journalOf("OstrelModifyDeviceRequestMessage");
+        QCOMPARE(modifies.size(), before + 1);
+        const QJsonObject sent = modifies.last()
+                                     .toObject()
+                                     .value("fields")
+                                     .toObject()
+                                     .value("device_info")
+                                     .toObject()
+                                     .value("devices")
+                                     .toArray()
+                                     .first()
+                                     .toObject();
+        const QJsonObject record = ostrel::recordToJson(device);
+        for (const QString &field : fields)
+            QVERIFY2(sent.value(field) == record.value(field),
+                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+    }
+    std::vector<OstrelDevice> stored;
+    QVERIFY(manager->listDevices(1, 100, -1, -1, QString(), stored));
+    QCOMPARE(stored.size(), seeded.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const QJsonObject before = ostrel::recordToJson(seeded[i]);
+        const QJsonObject after = ostrel::recordToJson(stored[i]);
+        for (const QString &field : fields + QStringList { "input_number" })
+            QVERIFY2(after.value(field) == before.value(field),
+                qPrintable(QString::fromStdString(seeded[i].get_device_name()) + ": " + field));
+    }
+    // Lists and the journal hide passwords; the channel records of a login
+    // carry them: the client's copy kept them, and so did the platform.
+    for (bool isLoggedInAgain : { false, true }) {
+        if (isLoggedInAgain)
+            QVERIFY(m_platform->login());
+        QHash<int, std::string> now;
+        for (const OstrelDevice &device : KptClient::getInstance()->getCurUserDevices())
+            now.insert(device.get_id(), device.get_device_authpassword());
+        QVERIFY2(now == passwords, isLoggedInAgain ? "the platform's passwords" : "the client's passwords");
+    }
 }
 
 void TestDevAddDialog::strategiesFollowOnlyAStoredModify_data()
