@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kAllDevicesRole = 1;
 constexpr int kRootOrga = 1;
+// The level of a user stored without one.
+constexpr int kDefaultLevel = 1;
 constexpr int kNoPrivilege = -6047;
 constexpr int kInvalidArgument = -7009;
 constexpr int kWrongPassword = -7002;
@@ -253,7 +255,9 @@ void UsersModule::fillProfile(OstrelUser &user) const
 {
     QSqlQuery q = store().query(QStringLiteral(
         "SELECT group_id, real_name, phone, email, note, level_id FROM users_profiles WHERE user_id = ?"));
+    // A user without a profile has the defaults a stored one would get.
     user.set_group_id(kRootOrga);
+    user.set_level_id(kDefaultLevel);
     user.set_user_password(std::string()); // never handed out
     if (!execBound(q, { user.get_id() }) || !q.next())
         return;
@@ -369,7 +373,7 @@ bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request,
         && execBound(p,
             { userId, user.get_group_id() > 0 ? user.get_group_id() : kRootOrga, text(user.get_real_name()),
                 text(user.get_phone()), text(user.get_email()), text(user.get_note()),
-                user.get_level_id() > 0 ? user.get_level_id() : 1 })
+                user.get_level_id() > 0 ? user.get_level_id() : kDefaultLevel })
         && writeUserGrants(userId, request);
 }
 
