@@ -5,6 +5,7 @@
 #include "PlatformValueTexts.h"
 #include "StyleType.h"
 #include "ZqLoaddingWidget.h"
+#include "ZqTreeItemExt.h"
 #include "ZqTreeModelExt.h"
 #include "ZqTreeView.h"
 #include "ZqTreeViewExt.h"
@@ -490,7 +491,7 @@ void PrivilegeEditorBase::fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> off
     for (const Node &node : qAsConst(offered))
         keys.insert(node.key);
     QVector<QPair<QString, int>> limits;
-    QStringList partial;
+    QVector<QPair<QString, int>> states;
     for (Node &node : offered) {
         // A library offered without its parent still shows, at the top.
         node.topLevel = node.key.size() > 3 && !keys.contains(node.key.left(node.key.size() - 3));
@@ -500,15 +501,19 @@ void PrivilegeEditorBase::fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> off
         // parent of ticked and unticked libraries holds them) show partly.
         node.checked = mask & kMaskQuery;
         node.privilege = mask;
-        if (mask != 0 && !node.checked)
-            partial.append(node.key);
+        states.append({ node.key,
+            node.checked    ? ZqTreeItemExt::Checked
+                : mask != 0 ? ZqTreeItemExt::Partial
+                            : ZqTreeItemExt::Unchecked });
         limits.append({ node.key, mayGrant });
     }
     if (offered.isEmpty())
         return;
     tree->appendItemData(offered);
-    for (const QString &key : qAsConst(partial))
-        tree->treeModel()->markPartial(key);
+    // A row added below another spreads its mark to it: each row gets its
+    // own back, so a parent keeps its grant beside an unticked child.
+    for (const auto &state : qAsConst(states))
+        tree->treeModel()->setRowState(state.first, state.second);
     for (const auto &limit : qAsConst(limits))
         tree->treeModel()->limitOperations(limit.first, limit.second);
     tree->expandAll();

@@ -182,10 +182,15 @@ void ZqTreeModelExt::limitOperations(const QString &key, int mask)
 
 void ZqTreeModelExt::markPartial(const QString &key)
 {
+    setRowState(key, ZqTreeItemExt::Partial);
+}
+
+void ZqTreeModelExt::setRowState(const QString &key, int state)
+{
     ZqTreeItemExt *item = m_keyMap.value(key);
     if (!item || item->checkState(0) == ZqTreeItemExt::NotAvailable)
         return;
-    item->setCheckState(0, ZqTreeItemExt::Partial, false);
+    item->setCheckState(0, state, false);
     const QModelIndex cell = createIndex(item->row(), 0, item);
     emit dataChanged(cell, cell);
 }

@@ -38,6 +38,10 @@ public:
     // Shows a row as partly granted (operations without the row itself),
     // as a parent of granted and ungranted rows shows; nothing spreads.
     void markPartial(const QString &key);
+    // Sets a row's own check state, as markPartial does: nothing spreads, so
+    // after a load every row can show what it was given, whatever its
+    // parents and children were given.
+    void setRowState(const QString &key, int state);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
