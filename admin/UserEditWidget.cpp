@@ -158,6 +158,9 @@ void UserEditWidget::disconnectLists()
 
 void UserEditWidget::doAfterWidgetShow()
 {
+    // A load started by hand replaces the one the show has timed: that one
+    // would otherwise run inside this load while it serves events.
+    setFirstShowFlag(false);
     setLoadOk(true);
     if (m_nUserId <= 0) {
         m_lineEditUserName->clear();
