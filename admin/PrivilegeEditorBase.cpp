@@ -430,11 +430,31 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
     return true;
 }
 
-PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(PrivilegeRules::SaveOptions options) const
+QVector<int> PrivilegeEditorBase::listedPrivilegeIds() const
 {
     QVector<int> listed;
     for (int row = 0; row < m_listWidgetChannelPrivilege->count(); ++row)
         listed.append(m_listWidgetChannelPrivilege->item(row)->data(kIdRole).toInt());
+    return listed;
+}
+
+QVector<int> PrivilegeEditorBase::carriedPrivilegeIds() const
+{
+    QVector<int> carried;
+    for (const OstrelMenuPrivilege &menu : offeredMenus()) {
+        std::vector<OstrelChannelPrivilege> privileges;
+        KptClient::getInstance()->getCurUserChannelPrivilegeById(menu.get_id(), privileges);
+        for (const OstrelChannelPrivilege &privilege : privileges) {
+            if (!carried.contains(privilege.get_id()))
+                carried.append(privilege.get_id());
+        }
+    }
+    return carried;
+}
+
+PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(PrivilegeRules::SaveOptions options) const
+{
+    const QVector<int> listed = listedPrivilegeIds();
     QVector<Node> nodes;
     if (!listed.isEmpty())
         m_treeView->getAllItemData(nodes);

@@ -114,6 +114,10 @@ protected:
     bool organizeDeviceTree(bool update);
     OstrelGroup *selectedOrga() const;
     int currentPrivilegeId() const;
+    // The ids of the channel privilege list, in its order, and those any
+    // offered menu carries, checked or not.
+    QVector<int> listedPrivilegeIds() const;
+    QVector<int> carriedPrivilegeIds() const;
     std::vector<int32_t> checkedMenuIds() const;
     PrivilegeRules::ChannelLists channelLists(PrivilegeRules::SaveOptions options) const;
     // The library masks a save sends, each with its library's kind: the

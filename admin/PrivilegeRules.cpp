@@ -97,6 +97,33 @@ ChannelLists buildChannelLists(const std::vector<int32_t> &shownChannels, const 
     return lists;
 }
 
+void keepUnshownPrivileges(ChannelLists &lists, const std::vector<int32_t> &shownChannels,
+    const PrivilegeMap &held, const PrivilegeMap &offered, const QVector<int> &listed,
+    const QVector<int> &carried)
+{
+    for (const auto &entry : held) {
+        const auto role = offered.find(entry.first);
+        if (role == offered.end())
+            continue;
+        const bool isShown
+            = std::find(shownChannels.begin(), shownChannels.end(), entry.first) != shownChannels.end();
+        std::vector<int32_t> ids;
+        const auto sent = lists.find(entry.first);
+        if (sent != lists.end())
+            ids = sent->second;
+        for (const OstrelChannelPrivilege &p : entry.second) {
+            const int id = p.get_id();
+            const bool isKept = !carried.contains(id) || (!isShown && listed.contains(id));
+            if (isKept && holds(role->second, id) && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+        if (!ids.empty()) {
+            std::sort(ids.begin(), ids.end());
+            lists[entry.first] = ids;
+        }
+    }
+}
+
 QString storedOrShown(const std::string &stored, const QString &shown)
 {
     const QString value = QString::fromStdString(stored);

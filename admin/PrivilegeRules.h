@@ -46,6 +46,15 @@ struct SaveOptions {
 ChannelLists buildChannelLists(const std::vector<int32_t> &shownChannels, const QVector<Node> &treeNodes,
     const PrivilegeMap &working, const QVector<int> &listed, int currentId, SaveOptions options);
 
+// What a user's change keeps of the privileges the form cannot show, as far
+// as the role offers them: on a channel outside the tree (a device outside
+// the chosen organization) those the privilege list names (listed), on any
+// channel those no offered menu carries (carried: the ids the offered menus
+// carry). Added to the lists.
+void keepUnshownPrivileges(ChannelLists &lists, const std::vector<int32_t> &shownChannels,
+    const PrivilegeMap &held, const PrivilegeMap &offered, const QVector<int> &listed,
+    const QVector<int> &carried);
+
 // The translated text that a stored value shows as; when the field still
 // shows that text, the stored value (perhaps a translation key) is what to
 // send back, not the text of one language.

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLogAddUser = 7;
@@ -31,10 +33,36 @@ constexpr int kLevel = 1;
 constexpr int kNameMin = 3;
 constexpr int kNameMax = 20;
 constexpr int kNoteMax = 100;
+// Every library bit: query, add, delete and modify.
+constexpr int kMaskAll = 15;
 
 QString eyeIcon(bool isShown)
 {
     return QStringLiteral(":/images/default/login/%1").arg(isShown ? QStringLiteral("showS.png") : QStringLiteral("show.png"));
+}
+
+// Adds the libraries a user holds to those offered: on those the operator
+// may grant what he holds himself (the caller limits them to that), so that
+// every mask held shows as it is. Parents stay ahead of their children.
+void addHeldLibraries(QVector<Node> &offered, const QVector<Node> &held)
+{
+    bool isAdded = false;
+    for (Node node : held) {
+        if (node.privilege <= 0)
+            continue;
+        node.privilege = kMaskAll;
+        const auto same = std::find_if(
+            offered.begin(), offered.end(), [&node](const Node &other) { return other.id == node.id; });
+        if (same == offered.end()) {
+            offered.append(node);
+            isAdded = true;
+        } else {
+            same->privilege = kMaskAll;
+        }
+    }
+    if (isAdded)
+        std::stable_sort(
+            offered.begin(), offered.end(), [](const Node &a, const Node &b) { return a.key < b.key; });
 }
 
 } // namespace
@@ -308,10 +336,15 @@ void UserEditWidget::organizeLibraries()
         setTempLibrary(0, 0);
         return;
     }
-    // What the role holds, as far as the operator holds it too.
+    // What the role holds, as far as the operator holds it too. A change
+    // that keeps the user's role offers the libraries he holds as well: a
+    // save leaves his rights as they are unless the operator changes them.
+    const bool isKeepingHeld = m_nUserId > 0 && role->get_id() == m_user.get_role_id();
     KPTClientAIManager *ai = KPTClientAIManager::getInstance();
     const auto offered = [&](int kind) {
         QVector<Node> nodes = ai->getPersonGroupTreeNodesByIdNew(role->get_id(), 0, kind);
+        if (isKeepingHeld)
+            addHeldLibraries(nodes, ai->getPersonGroupTreeNodesByIdNew(0, m_nUserId, kind));
         const Masks own = ownMasks(kind);
         for (Node &node : nodes)
             node.privilege &= own.value(node.id, 0);
@@ -321,8 +354,17 @@ void UserEditWidget::organizeLibraries()
     const QVector<Node> plates = offered(kPlateLibraryKind);
     Masks roleTemp;
     readMasks(role->get_id(), 0, kTemporaryLibraryKind, roleTemp);
-    const int tempOffered = roleTemp.value(kTempLibraryKey) & ownTemp;
     Masks face, plate, temporary;
+    if (m_nUserId > 0
+        && !(readMasks(0, m_nUserId, kFaceLibraryKind, face)
+            && readMasks(0, m_nUserId, kPlateLibraryKind, plate)
+            && readMasks(0, m_nUserId, kTemporaryLibraryKind, temporary))) {
+        qWarning() << "organizeLibraries: the user's library masks could not be read";
+        showLoadFailed();
+    }
+    const int tempOffered
+        = (roleTemp.value(kTempLibraryKey) | (isKeepingHeld ? temporary.value(kTempLibraryKey) : 0))
+        & ownTemp;
     if (m_nUserId <= 0) {
         // A new user starts with what the role holds.
         for (const Node &node : faces)
@@ -330,10 +372,6 @@ void UserEditWidget::organizeLibraries()
         for (const Node &node : plates)
             plate.insert(node.id, node.privilege);
         temporary.insert(kTempLibraryKey, tempOffered);
-    } else if (!(readMasks(0, m_nUserId, kFaceLibraryKind, face) && readMasks(0, m_nUserId, kPlateLibraryKind, plate)
-                   && readMasks(0, m_nUserId, kTemporaryLibraryKind, temporary))) {
-        qWarning() << "organizeLibraries: the user's library masks could not be read";
-        showLoadFailed();
     }
     fillLibraryTree(m_personTree, faces, face);
     fillLibraryTree(m_plateTree, plates, plate);
@@ -401,11 +439,12 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
         return false;
     }
     const bool isModify = m_nUserId > 0;
-    OstrelUser user;
+    // A change keeps what the form does not show: real name, phone, e-mail
+    // and whether the user is locked.
+    OstrelUser user = isModify ? m_user : OstrelUser();
     user.set_user_name(m_lineEditUserName->text().toStdString());
     // Sent only when typed: an empty password keeps the stored one.
-    if (!m_lineEditPassword->text().isEmpty())
-        user.set_user_password(m_lineEditPassword->text().toStdString());
+    user.set_user_password(m_lineEditPassword->text().toStdString());
     user.set_note(m_lineEditNote->text().toStdString());
     user.set_role_id(role->get_id());
     user.set_group_id(orga->get_id());
@@ -424,7 +463,15 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     PrivilegeRules::SaveOptions options;
     options.filterUnchecked = true;
     options.dropEmpty = true;
-    for (const auto &entry : channelLists(options))
+    PrivilegeRules::ChannelLists channels = channelLists(options);
+    // The tree shows the chosen organization's devices only, the list the
+    // privileges of offered menus only: what the user holds beyond them
+    // stays as far as his role offers it.
+    if (isModify)
+        PrivilegeRules::keepUnshownPrivileges(channels, m_shownChannels, m_working,
+            m_roleChannels.device_channel_privilege.channel_privileges, listedPrivilegeIds(),
+            carriedPrivilegeIds());
+    for (const auto &entry : channels)
         request.addChannelPrivilegeID(entry.first, entry.second);
     request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();

@@ -14,8 +14,12 @@ class ZqTreeViewComboBox;
 //
 // Names and passwords travel as typed. The stored password is never shown:
 // while modifying the field starts empty and a save without a typed
-// password keeps the old one. Created hidden by the user table and shown
-// per user by showDialog; every show reloads the form 500 ms later.
+// password keeps the old one. A change keeps what the form does not show:
+// real name, phone, e-mail and lock, the privileges on devices outside the
+// chosen organization and those no menu of the role carries, and, while
+// the user keeps his role, the libraries he holds beyond it (offered beside
+// the role's). Created hidden by the user table and shown per user by
+// showDialog; every show reloads the form 500 ms later.
 class UserEditWidget : public PrivilegeEditorBase
 {
     Q_OBJECT
