@@ -4,6 +4,7 @@
 #include "CuKPTClientUserManager.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "PrivilegeRules.h"
 #include "RoleEditWidegt.h"
@@ -23,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +53,45 @@ std::vector<int32_t> ints(const QJsonArray &array)
     return out;
 }
 
+// A user's record and rights as the platform hands them to the user
+// editor: his record, menus, channel privileges and library masks by kind.
+QJsonObject userAsStored(int userId)
+{
+    OstrelGetUserResponseMessage answer;
+    OstrelGetUserChannelResponseMessage channels;
+    if (!CuKPTClientUserManager::getInstance()->getUserInfo(userId, answer, channels)
+        || answer.getUserList().empty())
+        return QJsonObject();
+    QJsonArray menus;
+    for (const OstrelMenuPrivilege &menu : answer.getMenuPrivilege(userId))
+        menus.append(menu.get_id());
+    QJsonObject libraries;
+    for (int kind : { 1, 2, 3 }) {
+        OstrelGetArchiveGroupRequestMessage request;
+        request.user_id = userId;
+        request.group_kind = kind;
+        OstrelGetArchiveGroupResponseMessage response;
+        if (!KPTClientAIManager::getInstance()->getPersonGroupNew(request, response))
+            return QJsonObject();
+        // A library listed with no bit grants nothing.
+        QJsonObject masks;
+        for (const OstrelArchiveGroup &group : response.getArchiveGroupList()) {
+            if (group.get_archive_group_privilege() != 0)
+                masks.insert(QString::number(group.get_id()), group.get_archive_group_privilege());
+        }
+        libraries.insert(QString::number(kind), masks);
+    }
+    QJsonObject channelPrivileges;
+    for (const auto &entry : channels.device_channel_privilege.channel_privileges) {
+        QJsonArray ids;
+        for (const OstrelChannelPrivilege &privilege : entry.second)
+            ids.append(privilege.get_id());
+        channelPrivileges.insert(QString::number(entry.first), ids);
+    }
+    return { { "user", ostrel::recordToJson(answer.getUserList().front()) }, { "menus", menus },
+        { "channels", channelPrivileges }, { "libraries", libraries } };
+}
+
 } // namespace
 
 class TestUsersAndRoles : public QObject
@@ -58,6 +99,7 @@ class TestUsersAndRoles : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void seededUsersSaveUnchanged();
     void addingARoleOffersWhatTheOperatorHolds();
     void addedRoleHoldsOnlyWhatIsTicked();
     void subMenuChecksItsParent();
@@ -98,6 +140,64 @@ void TestUsersAndRoles::initTestCase()
     m_harness = std::make_unique<PlatformHarness>();
     QVERIFY(m_harness->isRunning());
     QVERIFY(m_harness->login());
+}
+
+// Every user of the demo passes the editor's own checks and comes back from
+// an unchanged save as he was, with the same rights. Runs first: the users
+// are those of the fixture.
+void TestUsersAndRoles::seededUsersSaveUnchanged()
+{
+    class Editor : public UserEditWidget
+    {
+    public:
+        using UserEditWidget::doAfterWidgetShow;
+    };
+    std::vector<OstrelUser> users;
+    QVERIFY(CuKPTClientUserManager::getInstance()->listUsers(1, 100, users));
+    QCOMPARE(users.size(), size_t(25));
+    // The 17 generated visitors share one form: the first and last stand for all.
+    users.erase(std::remove_if(users.begin(), users.end(),
+                    [](const OstrelUser &user) {
+                        const std::string name = user.get_user_name();
+                        return name.rfind("visitor", 0) == 0 && name != "visitor01" && name != "visitor17";
+                    }),
+        users.end());
+    QCOMPARE(users.size(), size_t(10));
+    for (const OstrelUser &listed : users) {
+        const QString name = QString::fromStdString(listed.get_user_name());
+        const QJsonObject before = userAsStored(listed.get_id());
+        QVERIFY2(!before.isEmpty(), qPrintable(name));
+        Editor editor;
+        editor.showDialog(listed.get_id());
+        editor.doAfterWidgetShow();
+        QVERIFY2(editor.isSaveEnabled(), qPrintable(name));
+        const int modifies = journal("OstrelModifyUserRequestMessage").size();
+        QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+        editor.on_pushButtonAdd_clicked();
+        QStringList refusals;
+        for (QLineEdit *line : editor.findChildren<QLineEdit *>()) {
+            if (!line->placeholderText().isEmpty())
+                refusals << line->objectName() + ": " + line->placeholderText();
+        }
+        QVERIFY2(finished.count() == 1, qPrintable(name + ": " + refusals.join("; ")));
+        QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies + 1);
+        const QJsonObject sent = journal("OstrelModifyUserRequestMessage")
+                                     .last()
+                                     .toObject()["fields"]
+                                     .toObject()["user"]
+                                     .toObject();
+        const QJsonObject seeded = before["user"].toObject();
+        for (const char *field : { "id", "user_name", "role_id", "group_id", "real_name", "phone", "email",
+                 "note", "user_state", "level_id" })
+            QVERIFY2(sent.value(field) == seeded.value(field),
+                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        const QJsonObject after = userAsStored(listed.get_id());
+        for (const char *part : { "user", "menus", "channels", "libraries" })
+            QVERIFY2(after[part] == before[part],
+                qPrintable(name + ": "
+                    + QJsonDocument(QJsonObject { { part, after[part] }, { "before", before[part] } })
+                          .toJson(QJsonDocument::Compact)));
+    }
 }
 
 int TestUsersAndRoles::addRole(const QString &name, std::vector<int32_t> menus,
