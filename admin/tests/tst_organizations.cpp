@@ -8,6 +8,7 @@
 #include "OrgaInputRules.h"
 #include "OrganizationAddWidget.h"
 #include "OrganizationWidget.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "RoleEditWidegt.h"
 #include "ToastSeen.h"
@@ -16,6 +17,7 @@
 #include "ZqTreeView.h"
 
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -26,6 +28,7 @@ class TestOrganizations : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void seededOrganizationsSaveUnchanged();
     void inputRules_data();
     void inputRules();
     void codesSkipEveryNumberBelow();
@@ -59,6 +62,47 @@ int TestOrganizations::addOrga(const QString &name, int parentId)
     orga.set_parent_id(parentId);
     orga.set_group_code(OrganizationWidget::getNewOrgaCode(parentId).toStdString());
     return KptClientOrgaManager::getInstance()->addOrga(orga) ? orga.get_id() : 0;
+}
+
+// Every organization of the demo, the root among them, passes the page's
+// own checks and comes back from an unchanged save as it was. Runs first:
+// the organizations are those of the fixture.
+void TestOrganizations::seededOrganizationsSaveUnchanged()
+{
+    const std::vector<OstrelGroup> seeded = KptClient::getInstance()->getOrgas();
+    QCOMPARE(seeded.size(), size_t(5));
+    OrganizationWidget page;
+    const QString modify = QStringLiteral("OstrelModifyOrgaRequestMessage");
+    for (const OstrelGroup &orga : seeded) {
+        const QString name = QString::fromStdString(orga.get_group_name());
+        Node node;
+        node.id = orga.get_id();
+        page.slotOrgaTreeItemClicked(node);
+        page.on_pushButtonEdit_clicked();
+        const int modifies = m_harness->journalOf(modify).size();
+        forgetToasts();
+        page.on_pushButtonSave_clicked();
+        QStringList refusals;
+        for (QLabel *error : page.findChildren<QLabel *>(QRegularExpression("Error$"))) {
+            if (!error->isHidden())
+                refusals << error->objectName() + ": " + error->text();
+        }
+        QVERIFY2(!page.isEditing(), qPrintable(name + ": " + refusals.join("; ") + " " + toastText()));
+        QCOMPARE(m_harness->journalOf(modify).size(), modifies + 1);
+        const QJsonObject sent
+            = m_harness->journalOf(modify).last().toObject()["fields"].toObject()["orga"].toObject();
+        const QJsonObject record = ostrel::recordToJson(orga);
+        for (const char *field : { "id", "parent_id", "group_name", "group_code", "note",
+                 "group_contact_name", "group_contact_phone", "group_address" })
+            QVERIFY2(sent.value(field) == record.value(field),
+                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+    }
+    // What the platform hands out afterwards, as it was.
+    QVERIFY(m_harness->login());
+    const std::vector<OstrelGroup> stored = KptClient::getInstance()->getOrgas();
+    QCOMPARE(stored.size(), seeded.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        QCOMPARE(ostrel::recordToJson(stored[i]), ostrel::recordToJson(seeded[i]));
 }
 
 void TestOrganizations::inputRules_data()
