@@ -32,6 +32,7 @@ private slots:
     void cleanupTestCase();
     void nameRules_data();
     void nameRules();
+    void seededLibrariesPassUnchanged();
     void unchangedEditSendsNothing();
     void builtInNameKeepsItsKey();
     void editorKeepsItsOwnCopy();
@@ -96,6 +97,35 @@ void TestLibEditors::nameRules()
         QVERIFY(edit->text().isEmpty());
         editor.on_savePushButton_clicked();
         QCOMPARE(journal("OstrelAddPersonGroupRequestMessage").size(), before);
+    }
+}
+
+// Every face library of the demo, the root among them, opens from the tree
+// in the editor and passes its checks; saved unchanged, it sends nothing.
+// Runs before the tests that change libraries.
+void TestLibEditors::seededLibrariesPassUnchanged()
+{
+    LibTreeView tree;
+    tree.initLibTree();
+    AddLibWidget editor;
+    connect(&tree, &LibTreeView::signalEditLib, &editor,
+        [&editor](int id, int parentId, const QString &code, OstrelPersonGroup *group) {
+            editor.setData(group);
+            editor.setLibInfo(id, parentId, code);
+        });
+    KPTClientAIManager::getInstance()->initPersonGroup();
+    const QList<OstrelPersonGroup> libraries = KPTClientAIManager::getInstance()->getPersonGroups();
+    QCOMPARE(libraries.size(), 5);
+    for (const OstrelPersonGroup &library : libraries) {
+        const QString code = QString::fromStdString(library.get_code());
+        QVERIFY2(tree.getTreeView()->setCurrentItem(code), qPrintable(code));
+        tree.slotEditLib();
+        QVERIFY2(editor.isVisible(), qPrintable(code));
+        const int before = journal("OstrelModifyPersonGroupRequestMessage").size();
+        editor.on_savePushButton_clicked();
+        auto *name = editor.findChild<QLineEdit *>("lineEditLibName");
+        QVERIFY2(!editor.isVisible(), qPrintable(code + ": " + name->placeholderText()));
+        QCOMPARE(journal("OstrelModifyPersonGroupRequestMessage").size(), before);
     }
 }
 
