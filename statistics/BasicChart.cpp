@@ -131,6 +131,8 @@ void BasicChart::buildForm()
     auto *horizontalLayout3 = new QHBoxLayout(m_widgetBarTitle);
     horizontalLayout3->setObjectName(QStringLiteral("horizontalLayout_3"));
     horizontalLayout3->setContentsMargins(9, -1, 9, 1);
+    // Tight: the longest titles with every control fit 1280 pixels.
+    horizontalLayout3->setSpacing(4);
     horizontalLayout3->addWidget(dotLabel(QStringLiteral("label_7"), m_widgetBarTitle));
     m_labelBarChartTitle = new QLabel(m_widgetBarTitle);
     m_labelBarChartTitle->setObjectName(QStringLiteral("labelBarChartTitle"));
@@ -273,6 +275,7 @@ void BasicChart::initForm()
     m_carRadio->setText(tr("TK_Car"));
     m_personRadio->setText(tr("TK_Pedestrian"));
     m_comboBoxOrgType->setCurrentIndex(1);
+    m_comboBoxOrgType->setMinimumWidth(m_comboBoxOrgType->sizeHint().width());
 
     connect(calendarAction, &QAction::triggered, this, &BasicChart::showZqCalendarWidget);
     connect(m_calendar, &ZqCalendarWidget::signalDataTimeChanged, this, &BasicChart::slotCalendarChanged);
@@ -702,6 +705,8 @@ void BasicChart::initTranslation()
     m_comboBoxOrgType->setItemText(0, tr("TK_LowSum"));
     m_comboBoxOrgType->setItemText(1, tr("TK_AllSum"));
     m_comboBoxOrgType->setItemText(2, tr("TK_OnlyCurrent"));
+    // A text changed in place renews the combo's size hint, not its minimum.
+    m_comboBoxOrgType->setMinimumWidth(m_comboBoxOrgType->sizeHint().width());
     m_carRadio->setText(tr("TK_Car"));
     m_personRadio->setText(tr("TK_Pedestrian"));
     m_pushButtonExport->setText(tr("TK_Export"));

@@ -381,6 +381,15 @@ void AllAlramWidget::retranslateCombos()
                 name = state.name;
         m_comboBoxProStatus->setItemText(i, name);
     }
+    fitStateCombo();
+}
+
+void AllAlramWidget::fitStateCombo()
+{
+    // QComboBox renews only its size hint, not its minimum, when an entry's
+    // text changes: the row must not squeeze the state below its longest
+    // word.
+    m_comboBoxProStatus->setMinimumWidth(m_comboBoxProStatus->sizeHint().width());
 }
 
 void AllAlramWidget::fillSubtypeCombo(int kind)
@@ -418,6 +427,7 @@ void AllAlramWidget::fillStateCombo(int kind)
             m_comboBoxProStatus->addItem(state.name, state.id);
     }
     m_comboBoxProStatus->setCurrentIndex(0);
+    fitStateCombo();
 }
 
 int AllAlramWidget::currentKind() const

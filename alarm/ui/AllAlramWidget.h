@@ -83,6 +83,7 @@ private:
     // The combo boxes' texts in the current language, choices kept.
     void retranslateCombos();
     void fillSubtypeCombo(int kind);
+    void fitStateCombo();
     void fillStateCombo(int kind);
     void showKindControls(int kind);
     void connectCombos();

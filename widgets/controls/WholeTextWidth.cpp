@@ -27,6 +27,8 @@ WholeTextWidth::WholeTextWidth(QLineEdit *edit, const QString &sample)
     : QObject(edit)
     , m_edit(edit)
     , m_sample(sample)
+    , m_ownMinimum(edit->minimumWidth())
+    , m_ownMaximum(edit->maximumWidth())
 {
 }
 
@@ -48,11 +50,12 @@ int WholeTextWidth::neededWidth(const QLineEdit *edit, const QString &text)
 
 void WholeTextWidth::apply()
 {
+    // From the widths the field was given, not from the last measure: a
+    // measure taken in the font before the style sheet's must not stay as
+    // the field's width, or the row loses that room for good.
     const int width = neededWidth(m_edit, m_sample);
-    if (m_edit->maximumWidth() < width)
-        m_edit->setMaximumWidth(width);
-    if (m_edit->minimumWidth() < width)
-        m_edit->setMinimumWidth(width);
+    m_edit->setMinimumWidth(qMax(m_ownMinimum, width));
+    m_edit->setMaximumWidth(qMax(m_ownMaximum, width));
 }
 
 bool WholeTextWidth::eventFilter(QObject *watched, QEvent *event)

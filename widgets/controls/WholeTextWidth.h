@@ -28,4 +28,6 @@ private:
 
     QLineEdit *m_edit;
     QString m_sample;
+    int m_ownMinimum; // the field's own widths when it was handed over
+    int m_ownMaximum;
 };
