@@ -603,8 +603,11 @@ void AICompareSearchWidget::setTemperatureCompareInfo(const OstrelSnapCompareRes
     info.personCardKind = 1;
     info.snapCardKind = 1;
     info.personPicture = QString::fromStdString(person.get_person_picture_url());
-    info.nameAndGender = QString::fromStdString(person.get_name()) + QLatin1Char(' ') + genderText(person.get_gender());
+    info.personName = QString::fromStdString(person.get_name());
+    info.gender = person.get_gender();
+    info.nameAndGender = info.personName + QLatin1Char(' ') + genderText(info.gender);
     if (info.personPicture == QLatin1String(kNoDataPicture) || person.get_person_id() < 0) {
+        info.isRegistered = false;
         info.libraryPath = QObject::tr("TK_unregistered");
         info.nameAndGender.clear();
         info.similarity = 0;
@@ -698,6 +701,15 @@ void AICompareSearchWidget::initTranslation()
     });
     m_pushButtonExport->setText(QObject::tr("TK_Export"));
     m_pageTool->initTranslation();
+    // The cards' own words (gender, "unregistered") in the new language.
+    if (m_grid->cacheSize() > 0) {
+        m_grid->rewriteCache([](CompareUnitInfo &info) {
+            if (!info.isRegistered)
+                info.libraryPath = QObject::tr("TK_unregistered");
+            else
+                info.nameAndGender = info.personName + QLatin1Char(' ') + genderText(info.gender);
+        });
+    }
 }
 
 void AICompareSearchWidget::buildExportRows(

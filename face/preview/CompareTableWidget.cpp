@@ -188,6 +188,13 @@ void CompareTableWidget::updateDataFromCache()
     }
 }
 
+void CompareTableWidget::rewriteCache(const std::function<void(CompareUnitInfo &)> &rewrite)
+{
+    for (CompareUnitInfo *info : qAsConst(m_unitCache))
+        rewrite(*info);
+    updateDataFromCache();
+}
+
 void CompareTableWidget::resizeEvent(QResizeEvent *event)
 {
     updateDataFromCache();

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class CompareUnitWidget;
 class QTableWidget;
 
@@ -35,6 +37,9 @@ public:
     void appendUnitCache(const CompareUnitInfo &info);
     void clearUnitCache();
     void updateDataFromCache();
+    // Rewrites every cached cell (the words of a new language) and shows
+    // the cells again.
+    void rewriteCache(const std::function<void(CompareUnitInfo &)> &rewrite);
 
     int unitCount() const { return m_unitCount; }
     int columnCount() const { return m_columnCount; }

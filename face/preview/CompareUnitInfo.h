@@ -14,6 +14,9 @@ struct CompareUnitInfo {
     QString captureTime; // "yyyy-MM-dd", a line break, "hh:mm:ss"
     QString personPicture; // local file, or the no-data picture
     QString nameAndGender; // empty for an unregistered person
+    bool isRegistered = true;
+    QString personName; // the parts of nameAndGender, for a language change
+    int gender = 0; // 1 male, 2 female, 0 not known
     QString libraryPath; // "parent/library", "library" or "TK_unregistered"
     QString libraryFullName; // tool tip of the person card
     int personCardKind = 1;

@@ -185,6 +185,11 @@ void FormThermalSnapPolicy::initTranslation()
         if (!edit->placeholderText().isEmpty())
             edit->setPlaceholderText(rangeText());
     }
+    // The tree's names and tips (device type, the labels) in the new language.
+    if (m_treeViewDevice->model() && m_treeViewDevice->model()->rowCount() > 0) {
+        KptClient::getInstance()->updateOrgaTree(m_treeViewDevice);
+        m_treeViewDevice->updateItemData(thermalNodes());
+    }
 }
 
 void FormThermalSnapPolicy::doAfterWidgetShow()
@@ -192,15 +197,9 @@ void FormThermalSnapPolicy::doAfterWidgetShow()
     buildTree();
 }
 
-void FormThermalSnapPolicy::buildTree()
+QVector<Node> FormThermalSnapPolicy::thermalNodes() const
 {
     KptClient *client = KptClient::getInstance();
-    m_treeViewDevice->setShowToolTip(true);
-    client->addOrgNodesToTree(m_treeViewDevice);
-    QStringList codes;
-    client->getOrgaCodeList(codes);
-    m_treeViewDevice->expandNodes(codes);
-
     std::vector<OstrelDevice> devices = client->getCurUserDevices();
     KptClient::filterDevices(devices, kThermalFilterKind);
     ClientCache::ChannelVectors channels = client->getCurUserChannels();
@@ -216,6 +215,19 @@ void FormThermalSnapPolicy::buildTree()
     client->organizeDevicesNodes(nodes, devices, channels, kChannelPrivilege);
     for (Node &node : nodes)
         node.checked = false;
+    return nodes;
+}
+
+void FormThermalSnapPolicy::buildTree()
+{
+    KptClient *client = KptClient::getInstance();
+    m_treeViewDevice->setShowToolTip(true);
+    client->addOrgNodesToTree(m_treeViewDevice);
+    QStringList codes;
+    client->getOrgaCodeList(codes);
+    m_treeViewDevice->expandNodes(codes);
+
+    const QVector<Node> nodes = thermalNodes();
     if (!nodes.isEmpty())
         m_treeViewDevice->appendItemData(nodes, true);
     m_treeViewDevice->setDragEnable(true);

@@ -59,6 +59,8 @@ public slots:
 
 private:
     void buildForm();
+    // The thermal devices of the user, a multi-channel one folded to one node.
+    QVector<Node> thermalNodes() const;
     void buildTree();
     // Reads and checks the form into record (its id left to the caller).
     bool readForm(ST_MSGThermalStrategyParamsInfo &record);
