@@ -31,7 +31,8 @@ BackupDataDialog::BackupDataDialog(QWidget *parent)
     : ZqDialog(parent)
 {
     setObjectName(QStringLiteral("BackupDataDialog"));
-    resize(398, 452);
+    // Wide enough to show a folder path of some 60 characters whole.
+    resize(520, 452);
     DialogColumn column(this);
     const DialogColumn::TitleRow header
         = column.addTitleRow(QStringLiteral(":/images/default/servermanager/backups_16.png"), "label", "label_2");

@@ -29,7 +29,8 @@ RecoveryBackupDialog::RecoveryBackupDialog(QWidget *parent)
     : ZqDialog(parent)
 {
     setObjectName(QStringLiteral("RecoveryBackupDialog"));
-    resize(400, 377);
+    // Wide enough to show a file path of some 60 characters whole.
+    resize(520, 377);
     DialogColumn column(this);
     const DialogColumn::TitleRow header
         = column.addTitleRow(QStringLiteral(":/images/default/servermanager/recover_16.png"), "label", "label_2");
