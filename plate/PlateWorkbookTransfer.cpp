@@ -4,6 +4,7 @@
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
+#include "PagedExport.h"
 #include "PlateWorkbook.h"
 #include "WorkbookTarget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -12,13 +13,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QSet>
 #include <QStandardPaths>
-#include <QtConcurrent>
 
 namespace {
 PlateWorkbookTransfer::Writer &writerSeam()
@@ -29,21 +27,6 @@ PlateWorkbookTransfer::Writer &writerSeam()
 
 constexpr int kLibraryPageSize = 100;
 int libraryPageSize = kLibraryPageSize;
-
-// Runs work on a worker thread and serves the window until it is done:
-// reading, checking and writing thousands of rows would otherwise hold it
-// for seconds.
-template <typename Work>
-auto whileServed(Work work) -> decltype(work())
-{
-    QFutureWatcher<decltype(work())> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(std::move(work)));
-    if (!watcher.isFinished())
-        loop.exec();
-    return watcher.result();
-}
 
 // The rows of a workbook, checked against the plates the library holds and
 // against the rows above them.
@@ -170,7 +153,7 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     // while the workbook is read and checked off the GUI thread; its Cancel
     // works from the start.
     openProgress(tr("TK_Import"));
-    const QList<QVariantList> rows = whileServed([path] {
+    const QList<QVariantList> rows = PagedExport::whileServed([path] {
         QVariantList header;
         return ExcelHelper::getInstance()->getExcelList(path, header);
     });
@@ -190,7 +173,7 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     QSet<QString> plates;
     for (const OstrelArchive &record : qAsConst(stored))
         plates.insert(QString::fromStdString(record.get_name()));
-    const CheckedRows checked = whileServed([&rows, plates] { return checkRows(rows, plates); });
+    const CheckedRows checked = PagedExport::whileServed([&rows, plates] { return checkRows(rows, plates); });
     const QList<OstrelArchive> &records = checked.records;
     const QList<QVariantList> &refused = checked.refused;
 
@@ -246,7 +229,7 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     if (!target.isEmpty()) {
         const QList<QVariantList> resultRows = m_resultRows;
         if (!WorkbookTarget::isWritable(target)
-            || !whileServed([&target, &resultRows] { return writeWorkbook(target, resultRows); })) {
+            || !PagedExport::whileServed([&target, &resultRows] { return writeWorkbook(target, resultRows); })) {
             outcome = ResultNotWritten;
         } else {
             qInfo().noquote() << "LicensePlateLib import result saved to" << QFileInfo(target).absoluteFilePath();
@@ -277,24 +260,13 @@ bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
     // A big library takes many pages: the window is served between two,
     // and the operator may stop the export there. Nothing is written then,
     // and a file already at the path stays as it was.
-    openProgress(tr("TK_Export"));
-    bool isStopped = false;
+    PagedExport run(m_page, tr("TK_Export"));
     QList<OstrelArchive> records;
-    const bool isRead = loadLibrary(libraryId, records, [this, &isStopped](int read, int total) {
-        if (m_progress) {
-            m_progress->startProgress(0, total);
-            m_progress->updateProgress(total, 0, read);
-        }
-        QCoreApplication::processEvents();
-        isStopped = !m_progress || m_progress->isCancelRequested();
-        return !isStopped;
-    });
-    if (!isRead) {
-        delete m_progress.data();
-        if (isStopped) {
+    if (!loadLibrary(libraryId, records, [&run](int read, int total) { return run.pageRead(read, total); })) {
+        if (run.isStopped()) {
             qInfo() << "PlateWorkbookTransfer export stopped by the operator after" << records.size() << "plates read";
             ZqMessageBoxFlowDownWidget::showMessage(
-                tr("TK_ExportStoppedNothing"), m_page, ZqMessageBoxFlowDownWidget::Warning);
+                PagedExport::stoppedText(), m_page, ZqMessageBoxFlowDownWidget::Warning);
         } else {
             ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed") + QLatin1Char(' ')
                     + KPTClientAIManager::getInstance()->getLastErrorString(),
@@ -304,25 +276,20 @@ bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
     }
     // Nothing read is nothing exported: no success for an empty workbook.
     if (records.isEmpty()) {
-        delete m_progress.data();
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportNothing"), m_page, ZqMessageBoxFlowDownWidget::Warning);
         return false;
     }
-    // The workbook is written in one go: there is nothing left to stop.
-    if (m_progress)
-        m_progress->setCancellable(false);
-    const bool isWritten = exportRecords(path, records);
-    delete m_progress.data();
-    return isWritten;
+    return exportRecords(path, records, &run);
 }
 
-bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records)
+bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records, PagedExport *run)
 {
     if (!WorkbookTarget::isWritable(path)) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }
-    if (!whileServed([&path, &records] { return writeWorkbook(path, PlateWorkbook::exportRows(records)); })) {
+    const auto write = [&path, &records] { return writeWorkbook(path, PlateWorkbook::exportRows(records)); };
+    if (!(run ? run->write(write) : PagedExport::whileServed(write))) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class PagedExport;
 class QWidget;
 
 // The plate library page's workbook import and its export of a library.
@@ -65,8 +66,9 @@ public:
     // operator stopped it, or the file cannot be written; nothing is written
     // then. The workbook is written off the GUI thread.
     bool exportLibrary(const QString &path, int libraryId);
-    // Writes the given records to path.
-    bool exportRecords(const QString &path, const QList<OstrelArchive> &records);
+    // Writes the given records to path, off the GUI thread (under run's
+    // dialog when given).
+    bool exportRecords(const QString &path, const QList<OstrelArchive> &records, PagedExport *run = nullptr);
     // Told after each page but the last how many plates were read of how
     // many; false stops the reading.
     using PageRead = std::function<bool(int read, int total)>;

@@ -3998,6 +3998,13 @@
         </message>
     </context>
     <context>
+        <name>PagedExport</name>
+        <message>
+            <source>TK_ExportStoppedNothing</source>
+            <translation>Export stopped: nothing was written.</translation>
+        </message>
+    </context>
+    <context>
         <name>PlateWorkbookTransfer</name>
         <message>
             <source>TK_SeleteFileNotFound</source>
@@ -4066,10 +4073,6 @@
         <message>
             <source>TK_Export</source>
             <translation>Export</translation>
-        </message>
-        <message>
-            <source>TK_ExportStoppedNothing</source>
-            <translation>Export stopped: nothing was written.</translation>
         </message>
         <message>
             <source>TK_NothingImported</source>

@@ -3998,6 +3998,13 @@
         </message>
     </context>
     <context>
+        <name>PagedExport</name>
+        <message>
+            <source>TK_ExportStoppedNothing</source>
+            <translation>导出已停止：未写入任何内容。</translation>
+        </message>
+    </context>
+    <context>
         <name>PlateWorkbookTransfer</name>
         <message>
             <source>TK_SeleteFileNotFound</source>
@@ -4066,10 +4073,6 @@
         <message>
             <source>TK_Export</source>
             <translation>导出</translation>
-        </message>
-        <message>
-            <source>TK_ExportStoppedNothing</source>
-            <translation>导出已停止：未写入任何内容。</translation>
         </message>
         <message>
             <source>TK_NothingImported</source>

@@ -3,6 +3,7 @@
 #include "CompareTableWidget.h"
 #include "FaceFileChooser.h"
 #include "BoundedImageReader.h"
+#include "PagedExport.h"
 #include "WholeTextWidth.h"
 
 #include <AppTranslationHelper.h>
@@ -759,6 +760,9 @@ void AICompareSearchWidget::on_pushButtonExport_clicked()
     fillRequest(request);
     request.page_size = kExportPageSize;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    // Thousands of records take hundreds of pages: the window is served
+    // between two, and the operator may stop the export there.
+    PagedExport run(this, QObject::tr("TK_Export"));
     std::vector<OstrelSnapCompareResult> records;
     int requested = 0;
     for (int page = 1;; ++page) {
@@ -773,6 +777,11 @@ void AICompareSearchWidget::on_pushButtonExport_clicked()
         requested += kExportPageSize;
         if (requested >= response.paging.total_count)
             break;
+        if (!run.pageRead(int(records.size()), response.paging.total_count)) {
+            ZqMessageBoxFlowDownWidget::showMessage(
+                PagedExport::stoppedText(), this, ZqMessageBoxFlowDownWidget::Warning);
+            return;
+        }
     }
     if (records.empty()) {
         ZqMessageBoxFlowDownWidget::showMessage(
@@ -781,7 +790,7 @@ void AICompareSearchWidget::on_pushButtonExport_clicked()
     }
     QList<QVariantList> rows;
     buildExportRows(records, rows);
-    if (!ExcelHelper::getInstance()->setExcel(path, rows)) {
+    if (!run.write([&path, &rows] { return ExcelHelper::getInstance()->setExcel(path, rows); })) {
         ZqMessageBoxFlowDownWidget::showMessage(
             QObject::tr("TK_ExportOpenFaile"), this, ZqMessageBoxFlowDownWidget::Warning);
         return;

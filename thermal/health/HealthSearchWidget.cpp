@@ -8,6 +8,7 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientHealthRecords.h"
+#include "PagedExport.h"
 #include "StyleType.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqPageToolView.h"
@@ -373,6 +374,9 @@ void HealthSearchWidget::on_pushButtonExport_clicked()
     }
     KPTClientHealthRecords *manager = KPTClientHealthRecords::getInstance();
     const int pageSize = qMax(10, m_pageTool->getPageSize());
+    // The window is served between two pages, where the operator may stop
+    // the export; a stopped export writes nothing.
+    PagedExport run(this, QObject::tr("TK_Export"));
     QList<PersonHealthRecord> collected;
     int requested = 0;
     for (int page = 1;; ++page) {
@@ -389,6 +393,11 @@ void HealthSearchWidget::on_pushButtonExport_clicked()
         requested += pageSize;
         if (requested >= manager->m_objPageInfo.totalCount)
             break;
+        if (!run.pageRead(collected.size(), manager->m_objPageInfo.totalCount)) {
+            ZqMessageBoxFlowDownWidget::showMessage(
+                PagedExport::stoppedText(), this, ZqMessageBoxFlowDownWidget::Warning, 0);
+            return;
+        }
     }
     if (collected.isEmpty()) {
         ZqMessageBoxFlowDownWidget::showMessage(
@@ -397,7 +406,7 @@ void HealthSearchWidget::on_pushButtonExport_clicked()
     }
     QList<QVariantList> rows;
     buildExportRows(collected, rows);
-    if (!ExcelHelper::getInstance()->setExcel(fileName, rows)) {
+    if (!run.write([&fileName, &rows] { return ExcelHelper::getInstance()->setExcel(fileName, rows); })) {
         ZqMessageBoxFlowDownWidget::showMessage(
             QObject::tr("TK_ExportFailed"), this, ZqMessageBoxFlowDownWidget::Warning, 0);
         return;
