@@ -87,6 +87,14 @@ void HealthRecordsWidget::initTranslation()
     setWindowTitle(QStringLiteral("Form"));
     m_tabs->setTabText(0, tr("TK_HealthManage"));
     m_tabs->setTabText(1, tr("TK_HealthSearch"));
+    // The libraries' names in the new language (the default library's is
+    // a program text); the tree keeps its persons and its choice.
+    if (m_tree->model() && m_tree->model()->rowCount() > 0) {
+        QVector<Node> groupNodes;
+        KptClient::getInstance()->organizePersonGroupNodes(
+            groupNodes, KPTClientAIManager::getInstance()->getPersonGroups());
+        m_tree->renameItems(groupNodes);
+    }
 }
 
 void HealthRecordsWidget::doAfterWidgetShow()

@@ -191,7 +191,38 @@ void ZqStandardItemModel::appendBatch(QStandardItem *parent, const PendingNode *
     }
 }
 
-QString ZqStandardItemModel::onlineText(const std::vector<PendingNode> &devices) const
+QString ZqStandardItemModel::onlinePrefix()
+{
+    m_onlinePrefix = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
+    return m_onlinePrefix;
+}
+
+void ZqStandardItemModel::retranslateOnlineTips()
+{
+    const QString before = m_onlinePrefix;
+    if (before.isEmpty() || before == onlinePrefix())
+        return;
+    for (const auto &entry : m_keyMap) {
+        QStandardItem *item = entry.second;
+        if (item && item->toolTip().startsWith(before))
+            item->setToolTip(m_onlinePrefix + item->toolTip().mid(before.size()));
+    }
+}
+
+void ZqStandardItemModel::renameItems(const QVector<Node> &nodes)
+{
+    forEachExistingItem(nodes, kUpdateYieldEvery, [this](QStandardItem *item, const Node &node) {
+        if (node.name.isEmpty())
+            return;
+        item->setText(node.name);
+        bool isSlot = false;
+        const int slot = item->data(kSlotRole).toInt(&isSlot);
+        if (isSlot && slot >= 0 && slot < m_nodes.size())
+            m_nodes[slot].name = node.name;
+    });
+}
+
+QString ZqStandardItemModel::onlineText(const std::vector<PendingNode> &devices)
 {
     int online = 0;
     for (const PendingNode &device : devices) {
@@ -200,8 +231,7 @@ QString ZqStandardItemModel::onlineText(const std::vector<PendingNode> &devices)
         if (state && *state == 1)
             ++online;
     }
-    return tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize")
-        + QStringLiteral(":%1/%2").arg(online).arg(int(devices.size()));
+    return onlinePrefix() + QStringLiteral("%1/%2").arg(online).arg(int(devices.size()));
 }
 
 void ZqStandardItemModel::appendDevices(const NodeGroups &devicesByOrg)
@@ -530,8 +560,7 @@ QModelIndex ZqStandardItemModel::indexFromKey(const QString &key) const
 
 void ZqStandardItemModel::updateOrgToolTips(const QMap<int, QString> &counts)
 {
-    const QString prefix
-        = tr("TK_Online") + QStringLiteral("/") + tr("TK_PageTotalSize") + QStringLiteral(":");
+    const QString prefix = onlinePrefix();
     for (const auto &entry : m_keyMap) {
         QStandardItem *item = entry.second;
         if (!item)

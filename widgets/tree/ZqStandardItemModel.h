@@ -63,6 +63,11 @@ public:
     void handleItemClicked(QStandardItem *item);
     // Tool tips of organizations: id -> "online/total" text.
     void updateOrgToolTips(const QMap<int, QString> &counts);
+    // Puts the "online/total" words of the tool tips in the language now
+    // installed; the counts stay.
+    void retranslateOnlineTips();
+    // Replaces only the text (and the stored name) of existing items.
+    void renameItems(const QVector<Node> &nodes);
 
     void setCheckable(bool isCheckable) { m_isCheckable = isCheckable; }
     bool isCheckable() const { return m_isCheckable; }
@@ -117,7 +122,10 @@ private:
     using NodeGroups = std::vector<std::pair<QString, std::vector<PendingNode>>>;
     void appendDevices(const NodeGroups &devicesByOrg);
     void appendChannels(const NodeGroups &channelsByDevice);
-    QString onlineText(const std::vector<PendingNode> &devices) const;
+    QString onlineText(const std::vector<PendingNode> &devices);
+    // "Online/Total:" in the language now installed; remembered as the one
+    // the tips carry.
+    QString onlinePrefix();
 
     // Sets an item's state, keeping the checked-leaf count.
     void setItemState(QStandardItem *item, Qt::CheckState state);
@@ -153,6 +161,7 @@ private:
     // stay where they are while the index grows.
     std::pmr::unsynchronized_pool_resource m_keyPool;
     std::pmr::unordered_map<QString, QStandardItem *> m_keyMap { &m_keyPool };
+    QString m_onlinePrefix; // the words the "online/total" tips were made with
     // Every item's node, by the slot number the item carries. Kept apart
     // from the items: a node held as item data cost two more allocations
     // per item, and a tree of tens of thousands of items then spent most

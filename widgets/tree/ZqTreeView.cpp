@@ -71,6 +71,21 @@ void ZqTreeView::updateItemData(const QVector<Node> &nodes)
         m_model->updateItemData(nodes);
 }
 
+void ZqTreeView::renameItems(const QVector<Node> &nodes)
+{
+    if (m_model)
+        m_model->renameItems(nodes);
+}
+
+void ZqTreeView::changeEvent(QEvent *event)
+{
+    // The "online/total" tips follow a language change; names are the
+    // pages' to give.
+    if (event->type() == QEvent::LanguageChange && m_model)
+        m_model->retranslateOnlineTips();
+    QTreeView::changeEvent(event);
+}
+
 void ZqTreeView::updateItemCheckState(const QVector<Node> &nodes)
 {
     if (m_model)

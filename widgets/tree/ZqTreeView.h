@@ -25,6 +25,8 @@ public:
     bool appendItemData(const QVector<Node> &nodes, bool withChannels);
     void removeItemData(const QVector<Node> &nodes);
     void updateItemData(const QVector<Node> &nodes);
+    // Replaces only the names of existing items (a language change).
+    void renameItems(const QVector<Node> &nodes);
     void updateItemCheckState(const QVector<Node> &nodes);
     void clearItemData();
     void updateOrgToolTips(const QMap<int, QString> &counts);
@@ -78,6 +80,7 @@ public slots:
     void slot_resetHorizontalScroll(const QModelIndex &index);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -441,7 +441,7 @@ QString latinWord(const QString &text, const Names &names)
     rest.replace(files, QStringLiteral(" "));
     // Units and the abbreviations the Chinese texts keep as they are.
     static const QSet<QString> units { "fps", "kbps", "Kbps", "Mbps", "bps", "ms", "min", "MiB", "GiB", "KiB", "Hz",
-        "dB", "px", "km", "kg", "cm", "mm", "Lux", "lux" };
+        "dB", "px", "km", "kg", "cm", "mm", "Lux", "lux", "STARTTLS" };
     static const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_])[A-Za-z][A-Za-z0-9_.+-]*"));
     for (auto it = word.globalMatch(rest); it.hasNext();) {
         QString candidate = it.next().captured();
