@@ -17,7 +17,9 @@
 #include "ZqTreeView.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -351,7 +353,11 @@ void TestOrganizations::refusedFieldKeepsWhatWasTyped()
     page.on_pushButtonSave_clicked();
     QCOMPARE(m_harness->journalOf(modify).size(), modifies + 1);
     QVERIFY(!error->isVisible());
-    QCOMPARE(KptClient::getInstance()->getOrgaInfoById(orga)->get_group_contact_name(), std::string("R Ortiz"));
+    // The client's copy: an organization list reloaded for an earlier
+    // change may land after the save on a busy machine; the save's own
+    // notice brings the contact back.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        KptClient::getInstance()->getOrgaInfoById(orga)->get_group_contact_name() == std::string("R Ortiz"), 60000);
 
     // The add dialog alike.
     OrganizationAddWidget dialog;
@@ -376,14 +382,21 @@ void TestOrganizations::deviceTabPaging()
 {
     DeviceInOrgaWidget tab;
     tab.show();
+    const int before = m_harness->journalOf(QStringLiteral("OstrelGetDeviceRequestMessage")).size();
     tab.slotCurOrgaChanged(1);
     tab.slotGoToPage(0, 5);
-    // The request reaches the platform's journal a moment after it leaves.
-    const auto lastSent = [this] {
-        return m_harness->journalOf(QStringLiteral("OstrelGetDeviceRequestMessage")).last().toObject()["fields"].toObject();
+    // The request reaches the platform's journal a moment after it leaves,
+    // and the organization's own first page (50) may be journaled after it.
+    const auto asked = [this, before](int size, int page) {
+        const QJsonArray sent = m_harness->journalOf(QStringLiteral("OstrelGetDeviceRequestMessage"));
+        for (int i = before; i < sent.size(); ++i) {
+            const QJsonObject fields = sent.at(i).toObject()["fields"].toObject();
+            if (fields["page_size"].toInt() == size && fields["page_num"].toInt() == page)
+                return true;
+        }
+        return false;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(lastSent()["page_size"].toInt(), 10, 20000);
-    QCOMPARE(lastSent()["page_num"].toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(asked(10, 1), 60000);
     QVERIFY(m_harness->control({ "add-devices", "--count", "60", "--channels", "1", "--user", "admin" }));
     tab.slotGoToPage(3, 20);
     QTRY_VERIFY(tab.table()->rowCount() > 0);

@@ -386,10 +386,10 @@ void AllAlramWidget::retranslateCombos()
 
 void AllAlramWidget::fitStateCombo()
 {
-    // QComboBox renews only its size hint, not its minimum, when an entry's
-    // text changes: the row must not squeeze the state below its longest
-    // word.
-    m_comboBoxProStatus->setMinimumWidth(m_comboBoxProStatus->sizeHint().width());
+    // As wide as its longest word: QComboBox renews only its size hint, not
+    // its minimum, when an entry's text changes, and the row must neither
+    // squeeze nor stretch it.
+    m_comboBoxProStatus->setFixedWidth(m_comboBoxProStatus->sizeHint().width());
 }
 
 void AllAlramWidget::fillSubtypeCombo(int kind)
