@@ -121,16 +121,6 @@ bool PlateWorkbookTransfer::loadLibrary(int libraryId, QList<OstrelArchive> &rec
     }
 }
 
-void PlateWorkbookTransfer::openProgress(const QString &tip)
-{
-    // Window-modal over the page; its Cancel works from the start.
-    delete m_progress.data();
-    m_progress = new DevProgressDialog(m_page, false);
-    m_progress->setTipText(tip);
-    m_progress->setCancellable(true);
-    m_progress->startProgress(0, 0);
-}
-
 PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString path, int libraryId)
 {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -152,7 +142,11 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
     // The progress dialog holds the page from here on (it is window-modal)
     // while the workbook is read and checked off the GUI thread; its Cancel
     // works from the start.
-    openProgress(tr("TK_Import"));
+    delete m_progress.data();
+    m_progress = new DevProgressDialog(m_page, false);
+    m_progress->setTipText(tr("TK_Import"));
+    m_progress->setCancellable(true);
+    m_progress->startProgress(0, 0);
     const QList<QVariantList> rows = PagedExport::whileServed([path] {
         QVariantList header;
         return ExcelHelper::getInstance()->getExcelList(path, header);

@@ -94,8 +94,6 @@ public:
 private:
     // The warning toast of a workbook not imported at all.
     void refuseFile(const QString &reason);
-    // A new cancellable progress dialog over the page, in place of any other.
-    void openProgress(const QString &tip);
 
     QWidget *m_page = nullptr;
     QPointer<DevProgressDialog> m_progress;

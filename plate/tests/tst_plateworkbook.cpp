@@ -82,6 +82,18 @@ private:
     int addLibrary(const QString &name);
     // The add requests the platform received after the first `from`.
     QStringList addedPlates(int from) const;
+    // A writer that writes only when the GUI thread's event loop turns while
+    // it waits; *isWrittenAside tells whether it did.
+    static void writeOnlyWhileServed(bool *isWrittenAside)
+    {
+        auto served = std::make_shared<QSemaphore>();
+        PlateWorkbookTransfer::setWriter(
+            [served, isWrittenAside](const QString &target, const QList<QVariantList> &rows) {
+                QMetaObject::invokeMethod(qApp, [served] { served->release(); }, Qt::QueuedConnection);
+                *isWrittenAside = served->tryAcquire(1, 60000);
+                return *isWrittenAside && ExcelHelper::getInstance()->setExcel(target, rows);
+            });
+    }
     void chooseSaveName(const QString &name)
     {
         m_asked = 0;
@@ -518,13 +530,8 @@ void TestPlateWorkbook::resultIsWrittenWhileTheWindowIsServed()
     chooseSaveName(m_dir.filePath("served-result.xlsx"));
     const int libraryId = addLibrary(QStringLiteral("Served"));
     QVERIFY(libraryId > 0);
-    QSemaphore served;
     bool isWrittenAside = false;
-    PlateWorkbookTransfer::setWriter([&](const QString &target, const QList<QVariantList> &rows) {
-        QMetaObject::invokeMethod(qApp, [&served] { served.release(); }, Qt::QueuedConnection);
-        isWrittenAside = served.tryAcquire(1, 60000);
-        return isWrittenAside && ExcelHelper::getInstance()->setExcel(target, rows);
-    });
+    writeOnlyWhileServed(&isWrittenAside);
     PlateWorkbookTransfer transfer(m_page);
     QCOMPARE(transfer.importWorkbook(path, libraryId), PlateWorkbookTransfer::Imported);
     QVERIFY(isWrittenAside);
@@ -644,13 +651,8 @@ void TestPlateWorkbook::exportCanBeStoppedAndWritesAside()
 
     // Again to the end: the writer runs while the window answers.
     PlateWorkbookTransfer::setLibraryPageSize(0);
-    QSemaphore served;
     bool isWrittenAside = false;
-    PlateWorkbookTransfer::setWriter([&](const QString &target, const QList<QVariantList> &rows) {
-        QMetaObject::invokeMethod(qApp, [&served] { served.release(); }, Qt::QueuedConnection);
-        isWrittenAside = served.tryAcquire(1, 60000);
-        return isWrittenAside && ExcelHelper::getInstance()->setExcel(target, rows);
-    });
+    writeOnlyWhileServed(&isWrittenAside);
     QVERIFY(transfer.exportLibrary(path, kBuildingA));
     QVERIFY(isWrittenAside);
     QCOMPARE(toastText(), QString("TK_ExportSuccess"));

@@ -18,7 +18,11 @@ PagedExport::~PagedExport()
 bool PagedExport::pageRead(int read, int total)
 {
     if (m_progress && !m_isStopped) {
-        m_progress->startProgress(0, total);
+        // A new range only when the total changes: starting shows the
+        // dialog in the centre again.
+        if (total != m_total)
+            m_progress->startProgress(0, total);
+        m_total = total;
         m_progress->updateProgress(total, 0, read);
     }
     QCoreApplication::processEvents();

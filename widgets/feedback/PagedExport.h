@@ -52,4 +52,5 @@ public:
 private:
     QPointer<DevProgressDialog> m_progress;
     bool m_isStopped = false;
+    int m_total = 0; // the range the dialog shows
 };
