@@ -269,7 +269,7 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
                                  : m_lineEditNode->text())
                            .toStdString());
     role.set_group_id(orga->get_id());
-    role.set_create_user_id(KptClient::getInstance()->m_nUserId);
+    role.set_create_user_id(isModify ? m_role.get_create_user_id() : int32_t(KptClient::getInstance()->m_nUserId));
     if (isModify)
         role.set_id(m_nRoleId);
     OstrelAddRoleRequestMessage request;

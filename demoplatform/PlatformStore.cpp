@@ -444,9 +444,9 @@ int PlatformStore::insertChannel(const ChannelRow &c)
 }
 
 // grant: "all" (every privilege on every channel), {"privileges": [...],
-// "deviceIds": [...], "firstChannels": N} (those privileges on the first N
-// channels of the listed devices; all channels when N is missing), or a list
-// of such grants.
+// "deviceIds": [...] or "all", "firstChannels": N} (those privileges on the
+// first N channels of the listed devices; all channels when N is missing),
+// or a list of such grants.
 bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *errorText)
 {
     if (grant.isArray()) {
@@ -460,14 +460,17 @@ bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *erro
     QStringList devices;
     int firstChannels = 0;
     const bool isAll = grant.toString() == QLatin1String("all");
+    bool isEveryDevice = isAll;
     if (!isAll) {
         const QJsonObject g = grant.toObject();
         for (const QJsonValue &v : g.value(QLatin1String("privileges")).toArray())
             privileges.append(QString::number(v.toInt()));
-        for (const QJsonValue &v : g.value(QLatin1String("deviceIds")).toArray())
+        const QJsonValue deviceIds = g.value(QLatin1String("deviceIds"));
+        isEveryDevice = deviceIds.toString() == QLatin1String("all");
+        for (const QJsonValue &v : deviceIds.toArray())
             devices.append(QString::number(v.toInt()));
         firstChannels = g.value(QLatin1String("firstChannels")).toInt();
-        if (privileges.isEmpty() || devices.isEmpty())
+        if (privileges.isEmpty() || (devices.isEmpty() && !isEveryDevice))
             return true;
     }
     // The lists hold integers formatted here, never outside text.
@@ -475,15 +478,15 @@ bool PlatformStore::grantRole(int roleId, const QJsonValue &grant, QString *erro
         QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
                        "SELECT ?, c.id, p.id FROM channels c, channel_privileges p "
                        "WHERE (? = 0 OR c.number <= ?) %1")
-            .arg(isAll ? QString()
-                       : QStringLiteral("AND c.device_id IN (%1) AND p.id IN (%2)")
-                             .arg(devices.join(QLatin1Char(',')), privileges.join(QLatin1Char(',')))));
+            .arg((isEveryDevice ? QString()
+                                : QStringLiteral("AND c.device_id IN (%1) ").arg(devices.join(QLatin1Char(','))))
+                + (isAll ? QString() : QStringLiteral("AND p.id IN (%1)").arg(privileges.join(QLatin1Char(','))))));
     channels.addBindValue(roleId);
     channels.addBindValue(firstChannels);
     channels.addBindValue(firstChannels);
     if (!exec(channels, errorText) || !grantDevices(roleId, errorText))
         return false;
-    if (!isAll)
+    if (!isEveryDevice)
         return true;
     // Every device, also one without channels.
     QSqlQuery all = query(

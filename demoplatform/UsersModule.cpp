@@ -406,7 +406,10 @@ bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &re
         }
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        // A library named twice adds its bits rather than replacing the first.
+        // A library named twice adds its bits rather than replacing the
+        // first; one named with no bit is not held.
+        if (pair.mask == 0)
+            continue;
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT INTO users_library_masks(user_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "
             "ON CONFLICT(user_id, kind, group_id) DO UPDATE SET mask = mask | excluded.mask"));
@@ -625,7 +628,7 @@ void UsersModule::appendRole(int roleId, OstrelGetRoleResponseMessage &response)
     response.setMenuPrivilege(roleId, menus);
 }
 
-bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request) const
+bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request, int creatorId) const
 {
     const OstrelRole &role = request.getRole();
     QSqlQuery name = store().query(QStringLiteral("INSERT OR REPLACE INTO roles(id, name) VALUES(?, ?)"));
@@ -634,7 +637,7 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
     if (!execBound(name, { roleId, text(role.get_role_name()) })
         || !execBound(profile,
             { roleId, role.get_group_id() > 0 ? role.get_group_id() : kRootOrga, text(role.get_role_note()),
-                role.get_create_user_id() }))
+                creatorId }))
         return false;
     const QStringList clear { QStringLiteral("DELETE FROM role_menus WHERE role_id = ?"),
         QStringLiteral("DELETE FROM users_role_library_masks WHERE role_id = ?") };
@@ -650,6 +653,8 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request)
             return false;
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
+        if (pair.mask == 0)
+            continue;
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT INTO users_role_library_masks(role_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "
             "ON CONFLICT(role_id, kind, group_id) DO UPDATE SET mask = mask | excluded.mask"));
@@ -707,7 +712,10 @@ int UsersModule::saveRole(
         while (users.next())
             before.append(RightsSnapshot::of(store(), users.value(0).toInt()));
     }
-    const int code = StoreTransaction::run(store().database(), [&] { return writeRole(roleId, request); });
+    // A role's creator is whoever added it, whatever a request says.
+    const int creatorId = roleExists(roleId) ? roleRecord(roleId).get_create_user_id() : context.userId;
+    const int code
+        = StoreTransaction::run(store().database(), [&] { return writeRole(roleId, request, creatorId); });
     store().forgetRoleCounts();
     if (code == 0)
         engine().withdrawLostRights(context, before);

@@ -71,7 +71,7 @@ private:
         OstrelResponseMessage &answer) const;
     int nameClash(const QString &table, const QString &name, int exceptId) const;
     bool writeUser(int userId, const OstrelUserRequestMessage &request, bool isNew) const;
-    bool writeRole(int roleId, const OstrelRoleRequestMessage &request) const;
+    bool writeRole(int roleId, const OstrelRoleRequestMessage &request, int creatorId) const;
     bool roleExists(int roleId) const;
     // 0, or the code that refuses the request's name or role.
     int checkUser(const OstrelUserRequestMessage &request, int userId) const;

@@ -100,6 +100,7 @@ class TestUsersAndRoles : public QObject
 private slots:
     void initTestCase();
     void seededUsersSaveUnchanged();
+    void seededRolesSaveUnchanged();
     void addingARoleOffersWhatTheOperatorHolds();
     void addedRoleHoldsOnlyWhatIsTicked();
     void subMenuChecksItsParent();
@@ -193,6 +194,79 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
                 qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
         const QJsonObject after = userAsStored(listed.get_id());
         for (const char *part : { "user", "menus", "channels", "libraries" })
+            QVERIFY2(after[part] == before[part],
+                qPrintable(name + ": "
+                    + QJsonDocument(QJsonObject { { part, after[part] }, { "before", before[part] } })
+                          .toJson(QJsonDocument::Compact)));
+    }
+}
+
+namespace {
+std::map<int32_t, std::vector<int32_t>> privilegeIds(const PrivilegeRules::PrivilegeMap &map);
+bool storedMasks(int roleId, int kind, PrivilegeEditorBase::Masks &masks);
+
+// A role's record and rights as the platform keeps them: record, menus,
+// channel privileges and library masks by kind.
+QJsonObject roleAsStored(int roleId)
+{
+    OstrelGetRoleResponseMessage roleAnswer;
+    OstrelGetRoleChannelResponseMessage channelAnswer;
+    QVector<Node> items;
+    if (!CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, roleAnswer, channelAnswer, items)
+        || roleAnswer.getRole().empty())
+        return QJsonObject();
+    QJsonArray menus;
+    for (const OstrelMenuPrivilege &menu : roleAnswer.getMenuPrivilege(roleId))
+        menus.append(menu.get_id());
+    QJsonObject channels;
+    for (const auto &entry : privilegeIds(channelAnswer.device_channel_privilege.channel_privileges)) {
+        QJsonArray ids;
+        for (int32_t id : entry.second)
+            ids.append(id);
+        channels.insert(QString::number(entry.first), ids);
+    }
+    QJsonObject libraries;
+    for (int kind : { 1, 2, 3 }) {
+        PrivilegeEditorBase::Masks masks;
+        if (!storedMasks(roleId, kind, masks))
+            return QJsonObject();
+        QJsonObject byId;
+        for (auto it = masks.cbegin(); it != masks.cend(); ++it)
+            byId.insert(QString::number(it.key()), it.value());
+        libraries.insert(QString::number(kind), byId);
+    }
+    return { { "role", ostrel::recordToJson(roleAnswer.getRole().front()) }, { "menus", menus },
+        { "channels", channels }, { "libraries", libraries } };
+}
+
+} // namespace
+
+// Every role of the demo comes back from an unchanged save in the role
+// editor as it was: record, menus, channel privileges and library masks.
+// Runs before any role is added.
+void TestUsersAndRoles::seededRolesSaveUnchanged()
+{
+    class Editor : public RoleEditWidegt
+    {
+    public:
+        using RoleEditWidegt::doAfterWidgetShow;
+    };
+    std::vector<OstrelRole> roles;
+    QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
+    QCOMPARE(roles.size(), size_t(8));
+    for (const OstrelRole &listed : roles) {
+        const QString name = QString::fromStdString(listed.get_role_name());
+        const QJsonObject before = roleAsStored(listed.get_id());
+        QVERIFY2(!before.isEmpty(), qPrintable(name));
+        Editor editor;
+        editor.showDialog(listed.get_id());
+        editor.doAfterWidgetShow();
+        QVERIFY2(editor.isSaveEnabled(), qPrintable(name));
+        QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
+        editor.on_pushButtonAdd_clicked();
+        QVERIFY2(finished.count() == 1, qPrintable(name));
+        const QJsonObject after = roleAsStored(listed.get_id());
+        for (const char *part : { "role", "menus", "channels", "libraries" })
             QVERIFY2(after[part] == before[part],
                 qPrintable(name + ": "
                     + QJsonDocument(QJsonObject { { part, after[part] }, { "before", before[part] } })
