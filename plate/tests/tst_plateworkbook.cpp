@@ -13,6 +13,7 @@
 #include "PlateWorkbook.h"
 #include "PlateWorkbookTransfer.h"
 #include "PlatformHarness.h"
+#include "ProgressCancel.h"
 #include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTableView.h"
@@ -622,23 +623,12 @@ void TestPlateWorkbook::exportCanBeStoppedAndWritesAside()
         ++writes;
         return true;
     });
-    QTimer operatorHand;
-    operatorHand.setInterval(0);
-    int pagesSeen = -1;
-    connect(&operatorHand, &QTimer::timeout, this, [&] {
-        auto *progress = m_page->findChild<DevProgressDialog *>();
-        auto *cancel = progress ? progress->findChild<QPushButton *>("pushButtonCancel") : nullptr;
-        if (!cancel || !cancel->isVisible() || progress->value() < 4)
-            return;
-        operatorHand.stop();
-        pagesSeen = progress->value() / 2;
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
-    operatorHand.start();
+    ProgressCancel operatorHand(m_page, 4);
     const int asked = m_platform->journalOf("OstrelGetArchiveRequestMessage").size();
     PlateWorkbookTransfer transfer(m_page);
     QVERIFY(!transfer.exportLibrary(path, kBuildingA));
-    QVERIFY(!operatorHand.isActive());
+    QVERIFY(operatorHand.seen() >= 4);
+    const int pagesSeen = operatorHand.seen() / 2;
     QCOMPARE(toastText(), QString("TK_ExportStoppedNothing"));
     QCOMPARE(writes, 0);
     QCOMPARE(m_platform->journalOf("OstrelGetArchiveRequestMessage").size() - asked, pagesSeen);

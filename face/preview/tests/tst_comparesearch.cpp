@@ -9,7 +9,9 @@
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "Piclab.h"
+#include "PagedExport.h"
 #include "PlatformHarness.h"
+#include "ProgressCancel.h"
 #include "RegisterFacePreview.h"
 #include "ToastSeen.h"
 #include "ZqCalendarWidget.h"
@@ -356,6 +358,24 @@ void TestCompareSearch::exportFetchesEveryPage()
         now.addDays(10).addSecs(-3 * 3600).toString("yyyy-MM-dd HH:mm:ss") + "~"
             + now.addDays(10).addSecs(600).toString("yyyy-MM-dd HH:mm:ss"));
     m_chosen = m_dir.filePath("records.xlsx");
+    QFile old(m_chosen);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older bytes");
+    old.close();
+    // Stopped after its first page, the export writes nothing and says so.
+    {
+        forgetToasts();
+        const int asked = queries();
+        ProgressCancel operatorHand(&page, 20);
+        page.on_pushButtonExport_clicked();
+        QCOMPARE(operatorHand.seen(), 20);
+        QCOMPARE(queries() - asked, 1);
+        QCOMPARE(toastText(), PagedExport::stoppedText());
+        QVERIFY(!page.findChild<DevProgressDialog *>());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("older bytes"));
+        old.close();
+    }
     const int before = queries();
     page.on_pushButtonExport_clicked();
     const QJsonArray sent = m_platform->journalOf(kQuery);

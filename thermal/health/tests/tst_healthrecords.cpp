@@ -12,7 +12,9 @@
 #include "HealthSearchMoreInfoDlg.h"
 #include "HealthSearchWidget.h"
 #include "KPTClientAIManager.h"
+#include "PagedExport.h"
 #include "PlatformHarness.h"
+#include "ProgressCancel.h"
 #include "ToastSeen.h"
 #include "ZqChartView.h"
 #include "ZqPageToolView.h"
@@ -772,6 +774,18 @@ void TestHealthRecords::exportPagesAndRedCell()
     QCOMPARE(search.pageTool()->getPageSize(), 50);
     const QString file = m_dir.filePath(QStringLiteral("all.xlsx"));
     HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    // Stopped after its second page, the export writes nothing and says so.
+    {
+        forgetToasts();
+        const int asked = count(kArchive);
+        ProgressCancel operatorHand(&search, 100);
+        search.on_pushButtonExport_clicked();
+        QCOMPARE(operatorHand.seen(), 100);
+        QCOMPARE(count(kArchive) - asked, 2);
+        QCOMPARE(toastText(), PagedExport::stoppedText());
+        QVERIFY(!search.findChild<DevProgressDialog *>());
+        QVERIFY(!QFile::exists(file));
+    }
     const int before = count(kArchive);
     search.on_pushButtonExport_clicked();
     // 122 library persons at 50 a page.
