@@ -92,6 +92,19 @@ QJsonObject userAsStored(int userId)
         { "channels", channelPrivileges }, { "libraries", libraries } };
 }
 
+// The first part of a stored record and its rights that differs after a
+// save, with both values; empty when none does.
+QString firstChange(const QJsonObject &before, const QJsonObject &after)
+{
+    for (auto part = before.begin(); part != before.end(); ++part) {
+        if (after.value(part.key()) != part.value())
+            return QString::fromUtf8(
+                QJsonDocument(QJsonObject { { part.key(), after.value(part.key()) }, { "before", part.value() } })
+                    .toJson(QJsonDocument::Compact));
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestUsersAndRoles : public QObject
@@ -192,12 +205,8 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
                  "note", "user_state", "level_id" })
             QVERIFY2(sent.value(field) == seeded.value(field),
                 qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
-        const QJsonObject after = userAsStored(listed.get_id());
-        for (const char *part : { "user", "menus", "channels", "libraries" })
-            QVERIFY2(after[part] == before[part],
-                qPrintable(name + ": "
-                    + QJsonDocument(QJsonObject { { part, after[part] }, { "before", before[part] } })
-                          .toJson(QJsonDocument::Compact)));
+        const QString changed = firstChange(before, userAsStored(listed.get_id()));
+        QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
 }
 
@@ -265,12 +274,8 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
         QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
         editor.on_pushButtonAdd_clicked();
         QVERIFY2(finished.count() == 1, qPrintable(name));
-        const QJsonObject after = roleAsStored(listed.get_id());
-        for (const char *part : { "role", "menus", "channels", "libraries" })
-            QVERIFY2(after[part] == before[part],
-                qPrintable(name + ": "
-                    + QJsonDocument(QJsonObject { { part, after[part] }, { "before", before[part] } })
-                          .toJson(QJsonDocument::Compact)));
+        const QString changed = firstChange(before, roleAsStored(listed.get_id()));
+        QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
 }
 
