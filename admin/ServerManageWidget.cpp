@@ -668,11 +668,14 @@ bool ServerManageWidget::checkInput()
     };
     const QString name = m_lineEditServName->text();
     QString error;
+    // The name the server already carries is kept as it is: the platform
+    // names servers without the page's rules ("Analysis 1").
+    const bool isStoredName = m_curItem && name.toStdString() == recordOf(m_curItem).get_server_name();
     if (name.isEmpty())
         return fail(m_lineEditServName, tr("TK_NameEmptyTip"));
-    if (name.contains(QLatin1Char(' ')))
+    if (!isStoredName && name.contains(QLatin1Char(' ')))
         return fail(m_lineEditServName, tr("TK_IllegalCharacters"));
-    if (!checkStringLength(name, error, 0, 20))
+    if (!isStoredName && !checkStringLength(name, error, 0, 20))
         return fail(m_lineEditServName, error);
     if (m_curServerType == kCmu || m_curServerType == kYxa) {
         const QString days = m_lineEditDataSaveDay->text();

@@ -4,12 +4,16 @@
 // guard, LogLevel kept absent).
 #include "CorvaneTestMain.h"
 #include "KPTClientServerManager.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
 #include "TimerMarker.h"
 #include "ToastSeen.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -22,6 +26,7 @@ class TestServerManageWidget : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void seededServersSaveUnchanged();
     void tabsOfEachKind_data();
     void tabsOfEachKind();
     void logSaveDays_data();
@@ -48,6 +53,7 @@ private:
     static QStringList tabTitles(ServerManageWidget &page);
     std::map<std::string, std::string> parameters(const char *uid);
     int journalCount(const char *className) const;
+    QJsonObject storedServers();
 
     std::unique_ptr<PlatformHarness> m_harness;
 };
@@ -99,6 +105,69 @@ std::map<std::string, std::string> TestServerManageWidget::parameters(const char
 int TestServerManageWidget::journalCount(const char *className) const
 {
     return m_harness->journalOf(QLatin1String(className)).size();
+}
+
+// Each server as the platform hands it out: its record, the name and remote
+// address of its parameters and every pair, keyed by its uid.
+QJsonObject TestServerManageWidget::storedServers()
+{
+    KPTClientServerManager *manager = KPTClientServerManager::getInstance();
+    OstrelGetDomainServerRequestMessage request;
+    QList<OstrelDomain> domains;
+    QMap<int, QList<OstrelServer>> servers;
+    if (!manager->getDomainServer(request, domains, servers))
+        return QJsonObject();
+    QJsonObject stored;
+    for (const QList<OstrelServer> &ofDomain : qAsConst(servers)) {
+        for (const OstrelServer &server : ofDomain) {
+            OstrelGetServerParamRequestMessage paramRequest;
+            paramRequest.setUID(server.get_server_uid());
+            OstrelGetServerParamResponseMessage params;
+            QJsonObject entry = ostrel::recordToJson(server);
+            if (manager->getServerParam(paramRequest, params)) {
+                entry["name"] = QString::fromStdString(params.name);
+                entry["remote_ip"] = QString::fromStdString(params.remote_ip);
+                entry["remote_port"] = params.remote_port;
+                for (const OstrelServerParam &pair : params.getParamPairList())
+                    entry["pair " + QString::fromStdString(pair.key)] = QString::fromStdString(pair.value);
+            }
+            stored[QString::fromStdString(server.get_server_uid())] = entry;
+        }
+    }
+    return stored;
+}
+
+// Every server of the demo, each kind and both domains, passes the page's
+// own checks and comes back from an unchanged save as it was. Runs first:
+// the servers are those of the fixture.
+void TestServerManageWidget::seededServersSaveUnchanged()
+{
+    const QJsonObject seeded = storedServers();
+    QCOMPARE(seeded.size(), 7);
+    ServerManageWidget page;
+    for (const QJsonValue &value : seeded) {
+        const QString name = value["server_name"].toString();
+        click(page, name);
+        page.on_pushButtonRefresh_clicked(); // a CU or NRU shows its details so
+        QCOMPARE(page.getCurServerUID(), value["server_uid"].toString());
+        page.on_pushButtonEdit_clicked();
+        QVERIFY2(page.isEditing(), qPrintable(name));
+        const int before = journalCount("OstrelModifyServerParamRequestMessage");
+        forgetToasts();
+        page.on_pushButtonSave_clicked();
+        QStringList refusals;
+        for (QLineEdit *edit : page.findChildren<QLineEdit *>()) {
+            if (!edit->placeholderText().isEmpty())
+                refusals << edit->objectName() + ": " + edit->placeholderText();
+        }
+        QVERIFY2(!page.isEditing(), qPrintable(name + ": " + refusals.join("; ")));
+        QVERIFY2(journalCount("OstrelModifyServerParamRequestMessage") == before + 1,
+            qPrintable(name + ": " + toastText()));
+    }
+    const QJsonObject stored = storedServers();
+    for (const QString &uid : seeded.keys())
+        QVERIFY2(stored[uid] == seeded[uid],
+            qPrintable(uid + ": " + QJsonDocument(stored[uid].toObject()).toJson(QJsonDocument::Compact)));
 }
 
 void TestServerManageWidget::tabsOfEachKind_data()
