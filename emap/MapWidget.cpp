@@ -665,12 +665,15 @@ bool MapWidget::checkMapName(const QString &name)
 
 void MapWidget::slotRenameMapClicked(int mapId, QString name)
 {
-    if (!checkMapName(name)) {
+    OstrelLocalMap stored;
+    const bool isStored = KPTClientMapManager::getInstance()->getMapInfoById(mapId, stored);
+    // The name the platform holds is kept as it is, blanks and all
+    // ("Building A"); only a new name is checked.
+    const bool isStoredName = isStored && name.toStdString() == stored.get_local_map_name();
+    if (!isStoredName && !checkMapName(name)) {
         // The tree shows the map's own name again.
-        OstrelLocalMap map;
-        if (MapTreeView *tree = mapTree();
-            tree && KPTClientMapManager::getInstance()->getMapInfoById(mapId, map))
-            tree->restoreName(m_mapPendingMaps.value(mapId, map));
+        if (MapTreeView *tree = mapTree(); tree && isStored)
+            tree->restoreName(m_mapPendingMaps.value(mapId, stored));
         return;
     }
     OstrelLocalMap renamed = m_mapPendingMaps.value(mapId, m_objCurrentMap);

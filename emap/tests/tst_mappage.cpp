@@ -10,6 +10,7 @@
 #include "MapTreeView.h"
 #include "MapUtil.h"
 #include "MapWidget.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "RecordingCommandSink.h"
 #include "RegisterEMapPages.h"
@@ -19,6 +20,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,6 +69,7 @@ private slots:
     void cleanupTestCase();
     void showsAndFollowsMaps();
     void pictureFetchedOnce();
+    void seededMapsSaveUnchanged();
     void alarmBlinksShownCamera();
     void failedSaveKeepsChanges();
     void takenOffAndClosedTabSave();
@@ -150,6 +155,83 @@ void TestMapPage::pictureFetchedOnce()
     auto page = openPage();
     QVERIFY(page->mapView()->hasBackground());
     QCOMPARE(downloadsOf("map/001.png"), 1);
+}
+
+// Every map of the demo and every camera placed on one, renamed in place to
+// the name it has and moved to where it stands, passes the page's checks and
+// comes back from the save as it was. Runs before the tests that change maps
+// or placements.
+void TestMapPage::seededMapsSaveUnchanged()
+{
+    const std::vector<OstrelLocalMap> seeded = KPTClientMapManager::getInstance()->getMapList();
+    QCOMPARE(seeded.size(), size_t(3));
+    const QStringList placeFields { "map_id", "position", "point1", "point2", "site", "channel_name" };
+    auto placements = [] {
+        QMap<int, QJsonObject> placed;
+        for (const auto &ofDevice : KptClient::getInstance()->getCurUserChannels()) {
+            for (const OstrelChannel &channel : ofDevice.second) {
+                if (channel.get_map_id() != 0)
+                    placed.insert(channel.get_id(), ostrel::recordToJson(channel));
+            }
+        }
+        return placed;
+    };
+    const QMap<int, QJsonObject> placedBefore = placements();
+    QCOMPARE(placedBefore.size(), 5);
+    auto page = openPage();
+    ZqTreeView *tree = page->mapTree()->treeView();
+    int camerasSaved = 0;
+    for (const OstrelLocalMap &map : seeded) {
+        const QString name = QString::fromStdString(map.get_local_map_name());
+        page->on_pushButtonEdit_clicked();
+        QCOMPARE(page->editMode(), 1);
+        // Renamed from the node's menu, as the operator does.
+        QVERIFY(page->mapTree()->selectMapByCode(QString::fromStdString(map.get_local_map_code())));
+        const QModelIndex node = tree->currentIndex();
+        QVERIFY(page->mapTree()->prepareContextMenu(tree->visualRect(node).center()));
+        QVERIFY2(PlatformHarness::waitFor([&] { return page->currentMap().get_id() == map.get_id(); }),
+            qPrintable(name));
+        // The scene shows this map's cameras once its picture is there.
+        QList<int> onMap;
+        for (auto it = placedBefore.cbegin(); it != placedBefore.cend(); ++it) {
+            if (it.value()["map_id"].toInt() == map.get_id())
+                onMap << it.key();
+        }
+        QVERIFY2(PlatformHarness::waitFor([&] { return page->mapView()->ipcIds() == onMap; }), qPrintable(name));
+        tree->model()->setData(node, name, Qt::EditRole);
+        QVERIFY2(page->pendingMaps().contains(map.get_id()), qPrintable(name + ": " + page->lastTip()));
+        for (int channel : page->mapView()->ipcIds()) {
+            const MapItemIpc *item = page->mapView()->ipcItem(channel);
+            emit page->mapView()->signalIpcInfoChanged(
+                channel, item->center(), item->firstPoint(), item->secondPoint());
+        }
+        const int cameras = page->pendingCameras().size();
+        camerasSaved += cameras;
+        const int maps = journal("OstrelModifyMapRequestMessage").size();
+        const int channels = journal("OstrelModifyChannelRequestMessage").size();
+        page->on_pushButtonEdit_clicked();
+        QVERIFY2(page->editMode() == 0, qPrintable(name + ": " + page->lastTip()));
+        QCOMPARE(journal("OstrelModifyMapRequestMessage").size(), maps + 1);
+        QCOMPARE(journal("OstrelModifyChannelRequestMessage").size(), channels + cameras);
+        const QJsonObject sent = journal("OstrelModifyMapRequestMessage").last()["fields"]["map"].toObject();
+        QVERIFY2(sent == ostrel::recordToJson(map),
+            qPrintable(name + ": " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+    }
+    QCOMPARE(camerasSaved, placedBefore.size());
+    // What the platform hands out afterwards, as it was.
+    const std::vector<OstrelLocalMap> stored = KPTClientMapManager::getInstance()->getMapList();
+    QCOMPARE(stored.size(), seeded.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        QCOMPARE(ostrel::recordToJson(stored[i]), ostrel::recordToJson(seeded[i]));
+    page.reset();
+    QVERIFY(m_platform->login());
+    const QMap<int, QJsonObject> placedAfter = placements();
+    QCOMPARE(placedAfter.keys(), placedBefore.keys());
+    for (auto it = placedBefore.cbegin(); it != placedBefore.cend(); ++it) {
+        for (const QString &field : placeFields)
+            QVERIFY2(placedAfter[it.key()][field] == it.value()[field],
+                qPrintable(it.value()["channel_name"].toString() + ": " + field));
+    }
 }
 
 void TestMapPage::alarmBlinksShownCamera()
