@@ -42,6 +42,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void seededLibrariesSaveUnchanged();
     void libraryNameChecks_data();
     void libraryNameChecks();
     void librarySaveAndNew();
@@ -109,6 +110,51 @@ OstrelArchive TestPlateDialogs::plateIn(int libraryId, const QString &name)
         }
     }
     return OstrelArchive();
+}
+
+// Every plate library of the demo, the root among them, opened from the
+// tree as the page's Edit button opens it, passes the dialog's own checks
+// and comes back from an unchanged save as it was.
+void TestPlateDialogs::seededLibrariesSaveUnchanged()
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    manager->initLicensePlateGroup();
+    const QList<OstrelArchiveGroup> seeded = manager->getLicensePlateGroups();
+    QCOMPARE(seeded.size(), 4);
+    LicensePlateLibTrreView tree;
+    tree.initLibTree();
+    QVector<Node> nodes;
+    tree.getTreeView()->getAllItemData(nodes);
+    QCOMPARE(nodes.size(), seeded.size());
+    for (const Node &node : qAsConst(nodes)) {
+        tree.treeItemClicked(node);
+        const OstrelArchiveGroup *library = tree.getCurrentArchiveGroup();
+        QVERIFY2(library, qPrintable(node.name));
+        const QString name = QString::fromStdString(library->get_group_name());
+        AddLicensePlateLib dialog(m_owner);
+        QSignalSpy modified(&dialog, &AddLicensePlateLib::signalModifyLib);
+        dialog.setData(library);
+        dialog.showDialog(node.id, tree.getParentId(node.id), node.key);
+        const int before = journal("OstrelModifyArchiveGroupRequestMessage").size();
+        child<QPushButton>(&dialog, "savePushButton")->click();
+        QVERIFY2(modified.count() == 1,
+            qPrintable(name + ": " + child<QLineEdit>(&dialog, "lineEditLibName")->placeholderText() + " "
+                + toastText()));
+        QCOMPARE(journal("OstrelModifyArchiveGroupRequestMessage").size(), before + 1);
+        const QJsonObject sent = lastSent("OstrelModifyArchiveGroupRequestMessage").value("archive_group").toObject();
+        // The privilege mask is the user's, handed out with the record.
+        const QJsonObject record = ostrel::recordToJson(*library);
+        for (const char *field : { "id", "parent_id", "code", "group_name", "note", "archive_group_type" })
+            QVERIFY2(sent.value(field) == record.value(field),
+                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+    }
+    manager->initLicensePlateGroup();
+    const QList<OstrelArchiveGroup> stored = manager->getLicensePlateGroups();
+    QCOMPARE(stored.size(), seeded.size());
+    for (int i = 0; i < stored.size(); ++i)
+        QVERIFY2(ostrel::recordToJson(stored[i]) == ostrel::recordToJson(seeded[i]),
+            qPrintable(QString::fromStdString(seeded[i].get_group_name()) + ": "
+                + QJsonDocument(ostrel::recordToJson(stored[i])).toJson(QJsonDocument::Compact)));
 }
 
 void TestPlateDialogs::libraryNameChecks_data()
