@@ -218,6 +218,7 @@ void EmailStrategyWidget::setStrategy(const ST_MailStrategy &strategy)
     m_comboBoxEmailQuality->setCurrentIndex(strategy.image_quality);
     m_comboBoxTranMode->setCurrentIndex(strategy.trans_mode);
     m_id = strategy.id;
+    m_stored = strategy;
     for (const std::string &recipient : strategy.recipients)
         showRecipient(QString::fromStdString(recipient));
     updateAddButton();
@@ -269,7 +270,11 @@ void EmailStrategyWidget::slot_subRecipient()
 bool EmailStrategyWidget::checkInput(std::vector<std::string> &recipients)
 {
     QString error;
-    if (!checkIpAddress(m_lineEditSmtpAddress->text(), error)) {
+    // A stored strategy keeps the host it has, a host name too
+    // ("smtp.example.org"); a host typed anew must be an address.
+    const std::string host = m_lineEditSmtpAddress->text().toStdString();
+    const bool isStoredHost = m_id != -1 && !host.empty() && host == m_stored.smtp_host;
+    if (!isStoredHost && !checkIpAddress(m_lineEditSmtpAddress->text(), error)) {
         setTips(error, ZqMessageBoxFlowDownWidget::Warning);
         return false;
     }
@@ -293,6 +298,8 @@ bool EmailStrategyWidget::checkInput(std::vector<std::string> &recipients)
 ST_MailStrategy EmailStrategyWidget::strategyFromForm(const std::vector<std::string> &recipients) const
 {
     ST_MailStrategy strategy;
+    strategy.alarm_types = m_stored.alarm_types;
+    strategy.enable = m_stored.enable;
     strategy.strategy_name = m_lineEditName->text().toStdString();
     strategy.smtp_host = m_lineEditSmtpAddress->text().toStdString();
     strategy.smtp_port = m_lineEditSmtpProt->text().toInt();
@@ -346,6 +353,8 @@ void EmailStrategyWidget::slot_saveStrategy()
         }
         setTips(tr("TK_MailModifySuccess"), ZqMessageBoxFlowDownWidget::Success);
     }
+    strategy.id = m_id;
+    m_stored = strategy;
     m_labelTitle->setText(m_lineEditName->text());
     emit signal_updateItemText(m_lineEditName->text());
 }

@@ -64,6 +64,9 @@ private:
     int findSavedId(const std::string &name) const;
 
     int m_id = -1;
+    // The strategy as last shown or saved: what the form does not show
+    // (alarm types, enabled) is kept from it.
+    ST_MailStrategy m_stored;
     int m_shownRows = 0;
     QLabel *m_labelTitle = nullptr;
     QPushButton *m_pushButtonDelete = nullptr;

@@ -3,12 +3,14 @@
 #include "FormEmailStrategy.h"
 #include "KPTClientAIManager.h"
 #include "LogCapture.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +51,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void cleanup();
+    void seededStrategiesSaveUnchanged();
     void unnamedStrategyGetsDefaultName();
     void fifthRowDisablesAdd();
     void refusedInput_data();
@@ -107,6 +110,38 @@ EmailStrategyWidget *TestEmailStrategy::newStrategy()
     field<QLineEdit>(editor, "lineEditPassword")->setText(kPassword);
     field<QLineEdit>(editor, "lineEditRecipient_1")->setText("guard@example.test");
     return editor;
+}
+
+// Every mail strategy of the demo passes the editor's checks and comes back
+// from an unchanged save as it was, what the form does not show included.
+// Runs first: the strategies are those of the fixture.
+void TestEmailStrategy::seededStrategiesSaveUnchanged()
+{
+    OstrelGetMailStrategyResponseMessage seeded;
+    QVERIFY(KPTClientAIManager::getInstance()->getEmailStrategy(seeded));
+    QCOMPARE(seeded.mail_strategies.size(), size_t(2));
+    QCOMPARE(m_page->strategyList()->count(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const ST_MailStrategy &strategy = seeded.mail_strategies[row];
+        const QString name = QString::fromStdString(strategy.strategy_name);
+        m_page->strategyList()->setCurrentRow(row);
+        EmailStrategyWidget *editor = m_page->currentEditor();
+        QCOMPARE(editor->getStrategyId(), strategy.id);
+        const int sets = m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size();
+        forgetToasts();
+        QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+        QTRY_VERIFY2(!toastText().isEmpty(), qPrintable(name));
+        QVERIFY2(toastText() == QStringLiteral("TK_MailModifySuccess"), qPrintable(name + ": " + toastText()));
+        QCOMPARE(m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size(), sets + 1);
+    }
+    OstrelGetMailStrategyResponseMessage stored;
+    QVERIFY(KPTClientAIManager::getInstance()->getEmailStrategy(stored));
+    QCOMPARE(stored.mail_strategies.size(), seeded.mail_strategies.size());
+    for (size_t i = 0; i < stored.mail_strategies.size(); ++i) {
+        const QJsonObject after = ostrel::recordToJson(stored.mail_strategies[i]);
+        QVERIFY2(after == ostrel::recordToJson(seeded.mail_strategies[i]),
+            qPrintable(QJsonDocument(after).toJson(QJsonDocument::Compact)));
+    }
 }
 
 void TestEmailStrategy::unnamedStrategyGetsDefaultName()
