@@ -136,6 +136,31 @@ private slots:
             QStringLiteral("get_attendance_strategy"));
     }
 
+    // The demo's strategy passes the page's checks and comes back from an
+    // unchanged save as it was.
+    void seededStrategySavesUnchanged()
+    {
+        const auto openLoaded = [this] {
+            m_page = std::make_unique<AttendanceManage>();
+            m_page->show();
+            m_page->tabWidget()->setCurrentIndex(m_page->tabWidget()->count() - 1);
+        };
+        openLoaded();
+        QTRY_COMPARE_WITH_TIMEOUT(rules()->workOnTimeEdit()->time(), QTime(9, 0), kWait);
+        const QVector<int> seeded = fields(rules()->attendanceStrategy());
+        const int sets = journalCount(kSet);
+        child<QPushButton>("saveButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty(), kWait);
+        QCOMPARE(toastText(), QStringLiteral("TK_UpdateSuccess"));
+        QCOMPARE(journalCount(kSet), sets + 1);
+        QCOMPARE(lastSaved(), seeded);
+        // What the platform hands out afterwards, as it was.
+        m_page.reset();
+        openLoaded();
+        QTRY_COMPARE_WITH_TIMEOUT(journalCount(kGet), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(fields(rules()->attendanceStrategy()), seeded, kWait);
+    }
+
     void olderAnswerIsDropped()
     {
         m_page = std::make_unique<AttendanceManage>();
