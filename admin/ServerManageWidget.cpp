@@ -858,5 +858,6 @@ void ServerManageWidget::yxaRunEnvUpdate(int code)
     static const char *const keys[] = { QT_TR_NOOP("TK_Unknown"), QT_TR_NOOP("TK_GPU"), QT_TR_NOOP("TK_CPU"),
         QT_TR_NOOP("TK_CPUOKAndGPUError"), QT_TR_NOOP("TK_GPUPartsOK"), QT_TR_NOOP("TK_CPUPartsOK"),
         QT_TR_NOOP("TK_GPUError"), QT_TR_NOOP("TK_CPUError"), QT_TR_NOOP("TK_GPUAndCPUError") };
-    m_labelYxaRunEnvValue->setText(code >= 0 && code < 9 ? tr(keys[code]) : QString());
+    // Only an analysis server has a run environment to show.
+    m_labelYxaRunEnvValue->setText(m_curServerType == kYxa && code >= 0 && code < 9 ? tr(keys[code]) : QString());
 }

@@ -8399,7 +8399,7 @@
         <name>ServerManageWidget</name>
         <message>
             <source>TK_IpPort</source>
-            <translation>IP:Port:</translation>
+            <translation>IP:Port</translation>
         </message>
         <message>
             <source>TK_ServerManagerProcess</source>

@@ -8399,7 +8399,7 @@
         <name>ServerManageWidget</name>
         <message>
             <source>TK_IpPort</source>
-            <translation>IP:端口：</translation>
+            <translation>IP:端口</translation>
         </message>
         <message>
             <source>TK_ServerManagerProcess</source>

@@ -5,6 +5,7 @@
 #include "CorvaneTestMain.h"
 #include "KPTClientServerManager.h"
 #include "OstrelJson.h"
+#include "PerformanceInServWidget.h"
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
 #include "TimerMarker.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -175,9 +177,10 @@ void TestServerManageWidget::tabsOfEachKind_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<bool>("hasBackup");
-    QTest::newRow("CMU") << "CMU" << QStringList { "TK_Performance", "TK_User", "TK_Device" } << true;
-    QTest::newRow("MDU") << "MDU" << QStringList { "TK_Performance", "TK_DispenseVideo" } << false;
-    QTest::newRow("YXA") << "Analysis 1" << QStringList { "TK_Performance", "TK_SnapInfo" } << false;
+    QTest::addColumn<QString>("runEnvironment");
+    QTest::newRow("CMU") << "CMU" << QStringList { "TK_Performance", "TK_User", "TK_Device" } << true << "";
+    QTest::newRow("MDU") << "MDU" << QStringList { "TK_Performance", "TK_DispenseVideo" } << false << "";
+    QTest::newRow("YXA") << "Analysis 1" << QStringList { "TK_Performance", "TK_SnapInfo" } << false << "TK_CPU";
 }
 
 void TestServerManageWidget::tabsOfEachKind()
@@ -191,6 +194,9 @@ void TestServerManageWidget::tabsOfEachKind()
     QCOMPARE(!child<QPushButton>(page, "pushButtonBack")->isHidden(), hasBackup);
     QCOMPARE(!child<QPushButton>(page, "pushButtonRecover")->isHidden(), hasBackup);
     QCOMPARE(child<QLineEdit>(page, "lineEditServName")->text(), server);
+    // A load's run environment shows for an analysis server alone.
+    emit page.findChild<PerformanceInServWidget *>()->yxaRunEnvUpdate(2);
+    QTEST(child<QLabel>(page, "labelYxaRunEnvValue")->text(), "runEnvironment");
     // A CU or NRU changes nothing but the run environment's labels.
     click(page, QStringLiteral("Branch CU"));
     QCOMPARE(tabTitles(page), tabs);
