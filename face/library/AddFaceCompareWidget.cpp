@@ -632,6 +632,7 @@ void AddFaceCompareWidget::on_pushButtonOk_clicked()
         tab->getCheckedGroupIds(groups);
         if (groups.isEmpty())
             errors << tr("TK_NoPersonGroupSelect");
+        groups = tab->groupIdsToSave();
         item.param.channel_groups.clear();
         item.param.channel_groups[uid.toStdString()] = std::vector<int32_t>(groups.begin(), groups.end());
         strategy.set_strategy_type(kFaceStrategyType);

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -287,6 +288,17 @@ void FaceCompareInfoDlg::getCheckedGroupIds(QList<int> &ids) const
         ids.append(node.id);
 }
 
+QList<int> FaceCompareInfoDlg::groupIdsToSave() const
+{
+    QList<int> checked;
+    getCheckedGroupIds(checked);
+    if (m_isNew || m_strategyKind != StrangerStrategy)
+        return checked;
+    const QSet<int> stored(m_groupIds.begin(), m_groupIds.end());
+    const QSet<int> shown(checked.begin(), checked.end());
+    return shown == (stored + m_heldGroupIds) ? m_groupIds : checked;
+}
+
 void FaceCompareInfoDlg::getFreeGroupIds(QList<int> &ids) const
 {
     QVector<Node> nodes;
@@ -307,6 +319,8 @@ void FaceCompareInfoDlg::updateGroupStates(
 {
     const QSet<int> used(usedIds.begin(), usedIds.end());
     const QSet<int> free(freeIds.begin(), freeIds.end());
+    if (m_strategyKind == StrangerStrategy)
+        m_heldGroupIds = used;
     for (Node &node : nodes) {
         if (m_strategyKind == StrangerStrategy) {
             node.enabled = !used.contains(node.id);
@@ -412,9 +426,9 @@ void FaceCompareInfoDlg::selectLoadedMail()
 {
     if (!m_hasLoadedStrategy)
         return;
-    const int index = m_comboBoxMail->findData(m_loadedStrategy.get_mail_id());
-    if (index >= 0)
-        m_comboBoxMail->setCurrentIndex(index);
+    // A strategy stored without one of the offered mail strategies shows
+    // none chosen rather than the first.
+    m_comboBoxMail->setCurrentIndex(m_comboBoxMail->findData(m_loadedStrategy.get_mail_id()));
 }
 
 void FaceCompareInfoDlg::on_pushButtonDefenceTime_clicked()
@@ -513,13 +527,20 @@ bool FaceCompareInfoDlg::getParam(bool &isNew, OstrelArchiveCompareParam &param)
         output.selected = m_cells[i]->isSelected() ? 1 : 0;
         outputs.push_back(output);
     }
-    if (m_alarmOutputCount == 0 && m_hasLoadedStrategy) {
-        // No outputs shown: the stored choice goes back unchanged.
+    const bool isOutputUnchosen = port == 0
+        && std::all_of(outputs.begin(), outputs.end(),
+            [](const OstrelCompareIoOutput &o) { return o.duration == kDefaultDurationMs; });
+    if (m_hasLoadedStrategy
+        && (m_alarmOutputCount == 0 || (m_loadedStrategy.get_io_port() == kUnset && isOutputUnchosen))) {
+        // No outputs shown, or a strategy stored without outputs and none
+        // chosen at their first durations: the stored choice goes back.
         port = m_loadedStrategy.get_io_port();
         outputs = m_loadedOutputs;
     }
-    int mailId = m_comboBoxMail->count() > 0 ? m_comboBoxMail->currentData().toInt() : 0;
-    if (!m_hasMailList && m_hasLoadedStrategy)
+    int mailId = m_comboBoxMail->currentIndex() >= 0 ? m_comboBoxMail->currentData().toInt() : 0;
+    // No list, or a stored mail strategy the list does not offer (none):
+    // the stored one goes back.
+    if ((!m_hasMailList || m_comboBoxMail->currentIndex() < 0) && m_hasLoadedStrategy)
         mailId = m_loadedStrategy.get_mail_id();
     strategy.set_mail_id(mailId);
     strategy.set_io_port(port);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QVector>
 
 class CellWidget;
@@ -62,6 +63,10 @@ public:
     bool getParam(bool &isNew, OstrelArchiveCompareParam &param);
 
     void getCheckedGroupIds(QList<int> &ids) const;
+    // The groups a save sends: the checked ones, except that a stored
+    // stranger strategy keeps its own while the operator checked no more
+    // than those and the ones the camera's other strategies hold.
+    QList<int> groupIdsToSave() const;
     void getFreeGroupIds(QList<int> &ids) const;
     void getGroupNodes(QVector<Node> &nodes) const;
     void updateGroupStates(QVector<Node> nodes, const QList<int> &usedIds, const QList<int> &freeIds);
@@ -119,6 +124,8 @@ private:
 
     bool m_isNew = true;
     QList<int> m_groupIds;
+    // A stranger page's groups held by the other strategies, shown checked.
+    QSet<int> m_heldGroupIds;
     // The weekly arming sections (0 = Sunday); a whole week by default.
     std::vector<OstrelCompareTimeSection> m_schedule;
     int m_strategyId = 0;

@@ -5,6 +5,7 @@
 #include "FaceCompareInfoDlg.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "ScheduleTimeSegment.h"
 #include "ScheduleTimeWidget.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -35,6 +37,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
+    void seededStrategiesSaveUnchanged();
     // Alarm settings page.
     void newStrangerPage();
     void outputCountShowsCells();
@@ -92,6 +95,42 @@ void TestStrategyEditor::cleanupTestCase()
 void TestStrategyEditor::cleanup()
 {
     forgetToasts();
+}
+
+// Every face strategy of the demo the settings page lists passes the
+// editor's checks and comes back from an unchanged save of its camera as it
+// was. Runs first: the strategies are those of the fixture.
+void TestStrategyEditor::seededStrategiesSaveUnchanged()
+{
+    const QList<OstrelArchiveCompareParam> seeded = strategiesOf(QString());
+    QCOMPARE(seeded.size(), 2);
+    QStringList channels;
+    for (const OstrelArchiveCompareParam &param : seeded) {
+        const QString uid = QString::fromStdString(param.channel_groups.begin()->first);
+        if (!channels.contains(uid))
+            channels << uid;
+    }
+    for (const QString &uid : qAsConst(channels)) {
+        auto editor = openEditor(AddFaceCompareWidget::EditMode, uid);
+        // As the operator sees it: the camera's outputs and the mail
+        // strategies are in before Confirm.
+        for (int i = 0; i < editor->tabWidget()->count() - 1; ++i)
+            QTRY_VERIFY2(editor->strategyTab(i)->findChild<QComboBox *>("comboBoxMail_2")->count() > 0,
+                qPrintable(uid));
+        const int sets = m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size();
+        QSignalSpy done(editor.get(), &AddFaceCompareWidget::signal_NewAddFaceCompSuccess);
+        editor->on_pushButtonOk_clicked();
+        QVERIFY2(done.count() == 1, qPrintable(uid + ": " + toastText()));
+        QCOMPARE(m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size(),
+            sets + strategiesOf(uid).size());
+    }
+    const QList<OstrelArchiveCompareParam> stored = strategiesOf(QString());
+    QCOMPARE(stored.size(), seeded.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const QJsonObject after = ostrel::recordToJson(stored[i]);
+        QVERIFY2(after == ostrel::recordToJson(seeded[i]),
+            qPrintable(QJsonDocument(after).toJson(QJsonDocument::Compact)));
+    }
 }
 
 OstrelArchiveCompareParam TestStrategyEditor::record(int id, int recognitionType)
