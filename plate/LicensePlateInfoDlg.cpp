@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kUnset = -99999;
 constexpr int kPlateStrategyType = 3;
@@ -27,6 +29,22 @@ constexpr int kDaysOfWeek = 7;
 constexpr int kSecondsPerDay = 86400;
 constexpr int kCellsPerRow = 8;
 constexpr float kPlateSimilarity = 80.0f;
+
+// The outputs a form shows say what the stored ones say: the same port
+// (none for an unset one), each stored output as stored and every other
+// one unchosen at its first duration.
+bool isStoredOutputChoice(int port, const std::vector<OstrelCompareIoOutput> &shown, int storedPort,
+    const std::vector<OstrelCompareIoOutput> &stored, int firstDuration)
+{
+    if (port != (storedPort == kUnset ? 0 : storedPort))
+        return false;
+    return std::all_of(shown.begin(), shown.end(), [&](const OstrelCompareIoOutput &o) {
+        const auto it = std::find_if(stored.begin(), stored.end(),
+            [&o](const OstrelCompareIoOutput &s) { return s.output == o.output; });
+        return it == stored.end() ? o.selected == 0 && o.duration == firstDuration
+                                  : it->selected == o.selected && it->duration == o.duration;
+    });
+}
 } // namespace
 
 LicensePlateInfoDlg::LicensePlateInfoDlg(QWidget *parent)
@@ -332,7 +350,9 @@ void LicensePlateInfoDlg::setMailStrategies(std::vector<ST_MailStrategy> strateg
     // strategy keeps its own mail strategy.
     m_hasMailList = !strategies.empty();
     m_comboBoxMail->clear();
-    int current = 0;
+    // A strategy stored without one of the offered mail strategies shows
+    // none chosen rather than the first.
+    int current = m_hasLoadedStrategy ? -1 : 0;
     for (const ST_MailStrategy &strategy : strategies) {
         m_comboBoxMail->addItem(QString::fromStdString(strategy.strategy_name), strategy.id);
         if (m_hasLoadedStrategy && strategy.id == m_compareStrategy.get_mail_id())
@@ -367,9 +387,7 @@ void LicensePlateInfoDlg::setCompareParam(OstrelArchiveCompareParam param)
     }
     m_checkBoxIOOutput->setChecked(s.get_trigger_io_alarm() == 1);
     m_checkBoxMail->setChecked(s.get_trigger_mail_alarm() == 1);
-    const int mailIndex = m_comboBoxMail->findData(s.get_mail_id());
-    if (mailIndex >= 0)
-        m_comboBoxMail->setCurrentIndex(mailIndex);
+    m_comboBoxMail->setCurrentIndex(m_comboBoxMail->findData(s.get_mail_id()));
     selectLoadedOutputs();
     if (!param.io_outputs.empty()) {
         setDurationSignals(false);
@@ -441,7 +459,7 @@ bool LicensePlateInfoDlg::getCompareParam(bool *isNew, OstrelArchiveCompareParam
     }
     if (!m_bNewStrategy)
         strategy.set_id(m_nStrategyId);
-    int mailId = m_comboBoxMail->count() > 0 ? m_comboBoxMail->currentData(Qt::UserRole).toInt() : 0;
+    int mailId = m_comboBoxMail->currentIndex() >= 0 ? m_comboBoxMail->currentData().toInt() : 0;
     int port = 0;
     std::vector<OstrelCompareIoOutput> outputs;
     const int shown = isDurationShown ? m_nIoOutputNum : 0;
@@ -455,12 +473,15 @@ bool LicensePlateInfoDlg::getCompareParam(bool *isNew, OstrelArchiveCompareParam
         outputs.push_back(output);
     }
     if (m_hasLoadedStrategy) {
-        // What the tab could not show goes back as it was stored.
-        if (m_nIoOutputNum == 0) {
+        // What the tab could not show goes back as it was stored, and so do
+        // outputs shown as stored and a mail strategy the list does not offer.
+        if (m_nIoOutputNum == 0
+            || isStoredOutputChoice(
+                port, outputs, m_compareStrategy.get_io_port(), m_loadedOutputs, kDefaultDurationMs)) {
             port = m_compareStrategy.get_io_port();
             outputs = m_loadedOutputs;
         }
-        if (!m_hasMailList)
+        if (!m_hasMailList || m_comboBoxMail->currentIndex() < 0)
             mailId = m_compareStrategy.get_mail_id();
     }
     strategy.set_mail_id(mailId);

@@ -28,6 +28,22 @@ constexpr int kMaxDurationMs = 999999;
 constexpr int kDefaultSimilarity = 80;
 constexpr int kDaysOfWeek = 7;
 constexpr int kCellsPerRow = 8;
+
+// The outputs a form shows say what the stored ones say: the same port
+// (none for an unset one), each stored output as stored and every other
+// one unchosen at its first duration.
+bool isStoredOutputChoice(int port, const std::vector<OstrelCompareIoOutput> &shown, int storedPort,
+    const std::vector<OstrelCompareIoOutput> &stored, int firstDuration)
+{
+    if (port != (storedPort == kUnset ? 0 : storedPort))
+        return false;
+    return std::all_of(shown.begin(), shown.end(), [&](const OstrelCompareIoOutput &o) {
+        const auto it = std::find_if(stored.begin(), stored.end(),
+            [&o](const OstrelCompareIoOutput &s) { return s.output == o.output; });
+        return it == stored.end() ? o.selected == 0 && o.duration == firstDuration
+                                  : it->selected == o.selected && it->duration == o.duration;
+    });
+}
 } // namespace
 
 FaceCompareInfoDlg::FaceCompareInfoDlg(QWidget *parent)
@@ -527,13 +543,11 @@ bool FaceCompareInfoDlg::getParam(bool &isNew, OstrelArchiveCompareParam &param)
         output.selected = m_cells[i]->isSelected() ? 1 : 0;
         outputs.push_back(output);
     }
-    const bool isOutputUnchosen = port == 0
-        && std::all_of(outputs.begin(), outputs.end(),
-            [](const OstrelCompareIoOutput &o) { return o.duration == kDefaultDurationMs; });
     if (m_hasLoadedStrategy
-        && (m_alarmOutputCount == 0 || (m_loadedStrategy.get_io_port() == kUnset && isOutputUnchosen))) {
-        // No outputs shown, or a strategy stored without outputs and none
-        // chosen at their first durations: the stored choice goes back.
+        && (m_alarmOutputCount == 0
+            || isStoredOutputChoice(
+                port, outputs, m_loadedStrategy.get_io_port(), m_loadedOutputs, kDefaultDurationMs))) {
+        // No outputs shown, or shown as stored: the stored choice goes back.
         port = m_loadedStrategy.get_io_port();
         outputs = m_loadedOutputs;
     }

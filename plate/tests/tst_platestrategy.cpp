@@ -9,6 +9,7 @@
 #include "LicensePlateComparison.h"
 #include "LicensePlateInfoDlg.h"
 #include "NeighbourRegistry.h"
+#include "OstrelJson.h"
 #include "PlatformHarness.h"
 #include "RegisterPlatePages.h"
 #include "ScheduleTimeSegment.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +109,7 @@ private slots:
     void smallerCountAndOfflineRule();
     void sundayHalfHour();
     // Editor.
+    void seededStrategiesSaveUnchanged();
     void userWithoutPlateCamera();
     void everyCameraConfigured();
     void tabsAndDeletes();
@@ -400,6 +403,40 @@ void TestPlateStrategy::sundayHalfHour()
 }
 
 // --- Editor ---------------------------------------------------------------
+
+// Every plate strategy of the demo passes the editor's checks and comes back
+// from an unchanged save of its camera as it was.
+void TestPlateStrategy::seededStrategiesSaveUnchanged()
+{
+    QVERIFY(m_platform->login());
+    const QList<OstrelArchiveCompareParam> seeded = plateStrategies();
+    QCOMPARE(seeded.size(), 4);
+    QStringList channels;
+    for (const OstrelArchiveCompareParam &param : seeded) {
+        const QString uid = QString::fromStdString(param.channel_groups.begin()->first);
+        if (!channels.contains(uid))
+            channels << uid;
+    }
+    for (const QString &uid : qAsConst(channels)) {
+        auto editor = openEditor(AddLicensePlateComp::EditMode, uid);
+        // As the operator sees it: the camera's outputs and the mail
+        // strategies are in before Confirm.
+        for (int i = 0; i < editor->tabWidget()->count() - 1; ++i)
+            QTRY_VERIFY2(editor->strategyTab(i)->mailBox()->count() > 0, qPrintable(uid));
+        const int sets = journalSize(kSet);
+        QSignalSpy done(editor.get(), &AddLicensePlateComp::signal_NewAddFaceCompSuccess);
+        editor->on_pushButtonOk_clicked();
+        QVERIFY2(done.count() == 1, qPrintable(uid + ": " + toastText()));
+        QCOMPARE(journalSize(kSet), sets + plateStrategies(uid).size());
+    }
+    const QList<OstrelArchiveCompareParam> stored = plateStrategies();
+    QCOMPARE(stored.size(), seeded.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const QJsonObject after = ostrel::recordToJson(stored[i]);
+        QVERIFY2(after == ostrel::recordToJson(seeded[i]),
+            qPrintable(QJsonDocument(after).toJson(QJsonDocument::Compact)));
+    }
+}
 
 void TestPlateStrategy::userWithoutPlateCamera()
 {
