@@ -181,6 +181,31 @@ private slots:
         m_platform.reset();
     }
 
+    // Every seeded point passes the point dialog's checks and comes back from
+    // an unchanged save as it was, its other cameras too.
+    void seededPointsSaveUnchanged()
+    {
+        const QMultiMap<QString, QPair<int, QList<int>>> before = storedPoints();
+        QVERIFY(before.size() >= 3);
+        openPoints();
+        const QStringList keys = allKeys();
+        QCOMPARE(keys.size(), before.size());
+        for (int row = 0; row < keys.size(); ++row) {
+            forgetToasts();
+            AttendancePointSetDlg *dialog = openDialog(true, row);
+            QVERIFY2(dialog, qPrintable(keys.at(row)));
+            QVERIFY2(!dialog->libraryTree()->isEmpty(), qPrintable(keys.at(row)));
+            const int sets = m_platform->journalOf(kSet).size();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSave"), Qt::LeftButton);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                toastText().contains("TK_UpdateSuccess"), qPrintable(keys.at(row) + ": " + toastText()), kWait);
+            QCOMPARE(m_platform->journalOf(kSet).size(), sets + 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_points->pointDialog(), kWait);
+            QCOMPARE(allKeys(), keys);
+        }
+        QCOMPARE(storedPoints(), before);
+    }
+
     // The attendance groups open on the right; adding the others fills it.
     void librariesOpenAndAdd()
     {
@@ -295,7 +320,7 @@ private slots:
         QCOMPARE(b, a + 1);
         QCOMPARE(m_points->table()->getItemText(a, 3), QString("80"));
         QCOMPARE(m_points->table()->getItemText(b, 3), QString("80"));
-        QCOMPARE(m_points->table()->getItemText(a, 2), QString("Office"));
+        QCOMPARE(m_points->table()->getItemText(a, 2), QString("Staff, Office"));
         QCOMPARE(m_points->table()->getItemText(a, 4), QString("TK_StrategyEnabled"));
         QCOMPARE(lastFields(kGetParams).value("param_type").toInt(), 2);
     }
@@ -407,7 +432,7 @@ private slots:
         QCOMPARE(ints(sent.value("channel_groups").toObject().value("DEV00014_001")), QList<int>({ 3 }));
         const QMultiMap<QString, QPair<int, QList<int>>> stored = storedPoints();
         QCOMPARE(stored.value("DEV00014_001").second, QList<int>({ 3 }));
-        QCOMPARE(stored.value("DEV00015_001").second, QList<int>({ 4 }));
+        QCOMPARE(stored.value("DEV00015_001").second, QList<int>({ 2, 4 }));
         QCOMPARE(stored.value("DEV00015_001").first, recordId);
     }
 
