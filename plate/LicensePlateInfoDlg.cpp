@@ -1,6 +1,7 @@
 #include "LicensePlateInfoDlg.h"
 
 #include "CellWidget.h"
+#include "FaceCompareInfoDlg.h"
 #include "KPTClientAIManager.h"
 #include "ScheduleSections.h"
 #include "ScheduleTimeSegment.h"
@@ -29,22 +30,6 @@ constexpr int kDaysOfWeek = 7;
 constexpr int kSecondsPerDay = 86400;
 constexpr int kCellsPerRow = 8;
 constexpr float kPlateSimilarity = 80.0f;
-
-// The outputs a form shows say what the stored ones say: the same port
-// (none for an unset one), each stored output as stored and every other
-// one unchosen at its first duration.
-bool isStoredOutputChoice(int port, const std::vector<OstrelCompareIoOutput> &shown, int storedPort,
-    const std::vector<OstrelCompareIoOutput> &stored, int firstDuration)
-{
-    if (port != (storedPort == kUnset ? 0 : storedPort))
-        return false;
-    return std::all_of(shown.begin(), shown.end(), [&](const OstrelCompareIoOutput &o) {
-        const auto it = std::find_if(stored.begin(), stored.end(),
-            [&o](const OstrelCompareIoOutput &s) { return s.output == o.output; });
-        return it == stored.end() ? o.selected == 0 && o.duration == firstDuration
-                                  : it->selected == o.selected && it->duration == o.duration;
-    });
-}
 } // namespace
 
 LicensePlateInfoDlg::LicensePlateInfoDlg(QWidget *parent)
@@ -476,7 +461,7 @@ bool LicensePlateInfoDlg::getCompareParam(bool *isNew, OstrelArchiveCompareParam
         // What the tab could not show goes back as it was stored, and so do
         // outputs shown as stored and a mail strategy the list does not offer.
         if (m_nIoOutputNum == 0
-            || isStoredOutputChoice(
+            || FaceCompareInfoDlg::isStoredOutputChoice(
                 port, outputs, m_compareStrategy.get_io_port(), m_loadedOutputs, kDefaultDurationMs)) {
             port = m_compareStrategy.get_io_port();
             outputs = m_loadedOutputs;

@@ -29,21 +29,6 @@ constexpr int kDefaultSimilarity = 80;
 constexpr int kDaysOfWeek = 7;
 constexpr int kCellsPerRow = 8;
 
-// The outputs a form shows say what the stored ones say: the same port
-// (none for an unset one), each stored output as stored and every other
-// one unchosen at its first duration.
-bool isStoredOutputChoice(int port, const std::vector<OstrelCompareIoOutput> &shown, int storedPort,
-    const std::vector<OstrelCompareIoOutput> &stored, int firstDuration)
-{
-    if (port != (storedPort == kUnset ? 0 : storedPort))
-        return false;
-    return std::all_of(shown.begin(), shown.end(), [&](const OstrelCompareIoOutput &o) {
-        const auto it = std::find_if(stored.begin(), stored.end(),
-            [&o](const OstrelCompareIoOutput &s) { return s.output == o.output; });
-        return it == stored.end() ? o.selected == 0 && o.duration == firstDuration
-                                  : it->selected == o.selected && it->duration == o.duration;
-    });
-}
 } // namespace
 
 FaceCompareInfoDlg::FaceCompareInfoDlg(QWidget *parent)
@@ -302,6 +287,19 @@ void FaceCompareInfoDlg::getCheckedGroupIds(QList<int> &ids) const
     m_treeViewPersonGroup->getCheckedItemData(nodes);
     for (const Node &node : nodes)
         ids.append(node.id);
+}
+
+bool FaceCompareInfoDlg::isStoredOutputChoice(int port, const std::vector<OstrelCompareIoOutput> &shown,
+    int storedPort, const std::vector<OstrelCompareIoOutput> &stored, int firstDuration)
+{
+    if (port != (storedPort == kUnset ? 0 : storedPort))
+        return false;
+    return std::all_of(shown.begin(), shown.end(), [&](const OstrelCompareIoOutput &o) {
+        const auto it = std::find_if(stored.begin(), stored.end(),
+            [&o](const OstrelCompareIoOutput &s) { return s.output == o.output; });
+        return it == stored.end() ? o.selected == 0 && o.duration == firstDuration
+                                  : it->selected == o.selected && it->duration == o.duration;
+    });
 }
 
 QList<int> FaceCompareInfoDlg::groupIdsToSave() const

@@ -42,6 +42,12 @@ public:
     using MailChoices = QList<QPair<int, QString>>;
     static constexpr int kMaxOutputs = 16;
     static constexpr int kDefaultDurationMs = 5000;
+    // Whether the outputs a form shows say what the stored ones say: the same
+    // port (none for an unset one), each stored output as stored and every
+    // other one unchosen at its first duration. The face and plate strategy
+    // forms then send the stored choice back as it was.
+    static bool isStoredOutputChoice(int port, const std::vector<OstrelCompareIoOutput> &shown, int storedPort,
+        const std::vector<OstrelCompareIoOutput> &stored, int firstDuration);
 
     explicit FaceCompareInfoDlg(QWidget *parent = nullptr);
 
