@@ -4,6 +4,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "LogCapture.h"
+#include "OstrelJson.h"
 #include "PTZPopupWidget.h"
 #include "PlatformHarness.h"
 #include "RegisterDevConfig.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +52,7 @@ private slots:
     void cleanup();
     void nullChannelChangesNothing();
     void loadsTheChannelsBaseParameters();
+    void seededBaseParametersSaveUnchanged();
     void applyWritesTheOperatorsValues();
     void refusedWriteIsAFailure_data();
     void refusedWriteIsAFailure();
@@ -86,10 +89,28 @@ private:
     {
         return m_platform->journalOf(className).last().toObject()["fields"].toObject();
     }
-    void loadAndWait()
+    // The channel's base parameters as the platform holds them.
+    QJsonObject storedBase(const char *uid) const
+    {
+        OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid);
+        const OstrelDevice *device
+            = channel ? KptClient::getInstance()->getDevicesById(channel->get_device_id()) : nullptr;
+        if (!device)
+            return {};
+        OstrelGetThermalBaseParamRequestMessage request;
+        request.setCMUID(std::to_string(device->get_cmu_id()));
+        request.setCmd("get_thermal_base_param");
+        request.device_id = device->get_id();
+        request.setChannelUID(uid);
+        OstrelGetThermalBaseParamResponseMessage response;
+        if (!KPTClientDeviceParamManager::getInstance()->sendsyncMessage(request, response) || response.getCode() != 0)
+            return {};
+        return ostrel::recordToJson(response.getThermalBaseParam());
+    }
+    void loadAndWait(OstrelChannel *channel = nullptr)
     {
         const int before = count(kGet);
-        m_frame->setChannel(thermalChannel());
+        m_frame->setChannel(channel ? channel : thermalChannel());
         QTRY_COMPARE_WITH_TIMEOUT(count(kGet), before + 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(m_frame->lastRequestId(), 0L, 20000);
     }
@@ -157,6 +178,26 @@ void TestInfraredThermalConfig::loadsTheChannelsBaseParameters()
     QTRY_COMPARE(edit("IntraTemperatureEdit")->text(), QStringLiteral("36.50"));
     QCOMPARE(edit("AmbientTemperatureEdit")->text(), QStringLiteral("25.00"));
     QCOMPARE(edit("RegionAlarmIntervalEdit")->text(), QStringLiteral("30"));
+}
+
+// Each thermal camera's seeded parameters, loaded into the page and applied
+// as shown, stay as they were.
+void TestInfraredThermalConfig::seededBaseParametersSaveUnchanged()
+{
+    for (const char *uid : { "DEV00011_001", "DEV00017_001", "DEV00018_001" }) {
+        const QJsonObject before = storedBase(uid);
+        QVERIFY2(!before.isEmpty(), uid);
+        forgetToasts();
+        loadAndWait(KptClient::getInstance()->getChannelByUid(uid));
+        QTRY_VERIFY2(!edit("IntraTemperatureEdit")->text().isEmpty(), uid);
+        const int sets = count(kSet);
+        m_frame->applyConfig();
+        QTRY_VERIFY2(toastText() == QStringLiteral("TK_UpdateSuccess"), qPrintable(QString(uid) + ": " + toastText()));
+        QCOMPARE(count(kSet), sets + 1);
+        const QJsonObject after = storedBase(uid);
+        QVERIFY2(after == before,
+            qPrintable(QString(uid) + ": " + QJsonDocument(after).toJson(QJsonDocument::Compact)));
+    }
 }
 
 void TestInfraredThermalConfig::applyWritesTheOperatorsValues()
