@@ -64,6 +64,7 @@ private slots:
     void emptyListAndPageFloor();
     void temperatureRangeRefused();
     void temperatureShownTruncatedAndSaved();
+    void seededTemperatureSavesUnchanged();
 
 private:
     // Adds a strategy of the kind on the channels; its id.
@@ -333,6 +334,27 @@ void TestAiStrategyConfig::temperatureShownTruncatedAndSaved()
     m_page->doAfterWidgetShow();
     QCOMPARE(m_page->overEdit()->text(), QString("37.5"));
     QCOMPARE(m_page->intervalEdit()->text(), QString("30"));
+}
+
+// The seeded temperature settings, shown and saved as they are, stay as they
+// were.
+void TestAiStrategyConfig::seededTemperatureSavesUnchanged()
+{
+    const auto stored = [] {
+        OstrelGetTemperatureParamResponseMessage answer;
+        if (!KPTClientAIManager::getInstance()->getTemperatureParam(answer))
+            return QVariantList();
+        return QVariantList { answer.param_id, answer.lower_threshold, answer.normal_min, answer.normal_max,
+            answer.over_threshold, answer.alarm_interval };
+    };
+    const QVariantList before = stored();
+    QVERIFY(!before.isEmpty());
+    showPage();
+    forgetToasts();
+    m_page->on_pushButtonSave_clicked();
+    QTRY_COMPARE(toastText(), QString("TK_UpdateSuccess"));
+    QCOMPARE(journal("OstrelSetTemperatureParamRequestMessage").size(), 1);
+    QCOMPARE(stored(), before);
 }
 
 CORVANE_TEST_MAIN(TestAiStrategyConfig)
