@@ -1,5 +1,6 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "TempLibSetDialog.h"
@@ -23,6 +24,7 @@ class TestTempLibSet : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void seededSettingsSaveUnchanged();
     void showsPlatformValues();
     void unknownValueKeepsItem();
     void ruleThreeExample();
@@ -55,6 +57,38 @@ void TestTempLibSet::answerConfig(int saveTime, int photo, int rule)
 {
     QVERIFY(m_platform->control({ "answer", "--class", "OstrelGetTemporaryGroupConfigRequestMessage", "--with",
         QStringLiteral("{\"save_time\":%1,\"show_photo\":%2,\"name_rule\":%3}").arg(saveTime).arg(photo).arg(rule) }));
+}
+
+// The seeded settings, saved from the dialog as shown, stay as they were,
+// the automatic adding beside them too.
+void TestTempLibSet::seededSettingsSaveUnchanged()
+{
+    const auto stored = [] {
+        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+        OstrelGetTemporaryGroupConfigRequestMessage request;
+        request.user_id = KptClient::getInstance()->m_nUserId;
+        OstrelGetTemporaryGroupConfigResponseMessage config;
+        OstrelGetTemporaryGroupInfoRequestMessage infoRequest;
+        infoRequest.page_num = 1;
+        infoRequest.page_size = 1;
+        infoRequest.user_id = request.user_id;
+        OstrelGetTemporaryGroupInfoResponseMessage info;
+        if (!manager->getTemporaryGroupConfig(request, config) || !manager->getTemporaryGroupInfo(infoRequest, info))
+            return QVariantList();
+        return QVariantList { config.save_time, config.show_photo, config.name_rule, info.auto_add };
+    };
+    const QVariantList before = stored();
+    QVERIFY(!before.isEmpty());
+    const QString set = QStringLiteral("OstrelSetTemporaryGroupConfigRequestMessage");
+    const int sets = m_platform->journalOf(set).size();
+    TempLibSetDialog dialog;
+    dialog.showSetting();
+    QVERIFY(dialog.okButton()->isEnabled());
+    QSignalSpy finished(&dialog, &TempLibSetDialog::tempSetFinished);
+    dialog.okButton()->click();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(m_platform->journalOf(set).size(), sets + 1);
+    QCOMPARE(stored(), before);
 }
 
 void TestTempLibSet::showsPlatformValues()
