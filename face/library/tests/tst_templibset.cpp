@@ -73,7 +73,8 @@ void TestTempLibSet::seededSettingsSaveUnchanged()
         infoRequest.page_size = 1;
         infoRequest.user_id = request.user_id;
         OstrelGetTemporaryGroupInfoResponseMessage info;
-        if (!manager->getTemporaryGroupConfig(request, config) || !manager->getTemporaryGroupInfo(infoRequest, info))
+        if (!manager->getTemporaryGroupConfig(request, config)
+            || !manager->getTemporaryGroupInfo(infoRequest, info))
             return QVariantList();
         return QVariantList { config.save_time, config.show_photo, config.name_rule, info.auto_add };
     };

@@ -103,7 +103,8 @@ private:
         request.device_id = device->get_id();
         request.setChannelUID(uid);
         OstrelGetThermalBaseParamResponseMessage response;
-        if (!KPTClientDeviceParamManager::getInstance()->sendsyncMessage(request, response) || response.getCode() != 0)
+        if (!KPTClientDeviceParamManager::getInstance()->sendsyncMessage(request, response)
+            || response.getCode() != 0)
             return {};
         return ostrel::recordToJson(response.getThermalBaseParam());
     }
@@ -192,7 +193,8 @@ void TestInfraredThermalConfig::seededBaseParametersSaveUnchanged()
         QTRY_VERIFY2(!edit("IntraTemperatureEdit")->text().isEmpty(), uid);
         const int sets = count(kSet);
         m_frame->applyConfig();
-        QTRY_VERIFY2(toastText() == QStringLiteral("TK_UpdateSuccess"), qPrintable(QString(uid) + ": " + toastText()));
+        QTRY_VERIFY2(
+            toastText() == QStringLiteral("TK_UpdateSuccess"), qPrintable(QString(uid) + ": " + toastText()));
         QCOMPARE(count(kSet), sets + 1);
         const QJsonObject after = storedBase(uid);
         QVERIFY2(after == before,
