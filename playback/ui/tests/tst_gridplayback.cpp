@@ -350,26 +350,31 @@ void TestGridPlayback::unansweredLocateIsTriedAgain()
     // the cell shows the time-out and the fill goes on, so it ends.
     m_grid->setAnswerTimeout(100);
     fillOneSegment(at(QDate(2018, 6, 14), 14, 35));
-    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
-    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
-    m_sink.clear();
-    // Cell 1's stream is opened again (up to three times; on a loaded
-    // machine the first try may come before the sink is cleared).
-    const auto isCellOneOpened = [this] {
+    // The opens of cell 1's own slice: the fill's last one so far. The
+    // answer's clock starts with the locate below, and the locate may serve
+    // events while it asks the platform, so on a loaded machine every try
+    // may come before it returns: they are counted from here.
+    const auto cellOneOpens = [this] {
+        int opens = 0;
         for (const PlayerCommand &play : gridCommands(COMMAND_TYPE_PLAY)) {
             if (QUrl::fromPercentEncoding(QByteArray::fromStdString(play.m_strUrl))
                     .contains(QStringLiteral("playRecTime=2018-06-14 14:00:03")))
-                return true;
+                ++opens;
         }
-        return false;
+        return opens;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(isCellOneOpened(), 20000);
+    const int filled = cellOneOpens();
+    const int filledPlays = gridCommands(COMMAND_TYPE_PLAY).size();
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
+    // Cell 1's stream is opened again, up to three times.
+    QTRY_VERIFY_WITH_TIMEOUT(cellOneOpens() > filled, 20000);
     for (int id = 1; id <= 12; ++id) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_grid->units().at(id - 1)->needPixmap(), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(
             cell(id)->getErrorText().contains(QStringLiteral("(-4010)")), qPrintable(QString::number(id)), 20000);
     }
-    QVERIFY(gridCommands(COMMAND_TYPE_PLAY).size() <= 12 * FormGridWidget::kMaxOpensPerCell);
+    QVERIFY(gridCommands(COMMAND_TYPE_PLAY).size() - filledPlays <= 12 * FormGridWidget::kMaxOpensPerCell);
 }
 
 void TestGridPlayback::dragsMoveInWholeCells()
