@@ -350,10 +350,10 @@ void TestGridPlayback::unansweredLocateIsTriedAgain()
     // the cell shows the time-out and the fill goes on, so it ends.
     m_grid->setAnswerTimeout(100);
     fillOneSegment(at(QDate(2018, 6, 14), 14, 35));
-    // The opens of cell 1's own slice: the fill's last one so far. The
-    // answer's clock starts with the locate below, and the locate may serve
-    // events while it asks the platform, so on a loaded machine every try
-    // may come before it returns: they are counted from here.
+    // The opens of cell 1's own slice: the fill's last play is one. Its
+    // answer's clock runs from that open, and the open and the locate may
+    // serve events while they ask the platform, so on a loaded machine the
+    // tries may come at any point from here: they are counted whole.
     const auto cellOneOpens = [this] {
         int opens = 0;
         for (const PlayerCommand &play : gridCommands(COMMAND_TYPE_PLAY)) {
@@ -363,18 +363,17 @@ void TestGridPlayback::unansweredLocateIsTriedAgain()
         }
         return opens;
     };
-    const int filled = cellOneOpens();
-    const int filledPlays = gridCommands(COMMAND_TYPE_PLAY).size();
     cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
-    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
     // Cell 1's stream is opened again, up to three times.
-    QTRY_VERIFY_WITH_TIMEOUT(cellOneOpens() > filled, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(cellOneOpens() >= 2, 20000);
     for (int id = 1; id <= 12; ++id) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_grid->units().at(id - 1)->needPixmap(), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(
             cell(id)->getErrorText().contains(QStringLiteral("(-4010)")), qPrintable(QString::number(id)), 20000);
     }
-    QVERIFY(gridCommands(COMMAND_TYPE_PLAY).size() - filledPlays <= 12 * FormGridWidget::kMaxOpensPerCell);
+    // The fill's twelve plays and window 1's open, then at most three tries
+    // a cell.
+    QVERIFY(gridCommands(COMMAND_TYPE_PLAY).size() <= 13 + 12 * FormGridWidget::kMaxOpensPerCell);
 }
 
 void TestGridPlayback::dragsMoveInWholeCells()
