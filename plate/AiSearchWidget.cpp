@@ -545,7 +545,7 @@ void AiSearchWidget::checkDownloadFinished()
 
 void AiSearchWidget::showDownloadProgress()
 {
-    if (!m_exporting || m_writeProgress || m_exportStopped)
+    if (!m_exporting || m_exportWriting || m_exportStopped)
         return;
     if (!m_downloadProgress) {
         m_downloadProgress = new DevProgressDialog(this, true);
@@ -561,7 +561,10 @@ void AiSearchWidget::showDownloadProgress()
 
 void AiSearchWidget::stopExportDownloads()
 {
-    if (!m_exporting || m_writeProgress || m_exportStopped)
+    // Once the last picture came, the writer holds the whole result: a
+    // Cancel then (before the writer's first progress replaced this dialog)
+    // must not start a second writer on the same file.
+    if (!m_exporting || m_exportWriting || m_exportStopped)
         return;
     qInfo() << "AiSearchWidget export stopped by the operator";
     m_exportStopped = true;
@@ -736,6 +739,7 @@ void AiSearchWidget::resetExportState()
     m_exportPictureMissing = 0;
     m_exportRanDry = false;
     m_exportStopped = false;
+    m_exportWriting = false;
     m_exported = 0;
     m_exportPage = 1;
     m_exportList.clear();
@@ -761,6 +765,13 @@ void AiSearchWidget::exprotLogicProcessing(int page, int pageSize)
 
 void AiSearchWidget::startWriteFile()
 {
+    m_exportWriting = true;
+    // The downloads are over: their dialog keeps their last counts until the
+    // writer's first progress, without a Cancel that could stop nothing now.
+    if (m_downloadProgress) {
+        m_downloadProgress->updateProgress(m_total, m_exportFailed, m_exportDone);
+        m_downloadProgress->setCancellable(false);
+    }
     auto *worker = new TimeConsumingWork;
     auto *thread = new QThread;
     worker->setFilePath(m_exportPath);
@@ -815,6 +826,7 @@ void AiSearchWidget::slot_writeFileFinished()
 void AiSearchWidget::endExport()
 {
     m_exporting = false;
+    m_exportWriting = false;
     m_expected = 0;
     m_done = 0;
     m_failed = 0;

@@ -170,6 +170,7 @@ private:
     int m_exportPictureMissing = 0;
     bool m_exportRanDry = false;
     bool m_exportStopped = false; // by the operator: what came is written
+    bool m_exportWriting = false; // the workbook's writer runs: nothing stops it
     bool m_lastSaveResult = false;
     QString m_exportPath;
     DevProgressDialog *m_downloadProgress = nullptr;

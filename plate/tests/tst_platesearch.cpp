@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -80,6 +81,38 @@ public:
         return isEnded;
     }
     QStringList tips;
+};
+
+// The operator's Cancel at the last moment of an export's downloads: clicked
+// as soon as a progress dialog over the page shows its whole range, before
+// the writer's first progress replaces that dialog.
+class CancelAtTheEnd : public QObject
+{
+public:
+    explicit CancelAtTheEnd(QWidget *page) { page->installEventFilter(this); }
+    bool isClicked() const { return m_isClicked; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildPolished)
+            return false;
+        auto *dialog = qobject_cast<DevProgressDialog *>(static_cast<QChildEvent *>(event)->child());
+        QProgressBar *bar = dialog ? dialog->findChild<QProgressBar *>() : nullptr;
+        if (!bar)
+            return false;
+        connect(bar, &QProgressBar::valueChanged, this, [this, dialog, bar](int value) {
+            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCancel"));
+            if (m_isClicked || value < bar->maximum() || !cancel || !cancel->isVisible())
+                return;
+            m_isClicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        return false;
+    }
+
+private:
+    bool m_isClicked = false;
 };
 
 void forgetPictures()
@@ -362,12 +395,16 @@ void TestPlateSearch::exportWritesTheWholeResult()
         });
     QSignalSpy ended(&page, &AiSearchWidget::exportEnded);
     const int before = snapQueries();
+    // A Cancel that comes after the last picture stops nothing: the whole
+    // result is written once, by one writer.
+    CancelAtTheEnd lateCancel(&page);
     page.exportButton()->click();
     QVERIFY(page.isExporting());
     QVERIFY(!page.findButton()->isEnabled());
     QVERIFY(!page.pageTool()->isEnabled());
     QVERIFY(ended.wait(120000));
     QCOMPARE(ended.first().first().toBool(), true);
+    QVERIFY(lateCancel.isClicked());
     const QJsonArray sent = m_platform->journalOf("OstrelGetSnapInfoRequestMessage");
     const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
     QVERIFY(total >= 130);
@@ -386,6 +423,7 @@ void TestPlateSearch::exportWritesTheWholeResult()
     // the warning with that count.
     QTRY_COMPARE(toastText(), QString("TK_ExportPicturesMissing 1"));
     QCOMPARE(toastKind(), 2);
+    QCOMPARE(ended.size(), 1);
     QVERIFY(page.findButton()->isEnabled());
     QVERIFY(page.pageTool()->isEnabled());
     FaceFileChooser::setChooser(nullptr);
@@ -446,6 +484,9 @@ void TestPlateSearch::exportRunningDryWritesWhatCame()
 // says how many of all.
 void TestPlateSearch::stoppedExportWritesWhatCame()
 {
+    // A picture kept from an earlier export is taken from the disk without a
+    // transfer, so the stall below would hold nothing: the pictures go.
+    forgetPictures();
     RecordingPage page;
     QVERIFY(page.tick("DEV00014_001"));
     QVERIFY(page.search());
