@@ -104,8 +104,10 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     const QPoint edge(200, 75);
     QVERIFY(overlay->windowShape().contains(edge));
     video->fill();
+    // The server shapes and repaints in steps of its own: each point is
+    // waited for, not only the first one looked at.
     QTRY_COMPARE(pixelAt(overlay, centre), kVideo);
-    QCOMPARE(pixelAt(overlay, outside), kVideo);
+    QTRY_COMPARE(pixelAt(overlay, outside), kVideo);
     const QRgb stroke = pixelAt(overlay, edge);
     QVERIFY2(stroke != kVideo && qGreen(stroke) > 0x60, qPrintable(QString::number(stroke, 16)));
 
@@ -114,7 +116,7 @@ void TestDrawOverlayX11::videoShowsAroundAndUnderFigures()
     overlay->windowHandle()->setMask(QRegion());
     video->fill();
     QTRY_VERIFY(pixelAt(overlay, centre) != kVideo);
-    QVERIFY(pixelAt(overlay, outside) != kVideo);
+    QTRY_VERIFY(pixelAt(overlay, outside) != kVideo);
 }
 
 CORVANE_TEST_MAIN(TestDrawOverlayX11)
