@@ -24,7 +24,7 @@ PlatformSession::PlatformSession(QTcpSocket *socket, const QString &server, QObj
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &PlatformSession::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &PlatformSession::finish);
+    connect(m_socket, &QTcpSocket::disconnected, this, &PlatformSession::onDisconnected);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { emit bytesWritten(this); });
     m_loginTimer.setSingleShot(true);
     connect(&m_loginTimer, &QTimer::timeout, this, [this] {
@@ -84,7 +84,7 @@ int PlatformSession::peerPort() const
 
 bool PlatformSession::send(const WireEnvelope &envelope)
 {
-    if (m_isClosed)
+    if (m_isClosed || m_isPeerGone)
         return true;
     const QByteArray frame = envelope.toFrame();
     if (WireEnvelope::isOversize(frame)) {
@@ -153,7 +153,7 @@ void PlatformSession::takeEnvelopes()
         // requests at once (large pages, say) takes its turn with the
         // others, whose requests then wait behind one of its answers at
         // most rather than behind all of them.
-        if (envelope.kind == WireEnvelope::Kind::Request && !m_isClosed) {
+        if (envelope.kind == WireEnvelope::Kind::Request && !m_isClosed && !m_isPeerGone) {
             if (!m_isTakeScheduled) {
                 m_isTakeScheduled = true;
                 QTimer::singleShot(0, this, &PlatformSession::takeEnvelopes);
@@ -161,6 +161,21 @@ void PlatformSession::takeEnvelopes()
             return;
         }
     }
+}
+
+void PlatformSession::onDisconnected()
+{
+    // A client that quits sends its last records (its logout log, say) and
+    // its logout, then closes at once: all of that was delivered before the
+    // close and is handled, in order, not dropped with the requests still
+    // waiting for their turn. Only when the peer closed: a connection the
+    // platform refused or dropped itself handles nothing more.
+    if (!m_isClosed && m_socket->error() == QAbstractSocket::RemoteHostClosedError) {
+        m_isPeerGone = true;
+        m_reader.append(m_socket->readAll());
+        takeEnvelopes();
+    }
+    finish();
 }
 
 void PlatformSession::finish()

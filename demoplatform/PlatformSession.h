@@ -77,6 +77,8 @@ private:
     // Hands the buffered envelopes to the engine, at most one request per
     // turn of the event loop.
     void takeEnvelopes();
+    // The peer closed: what it sent before is handled all at once.
+    void onDisconnected();
     void finish();
 
     QTcpSocket *m_socket;
@@ -87,6 +89,7 @@ private:
     bool m_hasHello = false;
     bool m_isClosed = false;
     bool m_isTakeScheduled = false;
+    bool m_isPeerGone = false; // its last requests are handled; no answer leaves
     QString m_clientId;
     int m_handle = 0;
     int m_userId = 0;

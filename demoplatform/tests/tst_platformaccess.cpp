@@ -196,6 +196,33 @@ QSet<QString> uidsIn(const QJsonValue &value)
     return uids;
 }
 
+// A session of its own on a raw socket, logged in as the administrator;
+// reader keeps what came after the login's answer.
+bool rawLogin(QTcpSocket &socket, quint16 port, int handle, const QString &client, ostrel::FrameReader &reader)
+{
+    using zizari::WireEnvelope;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return false;
+    QCborMap hello;
+    hello.insert(QStringLiteral("version"), zizari::kProtocolVersion);
+    hello.insert(QStringLiteral("client"), client);
+    hello.insert(QStringLiteral("handle"), handle);
+    QCborMap credentials;
+    credentials.insert(QStringLiteral("user"), QStringLiteral("admin"));
+    credentials.insert(QStringLiteral("password"), QByteArray("admin123"));
+    socket.write(WireEnvelope(WireEnvelope::Kind::Hello, 1, 0, hello).toFrame()
+        + WireEnvelope(WireEnvelope::Kind::Login, 2, 0, credentials).toFrame());
+    bool isLoggedIn = false;
+    while (!isLoggedIn && socket.waitForReadyRead(10000)) {
+        reader.append(socket.readAll());
+        WireEnvelope envelope;
+        while (!isLoggedIn && WireEnvelope::next(reader, envelope, nullptr) == WireEnvelope::ReadStatus::Envelope)
+            isLoggedIn = envelope.kind == WireEnvelope::Kind::Login && envelope.code == 0;
+    }
+    return isLoggedIn;
+}
+
 } // namespace
 
 class TestPlatformAccess : public QObject
@@ -228,6 +255,7 @@ private slots:
     void fileStoreFoldersFollowTheirRules_data();
     void fileStoreFoldersFollowTheirRules();
     void backupsAreTheOwnersAlone();
+    void requestsSentBeforeTheCloseAreHandled();
     // The large pages last: they leave every list of the administrator long.
     void hugePageIsCapped();
     void pageSizesBelowOneAreCapped();
@@ -1267,31 +1295,53 @@ void TestPlatformAccess::backupsAreTheOwnersAlone()
 // with the others: another session's request is handled behind one of them
 // at most, not behind all. The burst comes in one piece, from a client of
 // this test's own on a plain socket.
+// A quitting client writes its last requests, its logout log and its
+// logout, and closes at once: the platform handles all of it, in order,
+// although the requests take one turn each and the close comes first.
+void TestPlatformAccess::requestsSentBeforeTheCloseAreHandled()
+{
+    using zizari::WireEnvelope;
+    constexpr int kHandle = 9902;
+    QTcpSocket socket;
+    ostrel::FrameReader reader;
+    QVERIFY(rawLogin(socket, quint16(m_platform.port()), kHandle, QStringLiteral("quitting"), reader));
+    const auto request = [](qint64 id, OstrelRequestMessage &message) {
+        return WireEnvelope(WireEnvelope::Kind::Request, id, 0, QCborValue(ostrel::encodeMessage(message))).toFrame();
+    };
+    QByteArray last;
+    OstrelGetOstrelTypeRequestMessage types;
+    for (int i = 0; i < 4; ++i)
+        last += request(10 + i, types);
+    OstrelAddUserLogRequestMessage add;
+    OstrelLog log;
+    log.set_log_type_option_id(2);
+    log.set_log_note("the last record before the close");
+    add.setUserLog(log);
+    last += request(20, add);
+    QCborMap logout;
+    logout.insert(QStringLiteral("logout"), true);
+    last += WireEnvelope(WireEnvelope::Kind::Login, 21, 0, logout).toFrame();
+    socket.write(last);
+    QVERIFY(socket.waitForBytesWritten(10000));
+    socket.disconnectFromHost();
+    const auto ours = [&](const QString &className) {
+        int count = 0;
+        for (const QJsonValue &line : journalOf(className))
+            count += line.toObject().value("handle").toInt() == kHandle ? 1 : 0;
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ours("KPT_Logout"), 1, 30000);
+    QCOMPARE(ours("OstrelGetOstrelTypeRequestMessage"), 4);
+    QCOMPARE(ours("OstrelAddUserLogRequestMessage"), 1);
+}
+
 void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
 {
     using zizari::WireEnvelope;
     constexpr int kHandle = 9901;
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(m_platform.port()));
-    QVERIFY(socket.waitForConnected(10000));
-    QCborMap hello;
-    hello.insert(QStringLiteral("version"), zizari::kProtocolVersion);
-    hello.insert(QStringLiteral("client"), QStringLiteral("burst"));
-    hello.insert(QStringLiteral("handle"), kHandle);
-    QCborMap credentials;
-    credentials.insert(QStringLiteral("user"), QStringLiteral("admin"));
-    credentials.insert(QStringLiteral("password"), QByteArray("admin123"));
-    socket.write(WireEnvelope(WireEnvelope::Kind::Hello, 1, 0, hello).toFrame()
-        + WireEnvelope(WireEnvelope::Kind::Login, 2, 0, credentials).toFrame());
     ostrel::FrameReader reader;
-    bool isLoggedIn = false;
-    while (!isLoggedIn && socket.waitForReadyRead(10000)) {
-        reader.append(socket.readAll());
-        WireEnvelope envelope;
-        while (WireEnvelope::next(reader, envelope, nullptr) == WireEnvelope::ReadStatus::Envelope)
-            isLoggedIn = isLoggedIn || (envelope.kind == WireEnvelope::Kind::Login && envelope.code == 0);
-    }
-    QVERIFY(isLoggedIn);
+    QVERIFY(rawLogin(socket, quint16(m_platform.port()), kHandle, QStringLiteral("burst"), reader));
     // Eighteen pages of every person, the largest page each, in one write.
     constexpr int kBurst = 18;
     OstrelGetPersonRequestMessage page;

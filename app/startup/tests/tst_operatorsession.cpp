@@ -169,7 +169,7 @@ void TestOperatorSession::busyMachineDoesNotEndTheProgram()
     QCOMPARE(::kill(pid_t(box.pid(run)), SIGTERM), 0);
     QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
     QCOMPARE(box.run(run).exitCode, 0);
-    QCOMPARE(userLogOptions(platform), QList<int>({ 1, 2 }));
+    QVERIFY2(userLogOptions(platform) == QList<int>({ 1, 2 }), box.readStderr(run).constData());
     // Every end the program chose says why in its log.
     QVERIFY(box.readStderr(run).contains("quits"));
 }
