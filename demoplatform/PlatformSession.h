@@ -77,7 +77,8 @@ private:
     // Hands the buffered envelopes to the engine, at most one request per
     // turn of the event loop.
     void takeEnvelopes();
-    // The peer closed: what it sent before is handled all at once.
+    // The socket closed; when the peer closed it, what it sent before is
+    // handled all at once.
     void onDisconnected();
     void finish();
 

@@ -196,6 +196,13 @@ QSet<QString> uidsIn(const QJsonValue &value)
     return uids;
 }
 
+// One request as the SDK frames it, for a client on a raw socket.
+QByteArray requestFrame(qint64 id, OstrelRequestMessage &message)
+{
+    using zizari::WireEnvelope;
+    return WireEnvelope(WireEnvelope::Kind::Request, id, 0, QCborValue(ostrel::encodeMessage(message))).toFrame();
+}
+
 // A session of its own on a raw socket, logged in as the administrator;
 // reader keeps what came after the login's answer.
 bool rawLogin(QTcpSocket &socket, quint16 port, int handle, const QString &client, ostrel::FrameReader &reader)
@@ -1291,10 +1298,6 @@ void TestPlatformAccess::backupsAreTheOwnersAlone()
     QCOMPARE(QFile::permissions(QFileInfo(stored).absolutePath()) & others, QFileDevice::Permissions());
 }
 
-// One session pipelining many requests with large answers takes its turn
-// with the others: another session's request is handled behind one of them
-// at most, not behind all. The burst comes in one piece, from a client of
-// this test's own on a plain socket.
 // A quitting client writes its last requests, its logout log and its
 // logout, and closes at once: the platform handles all of it, in order,
 // although the requests take one turn each and the close comes first.
@@ -1305,19 +1308,16 @@ void TestPlatformAccess::requestsSentBeforeTheCloseAreHandled()
     QTcpSocket socket;
     ostrel::FrameReader reader;
     QVERIFY(rawLogin(socket, quint16(m_platform.port()), kHandle, QStringLiteral("quitting"), reader));
-    const auto request = [](qint64 id, OstrelRequestMessage &message) {
-        return WireEnvelope(WireEnvelope::Kind::Request, id, 0, QCborValue(ostrel::encodeMessage(message))).toFrame();
-    };
     QByteArray last;
     OstrelGetOstrelTypeRequestMessage types;
     for (int i = 0; i < 4; ++i)
-        last += request(10 + i, types);
+        last += requestFrame(10 + i, types);
     OstrelAddUserLogRequestMessage add;
     OstrelLog log;
     log.set_log_type_option_id(2);
     log.set_log_note("the last record before the close");
     add.setUserLog(log);
-    last += request(20, add);
+    last += requestFrame(20, add);
     QCborMap logout;
     logout.insert(QStringLiteral("logout"), true);
     last += WireEnvelope(WireEnvelope::Kind::Login, 21, 0, logout).toFrame();
@@ -1335,6 +1335,10 @@ void TestPlatformAccess::requestsSentBeforeTheCloseAreHandled()
     QCOMPARE(ours("OstrelAddUserLogRequestMessage"), 1);
 }
 
+// One session pipelining many requests with large answers takes its turn
+// with the others: another session's request is handled behind one of them
+// at most, not behind all. The burst comes in one piece, from a client of
+// this test's own on a plain socket.
 void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
 {
     using zizari::WireEnvelope;
@@ -1349,7 +1353,7 @@ void TestPlatformAccess::oneSessionsLargeAnswersDoNotHoldUpAnother()
     page.page_size = INT_MAX;
     QByteArray burst;
     for (int i = 0; i < kBurst; ++i)
-        burst += WireEnvelope(WireEnvelope::Kind::Request, 10 + i, 0, QCborValue(ostrel::encodeMessage(page))).toFrame();
+        burst += requestFrame(10 + i, page);
     // Once the platform is at the burst (it has read all of it and journals
     // the first), another user asks something small. Nothing else happens
     // meanwhile, so the journal's growth is the burst's; its size is

@@ -169,7 +169,11 @@ void TestOperatorSession::busyMachineDoesNotEndTheProgram()
     QCOMPARE(::kill(pid_t(box.pid(run)), SIGTERM), 0);
     QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
     QCOMPARE(box.run(run).exitCode, 0);
-    QVERIFY2(userLogOptions(platform) == QList<int>({ 1, 2 }), box.readStderr(run).constData());
+    const QList<int> options = userLogOptions(platform);
+    QVERIFY2(options == QList<int>({ 1, 2 }),
+        qPrintable(QStringLiteral("%1 user-log records; the program's log:\n%2")
+                       .arg(options.size())
+                       .arg(QString::fromLocal8Bit(box.readStderr(run)))));
     // Every end the program chose says why in its log.
     QVERIFY(box.readStderr(run).contains("quits"));
 }
