@@ -42,6 +42,9 @@ struct StreamTable {
     int total = 0;
     int liveMain = 0;
     QMap<qint64, QString> urls;
+    // The worker each URL is of: a worker that ends after its window's next
+    // one started leaves that one's URL in place.
+    QHash<qint64, const WorkThread *> owners;
 };
 
 StreamTable &streamTable()
@@ -199,6 +202,7 @@ void WorkThread::adoptSource()
             ++table.liveMain;
     }
     table.urls.insert(m_nWinId & 0xffffffff, QString::fromStdString(m_strFilePath));
+    table.owners.insert(m_nWinId & 0xffffffff, this);
     qDebug() << "WorkThread::initPlayer() totalStream " << table.total << " m_nMainStream " << table.liveMain
              << " StreamUrls " << table.urls.size();
 }
@@ -213,7 +217,11 @@ void WorkThread::leaveStreamTable()
     --table.total;
     if (m_nMode == 0 && m_nStreamId == 1)
         --table.liveMain;
-    table.urls.remove(m_nWinId & 0xffffffff);
+    const qint64 key = m_nWinId & 0xffffffff;
+    if (table.owners.value(key) == this) {
+        table.urls.remove(key);
+        table.owners.remove(key);
+    }
 }
 
 bool WorkThread::startThread()
@@ -304,7 +312,7 @@ void WorkThread::playVideo()
     if (opened != 0) {
         qWarning().noquote() << "WorkThread::playKPT openDataSource failed!" << logPath() << threadId()
                              << m_nWinId;
-        postState(3, opened);
+        endWith(new PlayStateChangeEvent(3, opened));
         return;
     }
     const int played = m_pParseFile->play();
@@ -338,6 +346,23 @@ void WorkThread::postEvent(QEvent *event)
         delete event;
         return;
     }
+    deliver(event);
+}
+
+bool WorkThread::endWith(QEvent *event)
+{
+    // Stopped before the window hears of it: a play the window sends in
+    // answer starts a new worker instead of finding this one still running.
+    if (m_bStopped.exchange(true)) {
+        delete event;
+        return false;
+    }
+    deliver(event);
+    return true;
+}
+
+void WorkThread::deliver(QEvent *event)
+{
     if (event->type() == PlayStateChangeEvent::EventType) {
         const int state = static_cast<PlayStateChangeEvent *>(event)->m_nPlayState;
         if (state != 6) {
@@ -355,6 +380,11 @@ void WorkThread::postState(int state, int code, int bitRate)
     postEvent(event);
 }
 
+QEvent *WorkThread::downloadFailure(int code, bool flag) const
+{
+    return new DownloadProcessFailedEvent(downloadName(), code, flag);
+}
+
 QString WorkThread::downloadName() const
 {
     return m_strChannelUid + QLatin1Char('_') + m_strStartTime + QLatin1Char('_') + m_strEndTime;
@@ -368,7 +398,7 @@ void WorkThread::postDownloadProgress(const QString &currentTime, int percent)
 
 void WorkThread::postDownloadFailure(int code, bool flag)
 {
-    postEvent(new DownloadProcessFailedEvent(downloadName(), code, flag));
+    postEvent(downloadFailure(code, flag));
 }
 
 // --- Frames (SDK stream thread) --------------------------------------------
@@ -501,16 +531,13 @@ void WorkThread::handleAVEvent(int code)
                               << m_nWinId;
         if (isStopped())
             return;
-        if (m_nMode == 2) {
-            postDownloadFailure(4, false);
-        } else {
+        if (m_nMode != 2)
             qCritical() << "WorkThread::handleAVEvent socket closed! error code "
                            "OSTREL_ERROR_SOCKET_CONNECTION_BROKEN";
-            postState(13, -4011);
-        }
+        if (!endWith(m_nMode == 2 ? downloadFailure(4, false) : new PlayStateChangeEvent(13, -4011)))
+            return;
         releaseDecodeCallBack();
         emit interrupt(m_nGeneration);
-        setStopped(true);
         return;
     }
     if (code == -5019 || code == -5020) {

@@ -140,9 +140,14 @@ private:
     void playVideo();
     // Hands the event to the relay unless the worker is stopped.
     void postEvent(QEvent *event);
+    // The stream ended by itself: stops the worker, then hands the event
+    // on. False (and the event dropped) when the worker was stopped already.
+    bool endWith(QEvent *event);
+    void deliver(QEvent *event);
     void postState(int state, int code, int bitRate = 0);
     void postDownloadProgress(const QString &currentTime, int percent);
     void postDownloadFailure(int code, bool flag);
+    QEvent *downloadFailure(int code, bool flag) const;
     QString downloadName() const;
     void writeToRecorder(const ST_AVFrameData &frame);
     // Live streams: whether the frame goes to the player (drops are logged

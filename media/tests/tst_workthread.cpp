@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <condition_variable>
@@ -24,7 +25,7 @@ class FakeSource : public ParseFile
 {
 public:
     explicit FakeSource(int playType) { m_nPlayType = playType; }
-    int openDataSource() override { return 0; }
+    int openDataSource() override { return openResult; }
     // Like the platform's close, returns only once no callback runs: a
     // test holds it with the gate while it still calls the worker.
     int closeDataSource() override
@@ -50,6 +51,7 @@ public:
     QString start;
     QString end;
     std::atomic<bool> *closeGate = nullptr; // closes once it is true
+    int openResult = 0;
 };
 
 ST_AVFrameData videoFrame(int sequenceId, int length, qint64 timeStampUs = 1700000000000000)
@@ -85,17 +87,23 @@ private slots:
     void downloadOfAnEmptyRange();
     void eventsToADestroyedWindowAreDropped();
     void starvedDecodingStaysLive();
+    void endedStreamStopsBeforeTheWindowHears_data();
+    void endedStreamStopsBeforeTheWindowHears();
 
 private:
-    // A started worker on a fake source; the pool owns it.
-    WorkThread *start(MediaTestReceiver &window, FakeSource *source);
+    // A started worker of window 7 on a fake source; the pool owns it.
+    WorkThread *start(MediaTestReceiver &window, FakeSource *source,
+        const std::string &path = "fake://CH_001", const std::function<void()> &atFinish = {});
     ZqPlayer m_gateway; // no stream: frames go nowhere
 };
 
-WorkThread *TestWorkThread::start(MediaTestReceiver &window, FakeSource *source)
+WorkThread *TestWorkThread::start(MediaTestReceiver &window, FakeSource *source, const std::string &path,
+    const std::function<void()> &atFinish)
 {
     auto *worker = new WorkThread;
-    worker->setFilePath("fake://CH_001");
+    if (atFinish)
+        connect(worker, &WorkThread::finished, atFinish); // on the pool thread
+    worker->setFilePath(path);
     worker->setPlayer(&m_gateway);
     worker->setWindowId(7);
     worker->setReceiver(&window);
@@ -323,6 +331,60 @@ void TestWorkThread::starvedDecodingStaysLive()
     QVERIFY2(worstLagUs < 1600000, qPrintable(QString::number(worstLagUs / 1000)));
     QVERIFY2(longestQueue <= 45, qPrintable(QString::number(longestQueue)));
     worker->stopThread();
+    QVERIFY(WorkThread::waitForPool(20000));
+}
+
+void TestWorkThread::endedStreamStopsBeforeTheWindowHears_data()
+{
+    QTest::addColumn<int>("openResult");
+    QTest::addColumn<int>("state");
+    QTest::newRow("open fails") << -6004 << 3;
+    QTest::newRow("connection breaks") << 0 << 13;
+}
+
+// A stream that ends by itself counts as stopped before its window hears of
+// it: the window's play in answer must start a new worker, not find this one
+// still running and be dropped. The ended worker, leaving after the new one
+// started, leaves the new one's URL in the stream table.
+void TestWorkThread::endedStreamStopsBeforeTheWindowHears()
+{
+    QFETCH(int, openResult);
+    QFETCH(int, state);
+    int total = 0;
+    int liveMain = 0;
+    QMap<qint64, QString> urls;
+    const auto streams = [&] {
+        WorkThread::getStreamTable(total, liveMain, urls);
+        return total;
+    };
+    QVERIFY(WorkThread::waitForPool(20000)); // no worker of an earlier test left
+    const int before = streams();
+
+    MediaTestReceiver window;
+    auto *source = new FakeSource(0);
+    source->openResult = openResult;
+    // Holds the ended worker in the table; opened however the test ends.
+    const auto gate = std::make_shared<std::atomic<bool>>(false);
+    const auto release = qScopeGuard([gate] { *gate = true; });
+    WorkThread *ended = start(window, source, "fake://CH_001", [gate] {
+        while (!gate->load())
+            QThread::msleep(5);
+    });
+    QVERIFY(ended);
+    if (openResult == 0) {
+        QTRY_VERIFY(window.hasState(2));
+        ended->handleAVEvent(4);
+    }
+    QTRY_VERIFY(window.hasState(state));
+    QVERIFY(ended->isStopped());
+
+    MediaTestReceiver again;
+    WorkThread *next = start(again, new FakeSource(0), "fake://CH_002");
+    QVERIFY(next);
+    *gate = true;
+    QTRY_COMPARE_WITH_TIMEOUT(streams(), before + 1, 20000);
+    QCOMPARE(urls.value(7), QString("fake://CH_002"));
+    next->stopThread();
     QVERIFY(WorkThread::waitForPool(20000));
 }
 
