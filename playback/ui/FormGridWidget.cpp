@@ -319,7 +319,9 @@ void FormGridWidget::slot_reloaddingPixmap()
         m_ulStreamBegin = segmentBegin;
         m_ulStreamEnd = segmentEnd;
         m_pAnswerTimer->start();
+        m_bReopenSending = true;
         emit found->window()->play(param);
+        m_bReopenSending = false;
         return;
     }
     m_pReopenUnit = nullptr;
@@ -366,7 +368,7 @@ void FormGridWidget::streamPlaying()
     // Window 1's stream also reports playing after a locate; only a reopen
     // waits for that report, else a second fill would run beside the one a
     // located picture continues.
-    if (!m_pReopenUnit || m_pLocateUnit)
+    if (!m_pReopenUnit || m_pLocateUnit || m_bReopenSending)
         return;
     m_pAnswerTimer->stop();
     slot_reloaddingPixmap();
@@ -400,6 +402,8 @@ void FormGridWidget::streamFailed(int code)
     // locate the stream can no longer answer. Without one (the stream ran
     // out after the last picture) nothing changes but the broken mark the
     // window keeps.
+    if (m_bReopenSending)
+        return;
     FormGridUnit *unit = m_pLocateUnit ? m_pLocateUnit : m_pReopenUnit;
     if (!unit || (unit == m_pReopenUnit && !unit->needPixmap())) {
         m_pReopenUnit = nullptr;

@@ -105,6 +105,9 @@ private:
 
     // The cell whose picture waits for the reopened stream.
     FormGridUnit *m_pReopenUnit = nullptr;
+    // The reopen is on its way: asking for the new stream serves events, and
+    // a report of window 1's stream that comes meanwhile is the old one's.
+    bool m_bReopenSending = false;
     // The cell whose picture failed to come (failed opens, unanswered
     // locates), and how often.
     FormGridUnit *m_pFailingUnit = nullptr;

@@ -6,6 +6,8 @@ int RecordingCommandSink::setControlPlayer(const QVector<PlayerCommand> &command
 {
     vectors.append(commands);
     for (const PlayerCommand &command : commands) {
+        if (onCommand)
+            onCommand(command);
         const int result = resultByCode.value(command.m_nCommandType, 0);
         if (result != 0)
             return result;

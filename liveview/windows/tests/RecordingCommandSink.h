@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QVector>
 
+#include <functional>
+
 // A player manager stand-in that keeps every command vector it is given and
 // answers with a result chosen per command code (0 unless set).
 class RecordingCommandSink : public PlayerCommandSink
@@ -28,4 +30,7 @@ public:
     QMap<int, int> resultByCode;
     int mainStreams = 0;
     int shareControls = 0;
+    // Called with each command once it is kept: a test's stand-in for the
+    // events the real manager's callers serve while they send.
+    std::function<void(const PlayerCommand &)> onCommand;
 };

@@ -79,6 +79,7 @@ private slots:
     void failingStreamStopsRetrying();
     void oneAnswerPerLocate();
     void reopenRefillsWindowOneLast();
+    void reportOfTheReplacedStreamIsNotTheReopenedOnes();
     void unansweredLocateIsTriedAgain();
     void dragsMoveInWholeCells();
     void typeChangeQueriesWithTheOldGranularity();
@@ -341,6 +342,39 @@ void TestGridPlayback::reopenRefillsWindowOneLast()
         QVERIFY2(!unit->needPixmap(), qPrintable(unit->labelText()));
     QCOMPARE(gridCommands(COMMAND_TYPE_PLAY).size(), 1);
     QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 8);
+}
+
+void TestGridPlayback::reportOfTheReplacedStreamIsNotTheReopenedOnes()
+{
+    // Opening the stream again asks the platform, which serves events: the
+    // stream being replaced may report playing (or failing) meanwhile. That
+    // report is not the reopened stream's; a locate sent on it would go to
+    // the stream being stopped and never be answered.
+    const QDate day(2018, 6, 14);
+    m_grid->startGridPlayback(at(day, 14, 35), QString());
+    m_sink.clear();
+    int reopens = 0; // window 1's stops after the twelve plays of the start
+    m_sink.onCommand = [&](const PlayerCommand &command) {
+        if (command.m_nCommandType != COMMAND_TYPE_PLAY_STOP || command.m_pReceiver != cell(1)
+            || gridCommands(COMMAND_TYPE_PLAY).size() != 12 || reopens++ > 0)
+            return;
+        cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+        cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_ABNORMAL, -5020);
+    };
+    m_grid->slot_addRecordList(at(day, 14, 35), { segment(at(day, 0, 0), at(day.addDays(2), 0, 0)) });
+    m_sink.onCommand = nullptr;
+    QCOMPARE(reopens, 1);
+    QCOMPARE(gridCommands(COMMAND_TYPE_PLAY).size(), 13);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 0);
+    // The reopened stream's own report starts the fill.
+    cell(1)->refreshPlayStatus(MEDIAPLAY_STATUS_NORMAL, 0);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).size(), 1);
+    QCOMPARE(gridCommands(COMMAND_TYPE_GRID_LOCATE).last().m_nTime, m_grid->getUnitBeginTime(1) + 3);
+    for (int id = 1; id <= 12; ++id)
+        locateResult(cell(id), true);
+    for (FormGridUnit *unit : m_grid->units())
+        QVERIFY2(!unit->needPixmap(), qPrintable(unit->labelText()));
+    QCOMPARE(gridCommands(COMMAND_TYPE_PLAY).size(), 13);
 }
 
 void TestGridPlayback::unansweredLocateIsTriedAgain()
