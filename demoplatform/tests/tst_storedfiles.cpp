@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace demo;
@@ -145,8 +146,8 @@ private slots:
 
 private:
     int sessionOf(const QString &user);
-    // A session of the user on the first analysis server, opened with the
-    // grant his platform session got.
+    // A session of the user on the first analysis server (YXA-0001), opened
+    // with the grant his platform session got.
     int analysisSessionOf(const QString &user);
     // Uploads a small picture under remote as the session's user.
     int upload(int handle, const QString &remote);
@@ -204,9 +205,12 @@ int TestStoredFiles::analysisSessionOf(const QString &user)
     OstrelGetYXAResponseMessage response;
     if (KPT_SendReqAndRecvResp(sessionOf(user), request, response) != 0 || response.servers.empty())
         return 0;
-    const YXAServerInfo &server = response.servers.front();
+    const auto server = std::find_if(response.servers.begin(), response.servers.end(),
+        [](const YXAServerInfo &s) { return s.uid == "YXA-0001"; });
+    if (server == response.servers.end())
+        return 0;
     int handle = 0;
-    if (KPT_Login(server.address.c_str(), server.port, server.userName.c_str(), server.password.c_str(),
+    if (KPT_Login(server->address.c_str(), server->port, server->userName.c_str(), server->password.c_str(),
             &handle, nullptr, nullptr)
         != 0)
         return 0;
@@ -410,11 +414,12 @@ void TestStoredFiles::storedFilesAreTheOwnersAlone()
     QVERIFY(m_platform.control({ "compare", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" })
                 .value("ok")
                 .toBool());
-    const int admin = sessionOf("admin");
-    const QJsonObject snaps = ask(admin, "OstrelSearchSnapFaceRequestMessage",
+    const QJsonObject snaps = ask(sessionOf("admin"), "OstrelSearchSnapFaceRequestMessage",
         { { "channel_uids", QJsonArray { "DEV00013_001" } }, { "page_num", 1 }, { "page_size", 5 } }, &code);
     QCOMPARE(code, 0);
-    Q_UNUSED(snaps);
+    const QJsonObject snap = snaps.value("snaps").toArray().first().toObject();
+    QCOMPARE(snap.value("server_uid").toString(), QStringLiteral("YXA-0001"));
+    QCOMPARE(download(analysisSessionOf("admin"), snap.value("image_url").toString()), 0);
 
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
