@@ -311,8 +311,10 @@ QMap<QString, AccessRow> buildRows()
         // Snapshots: of the channels the user holds (an empty channel list
         // stands for those); from a user's client or an analysis-server
         // session opened with his grant.
+        // A search by picture names a sample the sender may read (his own
+        // upload) or a library person's face.
         Row("OstrelSearchSnapFaceRequestMessage").sessions(clientOrAnalysis).use(DeviceUse::ReadState)
-            .lists(ListScope::Held),
+            .names(Target::File, "face_urls[]").lists(ListScope::Held),
         Row("OstrelStopSearchSnapFaceRequestMessage").sessions(clientOrAnalysis),
         Row("OstrelGetSnapInfoRequestMessage").sessions(clientOrAnalysis).use(DeviceUse::ReadState)
             .lists(ListScope::Held),
@@ -364,16 +366,20 @@ QMap<QString, AccessRow> buildRows()
         Row("OstrelDelArchiveGroupRequestMessage", { kPersonManagement })
             .names(Target::PlateLibrary, "list_id[]").mask(kDelete),
         Row("OstrelGetPersonRequestMessage").lists(ListScope::Queryable),
+        // A person's pictures, in the face list and in his record, become
+        // his library's: each is one the sender may use.
         Row("OstrelAddPersonRequestMessage", { kPersonManagement })
-            .names(Target::FaceLibrary, "person.person_group_id").mask(kAdd).names(Target::File, "faces[]"),
+            .names(Target::FaceLibrary, "person.person_group_id").mask(kAdd)
+            .names(Target::UsedFile, "person.face_picture_url").names(Target::UsedFile, "faces[]"),
         // Each person goes only into a library the user may add to; the
-        // answer says so person by person. Every face named is a file the
-        // user may read, as with the single add.
+        // answer says so person by person. Every face named is one the
+        // user may use, as with the single add.
         Row("OstrelAddPersonsRequestMessage", { kPersonManagement })
-            .names(Target::File, "persons[].face_picture_url"),
+            .names(Target::UsedFile, "persons[].face_picture_url"),
         // Edit where the person is and where he goes.
         Row("OstrelModifyPersonRequestMessage", { kPersonManagement }).names(Target::Person, "person.id")
-            .names(Target::FaceLibrary, "person.person_group_id").mask(kEdit).names(Target::File, "faces[]"),
+            .names(Target::FaceLibrary, "person.person_group_id").mask(kEdit)
+            .names(Target::UsedFile, "person.face_picture_url").names(Target::UsedFile, "faces[]"),
         Row("OstrelDelPersonRequestMessage", { kPersonManagement }).names(Target::Person, "list_id[]")
             .mask(kDelete),
         Row("OstrelGetArchiveRequestMessage", { kPersonManagement }).lists(ListScope::Queryable),

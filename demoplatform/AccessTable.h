@@ -50,7 +50,11 @@ enum class Target {
     RoleRead, // a role id to read: the sender's own, or with user management one he covers
     Orga, // an organization id: within the sender's role's organization
     Self, // a user id that must be the sender's (0: the sender)
-    File, // a remote file name of the platform's store: its folder's read rule
+    File, // a remote file name of the session's store: its folder's read rule
+    // A remote file name the request stores in a record (a person's face):
+    // one the sender may use, his own upload or a picture of a record he
+    // may edit (FileStoreRules::Access::Use).
+    UsedFile,
 };
 
 // Where a field lies in the JSON form of a request: members separated by

@@ -7,6 +7,7 @@
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -128,9 +129,9 @@ bool AnalysisSettingsModule::addStranger(QJsonObject person, int *id) const
             const QString target = RemotePath::resolve(dir, path.toString());
             if (target.isEmpty() || QFileInfo::exists(target))
                 continue;
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            ComparePushModule::drawFace(0, quint32(person.value(QLatin1String("id")).toInt() * 31 + index++))
-                .save(target, "JPG", 85);
+            StoredFile::saveImage(ComparePushModule::drawFace(
+                                      0, quint32(person.value(QLatin1String("id")).toInt() * 31 + index++)),
+                target, "JPG", 85);
         }
     }
     QSqlQuery q = store().query(QStringLiteral(

@@ -4,6 +4,7 @@
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <OstrelMessages.h>
 
@@ -313,13 +314,12 @@ bool AttributeSnapshots::render(const QString &remoteName, const QString &path) 
     painter.setFont(font);
     painter.drawText(QRect(8, 330, 624, 26), Qt::AlignRight | Qt::AlignVCenter, q.value(3).toString());
     painter.end();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     // A thumbnail is the target cut out of the scene.
     const QImage out = !isThumb ? image
         : isPerson              ? image.copy(QRect(240, 10, 160, 200))
                                 : image.copy(QRect(120, 70, 400, 260)).scaled(200, 130, Qt::IgnoreAspectRatio,
                                     Qt::SmoothTransformation);
-    return out.save(path, "JPG", 85);
+    return StoredFile::saveImage(out, path, "JPG", 85);
 }
 
 } // namespace demo

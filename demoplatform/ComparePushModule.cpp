@@ -11,6 +11,7 @@
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -44,9 +45,7 @@ QJsonObject failure(const QString &why)
 // Saves a picture under a store, creating the folders; false when it fails.
 bool savePicture(const QImage &image, const QString &root, const QString &relative)
 {
-    const QString path = root + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "JPG", 90);
+    return StoredFile::saveImage(image, root + QLatin1Char('/') + relative, "JPG", 90);
 }
 
 } // namespace
@@ -191,8 +190,7 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
             // An uploaded face is copied as it is; a seeded person gets its drawing.
             const QString uploaded = engine().filesDir() + QLatin1Char('/') + face;
             if (QFileInfo::exists(uploaded)) {
-                QDir().mkpath(QFileInfo(root + QLatin1Char('/') + face).absolutePath());
-                QFile::copy(uploaded, root + QLatin1Char('/') + face);
+                StoredFile::copy(uploaded, root + QLatin1Char('/') + face);
             } else {
                 savePicture(drawn, root, face);
             }

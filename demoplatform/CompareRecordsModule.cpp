@@ -7,6 +7,7 @@
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "StoreTransaction.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -44,8 +45,8 @@ bool ensurePicture(const QString &root, const QString &relative, int personId, q
     const QString path = root + QLatin1Char('/') + relative;
     if (QFileInfo::exists(path))
         return true;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ComparePushModule::drawFace(personId, seed).scaled(150, 180).save(path, "JPG", 85);
+    return StoredFile::saveImage(
+        ComparePushModule::drawFace(personId, seed).scaled(150, 180), path, "JPG", 85);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ModuleHelpers.h"
 #include "ModuleSupport.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -206,8 +207,7 @@ bool FaceSnapshots::render(const QString &serverUid, const QString &remoteName, 
             return false;
         image = passerBy(id, index);
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "JPG", 90);
+    return StoredFile::saveImage(image, path, "JPG", 90);
 }
 
 } // namespace demo

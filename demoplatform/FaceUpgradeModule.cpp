@@ -4,6 +4,7 @@
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <OstrelFileZipPath.h>
 #include <OstrelMessages.h>
@@ -152,10 +153,8 @@ bool FaceUpgradeModule::stagePackage(const QString &serverUid, const QString &ve
 {
     const QString remote = QStringLiteral("upgrade/face-model-%1.pkg").arg(version);
     const QString path = filesRoot(serverUid) + QLatin1Char('/') + remote;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
     qint64 size = 0;
-    const QString digest = QFile::copy(sourceFile, path) ? sha256Of(path, &size) : QString();
+    const QString digest = StoredFile::copy(sourceFile, path) ? sha256Of(path, &size) : QString();
     if (digest.isEmpty()) {
         *errorText = QStringLiteral("cannot store the package %1").arg(remote);
         return false;

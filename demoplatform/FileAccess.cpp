@@ -1,9 +1,13 @@
 #include "FileAccess.h"
 
 #include "DeviceHoldings.h"
+#include "FileUploads.h"
 #include "LibraryMasks.h"
 #include "PlatformStore.h"
+#include "RemotePath.h"
 
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -30,9 +34,11 @@ FileAccess::FileAccess(const PlatformStore &store)
 {
 }
 
-int FileAccess::check(int userId, const QString &remoteName, FileStoreRules::Access access) const
+int FileAccess::check(
+    int userId, const QString &server, const QString &remoteName, FileStoreRules::Access access) const
 {
     FileStoreRules::Holder holder;
+    holder.userId = userId;
     UserRow user;
     holder.isAdministrator = m_store.user(userId, user) && user.roleId == kAdministratorsRole;
     holder.holdsMenu = [this, userId](int menuId) { return m_store.userHasMenu(userId, menuId); };
@@ -42,14 +48,14 @@ int FileAccess::check(int userId, const QString &remoteName, FileStoreRules::Acc
     holder.maskOn = [this, userId](int kind, int libraryId) {
         return LibraryMasks(m_store).effectiveMask(userId, kind, libraryId);
     };
-    holder.subjectOf = [this](const QString &name, FileStoreRules::Of of, int kind) {
-        return subjectOf(name, of, kind);
+    holder.subjectOf = [this, &server](const QString &name, FileStoreRules::Of of, int kind) {
+        return subjectOf(server, name, of, kind);
     };
     return FileStoreRules::check(remoteName, access, holder);
 }
 
 FileStoreRules::Subject FileAccess::subjectOf(
-    const QString &remoteName, FileStoreRules::Of of, int libraryKind) const
+    const QString &server, const QString &remoteName, FileStoreRules::Of of, int libraryKind) const
 {
     QString name = remoteName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -74,7 +80,20 @@ FileStoreRules::Subject FileAccess::subjectOf(
         while (q.next())
             subject.libraries.append({ libraryKind, q.value(0).toInt() });
     }
+    subject.uploaderId = FileUploads(m_store).uploaderOf(server, name);
+    if (subject.libraries.isEmpty() && subject.uploaderId == FileStoreRules::kNoUploader) {
+        const QString path = RemotePath::resolve(rootOf(server), name);
+        subject.isStored = !path.isEmpty() && QFileInfo(path).isFile();
+    }
     return subject;
+}
+
+QString FileAccess::rootOf(const QString &server) const
+{
+    // The stores lie in the platform's data folder, beside its database.
+    const QString data = QFileInfo(m_store.database().databaseName()).absolutePath();
+    return server == QLatin1String("platform") ? data + QStringLiteral("/files")
+                                               : data + QStringLiteral("/yxa/%1/files").arg(server);
 }
 
 // A channel's picture names its channel as the folder below the top one

@@ -3,9 +3,9 @@
 #include "ControlArgs.h"
 #include "PlatformSession.h"
 #include "RemotePath.h"
+#include "StoredFile.h"
 
 #include <QCborMap>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -175,7 +175,7 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
     if (code == 0 && t->finalPath.isEmpty())
         code = -5004;
     if (code == 0 && t->isUpload) {
-        QDir().mkpath(QFileInfo(t->finalPath).absolutePath());
+        StoredFile::makeFolderFor(t->finalPath);
         t->file.setFileName(t->finalPath + QStringLiteral(".part-%1").arg(id));
         // The store is the platform's alone (an upload may be a backup to
         // restore, with every secret of the platform): owner only.
@@ -195,6 +195,8 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
         reply(*t, "opened", code);
         return;
     }
+    if (t->isUpload && m_uploadAccepted)
+        m_uploadAccepted(session, t->remotePath);
     t->sinceOpen.start();
     reply(*t, "opened");
     m_transfers[Key(session, id)] = std::move(t);

@@ -48,6 +48,11 @@ public:
     // a store that draws its pictures on demand puts the file there.
     using MissingFile = std::function<void(const QString &server, const QString &remoteName, const QString &path)>;
     void setMissingFileMaker(MissingFile maker) { m_missingFile = std::move(maker); }
+    // Called when an upload is accepted, before its first byte: the store
+    // rules keep who uploads what (a later open of the same name by someone
+    // else is refused).
+    using UploadAccepted = std::function<void(PlatformSession *, const QString &remoteName)>;
+    void setUploadRecorder(UploadAccepted recorder) { m_uploadAccepted = std::move(recorder); }
 
     // "transfer (--slow B | --fail-open CODE | --fail-at PERCENT | --stall |
     // --finish-with 5 | --clear) [--path GLOB] [--times T]"
@@ -71,6 +76,7 @@ private:
     const qint64 m_maxUploadBytes;
     Journal m_journal;
     MissingFile m_missingFile;
+    UploadAccepted m_uploadAccepted;
     std::vector<std::unique_ptr<Rule>> m_rules;
     std::map<Key, std::unique_ptr<Transfer>> m_transfers;
     QTimer m_pump;

@@ -13,17 +13,31 @@ namespace {
 struct FolderRule {
     const char *folder;
     std::initializer_list<int> read; // any one of these menus; none: no menu needed
-    std::initializer_list<int> change; // uploading, replacing; none: nobody but the servers
+    // Uploading, replacing and naming in a stored record; none: nobody but
+    // the servers.
+    std::initializer_list<int> change;
     int subMenu = 0; // and this right inside those pages, for both
     FileStoreRules::Of of = FileStoreRules::Of::Nothing;
     int libraryKind = 0; // for Of::Library: 1 face, 2 plate, 3 temporary
     // For Of::Library: the library pages, which read a member's picture
     // with the query bit on its library.
     std::initializer_list<int> libraryPages = {};
+    // For Of::Library: the pages that upload a picture of no member yet
+    // (none: those of change).
+    std::initializer_list<int> upload = {};
 };
 
 using namespace menu;
+using Access = FileStoreRules::Access;
 using Of = FileStoreRules::Of;
+
+// The pages that show library persons with their faces: the comparisons
+// and alarms, the recognition previews, attendance and the health archive.
+#define FACE_READERS                                                                                         \
+    kLiveAlarm, kAlarmSearch, kAnalysisPreview, kAnalysisSearch, kOverTemperature, kCompareSearch,           \
+        kAttendance, kRecognition, kHealthRecords
+// The pages that change library persons and their pictures.
+#define LIBRARY_PAGES kPersonManagement, kStrategyConfiguration
 
 // clang-format off
 const FolderRule kFolderRules[] = {
@@ -32,21 +46,16 @@ const FolderRule kFolderRules[] = {
     // Firmware packages for device upgrades.
     { "DeviceUpgrade", { kDeviceManagement },  { kDeviceManagement } },
     // Library pictures: persons' faces and vehicles' plates, read by every
-    // page that shows a library person (the comparisons and alarms, the
-    // recognition previews, attendance and the health archive), and by the
-    // library and strategy pages where the library may be queried.
-    { "faces",         { kLiveAlarm, kAlarmSearch, kAnalysisPreview, kAnalysisSearch, kOverTemperature,
-                         kCompareSearch, kAttendance, kRecognition, kHealthRecords },
-                       { kPersonManagement, kStrategyConfiguration }, 0, Of::Library, 1,
-                       { kPersonManagement, kStrategyConfiguration } },
+    // page that shows a library person, and by the library and strategy
+    // pages where the library may be queried.
+    { "faces",         { FACE_READERS }, { LIBRARY_PAGES }, 0, Of::Library, 1, { LIBRARY_PAGES } },
     { "plates",        { kLiveAlarm, kAlarmSearch, kPlateRecognition },
-                       { kPersonManagement, kStrategyConfiguration }, 0, Of::Library, 2,
-                       { kPersonManagement, kStrategyConfiguration } },
+                       { LIBRARY_PAGES }, 0, Of::Library, 2, { LIBRARY_PAGES } },
     // Strangers of the temporary library: its page alone.
     { "strangers",     {}, { kPersonManagement }, 0, Of::Library, 3, { kPersonManagement } },
-    // Pictures sent to an analysis server to register a person or to search
-    // by.
-    { "register",      { kPersonManagement, kAnalysisSearch },
+    // Pictures uploaded to register a person, a face of his library once
+    // he names it, and the face search's samples, which no person names.
+    { "register",      { FACE_READERS }, { LIBRARY_PAGES }, 0, Of::Library, 1, { LIBRARY_PAGES },
                        { kPersonManagement, kAnalysisSearch } },
     // Pictures of a channel: its snapshots (faces, scenes, attributes,
     // plates), its comparisons and its thermal pictures. The name carries
@@ -68,6 +77,9 @@ const FolderRule kFolderRules[] = {
 };
 // clang-format on
 
+#undef FACE_READERS
+#undef LIBRARY_PAGES
+
 bool holdsOne(std::initializer_list<int> menus, const FileStoreRules::Holder &holder)
 {
     for (int menuId : menus) {
@@ -79,19 +91,27 @@ bool holdsOne(std::initializer_list<int> menus, const FileStoreRules::Holder &ho
 
 // A library member's picture: read by a page that shows library persons,
 // or by a library page with the query bit on one of its libraries; changed
-// by a library page with the edit bit on all of them.
-bool mayUseLibraryPicture(const FolderRule &rule, const QString &remoteName, FileStoreRules::Access access,
-    const FileStoreRules::Holder &holder)
+// by a library page with the edit bit on all of them, named in a record
+// with the edit bit on one. A picture no member names is its uploader's.
+bool mayUseLibraryPicture(
+    const FolderRule &rule, const QString &remoteName, Access access, const FileStoreRules::Holder &holder)
 {
-    const bool isRead = access == FileStoreRules::Access::Read;
-    if (isRead && holdsOne(rule.read, holder))
-        return true;
-    if (!holdsOne(rule.libraryPages, holder) || (!isRead && !holdsOne(rule.change, holder)))
-        return false;
     const FileStoreRules::Subject subject = holder.subjectOf(remoteName, Of::Library, rule.libraryKind);
-    if (subject.libraries.isEmpty())
-        return true; // a picture of no member yet: the uploader's
-    const int bit = isRead ? librarybit::kQuery : librarybit::kEdit;
+    if (subject.libraries.isEmpty()) {
+        if (!holdsOne(rule.upload.size() != 0 ? rule.upload : rule.change, holder))
+            return false;
+        // What someone uploaded is read, replaced and named by him alone. A
+        // name nobody has uploaded to is free for a new upload, and names no
+        // file unless one is stored, which is then nobody's.
+        if (subject.uploaderId != FileStoreRules::kNoUploader)
+            return subject.uploaderId == holder.userId;
+        return access == Access::Change || (access == Access::Use && !subject.isStored);
+    }
+    if (access == Access::Read && holdsOne(rule.read, holder))
+        return true;
+    if (!holdsOne(rule.libraryPages, holder) || (access != Access::Read && !holdsOne(rule.change, holder)))
+        return false;
+    const int bit = access == Access::Read ? librarybit::kQuery : librarybit::kEdit;
     bool isAny = false;
     bool isAll = true;
     for (const auto &library : subject.libraries) {
@@ -99,7 +119,10 @@ bool mayUseLibraryPicture(const FolderRule &rule, const QString &remoteName, Fil
         isAny = isAny || has;
         isAll = isAll && has;
     }
-    return isRead ? isAny : isAll;
+    // A change reaches every library holding the picture; naming it (an
+    // editor's unchanged save among others) adds a holder to pictures he
+    // already edits.
+    return access == Access::Change ? isAll : isAny;
 }
 
 } // namespace
@@ -128,7 +151,7 @@ int FileStoreRules::check(const QString &remoteName, Access access, const Holder
         const std::initializer_list<int> &menus = access == Access::Read ? rule.read : rule.change;
         // A folder nobody changes; a read without a menu (a channel's
         // pictures) still needs what the name is a picture of.
-        if (access == Access::Change && menus.size() == 0)
+        if (access != Access::Read && menus.size() == 0)
             return kNoRightCode;
         if (menus.size() != 0 && !holdsOne(menus, holder))
             return kNoRightCode;

@@ -18,32 +18,46 @@ namespace demo {
 //
 // - a channel's pictures (snapshots, comparisons, plates, thermal pictures):
 //   the user must hold that channel; nobody but the servers writes them;
-// - library members' pictures (faces, plates, strangers): read by the pages
-//   that show library persons, or by a library page with the query bit on
-//   a library the picture belongs to; changed by a library page, with the
-//   edit bit on every library it belongs to (a new picture belongs to none).
+// - library members' pictures (faces, plates, strangers, and the uploads of
+//   register/ a person names): read by the pages that show library persons,
+//   or by a library page with the query bit on a library the picture
+//   belongs to; changed by a library page, with the edit bit on every
+//   library it belongs to; named in a stored record by a library page with
+//   the edit bit on one of them;
+// - a picture of those folders that no member names (a pending upload, a
+//   sample of the face search): its uploader's alone, while he holds a page
+//   that uploads there; a name nobody has uploaded to is a new upload for
+//   those pages, and, while no such file is stored, names nothing (the
+//   request naming it is its handler's to refuse); a stored file nobody
+//   uploaded is the administrators'.
 class FileStoreRules
 {
 public:
-    enum class Access { Read, Change };
+    // Use: naming the file in a record a request stores (a person's face, a
+    // map's picture), which makes it a picture of that record.
+    enum class Access { Read, Change, Use };
     // What the files of a folder are pictures of.
     enum class Of { Nothing, Channel, Library };
 
     // What a stored file is a picture of, as the platform's records say.
+    static constexpr int kNoUploader = -1;
     struct Subject {
         QString channelUid; // empty: no channel known
         QVector<QPair<int, int>> libraries; // (kind, library id) of the members it is a picture of
+        int uploaderId = kNoUploader; // the user who uploaded it (0: a server's own session)
+        bool isStored = false; // whether the store holds a file of that name
     };
 
     // What the rules ask about the user whose session moves the file.
     struct Holder {
+        int userId = 0;
         bool isAdministrator = false;
         std::function<bool(int menuId)> holdsMenu;
         std::function<bool(const QString &channelUid)> holdsChannel;
         std::function<int(int kind, int libraryId)> maskOn; // library mask bits
-        // What the remote name is a picture of; asked only for folders whose
-        // files are pictures of something (libraryKind: 1 face, 2 plate, 3
-        // temporary).
+        // What the remote name is a picture of, and who uploaded it; asked
+        // only for folders whose files are pictures of something
+        // (libraryKind: 1 face, 2 plate, 3 temporary).
         std::function<Subject(const QString &remoteName, Of of, int libraryKind)> subjectOf;
     };
 

@@ -7,6 +7,7 @@
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 #include "TimeText.h"
 
 #include <OstrelMessages.h>
@@ -237,8 +238,7 @@ QString HealthModule::drawSnapshot(const QString &serverUid, int personId, const
                                  .arg(QDateTime::currentMSecsSinceEpoch())
                                  .arg(++counter);
     const QString path = engine().options().dataDir + QStringLiteral("/yxa/%1/files/").arg(serverUid) + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return snapshot.save(path, "JPG", 90) ? relative : QString();
+    return StoredFile::saveImage(snapshot, path, "JPG", 90) ? relative : QString();
 }
 
 double HealthModule::normalMaximum() const

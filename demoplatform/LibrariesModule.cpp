@@ -11,6 +11,7 @@
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -257,8 +258,8 @@ bool LibrariesModule::seed(const QJsonObject &fixture, QString *errorText)
         const QString file = face.isEmpty() ? QString() : RemotePath::resolve(engine().filesDir(), face);
         if (file.isEmpty() || QFileInfo::exists(file))
             continue;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        ComparePushModule::drawFace(person.value(QLatin1String("id")).toInt()).save(file, "JPG");
+        StoredFile::saveImage(
+            ComparePushModule::drawFace(person.value(QLatin1String("id")).toInt()), file, "JPG");
     }
     // Generated persons, so that a library pages in every size: each takes
     // the face of a seeded person in turn.
@@ -868,6 +869,30 @@ bool LibrariesModule::isStoredFile(const std::string &remoteName) const
     return !stored.isEmpty() && QFileInfo(stored).isFile();
 }
 
+bool LibrariesModule::namesStoredFaces(
+    const OstrelPerson &person, const std::vector<std::string> &faces, const QSet<QString> &kept) const
+{
+    std::vector<std::string> named = faces;
+    named.push_back(person.get_face_picture_url());
+    return std::all_of(named.begin(), named.end(), [&](const std::string &face) {
+        return face.empty() || kept.contains(QString::fromStdString(face)) || isStoredFile(face);
+    });
+}
+
+QSet<QString> LibrariesModule::picturesOfPerson(int personId) const
+{
+    QSqlQuery q = run(store(),
+        QStringLiteral("SELECT picture, record FROM library_members WHERE kind = ? AND id = ?"),
+        { kPersonKind, personId });
+    QSet<QString> pictures;
+    if (!q.next())
+        return pictures;
+    pictures.insert(q.value(0).toString());
+    for (const std::string &face : facesOf(jsonObjectOf(q.value(1))))
+        pictures.insert(QString::fromStdString(face));
+    return pictures;
+}
+
 void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> &faces) const
 {
     // A real platform syncs its libraries to the analysis servers, which
@@ -882,9 +907,7 @@ void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> 
                 = RemotePath::resolve(engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(uid), name);
             if (target.isEmpty())
                 continue;
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::remove(target);
-            QFile::copy(source, target);
+            StoredFile::copy(source, target);
         }
     }
 }
@@ -922,11 +945,11 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     return kNumberExists;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
-                // A face must name a file uploaded to the platform's store.
-                for (const std::string &face : request.faces) {
-                    if (!isStoredFile(face))
-                        return kInvalidParam;
-                }
+                // Each picture, of the list or of the record, must name a file
+                // uploaded to the platform's store (that the sender may use
+                // them the router checked).
+                if (!namesStoredFaces(p, request.faces))
+                    return kInvalidParam;
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("id"), 0);
                 record.insert(QStringLiteral("faces"), facesJson(request.faces));
@@ -988,6 +1011,9 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                     return kNumberExists;
                 if (p.get_face_picture_url().empty() && !request.faces.empty())
                     p.set_face_picture_url(request.faces.front());
+                // A new picture must name an uploaded file, as with an add.
+                if (!namesStoredFaces(p, request.faces, picturesOfPerson(p.get_id())))
+                    return kInvalidParam;
                 QJsonObject record = personJson(p);
                 record.insert(QStringLiteral("faces"), facesJson(request.faces));
                 copyFacesToAnalysisServers(request.faces);
@@ -1126,8 +1152,8 @@ QVector<ControlEntry> LibrariesModule::controls()
                       if (withFaces) {
                           face = QStringLiteral("faces/added/%1-%2.jpg").arg(groupId).arg(i + 1);
                           const QString file = RemotePath::resolve(engine().filesDir(), face);
-                          QDir().mkpath(QFileInfo(file).absolutePath());
-                          if (file.isEmpty() || !ComparePushModule::drawFace(i + 1).save(file, "JPG")) {
+                          if (file.isEmpty()
+                              || !StoredFile::saveImage(ComparePushModule::drawFace(i + 1), file, "JPG")) {
                               db.rollback();
                               return QJsonObject { { QStringLiteral("ok"), false },
                                   { QStringLiteral("error"), QStringLiteral("add-persons: face not stored") } };

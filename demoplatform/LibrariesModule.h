@@ -3,6 +3,12 @@
 #include "PlatformModule.h"
 
 #include <QMap>
+#include <QSet>
+
+#include <string>
+#include <vector>
+
+class OstrelPerson;
 
 namespace demo {
 
@@ -55,6 +61,13 @@ public:
 private:
     // Whether a remote name is a file of the platform's store.
     bool isStoredFile(const std::string &remoteName) const;
+    // Whether every picture a person request names (his record's and the
+    // face list's) is a file of the store, or one of kept (those the
+    // person had: an unchanged save keeps a face the store lost).
+    bool namesStoredFaces(const OstrelPerson &person, const std::vector<std::string> &faces,
+        const QSet<QString> &kept = {}) const;
+    // The pictures a stored person names.
+    QSet<QString> picturesOfPerson(int personId) const;
     // Copies uploaded person faces into every analysis server's store.
     void copyFacesToAnalysisServers(const std::vector<std::string> &faces) const;
     QVector<GroupRow> groups(int kind) const;

@@ -6,6 +6,7 @@
 #include "RecordColumns.h"
 #include "RemotePath.h"
 #include "StoreTransaction.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -91,8 +92,9 @@ bool MapModule::seed(const QJsonObject &fixture, QString *errorText)
             *errorText = QStringLiteral("maps: a map of the fixture is not understood %1").arg(error.reason);
             return false;
         }
-        if (!insert(map) || !QDir().mkpath(QFileInfo(path).absolutePath())
-            || !mapPicture(number++, map.get_local_map_width(), map.get_local_map_height()).save(path, "PNG")) {
+        if (!insert(map)
+            || !StoredFile::saveImage(
+                mapPicture(number++, map.get_local_map_width(), map.get_local_map_height()), path, "PNG")) {
             *errorText = QStringLiteral("maps: cannot store the map %1")
                              .arg(QString::fromStdString(map.get_local_map_name()));
             return false;

@@ -4,9 +4,10 @@
 #include "ControlArgs.h"
 #include "MenuIds.h"
 #include "ModuleSupport.h"
-#include "PlatformEngine.h"
 #include "PlateSnapshots.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -43,9 +44,7 @@ QJsonObject failure(const QString &why)
 
 bool savePicture(const QImage &image, const QString &root, const QString &relative)
 {
-    const QString path = root + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "JPG", 80);
+    return StoredFile::saveImage(image, root + QLatin1Char('/') + relative, "JPG", 80);
 }
 
 } // namespace
@@ -230,9 +229,7 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
     if (job.isServerKnown) {
         const QImage car = drawCar(job.plate, time, snapId + index);
         if (job.isCorrupt) {
-            QDir().mkpath(QFileInfo(root + QLatin1Char('/') + snapPath).absolutePath());
-            QFile file(root + QLatin1Char('/') + snapPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) {
+            if (!StoredFile::write(root + QLatin1Char('/') + snapPath, "not a picture\n")) {
                 *errorText = QStringLiteral("the snapshot could not be stored");
                 return false;
             }
@@ -359,7 +356,8 @@ bool PlatePushModule::createTables(QString *errorText)
                     [](const QString &plate, const QString &time, int seed, bool isPlateOnly, const QString &to) {
                         const QImage car = drawCar(plate, time, seed).scaled(960, 540, Qt::IgnoreAspectRatio,
                             Qt::SmoothTransformation);
-                        return (isPlateOnly ? car.copy(smallPlateRect()) : car).save(to, "JPG", 80);
+                        return StoredFile::saveImage(
+                            isPlateOnly ? car.copy(smallPlateRect()) : car, to, "JPG", 80);
                     });
         });
     }

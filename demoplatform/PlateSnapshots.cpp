@@ -3,6 +3,7 @@
 #include "DeviceHoldings.h"
 #include "PageWindow.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <OstrelMessages.h>
 
@@ -247,12 +248,10 @@ bool PlateSnapshots::render(
     if (!match.captured(3).isEmpty()) {
         if (!isPlate)
             return false; // missing from the store
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write("not a picture\n") > 0;
+        return StoredFile::write(path, "not a picture\n");
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return drawer(q.value(0).toString(), q.value(1).toString(), match.captured(1).toInt(), isPlate, path);
+    return StoredFile::makeFolderFor(path)
+        && drawer(q.value(0).toString(), q.value(1).toString(), match.captured(1).toInt(), isPlate, path);
 }
 
 } // namespace demo

@@ -32,7 +32,8 @@ class PlateSnapshots
 public:
     static constexpr int kImageType = 3;
     static constexpr int kSeedStepSeconds = 600;
-    // Draws the big picture of a plate at a time into a file.
+    // Draws the big picture of a plate at a time into a file, whose folder
+    // render made.
     using Drawer = std::function<bool(const QString &plate, const QString &time, int seed, bool isPlateOnly,
         const QString &path)>;
 

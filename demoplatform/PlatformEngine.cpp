@@ -4,6 +4,7 @@
 #include "DeviceHoldings.h"
 #include "FileAccess.h"
 #include "FileService.h"
+#include "FileUploads.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
 #include "PlatformModule.h"
@@ -45,6 +46,9 @@ constexpr int kMaxConnectionsBeforeLogin = 64;
 
 // The local account of the upgrade library (see UpgradeEndpoint).
 constexpr char kUpgradeAccount[] = "upgrade";
+
+// What fileUserOf gives for a server's own login.
+constexpr int kServerItself = -1;
 
 constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -98,7 +102,7 @@ bool PlatformEngine::openData(const PlatformOptions &options, QString *errorText
     }
     m_store = std::make_unique<PlatformStore>(QStringLiteral("platform-%1").arg(nextStoreNumber()));
     const QByteArray fixtureJson = fixture.readAll();
-    if (!m_store->open(dbPath, fixtureJson, errorText))
+    if (!m_store->open(dbPath, fixtureJson, errorText) || !FileUploads::createTable(*m_store, errorText))
         return false;
     QFile::setPermissions(dbPath, kOwnerOnlyFile);
     if (!m_journal.open(options.dataDir + QStringLiteral("/journal.jsonl"), errorText))
@@ -128,9 +132,6 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
             return QString();
         },
         [this](PlatformSession *session, const QString &remoteName, FileStoreRules::Access access) {
-            // On an analysis server: the user whose grant opened the session;
-            // with the server's own login, the server itself, which may do
-            // anything in its own store.
             // The local upgrade account reads the unit's packages, nothing else.
             if (session->kind() == SessionKind::FaceUpgrade)
                 return access == FileStoreRules::Access::Read
@@ -139,16 +140,15 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
                             == 0
                     ? 0
                     : kNoRightCode;
-            int userId = session->userId();
-            if (session->server() != QLatin1String("platform")) {
-                const SessionGrant *grant = session->grant();
-                if (!grant)
-                    return 0;
-                userId = grant->userId;
-            }
-            return FileAccess(*m_store).check(userId, remoteName, access);
+            const int userId = fileUserOf(session);
+            return userId == kServerItself
+                ? 0
+                : FileAccess(*m_store).check(userId, session->server(), remoteName, access);
         },
         m_options.maxUploadBytes, journalLine, this);
+    m_files->setUploadRecorder([this](PlatformSession *session, const QString &remoteName) {
+        FileUploads(*m_store).record(session->server(), remoteName, qMax(0, fileUserOf(session)));
+    });
     m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
         for (const FileMaker &maker : qAsConst(m_fileMakers)) {
             if (maker(server, remoteName, path))
@@ -184,6 +184,14 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     qInfo().noquote() << "platform: listening on" << options.listenAddress << "port"
                       << m_topology.platformPort;
     return true;
+}
+
+int PlatformEngine::fileUserOf(PlatformSession *session) const
+{
+    if (session->server() == QLatin1String("platform"))
+        return session->userId();
+    const SessionGrant *grant = session->grant();
+    return grant ? grant->userId : kServerItself;
 }
 
 bool PlatformEngine::listen(QTcpServer *server, int port, const QString &role, QString *errorText)

@@ -107,6 +107,10 @@ private:
     void onLogin(PlatformSession *session, const zizari::WireEnvelope &envelope);
     int checkServerLogin(PlatformSession *session, const QString &user, const QByteArray &password) const;
     int checkUpgradeLogin(PlatformSession *session, const QByteArray &token) const;
+    // The user whose rights the session's file transfers take: on an
+    // analysis server the one whose grant opened it; -1 for a server's own
+    // login, which does anything in its store.
+    int fileUserOf(PlatformSession *session) const;
     void publishUpgradeEndpoint();
     void onRequest(PlatformSession *session, const zizari::WireEnvelope &envelope);
     void onSearch(PlatformSession *session, const zizari::WireEnvelope &envelope);

@@ -273,9 +273,13 @@ QString RequestRouter::checkNamed(
         // No user (0, or the unset -99999) stands for the sender.
         return id <= 0 || id == userId ? QString() : QStringLiteral("user");
     case Target::File:
-        return FileAccess(m_store).check(userId, text, FileStoreRules::Access::Read) == 0
-            ? QString()
-            : QStringLiteral("file");
+    case Target::UsedFile: {
+        // A file of the store of the server the session is on.
+        const FileStoreRules::Access access
+            = field.target == Target::File ? FileStoreRules::Access::Read : FileStoreRules::Access::Use;
+        return FileAccess(m_store).check(userId, context.server, text, access) == 0 ? QString()
+                                                                                    : QStringLiteral("file");
+    }
     }
     return QStringLiteral("target");
 }

@@ -2,14 +2,15 @@
 
 #include "BackupArchive.h"
 #include "ControlArgs.h"
+#include "MediaStreams.h"
 #include "MenuIds.h"
 #include "ModuleHelpers.h"
 #include "PageWindow.h"
-#include "MediaStreams.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoredFile.h"
 
 #include <OstrelMessages.h>
 #include <System.h>
@@ -444,7 +445,7 @@ int ServersModule::startJob(Job job, const QString &path, const RequestContext &
 {
     if (m_job != Job::None)
         return kDatabaseBusy;
-    if (path.isEmpty() || !QDir().mkpath(backupFolder()))
+    if (path.isEmpty() || !StoredFile::makeFolder(backupFolder()))
         return kInvalidArgument;
     m_job = job;
     m_backupPath = path;

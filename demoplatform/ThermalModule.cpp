@@ -9,6 +9,7 @@
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "StoreTransaction.h"
+#include "StoredFile.h"
 #include "TimeText.h"
 
 #include <OstrelJson.h>
@@ -214,7 +215,6 @@ bool ThermalModule::addSnaps(const SnapSeries &series)
     // The uid comes from the store's thermal channels; the file name is
     // made of digits only.
     const QString folder = QStringLiteral("thermal/%1/").arg(series.channelUid);
-    QDir().mkpath(engine().filesDir() + QLatin1Char('/') + folder);
     static int counter = 0;
     QString shared;
     for (int i = 0; i < series.count; ++i) {
@@ -240,7 +240,7 @@ bool ThermalModule::addSnaps(const SnapSeries &series)
                 painter.drawText(QRect(6, 218, 308, 16), Qt::AlignLeft | Qt::AlignVCenter, time);
             }
             painter.end();
-            if (!image.save(engine().filesDir() + QLatin1Char('/') + picture, "JPG", 80))
+            if (!StoredFile::saveImage(image, engine().filesDir() + QLatin1Char('/') + picture, "JPG", 80))
                 return false;
             if (series.isSamePicture)
                 shared = picture;

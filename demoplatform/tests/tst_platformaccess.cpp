@@ -1028,7 +1028,12 @@ void TestPlatformAccess::subMenusGuardTheirRights()
         holder.holdsMenu = [menus](int menuId) { return menus.contains(menuId); };
         holder.holdsChannel = [](const QString &) { return false; };
         holder.maskOn = [](int, int) { return 0; };
-        holder.subjectOf = [](const QString &, FileStoreRules::Of, int) { return FileStoreRules::Subject(); };
+        // Every library picture is a Staff member's.
+        holder.subjectOf = [](const QString &, FileStoreRules::Of, int) {
+            FileStoreRules::Subject subject;
+            subject.libraries.append({ 1, 2 });
+            return subject;
+        };
         return holder;
     };
     using Access = FileStoreRules::Access;
@@ -1217,7 +1222,12 @@ void TestPlatformAccess::fileStoreFoldersFollowTheirRules_data()
         { "operator", "strangers/101.jpg", false, true },
         { "admin", "strangers/101.jpg", false, false },
         { "nurse", "register/x.jpg", false, true },
+        // Nobody has uploaded it: an upload is its uploader's alone.
+        { "librarian", "register/x.jpg", false, true },
+        { "librarian", "register/x.jpg", true, false },
         { "librarian", "register/x.jpg", false, false },
+        { "archivist", "register/x.jpg", false, true },
+        { "archivist", "register/x.jpg", true, true },
         { "nurse", "snap/DEV00013_001/x.jpg", false, false },
         { "nurse", "snap/DEV00003_001/x.jpg", false, true },
         { "nurse", "SNAP/DEV00003_001/x.jpg", false, true },

@@ -11,6 +11,7 @@
 #include "AccessTable.h"
 #include "CorvaneTestMain.h"
 #include "DeviceTarget.h"
+#include "FileUploads.h"
 #include "MediaStreams.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -54,7 +55,9 @@ const int kSenders[] = { kAdmin, 2, 3, 11, 12, 13, 14, kFitter, kKeeper };
 //   alarm of a device ("alarm", "hotalarm"); a face snapshot of a channel
 //   ("image"); a user or role to change or
 //   read ("user", "userread", "role", "roleread"); the sender's own id
-//   ("self"); a file of the store ("file"); an organization ("orga"); or
+//   ("self"); a file of the store ("file"); a file a request stores in a
+//   record, the sender's own upload or another user's ("usedfile"); an
+//   organization ("orga"); or
 //   "server": a class of another session kind, refused to every client.
 struct ExpectedAccess {
     const char *className;
@@ -255,7 +258,7 @@ const ExpectedAccess kExpectedAccess[] = {
     { "OstrelDelArchiveGroupRequestMessage", "13", "plate:2" },
     { "OstrelGetPersonRequestMessage", "", "" },
     { "OstrelAddPersonRequestMessage", "13", "face:1" },
-    { "OstrelAddPersonsRequestMessage", "13", "file" },
+    { "OstrelAddPersonsRequestMessage", "13", "usedfile" },
     { "OstrelModifyPersonRequestMessage", "13", "person:4" },
     { "OstrelDelPersonRequestMessage", "13", "person:2" },
     { "OstrelGetArchiveRequestMessage", "13", "" },
@@ -396,11 +399,13 @@ void setAt(QJsonObject &object, const QStringList &segments, const QJsonValue &v
 // The row field an expected row's kind of target is named in.
 Target targetOfKind(const QString &kind)
 {
-    static const QHash<QString, Target> targets { { "face", Target::FaceLibrary }, { "plate", Target::PlateLibrary },
-        { "temp", Target::TemporaryLibrary }, { "person", Target::Person }, { "platerec", Target::Plate },
-        { "alarm", Target::Alarm }, { "hotalarm", Target::OverTemperatureAlarm }, { "user", Target::User },
+    static const QHash<QString, Target> targets { { "face", Target::FaceLibrary },
+        { "plate", Target::PlateLibrary }, { "temp", Target::TemporaryLibrary }, { "person", Target::Person },
+        { "platerec", Target::Plate }, { "alarm", Target::Alarm },
+        { "hotalarm", Target::OverTemperatureAlarm }, { "user", Target::User },
         { "userread", Target::UserRead }, { "role", Target::Role }, { "roleread", Target::RoleRead },
-        { "self", Target::Self }, { "file", Target::File }, { "image", Target::File } };
+        { "self", Target::Self }, { "file", Target::File }, { "image", Target::File },
+        { "usedfile", Target::UsedFile } };
     return targets.value(kind.section(QLatin1Char(':'), 0, 0), Target::Orga);
 }
 
@@ -721,6 +726,17 @@ Named TestPrivilegeMatrix::targetOf(const Sender &sender, const QString &kind, b
             set("map/picture.png");
         else if (!isHeld && !isAdmin)
             set("misc/picture.jpg");
+        return named;
+    }
+    if (kind == "usedfile") {
+        // A registration picture the sender uploaded, or one another user
+        // did (the administrator may use every file).
+        const QString name
+            = QStringLiteral("register/matrix/%1-%2.jpg").arg(sender.id).arg(isHeld ? "own" : "other");
+        FileUploads(m_engine->store())
+            .record(QStringLiteral("platform"), name, isHeld ? sender.id : kKeeper + 100);
+        if (isHeld || !isAdmin)
+            set(name);
         return named;
     }
     if (kind == "image") {

@@ -241,7 +241,7 @@ void TestAiLibraries::personsAndTypes()
     OstrelPerson person;
     person.set_name("Dana Roe");
     person.set_person_group_id(4);
-    person.set_face_picture_url("faces/dana.jpg");
+    person.set_face_picture_url("faces/bruno.jpg");
     OstrelAddPersonRequestMessage add;
     add.setPerson(person);
     OstrelAddPersonResponseMessage added;

@@ -1,0 +1,59 @@
+#include "FileUploads.h"
+
+#include "FileStoreRules.h"
+#include "PlatformStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace demo {
+
+namespace {
+
+// A client names folders with either separator.
+QString keyOf(const QString &remoteName)
+{
+    QString key = remoteName;
+    return key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+FileUploads::FileUploads(const PlatformStore &store)
+    : m_store(store)
+{
+}
+
+bool FileUploads::createTable(const PlatformStore &store, QString *errorText)
+{
+    QSqlQuery q = store.query(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS file_uploads(server TEXT NOT NULL, "
+                       "name TEXT NOT NULL, user_id INTEGER NOT NULL, PRIMARY KEY(server, name))"));
+    if (q.exec())
+        return true;
+    if (errorText)
+        *errorText = q.lastError().text();
+    return false;
+}
+
+int FileUploads::uploaderOf(const QString &server, const QString &remoteName) const
+{
+    QSqlQuery q
+        = m_store.query(QStringLiteral("SELECT user_id FROM file_uploads WHERE server = ? AND name = ?"));
+    q.addBindValue(server);
+    q.addBindValue(keyOf(remoteName));
+    return q.exec() && q.next() ? q.value(0).toInt() : FileStoreRules::kNoUploader;
+}
+
+void FileUploads::record(const QString &server, const QString &remoteName, int userId) const
+{
+    QSqlQuery q = m_store.query(
+        QStringLiteral("INSERT OR REPLACE INTO file_uploads(server, name, user_id) VALUES(?, ?, ?)"));
+    q.addBindValue(server);
+    q.addBindValue(keyOf(remoteName));
+    q.addBindValue(userId);
+    q.exec();
+}
+
+} // namespace demo

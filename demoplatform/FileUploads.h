@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace demo {
+
+class PlatformStore;
+
+// Who uploaded each file of the file stores: the platform's ("platform")
+// and each analysis server's (its uid), by remote name with "/" between
+// its folders. A name is recorded when an upload of it is accepted, so a
+// second user opening the same name finds it taken; the last accepted
+// upload of a name is its uploader. The store rules make a picture that no
+// library member names its uploader's alone (FileStoreRules).
+class FileUploads
+{
+public:
+    explicit FileUploads(const PlatformStore &store);
+
+    static bool createTable(const PlatformStore &store, QString *errorText);
+
+    // The user who uploaded the name last (0: a server's own session), or
+    // FileStoreRules::kNoUploader.
+    int uploaderOf(const QString &server, const QString &remoteName) const;
+    void record(const QString &server, const QString &remoteName, int userId) const;
+
+private:
+    const PlatformStore &m_store;
+};
+
+} // namespace demo
