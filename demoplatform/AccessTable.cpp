@@ -376,6 +376,8 @@ QMap<QString, AccessRow> buildRows()
             .names(Target::FaceLibrary, "person.person_group_id").mask(kEdit).names(Target::File, "faces[]"),
         Row("OstrelDelPersonRequestMessage", { kPersonManagement }).names(Target::Person, "list_id[]")
             .mask(kDelete),
+        // Only the sender's own uploads that no record names are removed.
+        Row("OstrelDelUploadRequestMessage", { kPersonManagement, kAnalysisSearch }),
         Row("OstrelGetArchiveRequestMessage", { kPersonManagement }).lists(ListScope::Queryable),
         Row("OstrelAddArchiveRequestMessage", { kPersonManagement })
             .names(Target::PlateLibrary, "archive.archive_group_id").mask(kAdd),

@@ -48,6 +48,12 @@ public:
     // a store that draws its pictures on demand puts the file there.
     using MissingFile = std::function<void(const QString &server, const QString &remoteName, const QString &path)>;
     void setMissingFileMaker(MissingFile maker) { m_missingFile = std::move(maker); }
+    // Called when an upload has reached its name (path: the file stored).
+    using Stored = std::function<void(PlatformSession *, const QString &remoteName, const QString &path)>;
+    void setStoredHook(Stored hook) { m_stored = std::move(hook); }
+    // The file of a remote name in a server's store; empty when the name
+    // is refused.
+    QString pathOf(const QString &server, const QString &remoteName) const;
 
     // "transfer (--slow B | --fail-open CODE | --fail-at PERCENT | --stall |
     // --finish-with 5 | --clear) [--path GLOB] [--times T]"
@@ -71,6 +77,7 @@ private:
     const qint64 m_maxUploadBytes;
     Journal m_journal;
     MissingFile m_missingFile;
+    Stored m_stored;
     std::vector<std::unique_ptr<Rule>> m_rules;
     std::map<Key, std::unique_ptr<Transfer>> m_transfers;
     QTimer m_pump;

@@ -6,6 +6,7 @@
 #include "FileService.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
+#include "PendingUploads.h"
 #include "PlatformModule.h"
 #include "PlatformModules.h"
 #include "PlatformSession.h"
@@ -19,6 +20,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -149,6 +151,26 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
             return FileAccess(*m_store).check(userId, remoteName, access);
         },
         m_options.maxUploadBytes, journalLine, this);
+    m_pendingUploads = std::make_unique<PendingUploads>([this](const QString &remoteName) {
+        // A person's faces, a plate's or a stranger's picture.
+        QSqlQuery q = m_store->query(QStringLiteral(
+            "SELECT 1 FROM library_members WHERE picture = ? OR json_extract(record, '$.face_picture_url') = ? "
+            "OR EXISTS(SELECT 1 FROM json_each(record, '$.faces') WHERE value = ?) LIMIT 1"));
+        for (int i = 0; i < 3; ++i)
+            q.addBindValue(remoteName);
+        return q.exec() && q.next();
+    });
+    // No session outlives the platform: what the last run's sessions left
+    // pending goes now.
+    int swept = m_pendingUploads->sweep(filesDir());
+    for (const QFileInfo &server : QDir(options.dataDir + QStringLiteral("/yxa")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        swept += m_pendingUploads->sweep(server.absoluteFilePath() + QStringLiteral("/files"));
+    if (swept > 0)
+        qInfo().noquote() << "platform: removed" << swept << "uploads no record names";
+    m_files->setStoredHook([this](PlatformSession *session, const QString &remoteName, const QString &path) {
+        const SessionGrant *grant = session->server() != QLatin1String("platform") ? session->grant() : nullptr;
+        m_pendingUploads->stored(path, remoteName, session->serial(), grant ? grant->userId : session->userId());
+    });
     m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
         for (const FileMaker &maker : qAsConst(m_fileMakers)) {
             if (maker(server, remoteName, path))
@@ -493,8 +515,21 @@ void PlatformEngine::onClosed(PlatformSession *session)
         m_streams->onSessionClosed(session);
     if (m_files)
         m_files->onSessionClosed(session);
+    if (m_pendingUploads)
+        m_pendingUploads->sessionEnded(session->serial());
     if (m_lanSearch)
         m_lanSearch->onSessionClosed(session);
+}
+
+int PlatformEngine::removeUploads(const RequestContext &context, const std::vector<std::string> &remoteNames)
+{
+    QStringList paths;
+    for (const std::string &name : remoteNames) {
+        const QString path = m_files->pathOf(context.server, QString::fromStdString(name));
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return m_pendingUploads->remove(paths, context.sessionSerial, context.userId);
 }
 
 void PlatformEngine::onEnvelope(PlatformSession *session, const WireEnvelope &envelope)

@@ -9,6 +9,7 @@
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The person editor against the demo platform: call orders, field checks,
@@ -42,6 +44,7 @@ private slots:
     void saveAndNewKeepsChoices();
     void failedMoveKeepsPerson();
     void movedPersonKeepsHisHistory();
+    void editorOfASubLibraryMovesOutOfIt();
     void seededPersonsSaveUnchanged();
     void failedEnrolmentKeepsTemporaryEntry();
     void unloadablePictureWarns();
@@ -291,6 +294,63 @@ void TestEnterPerson::failedMoveKeepsPerson()
 
 // A person moved to another library keeps his id, so his health archive
 // (creation time, exams, over-temperature diagnoses) moves with him.
+// A person of a sub-library (Bruno of Staff/Office) edited from there: the
+// library choice offers the whole tree, and picking another library in it
+// moves him there.
+void TestEnterPerson::editorOfASubLibraryMovesOutOfIt()
+{
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 4 });
+    OstrelGetPersonResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
+    const auto bruno = std::find_if(response.persons.begin(), response.persons.end(),
+        [](const OstrelPerson &person) { return person.get_id() == 2; });
+    QVERIFY(bruno != response.persons.end());
+    EnterPerson editor;
+    editor.setPersonInfo(&*bruno, { "faces/bruno.jpg" }, false);
+    editor.setPersonId(2, "001001001"); // Staff/Office, his own
+    QVERIFY(waitLoaded(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto *libraries = editor.findChild<QComboBox *>("libComboBox");
+    QCOMPARE(libraries->currentText(), QStringLiteral("Office"));
+    libraries->showPopup();
+    QAbstractItemView *view = libraries->view();
+    QTRY_VERIFY(view->isVisible());
+    QModelIndex visitors;
+    std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+        for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, parent);
+            if (index.data().toString() == QStringLiteral("Visitors"))
+                visitors = index;
+            find(index);
+        }
+    };
+    find(QModelIndex());
+    QVERIFY(visitors.isValid());
+    QVERIFY2(view->visualRect(visitors).isValid(), "the pop-up does not offer Visitors");
+    const QPoint at = view->visualRect(visitors).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(libraries->currentText(), QStringLiteral("Visitors"));
+
+    QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+    editor.on_savePushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
+    const QJsonObject moved = fieldsOf(journal("OstrelModifyPersonRequestMessage").last()).value("person").toObject();
+    QCOMPARE(moved.value("id").toInt(), 2);
+    QCOMPARE(moved.value("person_group_id").toInt(), 3);
+
+    // Back where the other tests expect him.
+    OstrelModifyPersonRequestMessage back;
+    OstrelPerson home = *bruno;
+    home.set_person_group_id(4);
+    back.setPerson(home);
+    back.addPersonFace("faces/bruno.jpg");
+    OstrelModifyPersonResponseMessage done;
+    QVERIFY(KPTClientAIManager::getInstance()->modifyPerson(back, done));
+}
+
 void TestEnterPerson::movedPersonKeepsHisHistory()
 {
     const auto archiveOf = [](int groupId) {
