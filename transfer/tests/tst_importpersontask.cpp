@@ -677,6 +677,8 @@ void TestImportPersonTask::addAnsweredLate()
     QCOMPARE(run.summary, QList<int>({ kRows - refused, refused }));
     QCOMPARE(run.progress.last(), QList<int>({ kRows, refused, kRows - refused }));
     checkCountedOnce(run);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(run.steps.last(), QList<int>({ 2 * kRows, 2 * kRows }));
     // The refused rows' pictures went; the stored persons' stay.
     QCOMPARE(registerFiles(), kRows - refused);
@@ -716,6 +718,8 @@ void TestImportPersonTask::cancelWhileAddingWritesTheResult()
     QCOMPARE(adds(), 2);
     QCOMPARE(run.summary, QList<int>({ 60, 0 }));
     checkCountedOnce(run);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!run.resultPath.isEmpty());
     const QList<QVariantList> out = result(run);
     QCOMPARE(out.size(), kRows + 1);
