@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -85,7 +86,9 @@ private:
     QString picture(const QString &relative, int width = 64, int height = 64);
     QList<QVariantList> personRows(int count, const QString &prefix = QStringLiteral("P"));
     QString workbook(const QList<QVariantList> &rows, const QList<PersonWorkbook::Type> &legend = {});
-    Run runTask(const QString &path, bool isImage = false);
+    // whileRunning, when given, acts on the started task (a cancel, say).
+    Run runTask(const QString &path, bool isImage = false,
+        const std::function<void(ImportPersonInfoTask *)> &whileRunning = nullptr);
     QList<QVariantList> result(const Run &run);
     int adds() const { return m_platform->journalOf("OstrelAddPersonsRequestMessage").size() - m_addsBefore; }
     QString copyFixture(const QString &name);
@@ -212,7 +215,8 @@ QString TestImportPersonTask::workbook(
     return path;
 }
 
-Run TestImportPersonTask::runTask(const QString &path, bool isImage)
+Run TestImportPersonTask::runTask(
+    const QString &path, bool isImage, const std::function<void(ImportPersonInfoTask *)> &whileRunning)
 {
     Run run;
     auto *task = new ImportPersonInfoTask(this);
@@ -232,6 +236,8 @@ Run TestImportPersonTask::runTask(const QString &path, bool isImage)
         run.isDone = true;
     });
     task->start();
+    if (whileRunning)
+        whileRunning(task);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(run.isDone, 60000); }();
     task->wait();
     QCoreApplication::processEvents();
@@ -692,28 +698,10 @@ void TestImportPersonTask::cancelWhileAddingWritesTheResult()
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelAddPersonsRequestMessage", "--late", "5000", "--nth", "2" }));
     constexpr int kRows = 90;
-    const QString path = workbook(personRows(kRows));
-    Run run;
-    auto *task = new ImportPersonInfoTask(this);
-    task->setFilePath(path);
-    QObject guard;
-    connect(task, &ImportPersonTask::transResult, &guard,
-        [&run](int total, int failed, int succeeded) { run.progress.append({ total, failed, succeeded }); });
-    connect(task, &ImportPersonTask::importProgress, &guard,
-        [&run](int done, int steps) { run.steps.append({ done, steps }); });
-    connect(task, &ImportPersonTask::importSummary, &guard,
-        [&run](int added, int refused, const QString &) { run.summary = { added, refused }; });
-    connect(task, &ImportPersonTask::exportPath, &guard, [&run](const QString &p) {
-        run.resultPath = p;
-        run.isDone = true;
+    const Run run = runTask(workbook(personRows(kRows)), false, [this](ImportPersonInfoTask *task) {
+        QVERIFY(PlatformHarness::waitFor([&] { return adds() >= 2; }, 60000));
+        task->cancel();
     });
-    task->start();
-    QVERIFY(PlatformHarness::waitFor([&] { return adds() >= 2; }, 60000));
-    task->cancel();
-    QTRY_VERIFY_WITH_TIMEOUT(run.isDone, 60000);
-    task->wait();
-    QCoreApplication::processEvents();
-    delete task;
 
     QCOMPARE(adds(), 2);
     QCOMPARE(run.summary, QList<int>({ 60, 0 }));

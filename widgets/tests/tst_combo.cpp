@@ -119,6 +119,26 @@ private slots:
         QVERIFY(combo.lineEdit()->isReadOnly());
     }
 
+private:
+    // Shows the combo box and its pop-up.
+    static void openPopup(QComboBox &combo)
+    {
+        combo.resize(240, 30);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QTRY_VERIFY(combo.view()->isVisible());
+    }
+
+    static void clickInPopup(QAbstractItemView *view, const QModelIndex &index)
+    {
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+private slots:
     // A plain combo box with a library tree as its pop-up: the node picked
     // in the pop-up is read back, also one below another parent than the
     // entry chosen before.
@@ -143,18 +163,12 @@ private slots:
         QVERIFY(TreeComboPopup::choose(&combo, tree, QStringLiteral("001")));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 1);
 
-        combo.resize(240, 30);
-        combo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&combo));
-        combo.showPopup();
+        openPopup(combo);
         QAbstractItemView *view = combo.view();
-        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->isVisible());
         const QModelIndex residents = view->model()->index(0, 0, view->model()->index(0, 0));
         QCOMPARE(residents.data().toString(), QStringLiteral("Residents"));
-        const QPoint at = view->visualRect(residents).center();
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(!view->isVisible());
+        clickInPopup(view, residents);
         QCOMPARE(combo.currentText(), QStringLiteral("Residents"));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 7);
     }
@@ -185,12 +199,9 @@ private slots:
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 4);
         QVERIFY(!combo.rootModelIndex().isValid());
 
-        combo.resize(240, 30);
-        combo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&combo));
-        combo.showPopup();
+        openPopup(combo);
         QAbstractItemView *view = combo.view();
-        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->isVisible());
         QVERIFY(!view->rootIndex().isValid());
         const QModelIndex top = view->model()->index(0, 0);
         const QModelIndex staff = view->model()->index(0, 0, top);
@@ -204,10 +215,7 @@ private slots:
         QVERIFY(view->model()->index(0, 0, staff).flags() & Qt::ItemIsEnabled); // the person's own
         QVERIFY(visitors.flags() & Qt::ItemIsEnabled);
         QVERIFY(view->visualRect(visitors).isValid());
-        const QPoint at = view->visualRect(visitors).center();
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(!view->isVisible());
+        clickInPopup(view, visitors);
         QCOMPARE(combo.currentText(), QStringLiteral("Visitors"));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 3);
     }

@@ -64,6 +64,10 @@ private:
     QString jpeg(int width, int height);
     void fill(EnterPerson &editor, const QString &name, const QString &number);
     static bool waitLoaded(EnterPerson &editor);
+    // Bruno Li (id 2) of Staff/Office as the platform holds him.
+    static bool findBruno(OstrelPerson &bruno);
+    // Back where the other tests expect him.
+    static bool sendBrunoHome(OstrelPerson bruno);
     std::unique_ptr<PlatformHarness> m_platform;
     QTemporaryDir m_dir;
     int m_counter = 0;
@@ -116,6 +120,32 @@ bool TestEnterPerson::waitLoaded(EnterPerson &editor)
 {
     auto *types = editor.findChild<QComboBox *>("comboBoxType");
     return PlatformHarness::waitFor([types] { return types->count() > 0; });
+}
+
+bool TestEnterPerson::findBruno(OstrelPerson &bruno)
+{
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 4 });
+    OstrelGetPersonResponseMessage response;
+    if (!KPTClientAIManager::getInstance()->getPerson(request, response))
+        return false;
+    for (const OstrelPerson &person : response.persons) {
+        if (person.get_id() == 2) {
+            bruno = person;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TestEnterPerson::sendBrunoHome(OstrelPerson bruno)
+{
+    OstrelModifyPersonRequestMessage back;
+    bruno.set_person_group_id(4);
+    back.setPerson(bruno);
+    back.addPersonFace("faces/bruno.jpg");
+    OstrelModifyPersonResponseMessage done;
+    return KPTClientAIManager::getInstance()->modifyPerson(back, done);
 }
 
 void TestEnterPerson::addModeIds_data()
@@ -292,22 +322,15 @@ void TestEnterPerson::failedMoveKeepsPerson()
         [](const OstrelPerson &person) { return person.get_id() == 3; }));
 }
 
-// A person moved to another library keeps his id, so his health archive
-// (creation time, exams, over-temperature diagnoses) moves with him.
 // A person of a sub-library (Bruno of Staff/Office) edited from there: the
 // library choice offers the whole tree, and picking another library in it
 // moves him there.
 void TestEnterPerson::editorOfASubLibraryMovesOutOfIt()
 {
-    OstrelGetPersonRequestMessage request;
-    request.setPersonGroupIDList({ 4 });
-    OstrelGetPersonResponseMessage response;
-    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
-    const auto bruno = std::find_if(response.persons.begin(), response.persons.end(),
-        [](const OstrelPerson &person) { return person.get_id() == 2; });
-    QVERIFY(bruno != response.persons.end());
+    OstrelPerson bruno;
+    QVERIFY(findBruno(bruno));
     EnterPerson editor;
-    editor.setPersonInfo(&*bruno, { "faces/bruno.jpg" }, false);
+    editor.setPersonInfo(&bruno, { "faces/bruno.jpg" }, false);
     editor.setPersonId(2, "001001001"); // Staff/Office, his own
     QVERIFY(waitLoaded(editor));
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -341,16 +364,11 @@ void TestEnterPerson::editorOfASubLibraryMovesOutOfIt()
     QCOMPARE(moved.value("id").toInt(), 2);
     QCOMPARE(moved.value("person_group_id").toInt(), 3);
 
-    // Back where the other tests expect him.
-    OstrelModifyPersonRequestMessage back;
-    OstrelPerson home = *bruno;
-    home.set_person_group_id(4);
-    back.setPerson(home);
-    back.addPersonFace("faces/bruno.jpg");
-    OstrelModifyPersonResponseMessage done;
-    QVERIFY(KPTClientAIManager::getInstance()->modifyPerson(back, done));
+    QVERIFY(sendBrunoHome(bruno));
 }
 
+// A person moved to another library keeps his id, so his health archive
+// (creation time, exams, over-temperature diagnoses) moves with him.
 void TestEnterPerson::movedPersonKeepsHisHistory()
 {
     const auto archiveOf = [](int groupId) {
@@ -370,15 +388,10 @@ void TestEnterPerson::movedPersonKeepsHisHistory()
     QCOMPARE(before.person_id, 2);
     QVERIFY(!before.exam_entries.empty());
 
-    OstrelGetPersonRequestMessage request;
-    request.setPersonGroupIDList({ 4 });
-    OstrelGetPersonResponseMessage response;
-    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
-    const auto bruno = std::find_if(response.persons.begin(), response.persons.end(),
-        [](const OstrelPerson &person) { return person.get_id() == 2; });
-    QVERIFY(bruno != response.persons.end());
+    OstrelPerson bruno;
+    QVERIFY(findBruno(bruno));
     EnterPerson editor;
-    editor.setPersonInfo(&*bruno, { "faces/bruno.jpg" }, false);
+    editor.setPersonInfo(&bruno, { "faces/bruno.jpg" }, false);
     editor.setPersonId(2, "001002"); // the visitors' library
     QVERIFY(waitLoaded(editor));
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
@@ -403,14 +416,7 @@ void TestEnterPerson::movedPersonKeepsHisHistory()
     QCOMPARE(int(answer.diagnoses.size()), 3);
     QCOMPARE(archiveOf(4).person_id, 0); // gone from the old library
 
-    // Back where the other tests expect him.
-    OstrelModifyPersonRequestMessage back;
-    OstrelPerson home = *bruno;
-    home.set_person_group_id(4);
-    back.setPerson(home);
-    back.addPersonFace("faces/bruno.jpg");
-    OstrelModifyPersonResponseMessage done;
-    QVERIFY(KPTClientAIManager::getInstance()->modifyPerson(back, done));
+    QVERIFY(sendBrunoHome(bruno));
 }
 
 // Every person of the demo passes the editor's own checks and comes back
