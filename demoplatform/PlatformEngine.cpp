@@ -153,9 +153,10 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         m_options.maxUploadBytes, journalLine, this);
     m_pendingUploads = std::make_unique<PendingUploads>([this](const QString &remoteName) {
         // A person's faces, a plate's or a stranger's picture.
-        QSqlQuery q = m_store->query(QStringLiteral(
-            "SELECT 1 FROM library_members WHERE picture = ? OR json_extract(record, '$.face_picture_url') = ? "
-            "OR EXISTS(SELECT 1 FROM json_each(record, '$.faces') WHERE value = ?) LIMIT 1"));
+        QSqlQuery q = m_store->query(QStringLiteral("SELECT 1 FROM library_members WHERE picture = ? "
+                                                    "OR json_extract(record, '$.face_picture_url') = ? "
+                                                    "OR EXISTS(SELECT 1 FROM json_each(record, '$.faces') "
+                                                    "WHERE value = ?) LIMIT 1"));
         for (int i = 0; i < 3; ++i)
             q.addBindValue(remoteName);
         return q.exec() && q.next();
@@ -163,13 +164,16 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     // No session outlives the platform: what the last run's sessions left
     // pending goes now.
     int swept = m_pendingUploads->sweep(filesDir());
-    for (const QFileInfo &server : QDir(options.dataDir + QStringLiteral("/yxa")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QFileInfo &server :
+        QDir(options.dataDir + QStringLiteral("/yxa")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         swept += m_pendingUploads->sweep(server.absoluteFilePath() + QStringLiteral("/files"));
     if (swept > 0)
         qInfo().noquote() << "platform: removed" << swept << "uploads no record names";
     m_files->setStoredHook([this](PlatformSession *session, const QString &remoteName, const QString &path) {
-        const SessionGrant *grant = session->server() != QLatin1String("platform") ? session->grant() : nullptr;
-        m_pendingUploads->stored(path, remoteName, session->serial(), grant ? grant->userId : session->userId());
+        const SessionGrant *grant
+            = session->server() != QLatin1String("platform") ? session->grant() : nullptr;
+        m_pendingUploads->stored(
+            path, remoteName, session->serial(), grant ? grant->userId : session->userId());
     });
     m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
         for (const FileMaker &maker : qAsConst(m_fileMakers)) {

@@ -479,7 +479,8 @@ void ImportPersonInfoTask::settle(int index, bool isStored, const QString &reaso
     if (m_persons.at(index).isUploaded)
         --m_uploaded;
     appendResultRow(index,
-        isStored ? tr("TK_Success") : tr("TK_Fail") + QLatin1Char('(') + reason + QLatin1Char(')'), libraryText);
+        isStored ? tr("TK_Success") : tr("TK_Fail") + QLatin1Char('(') + reason + QLatin1Char(')'),
+        libraryText);
     reportProgress();
 }
 
@@ -629,7 +630,8 @@ void ImportPersonInfoTask::settleUnanswered(const QList<int> &batch, const QStri
         const OstrelPerson &sent = m_persons.at(index).record;
         OstrelPerson stored;
         const bool isStored = isNumberStored(QString::fromStdString(sent.get_certificate_number()), &stored)
-            && stored.get_person_group_id() == sent.get_person_group_id() && stored.get_name() == sent.get_name();
+            && stored.get_person_group_id() == sent.get_person_group_id()
+            && stored.get_name() == sent.get_name();
         settle(index, isStored, reason);
     }
 }
@@ -659,7 +661,8 @@ void ImportPersonInfoTask::removeUnclaimedUploads()
     constexpr int kNamesPerRequest = 500;
     for (size_t first = 0; first < names.size(); first += kNamesPerRequest) {
         const auto end = names.begin() + qMin(names.size(), first + kNamesPerRequest);
-        KPTClientAIManager::getInstance()->removeUploads(std::vector<std::string>(names.begin() + first, end));
+        KPTClientAIManager::getInstance()->removeUploads(
+            std::vector<std::string>(names.begin() + first, end));
     }
     qInfo() << "ImportPersonInfoTask::removeUnclaimedUploads" << names.size();
 }
@@ -685,8 +688,8 @@ void ImportPersonInfoTask::appendResultRow(int index, const QString &verdict, co
     const int type = p.get_person_type_id();
     const QString typeCell = m_pendingTypes.contains(type) ? person.typeText : QString::number(type);
     m_resultRows.append({ QString::fromStdString(p.get_name()), QString::number(p.get_sex()),
-        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()), typeCell,
-        library, person.picture, QString::fromStdString(p.get_address()), verdict });
+        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()),
+        typeCell, library, person.picture, QString::fromStdString(p.get_address()), verdict });
 }
 
 void ImportPersonInfoTask::setResult()

@@ -9,8 +9,8 @@
 #include "StyleType.h"
 #include "TempLibMainWidget.h"
 #include "TransTaskInfo.h"
-#include "ZqTabsComboWidget.h"
 #include "TreeComboPopup.h"
+#include "ZqTabsComboWidget.h"
 #include "ZqTreeView.h"
 #include "ZqTreeViewComboBox.h"
 

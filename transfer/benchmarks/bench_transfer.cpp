@@ -121,8 +121,8 @@ int benchImport5000(PlatformHarness &platform, QTemporaryDir &dir, bool isCancel
         const QString picture = QStringLiteral("pic/p%1.jpg").arg(i);
         drawn(320, 240, i).save(dir.filePath(QStringLiteral("import5000/") + picture), "JPG", 85);
         rows.append({ QStringLiteral("Imported %1").arg(i), QStringLiteral("1"), QStringLiteral("1990-01-01"),
-            QStringLiteral("BIG-%1").arg(i), QStringLiteral("1"), QStringLiteral("Face libraries/Staff/Big"), picture,
-            QString() });
+            QStringLiteral("BIG-%1").arg(i), QStringLiteral("1"), QStringLiteral("Face libraries/Staff/Big"),
+            picture, QString() });
     }
     const QString workbook = dir.filePath(QStringLiteral("import5000/persons.xlsx"));
     if (!ExcelHelper::getInstance()->setExcel(workbook, rows))
@@ -140,7 +140,8 @@ int benchImport5000(PlatformHarness &platform, QTemporaryDir &dir, bool isCancel
     bool isDone = false;
     QElapsedTimer timer;
     QObject::connect(task, &ImportPersonTask::transResult, [&](int total, int failed, int succeeded) {
-        isMonotonic = isMonotonic && failed >= last.at(1) && succeeded >= last.at(2) && failed + succeeded <= total;
+        isMonotonic
+            = isMonotonic && failed >= last.at(1) && succeeded >= last.at(2) && failed + succeeded <= total;
         last = { total, failed, succeeded };
     });
     QObject::connect(task, &ImportPersonTask::importProgress, [&](int done, int steps) {
@@ -149,8 +150,9 @@ int benchImport5000(PlatformHarness &platform, QTemporaryDir &dir, bool isCancel
         if (uploadedMs < 0 && done >= steps / 2 && last.at(1) + last.at(2) == 0)
             uploadedMs = timer.elapsed();
     });
-    QObject::connect(task, &ImportPersonTask::importSummary,
-        [&](int added, int refused, const QString &) { summary = { added, refused }; });
+    QObject::connect(task, &ImportPersonTask::importSummary, [&](int added, int refused, const QString &) {
+        summary = { added, refused };
+    });
     QObject::connect(task, &ImportPersonTask::exportPath, [&](const QString &path) {
         resultPath = path;
         isDone = true;
@@ -160,7 +162,9 @@ int benchImport5000(PlatformHarness &platform, QTemporaryDir &dir, bool isCancel
     if (isCancelled) {
         PlatformHarness::waitFor(
             [&] {
-                return platform.journalOf(QStringLiteral("OstrelAddPersonsRequestMessage")).size() - addsBefore >= 80;
+                return platform.journalOf(QStringLiteral("OstrelAddPersonsRequestMessage")).size()
+                    - addsBefore
+                    >= 80;
             },
             3600000);
         task->cancel();
@@ -176,17 +180,18 @@ int benchImport5000(PlatformHarness &platform, QTemporaryDir &dir, bool isCancel
     for (const QVariantList &row : result)
         ++verdicts[row.value(8).toString().section(QLatin1Char('('), 0, 0)];
     int left = 0;
-    QDirIterator files(platform.dataDir() + QStringLiteral("/files/register"), QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator files(
+        platform.dataDir() + QStringLiteral("/files/register"), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         files.next();
         ++left;
     }
     out() << "import of " << count << " persons with pictures" << (isCancelled ? ", cancelled" : "") << ": "
-          << totalMs << " ms (uploads done at " << uploadedMs << " ms), added " << summary.value(0) << ", refused "
-          << summary.value(1) << ", counts " << last.value(2) << " succeeded + " << last.value(1) << " failed of "
-          << last.value(0) << (isMonotonic ? ", counts and progress only grew" : ", COUNTS WENT BACK")
-          << "; result workbook " << result.size() << " rows:";
+          << totalMs << " ms (uploads done at " << uploadedMs << " ms), added " << summary.value(0)
+          << ", refused " << summary.value(1) << ", counts " << last.value(2) << " succeeded + "
+          << last.value(1) << " failed of " << last.value(0)
+          << (isMonotonic ? ", counts and progress only grew" : ", COUNTS WENT BACK") << "; result workbook "
+          << result.size() << " rows:";
     for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
         out() << " " << it.key() << " " << it.value();
     out() << "; pictures in register/ " << left << "\n";

@@ -217,7 +217,8 @@ void TestImportPage::cancelStopsTheImport()
     QCOMPARE(saves, 1);
     QCOMPARE(m_platform->journalOf("OstrelAddPersonsRequestMessage").size(), 0);
     QVariantList header;
-    const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(m_dir->filePath("saved.xlsx"), header);
+    const QList<QVariantList> rows
+        = ExcelHelper::getInstance()->getExcelList(m_dir->filePath("saved.xlsx"), header);
     QCOMPARE(rows.size(), 3);
     for (const QVariantList &row : rows)
         QCOMPARE(row.value(8).toString(), QString("TK_ImportNotTriedRow"));

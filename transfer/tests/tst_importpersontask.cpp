@@ -15,8 +15,8 @@
 
 #include <QDirIterator>
 #include <QImage>
-#include <QScopeGuard>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
@@ -225,8 +225,9 @@ Run TestImportPersonTask::runTask(
     QObject guard;
     connect(task, &ImportPersonTask::transResult, &guard,
         [&run](int total, int failed, int succeeded) { run.progress.append({ total, failed, succeeded }); });
-    connect(task, &ImportPersonTask::importProgress, &guard,
-        [&run](int done, int steps) { run.steps.append({ done, steps }); });
+    connect(task, &ImportPersonTask::importProgress, &guard, [&run](int done, int steps) {
+        run.steps.append({ done, steps });
+    });
     connect(task, &ImportPersonTask::importSummary, &guard, [&run](int added, int refused, const QString &why) {
         run.summary = { added, refused };
         run.refusal = why;
@@ -667,7 +668,8 @@ void TestImportPersonTask::addAnsweredLate()
     if (!syncTimeoutMs.isEmpty())
         qputenv("ZIZARI_SYNC_TIMEOUT_MS", syncTimeoutMs);
     const auto restore = qScopeGuard([] { qunsetenv("ZIZARI_SYNC_TIMEOUT_MS"); });
-    QVERIFY(m_platform->control(QStringList { "answer", "--class", "OstrelAddPersonsRequestMessage" } + staging));
+    QVERIFY(
+        m_platform->control(QStringList { "answer", "--class", "OstrelAddPersonsRequestMessage" } + staging));
     constexpr int kRows = 90;
     const Run run = runTask(workbook(personRows(kRows)));
     QCOMPARE(batchSizes(), QList<int>({ 30, 30, 30 }));

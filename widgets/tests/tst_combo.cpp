@@ -189,7 +189,8 @@ private slots:
             return n;
         };
         QVector<Node> nodes { node("001", "Face libraries", 1, 15), node("001001", "Staff", 2, 8),
-            node("001001001", "Office", 4, 15), node("001002", "Visitors", 3, 15), node("001003", "Guests", 6, 0) };
+            node("001001001", "Office", 4, 15), node("001002", "Visitors", 3, 15),
+            node("001003", "Guests", 6, 0) };
         TreeComboPopup::keepAddable(nodes, QStringLiteral("001001001"));
         QCOMPARE(TreeComboPopup::keyOf(nodes, 3), QStringLiteral("001002"));
         QComboBox combo;

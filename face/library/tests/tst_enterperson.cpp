@@ -360,7 +360,8 @@ void TestEnterPerson::editorOfASubLibraryMovesOutOfIt()
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
     editor.on_savePushButton_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
-    const QJsonObject moved = fieldsOf(journal("OstrelModifyPersonRequestMessage").last()).value("person").toObject();
+    const QJsonObject moved
+        = fieldsOf(journal("OstrelModifyPersonRequestMessage").last()).value("person").toObject();
     QCOMPARE(moved.value("id").toInt(), 2);
     QCOMPARE(moved.value("person_group_id").toInt(), 3);
 
