@@ -2,6 +2,7 @@
 
 #include <KPTClientAIManager.h>
 #include <KptClient.h>
+#include <ReloadOnChange.h>
 #include <ZqTreeView.h>
 
 #include <OstrelMessages.h>
@@ -43,6 +44,10 @@ void AttendanceLibrary::initForm()
 {
     connect(KPTClientAIManager::getInstance(), &KPTClientAIManager::signalAttendanceLibraryChanged, this,
         &AttendanceLibrary::doAfterWidgetShow, Qt::UniqueConnection);
+    // A person added, moved or deleted shows under his library.
+    auto *follower = new ReloadOnChange(this, [this] { doAfterWidgetShow(); });
+    connect(KPTClientAIManager::getInstance(), &KPTClientAIManager::personsChanged, follower,
+        &ReloadOnChange::changed);
 }
 
 void AttendanceLibrary::initTranslation()

@@ -382,6 +382,8 @@ QMap<QString, AccessRow> buildRows()
             .names(Target::UsedFile, "person.face_picture_url").names(Target::UsedFile, "faces[]"),
         Row("OstrelDelPersonRequestMessage", { kPersonManagement }).names(Target::Person, "list_id[]")
             .mask(kDelete),
+        // Only the sender's own uploads that no record names are removed.
+        Row("OstrelDelUploadRequestMessage", { kPersonManagement, kAnalysisSearch }),
         Row("OstrelGetArchiveRequestMessage", { kPersonManagement }).lists(ListScope::Queryable),
         Row("OstrelAddArchiveRequestMessage", { kPersonManagement })
             .names(Target::PlateLibrary, "archive.archive_group_id").mask(kAdd),

@@ -204,6 +204,12 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
         m_pump.start();
 }
 
+QString FileService::pathOf(const QString &server, const QString &remoteName) const
+{
+    const QString root = m_rootFor(server);
+    return root.isEmpty() ? QString() : RemotePath::resolve(root, remoteName);
+}
+
 void FileService::onUploadData(Transfer &t, const QByteArray &bytes)
 {
     // Never more than was declared (and checked against the limit) at the
@@ -244,6 +250,8 @@ void FileService::onUploadEnd(Transfer &t)
         return;
     }
     t.isStored = true;
+    if (m_stored && t.session)
+        m_stored(t.session, t.remotePath, t.finalPath);
     finish(Key(t.session, t.id), "end", t.finishState);
 }
 

@@ -53,6 +53,12 @@ public:
     // else is refused).
     using UploadAccepted = std::function<void(PlatformSession *, const QString &remoteName)>;
     void setUploadRecorder(UploadAccepted recorder) { m_uploadAccepted = std::move(recorder); }
+    // Called when an upload has reached its name (path: the file stored).
+    using Stored = std::function<void(PlatformSession *, const QString &remoteName, const QString &path)>;
+    void setStoredHook(Stored hook) { m_stored = std::move(hook); }
+    // The file of a remote name in a server's store; empty when the name
+    // is refused.
+    QString pathOf(const QString &server, const QString &remoteName) const;
 
     // "transfer (--slow B | --fail-open CODE | --fail-at PERCENT | --stall |
     // --finish-with 5 | --clear) [--path GLOB] [--times T]"
@@ -77,6 +83,7 @@ private:
     Journal m_journal;
     MissingFile m_missingFile;
     UploadAccepted m_uploadAccepted;
+    Stored m_stored;
     std::vector<std::unique_ptr<Rule>> m_rules;
     std::map<Key, std::unique_ptr<Transfer>> m_transfers;
     QTimer m_pump;

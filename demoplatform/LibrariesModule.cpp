@@ -1029,6 +1029,13 @@ QVector<HandlerEntry> LibrariesModule::memberHandlers()
                 }
                 return deleteMembers(kPersonKind, request.getListID());
             }),
+        // The sender's own pending uploads: what a refused or cancelled
+        // enrolment uploaded. A file a record names stays.
+        typedHandler<OstrelDelUploadRequestMessage, OstrelDelUploadResponseMessage>(
+            [this](const auto &request, auto &answer, const RequestContext &context) {
+                answer.removed = engine().removeUploads(context, request.files);
+                return 0;
+            }),
         typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(
             [this](const auto &request, auto &answer, const RequestContext &context) {
                 std::vector<int32_t> groupIds = request.getArchiveGroupIDList();

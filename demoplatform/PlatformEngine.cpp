@@ -7,6 +7,7 @@
 #include "FileUploads.h"
 #include "LanSearchService.h"
 #include "MediaStreams.h"
+#include "PendingUploads.h"
 #include "PlatformModule.h"
 #include "PlatformModules.h"
 #include "PlatformSession.h"
@@ -20,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -148,6 +150,27 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         m_options.maxUploadBytes, journalLine, this);
     m_files->setUploadRecorder([this](PlatformSession *session, const QString &remoteName) {
         FileUploads(*m_store).record(session->server(), remoteName, qMax(0, fileUserOf(session)));
+    });
+    m_pendingUploads = std::make_unique<PendingUploads>([this](const QString &remoteName) {
+        // A person's faces, a plate's or a stranger's picture.
+        QSqlQuery q = m_store->query(QStringLiteral("SELECT 1 FROM library_members WHERE picture = ? "
+                                                    "OR json_extract(record, '$.face_picture_url') = ? "
+                                                    "OR EXISTS(SELECT 1 FROM json_each(record, '$.faces') "
+                                                    "WHERE value = ?) LIMIT 1"));
+        for (int i = 0; i < 3; ++i)
+            q.addBindValue(remoteName);
+        return q.exec() && q.next();
+    });
+    // No session outlives the platform: what the last run's sessions left
+    // pending goes now.
+    int swept = m_pendingUploads->sweep(filesDir());
+    for (const QFileInfo &server :
+        QDir(options.dataDir + QStringLiteral("/yxa")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        swept += m_pendingUploads->sweep(server.absoluteFilePath() + QStringLiteral("/files"));
+    if (swept > 0)
+        qInfo().noquote() << "platform: removed" << swept << "uploads no record names";
+    m_files->setStoredHook([this](PlatformSession *session, const QString &remoteName, const QString &path) {
+        m_pendingUploads->stored(path, remoteName, session->serial(), qMax(0, fileUserOf(session)));
     });
     m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
         for (const FileMaker &maker : qAsConst(m_fileMakers)) {
@@ -501,8 +524,21 @@ void PlatformEngine::onClosed(PlatformSession *session)
         m_streams->onSessionClosed(session);
     if (m_files)
         m_files->onSessionClosed(session);
+    if (m_pendingUploads)
+        m_pendingUploads->sessionEnded(session->serial());
     if (m_lanSearch)
         m_lanSearch->onSessionClosed(session);
+}
+
+int PlatformEngine::removeUploads(const RequestContext &context, const std::vector<std::string> &remoteNames)
+{
+    QStringList paths;
+    for (const std::string &name : remoteNames) {
+        const QString path = m_files->pathOf(context.server, QString::fromStdString(name));
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return m_pendingUploads->remove(paths, context.sessionSerial, context.userId);
 }
 
 void PlatformEngine::onEnvelope(PlatformSession *session, const WireEnvelope &envelope)

@@ -30,6 +30,7 @@ class ControlCommands;
 class FileService;
 class LanSearchService;
 class MediaStreams;
+class PendingUploads;
 class PlatformModule;
 class PlatformSession;
 
@@ -72,6 +73,9 @@ public:
     // while they start): each is asked in turn for a missing file.
     using FileMaker = std::function<bool(const QString &server, const QString &remoteName, const QString &path)>;
     void addFileMaker(FileMaker maker) { m_fileMakers.append(std::move(maker)); }
+    // Removes pictures the request's user uploaded to the session's store
+    // that no record names (see PendingUploads); the number removed.
+    int removeUploads(const RequestContext &context, const std::vector<std::string> &remoteNames);
     LanSearchService &lanSearch() { return *m_lanSearch; }
     MediaStreams &streams() { return *m_streams; }
     QList<PlatformSession *> sessions() const;
@@ -139,6 +143,7 @@ private:
     SessionGrants m_grants;
     UpgradeEndpoint m_upgradeEndpoint;
     FileService *m_files = nullptr;
+    std::unique_ptr<PendingUploads> m_pendingUploads;
     QList<FileMaker> m_fileMakers;
     LanSearchService *m_lanSearch = nullptr;
     MediaStreams *m_streams = nullptr;

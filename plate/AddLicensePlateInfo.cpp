@@ -210,18 +210,16 @@ void AddLicensePlateInfo::reloadCombos()
         &AddLicensePlateInfo::slot_ValidTimeIndexChanged);
 
     m_comboBoxPlateLib->clear();
-    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
+    QVector<Node> nodes = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
     if (nodes.isEmpty()) {
         m_comboBoxPlateLib->hide();
         m_labelPlateLib->hide();
         return;
     }
+    const QString key = m_libId == 0 ? nodes.first().key : TreeComboPopup::keyOf(nodes, m_libId);
+    // A plate goes (or moves) only into a library the user may add to.
+    TreeComboPopup::keepAddable(nodes, key);
     m_popupTree = TreeComboPopup::install(m_comboBoxPlateLib, nodes);
-    QString key = m_libId == 0 ? nodes.first().key : QString();
-    for (const Node &node : nodes) {
-        if (node.id == m_libId)
-            key = node.key;
-    }
     if (!TreeComboPopup::choose(m_comboBoxPlateLib, m_popupTree, key))
         m_comboBoxPlateLib->setCurrentIndex(-1);
     m_comboBoxPlateLib->setEditable(false);

@@ -159,21 +159,19 @@ void AddLicensePlateLib::reloadParentCombo()
 {
     m_comboBox->clear();
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const QVector<Node> nodes = manager->getLicensePlateGroupNodes();
+    QVector<Node> nodes = manager->getLicensePlateGroupNodes();
     if (nodes.isEmpty()) {
         m_comboBox->hide();
         m_tagLabel->hide();
         return;
     }
     m_libraries = manager->getLicensePlateGroups();
+    const QString target = TreeComboPopup::keyOf(nodes, m_libId > 0 ? m_libId : m_parentId);
+    // A new library goes under one the user may add to.
+    if (isAddMode())
+        TreeComboPopup::keepAddable(nodes, target);
     m_popupTree = TreeComboPopup::install(m_comboBox, nodes);
-    const int target = m_libId > 0 ? m_libId : m_parentId;
-    for (const Node &node : nodes) {
-        if (node.id == target) {
-            TreeComboPopup::choose(m_comboBox, m_popupTree, node.key);
-            break;
-        }
-    }
+    TreeComboPopup::choose(m_comboBox, m_popupTree, target);
     m_comboBox->setEnabled(isAddMode());
     m_comboBox->setEditable(false);
 }

@@ -98,7 +98,7 @@ void ImportPersonInfoTask::run()
         if (m_total == 0) {
             qInfo() << "ImportPersonInfoTask::run  No personToAdd";
         } else if (!isCancelled()) {
-            emit transResult(m_total, m_failed, m_succeeded);
+            reportProgress();
             dataUpload(forwarder);
             if (!m_isFinished && !isCancelled()) {
                 // Armed once the uploads are queued, so that uploads that all
@@ -109,23 +109,24 @@ void ImportPersonInfoTask::run()
         }
     }
     watchdog.stop();
+    finish();
     forwarder->detach();
     m_watchdog = nullptr;
     m_loop = nullptr;
     if (isCancelled()) {
         qInfo() << "ImportPersonInfoTask::run cancelled:" << m_succeeded << "of" << m_total
-                << "persons added";
-        finish();
-        m_resultPath.clear();
-        // The operator stopped it: what was added and refused so far, the
-        // rest was not tried.
-        emit importSummary(m_succeeded, m_failed, QString());
-        emit exportPath(m_resultPath);
-        return;
+                << "persons added," << m_failed << "refused";
+        // The operator stopped it: the rows never tried say so in the
+        // result, uncounted.
+        for (int i = 0; i < m_persons.size(); ++i) {
+            if (!m_persons.at(i).hasVerdict)
+                appendResultRow(i, tr("TK_ImportNotTriedRow"), QString());
+        }
     }
+    removeUnclaimedUploads();
     qInfo() << "ImportPersonInfoTask : exportPath";
     setResult();
-    emit importSummary(m_succeeded, m_refusal.isEmpty() ? m_total - m_succeeded : 0, m_refusal);
+    emit importSummary(m_succeeded, m_failed, m_refusal);
     emit exportPath(m_resultPath);
 }
 
@@ -264,9 +265,7 @@ bool ImportPersonInfoTask::createType(int index)
     if (id == 0) {
         id = addPersonType(pending.value(), -1);
         if (id < 0) {
-            ++m_failed;
-            appendResultRow(index, false, tr("TK_TypeInvalid"), person.libraryText);
-            emit transResult(m_total, m_failed, m_succeeded);
+            settle(index, false, tr("TK_TypeInvalid"), person.libraryText);
             return false;
         }
         m_createdTypes.insert(code, id);
@@ -401,9 +400,7 @@ void ImportPersonInfoTask::dataUpload(QObject *receiver)
             uploadPicture(i, receiver);
             continue;
         }
-        ++m_failed;
-        appendResultRow(i, false, reason, m_persons.at(i).libraryText);
-        emit transResult(m_total, m_failed, m_pending.size());
+        settle(i, false, reason, m_persons.at(i).libraryText);
         settleIfDone();
     }
     qInfo() << "ImportPersonInfoTask::dataUpload";
@@ -413,21 +410,22 @@ bool ImportPersonInfoTask::uploadPicture(int index, QObject *receiver)
 {
     const QString source = m_folder + QLatin1Char('/') + m_persons.at(index).picture;
     if (BoundedImageReader::read(source).isNull()) {
-        ++m_failed;
-        upLoadFail(index, tr("TK_FileError"));
+        settle(index, false, tr("TK_FileError"));
+        settleIfDone();
         return false;
     }
     QString local;
     QString remote;
     if (!KPTClientAIManager::copyToLocalRegistDir(source, QStringLiteral("defaultPackage"), local, remote)) {
-        ++m_failed;
         qWarning() << "copyToLocalRegistDir fail" << source;
-        upLoadFail(index, tr("TK_UploadFailed"));
+        settle(index, false, tr("TK_UploadFailed"));
+        settleIfDone();
         return false;
     }
     TransTaskInfo task;
     task.init(KptClient::getInstance()->getLoginHandle(), { qMakePair(local, remote) }, 1, receiver, nullptr);
-    m_uploads.insert(task.taskId, { index, remote });
+    m_persons[index].remoteName = remote;
+    m_uploads.insert(task.taskId, index);
     KPTClientFileTranser::getInstance()->addTransTask(task);
     return true;
 }
@@ -438,46 +436,66 @@ void ImportPersonInfoTask::processTransEvent(QEvent *event)
     const auto upload = m_uploads.constFind(state->m_nTaskId);
     if (m_isFinished || upload == m_uploads.cend())
         return;
+    // Every sign of life of the uploads gives them the watchdog's time
+    // again; adding has its own time-out per request.
+    armWatchdog();
     if (state->m_nProgress == 100 && state->m_nFileIndex == state->m_nFileCount) {
-        const QPair<int, QString> done = upload.value();
+        const int index = upload.value();
         m_uploads.erase(upload);
-        importPerson(done.first, done.second);
+        importPerson(index);
     } else if (state->m_nProgress == -1) {
         qWarning() << "ImportPersonInfoTask fail" << state->m_nTaskId;
-        const int index = upload.value().first;
+        const int index = upload.value();
         m_uploads.erase(upload);
-        ++m_failed;
-        upLoadFail(index, tr("TK_TransFailed"));
+        settle(index, false, tr("TK_TransFailed"));
+        settleIfDone();
     }
-    if (!m_isFinished)
-        armWatchdog();
 }
 
-void ImportPersonInfoTask::importPerson(int index, const QString &platformPath)
+void ImportPersonInfoTask::importPerson(int index)
 {
     if (index < 0 || index >= m_persons.size()) {
         qWarning() << "ImportPersonInfoTask::importPerson fail:" << index;
         return;
     }
-    m_persons[index].record.set_face_picture_url(platformPath.toStdString());
+    Person &person = m_persons[index];
+    person.record.set_face_picture_url(person.remoteName.toStdString());
+    person.isUploaded = true;
+    ++m_uploaded;
     m_pending.append(index);
-    emit transResult(m_total, m_failed, m_pending.size());
+    reportProgress();
     settleIfDone();
 }
 
-void ImportPersonInfoTask::upLoadFail(int index, const QString &reason)
+void ImportPersonInfoTask::settle(int index, bool isStored, const QString &reason, const QString &libraryText)
 {
-    qInfo() << "upLoadFail index:" << index;
-    if (index < 0 || index >= m_persons.size())
+    if (index < 0 || index >= m_persons.size() || m_persons.at(index).hasVerdict)
         return;
-    emit transResult(m_total, m_failed, m_pending.size());
-    appendResultRow(index, false, reason, QString());
-    settleIfDone();
+    m_persons[index].isStored = isStored;
+    if (isStored)
+        ++m_succeeded;
+    else
+        ++m_failed;
+    if (m_persons.at(index).isUploaded)
+        --m_uploaded;
+    appendResultRow(index,
+        isStored ? tr("TK_Success") : tr("TK_Fail") + QLatin1Char('(') + reason + QLatin1Char(')'),
+        libraryText);
+    reportProgress();
+}
+
+void ImportPersonInfoTask::reportProgress()
+{
+    // The bar first: a window that shows both has it in step when the
+    // counts come.
+    emit importProgress(2 * (m_succeeded + m_failed) + m_uploaded, 2 * m_total);
+    emit transResult(m_total, m_failed, m_succeeded);
 }
 
 void ImportPersonInfoTask::settleIfDone()
 {
-    if (!m_isFinished && m_total <= m_succeeded + m_failed + m_pending.size())
+    if (!m_isFinished && !m_isAdding && m_uploads.isEmpty()
+        && m_total <= m_succeeded + m_failed + m_pending.size())
         sendAddPersons();
 }
 
@@ -491,6 +509,11 @@ void ImportPersonInfoTask::sendAddPersons()
     std::sort(pending.begin(), pending.end());
     m_pending.clear();
     m_isAdding = true;
+    // Every upload has ended: the watchdog's work is done. An add request
+    // is bounded by its own time-out, and what it left open is asked of
+    // the platform (settleUnanswered), so the adding is never cut short.
+    if (m_watchdog)
+        m_watchdog->stop();
     for (int first = 0; first < pending.size(); first += kBatchSize) {
         if (isCancelled())
             break; // the batches not sent are not counted
@@ -511,21 +534,23 @@ void ImportPersonInfoTask::sendAddPersons()
         request.setPersonInfoList(persons);
         OstrelAddPersonsResponseMessage response;
         if (!manager->addPersons(request, response)) {
+            const int code = manager->getLastResult();
             const QString reason = manager->getLastErrorString();
-            qWarning() << "ImportPersonInfoTask::slotAddPersons addpersons fail" << reason;
-            m_failed += batch.size();
-            for (int index : batch)
-                appendResultRow(index, false, reason, QString());
+            qWarning() << "ImportPersonInfoTask::slotAddPersons addpersons fail" << code << reason;
+            if (code == kNoAnswerInTime || code == kSessionLost) {
+                settleUnanswered(batch, reason);
+            } else {
+                for (int index : batch)
+                    settle(index, false, reason);
+            }
         } else {
             // The answer lists one id or result code per person, in request
             // order, so each verdict goes to its own row.
             for (int i = 0; i < batch.size(); ++i) {
                 const int id = i < int(response.ids.size()) ? response.ids.at(i) : 0;
                 if (id >= 1) {
-                    ++m_succeeded;
-                    appendResultRow(batch.at(i), true, QString(), QString());
+                    settle(batch.at(i), true, QString());
                 } else {
-                    ++m_failed;
                     qWarning() << "ImportPersonInfoTask::slotAddPersons fail errcode" << id;
                     // The platform answers a taken identity number with its
                     // own code (an older one with its general "invalid
@@ -535,11 +560,10 @@ void ImportPersonInfoTask::sendAddPersons()
                     const QString reason = id == kNumberTaken || (id == kInvalidParameter && isNumberStored(number))
                         ? tr("TK_NumberExists")
                         : KPTErrorCodeTranslator::getInstance()->translateErrorCode(id);
-                    appendResultRow(batch.at(i), false, reason, QString());
+                    settle(batch.at(i), false, reason);
                 }
             }
         }
-        emit transResult(m_total, m_failed, m_succeeded);
     }
     // The pages show the new libraries, types and persons.
     if (m_isLibraryCreated || !m_createdTypes.isEmpty() || m_succeeded > 0)
@@ -556,14 +580,12 @@ bool ImportPersonInfoTask::createLibrary(int index)
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     const int resolved = manager->parsePersonGroupPath(person.libraryText, id);
     if (resolved != 0) {
-        ++m_failed;
         // A library the platform refused to make says why (a right the user
         // lacks on its parent, say).
         const QString reason = resolved == kLibraryNotMade
             ? tr("TK_LibraryNotCreated") + manager->getLastErrorString()
             : tr("TK_GroupInvalid");
-        appendResultRow(index, false, reason, person.libraryText);
-        emit transResult(m_total, m_failed, m_succeeded);
+        settle(index, false, reason, person.libraryText);
         return false;
     }
     person.isLibraryToCreate = false;
@@ -572,7 +594,7 @@ bool ImportPersonInfoTask::createLibrary(int index)
     return true;
 }
 
-bool ImportPersonInfoTask::isNumberStored(const QString &number)
+bool ImportPersonInfoTask::isNumberStored(const QString &number, OstrelPerson *found)
 {
     // The platform's filter matches a part of the number: look for the
     // whole of it, page by page.
@@ -589,30 +611,63 @@ bool ImportPersonInfoTask::isNumberStored(const QString &number)
             return false;
         }
         for (const OstrelPerson &person : response.getPersonList()) {
-            if (QString::fromStdString(person.get_certificate_number()) == number)
-                return true;
+            if (QString::fromStdString(person.get_certificate_number()) != number)
+                continue;
+            if (found)
+                *found = person;
+            return true;
         }
         if (response.getPersonList().empty() || page >= response.paging.page_count)
             return false;
     }
 }
 
+void ImportPersonInfoTask::settleUnanswered(const QList<int> &batch, const QString &reason)
+{
+    // The platform takes a session's requests in turn, so this query is
+    // answered after the add it follows was handled, however late.
+    for (int index : batch) {
+        const OstrelPerson &sent = m_persons.at(index).record;
+        OstrelPerson stored;
+        const bool isStored = isNumberStored(QString::fromStdString(sent.get_certificate_number()), &stored)
+            && stored.get_person_group_id() == sent.get_person_group_id()
+            && stored.get_name() == sent.get_name();
+        settle(index, isStored, reason);
+    }
+}
+
+// The uploads went silent: nobody is added, and every row without a
+// verdict fails for it. Adding, once begun, is never cut short.
 void ImportPersonInfoTask::importTimeout()
 {
     qInfo() << "importTimeout";
-    if (m_isFinished)
+    if (m_isFinished || m_isAdding)
         return;
-    for (int i = 0; i < m_persons.size(); ++i) {
-        if (!m_persons.at(i).hasVerdict)
-            appendResultRow(i, false, tr("TK_Timeout"), QString());
-    }
     m_pending.clear();
-    m_failed = m_total - m_succeeded;
-    emit transResult(m_total, m_failed, m_succeeded);
+    for (int i = 0; i < m_persons.size(); ++i)
+        settle(i, false, tr("TK_Timeout"));
     finish();
 }
 
-void ImportPersonInfoTask::appendResultRow(int index, bool isSuccess, const QString &reason, const QString &libraryText)
+void ImportPersonInfoTask::removeUnclaimedUploads()
+{
+    std::vector<std::string> names;
+    for (const Person &person : qAsConst(m_persons)) {
+        // A row stored keeps its picture; every other row whose upload
+        // began may have left one, whole or not.
+        if (!person.remoteName.isEmpty() && !person.isStored)
+            names.push_back(person.remoteName.toStdString());
+    }
+    constexpr int kNamesPerRequest = 500;
+    for (size_t first = 0; first < names.size(); first += kNamesPerRequest) {
+        const auto end = names.begin() + qMin(names.size(), first + kNamesPerRequest);
+        KPTClientAIManager::getInstance()->removeUploads(
+            std::vector<std::string>(names.begin() + first, end));
+    }
+    qInfo() << "ImportPersonInfoTask::removeUnclaimedUploads" << names.size();
+}
+
+void ImportPersonInfoTask::appendResultRow(int index, const QString &verdict, const QString &libraryText)
 {
     if (m_resultRows.isEmpty())
         m_resultRows.append(PersonWorkbook::header(m_typeLegend, true));
@@ -633,9 +688,8 @@ void ImportPersonInfoTask::appendResultRow(int index, bool isSuccess, const QStr
     const int type = p.get_person_type_id();
     const QString typeCell = m_pendingTypes.contains(type) ? person.typeText : QString::number(type);
     m_resultRows.append({ QString::fromStdString(p.get_name()), QString::number(p.get_sex()),
-        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()), typeCell,
-        library, person.picture, QString::fromStdString(p.get_address()),
-        isSuccess ? tr("TK_Success") : tr("TK_Fail") + QLatin1Char('(') + reason + QLatin1Char(')') });
+        QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()),
+        typeCell, library, person.picture, QString::fromStdString(p.get_address()), verdict });
 }
 
 void ImportPersonInfoTask::setResult()
@@ -661,7 +715,7 @@ void ImportPersonInfoTask::setResult()
 
 void ImportPersonInfoTask::armWatchdog()
 {
-    if (m_watchdog)
+    if (m_watchdog && !m_isAdding)
         m_watchdog->start(g_watchdogMs);
 }
 

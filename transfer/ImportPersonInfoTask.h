@@ -20,6 +20,16 @@ class QTimer;
 // persons in batches of 30 and writes a result workbook with one verdict
 // per person into a private temporary folder.
 //
+// Counting: every row gets exactly one verdict (settle), and only there
+// are the counts kept: succeeded when the platform stored the person,
+// failed when it was refused (by the checks, its upload or the platform).
+// An add request that timed out or lost its session is settled by what
+// the platform holds afterwards, never by the time-out alone. A cancelled
+// run gives the rows never tried a "not tried" row and no count. The
+// progress (importProgress) runs once over the whole import: a row's
+// upload is its first half, its verdict the second. The pictures of rows
+// that were not stored are removed from the platform at the end.
+//
 // Threads: everything of a run happens on the task's own thread. The
 // transfer results are posted to a receiver that lives on that thread, and
 // the watchdog timer lives there too, so the run's state has one owner and
@@ -59,7 +69,11 @@ private:
         QString picture; // column G as read
         QString libraryText; // column F as read
         QString typeText; // column E as read
+        // The picture's name on the platform once its upload has begun.
+        QString remoteName;
+        bool isUploaded = false;
         bool hasVerdict = false;
+        bool isStored = false; // the platform holds him
         // Column F names libraries that do not exist yet.
         bool isLibraryToCreate = false;
         // Column D held a number too large for the workbook to keep exact.
@@ -73,6 +87,10 @@ private:
     // The platform's answers for a person whose identity number is taken.
     static constexpr int kNumberTaken = -3292;
     static constexpr int kInvalidParameter = -7009;
+    // The SDK's codes of a request whose answer never came: the platform
+    // may have acted on it all the same.
+    static constexpr int kNoAnswerInTime = -4010;
+    static constexpr int kSessionLost = -4011;
 
     // Creates the missing libraries of a person about to be added; false
     // (with the person's failure row) when that fails.
@@ -84,8 +102,9 @@ private:
     static constexpr int kPendingTypeBase = -1000;
     int pendingType(const QString &name);
     bool createType(int index);
-    // Whether the platform holds a person with exactly this number.
-    bool isNumberStored(const QString &number);
+    // Whether the platform holds a person with exactly this number; found
+    // (when given) receives him.
+    bool isNumberStored(const QString &number, OstrelPerson *found = nullptr);
 
     bool getPersonData(QList<QVariantList> &rows, QVariantList &header);
     void getValidityDate();
@@ -97,12 +116,20 @@ private:
     void dataUpload(QObject *receiver);
     bool uploadPicture(int index, QObject *receiver);
     void processTransEvent(QEvent *event);
-    void importPerson(int index, const QString &platformPath);
-    void upLoadFail(int index, const QString &reason);
+    void importPerson(int index);
+    // The row's one verdict: stored (succeeded) or not (failed, for
+    // reason). A row that has one keeps it.
+    void settle(int index, bool isStored, const QString &reason, const QString &libraryText = QString());
+    void reportProgress();
     void settleIfDone();
     void sendAddPersons();
+    // An add whose answer never came: each person by whether the platform
+    // now holds him.
+    void settleUnanswered(const QList<int> &batch, const QString &reason);
     void importTimeout();
-    void appendResultRow(int index, bool isSuccess, const QString &reason, const QString &libraryText);
+    void appendResultRow(int index, const QString &verdict, const QString &libraryText);
+    // The uploads of rows that were not stored go from the platform.
+    void removeUnclaimedUploads();
     void setResult();
     void armWatchdog();
     void finish();
@@ -114,8 +141,9 @@ private:
 
     QList<Person> m_persons;
     QList<int> m_pending; // uploaded, waiting to be added
-    // Uploads under way: transfer task id -> person index and platform path.
-    QHash<int, QPair<int, QString>> m_uploads;
+    int m_uploaded = 0; // rows whose picture is uploaded and who have no verdict yet
+    // Uploads under way: transfer task id -> person index.
+    QHash<int, int> m_uploads;
     QList<QVariantList> m_resultRows;
     QMap<int, QString> m_types; // code -> translated name
     QMap<int, QString> m_libraries; // id -> name

@@ -8,6 +8,7 @@ PersonImportRunner::PersonImportRunner(const QString &path, QWidget *parent)
 {
     m_task->setFilePath(path);
     connect(m_task, &ImportPersonTask::transResult, this, &PersonImportRunner::progress);
+    connect(m_task, &ImportPersonTask::importProgress, this, &PersonImportRunner::importProgress);
     connect(m_task, &ImportPersonTask::importSummary, this, &PersonImportRunner::importSummary);
     connect(m_task, &ImportPersonTask::exportPath, this, &PersonImportRunner::importResult);
     connect(m_task, &ImportPersonTask::refreshTree, this, &PersonImportRunner::refreshTree);

@@ -2845,6 +2845,10 @@
     <context>
         <name>ImportPersonInfoTask</name>
         <message>
+            <source>TK_ImportNotTriedRow</source>
+            <translation>Not tried: the import was cancelled</translation>
+        </message>
+        <message>
             <source>TK_NameEmpty</source>
             <translation>name empty</translation>
         </message>

@@ -2845,6 +2845,10 @@
     <context>
         <name>ImportPersonInfoTask</name>
         <message>
+            <source>TK_ImportNotTriedRow</source>
+            <translation>未尝试：导入已取消</translation>
+        </message>
+        <message>
             <source>TK_NameEmpty</source>
             <translation>姓名为空</translation>
         </message>

@@ -261,6 +261,7 @@ const ExpectedAccess kExpectedAccess[] = {
     { "OstrelAddPersonsRequestMessage", "13", "usedfile" },
     { "OstrelModifyPersonRequestMessage", "13", "person:4" },
     { "OstrelDelPersonRequestMessage", "13", "person:2" },
+    { "OstrelDelUploadRequestMessage", "13,15", "" },
     { "OstrelGetArchiveRequestMessage", "13", "" },
     { "OstrelAddArchiveRequestMessage", "13", "plate:1" },
     { "OstrelModifyArchiveRequestMessage", "13", "platerec:4" },

@@ -145,6 +145,7 @@ public slots:
     // Import and export.
     void slotImportFile(QString path);
     void slotImportProgress(int total, int failed, int succeeded);
+    void slotImportSteps(int done, int steps);
     void slotImportSummary(int added, int refused, QString refusal);
     // An import created libraries or added persons: the tree and the first
     // page of the list again.

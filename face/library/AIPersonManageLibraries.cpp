@@ -263,6 +263,7 @@ void AIPersonManage::slotImportFile(QString path)
     task->hide();
     m_importTask = task;
     connect(task, SIGNAL(progress(int, int, int)), this, SLOT(slotImportProgress(int, int, int)));
+    connect(task, SIGNAL(importProgress(int, int)), this, SLOT(slotImportSteps(int, int)));
     connect(task, SIGNAL(importSummary(int, int, QString)), this, SLOT(slotImportSummary(int, int, QString)));
     connect(task, SIGNAL(importResult(QString)), this, SLOT(slotImportResult(QString)));
     connect(task, SIGNAL(refreshTree()), this, SLOT(slotImportChangedLibraries()));
@@ -285,6 +286,12 @@ void AIPersonManage::slotImportProgress(int total, int failed, int succeeded)
     }
     m_importTotal = total;
     m_importProgress->updateProgress(total, failed, succeeded);
+}
+
+void AIPersonManage::slotImportSteps(int done, int steps)
+{
+    if (m_importProgress)
+        m_importProgress->setStepProgress(done, steps);
 }
 
 QString AIPersonManage::importResultFolder()

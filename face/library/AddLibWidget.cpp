@@ -155,21 +155,19 @@ void AddLibWidget::fillParentChooser()
 {
     m_comboBox->clear();
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const QVector<Node> nodes = manager->getPersonGroupNodes();
+    QVector<Node> nodes = manager->getPersonGroupNodes();
     if (nodes.isEmpty()) {
         m_comboBox->hide();
         m_tagLabel->hide();
         return;
     }
     m_personGroups = manager->getPersonGroups();
+    const QString wanted = TreeComboPopup::keyOf(nodes, m_libId > 0 ? m_libId : m_parentId);
+    // A new library goes under one the user may add to.
+    if (isAddMode())
+        TreeComboPopup::keepAddable(nodes, wanted);
     m_chooserTree = TreeComboPopup::install(m_comboBox, nodes);
-    const int wanted = m_libId > 0 ? m_libId : m_parentId;
-    for (const Node &node : nodes) {
-        if (node.id == wanted) {
-            TreeComboPopup::choose(m_comboBox, m_chooserTree, node.key);
-            break;
-        }
-    }
+    TreeComboPopup::choose(m_comboBox, m_chooserTree, wanted);
     m_comboBox->setEnabled(isAddMode());
     m_comboBox->setEditable(false);
 }

@@ -13,6 +13,7 @@
 #include <KptClient.h>
 #include <StyleType.h>
 #include <TransTaskInfo.h>
+#include <TreeComboPopup.h>
 #include <ZqLoaddingWidget.h>
 #include <ZqTreeView.h>
 #include <ZqTreeViewComboBox.h>
@@ -297,24 +298,14 @@ void EnterPerson::doAfterWidgetShow()
     m_libComboBox->clear();
     m_comboBoxType->clear();
     m_loading->startLoadding(0);
-    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
     if (!nodes.isEmpty()) {
-        auto *tree = new ZqTreeView(this);
-        tree->clearItemData();
-        tree->appendItemData(nodes, true);
-        tree->expandAllNodes();
-        m_libComboBox->setModel(tree->model());
-        // The combo box owns its view and deletes the one it replaces.
-        m_libComboBox->setView(tree);
-        m_libTree = tree;
-        if (!m_libraryKey.isEmpty()) {
-            qDebug() << "EnterPerson mobjLibName" << m_libraryKey;
-            if (tree->setCurrentItem(m_libraryKey)) {
-                const QModelIndex current = tree->currentIndex();
-                m_libComboBox->setRootModelIndex(current.parent());
-                m_libComboBox->setCurrentIndex(current.row());
-            }
-        }
+        // Every library the user may add to (a person moves only into
+        // such a one), and the library the editor was opened on.
+        TreeComboPopup::keepAddable(nodes, m_libraryKey);
+        m_libTree = TreeComboPopup::install(m_libComboBox, nodes);
+        qDebug() << "EnterPerson mobjLibName" << m_libraryKey;
+        TreeComboPopup::choose(m_libComboBox, m_libTree, m_libraryKey);
     }
     getPersonType();
     if (m_hasGivenPerson) {
@@ -445,14 +436,7 @@ QString EnterPerson::validateInputs(const QString &name, const QString &number)
 
 int EnterPerson::chosenLibraryId() const
 {
-    if (!m_libTree)
-        return 1;
-    const QModelIndex index
-        = m_libComboBox->model()->index(m_libComboBox->currentIndex(), 0, m_libComboBox->rootModelIndex());
-    if (index.isValid())
-        m_libTree->setCurrentIndex(index);
-    Node node;
-    return m_libTree->getCurrentItemData(node) ? node.id : 1;
+    return TreeComboPopup::chosenId(m_libComboBox, m_libTree, 1);
 }
 
 void EnterPerson::save(bool isCloseAfterSave)

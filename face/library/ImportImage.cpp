@@ -211,6 +211,10 @@ void ImportImage::on_pushButtonImportImage_clicked()
     task->setFilePath(folder);
     connect(task, &ImportPersonTask::refreshTree, this, &ImportImage::refreshTree);
     connect(task, &ImportPersonTask::transResult, this, &ImportImage::slotUpdatetransResult);
+    connect(task, &ImportPersonTask::importProgress, this, [this](int done, int steps) {
+        if (m_progress)
+            m_progress->setStepProgress(done, steps);
+    });
     connect(task, &ImportPersonTask::importSummary, this, [this](int added, int refused, const QString &refusal) {
         const int notTried
             = m_progress && m_progress->isCancelRequested() ? qMax(0, m_total - added - refused) : 0;

@@ -22,8 +22,8 @@ public:
     // Any thread. Asks a run to end: no further picture, row, upload or
     // batch of persons is started and uploads under way are cancelled; the
     // persons added stay. The run then sends importSummary with the persons
-    // added and refused so far, and exportPath with an empty path (no result
-    // workbook). Returns at once.
+    // added and refused so far, and exportPath with its result workbook, in
+    // which the rows never tried say so. Returns at once.
     void cancel();
     bool isCancelled() const { return isInterruptionRequested(); }
 
@@ -34,8 +34,12 @@ public:
     static QString summaryText(int added, int refused, const QString &refusal, int &kind, int notTried = 0);
 
 signals:
-    // The total and the two counts: failed and succeeded.
+    // The total and the two counts: failed and succeeded, each row counted
+    // once, by what the platform stored.
     void transResult(int total, int failed, int succeeded);
+    // How far the whole import is: done of steps (each row's upload and
+    // its verdict are a step each). Sent just before every transResult.
+    void importProgress(int done, int steps);
     void refreshTree();
     // Sent once before exportPath: the persons added and refused, or, for a
     // workbook or folder refused as a whole before anything was created,

@@ -9,6 +9,7 @@
 #include "StyleType.h"
 #include "TempLibMainWidget.h"
 #include "TransTaskInfo.h"
+#include "TreeComboPopup.h"
 #include "ZqTabsComboWidget.h"
 #include "ZqTreeView.h"
 #include "ZqTreeViewComboBox.h"
@@ -169,9 +170,11 @@ void TempLibBatchAdd::initPersonGroups()
 {
     m_comboBoxPersonGroup->clear();
     m_comboBoxPersonGroup->setMaxVisibleItems(25);
-    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
     if (nodes.isEmpty())
         return;
+    // Strangers are enrolled only into libraries the user may add to.
+    TreeComboPopup::keepAddable(nodes, QString());
     auto *tree = new ZqTreeView(this);
     tree->clearItemData();
     tree->appendItemData(nodes, true);

@@ -160,6 +160,11 @@ public:
     bool addPersons(OstrelAddPersonsRequestMessage &request, OstrelAddPersonsResponseMessage &response);
     bool modifyPerson(OstrelModifyPersonRequestMessage &request, OstrelModifyPersonResponseMessage &response);
     bool delPerson(OstrelDelPersonRequestMessage &request, OstrelDelPersonResponseMessage &response);
+    // Removes from the platform's store pictures this login uploaded that
+    // no person names (a refused or abandoned enrolment's faces); other
+    // names are left as they are. Any thread; false when the request
+    // failed (the platform then drops them when the login ends).
+    bool removeUploads(const std::vector<std::string> &remoteNames);
     bool getPersonType(
         OstrelGetPersonTypeRequestMessage &request, OstrelGetPersonTypeResponseMessage &response);
     bool addPersonType(
@@ -273,6 +278,11 @@ public:
 signals:
     // Relayed for the attendance pages; the manager never emits it itself.
     void signalAttendanceLibraryChanged();
+    // A person was added, changed (moved to another library, say) or
+    // deleted through this client, on any thread: pages that list persons
+    // by library read them again. Connect queued or auto: it may come from
+    // an import's own thread.
+    void personsChanged();
 
 private:
     // The user-operation log options of the libraries, and the code of a

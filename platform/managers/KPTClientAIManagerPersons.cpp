@@ -1,6 +1,7 @@
 // Persons and person types of the analysis request manager.
 
 #include "KPTClientAIManager.h"
+#include "RequestExchange.h"
 
 #include <QDebug>
 
@@ -23,6 +24,7 @@ bool KPTClientAIManager::addPerson(
     if (!send(request, response, "addPerson failed! "))
         return false;
     writeUserLog(kLogAdd, request.getPerson().get_name());
+    emit personsChanged();
     return true;
 }
 
@@ -33,7 +35,23 @@ bool KPTClientAIManager::addPersons(
         return false;
     for (const OstrelPerson &person : request.getPersonInfoList())
         writeUserLog(kLogAdd, person.get_name());
+    emit personsChanged();
     return true;
+}
+
+bool KPTClientAIManager::removeUploads(const std::vector<std::string> &remoteNames)
+{
+    if (remoteNames.empty())
+        return true;
+    OstrelDelUploadRequestMessage request;
+    request.files = remoteNames;
+    OstrelDelUploadResponseMessage response;
+    // Not through send(): the manager's last result belongs to the request
+    // the caller reports on.
+    const int code = exchangeOnLogin(request, response);
+    if (code != 0)
+        qDebug() << "removeUploads failed" << code << remoteNames.size();
+    return code == 0;
 }
 
 bool KPTClientAIManager::modifyPerson(
@@ -43,8 +61,11 @@ bool KPTClientAIManager::modifyPerson(
         return false;
     const OstrelPerson &person = request.getPerson();
     writeUserLog(kLogModify, person.get_name());
-    std::lock_guard<std::mutex> locker(m_cacheMutex);
-    m_hashPerson.insert(person.get_id(), person);
+    {
+        std::lock_guard<std::mutex> locker(m_cacheMutex);
+        m_hashPerson.insert(person.get_id(), person);
+    }
+    emit personsChanged();
     return true;
 }
 
@@ -55,6 +76,7 @@ bool KPTClientAIManager::delPerson(
         return false;
     forgetDeleted<OstrelPerson>(
         m_hashPerson, request.getListID(), [](const OstrelPerson &r) { return r.get_name(); });
+    emit personsChanged();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "KPTClientAIManager.h"
 #include "KPTClientHealthRecords.h"
 #include "KptClient.h"
+#include "ReloadOnChange.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
@@ -80,6 +81,9 @@ void HealthRecordsWidget::initForm()
 {
     m_tabs->setCurrentIndex(0);
     connect(m_tree, &ZqTreeView::treeItemClicked, this, &HealthRecordsWidget::treeItemClicked);
+    auto *follower = new ReloadOnChange(this, [this] { initPersonGroup(true); });
+    connect(KPTClientAIManager::getInstance(), &KPTClientAIManager::personsChanged, follower,
+        &ReloadOnChange::changed);
 }
 
 void HealthRecordsWidget::initTranslation()
@@ -103,8 +107,11 @@ void HealthRecordsWidget::doAfterWidgetShow()
     connect(m_tabs, &QTabWidget::currentChanged, this, &HealthRecordsWidget::showTabChanged);
 }
 
-void HealthRecordsWidget::initPersonGroup()
+void HealthRecordsWidget::initPersonGroup(bool isKeepingChoice)
 {
+    Node chosen;
+    const bool isPersonChosen
+        = isKeepingChoice && m_tree->getCurrentItemData(chosen) && chosen.type == kPersonNode;
     m_tree->clearItemData();
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     manager->initPersonGroup();
@@ -150,9 +157,22 @@ void HealthRecordsWidget::initPersonGroup()
         }
         qDebug() << "HealthRecordsWidget::initPersonGroup() personList size " << persons.size();
     }
-    m_tree->appendItemData(manager->organizePersonNodes(persons));
+    const QVector<Node> personNodes = manager->organizePersonNodes(persons);
+    m_tree->appendItemData(personNodes);
     m_tree->expandFirstLevel();
     m_tree->setRootAsCurrentItem();
+    if (!isPersonChosen)
+        return;
+    for (const Node &node : personNodes) {
+        if (node.type != kPersonNode || node.id != chosen.id || !m_tree->setCurrentItem(node.key))
+            continue;
+        // Shown anew: his record may have changed with the move.
+        m_lastNodeId = -99999;
+        treeItemClicked(node);
+        return;
+    }
+    // He is gone: nothing of his stays shown.
+    treeItemClicked(Node());
 }
 
 void HealthRecordsWidget::treeItemClicked(Node node)

@@ -14,6 +14,8 @@ class ZqTreeView;
 // libraries with their persons; choosing a person fills the base record,
 // the diagnosis cards and the trend chart, choosing a group clears them.
 // The second tab is the health search, reloaded at every switch to it.
+// A person added, moved or deleted through this client is read again, at
+// once while the page shows, else when it is shown next.
 class HealthRecordsWidget : public BaseWidget
 {
     Q_OBJECT
@@ -24,7 +26,9 @@ public:
 
     explicit HealthRecordsWidget(QWidget *parent = nullptr);
 
-    void initPersonGroup();
+    // Reads the libraries and their persons again. isKeepingChoice: the
+    // person chosen stays chosen (and shown) when he is still listed.
+    void initPersonGroup(bool isKeepingChoice = false);
 
     ZqTreeView *tree() const { return m_tree; }
     QTabWidget *tabs() const { return m_tabs; }

@@ -1,10 +1,16 @@
-// bench_transfer [import|export|scale]: the person import and export and the
-// batch picture shrinking against the in-process demo platform (all three
-// when no argument is given). Prints:
+// bench_transfer [import|import5000 [cancel]|export|scale]: the person import
+// and export and the batch picture shrinking against the in-process demo
+// platform (import, export and scale when no argument is given). Prints:
 // - import: 1,000 persons of a workbook, each with its own 640 x 480 JPEG,
 //   started from the face library page as the import menu starts it: the
 //   time to the offered result workbook, and the longest gap between GUI
 //   event-loop turns meanwhile;
+// - import5000: 5,000 persons with their own 320 x 240 JPEGs through the
+//   import task: the time to the last upload and to the end, the closing
+//   counts, the result workbook's rows by verdict, whether the counts and
+//   the progress only ever grew, and the pictures left in the platform's
+//   register/ folder against the persons stored; with "cancel", the import
+//   is cancelled once 80 batches were sent;
 // - export: 1,000 persons with faces (`ctl add-persons --faces`) exported
 //   with their pictures: the time to the finished workbook, the longest GUI
 //   gap, and the process's peak resident memory before and after;
@@ -25,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -103,6 +110,93 @@ int benchImport(QTemporaryDir &dir)
     out().flush();
     FaceFileChooser::setChooser(nullptr);
     return isDone ? 0 : 1;
+}
+
+int benchImport5000(PlatformHarness &platform, QTemporaryDir &dir, bool isCancelled)
+{
+    const int count = 5000;
+    QDir().mkpath(dir.filePath(QStringLiteral("import5000/pic")));
+    QList<QVariantList> rows { PersonWorkbook::header({ { 1, QStringLiteral("Employee") } }, false) };
+    for (int i = 0; i < count; ++i) {
+        const QString picture = QStringLiteral("pic/p%1.jpg").arg(i);
+        drawn(320, 240, i).save(dir.filePath(QStringLiteral("import5000/") + picture), "JPG", 85);
+        rows.append({ QStringLiteral("Imported %1").arg(i), QStringLiteral("1"), QStringLiteral("1990-01-01"),
+            QStringLiteral("BIG-%1").arg(i), QStringLiteral("1"), QStringLiteral("Face libraries/Staff/Big"),
+            picture, QString() });
+    }
+    const QString workbook = dir.filePath(QStringLiteral("import5000/persons.xlsx"));
+    if (!ExcelHelper::getInstance()->setExcel(workbook, rows))
+        return 1;
+    const int addsBefore = platform.journalOf(QStringLiteral("OstrelAddPersonsRequestMessage")).size();
+
+    auto *task = new ImportPersonInfoTask;
+    task->setFilePath(workbook);
+    QList<int> last { 0, 0, 0 };
+    int lastDone = 0;
+    bool isMonotonic = true;
+    qint64 uploadedMs = -1;
+    QList<int> summary;
+    QString resultPath;
+    bool isDone = false;
+    QElapsedTimer timer;
+    QObject::connect(task, &ImportPersonTask::transResult, [&](int total, int failed, int succeeded) {
+        isMonotonic
+            = isMonotonic && failed >= last.at(1) && succeeded >= last.at(2) && failed + succeeded <= total;
+        last = { total, failed, succeeded };
+    });
+    QObject::connect(task, &ImportPersonTask::importProgress, [&](int done, int steps) {
+        isMonotonic = isMonotonic && done >= lastDone;
+        lastDone = done;
+        if (uploadedMs < 0 && done >= steps / 2 && last.at(1) + last.at(2) == 0)
+            uploadedMs = timer.elapsed();
+    });
+    QObject::connect(task, &ImportPersonTask::importSummary, [&](int added, int refused, const QString &) {
+        summary = { added, refused };
+    });
+    QObject::connect(task, &ImportPersonTask::exportPath, [&](const QString &path) {
+        resultPath = path;
+        isDone = true;
+    });
+    timer.start();
+    task->start();
+    if (isCancelled) {
+        PlatformHarness::waitFor(
+            [&] {
+                return platform.journalOf(QStringLiteral("OstrelAddPersonsRequestMessage")).size()
+                    - addsBefore
+                    >= 80;
+            },
+            3600000);
+        task->cancel();
+    }
+    PlatformHarness::waitFor([&] { return isDone; }, 3600000);
+    const qint64 totalMs = timer.elapsed();
+    task->wait();
+    delete task;
+
+    QVariantList header;
+    QMap<QString, int> verdicts;
+    const QList<QVariantList> result = ExcelHelper::getInstance()->getExcelList(resultPath, header);
+    for (const QVariantList &row : result)
+        ++verdicts[row.value(8).toString().section(QLatin1Char('('), 0, 0)];
+    int left = 0;
+    QDirIterator files(
+        platform.dataDir() + QStringLiteral("/files/register"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        ++left;
+    }
+    out() << "import of " << count << " persons with pictures" << (isCancelled ? ", cancelled" : "") << ": "
+          << totalMs << " ms (uploads done at " << uploadedMs << " ms), added " << summary.value(0)
+          << ", refused " << summary.value(1) << ", counts " << last.value(2) << " succeeded + "
+          << last.value(1) << " failed of " << last.value(0)
+          << (isMonotonic ? ", counts and progress only grew" : ", COUNTS WENT BACK") << "; result workbook "
+          << result.size() << " rows:";
+    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
+        out() << " " << it.key() << " " << it.value();
+    out() << "; pictures in register/ " << left << "\n";
+    out().flush();
+    return isDone && left == summary.value(0) ? 0 : 1;
 }
 
 int benchExport(PlatformHarness &platform, QTemporaryDir &dir)
@@ -186,6 +280,13 @@ int main(int argc, char **argv)
     int failures = 0;
     if (which.isEmpty() || which == QLatin1String("scale"))
         failures += benchScale(dir);
+    if (which == QLatin1String("import5000")) {
+        PlatformHarness platform;
+        if (!platform.login())
+            return 1;
+        KPTClientAIManager::getInstance()->getPersonGroupNodes();
+        return benchImport5000(platform, dir, argc > 2 && qstrcmp(argv[2], "cancel") == 0);
+    }
     if (which.isEmpty() || which == QLatin1String("import") || which == QLatin1String("export")) {
         PlatformHarness platform;
         if (!platform.login())

@@ -162,7 +162,8 @@ void TestImportPage::importThroughMenu()
     QTRY_VERIFY2_WITH_TIMEOUT(toasts().contains("TK_ImportCompleted TK_ImportAdded3, TK_ImportRefused0"),
         qPrintable(toasts().join(", ")), 20000);
     QVERIFY(counted > 0);
-    QCOMPARE(largest, 3);
+    // The bar runs once over the import: each row's upload, then its verdict.
+    QCOMPARE(largest, 6);
     QVERIFY(!m_page->importProgress());
     QCOMPARE(m_platform->journalOf("OstrelAddPersonsRequestMessage").size(), 1);
 
@@ -175,8 +176,8 @@ void TestImportPage::importThroughMenu()
 }
 
 // The operator stops an import whose uploads hang: the progress dialog's
-// Cancel ends the run, no result is offered for saving, nobody is added and
-// the closing message counts the persons not tried.
+// Cancel ends the run, nobody is added, the closing message counts the
+// persons not tried and the result workbook offered says which they are.
 void TestImportPage::cancelStopsTheImport()
 {
     const QString source = workbook(3);
@@ -213,8 +214,14 @@ void TestImportPage::cancelStopsTheImport()
     };
     QTRY_VERIFY2(toasts().contains("TK_ImportAdded0, TK_ImportRefused0, TK_ImportNotTried3"),
         qPrintable(toasts().join(", ")));
-    QCOMPARE(saves, 0);
+    QCOMPARE(saves, 1);
     QCOMPARE(m_platform->journalOf("OstrelAddPersonsRequestMessage").size(), 0);
+    QVariantList header;
+    const QList<QVariantList> rows
+        = ExcelHelper::getInstance()->getExcelList(m_dir->filePath("saved.xlsx"), header);
+    QCOMPARE(rows.size(), 3);
+    for (const QVariantList &row : rows)
+        QCOMPARE(row.value(8).toString(), QString("TK_ImportNotTriedRow"));
 }
 
 void TestImportPage::exportOpensOverLibrary()

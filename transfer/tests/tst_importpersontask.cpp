@@ -13,11 +13,14 @@
 #include "PersonWorkbook.h"
 #include "PlatformHarness.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -25,6 +28,7 @@ const QString kRoot = QStringLiteral("Face libraries");
 
 struct Run {
     QList<QList<int>> progress;
+    QList<QList<int>> steps; // importProgress: done, steps
     QString resultPath;
     bool isDone = false;
     // The closing summary: added, refused, and why a whole file was refused.
@@ -66,6 +70,10 @@ private slots:
     void refusedBatchStillSendsNext();
     void libraryWithoutAddRightRefused();
     void libraryMadeByARowIsItsMakers();
+    void addAnsweredLate_data();
+    void addAnsweredLate();
+    void cancelWhileAddingWritesTheResult();
+    void refusedRowsLeaveNoPicture();
     void silentUploadsEndByWatchdog();
     void oneSilentUploadEndsRun();
     void closingThePageCancelsTheRun_data();
@@ -78,13 +86,19 @@ private:
     QString picture(const QString &relative, int width = 64, int height = 64);
     QList<QVariantList> personRows(int count, const QString &prefix = QStringLiteral("P"));
     QString workbook(const QList<QVariantList> &rows, const QList<PersonWorkbook::Type> &legend = {});
-    Run runTask(const QString &path, bool isImage = false);
+    // whileRunning, when given, acts on the started task (a cancel, say).
+    Run runTask(const QString &path, bool isImage = false,
+        const std::function<void(ImportPersonInfoTask *)> &whileRunning = nullptr);
     QList<QVariantList> result(const Run &run);
     int adds() const { return m_platform->journalOf("OstrelAddPersonsRequestMessage").size() - m_addsBefore; }
     QString copyFixture(const QString &name);
     int uploads() const { return uploadNames().size(); }
     QStringList uploadNames() const;
     QList<int> batchSizes() const;
+    // The pictures in the platform's register/ folder: uploads, whether a
+    // person names them or not.
+    int registerFiles() const;
+    static void checkCountedOnce(const Run &run);
 
     std::unique_ptr<PlatformHarness> m_platform;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -139,6 +153,34 @@ QList<int> TestImportPersonTask::batchSizes() const
     return sizes;
 }
 
+int TestImportPersonTask::registerFiles() const
+{
+    int count = 0;
+    QDirIterator files(m_platform->dataDir() + "/files/register", QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        ++count;
+    }
+    return count;
+}
+
+// The counts only grow, never past the total, and the progress runs once
+// from 0 to its end.
+void TestImportPersonTask::checkCountedOnce(const Run &run)
+{
+    for (int i = 1; i < run.progress.size(); ++i) {
+        const QList<int> &before = run.progress.at(i - 1);
+        const QList<int> &now = run.progress.at(i);
+        QVERIFY2(now.at(1) >= before.at(1) && now.at(2) >= before.at(2),
+            qPrintable(QStringLiteral("%1 after %2").arg(now.at(2)).arg(before.at(2))));
+        QVERIFY(now.at(1) + now.at(2) <= now.at(0));
+    }
+    QVERIFY(!run.steps.isEmpty());
+    QCOMPARE(run.steps.first().at(0), 0);
+    for (int i = 1; i < run.steps.size(); ++i)
+        QVERIFY(run.steps.at(i).at(0) >= run.steps.at(i - 1).at(0));
+}
+
 QString TestImportPersonTask::picture(const QString &relative, int width, int height)
 {
     const QString path = m_dir->filePath(relative);
@@ -173,7 +215,8 @@ QString TestImportPersonTask::workbook(
     return path;
 }
 
-Run TestImportPersonTask::runTask(const QString &path, bool isImage)
+Run TestImportPersonTask::runTask(
+    const QString &path, bool isImage, const std::function<void(ImportPersonInfoTask *)> &whileRunning)
 {
     Run run;
     auto *task = new ImportPersonInfoTask(this);
@@ -182,6 +225,9 @@ Run TestImportPersonTask::runTask(const QString &path, bool isImage)
     QObject guard;
     connect(task, &ImportPersonTask::transResult, &guard,
         [&run](int total, int failed, int succeeded) { run.progress.append({ total, failed, succeeded }); });
+    connect(task, &ImportPersonTask::importProgress, &guard, [&run](int done, int steps) {
+        run.steps.append({ done, steps });
+    });
     connect(task, &ImportPersonTask::importSummary, &guard, [&run](int added, int refused, const QString &why) {
         run.summary = { added, refused };
         run.refusal = why;
@@ -191,6 +237,8 @@ Run TestImportPersonTask::runTask(const QString &path, bool isImage)
         run.isDone = true;
     });
     task->start();
+    if (whileRunning)
+        whileRunning(task);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(run.isDone, 60000); }();
     task->wait();
     QCoreApplication::processEvents();
@@ -592,6 +640,106 @@ void TestImportPersonTask::libraryMadeByARowIsItsMakers()
     QCOMPARE(run.summary, QList<int>({ 1, 1 }));
 }
 
+// An add whose answer comes late. Held past the uploads' watchdog, the
+// adding goes on and each row is counted once; held past the request's own
+// time-out, the rows count by what the platform stored; never handled, they
+// fail, and only they.
+void TestImportPersonTask::addAnsweredLate_data()
+{
+    QTest::addColumn<int>("watchdogMs");
+    QTest::addColumn<QByteArray>("syncTimeoutMs"); // empty: the SDK's own
+    QTest::addColumn<QStringList>("staging");
+    QTest::addColumn<int>("refused");
+    QTest::newRow("answer after the uploads' watchdog")
+        << 5000 << QByteArray() << QStringList { "--late", "10000", "--nth", "1" } << 0;
+    QTest::newRow("answer after the request's time-out, stored")
+        << kWatchdogMs << QByteArray("8000") << QStringList { "--late", "20000", "--nth", "2" } << 0;
+    QTest::newRow("never answered, never stored")
+        << kWatchdogMs << QByteArray("8000") << QStringList { "--never", "--nth", "3" } << 30;
+}
+
+void TestImportPersonTask::addAnsweredLate()
+{
+    QFETCH(int, watchdogMs);
+    QFETCH(QByteArray, syncTimeoutMs);
+    QFETCH(QStringList, staging);
+    QFETCH(int, refused);
+    ImportPersonInfoTask::setWatchdogInterval(watchdogMs);
+    if (!syncTimeoutMs.isEmpty())
+        qputenv("ZIZARI_SYNC_TIMEOUT_MS", syncTimeoutMs);
+    const auto restore = qScopeGuard([] { qunsetenv("ZIZARI_SYNC_TIMEOUT_MS"); });
+    QVERIFY(
+        m_platform->control(QStringList { "answer", "--class", "OstrelAddPersonsRequestMessage" } + staging));
+    constexpr int kRows = 90;
+    const Run run = runTask(workbook(personRows(kRows)));
+    QCOMPARE(batchSizes(), QList<int>({ 30, 30, 30 }));
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), kRows + 1);
+    int failed = 0;
+    for (int i = 1; i < out.size(); ++i) {
+        const QString verdict = out.at(i).value(8).toString();
+        QVERIFY2(verdict == "TK_Success" || verdict.startsWith("TK_Fail("), qPrintable(verdict));
+        failed += verdict == "TK_Success" ? 0 : 1;
+    }
+    QCOMPARE(failed, refused);
+    QCOMPARE(run.summary, QList<int>({ kRows - refused, refused }));
+    QCOMPARE(run.progress.last(), QList<int>({ kRows, refused, kRows - refused }));
+    checkCountedOnce(run);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.steps.last(), QList<int>({ 2 * kRows, 2 * kRows }));
+    // The refused rows' pictures went; the stored persons' stay.
+    QCOMPARE(registerFiles(), kRows - refused);
+}
+
+// The operator cancels while an add waits for its answer: that batch counts
+// by its answer, the rows never sent are not tried, the result workbook
+// says so, and their pictures leave the platform.
+void TestImportPersonTask::cancelWhileAddingWritesTheResult()
+{
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelAddPersonsRequestMessage", "--late", "5000", "--nth", "2" }));
+    constexpr int kRows = 90;
+    const Run run = runTask(workbook(personRows(kRows)), false, [this](ImportPersonInfoTask *task) {
+        QVERIFY(PlatformHarness::waitFor([&] { return adds() >= 2; }, 60000));
+        task->cancel();
+    });
+
+    QCOMPARE(adds(), 2);
+    QCOMPARE(run.summary, QList<int>({ 60, 0 }));
+    checkCountedOnce(run);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!run.resultPath.isEmpty());
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), kRows + 1);
+    int added = 0;
+    int notTried = 0;
+    for (int i = 1; i < out.size(); ++i) {
+        added += out.at(i).value(8).toString() == "TK_Success" ? 1 : 0;
+        notTried += out.at(i).value(8).toString() == "TK_ImportNotTriedRow" ? 1 : 0;
+    }
+    QCOMPARE(added, 60);
+    QCOMPARE(notTried, 30);
+    QCOMPARE(registerFiles(), 60);
+}
+
+// Rows the platform refuses, here for want of the right to add to their
+// library, leave no picture behind; the stored row keeps its own.
+void TestImportPersonTask::refusedRowsLeaveNoPicture()
+{
+    QVERIFY(m_platform->login("librarian", "librarian123"));
+    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QList<QVariantList> rows = personRows(6);
+    for (QVariantList &row : rows)
+        row[PersonWorkbook::Library] = kRoot + "/Staff/Office";
+    rows[0][PersonWorkbook::Library] = kRoot + "/Visitors";
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(run.summary, QList<int>({ 1, 5 }));
+    QCOMPARE(uploads(), 6);
+    QCOMPARE(registerFiles(), 1);
+}
+
 void TestImportPersonTask::silentUploadsEndByWatchdog()
 {
     ImportPersonInfoTask::setWatchdogInterval(kSilentWatchdogMs);
@@ -621,7 +769,9 @@ void TestImportPersonTask::oneSilentUploadEndsRun()
     rows[1][PersonWorkbook::Picture] = "pic/odd.png";
     const Run run = runTask(workbook(rows));
     QVERIFY(!run.resultPath.isEmpty());
-    QVERIFY(run.progress.contains(QList<int>({ 3, 0, 2 })));
+    // Two pictures arrived, nobody was stored: half of their rows done.
+    QVERIFY(run.steps.contains(QList<int>({ 2, 6 })));
+    QVERIFY(!run.progress.contains(QList<int>({ 3, 0, 2 })));
     const QStringList names = uploadNames();
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
     QCOMPARE(adds(), 0);

@@ -81,7 +81,15 @@ void DevProgressDialog::updateProgress(int total, int failed, int succeeded)
     m_labelTotal->setText(QString::number(total));
     m_labelFail->setText(QString::number(failed));
     m_labelSuccess->setText(QString::number(succeeded));
-    m_progressBar->setValue(failed + succeeded);
+    if (!m_hasSteps)
+        m_progressBar->setValue(failed + succeeded);
+}
+
+void DevProgressDialog::setStepProgress(int done, int steps)
+{
+    m_hasSteps = true;
+    m_progressBar->setRange(0, steps);
+    m_progressBar->setValue(done);
 }
 
 void DevProgressDialog::setCancellable(bool isCancellable)

@@ -30,8 +30,12 @@ public:
     void initTranslation() override;
 
     void startProgress(int minimum, int maximum);
-    // The bar's value becomes failed + succeeded.
+    // The bar's value becomes failed + succeeded, unless the work tells
+    // its progress apart (setStepProgress): then only the counters change.
     void updateProgress(int total, int failed, int succeeded);
+    // For work whose items pass several steps (an import's uploads, then
+    // its adds): the bar shows done of steps from now on.
+    void setStepProgress(int done, int steps);
     void setTipText(const QString &text);
     // Shows the Cancel button; Escape and closing then cancel too.
     void setCancellable(bool isCancellable);
@@ -65,4 +69,5 @@ private:
     QPushButton *m_pushButtonCancel = nullptr;
     bool m_isCancellable = false;
     bool m_isCancelRequested = false;
+    bool m_hasSteps = false;
 };

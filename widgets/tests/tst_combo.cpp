@@ -119,6 +119,26 @@ private slots:
         QVERIFY(combo.lineEdit()->isReadOnly());
     }
 
+private:
+    // Shows the combo box and its pop-up.
+    static void openPopup(QComboBox &combo)
+    {
+        combo.resize(240, 30);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QTRY_VERIFY(combo.view()->isVisible());
+    }
+
+    static void clickInPopup(QAbstractItemView *view, const QModelIndex &index)
+    {
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+private slots:
     // A plain combo box with a library tree as its pop-up: the node picked
     // in the pop-up is read back, also one below another parent than the
     // entry chosen before.
@@ -143,20 +163,62 @@ private slots:
         QVERIFY(TreeComboPopup::choose(&combo, tree, QStringLiteral("001")));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 1);
 
-        combo.resize(240, 30);
-        combo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&combo));
-        combo.showPopup();
+        openPopup(combo);
         QAbstractItemView *view = combo.view();
-        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->isVisible());
         const QModelIndex residents = view->model()->index(0, 0, view->model()->index(0, 0));
         QCOMPARE(residents.data().toString(), QStringLiteral("Residents"));
-        const QPoint at = view->visualRect(residents).center();
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(!view->isVisible());
+        clickInPopup(view, residents);
         QCOMPARE(combo.currentText(), QStringLiteral("Residents"));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 7);
+    }
+
+    // A record of a nested library (a person of a sub-library) may move to
+    // any library the user may add to: the pop-up offers the whole tree,
+    // whichever node is chosen, and a library without the add bit, not the
+    // record's own, cannot be chosen.
+    void treePopupOffersEveryAddableLibrary()
+    {
+        auto node = [](const char *key, const char *name, int id, int privilege) {
+            Node n;
+            n.key = QLatin1String(key);
+            n.name = QLatin1String(name);
+            n.type = NodeLibrary;
+            n.id = id;
+            n.privilege = privilege;
+            return n;
+        };
+        QVector<Node> nodes { node("001", "Face libraries", 1, 15), node("001001", "Staff", 2, 8),
+            node("001001001", "Office", 4, 15), node("001002", "Visitors", 3, 15),
+            node("001003", "Guests", 6, 0) };
+        TreeComboPopup::keepAddable(nodes, QStringLiteral("001001001"));
+        QCOMPARE(TreeComboPopup::keyOf(nodes, 3), QStringLiteral("001002"));
+        QComboBox combo;
+        ZqTreeView *tree = TreeComboPopup::install(&combo, nodes);
+        QVERIFY(TreeComboPopup::choose(&combo, tree, QStringLiteral("001001001")));
+        QCOMPARE(combo.currentText(), QStringLiteral("Office"));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 4);
+        QVERIFY(!combo.rootModelIndex().isValid());
+
+        openPopup(combo);
+        QAbstractItemView *view = combo.view();
+        QVERIFY(view->isVisible());
+        QVERIFY(!view->rootIndex().isValid());
+        const QModelIndex top = view->model()->index(0, 0);
+        const QModelIndex staff = view->model()->index(0, 0, top);
+        const QModelIndex visitors = view->model()->index(1, 0, top);
+        const QModelIndex guests = view->model()->index(2, 0, top);
+        QCOMPARE(staff.data().toString(), QStringLiteral("Staff"));
+        QCOMPARE(visitors.data().toString(), QStringLiteral("Visitors"));
+        QCOMPARE(guests.data().toString(), QStringLiteral("Guests"));
+        QVERIFY(!(staff.flags() & Qt::ItemIsEnabled));
+        QVERIFY(!(guests.flags() & Qt::ItemIsEnabled));
+        QVERIFY(view->model()->index(0, 0, staff).flags() & Qt::ItemIsEnabled); // the person's own
+        QVERIFY(visitors.flags() & Qt::ItemIsEnabled);
+        QVERIFY(view->visualRect(visitors).isValid());
+        clickInPopup(view, visitors);
+        QCOMPARE(combo.currentText(), QStringLiteral("Visitors"));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 3);
     }
 };
 

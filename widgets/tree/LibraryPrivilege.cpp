@@ -29,3 +29,8 @@ bool hasOperationFlag8(int value)
 {
     return value >= 8 && value <= 15;
 }
+
+bool mayAddTo(int privilege)
+{
+    return privilege >= 1 && privilege <= 15 && (privilege & 1);
+}

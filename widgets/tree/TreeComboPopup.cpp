@@ -1,5 +1,6 @@
 #include "TreeComboPopup.h"
 
+#include "LibraryPrivilege.h"
 #include "ZqTreeView.h"
 
 #include <QComboBox>
@@ -22,11 +23,32 @@ bool TreeComboPopup::choose(QComboBox *combo, ZqTreeView *tree, const QString &k
 {
     if (key.isEmpty() || !tree->setCurrentItem(key))
         return false;
-    // The combo box lists one level: the chosen node's siblings.
+    // A combo box chooses among the rows of its root: the chosen node's
+    // parent for a moment. The root then goes back to the top, so that the
+    // pop-up offers the whole tree again (the choice, a persistent index,
+    // stays).
     const QModelIndex current = tree->currentIndex();
     combo->setRootModelIndex(current.parent());
     combo->setCurrentIndex(current.row());
+    combo->setRootModelIndex(QModelIndex());
     return true;
+}
+
+QString TreeComboPopup::keyOf(const QVector<Node> &nodes, int id)
+{
+    for (const Node &node : nodes) {
+        if (node.id == id)
+            return node.key;
+    }
+    return QString();
+}
+
+void TreeComboPopup::keepAddable(QVector<Node> &nodes, const QString &keptKey)
+{
+    for (Node &node : nodes) {
+        if (node.key != keptKey && !mayAddTo(node.privilege))
+            node.enabled = false;
+    }
 }
 
 int TreeComboPopup::chosenId(const QComboBox *combo, ZqTreeView *tree, int fallback)

@@ -9,6 +9,7 @@
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The person editor against the demo platform: call orders, field checks,
@@ -42,6 +44,7 @@ private slots:
     void saveAndNewKeepsChoices();
     void failedMoveKeepsPerson();
     void movedPersonKeepsHisHistory();
+    void editorOfASubLibraryMovesOutOfIt();
     void seededPersonsSaveUnchanged();
     void failedEnrolmentKeepsTemporaryEntry();
     void unloadablePictureWarns();
@@ -61,6 +64,10 @@ private:
     QString jpeg(int width, int height);
     void fill(EnterPerson &editor, const QString &name, const QString &number);
     static bool waitLoaded(EnterPerson &editor);
+    // Bruno Li (id 2) of Staff/Office as the platform holds him.
+    static bool findBruno(OstrelPerson &bruno);
+    // Back where the other tests expect him.
+    static bool sendBrunoHome(OstrelPerson bruno);
     std::unique_ptr<PlatformHarness> m_platform;
     QTemporaryDir m_dir;
     int m_counter = 0;
@@ -113,6 +120,32 @@ bool TestEnterPerson::waitLoaded(EnterPerson &editor)
 {
     auto *types = editor.findChild<QComboBox *>("comboBoxType");
     return PlatformHarness::waitFor([types] { return types->count() > 0; });
+}
+
+bool TestEnterPerson::findBruno(OstrelPerson &bruno)
+{
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 4 });
+    OstrelGetPersonResponseMessage response;
+    if (!KPTClientAIManager::getInstance()->getPerson(request, response))
+        return false;
+    for (const OstrelPerson &person : response.persons) {
+        if (person.get_id() == 2) {
+            bruno = person;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TestEnterPerson::sendBrunoHome(OstrelPerson bruno)
+{
+    OstrelModifyPersonRequestMessage back;
+    bruno.set_person_group_id(4);
+    back.setPerson(bruno);
+    back.addPersonFace("faces/bruno.jpg");
+    OstrelModifyPersonResponseMessage done;
+    return KPTClientAIManager::getInstance()->modifyPerson(back, done);
 }
 
 void TestEnterPerson::addModeIds_data()
@@ -289,6 +322,52 @@ void TestEnterPerson::failedMoveKeepsPerson()
         [](const OstrelPerson &person) { return person.get_id() == 3; }));
 }
 
+// A person of a sub-library (Bruno of Staff/Office) edited from there: the
+// library choice offers the whole tree, and picking another library in it
+// moves him there.
+void TestEnterPerson::editorOfASubLibraryMovesOutOfIt()
+{
+    OstrelPerson bruno;
+    QVERIFY(findBruno(bruno));
+    EnterPerson editor;
+    editor.setPersonInfo(&bruno, { "faces/bruno.jpg" }, false);
+    editor.setPersonId(2, "001001001"); // Staff/Office, his own
+    QVERIFY(waitLoaded(editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto *libraries = editor.findChild<QComboBox *>("libComboBox");
+    QCOMPARE(libraries->currentText(), QStringLiteral("Office"));
+    libraries->showPopup();
+    QAbstractItemView *view = libraries->view();
+    QTRY_VERIFY(view->isVisible());
+    QModelIndex visitors;
+    std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+        for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, parent);
+            if (index.data().toString() == QStringLiteral("Visitors"))
+                visitors = index;
+            find(index);
+        }
+    };
+    find(QModelIndex());
+    QVERIFY(visitors.isValid());
+    QVERIFY2(view->visualRect(visitors).isValid(), "the pop-up does not offer Visitors");
+    const QPoint at = view->visualRect(visitors).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(libraries->currentText(), QStringLiteral("Visitors"));
+
+    QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+    editor.on_savePushButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
+    const QJsonObject moved
+        = fieldsOf(journal("OstrelModifyPersonRequestMessage").last()).value("person").toObject();
+    QCOMPARE(moved.value("id").toInt(), 2);
+    QCOMPARE(moved.value("person_group_id").toInt(), 3);
+
+    QVERIFY(sendBrunoHome(bruno));
+}
+
 // A person moved to another library keeps his id, so his health archive
 // (creation time, exams, over-temperature diagnoses) moves with him.
 void TestEnterPerson::movedPersonKeepsHisHistory()
@@ -310,15 +389,10 @@ void TestEnterPerson::movedPersonKeepsHisHistory()
     QCOMPARE(before.person_id, 2);
     QVERIFY(!before.exam_entries.empty());
 
-    OstrelGetPersonRequestMessage request;
-    request.setPersonGroupIDList({ 4 });
-    OstrelGetPersonResponseMessage response;
-    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
-    const auto bruno = std::find_if(response.persons.begin(), response.persons.end(),
-        [](const OstrelPerson &person) { return person.get_id() == 2; });
-    QVERIFY(bruno != response.persons.end());
+    OstrelPerson bruno;
+    QVERIFY(findBruno(bruno));
     EnterPerson editor;
-    editor.setPersonInfo(&*bruno, { "faces/bruno.jpg" }, false);
+    editor.setPersonInfo(&bruno, { "faces/bruno.jpg" }, false);
     editor.setPersonId(2, "001002"); // the visitors' library
     QVERIFY(waitLoaded(editor));
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
@@ -343,14 +417,7 @@ void TestEnterPerson::movedPersonKeepsHisHistory()
     QCOMPARE(int(answer.diagnoses.size()), 3);
     QCOMPARE(archiveOf(4).person_id, 0); // gone from the old library
 
-    // Back where the other tests expect him.
-    OstrelModifyPersonRequestMessage back;
-    OstrelPerson home = *bruno;
-    home.set_person_group_id(4);
-    back.setPerson(home);
-    back.addPersonFace("faces/bruno.jpg");
-    OstrelModifyPersonResponseMessage done;
-    QVERIFY(KPTClientAIManager::getInstance()->modifyPerson(back, done));
+    QVERIFY(sendBrunoHome(bruno));
 }
 
 // Every person of the demo passes the editor's own checks and comes back

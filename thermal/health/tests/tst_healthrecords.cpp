@@ -15,6 +15,7 @@
 #include "PagedExport.h"
 #include "PlatformHarness.h"
 #include "ProgressCancel.h"
+#include "ReloadOnChange.h"
 #include "ToastSeen.h"
 #include "ZqChartView.h"
 #include "ZqPageToolView.h"
@@ -73,6 +74,54 @@ Node node(int id, int type)
     n.id = id;
     n.type = type;
     return n;
+}
+
+// The tree item of a person, found by its node.
+QModelIndex personItem(ZqTreeView *tree, int personId, const QModelIndex &parent = QModelIndex())
+{
+    QAbstractItemModel *model = tree->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const Node n = index.data(Qt::UserRole + 1).value<Node>();
+        if (n.type == HealthRecordsWidget::kPersonNode && n.id == personId)
+            return index;
+        const QModelIndex found = personItem(tree, personId, index);
+        if (found.isValid())
+            return found;
+    }
+    return QModelIndex();
+}
+
+// The name of the library a person is listed under.
+QString libraryOf(ZqTreeView *tree, int personId)
+{
+    return personItem(tree, personId).parent().data().toString();
+}
+
+// Moves a person to another library through the client, as the person
+// editor does.
+bool movePerson(int personId, int fromLibrary, int toLibrary)
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelGetPersonRequestMessage query;
+    query.setPersonGroupIDList({ fromLibrary });
+    query.page_num = 1;
+    query.page_size = 100;
+    OstrelGetPersonResponseMessage persons;
+    if (!manager->getPerson(query, persons))
+        return false;
+    for (OstrelPerson person : persons.getPersonList()) {
+        if (person.get_id() != personId)
+            continue;
+        person.set_person_group_id(toLibrary);
+        OstrelModifyPersonRequestMessage request;
+        request.setPerson(person);
+        if (!person.get_face_picture_url().empty())
+            request.faces.push_back(person.get_face_picture_url());
+        OstrelModifyPersonResponseMessage answer;
+        return manager->modifyPerson(request, answer);
+    }
+    return false;
 }
 
 int pointCount(QChart *chart)
@@ -188,6 +237,7 @@ private slots:
     void exportWithoutMatchesWritesNothing();
     void failingPageKeepsTheFile();
     void editButtonOpensReport();
+    void movedPersonFollowsInTheTree();
     // Last: it adds 1,005 persons.
     void treeAsksTheRestOfACappedPage();
 
@@ -257,6 +307,32 @@ void TestHealthRecords::pageLoadsPersonOnceAndGroupsClear()
     page.baseInfo()->setShowData(PersonHealthRecord());
     page.treeItemClicked(node(4, HealthRecordsWidget::kGroupNode));
     QCOMPARE(labelText(page.baseInfo(), "labelGenderValue"), QStringLiteral("TK_Unknown"));
+}
+
+// A person moved to another library shows under it at once, still chosen
+// with his record; a page hidden at the time shows the move when shown.
+void TestHealthRecords::movedPersonFollowsInTheTree()
+{
+    constexpr int kOffice = 4;
+    constexpr int kVisitors = 3;
+    HealthRecordsWidget page;
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(libraryOf(page.tree(), kBruno), QStringLiteral("Office"), 20000);
+    page.tree()->setCurrentIndex(personItem(page.tree(), kBruno));
+    page.treeItemClicked(page.tree()->currentIndex().data(Qt::UserRole + 1).value<Node>());
+    QCOMPARE(labelText(page.baseInfo(), "labelClassValue"), QStringLiteral("Staff/Office"));
+
+    QVERIFY(movePerson(kBruno, kOffice, kVisitors));
+    QTRY_COMPARE_WITH_TIMEOUT(libraryOf(page.tree(), kBruno), QStringLiteral("Visitors"), 20000);
+    QCOMPARE(page.tree()->currentIndex(), personItem(page.tree(), kBruno));
+    QTRY_COMPARE(labelText(page.baseInfo(), "labelClassValue"), QStringLiteral("Face libraries/Visitors"));
+
+    page.hide();
+    QVERIFY(movePerson(kBruno, kVisitors, kOffice));
+    QTest::qWait(2 * ReloadOnChange::kSettleMs);
+    QCOMPARE(libraryOf(page.tree(), kBruno), QStringLiteral("Visitors"));
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(libraryOf(page.tree(), kBruno), QStringLiteral("Office"), 20000);
 }
 
 void TestHealthRecords::searchTabReloadsOnEverySwitch()
