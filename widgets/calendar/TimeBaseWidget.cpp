@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kGridSize = 7;
 constexpr int kArrowButtonWidthPx = 32;
-const char *const kWeekdayKeys[kGridSize] = { QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekOne"),
+const char *const kWeekButtonKeys[kGridSize] = { QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekOne"),
     QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekTwo"), QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekThree"),
     QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekFour"), QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekFive"),
     QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekSix"), QT_TRANSLATE_NOOP("TimeBaseWidget", "TK_WeekSeven") };
@@ -128,7 +128,7 @@ void TimeBaseWidget::createCells()
 void TimeBaseWidget::initTranslation()
 {
     for (int i = 0; i < m_weekdayButtons.size(); ++i)
-        m_weekdayButtons[i]->setText(tr(kWeekdayKeys[i]));
+        m_weekdayButtons[i]->setText(tr(kWeekButtonKeys[i]));
     setWindowTitle(QStringLiteral("Widget"));
     // The shown month is stored, so the header follows the new language at
     // once and navigation never depends on the header texts.

@@ -18,7 +18,7 @@ namespace {
 constexpr int kWeekdays = 7;
 constexpr int kMouseReleaseDelayMs = 10;
 const QColor kOtherMonthColour(0x68, 0x68, 0x68);
-const char *const kWeekdayKeys[kWeekdays] = { QT_TRANSLATE_NOOP("QObject", "TK_Sun"),
+const char *const kWeekdayLabelKeys[kWeekdays] = { QT_TRANSLATE_NOOP("QObject", "TK_Sun"),
     QT_TRANSLATE_NOOP("QObject", "TK_Mon"), QT_TRANSLATE_NOOP("QObject", "TK_Tues"),
     QT_TRANSLATE_NOOP("QObject", "TK_Wed"), QT_TRANSLATE_NOOP("QObject", "TK_Thur"),
     QT_TRANSLATE_NOOP("QObject", "TK_Fri"), QT_TRANSLATE_NOOP("QObject", "TK_Sat") };
@@ -185,7 +185,7 @@ void ZqCalendarCtrl::updateTexts()
     if (!m_areTextsReady)
         return;
     for (int i = 0; i < kWeekdays; ++i)
-        m_weekdayLabels[i]->setText(QObject::tr(kWeekdayKeys[i]));
+        m_weekdayLabels[i]->setText(QObject::tr(kWeekdayLabelKeys[i]));
     m_preMonthButton->setToolTip(QObject::tr("TK_LastMonth"));
     m_nextMonthButton->setToolTip(QObject::tr("TK_NextMonth"));
     updateHeader();
