@@ -42,6 +42,11 @@ function(corvane_init_test_program program)
     set_target_properties(${program} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${program} PRIVATE corvane_testmain Qt5::Test)
+    # The test main's dlclose (testsupport/TestMain.cpp) must be the one the
+    # libraries call, though no library the program links may ask for it.
+    if(CORVANE_SANITIZE)
+        target_link_options(${program} PRIVATE LINKER:--export-dynamic-symbol=dlclose)
+    endif()
     target_compile_definitions(${program} PRIVATE
         CORVANE_PROGRAM_DIR="${CORVANE_PROGRAM_DIR}"
         CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -8,7 +8,8 @@ export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/r
 export TMPDIR="$root"
 # The demo platform of most tests runs in the test's own process, which
 # shares the processor with many others: a heartbeat answer can wait longer
-# than the SDK's 15 s silence limit there. Tests of that judge set their own.
+# than the SDK's 15 s silence limit there. tst_zizarisilence drops it and
+# judges a platform of its own process at the real limit.
 export ZIZARI_SILENCE_MS="${ZIZARI_SILENCE_MS:-120000}"
 # A test waits at least a minute for a state it expects (WaitLimit.h): its
 # waits end as soon as the state holds, and a loaded machine is slow.

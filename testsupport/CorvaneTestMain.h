@@ -111,3 +111,11 @@ int runWithoutApp(int argc, char **argv, const char *sourceFile, const char *bui
         QTRY_IMPL(((expr) == (expected)), corvanetest::waitLimitMs(timeout));                        \
         QCOMPARE((expr), expected);                                                                  \
     } while (false)
+
+// Checks a bound of the program's own time that the test measured: fails
+// when elapsedMs is more than boundMs stretched by the load allowance
+// (WaitLimit.h). A bound a wait stood for is checked this way, never by
+// the wait's limit, which a test run raises to a minute.
+#define CORVANE_VERIFY_WITHIN(elapsedMs, boundMs)                                                     \
+    QVERIFY2(qint64(elapsedMs) <= corvanetest::allowedMs(boundMs),                                    \
+             qPrintable(corvanetest::boundMessage(qint64(elapsedMs), qint64(boundMs))))

@@ -13,6 +13,36 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_TEST_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_TEST_LEAK_CHECKED 1
+#endif
+
+#ifdef CORVANE_TEST_LEAK_CHECKED
+// A test program never unloads a library. LeakSanitizer checks at the end
+// of the process: what a library unloaded before then still held (Mesa's
+// GL driver, which Qt's GLX integration loads and drops with the X
+// connection, keeps its CPU topology this way) has lost its owner and is
+// reported as a leak, and its allocation stack names no module, so no
+// suppression can tell it from ours. Kept loaded, such a library's globals
+// still own what they hold, and every frame of a real leak names its
+// module. The program's own leaks are reported as before.
+//
+// The definition lives in the executable, which comes first in the search
+// for a symbol: every library's call lands here, before the sanitizer's
+// interceptor and the C library (the test programs export it,
+// cmake/CorvaneTesting.cmake). The handle stays valid, as after any
+// dlclose of a library that is opened elsewhere too.
+extern "C" __attribute__((visibility("default"))) int dlclose(void *)
+{
+    return 0;
+}
+#endif
+
 namespace {
 
 std::map<std::string, corvanetest::MainFunction> &registry()
@@ -62,6 +92,9 @@ int main(int argc, char **argv)
     }
     // Child processes a test starts of its own executable run the same test.
     ::setenv("CORVANE_TEST_SELECT", name.c_str(), 1);
+    // As the program (Startup): no OpenGL integration for the X windows,
+    // unless the run names one.
+    ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
     // The test runs under its own name: Qt takes the application name (and
     // with it configuration folders) and QtTest its messages from argv[0].
     std::string program = argc > 0 ? argv[0] : "";

@@ -225,9 +225,12 @@ void TestCrashHandler::watchdogEndsAHangingTask()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(::kill(pid_t(probe.process().processId()), SIGSEGV), 0);
-    QVERIFY(probe.finishesWith(0, 30000));
-    QVERIFY(clock.elapsed() >= CrashHandler::kWatchdogSeconds * 1000 - 500);
-    QVERIFY(clock.elapsed() < 40000);
+    constexpr int watchdogMs = CrashHandler::kWatchdogSeconds * 1000;
+    QVERIFY(probe.finishesWith(0, int(corvanetest::allowedMs(watchdogMs))));
+    // The watchdog, not the task, ended the hang: after its time and not
+    // much later.
+    QVERIFY2(clock.elapsed() >= watchdogMs - 500, qPrintable(corvanetest::boundMessage(clock.elapsed(), watchdogMs)));
+    CORVANE_VERIFY_WITHIN(clock.elapsed(), watchdogMs);
     QCOMPARE(dumpsIn(probe.configDir()).size(), 1);
     QVERIFY(probe.readFile("record").startsWith(probe.programPath().toUtf8()));
 }

@@ -21,13 +21,15 @@
 
 namespace {
 // What ffprobe sees of a file's video: the flags of its first packet, its
-// packet count, its average frame rate and its duration.
+// packet count, its average frame rate, its duration and each packet's
+// time.
 struct Probe {
     bool isValid = false;
     QString firstFlags;
     int packets = 0;
     QString frameRate;
     double duration = 0;
+    QVector<double> timesS;
 };
 
 Probe probe(const QString &path)
@@ -35,7 +37,7 @@ Probe probe(const QString &path)
     QProcess ffprobe;
     ffprobe.start("ffprobe",
         { "-v", "error", "-select_streams", "v:0", "-show_entries",
-            "packet=flags:stream=avg_frame_rate:format=duration", "-of", "json", path });
+            "packet=flags,pts_time:stream=avg_frame_rate:format=duration", "-of", "json", path });
     Probe result;
     if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
         return result;
@@ -46,7 +48,26 @@ Probe probe(const QString &path)
     result.firstFlags = packets.isEmpty() ? QString() : packets.at(0).toObject().value("flags").toString();
     result.frameRate = all.value("streams").toArray().at(0).toObject().value("avg_frame_rate").toString();
     result.duration = all.value("format").toObject().value("duration").toString().toDouble();
+    for (const QJsonValue &packet : packets)
+        result.timesS << packet.toObject().value("pts_time").toString().toDouble();
     return result;
+}
+
+double rateOf(const QString &fraction)
+{
+    const QStringList parts = fraction.split('/');
+    return parts.size() == 2 && parts.at(1).toDouble() > 0 ? parts.at(0).toDouble() / parts.at(1).toDouble() : 0;
+}
+
+// The rate an MP4 file of these frames has when its recorder states
+// statedFps for them: the frame count over the time the frames last. Each
+// frame lasts until the next frame's time; the last one, which has no next,
+// lasts one frame at the stated rate.
+double rateWhenStated(const Probe &p, int statedFps)
+{
+    if (p.timesS.isEmpty())
+        return 0;
+    return p.packets / (p.timesS.last() - p.timesS.first() + 1.0 / statedFps);
 }
 
 QStringList mp4Files(const QString &folder)
@@ -424,17 +445,22 @@ void TestMp4Recorder::windowStatingFrameRateMinusOne()
     const QStringList files = mp4Files(dir.path());
     QCOMPARE(files.size(), 1);
     const Probe p = probe(dir.filePath(files.at(0)));
-    // Enough frames for a rate (a loaded machine delivers fewer than 50).
-    QVERIFY2(p.packets >= 10, qPrintable(QString::number(p.packets)));
-    // The file's rate comes from the frames' time stamps, which a loaded
-    // machine spreads either way: frames held up behind a stall arrive close
-    // together (34 seen under a load of 8 on 8 cores), a starved stream
-    // delivers fewer (15 seen under a load of 28). The stated -1 must not
-    // show through as a rate no 25-picture stream has.
-    const QStringList rate = p.frameRate.split('/');
-    QCOMPARE(rate.size(), 2);
-    const double fps = rate.at(0).toDouble() / qMax(1.0, rate.at(1).toDouble());
-    QVERIFY2(fps >= 1 && fps <= 100, qPrintable(p.frameRate));
+    // Two frames make a rate; a loaded machine may deliver only a few in
+    // the two seconds (7 seen under a load of 40 on 8 cores).
+    QVERIFY2(p.packets >= 2, qPrintable(QString::number(p.packets)));
+    // The frames keep the times the platform gave them when it made them,
+    // which a loaded machine spreads either way (frames held up behind a
+    // stall come close together, a starved stream delivers fewer), so the
+    // file's rate is not 25 itself. What the recorder decides is the rate
+    // it states for them, 25 a second in place of the stream's -1: the
+    // file's rate must be exactly the one these frames have with 25 stated
+    // (ffprobe reports it as an exact fraction; a millionth allows for the
+    // decimals of the times it prints). A recorder stating another rate, or
+    // the -1, gives the last frame another length and the file another rate.
+    const double fps = rateOf(p.frameRate);
+    const double expected = rateWhenStated(p, MP4Recorder::kDefaultFrameRate);
+    QVERIFY2(qAbs(fps - expected) <= expected * 1e-6,
+        qPrintable(QStringLiteral("%1 (%2 fps), expected %3 fps").arg(p.frameRate).arg(fps).arg(expected)));
 }
 
 CORVANE_TEST_MAIN(TestMp4Recorder)

@@ -245,10 +245,12 @@ void TestLoginWidget::unreadableAnswerEndsTheLogin()
     QFETCH(bool, isClosing);
     QFETCH(int, code);
     // Without the setting the login waits at most 15 s for a readable
-    // answer; shortened here, as the setting allows, to keep the test short.
+    // answer; shortened here, as the setting allows, to keep the test short,
+    // and to less than the 15 s over the load allowance, so that a login
+    // that kept its default misses the bound.
     qunsetenv("ZIZARI_LOGIN_TIMEOUT_MS");
     QCOMPARE(zizari::SdkCore::loginTimeoutMs(), 15000);
-    constexpr int loginTimeoutMs = 4000;
+    constexpr int loginTimeoutMs = 3000;
     qputenv("ZIZARI_LOGIN_TIMEOUT_MS", QByteArray::number(loginTimeoutMs));
     // Far beyond the login's bound: a login that waited for this instead
     // would show.
@@ -272,9 +274,9 @@ void TestLoginWidget::unreadableAnswerEndsTheLogin()
     if (code == -4010) {
         // The login's own bound ended it, not before it and not the
         // exchange's bound minutes later (the silence judge would have
-        // ended it as -4011). The margin is for a starved machine.
-        QVERIFY2(elapsedMs >= loginTimeoutMs && elapsedMs < loginTimeoutMs + 30000,
-            qPrintable(QStringLiteral("%1 ms, the bound is %2 ms").arg(elapsedMs).arg(loginTimeoutMs)));
+        // ended it as -4011).
+        QVERIFY2(elapsedMs >= loginTimeoutMs, qPrintable(corvanetest::boundMessage(elapsedMs, loginTimeoutMs)));
+        CORVANE_VERIFY_WITHIN(elapsedMs, loginTimeoutMs);
     }
     QVERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
     QCOMPARE(toasts.latestOn(login.findChild<QWidget *>("LoginContainer")).first,

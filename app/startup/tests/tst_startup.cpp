@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QtTest>
 
 #include <signal.h>
@@ -76,6 +77,8 @@ private slots:
     void existingConfigIsRepaired();
     void configHomeVariants();
     void environmentCheckIsBoundedAndEnded();
+    void environmentCheckWaitsItsBound_data();
+    void environmentCheckWaitsItsBound();
     void environmentCheckIsNeverFoundThroughPath();
     void systemLanguageIsStoredAtFirstStart();
 };
@@ -291,15 +294,17 @@ void TestStartup::environmentCheckIsBoundedAndEnded()
 {
     ProgramSandbox box;
     const QString log = box.root() + "/keldrin.log";
-    // The check would run far longer than the bound the program gives it.
-    installKeldrin(box.programDir(), log, "exec sleep 60\n");
+    // The check would run far longer than this test waits for the start: a
+    // start that reaches its event loop did not wait it out. How long the
+    // start waits is measured below (environmentCheckWaitsItsBound).
+    installKeldrin(box.programDir(), log, "exec sleep 600\n");
 
     QElapsedTimer clock;
     clock.start();
-    const int run = box.start(true, 40000);
+    const int run = box.start(true, corvanetest::waitLimitMs(40000));
     QVERIFY(box.isRunning(run));
-    QVERIFY2(
-        clock.elapsed() >= 2500 && clock.elapsed() < 40000, qPrintable(QString::number(clock.elapsed())));
+    // It did wait for the check, which started with the program.
+    QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
 
     const QList<QByteArray> lines = readFile(log).split('\n');
     QCOMPARE(lines.value(1), QByteArray("1"));
@@ -310,6 +315,31 @@ void TestStartup::environmentCheckIsBoundedAndEnded()
 
     const int wake = box.runToEnd(10000);
     QCOMPARE(box.run(wake).exitCode, 0);
+}
+
+void TestStartup::environmentCheckWaitsItsBound_data()
+{
+    QTest::addColumn<int>("startedMsAgo");
+    QTest::newRow("started just now") << 0;
+    QTest::newRow("started a second ago") << 1000;
+}
+
+// A check that does not end is waited for until its bound, counted from its
+// start, and then ended.
+void TestStartup::environmentCheckWaitsItsBound()
+{
+    QFETCH(int, startedMsAgo);
+    QProcess check;
+    check.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+    QVERIFY(check.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    Startup::finishEnvironmentCheck(check, startedMsAgo);
+    const qint64 waitedMs = clock.elapsed();
+    QCOMPARE(check.state(), QProcess::NotRunning);
+    const int boundMs = Startup::kEnvironmentCheckTimeoutMs - startedMsAgo;
+    QVERIFY2(waitedMs >= boundMs - 50, qPrintable(corvanetest::boundMessage(waitedMs, boundMs)));
+    CORVANE_VERIFY_WITHIN(waitedMs, boundMs);
 }
 
 void TestStartup::environmentCheckIsNeverFoundThroughPath()

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -444,6 +446,16 @@ void TestLiveViewVideoSubWin::alarmFlashAndMaximize()
     bind(2, uid, 3);
     bind(5, uid, 3);
     QSignalSpy maximize(&m_grid->factory(), &VideoSubWinFactory::handleWndMax);
+    // When the window came back, counted from its maximising.
+    QElapsedTimer sinceMaximized;
+    qint64 restoredAfterMs = -1;
+    const QMetaObject::Connection restored = connect(&m_grid->factory(), &VideoSubWinFactory::handleWndMax, this,
+        [&](int, bool isRestored) {
+            if (isRestored)
+                restoredAfterMs = sinceMaximized.elapsed();
+        });
+    const auto forget = qScopeGuard([restored] { disconnect(restored); });
+    sinceMaximized.start();
     m_grid->factory().slot_alarmNotify(VideoWindowTestGrid::channelId(uid));
     QVERIFY(live(2)->isAlarmFlashing());
     QVERIFY(live(5)->isAlarmFlashing());
@@ -451,6 +463,12 @@ void TestLiveViewVideoSubWin::alarmFlashAndMaximize()
     QCOMPARE(maximize.size(), 1);
     QCOMPARE(maximize.first().at(0).toInt(), 2);
     QVERIFY(!maximize.first().at(1).toBool());
+    // The window returns after the (shortened) 10 s: not before them, and
+    // before a timer of their length started after the maximising.
+    QVERIFY(TimerMarker::passInterval(VideoWindowTimings::alarmMaximizeMs()));
+    QCOMPARE(maximize.size(), 2);
+    QVERIFY(maximize.last().at(1).toBool());
+    QVERIFY2(restoredAfterMs >= VideoWindowTimings::alarmMaximizeMs(), qPrintable(QString::number(restoredAfterMs)));
     // The frame stops by itself and ends with the normal border.
     QTRY_VERIFY_WITH_TIMEOUT(!live(2)->isAlarmFlashing(), 20000);
     QVERIFY(live(2)->borderColor() != QColor(214, 54, 61));
@@ -468,25 +486,31 @@ void TestLiveViewVideoSubWin::alarmFlashAndMaximize()
     live(2)->slot_updateAlarmRect();
     QCOMPARE(live(2)->alarmFlashCount(), 1);
     QVERIFY(live(2)->borderColor() != QColor(214, 54, 61));
-    // The window returns after the (shortened) 10 s.
-    QTRY_COMPARE_WITH_TIMEOUT(maximize.size(), 2, 20000);
-    QVERIFY(maximize.last().at(1).toBool());
-    // A stop ends the flashing at once.
+    // A stop ends the flashing with the next tick, not with the ten the
+    // frame runs by itself.
     m_grid->factory().slot_alarmNotify(VideoWindowTestGrid::channelId(uid));
     QVERIFY(live(5)->isAlarmFlashing());
     PlayCtrlParam stop;
     stop.nWinId = 5;
     m_grid->factory().stopVideo(stop);
-    QTRY_VERIFY_WITH_TIMEOUT(!live(5)->isAlarmFlashing(), 5000);
-    QVERIFY(live(5)->alarmFlashCount() <= 2);
-    // With the delay setting and delay 0 the window returns after 1 s.
+    QVERIFY(TimerMarker::passInterval(VideoWindowTimings::alarmTickMs()));
+    QVERIFY(!live(5)->isAlarmFlashing());
+    QCOMPARE(live(5)->alarmFlashCount(), 1);
+    // With the delay setting and delay 0 the window returns after 1 s, not
+    // the 10 s without the setting.
     alarm.DelayWidget = true;
     AppConfigHelper::getInstance()->setAlarmConfig(alarm);
-    QElapsedTimer timer;
-    timer.start();
+    // The second alarm's frame and maximising are over first.
+    QTRY_COMPARE(maximize.size(), 4);
+    QTRY_VERIFY(!live(2)->isAlarmFlashing());
     maximize.clear();
+    restoredAfterMs = -1;
+    sinceMaximized.start();
     live(2)->alarmMaximize();
-    QTRY_COMPARE_WITH_TIMEOUT(maximize.size(), 2, 20000);
+    QVERIFY(TimerMarker::passInterval(VideoWindowTimings::secondMs()));
+    QCOMPARE(maximize.size(), 2);
+    QVERIFY(maximize.last().at(1).toBool());
+    QVERIFY2(restoredAfterMs >= VideoWindowTimings::secondMs(), qPrintable(QString::number(restoredAfterMs)));
     alarm = AppConfigAlarm();
     AppConfigHelper::getInstance()->setAlarmConfig(alarm);
 }
