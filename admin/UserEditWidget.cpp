@@ -208,6 +208,7 @@ void UserEditWidget::doAfterWidgetShow()
     ZqLoaddingWidget loading(this);
     loading.startLoadding(0);
     disconnectLists();
+    m_hasLoadedRights = false;
     m_treeView->clearItemData();
     m_personTree->clearItemData();
     organizeRoleComboBox();
@@ -215,6 +216,10 @@ void UserEditWidget::doAfterWidgetShow()
     m_checkBoxSelectAll->blockSignals(true);
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
+    if (m_nUserId > 0 && isSaveEnabled()) {
+        m_loadedRights = shownRights();
+        m_hasLoadedRights = true;
+    }
     connectLists();
 }
 
@@ -453,27 +458,23 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
         user.set_id(m_nUserId);
     OstrelAddUserRequestMessage request;
     request.setUser(user);
-    const std::vector<int32_t> menus = checkedMenuIds();
-    if (menus.empty()) {
-        error = tr("TK_ChooseOnePrivilege");
-        return false;
+    const Rights rights = shownRights();
+    // Rights left as they were shown are not sent: written from the form
+    // they would become grants of his own, dropping what it cannot show
+    // (the libraries he holds with no bit, rights kept for him apart).
+    const bool isRightsKept
+        = isModify && m_hasLoadedRights && role->get_id() == m_user.get_role_id() && rights == m_loadedRights;
+    if (!isRightsKept) {
+        if (rights.menus.empty()) {
+            error = tr("TK_ChooseOnePrivilege");
+            return false;
+        }
+        for (int32_t id : rights.menus)
+            request.addMenuPrivilegeID(id);
+        for (const auto &entry : rights.channels)
+            request.addChannelPrivilegeID(entry.first, entry.second);
+        request.setPersonGroupList(rights.masks);
     }
-    for (int32_t id : menus)
-        request.addMenuPrivilegeID(id);
-    PrivilegeRules::SaveOptions options;
-    options.filterUnchecked = true;
-    options.dropEmpty = true;
-    PrivilegeRules::ChannelLists channels = channelLists(options);
-    // The tree shows the chosen organization's devices only, the list the
-    // privileges of offered menus only: what the user holds beyond them
-    // stays as far as his role offers it.
-    if (isModify)
-        PrivilegeRules::keepUnshownPrivileges(channels, m_shownChannels, m_working,
-            m_roleChannels.device_channel_privilege.channel_privileges, listedPrivilegeIds(),
-            carriedPrivilegeIds());
-    for (const auto &entry : channels)
-        request.addChannelPrivilegeID(entry.first, entry.second);
-    request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);
@@ -483,6 +484,34 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     }
     CuKPTClientLogManager::getInstance()->addUserLog(isModify ? kLogSetUser : kLogAddUser, m_lineEditUserName->text());
     return true;
+}
+
+bool UserEditWidget::Rights::operator==(const Rights &other) const
+{
+    const auto sameMask = [](const ST_MSGPersonGroupIDInfo &a, const ST_MSGPersonGroupIDInfo &b) {
+        return a.kind == b.kind && a.group_id == b.group_id && a.mask == b.mask;
+    };
+    return menus == other.menus && channels == other.channels
+        && std::equal(masks.begin(), masks.end(), other.masks.begin(), other.masks.end(), sameMask);
+}
+
+UserEditWidget::Rights UserEditWidget::shownRights() const
+{
+    Rights rights;
+    rights.menus = checkedMenuIds();
+    PrivilegeRules::SaveOptions options;
+    options.filterUnchecked = true;
+    options.dropEmpty = true;
+    rights.channels = channelLists(options);
+    // The tree shows the chosen organization's devices only, the list the
+    // privileges of offered menus only: what the user holds beyond them
+    // stays as far as his role offers it.
+    if (m_nUserId > 0)
+        PrivilegeRules::keepUnshownPrivileges(rights.channels, m_shownChannels, m_working,
+            m_roleChannels.device_channel_privilege.channel_privileges, listedPrivilegeIds(),
+            carriedPrivilegeIds());
+    rights.masks = libraryMasks();
+    return rights;
 }
 
 QList<QLineEdit *> UserEditWidget::checkedFields() const

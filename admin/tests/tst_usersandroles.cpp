@@ -105,6 +105,9 @@ QString firstChange(const QJsonObject &before, const QJsonObject &after)
     return QString();
 }
 
+// The operation log records every save; no other table may change.
+const QStringList kLogTables { PlatformHarness::kOperationLogTable };
+
 } // namespace
 
 class TestUsersAndRoles : public QObject
@@ -127,6 +130,7 @@ private slots:
     void userInputChecks_data();
     void userInputChecks();
     void addedUserGetsExactlyHisGrants();
+    void rightsNotTouchedStayWhereTheyAreKept();
     void modifyWithoutPasswordKeepsIt();
     void userTablePagesAndDeletes();
     void failedRoleReadDisablesSaving();
@@ -157,8 +161,9 @@ void TestUsersAndRoles::initTestCase()
 }
 
 // Every user of the demo passes the editor's own checks and comes back from
-// an unchanged save as he was, with the same rights. Runs first: the users
-// are those of the fixture.
+// an unchanged save as he was: the request keeps his record, and the
+// platform's stored rows, his rights wherever they are kept among them,
+// are exactly those before. Runs first: the users are those of the fixture.
 void TestUsersAndRoles::seededUsersSaveUnchanged()
 {
     class Editor : public UserEditWidget
@@ -169,14 +174,7 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
     std::vector<OstrelUser> users;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUsers(1, 100, users));
     QCOMPARE(users.size(), size_t(25));
-    // The 17 generated visitors share one form: the first and last stand for all.
-    users.erase(std::remove_if(users.begin(), users.end(),
-                    [](const OstrelUser &user) {
-                        const std::string name = user.get_user_name();
-                        return name.rfind("visitor", 0) == 0 && name != "visitor01" && name != "visitor17";
-                    }),
-        users.end());
-    QCOMPARE(users.size(), size_t(10));
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(kLogTables);
     for (const OstrelUser &listed : users) {
         const QString name = QString::fromStdString(listed.get_user_name());
         const QJsonObject before = userAsStored(listed.get_id());
@@ -208,6 +206,8 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
         const QString changed = firstChange(before, userAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
+    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+    QVERIFY2(stored.isEmpty(), qPrintable(stored));
 }
 
 namespace {
@@ -251,8 +251,8 @@ QJsonObject roleAsStored(int roleId)
 } // namespace
 
 // Every role of the demo comes back from an unchanged save in the role
-// editor as it was: record, menus, channel privileges and library masks.
-// Runs before any role is added.
+// editor as it was: record, menus, channel privileges and library masks,
+// and no stored row of the platform changes. Runs before any role is added.
 void TestUsersAndRoles::seededRolesSaveUnchanged()
 {
     class Editor : public RoleEditWidegt
@@ -263,6 +263,7 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
     std::vector<OstrelRole> roles;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
     QCOMPARE(roles.size(), size_t(8));
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(kLogTables);
     for (const OstrelRole &listed : roles) {
         const QString name = QString::fromStdString(listed.get_role_name());
         const QJsonObject before = roleAsStored(listed.get_id());
@@ -277,6 +278,8 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
         const QString changed = firstChange(before, roleAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
+    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+    QVERIFY2(stored.isEmpty(), qPrintable(stored));
 }
 
 int TestUsersAndRoles::addRole(const QString &name, std::vector<int32_t> menus,
@@ -648,6 +651,48 @@ void TestUsersAndRoles::userInputChecks()
     line->setText(text);
     QString error;
     QCOMPARE(editor.checkLineEdit(line, error), passes);
+}
+
+// A save that leaves a user's rights as they were shown keeps them where
+// the platform keeps them: grants of his own stay his own, row for row, and
+// a user on his role's rights stays on them (no grant of his own appears),
+// whatever else of his record changes.
+void TestUsersAndRoles::rightsNotTouchedStayWhereTheyAreKept()
+{
+    class Editor : public UserEditWidget
+    {
+    public:
+        using UserEditWidget::doAfterWidgetShow;
+    };
+    const int own = addUser(QStringLiteral("ownrights"), 2, { 1, 8 });
+    const int onRole = addUser(QStringLiteral("rolerights"), 2);
+    QVERIFY(own > 0 && onRole > 0);
+    const auto save = [](int userId, const QString &note) {
+        Editor editor;
+        editor.showDialog(userId);
+        editor.doAfterWidgetShow();
+        if (!note.isNull())
+            edit(editor, "lineEditNote")->setText(note);
+        QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+        editor.on_pushButtonAdd_clicked();
+        return finished.count() == 1;
+    };
+    const QMap<QString, QStringList> before = m_harness->storedRows(kLogTables);
+    QVERIFY(save(own, QString()));
+    QVERIFY(save(onRole, QString()));
+    QString changed = PlatformHarness::firstRowChange(before, m_harness->storedRows(kLogTables));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+    // A new note changes the profiles alone.
+    QVERIFY(save(own, QStringLiteral("own grants")));
+    QVERIFY(save(onRole, QStringLiteral("role grants")));
+    QMap<QString, QStringList> after = m_harness->storedRows(kLogTables);
+    QVERIFY(after.value("users_profiles") != before.value("users_profiles"));
+    after.remove("users_profiles");
+    QMap<QString, QStringList> rest = before;
+    rest.remove("users_profiles");
+    changed = PlatformHarness::firstRowChange(rest, after);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
 
 void TestUsersAndRoles::addedUserGetsExactlyHisGrants()
