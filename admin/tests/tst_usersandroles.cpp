@@ -16,6 +16,7 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
+#include "ZqStandardItemModel.h"
 #include "ZqTableView.h"
 #include "ZqTreeItemExt.h"
 #include "ZqTreeModelExt.h"
@@ -123,6 +124,7 @@ private slots:
     void roleInputChecks_data();
     void roleInputChecks();
     void channelCheckedForTwoPrivilegesIsSentWithBoth();
+    void partlyHeldDeviceShowsPartlyTicked();
     void thermalChannelSurvivesANoteChange();
     void roleTableDeletesOnlyRolesNotInUse();
     void failedUserLookUpStopsARoleDeletion();
@@ -507,6 +509,39 @@ void TestUsersAndRoles::channelCheckedForTwoPrivilegesIsSentWithBoth()
     std::vector<int32_t> expected { first, second };
     std::sort(expected.begin(), expected.end());
     QCOMPARE(ids, expected);
+}
+
+// A role holding a privilege on some channels of a device shows the device
+// partly ticked when opened, as it showed while they were ticked by hand.
+void TestUsersAndRoles::partlyHeldDeviceShowsPartlyTicked()
+{
+    const auto deviceState = [](RoleEditWidegt &editor, int deviceId, int privilegeId) {
+        QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
+        for (int row = 0; row < privileges->count(); ++row) {
+            if (privileges->item(row)->data(kIdRole).toInt() == privilegeId)
+                privileges->setCurrentRow(row);
+        }
+        auto *tree = editor.findChild<ZqTreeView *>("treeView");
+        QVector<Node> nodes;
+        tree->getAllItemData(nodes);
+        for (const Node &node : qAsConst(nodes)) {
+            if (keyPartCount(node.key) == 2 && node.id == deviceId)
+                return int(tree->itemModel()->findItemByKey(node.key)->checkState());
+        }
+        return -1;
+    };
+    // The operators watch the first four of DEV00002's eight channels and
+    // steer them; the map viewers watch all of them.
+    const int recorder = KptClient::getInstance()->getChannelByUid("DEV00002_001")->get_device_id();
+    RoleEditWidegt operators;
+    operators.showDialog(2);
+    QTRY_VERIFY(list(operators, "listWidgetChannelPrivilege")->count() > 0);
+    QCOMPARE(deviceState(operators, recorder, 1), int(Qt::PartiallyChecked));
+    QCOMPARE(deviceState(operators, recorder, 3), int(Qt::PartiallyChecked));
+    RoleEditWidegt viewers;
+    viewers.showDialog(12);
+    QTRY_VERIFY(list(viewers, "listWidgetChannelPrivilege")->count() > 0);
+    QCOMPARE(deviceState(viewers, recorder, 1), int(Qt::Checked));
 }
 
 void TestUsersAndRoles::thermalChannelSurvivesANoteChange()
