@@ -3,6 +3,7 @@
 #include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
+#include "LibraryPrivilege.h"
 #include "PlateValidity.h"
 #include "StyleType.h"
 #include "TreeComboPopup.h"
@@ -216,20 +217,29 @@ void AddLicensePlateInfo::reloadCombos()
         m_labelPlateLib->hide();
         return;
     }
-    m_popupTree = TreeComboPopup::install(m_comboBoxPlateLib, nodes);
-    QString key = m_libId == 0 ? nodes.first().key : QString();
+    // A plate goes only into a library the operator may add to (a move adds
+    // it there); a stored plate may stay where it is. The others show for
+    // their place in the tree.
+    const int storedLibId = m_recordLibId;
+    m_popupTree = TreeComboPopup::install(m_comboBoxPlateLib, nodes, [storedLibId](const Node &node) {
+        return node.id == storedLibId || grantsOperations(node.privilege, LibraryAdd);
+    });
+    QString key;
     for (const Node &node : nodes) {
         if (node.id == m_libId)
             key = node.key;
     }
-    if (!TreeComboPopup::choose(m_comboBoxPlateLib, m_popupTree, key))
+    if (m_libId == 0 ? !TreeComboPopup::chooseFirst(m_comboBoxPlateLib, m_popupTree)
+                     : !TreeComboPopup::choose(m_comboBoxPlateLib, m_popupTree, key))
         m_comboBoxPlateLib->setCurrentIndex(-1);
     m_comboBoxPlateLib->setEditable(false);
 }
 
 int AddLicensePlateInfo::chosenLibraryId() const
 {
-    return TreeComboPopup::chosenId(m_comboBoxPlateLib, m_popupTree, 1);
+    // Without a library listed the chooser is hidden: the root.
+    return TreeComboPopup::chosenId(
+        m_comboBoxPlateLib, m_popupTree, m_comboBoxPlateLib->isHidden() ? 1 : kNoLibrary);
 }
 
 void AddLicensePlateInfo::showDialog(int recordId, int, const QString &)
@@ -247,6 +257,8 @@ void AddLicensePlateInfo::showDialog(int recordId, int, const QString &)
 void AddLicensePlateInfo::setCurrentLibId(int libId)
 {
     m_libId = libId;
+    // A new target: the record of an edit comes after, with setData.
+    m_recordLibId = -1;
     reloadCombos();
 }
 
@@ -343,6 +355,10 @@ void AddLicensePlateInfo::on_saveNewPushButton_clicked()
 void AddLicensePlateInfo::save()
 {
     const QString plate = m_lineEditLibName->text().trimmed();
+    if (chosenLibraryId() == kNoLibrary) {
+        setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
     OstrelArchive record;
     record.set_name(plate.toStdString());
     record.set_archive_group_id(chosenLibraryId());

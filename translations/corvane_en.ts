@@ -142,6 +142,10 @@
             <source>TK_ModifyFailed</source>
             <translation>Change failed: </translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateInfo</name>
@@ -217,6 +221,10 @@
             <source>TK_ModifyFailed</source>
             <translation>Changing failed: </translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateLib</name>
@@ -263,6 +271,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>Changing failed: </translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
         </message>
     </context>
     <context>
@@ -11084,6 +11096,10 @@
         <message>
             <source>TK_Unknown</source>
             <translation>Unknown</translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
         </message>
     </context>
     <context>

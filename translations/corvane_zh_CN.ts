@@ -142,6 +142,10 @@
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateInfo</name>
@@ -217,6 +221,10 @@
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateLib</name>
@@ -263,6 +271,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
         </message>
     </context>
     <context>
@@ -11084,6 +11096,10 @@
         <message>
             <source>TK_Unknown</source>
             <translation>未知</translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
         </message>
     </context>
     <context>

@@ -11,8 +11,10 @@
 #include <KPTClientAIManager.h>
 #include <KPTClientFileTranser.h>
 #include <KptClient.h>
+#include <LibraryPrivilege.h>
 #include <StyleType.h>
 #include <TransTaskInfo.h>
+#include <TreeComboPopup.h>
 #include <ZqLoaddingWidget.h>
 #include <ZqTreeView.h>
 #include <ZqTreeViewComboBox.h>
@@ -299,21 +301,22 @@ void EnterPerson::doAfterWidgetShow()
     m_loading->startLoadding(0);
     const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
     if (!nodes.isEmpty()) {
-        auto *tree = new ZqTreeView(this);
-        tree->clearItemData();
-        tree->appendItemData(nodes, true);
-        tree->expandAllNodes();
-        m_libComboBox->setModel(tree->model());
-        // The combo box owns its view and deletes the one it replaces.
-        m_libComboBox->setView(tree);
-        m_libTree = tree;
+        // A person goes only into a library the operator may add to (a new
+        // one) or change (one moved there); a stored person may stay where
+        // he is. The others show for their place in the tree.
+        const bool isAdd = isAddMode();
+        const QString storedKey = isAdd ? QString() : m_libraryKey;
+        m_libTree = TreeComboPopup::install(m_libComboBox, nodes, [isAdd, storedKey](const Node &node) {
+            return node.key == storedKey
+                || grantsOperations(node.privilege, isAdd ? LibraryAdd : LibraryModify);
+        });
+        // The library named is the choice (none when he may not use it);
+        // without one, the first he may use.
         if (!m_libraryKey.isEmpty()) {
             qDebug() << "EnterPerson mobjLibName" << m_libraryKey;
-            if (tree->setCurrentItem(m_libraryKey)) {
-                const QModelIndex current = tree->currentIndex();
-                m_libComboBox->setRootModelIndex(current.parent());
-                m_libComboBox->setCurrentIndex(current.row());
-            }
+            TreeComboPopup::choose(m_libComboBox, m_libTree, m_libraryKey);
+        } else {
+            TreeComboPopup::chooseFirst(m_libComboBox, m_libTree);
         }
     }
     getPersonType();
@@ -445,14 +448,8 @@ QString EnterPerson::validateInputs(const QString &name, const QString &number)
 
 int EnterPerson::chosenLibraryId() const
 {
-    if (!m_libTree)
-        return 1;
-    const QModelIndex index
-        = m_libComboBox->model()->index(m_libComboBox->currentIndex(), 0, m_libComboBox->rootModelIndex());
-    if (index.isValid())
-        m_libTree->setCurrentIndex(index);
-    Node node;
-    return m_libTree->getCurrentItemData(node) ? node.id : 1;
+    // Without a library listed there is no chooser: the root.
+    return m_libTree ? TreeComboPopup::chosenId(m_libComboBox, m_libTree, kNoLibrary) : 1;
 }
 
 void EnterPerson::save(bool isCloseAfterSave)
@@ -477,6 +474,11 @@ void EnterPerson::save(bool isCloseAfterSave)
     const QString failure = validateInputs(name, number);
     if (!failure.isEmpty()) {
         setTips(tr(failure.toUtf8().constData()), ZqMessageBoxFlowDownWidget::Warning);
+        setButtonEnable(true);
+        return;
+    }
+    if (chosenLibraryId() == kNoLibrary) {
+        setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
         setButtonEnable(true);
         return;
     }

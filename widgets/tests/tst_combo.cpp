@@ -1,4 +1,5 @@
 #include "CorvaneTestMain.h"
+#include "LibraryPrivilege.h"
 #include "TreeComboPopup.h"
 #include "ZqCheckboxComboBox.h"
 #include "ZqTreeView.h"
@@ -157,6 +158,46 @@ private slots:
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(combo.currentText(), QStringLiteral("Residents"));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 7);
+    }
+
+    // With a needed right, the libraries lacking it stay in the tree greyed
+    // and cannot be chosen, by code or in the pop-up; nothing is chosen
+    // until a library that may be is.
+    void treePopupOffersOnlyWhatMayBeChosen()
+    {
+        auto node = [](const char *key, const char *name, int id, int privilege) {
+            Node n;
+            n.key = QLatin1String(key);
+            n.name = QLatin1String(name);
+            n.type = NodeLibrary;
+            n.id = id;
+            n.privilege = privilege;
+            return n;
+        };
+        QComboBox combo;
+        ZqTreeView *tree = TreeComboPopup::install(&combo,
+            { node("001", "Face libraries", 1, 0), node("001001", "Staff", 2, 8),
+                node("001001001", "Office", 4, 0), node("001002", "Visitors", 3, 15) },
+            [](const Node &library) { return grantsOperations(library.privilege, LibraryAdd); });
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), -1);
+        QVERIFY(!TreeComboPopup::choose(&combo, tree, QStringLiteral("001001")));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), -1);
+        QVERIFY(TreeComboPopup::chooseFirst(&combo, tree));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 3);
+
+        combo.resize(240, 30);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QAbstractItemView *view = combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex staff = view->model()->index(0, 0, view->model()->index(0, 0));
+        QCOMPARE(staff.data().toString(), QStringLiteral("Staff"));
+        QVERIFY(!(staff.flags() & Qt::ItemIsEnabled));
+        const QPoint at = view->visualRect(staff).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        combo.hidePopup();
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 3);
     }
 };
 

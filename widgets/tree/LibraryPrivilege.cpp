@@ -29,3 +29,8 @@ bool hasOperationFlag8(int value)
 {
     return value >= 8 && value <= 15;
 }
+
+bool grantsOperations(int mask, int operations)
+{
+    return mask >= 0 && mask <= 15 && (mask & operations) == operations;
+}
