@@ -101,10 +101,14 @@ UserEditWidget::UserEditWidget(QWidget *parent)
     grid->addWidget(m_lineEditPassword, 0, 3);
     grid->addWidget(m_labelNote, 0, 4);
     grid->addWidget(m_lineEditNote, 0, 5);
-    grid->addWidget(m_labelRole, 1, 0);
-    grid->addWidget(m_comboBoxRole, 1, 1);
-    grid->addWidget(m_labelOrga, 1, 2);
-    grid->addWidget(m_comboBoxOrga, 1, 3);
+    // A refused field keeps what was typed; the reason shows below it.
+    grid->addWidget(makeFieldError(m_lineEditUserName), 1, 1);
+    grid->addWidget(makeFieldError(m_lineEditPassword), 1, 3);
+    grid->addWidget(makeFieldError(m_lineEditNote), 1, 5);
+    grid->addWidget(m_labelRole, 2, 0);
+    grid->addWidget(m_comboBoxRole, 2, 1);
+    grid->addWidget(m_labelOrga, 2, 2);
+    grid->addWidget(m_comboBoxOrga, 2, 3);
 
     initForm();
 }
@@ -127,6 +131,11 @@ void UserEditWidget::initTranslation()
     m_labelRole->setText(tr("TK_RoleName"));
     m_labelOrga->setText(tr("TK_Orga"));
     m_labelNote->setText(tr("TK_Note"));
+    // The fields' rules, shown while they are empty; an empty password of a
+    // stored user keeps his own.
+    showRule(m_lineEditUserName, tr("TK_UserNameRule"));
+    showRule(m_lineEditPassword, m_nUserId > 0 ? tr("TK_PasswordKeptWhenEmpty") : tr("TK_PasswordRule"));
+    showRule(m_lineEditNote, tr("TK_NoteRule"));
     m_groupTitle->setText(tr("TK_MenuPrivilege"));
     m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
     m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
@@ -154,10 +163,6 @@ void UserEditWidget::showDialog(int userId)
     m_nUserId = userId;
     const bool isAdding = userId <= 0;
     m_pushButtonContinue->setVisible(isAdding);
-    if (isAdding) {
-        for (QLineEdit *edit : { m_lineEditUserName, m_lineEditPassword, m_lineEditNote })
-            edit->setPlaceholderText(QString());
-    }
     initTranslation();
     setPasswordShown(false);
     setFirstShowFlag(true);
@@ -190,6 +195,7 @@ void UserEditWidget::doAfterWidgetShow()
     // would otherwise run inside this load while it serves events.
     setFirstShowFlag(false);
     setLoadOk(true);
+    hideFieldErrors();
     if (m_nUserId <= 0) {
         m_lineEditUserName->clear();
         m_lineEditPassword->clear();

@@ -7918,6 +7918,14 @@
             <source>TK_ChooseOnePrivilege</source>
             <translation>Choose at least one menu privilege</translation>
         </message>
+        <message>
+            <source>TK_RoleNameRule</source>
+            <translation>1-20 characters</translation>
+        </message>
+        <message>
+            <source>TK_RoleNoteRule</source>
+            <translation>Up to 100 characters</translation>
+        </message>
     </context>
     <context>
         <name>RoleWidget</name>
@@ -9474,6 +9482,22 @@
         <message>
             <source>TK_ChooseOnePrivilege</source>
             <translation>Choose at least one menu privilege</translation>
+        </message>
+        <message>
+            <source>TK_UserNameRule</source>
+            <translation>3-20 letters, digits or _</translation>
+        </message>
+        <message>
+            <source>TK_PasswordRule</source>
+            <translation>3-20 letters, digits or _</translation>
+        </message>
+        <message>
+            <source>TK_PasswordKeptWhenEmpty</source>
+            <translation>Empty keeps it</translation>
+        </message>
+        <message>
+            <source>TK_NoteRule</source>
+            <translation>Up to 100 characters</translation>
         </message>
     </context>
     <context>

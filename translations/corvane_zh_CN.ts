@@ -7918,6 +7918,14 @@
             <source>TK_ChooseOnePrivilege</source>
             <translation>请至少选择一个菜单权限</translation>
         </message>
+        <message>
+            <source>TK_RoleNameRule</source>
+            <translation>1-20个字符</translation>
+        </message>
+        <message>
+            <source>TK_RoleNoteRule</source>
+            <translation>最多100个字符</translation>
+        </message>
     </context>
     <context>
         <name>RoleWidget</name>
@@ -9474,6 +9482,22 @@
         <message>
             <source>TK_ChooseOnePrivilege</source>
             <translation>请至少选择一个菜单权限</translation>
+        </message>
+        <message>
+            <source>TK_UserNameRule</source>
+            <translation>3-20位字母、数字或_</translation>
+        </message>
+        <message>
+            <source>TK_PasswordRule</source>
+            <translation>3-20位字母、数字或_</translation>
+        </message>
+        <message>
+            <source>TK_PasswordKeptWhenEmpty</source>
+            <translation>留空则不修改</translation>
+        </message>
+        <message>
+            <source>TK_NoteRule</source>
+            <translation>最多100个字符</translation>
         </message>
     </context>
     <context>

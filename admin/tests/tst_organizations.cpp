@@ -345,6 +345,11 @@ void TestOrganizations::refusedFieldKeepsWhatWasTyped()
     const QString modify = QStringLiteral("OstrelModifyOrgaRequestMessage");
     const int modifies = m_harness->journalOf(modify).size();
     contact->setText(QStringLiteral("R. Ortiz"));
+    // Leaving the field checks it alike: kept, the reason beside it.
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(contact, &leave);
+    QCOMPARE(contact->text(), QStringLiteral("R. Ortiz"));
+    QVERIFY(error->isVisible());
     for (int attempt = 0; attempt < 2; ++attempt) {
         page.on_pushButtonSave_clicked();
         QCOMPARE(m_harness->journalOf(modify).size(), modifies);

@@ -131,6 +131,7 @@ private slots:
     void demoRefusesAMenuTheRequesterLacks();
     void userInputChecks_data();
     void userInputChecks();
+    void refusedFieldKeepsWhatWasTypedAndSaysWhy();
     void addedUserGetsExactlyHisGrants();
     void rightsNotTouchedStayWhereTheyAreKept();
     void modifyWithoutPasswordKeepsIt();
@@ -189,9 +190,9 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
         QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
         editor.on_pushButtonAdd_clicked();
         QStringList refusals;
-        for (QLineEdit *line : editor.findChildren<QLineEdit *>()) {
-            if (!line->placeholderText().isEmpty())
-                refusals << line->objectName() + ": " + line->placeholderText();
+        for (QLabel *error : editor.findChildren<QLabel *>(QRegularExpression("Error$"))) {
+            if (!error->isHidden())
+                refusals << error->objectName() + ": " + error->text();
         }
         QVERIFY2(finished.count() == 1, qPrintable(name + ": " + refusals.join("; ")));
         QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies + 1);
@@ -686,6 +687,49 @@ void TestUsersAndRoles::userInputChecks()
     line->setText(text);
     QString error;
     QCOMPARE(editor.checkLineEdit(line, error), passes);
+}
+
+// A field shows its rule while empty; a refused value stays as typed, on
+// leaving the field and on saving, with the reason below it; nothing is sent.
+void TestUsersAndRoles::refusedFieldKeepsWhatWasTypedAndSaysWhy()
+{
+    const auto check = [this](PrivilegeEditorBase &editor, const char *field, const QString &rule,
+                           const QString &refused, const char *requestClass) {
+        QLineEdit *line = edit(editor, field);
+        auto *error = editor.findChild<QLabel *>(QLatin1String(field) + QStringLiteral("Error"));
+        QVERIFY(line && error);
+        QCOMPARE(line->placeholderText(), rule);
+        QVERIFY(error->isHidden());
+        line->setText(refused);
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(line, &leave);
+        QCOMPARE(line->text(), refused);
+        QVERIFY(!error->isHidden() && !error->text().isEmpty());
+        error->hide();
+        const int sent = journal(requestClass).size();
+        editor.on_pushButtonAdd_clicked();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(line->text(), refused);
+        QVERIFY(!error->isHidden() && !error->text().isEmpty());
+        QCOMPARE(line->toolTip(), error->text());
+        QCOMPARE(journal(requestClass).size(), sent);
+    };
+    UserEditWidget user;
+    user.showDialog(-1);
+    QTRY_VERIFY(user.findChild<QComboBox *>("comboBoxRole")->count() > 0);
+    edit(user, "lineEditPassword")->setText(QStringLiteral("secret123"));
+    check(user, "lineEditUserName", QStringLiteral("TK_UserNameRule"), QStringLiteral("ab"),
+        "OstrelAddUserRequestMessage");
+    QCOMPARE(edit(user, "lineEditPassword")->placeholderText(), QStringLiteral("TK_PasswordRule"));
+    RoleEditWidegt role;
+    role.showDialog(-1);
+    QTRY_VERIFY(list(role, "listWidgetMenuPrivilege")->count() > 0);
+    check(role, "lineEditRoleName", QStringLiteral("TK_RoleNameRule"), QStringLiteral("Night#shift"),
+        "OstrelAddRoleRequestMessage");
+    // A stored user's empty password keeps his own, as the field says.
+    UserEditWidget stored;
+    stored.showDialog(2);
+    QCOMPARE(edit(stored, "lineEditPassword")->placeholderText(), QStringLiteral("TK_PasswordKeptWhenEmpty"));
 }
 
 // A save that leaves a user's rights as they were shown keeps them where

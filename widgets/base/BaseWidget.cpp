@@ -31,6 +31,8 @@ BaseWidget::~BaseWidget()
 
 bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
 {
+    if (QLabel *errorLabel = m_fieldErrorLabels.value(lineEdit))
+        return verifyLineEdit(lineEdit, errorLabel);
     QString error;
     if (checkLineEdit(lineEdit, error))
         return true;
@@ -49,6 +51,11 @@ bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit, QLabel *errorLabel)
         errorLabel->setVisible(!isValid);
     }
     return isValid;
+}
+
+void BaseWidget::setFieldErrorLabel(QLineEdit *lineEdit, QLabel *errorLabel)
+{
+    m_fieldErrorLabels.insert(lineEdit, errorLabel);
 }
 
 bool BaseWidget::verifyTextEdit(QTextEdit *textEdit)
