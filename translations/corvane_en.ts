@@ -2786,6 +2786,10 @@
             <source>TK_LayoutNameIsNull</source>
             <translation>Enter a layout name</translation>
         </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>A layout needs a channel in at least one window</translation>
+        </message>
     </context>
     <context>
         <name>HealthBaseInfoWidget</name>
@@ -3087,6 +3091,10 @@
         <message>
             <source>TK_MaxDeviceCount</source>
             <translation>A window holds at most 5 channels</translation>
+        </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>A layout needs a channel in at least one window</translation>
         </message>
     </context>
     <context>

@@ -2786,6 +2786,10 @@
             <source>TK_LayoutNameIsNull</source>
             <translation>布局名称不能为空</translation>
         </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>布局至少需要在一个窗口中放入通道</translation>
+        </message>
     </context>
     <context>
         <name>HealthBaseInfoWidget</name>
@@ -3087,6 +3091,10 @@
         <message>
             <source>TK_MaxDeviceCount</source>
             <translation>每个窗口最多5个通道</translation>
+        </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>布局至少需要在一个窗口中放入通道</translation>
         </message>
     </context>
     <context>
