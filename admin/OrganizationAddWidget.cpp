@@ -60,6 +60,7 @@ OrganizationAddWidget::OrganizationAddWidget(QWidget *parent)
         pair->addWidget(error);
         form->addRow(label, pair);
         m_fieldErrors.insert(edit, error);
+        setFieldErrorLabel(edit, error);
     };
     const auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);

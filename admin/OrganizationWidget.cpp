@@ -162,6 +162,7 @@ void OrganizationWidget::buildForm()
         error->hide();
         grid->addWidget(error, place.row, place.column);
         m_fieldErrors.insert(place.edit, error);
+        setFieldErrorLabel(place.edit, error);
     }
     grid->setColumnStretch(4, 1);
     contentLayout->addLayout(grid);

@@ -193,6 +193,38 @@ void PrivilegeEditorBase::connectBase()
     connect(m_checkBoxTempLibQuery, &QCheckBox::stateChanged, this, &PrivilegeEditorBase::slotTempLibQueryChanged);
 }
 
+QLabel *PrivilegeEditorBase::makeFieldError(QLineEdit *field)
+{
+    auto *error = new QLabel(this);
+    error->setObjectName(field->objectName() + QStringLiteral("Error"));
+    error->setStyleSheet(QStringLiteral("color: #FF5A5A;"));
+    error->setWordWrap(true);
+    error->hide();
+    setFieldErrorLabel(field, error);
+    m_fieldErrors.insert(field, error);
+    return error;
+}
+
+void PrivilegeEditorBase::hideFieldErrors()
+{
+    for (auto it = m_fieldErrors.cbegin(); it != m_fieldErrors.cend(); ++it) {
+        it.key()->setToolTip(QString());
+        it.value()->hide();
+    }
+}
+
+void PrivilegeEditorBase::showRule(QLineEdit *field, const QString &rule)
+{
+    // The frame, the text margins and each action's button beside the text.
+    constexpr int kFieldWidth = 150;
+    constexpr int kFramePadding = 16;
+    constexpr int kActionWidth = 20;
+    field->setPlaceholderText(rule);
+    const int needed = field->fontMetrics().horizontalAdvance(rule) + kFramePadding
+        + kActionWidth * field->actions().size();
+    field->setMinimumWidth(qMax(kFieldWidth, needed));
+}
+
 void PrivilegeEditorBase::initLibraryTexts()
 {
     m_tabWidget->setTabText(2, tr("TK_PlatePrivilege"));

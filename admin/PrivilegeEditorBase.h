@@ -6,6 +6,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QHash>
 #include <QMap>
 #include <QVector>
 
@@ -85,6 +86,15 @@ protected:
     // Builds the common form; fieldsGrid receives the subclass's fields.
     void buildForm(const QString &personTreeName, QSize size);
     QGridLayout *fieldsGrid() const { return m_fields; }
+    // A hidden error label for a checked field, for the subclass to place
+    // below it: the field's checks (on leaving it and on saving) keep what
+    // was typed and say there why it is refused.
+    QLabel *makeFieldError(QLineEdit *field);
+    // Hides every field's error label and its tip (a form loaded afresh).
+    void hideFieldErrors();
+    // Shows a field's rule as its placeholder, the field at least as wide
+    // as the rule needs (in either language).
+    static void showRule(QLineEdit *field, const QString &rule);
     // The texts of the library tabs and boxes.
     void initLibraryTexts();
 
@@ -171,5 +181,6 @@ private:
     void connectBase();
 
     QGridLayout *m_fields = nullptr;
+    QHash<QLineEdit *, QLabel *> m_fieldErrors;
     bool m_isLoadOk = true;
 };

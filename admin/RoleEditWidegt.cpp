@@ -55,6 +55,9 @@ RoleEditWidegt::RoleEditWidegt(QWidget *parent)
     fieldsGrid()->addWidget(m_comboBoxOrga, 0, 3);
     fieldsGrid()->addWidget(m_labelNote, 0, 4);
     fieldsGrid()->addWidget(m_lineEditNode, 0, 5);
+    // A refused field keeps what was typed; the reason shows below it.
+    fieldsGrid()->addWidget(makeFieldError(m_lineEditRoleName), 1, 1);
+    fieldsGrid()->addWidget(makeFieldError(m_lineEditNode), 1, 5);
     for (QLineEdit *edit : { m_lineEditRoleName, m_lineEditNode })
         edit->installEventFilter(this);
     initForm();
@@ -74,6 +77,9 @@ void RoleEditWidegt::initTranslation()
     m_labelName->setText(tr("TK_RoleName"));
     m_labelOrga->setText(tr("TK_Orga"));
     m_labelNote->setText(tr("TK_Note"));
+    // The fields' rules, shown while they are empty.
+    showRule(m_lineEditRoleName, tr("TK_RoleNameRule"));
+    showRule(m_lineEditNode, tr("TK_RoleNoteRule"));
     m_groupTitle->setText(tr("TK_MenuPrivilege"));
     m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
     m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
@@ -88,10 +94,6 @@ void RoleEditWidegt::showDialog(int roleId)
     m_nRoleId = roleId;
     const bool isAdding = roleId <= 0;
     m_pushButtonContinue->setVisible(isAdding);
-    if (isAdding) {
-        m_lineEditRoleName->setPlaceholderText(QString());
-        m_lineEditNode->setPlaceholderText(QString());
-    }
     initTranslation();
     setFirstShowFlag(true);
     showInCenter();
@@ -123,6 +125,7 @@ void RoleEditWidegt::doAfterWidgetShow()
     loading.startLoadding(0);
     disconnectLists();
     setLoadOk(true);
+    hideFieldErrors();
     if (m_nRoleId <= 0) {
         // A new role holds nothing yet: it gets exactly the privileges the
         // operator ticks, none the operator never saw.

@@ -101,10 +101,14 @@ UserEditWidget::UserEditWidget(QWidget *parent)
     grid->addWidget(m_lineEditPassword, 0, 3);
     grid->addWidget(m_labelNote, 0, 4);
     grid->addWidget(m_lineEditNote, 0, 5);
-    grid->addWidget(m_labelRole, 1, 0);
-    grid->addWidget(m_comboBoxRole, 1, 1);
-    grid->addWidget(m_labelOrga, 1, 2);
-    grid->addWidget(m_comboBoxOrga, 1, 3);
+    // A refused field keeps what was typed; the reason shows below it.
+    grid->addWidget(makeFieldError(m_lineEditUserName), 1, 1);
+    grid->addWidget(makeFieldError(m_lineEditPassword), 1, 3);
+    grid->addWidget(makeFieldError(m_lineEditNote), 1, 5);
+    grid->addWidget(m_labelRole, 2, 0);
+    grid->addWidget(m_comboBoxRole, 2, 1);
+    grid->addWidget(m_labelOrga, 2, 2);
+    grid->addWidget(m_comboBoxOrga, 2, 3);
 
     initForm();
 }
@@ -127,6 +131,11 @@ void UserEditWidget::initTranslation()
     m_labelRole->setText(tr("TK_RoleName"));
     m_labelOrga->setText(tr("TK_Orga"));
     m_labelNote->setText(tr("TK_Note"));
+    // The fields' rules, shown while they are empty; an empty password of a
+    // stored user keeps his own.
+    showRule(m_lineEditUserName, tr("TK_UserNameRule"));
+    showRule(m_lineEditPassword, m_nUserId > 0 ? tr("TK_PasswordKeptWhenEmpty") : tr("TK_PasswordRule"));
+    showRule(m_lineEditNote, tr("TK_NoteRule"));
     m_groupTitle->setText(tr("TK_MenuPrivilege"));
     m_checkBoxSelectAll->setText(tr("TK_SelectAll"));
     m_tabWidget->setTabText(0, tr("TK_ChannelPrivilege"));
@@ -154,10 +163,6 @@ void UserEditWidget::showDialog(int userId)
     m_nUserId = userId;
     const bool isAdding = userId <= 0;
     m_pushButtonContinue->setVisible(isAdding);
-    if (isAdding) {
-        for (QLineEdit *edit : { m_lineEditUserName, m_lineEditPassword, m_lineEditNote })
-            edit->setPlaceholderText(QString());
-    }
     initTranslation();
     setPasswordShown(false);
     setFirstShowFlag(true);
@@ -190,6 +195,7 @@ void UserEditWidget::doAfterWidgetShow()
     // would otherwise run inside this load while it serves events.
     setFirstShowFlag(false);
     setLoadOk(true);
+    hideFieldErrors();
     if (m_nUserId <= 0) {
         m_lineEditUserName->clear();
         m_lineEditPassword->clear();
@@ -208,6 +214,7 @@ void UserEditWidget::doAfterWidgetShow()
     ZqLoaddingWidget loading(this);
     loading.startLoadding(0);
     disconnectLists();
+    m_hasLoadedRights = false;
     m_treeView->clearItemData();
     m_personTree->clearItemData();
     organizeRoleComboBox();
@@ -215,6 +222,10 @@ void UserEditWidget::doAfterWidgetShow()
     m_checkBoxSelectAll->blockSignals(true);
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
+    if (m_nUserId > 0 && isSaveEnabled()) {
+        m_loadedRights = shownRights();
+        m_hasLoadedRights = true;
+    }
     connectLists();
 }
 
@@ -453,27 +464,23 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
         user.set_id(m_nUserId);
     OstrelAddUserRequestMessage request;
     request.setUser(user);
-    const std::vector<int32_t> menus = checkedMenuIds();
-    if (menus.empty()) {
-        error = tr("TK_ChooseOnePrivilege");
-        return false;
+    const Rights rights = shownRights();
+    // Rights left as they were shown are not sent: written from the form
+    // they would become grants of his own, dropping what it cannot show
+    // (the libraries he holds with no bit, rights kept for him apart).
+    const bool isRightsKept
+        = isModify && m_hasLoadedRights && role->get_id() == m_user.get_role_id() && rights == m_loadedRights;
+    if (!isRightsKept) {
+        if (rights.menus.empty()) {
+            error = tr("TK_ChooseOnePrivilege");
+            return false;
+        }
+        for (int32_t id : rights.menus)
+            request.addMenuPrivilegeID(id);
+        for (const auto &entry : rights.channels)
+            request.addChannelPrivilegeID(entry.first, entry.second);
+        request.setPersonGroupList(rights.masks);
     }
-    for (int32_t id : menus)
-        request.addMenuPrivilegeID(id);
-    PrivilegeRules::SaveOptions options;
-    options.filterUnchecked = true;
-    options.dropEmpty = true;
-    PrivilegeRules::ChannelLists channels = channelLists(options);
-    // The tree shows the chosen organization's devices only, the list the
-    // privileges of offered menus only: what the user holds beyond them
-    // stays as far as his role offers it.
-    if (isModify)
-        PrivilegeRules::keepUnshownPrivileges(channels, m_shownChannels, m_working,
-            m_roleChannels.device_channel_privilege.channel_privileges, listedPrivilegeIds(),
-            carriedPrivilegeIds());
-    for (const auto &entry : channels)
-        request.addChannelPrivilegeID(entry.first, entry.second);
-    request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);
@@ -483,6 +490,34 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     }
     CuKPTClientLogManager::getInstance()->addUserLog(isModify ? kLogSetUser : kLogAddUser, m_lineEditUserName->text());
     return true;
+}
+
+bool UserEditWidget::Rights::operator==(const Rights &other) const
+{
+    const auto sameMask = [](const ST_MSGPersonGroupIDInfo &a, const ST_MSGPersonGroupIDInfo &b) {
+        return a.kind == b.kind && a.group_id == b.group_id && a.mask == b.mask;
+    };
+    return menus == other.menus && channels == other.channels
+        && std::equal(masks.begin(), masks.end(), other.masks.begin(), other.masks.end(), sameMask);
+}
+
+UserEditWidget::Rights UserEditWidget::shownRights() const
+{
+    Rights rights;
+    rights.menus = checkedMenuIds();
+    PrivilegeRules::SaveOptions options;
+    options.filterUnchecked = true;
+    options.dropEmpty = true;
+    rights.channels = channelLists(options);
+    // The tree shows the chosen organization's devices only, the list the
+    // privileges of offered menus only: what the user holds beyond them
+    // stays as far as his role offers it.
+    if (m_nUserId > 0)
+        PrivilegeRules::keepUnshownPrivileges(rights.channels, m_shownChannels, m_working,
+            m_roleChannels.device_channel_privilege.channel_privileges, listedPrivilegeIds(),
+            carriedPrivilegeIds());
+    rights.masks = libraryMasks();
+    return rights;
 }
 
 QList<QLineEdit *> UserEditWidget::checkedFields() const

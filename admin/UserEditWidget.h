@@ -18,8 +18,11 @@ class ZqTreeViewComboBox;
 // real name, phone, e-mail and lock, the privileges on devices outside the
 // chosen organization and those no menu of the role carries, and, while
 // the user keeps his role, the libraries he holds beyond it (offered beside
-// the role's). Created hidden by the user table and shown per user by
-// showDialog; every show reloads the form 500 ms later.
+// the role's). A change that leaves his rights as the form showed them
+// sends his record alone, so that they stay as the platform keeps them
+// (grants of his own, or his role's) however the form would have written
+// them. Created hidden by the user table and shown per user by showDialog;
+// every show reloads the form 500 ms later.
 class UserEditWidget : public PrivilegeEditorBase
 {
     Q_OBJECT
@@ -60,6 +63,17 @@ protected:
     void reportFinished(bool added) override;
 
 private:
+    // The rights a save sends: menus, channel lists and library masks, in
+    // the order sent.
+    struct Rights {
+        std::vector<int32_t> menus;
+        PrivilegeRules::ChannelLists channels;
+        std::vector<ST_MSGPersonGroupIDInfo> masks;
+        bool operator==(const Rights &other) const;
+    };
+    // What the form would send now for the selected role.
+    Rights shownRights() const;
+
     bool getUserInfoToEdit();
     void organizeRoleComboBox();
     bool organizeOrgaComboBox();
@@ -76,6 +90,10 @@ private:
     std::vector<OstrelRole> m_roles;
     OstrelGetRoleResponseMessage m_roleAnswer;
     OstrelGetRoleChannelResponseMessage m_roleChannels;
+    // The rights the form showed once loaded for a change; a save that
+    // would send the same keeps the user's rights untouched.
+    Rights m_loadedRights;
+    bool m_hasLoadedRights = false;
     bool m_isPasswordShown = false;
 
     QLineEdit *m_lineEditUserName = nullptr;

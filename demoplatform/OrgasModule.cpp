@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -81,11 +83,27 @@ int OrgasModule::getOrgas(
 
 bool OrgasModule::setContacts(int orgaId, const OstrelGroup &orga) const
 {
-    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO orgas_contacts(orga_id, contact_name, "
-                                               "contact_phone, address) VALUES(?, ?, ?, ?)"));
-    return execBound(q,
-        { orgaId, QString::fromStdString(orga.get_group_contact_name()),
-            QString::fromStdString(orga.get_group_contact_phone()), QString::fromStdString(orga.get_group_address()) });
+    return setExtra(QStringLiteral("orgas_contacts(orga_id, contact_name, contact_phone, address)"), orgaId,
+        { QString::fromStdString(orga.get_group_contact_name()),
+            QString::fromStdString(orga.get_group_contact_phone()),
+            QString::fromStdString(orga.get_group_address()) });
+}
+
+bool OrgasModule::setExtra(const QString &tableAndColumns, int orgaId, const QVariantList &texts) const
+{
+    // An organization without a row reads as having empty texts there:
+    // empty ones are not stored for it, so an unchanged save changes no row.
+    const QString table = tableAndColumns.section(QLatin1Char('('), 0, 0);
+    QSqlQuery stored = store().query(QStringLiteral("SELECT 1 FROM %1 WHERE orga_id = ?").arg(table));
+    if (!execBound(stored, { orgaId }))
+        return false;
+    const bool isEmpty = std::all_of(
+        texts.cbegin(), texts.cend(), [](const QVariant &text) { return text.toString().isEmpty(); });
+    if (!stored.next() && isEmpty)
+        return true;
+    QSqlQuery q = store().query(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES(?%2)")
+                                    .arg(tableAndColumns, QStringLiteral(", ?").repeated(texts.size())));
+    return execBound(q, QVariantList { orgaId } + texts);
 }
 
 // Two children of one parent never share a stored name.
@@ -115,9 +133,7 @@ QString OrgasModule::childCode(int parentId, const QString &parentCode) const
 
 bool OrgasModule::setNote(int orgaId, const QString &note) const
 {
-    QSqlQuery q
-        = store().query(QStringLiteral("INSERT OR REPLACE INTO orgas_notes(orga_id, note) VALUES(?, ?)"));
-    return execBound(q, { orgaId, note });
+    return setExtra(QStringLiteral("orgas_notes(orga_id, note)"), orgaId, { note });
 }
 
 int OrgasModule::addOrga(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &)

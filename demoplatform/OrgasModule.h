@@ -36,6 +36,10 @@ private:
     bool isInUse(int orgaId) const;
     bool setNote(int orgaId, const QString &note) const;
     bool setContacts(int orgaId, const OstrelGroup &orga) const;
+    // Stores an organization's texts in a table of its own ("name(orga_id,
+    // columns...)", the texts in column order): INSERT OR REPLACE, but no
+    // row of empty texts where the organization has none.
+    bool setExtra(const QString &tableAndColumns, int orgaId, const QVariantList &texts) const;
     bool hasSiblingNamed(int parentId, int exceptId, const QString &name) const;
 };
 

@@ -272,8 +272,13 @@ int ServersModule::setParameters(
         if (entry.value(QLatin1String("server_uid")).toString() != uid)
             continue;
         entry.insert(QStringLiteral("server_name"), name);
-        entry.insert(QStringLiteral("remote_ip"), QString::fromStdString(request.getRemoteIP()));
-        entry.insert(QStringLiteral("remote_port"), request.remote_port);
+        // A server without a remote address reads as an empty one: an empty
+        // one is not written into its entry, so an unchanged save keeps it.
+        const QString remoteIp = QString::fromStdString(request.getRemoteIP());
+        if (entry.contains(QLatin1String("remote_ip")) || !remoteIp.isEmpty())
+            entry.insert(QStringLiteral("remote_ip"), remoteIp);
+        if (entry.contains(QLatin1String("remote_port")) || request.remote_port != 0)
+            entry.insert(QStringLiteral("remote_port"), request.remote_port);
         v = entry;
     }
     if (!store().setDocument(QStringLiteral("servers"), servers)) {

@@ -220,10 +220,16 @@ int UsersModule::mayGrantUser(const RequestContext &context, const OstrelUserReq
         if (!isAdministrator && (pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id)) != 0)
             return kNoPrivilege;
     }
-    // The organization rule holds for users given grants of their own (the
-    // user editor's saves); a bare role assignment keeps its organization.
+    // The organization rule holds for users given grants of their own and
+    // for a stored user moved to another organization; a bare role
+    // assignment or a change of the record alone keeps its organization.
     const int orgaId = request.getUser().get_group_id();
-    if (orgaId > 0 && !request.getMenuPrivilegeID().empty()) {
+    QSqlQuery storedOrga
+        = store().query(QStringLiteral("SELECT COALESCE((SELECT group_id FROM users_profiles WHERE user_id = "
+                                       "u.id), ?) FROM users u WHERE u.id = ?"));
+    const bool isOrgaMoved = execBound(storedOrga, { kRootOrga, request.getUser().get_id() })
+        && storedOrga.next() && storedOrga.value(0).toInt() != orgaId;
+    if (orgaId > 0 && (!request.getMenuPrivilegeID().empty() || isOrgaMoved)) {
         QSqlQuery q = store().query(QStringLiteral(
             "SELECT 1 FROM orgas o, orgas r WHERE o.id = ? AND r.id = COALESCE((SELECT group_id FROM "
             "users_role_profiles WHERE role_id = ?), ?) AND substr(o.code, 1, length(r.code)) = r.code"));
@@ -350,6 +356,8 @@ bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request,
 {
     const OstrelUser &user = request.getUser();
     const int roleId = roleOf(request);
+    UserRow stored;
+    const bool isRoleKept = !isNew && store().user(userId, stored) && stored.roleId == roleId;
     const QByteArray password = QByteArray::fromStdString(user.get_user_password());
     // A change sends a password only when the operator typed a new one.
     if (isNew || !password.isEmpty()) {
@@ -369,18 +377,31 @@ bool UsersModule::writeUser(int userId, const OstrelUserRequestMessage &request,
         = store().query(QStringLiteral("UPDATE users SET name = ?, role_id = ?, locked = ? WHERE id = ?"));
     QSqlQuery p = store().query(QStringLiteral("INSERT OR REPLACE INTO users_profiles(user_id, group_id, "
                                                "real_name, phone, email, note, level_id) VALUES(?, ?, ?, ?, ?, ?, ?)"));
+    const auto profileOf = [](const OstrelUser &record) {
+        return QVariantList { record.get_group_id() > 0 ? record.get_group_id() : kRootOrga,
+            text(record.get_real_name()), text(record.get_phone()), text(record.get_email()),
+            text(record.get_note()), record.get_level_id() > 0 ? record.get_level_id() : kDefaultLevel };
+    };
+    // A profile the user reads as already (one without a row reads as the
+    // defaults) is not written again: a row of defaults changes nothing.
+    OstrelUser current;
+    current.set_id(userId);
+    fillProfile(current);
+    const QVariantList profile = profileOf(user);
+    const bool isProfileKept = !isNew && profile == profileOf(current);
     return execBound(u, { text(user.get_user_name()), roleId, user.get_user_state() != 0 ? 1 : 0, userId })
-        && execBound(p,
-            { userId, user.get_group_id() > 0 ? user.get_group_id() : kRootOrga, text(user.get_real_name()),
-                text(user.get_phone()), text(user.get_email()), text(user.get_note()),
-                user.get_level_id() > 0 ? user.get_level_id() : kDefaultLevel })
-        && writeUserGrants(userId, request);
+        && (isProfileKept || execBound(p, QVariantList { userId } + profile))
+        && writeUserGrants(userId, request, isRoleKept);
 }
 
-// A request naming menus gives the user grants of his own; one without
-// keeps him on his role's.
-bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &request) const
+// A request naming menus gives the user grants of his own. One naming none
+// changes his record alone: while he keeps his role he keeps what he holds,
+// his own grants or his role's; a new user, or one moved to another role,
+// holds that role's.
+bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &request, bool isRoleKept) const
 {
+    if (request.getMenuPrivilegeID().empty() && isRoleKept)
+        return true;
     for (const char *sql : { "DELETE FROM user_grants WHERE user_id = ?", "DELETE FROM user_menus WHERE user_id = ?",
              "DELETE FROM user_channels WHERE user_id = ?", "DELETE FROM users_library_masks WHERE user_id = ?" }) {
         QSqlQuery q = store().query(QLatin1String(sql));
@@ -634,10 +655,16 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request,
     QSqlQuery name = store().query(QStringLiteral("INSERT OR REPLACE INTO roles(id, name) VALUES(?, ?)"));
     QSqlQuery profile = store().query(QStringLiteral(
         "INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note, create_user_id) VALUES(?, ?, ?, ?)"));
+    // As for users: a profile the role reads as already is not written again.
+    const QVariantList written { role.get_group_id() > 0 ? role.get_group_id() : kRootOrga,
+        text(role.get_role_note()), creatorId };
+    const OstrelRole current = roleRecord(roleId);
+    const bool isProfileKept = current.get_id() == roleId
+        && written
+            == QVariantList { current.get_group_id(), text(current.get_role_note()),
+                   current.get_create_user_id() };
     if (!execBound(name, { roleId, text(role.get_role_name()) })
-        || !execBound(profile,
-            { roleId, role.get_group_id() > 0 ? role.get_group_id() : kRootOrga, text(role.get_role_note()),
-                creatorId }))
+        || !(isProfileKept || execBound(profile, QVariantList { roleId } + written)))
         return false;
     const QStringList clear { QStringLiteral("DELETE FROM role_menus WHERE role_id = ?"),
         QStringLiteral("DELETE FROM users_role_library_masks WHERE role_id = ?") };
@@ -653,7 +680,8 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request,
             return false;
     }
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        if (pair.mask == 0)
+        // The administrators hold every library whatever a change names.
+        if (pair.mask == 0 || roleId == kAllDevicesRole)
             continue;
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT INTO users_role_library_masks(role_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "

@@ -64,7 +64,7 @@ private:
     bool holdsChannel(int userId, int roleId, int channelId, int privilegeId) const;
     // The requester's mask on one library of a kind (1 face, 2 plate, 3 temporary).
     int maskOf(int userId, int kind, int groupId) const;
-    bool writeUserGrants(int userId, const OstrelUserRequestMessage &request) const;
+    bool writeUserGrants(int userId, const OstrelUserRequestMessage &request, bool isRoleKept) const;
     void fillProfile(OstrelUser &user) const;
     OstrelUser userRecord(const QSqlQuery &row) const;
     int listUsers(const QString &where, const QVariantList &values, int pageNum, int pageSize,

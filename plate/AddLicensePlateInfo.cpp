@@ -3,6 +3,7 @@
 #include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
+#include "LibraryPrivilege.h"
 #include "PlateValidity.h"
 #include "StyleType.h"
 #include "TreeComboPopup.h"
@@ -210,24 +211,35 @@ void AddLicensePlateInfo::reloadCombos()
         &AddLicensePlateInfo::slot_ValidTimeIndexChanged);
 
     m_comboBoxPlateLib->clear();
-    QVector<Node> nodes = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
+    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
     if (nodes.isEmpty()) {
         m_comboBoxPlateLib->hide();
         m_labelPlateLib->hide();
         return;
     }
-    const QString key = m_libId == 0 ? nodes.first().key : TreeComboPopup::keyOf(nodes, m_libId);
-    // A plate goes (or moves) only into a library the user may add to.
-    TreeComboPopup::keepAddable(nodes, key);
-    m_popupTree = TreeComboPopup::install(m_comboBoxPlateLib, nodes);
-    if (!TreeComboPopup::choose(m_comboBoxPlateLib, m_popupTree, key))
+    // A plate goes only into a library the operator may add to (a move adds
+    // it there); a stored plate may stay where it is. The others show for
+    // their place in the tree.
+    const int storedLibId = m_recordLibId;
+    m_popupTree = TreeComboPopup::install(m_comboBoxPlateLib, nodes, [storedLibId](const Node &node) {
+        return node.id == storedLibId || grantsOperations(node.privilege, LibraryAdd);
+    });
+    QString key;
+    for (const Node &node : nodes) {
+        if (node.id == m_libId)
+            key = node.key;
+    }
+    if (m_libId == 0 ? !TreeComboPopup::chooseFirst(m_comboBoxPlateLib, m_popupTree)
+                     : !TreeComboPopup::choose(m_comboBoxPlateLib, m_popupTree, key))
         m_comboBoxPlateLib->setCurrentIndex(-1);
     m_comboBoxPlateLib->setEditable(false);
 }
 
 int AddLicensePlateInfo::chosenLibraryId() const
 {
-    return TreeComboPopup::chosenId(m_comboBoxPlateLib, m_popupTree, 1);
+    // Without a library listed the chooser is hidden: the root.
+    return TreeComboPopup::chosenId(
+        m_comboBoxPlateLib, m_popupTree, m_comboBoxPlateLib->isHidden() ? 1 : kNoLibrary);
 }
 
 void AddLicensePlateInfo::showDialog(int recordId, int, const QString &)
@@ -245,6 +257,8 @@ void AddLicensePlateInfo::showDialog(int recordId, int, const QString &)
 void AddLicensePlateInfo::setCurrentLibId(int libId)
 {
     m_libId = libId;
+    // A new target: the record of an edit comes after, with setData.
+    m_recordLibId = -1;
     reloadCombos();
 }
 
@@ -341,6 +355,10 @@ void AddLicensePlateInfo::on_saveNewPushButton_clicked()
 void AddLicensePlateInfo::save()
 {
     const QString plate = m_lineEditLibName->text().trimmed();
+    if (chosenLibraryId() == kNoLibrary) {
+        setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
     OstrelArchive record;
     record.set_name(plate.toStdString());
     record.set_archive_group_id(chosenLibraryId());

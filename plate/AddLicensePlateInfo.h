@@ -69,6 +69,9 @@ private:
     void applyFlags();
     void reloadCombos();
     void setCustomRowVisible(bool isVisible);
+    // The chosen library; 1 when no library is listed at all, kNoLibrary
+    // when none is chosen (none offered may take the plate).
+    static constexpr int kNoLibrary = -1;
     int chosenLibraryId() const;
     void save();
     void afterSave();

@@ -3,6 +3,7 @@
 #include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
+#include "LibraryPrivilege.h"
 #include "StyleType.h"
 #include "TreeComboPopup.h"
 #include "ZqLoaddingWidget.h"
@@ -159,26 +160,35 @@ void AddLicensePlateLib::reloadParentCombo()
 {
     m_comboBox->clear();
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    QVector<Node> nodes = manager->getLicensePlateGroupNodes();
+    const QVector<Node> nodes = manager->getLicensePlateGroupNodes();
     if (nodes.isEmpty()) {
         m_comboBox->hide();
         m_tagLabel->hide();
         return;
     }
     m_libraries = manager->getLicensePlateGroups();
-    const QString target = TreeComboPopup::keyOf(nodes, m_libId > 0 ? m_libId : m_parentId);
-    // A new library goes under one the user may add to.
-    if (isAddMode())
-        TreeComboPopup::keepAddable(nodes, target);
-    m_popupTree = TreeComboPopup::install(m_comboBox, nodes);
-    TreeComboPopup::choose(m_comboBox, m_popupTree, target);
-    m_comboBox->setEnabled(isAddMode());
+    // A library goes only below one the operator may add to; the others
+    // show for their place in the tree. While editing the chooser shows the
+    // library itself.
+    const bool isAdd = isAddMode();
+    m_popupTree = TreeComboPopup::install(m_comboBox, nodes,
+        isAdd ? [](const Node &node) { return grantsOperations(node.privilege, LibraryAdd); }
+              : std::function<bool(const Node &)>());
+    const int target = isAdd ? m_parentId : m_libId;
+    for (const Node &node : nodes) {
+        if (node.id == target) {
+            TreeComboPopup::choose(m_comboBox, m_popupTree, node.key);
+            break;
+        }
+    }
+    m_comboBox->setEnabled(isAdd);
     m_comboBox->setEditable(false);
 }
 
 int AddLicensePlateLib::chosenParentId() const
 {
-    return TreeComboPopup::chosenId(m_comboBox, m_popupTree, 1);
+    // Without a library listed the chooser is hidden: the root.
+    return TreeComboPopup::chosenId(m_comboBox, m_popupTree, m_comboBox->isHidden() ? 1 : kNoParent);
 }
 
 bool AddLicensePlateLib::checkLineEdit(QLineEdit *lineEdit, QString &error)
@@ -256,6 +266,11 @@ void AddLicensePlateLib::save()
     bool isDone = false;
     if (isAddMode()) {
         const int parentId = chosenParentId();
+        if (parentId == kNoParent) {
+            setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
+            setButtonEnable(true);
+            return;
+        }
         library.set_parent_id(parentId);
         library.set_code(KPTClientAIManager::buildArchiveGroupCode(parentId, m_libraries).toStdString());
         OstrelAddArchiveGroupRequestMessage request;

@@ -59,6 +59,9 @@ protected:
 private:
     void buildForm();
     void save();
+    // The chooser's library; 1 when no library is listed at all, kNoParent
+    // when none is chosen (none offered may take the new library).
+    static constexpr int kNoParent = -1;
     int chosenParentId() const;
     bool isAddMode() const { return m_libId <= 0; }
 

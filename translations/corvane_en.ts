@@ -142,6 +142,10 @@
             <source>TK_ModifyFailed</source>
             <translation>Change failed: </translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateInfo</name>
@@ -217,6 +221,10 @@
             <source>TK_ModifyFailed</source>
             <translation>Changing failed: </translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateLib</name>
@@ -263,6 +271,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>Changing failed: </translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
         </message>
     </context>
     <context>
@@ -2774,6 +2786,10 @@
             <source>TK_LayoutNameIsNull</source>
             <translation>Enter a layout name</translation>
         </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>A layout needs a channel in at least one window</translation>
+        </message>
     </context>
     <context>
         <name>HealthBaseInfoWidget</name>
@@ -3079,6 +3095,10 @@
         <message>
             <source>TK_MaxDeviceCount</source>
             <translation>A window holds at most 5 channels</translation>
+        </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>A layout needs a channel in at least one window</translation>
         </message>
     </context>
     <context>
@@ -7910,6 +7930,14 @@
             <source>TK_ChooseOnePrivilege</source>
             <translation>Choose at least one menu privilege</translation>
         </message>
+        <message>
+            <source>TK_RoleNameRule</source>
+            <translation>1-20 characters</translation>
+        </message>
+        <message>
+            <source>TK_RoleNoteRule</source>
+            <translation>Up to 100 characters</translation>
+        </message>
     </context>
     <context>
         <name>RoleWidget</name>
@@ -9466,6 +9494,22 @@
         <message>
             <source>TK_ChooseOnePrivilege</source>
             <translation>Choose at least one menu privilege</translation>
+        </message>
+        <message>
+            <source>TK_UserNameRule</source>
+            <translation>3-20 letters, digits or _</translation>
+        </message>
+        <message>
+            <source>TK_PasswordRule</source>
+            <translation>3-20 letters, digits or _</translation>
+        </message>
+        <message>
+            <source>TK_PasswordKeptWhenEmpty</source>
+            <translation>Empty keeps it</translation>
+        </message>
+        <message>
+            <source>TK_NoteRule</source>
+            <translation>Up to 100 characters</translation>
         </message>
     </context>
     <context>
@@ -11088,6 +11132,10 @@
         <message>
             <source>TK_Unknown</source>
             <translation>Unknown</translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>Choose a library you have the rights for</translation>
         </message>
     </context>
     <context>

@@ -142,6 +142,10 @@
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateInfo</name>
@@ -217,6 +221,10 @@
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
         </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateLib</name>
@@ -263,6 +271,10 @@
         <message>
             <source>TK_ModifyFailed</source>
             <translation>修改失败：</translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
         </message>
     </context>
     <context>
@@ -2774,6 +2786,10 @@
             <source>TK_LayoutNameIsNull</source>
             <translation>布局名称不能为空</translation>
         </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>布局至少需要在一个窗口中放入通道</translation>
+        </message>
     </context>
     <context>
         <name>HealthBaseInfoWidget</name>
@@ -3079,6 +3095,10 @@
         <message>
             <source>TK_MaxDeviceCount</source>
             <translation>每个窗口最多5个通道</translation>
+        </message>
+        <message>
+            <source>TK_LayoutWithoutChannel</source>
+            <translation>布局至少需要在一个窗口中放入通道</translation>
         </message>
     </context>
     <context>
@@ -7910,6 +7930,14 @@
             <source>TK_ChooseOnePrivilege</source>
             <translation>请至少选择一个菜单权限</translation>
         </message>
+        <message>
+            <source>TK_RoleNameRule</source>
+            <translation>1-20个字符</translation>
+        </message>
+        <message>
+            <source>TK_RoleNoteRule</source>
+            <translation>最多100个字符</translation>
+        </message>
     </context>
     <context>
         <name>RoleWidget</name>
@@ -9466,6 +9494,22 @@
         <message>
             <source>TK_ChooseOnePrivilege</source>
             <translation>请至少选择一个菜单权限</translation>
+        </message>
+        <message>
+            <source>TK_UserNameRule</source>
+            <translation>3-20位字母、数字或_</translation>
+        </message>
+        <message>
+            <source>TK_PasswordRule</source>
+            <translation>3-20位字母、数字或_</translation>
+        </message>
+        <message>
+            <source>TK_PasswordKeptWhenEmpty</source>
+            <translation>留空则不修改</translation>
+        </message>
+        <message>
+            <source>TK_NoteRule</source>
+            <translation>最多100个字符</translation>
         </message>
     </context>
     <context>
@@ -11088,6 +11132,10 @@
         <message>
             <source>TK_Unknown</source>
             <translation>未知</translation>
+        </message>
+        <message>
+            <source>TK_ChooseAllowedLibrary</source>
+            <translation>请选择您有相应权限的库</translation>
         </message>
     </context>
     <context>

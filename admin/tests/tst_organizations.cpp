@@ -67,7 +67,8 @@ int TestOrganizations::addOrga(const QString &name, int parentId)
 }
 
 // Every organization of the demo, the root among them, passes the page's
-// own checks and comes back from an unchanged save as it was. Runs first:
+// own checks and comes back from an unchanged save as it was, no stored row
+// of the platform changed. Runs first:
 // the organizations are those of the fixture.
 void TestOrganizations::seededOrganizationsSaveUnchanged()
 {
@@ -75,6 +76,8 @@ void TestOrganizations::seededOrganizationsSaveUnchanged()
     QCOMPARE(seeded.size(), size_t(5));
     OrganizationWidget page;
     const QString modify = QStringLiteral("OstrelModifyOrgaRequestMessage");
+    const QStringList logTables { PlatformHarness::kOperationLogTable };
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(logTables);
     for (const OstrelGroup &orga : seeded) {
         const QString name = QString::fromStdString(orga.get_group_name());
         Node node;
@@ -99,7 +102,9 @@ void TestOrganizations::seededOrganizationsSaveUnchanged()
             QVERIFY2(sent.value(field) == record.value(field),
                 qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
     }
-    // What the platform hands out afterwards, as it was.
+    // What the platform stores and hands out afterwards, as it was.
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(logTables));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
     QVERIFY(m_harness->login());
     const std::vector<OstrelGroup> stored = KptClient::getInstance()->getOrgas();
     QCOMPARE(stored.size(), seeded.size());
@@ -340,6 +345,11 @@ void TestOrganizations::refusedFieldKeepsWhatWasTyped()
     const QString modify = QStringLiteral("OstrelModifyOrgaRequestMessage");
     const int modifies = m_harness->journalOf(modify).size();
     contact->setText(QStringLiteral("R. Ortiz"));
+    // Leaving the field checks it alike: kept, the reason beside it.
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(contact, &leave);
+    QCOMPARE(contact->text(), QStringLiteral("R. Ortiz"));
+    QVERIFY(error->isVisible());
     for (int attempt = 0; attempt < 2; ++attempt) {
         page.on_pushButtonSave_clicked();
         QCOMPARE(m_harness->journalOf(modify).size(), modifies);

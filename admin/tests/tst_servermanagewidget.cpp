@@ -140,12 +140,15 @@ QJsonObject TestServerManageWidget::storedServers()
 }
 
 // Every server of the demo, each kind and both domains, passes the page's
-// own checks and comes back from an unchanged save as it was. Runs first:
+// own checks and comes back from an unchanged save as it was, no stored row
+// of the platform changed. Runs first:
 // the servers are those of the fixture.
 void TestServerManageWidget::seededServersSaveUnchanged()
 {
     const QJsonObject seeded = storedServers();
     QCOMPARE(seeded.size(), 7);
+    const QStringList logTables { PlatformHarness::kOperationLogTable };
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(logTables);
     ServerManageWidget page;
     for (const QJsonValue &value : seeded) {
         const QString name = value["server_name"].toString();
@@ -166,6 +169,8 @@ void TestServerManageWidget::seededServersSaveUnchanged()
         QVERIFY2(journalCount("OstrelModifyServerParamRequestMessage") == before + 1,
             qPrintable(name + ": " + toastText()));
     }
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(logTables));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
     const QJsonObject stored = storedServers();
     for (const QString &uid : seeded.keys())
         QVERIFY2(stored[uid] == seeded[uid],

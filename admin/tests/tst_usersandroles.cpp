@@ -16,6 +16,7 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 #include "ZqPageToolView.h"
+#include "ZqStandardItemModel.h"
 #include "ZqTableView.h"
 #include "ZqTreeItemExt.h"
 #include "ZqTreeModelExt.h"
@@ -105,6 +106,9 @@ QString firstChange(const QJsonObject &before, const QJsonObject &after)
     return QString();
 }
 
+// The operation log records every save; no other table may change.
+const QStringList kLogTables { PlatformHarness::kOperationLogTable };
+
 } // namespace
 
 class TestUsersAndRoles : public QObject
@@ -120,13 +124,16 @@ private slots:
     void roleInputChecks_data();
     void roleInputChecks();
     void channelCheckedForTwoPrivilegesIsSentWithBoth();
+    void partlyHeldDeviceShowsPartlyTicked();
     void thermalChannelSurvivesANoteChange();
     void roleTableDeletesOnlyRolesNotInUse();
     void failedUserLookUpStopsARoleDeletion();
     void demoRefusesAMenuTheRequesterLacks();
     void userInputChecks_data();
     void userInputChecks();
+    void refusedFieldKeepsWhatWasTypedAndSaysWhy();
     void addedUserGetsExactlyHisGrants();
+    void rightsNotTouchedStayWhereTheyAreKept();
     void modifyWithoutPasswordKeepsIt();
     void userTablePagesAndDeletes();
     void failedRoleReadDisablesSaving();
@@ -157,8 +164,9 @@ void TestUsersAndRoles::initTestCase()
 }
 
 // Every user of the demo passes the editor's own checks and comes back from
-// an unchanged save as he was, with the same rights. Runs first: the users
-// are those of the fixture.
+// an unchanged save as he was: the request keeps his record, and the
+// platform's stored rows, his rights wherever they are kept among them,
+// are exactly those before. Runs first: the users are those of the fixture.
 void TestUsersAndRoles::seededUsersSaveUnchanged()
 {
     class Editor : public UserEditWidget
@@ -169,14 +177,7 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
     std::vector<OstrelUser> users;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUsers(1, 100, users));
     QCOMPARE(users.size(), size_t(25));
-    // The 17 generated visitors share one form: the first and last stand for all.
-    users.erase(std::remove_if(users.begin(), users.end(),
-                    [](const OstrelUser &user) {
-                        const std::string name = user.get_user_name();
-                        return name.rfind("visitor", 0) == 0 && name != "visitor01" && name != "visitor17";
-                    }),
-        users.end());
-    QCOMPARE(users.size(), size_t(10));
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(kLogTables);
     for (const OstrelUser &listed : users) {
         const QString name = QString::fromStdString(listed.get_user_name());
         const QJsonObject before = userAsStored(listed.get_id());
@@ -189,9 +190,9 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
         QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
         editor.on_pushButtonAdd_clicked();
         QStringList refusals;
-        for (QLineEdit *line : editor.findChildren<QLineEdit *>()) {
-            if (!line->placeholderText().isEmpty())
-                refusals << line->objectName() + ": " + line->placeholderText();
+        for (QLabel *error : editor.findChildren<QLabel *>(QRegularExpression("Error$"))) {
+            if (!error->isHidden())
+                refusals << error->objectName() + ": " + error->text();
         }
         QVERIFY2(finished.count() == 1, qPrintable(name + ": " + refusals.join("; ")));
         QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies + 1);
@@ -208,6 +209,8 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
         const QString changed = firstChange(before, userAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
+    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+    QVERIFY2(stored.isEmpty(), qPrintable(stored));
 }
 
 namespace {
@@ -251,8 +254,8 @@ QJsonObject roleAsStored(int roleId)
 } // namespace
 
 // Every role of the demo comes back from an unchanged save in the role
-// editor as it was: record, menus, channel privileges and library masks.
-// Runs before any role is added.
+// editor as it was: record, menus, channel privileges and library masks,
+// and no stored row of the platform changes. Runs before any role is added.
 void TestUsersAndRoles::seededRolesSaveUnchanged()
 {
     class Editor : public RoleEditWidegt
@@ -263,6 +266,7 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
     std::vector<OstrelRole> roles;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
     QCOMPARE(roles.size(), size_t(8));
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(kLogTables);
     for (const OstrelRole &listed : roles) {
         const QString name = QString::fromStdString(listed.get_role_name());
         const QJsonObject before = roleAsStored(listed.get_id());
@@ -277,6 +281,8 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
         const QString changed = firstChange(before, roleAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
+    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+    QVERIFY2(stored.isEmpty(), qPrintable(stored));
 }
 
 int TestUsersAndRoles::addRole(const QString &name, std::vector<int32_t> menus,
@@ -506,6 +512,39 @@ void TestUsersAndRoles::channelCheckedForTwoPrivilegesIsSentWithBoth()
     QCOMPARE(ids, expected);
 }
 
+// A role holding a privilege on some channels of a device shows the device
+// partly ticked when opened, as it showed while they were ticked by hand.
+void TestUsersAndRoles::partlyHeldDeviceShowsPartlyTicked()
+{
+    const auto deviceState = [](RoleEditWidegt &editor, int deviceId, int privilegeId) {
+        QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
+        for (int row = 0; row < privileges->count(); ++row) {
+            if (privileges->item(row)->data(kIdRole).toInt() == privilegeId)
+                privileges->setCurrentRow(row);
+        }
+        auto *tree = editor.findChild<ZqTreeView *>("treeView");
+        QVector<Node> nodes;
+        tree->getAllItemData(nodes);
+        for (const Node &node : qAsConst(nodes)) {
+            if (keyPartCount(node.key) == 2 && node.id == deviceId)
+                return int(tree->itemModel()->findItemByKey(node.key)->checkState());
+        }
+        return -1;
+    };
+    // The operators watch the first four of DEV00002's eight channels and
+    // steer them; the map viewers watch all of them.
+    const int recorder = KptClient::getInstance()->getChannelByUid("DEV00002_001")->get_device_id();
+    RoleEditWidegt operators;
+    operators.showDialog(2);
+    QTRY_VERIFY(list(operators, "listWidgetChannelPrivilege")->count() > 0);
+    QCOMPARE(deviceState(operators, recorder, 1), int(Qt::PartiallyChecked));
+    QCOMPARE(deviceState(operators, recorder, 3), int(Qt::PartiallyChecked));
+    RoleEditWidegt viewers;
+    viewers.showDialog(12);
+    QTRY_VERIFY(list(viewers, "listWidgetChannelPrivilege")->count() > 0);
+    QCOMPARE(deviceState(viewers, recorder, 1), int(Qt::Checked));
+}
+
 void TestUsersAndRoles::thermalChannelSurvivesANoteChange()
 {
     // The fixture's "Thermal watch" role (15) holds live view of DEV00012's
@@ -648,6 +687,91 @@ void TestUsersAndRoles::userInputChecks()
     line->setText(text);
     QString error;
     QCOMPARE(editor.checkLineEdit(line, error), passes);
+}
+
+// A field shows its rule while empty; a refused value stays as typed, on
+// leaving the field and on saving, with the reason below it; nothing is sent.
+void TestUsersAndRoles::refusedFieldKeepsWhatWasTypedAndSaysWhy()
+{
+    const auto check = [this](PrivilegeEditorBase &editor, const char *field, const QString &rule,
+                           const QString &refused, const char *requestClass) {
+        QLineEdit *line = edit(editor, field);
+        auto *error = editor.findChild<QLabel *>(QLatin1String(field) + QStringLiteral("Error"));
+        QVERIFY(line && error);
+        QCOMPARE(line->placeholderText(), rule);
+        QVERIFY(error->isHidden());
+        line->setText(refused);
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(line, &leave);
+        QCOMPARE(line->text(), refused);
+        QVERIFY(!error->isHidden() && !error->text().isEmpty());
+        error->hide();
+        const int sent = journal(requestClass).size();
+        editor.on_pushButtonAdd_clicked();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(line->text(), refused);
+        QVERIFY(!error->isHidden() && !error->text().isEmpty());
+        QCOMPARE(line->toolTip(), error->text());
+        QCOMPARE(journal(requestClass).size(), sent);
+    };
+    UserEditWidget user;
+    user.showDialog(-1);
+    QTRY_VERIFY(user.findChild<QComboBox *>("comboBoxRole")->count() > 0);
+    edit(user, "lineEditPassword")->setText(QStringLiteral("secret123"));
+    check(user, "lineEditUserName", QStringLiteral("TK_UserNameRule"), QStringLiteral("ab"),
+        "OstrelAddUserRequestMessage");
+    QCOMPARE(edit(user, "lineEditPassword")->placeholderText(), QStringLiteral("TK_PasswordRule"));
+    RoleEditWidegt role;
+    role.showDialog(-1);
+    QTRY_VERIFY(list(role, "listWidgetMenuPrivilege")->count() > 0);
+    check(role, "lineEditRoleName", QStringLiteral("TK_RoleNameRule"), QStringLiteral("Night#shift"),
+        "OstrelAddRoleRequestMessage");
+    // A stored user's empty password keeps his own, as the field says.
+    UserEditWidget stored;
+    stored.showDialog(2);
+    QCOMPARE(edit(stored, "lineEditPassword")->placeholderText(), QStringLiteral("TK_PasswordKeptWhenEmpty"));
+}
+
+// A save that leaves a user's rights as they were shown keeps them where
+// the platform keeps them: grants of his own stay his own, row for row, and
+// a user on his role's rights stays on them (no grant of his own appears),
+// whatever else of his record changes.
+void TestUsersAndRoles::rightsNotTouchedStayWhereTheyAreKept()
+{
+    class Editor : public UserEditWidget
+    {
+    public:
+        using UserEditWidget::doAfterWidgetShow;
+    };
+    const int own = addUser(QStringLiteral("ownrights"), 2, { 1, 8 });
+    const int onRole = addUser(QStringLiteral("rolerights"), 2);
+    QVERIFY(own > 0 && onRole > 0);
+    const auto save = [](int userId, const QString &note) {
+        Editor editor;
+        editor.showDialog(userId);
+        editor.doAfterWidgetShow();
+        if (!note.isNull())
+            edit(editor, "lineEditNote")->setText(note);
+        QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+        editor.on_pushButtonAdd_clicked();
+        return finished.count() == 1;
+    };
+    const QMap<QString, QStringList> before = m_harness->storedRows(kLogTables);
+    QVERIFY(save(own, QString()));
+    QVERIFY(save(onRole, QString()));
+    QString changed = PlatformHarness::firstRowChange(before, m_harness->storedRows(kLogTables));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+    // A new note changes the profiles alone.
+    QVERIFY(save(own, QStringLiteral("own grants")));
+    QVERIFY(save(onRole, QStringLiteral("role grants")));
+    QMap<QString, QStringList> after = m_harness->storedRows(kLogTables);
+    QVERIFY(after.value("users_profiles") != before.value("users_profiles"));
+    after.remove("users_profiles");
+    QMap<QString, QStringList> rest = before;
+    rest.remove("users_profiles");
+    changed = PlatformHarness::firstRowChange(rest, after);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
 
 void TestUsersAndRoles::addedUserGetsExactlyHisGrants()

@@ -102,6 +102,11 @@ void AlarmRealWidget::buildForm()
     m_checkBoxStopRefresh = new QCheckBox(this);
     m_checkBoxStopRefresh->setObjectName(QStringLiteral("checkBoxStopRefresh"));
     bottom->addWidget(m_checkBoxStopRefresh);
+    // A frozen list waits for no pointer: no refresh is held any more.
+    connect(m_checkBoxStopRefresh, &QCheckBox::toggled, this, [this](bool isFrozen) {
+        if (isFrozen)
+            stopHolding();
+    });
     column->addLayout(bottom);
 }
 
@@ -330,18 +335,34 @@ void AlarmRealWidget::redrawRows(const QSet<int> &droppedIds)
 
 void AlarmRealWidget::refreshFromArrivals()
 {
-    if (!isVisible() || m_checkBoxStopRefresh->isChecked())
+    if (!isVisible() || m_checkBoxStopRefresh->isChecked()) {
+        stopHolding();
         return;
+    }
     // The row under the pointer would change between the operator's look
     // and his click: the refresh waits, looking again every interval,
     // until he leaves the table. An empty table has no row to move: a
     // pointer resting on it does not keep the first alarms from showing.
+    // The note says so while the pointer is what holds it.
     if (m_table->rowCount() > 0 && isOperatorAtTable()) {
-        m_labelRefreshHeld->show();
+        m_labelRefreshHeld->setVisible(m_table->underMouse());
         m_refreshTimer->start(kRefreshIntervalMs);
         return;
     }
     showNewest();
+}
+
+void AlarmRealWidget::stopHolding()
+{
+    m_refreshTimer->stop();
+    m_labelRefreshHeld->hide();
+}
+
+void AlarmRealWidget::hideEvent(QHideEvent *event)
+{
+    // Hidden, the page holds nothing back: shown again it shows the newest.
+    stopHolding();
+    BaseWidget::hideEvent(event);
 }
 
 void AlarmRealWidget::showNewest()

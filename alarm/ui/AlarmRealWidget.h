@@ -36,7 +36,8 @@ class ZqTableView;
 //
 // What the operator acts on does not move under him: while the pointer is
 // over the table or the keyboard focus is in it, the refresh waits (a note
-// says so) unless the table is empty; ticked alarms stay on the page, below the newest, until they
+// says so while the pointer holds it, never while the list is frozen)
+// unless the table is empty; ticked alarms stay on the page, below the newest, until they
 // are unticked or processed, however fast newer alarms push the others off.
 // Processing removes the processed rows and keeps the rest with their
 // ticks; a frozen page (Stop refreshing) stays frozen through it.
@@ -87,9 +88,12 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildForm();
+    // No refresh waits for the operator any more, and the note goes.
+    void stopHolding();
     // Arrivals: the newest page of the manager's list (after a clear only
     // what arrived since), the checks and the scroll position kept.
     void scheduleRefresh();

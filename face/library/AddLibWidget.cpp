@@ -3,6 +3,7 @@
 #include "DialogColumn.h"
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
+#include "LibraryPrivilege.h"
 #include "StyleType.h"
 #include "TreeComboPopup.h"
 #include "ZqLoaddingWidget.h"
@@ -155,26 +156,35 @@ void AddLibWidget::fillParentChooser()
 {
     m_comboBox->clear();
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    QVector<Node> nodes = manager->getPersonGroupNodes();
+    const QVector<Node> nodes = manager->getPersonGroupNodes();
     if (nodes.isEmpty()) {
         m_comboBox->hide();
         m_tagLabel->hide();
         return;
     }
     m_personGroups = manager->getPersonGroups();
-    const QString wanted = TreeComboPopup::keyOf(nodes, m_libId > 0 ? m_libId : m_parentId);
-    // A new library goes under one the user may add to.
-    if (isAddMode())
-        TreeComboPopup::keepAddable(nodes, wanted);
-    m_chooserTree = TreeComboPopup::install(m_comboBox, nodes);
-    TreeComboPopup::choose(m_comboBox, m_chooserTree, wanted);
-    m_comboBox->setEnabled(isAddMode());
+    // A library goes only below one the operator may add to; the others
+    // show for their place in the tree. While editing the chooser shows the
+    // library itself.
+    const bool isAdd = isAddMode();
+    m_chooserTree = TreeComboPopup::install(m_comboBox, nodes,
+        isAdd ? [](const Node &node) { return grantsOperations(node.privilege, LibraryAdd); }
+              : std::function<bool(const Node &)>());
+    const int wanted = isAdd ? m_parentId : m_libId;
+    for (const Node &node : nodes) {
+        if (node.id == wanted) {
+            TreeComboPopup::choose(m_comboBox, m_chooserTree, node.key);
+            break;
+        }
+    }
+    m_comboBox->setEnabled(isAdd);
     m_comboBox->setEditable(false);
 }
 
 int AddLibWidget::chosenParentId() const
 {
-    return TreeComboPopup::chosenId(m_comboBox, m_chooserTree, 1);
+    // Without a library listed the chooser is hidden: the root.
+    return TreeComboPopup::chosenId(m_comboBox, m_chooserTree, m_comboBox->isHidden() ? 1 : kNoParent);
 }
 
 bool AddLibWidget::checkLineEdit(QLineEdit *lineEdit, QString &error)
@@ -260,6 +270,12 @@ void AddLibWidget::save()
     bool isDone = true;
     if (isAddMode()) {
         const int parentId = chosenParentId();
+        if (parentId == kNoParent) {
+            setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
+            setButtonEnable(true);
+            delete loading;
+            return;
+        }
         group.set_parent_id(parentId);
         group.set_code(KPTClientAIManager::buildPersonGroupCode(parentId, m_personGroups).toStdString());
         OstrelAddPersonGroupRequestMessage request;

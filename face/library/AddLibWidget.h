@@ -33,9 +33,13 @@ public:
     // id -1 (or 0) adds a child of parentId; otherwise edits library id.
     void setLibInfo(int id, int parentId, const QString &code);
     void setData(const OstrelPersonGroup *group);
-    // The chooser's current library id; 1 when there is none.
+    // No parent chosen: none offered may take the new library.
+    static constexpr int kNoParent = -1;
+    // The chooser's current library id; 1 when no library is listed at all,
+    // kNoParent when none is chosen.
     int chosenParentId() const;
-    // Fills the parent chooser from a fresh load of the libraries.
+    // Fills the parent chooser from a fresh load of the libraries: while
+    // adding, only libraries the operator may add to can be chosen.
     void fillParentChooser();
 
     void initForm() override;

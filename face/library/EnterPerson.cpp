@@ -11,6 +11,7 @@
 #include <KPTClientAIManager.h>
 #include <KPTClientFileTranser.h>
 #include <KptClient.h>
+#include <LibraryPrivilege.h>
 #include <StyleType.h>
 #include <TransTaskInfo.h>
 #include <TreeComboPopup.h>
@@ -298,14 +299,25 @@ void EnterPerson::doAfterWidgetShow()
     m_libComboBox->clear();
     m_comboBoxType->clear();
     m_loading->startLoadding(0);
-    QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
     if (!nodes.isEmpty()) {
-        // Every library the user may add to (a person moves only into
-        // such a one), and the library the editor was opened on.
-        TreeComboPopup::keepAddable(nodes, m_libraryKey);
-        m_libTree = TreeComboPopup::install(m_libComboBox, nodes);
-        qDebug() << "EnterPerson mobjLibName" << m_libraryKey;
-        TreeComboPopup::choose(m_libComboBox, m_libTree, m_libraryKey);
+        // A person goes only into a library the operator may add to (a new
+        // one) or change (one moved there); a stored person may stay where
+        // he is. The others show for their place in the tree.
+        const bool isAdd = isAddMode();
+        const QString storedKey = isAdd ? QString() : m_libraryKey;
+        m_libTree = TreeComboPopup::install(m_libComboBox, nodes, [isAdd, storedKey](const Node &node) {
+            return node.key == storedKey
+                || grantsOperations(node.privilege, isAdd ? LibraryAdd : LibraryModify);
+        });
+        // The library named is the choice (none when he may not use it);
+        // without one, the first he may use.
+        if (!m_libraryKey.isEmpty()) {
+            qDebug() << "EnterPerson mobjLibName" << m_libraryKey;
+            TreeComboPopup::choose(m_libComboBox, m_libTree, m_libraryKey);
+        } else {
+            TreeComboPopup::chooseFirst(m_libComboBox, m_libTree);
+        }
     }
     getPersonType();
     if (m_hasGivenPerson) {
@@ -436,7 +448,8 @@ QString EnterPerson::validateInputs(const QString &name, const QString &number)
 
 int EnterPerson::chosenLibraryId() const
 {
-    return TreeComboPopup::chosenId(m_libComboBox, m_libTree, 1);
+    // Without a library listed there is no chooser: the root.
+    return m_libTree ? TreeComboPopup::chosenId(m_libComboBox, m_libTree, kNoLibrary) : 1;
 }
 
 void EnterPerson::save(bool isCloseAfterSave)
@@ -461,6 +474,11 @@ void EnterPerson::save(bool isCloseAfterSave)
     const QString failure = validateInputs(name, number);
     if (!failure.isEmpty()) {
         setTips(tr(failure.toUtf8().constData()), ZqMessageBoxFlowDownWidget::Warning);
+        setButtonEnable(true);
+        return;
+    }
+    if (chosenLibraryId() == kNoLibrary) {
+        setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
         setButtonEnable(true);
         return;
     }

@@ -96,6 +96,9 @@ private:
     void finishRequest();
     void afterSave();
     void clearPersonFields();
+    // The chosen library; 1 when no library is listed at all, kNoLibrary
+    // when none is chosen (none offered may take the person).
+    static constexpr int kNoLibrary = -1;
     int chosenLibraryId() const;
     bool sendAdd(OstrelPerson &person);
     void deletePerson(int id, const char *failureLog);

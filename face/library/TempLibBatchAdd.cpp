@@ -9,7 +9,7 @@
 #include "StyleType.h"
 #include "TempLibMainWidget.h"
 #include "TransTaskInfo.h"
-#include "TreeComboPopup.h"
+#include "LibraryPrivilege.h"
 #include "ZqTabsComboWidget.h"
 #include "ZqTreeView.h"
 #include "ZqTreeViewComboBox.h"
@@ -174,7 +174,10 @@ void TempLibBatchAdd::initPersonGroups()
     if (nodes.isEmpty())
         return;
     // Strangers are enrolled only into libraries the user may add to.
-    TreeComboPopup::keepAddable(nodes, QString());
+    for (Node &node : nodes) {
+        if (!grantsOperations(node.privilege, LibraryAdd))
+            node.enabled = false;
+    }
     auto *tree = new ZqTreeView(this);
     tree->clearItemData();
     tree->appendItemData(nodes, true);

@@ -81,7 +81,8 @@ bool LayoutWindow::getLayoutCells(QVector<LayoutinfoStruct> &cells)
     }
     if (cells.size() > before)
         return true;
-    ZqMessageBoxFlowDownWidget::showMessage(tr("TK_DeviceNull"), this, ZqMessageBoxFlowDownWidget::Error);
+    ZqMessageBoxFlowDownWidget::showMessage(
+        tr("TK_LayoutWithoutChannel"), this, ZqMessageBoxFlowDownWidget::Warning);
     return false;
 }
 

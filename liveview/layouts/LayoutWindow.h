@@ -30,7 +30,7 @@ public:
     void setEditable(bool isEditable);
     int getLayoutMode() const { return m_nLayoutMode; }
     // The rows as cells, window by window and row by row. False, with the
-    // toast "TK_DeviceNull", when there is none.
+    // toast "TK_LayoutWithoutChannel", when there is none.
     bool getLayoutCells(QVector<LayoutinfoStruct> &cells);
     LayoutSubWin *window(int number) const { return m_windows.value(number); }
     int windowCount() const { return m_windows.size(); }

@@ -4,6 +4,7 @@
 #include "FormPlayer.h"
 #include "KPTErrorCodeTranslator.h"
 #include "StyleType.h"
+#include "VideoSubWinFactory.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <QFrame>
@@ -159,6 +160,11 @@ void FormVideoPlayer::slot_showLayoutError(int p_nError)
     if (p_nError == 0)
         ZqMessageBoxFlowDownWidget::showMessage(
             tr("TK_SaveLayoutSuccess"), this, ZqMessageBoxFlowDownWidget::Success);
+    // The grid showed no channel (a user who holds none never shows one):
+    // its code reads as a missing device.
+    else if (p_nError == VideoSubWinFactory::kNoUsedChannels)
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_LayoutWithoutChannel"), this, ZqMessageBoxFlowDownWidget::Warning);
     else
         ZqMessageBoxFlowDownWidget::showMessage(
             KPTErrorCodeTranslator::getInstance()->translateErrorCode(p_nError), this,

@@ -32,7 +32,6 @@ constexpr int kLogLiveStart = 16;
 constexpr int kLogLiveStop = 17;
 constexpr int kLogRecordStart = 20;
 constexpr int kLogRecordStop = 21;
-constexpr int kNoUsedChannels = -10151;
 
 QString maskedUrl(const QString &url)
 {

@@ -36,6 +36,10 @@ class VideoSubWinFactory : public QObject
     Q_OBJECT
 
 public:
+    // saveLayoutResult's code for a grid that shows no channel: nothing to
+    // save, nothing sent.
+    static constexpr int kNoUsedChannels = -10151;
+
     explicit VideoSubWinFactory(QWidget *parent);
     ~VideoSubWinFactory() override;
 

@@ -60,6 +60,7 @@ private slots:
     void seededPlatesSaveUnchanged();
     void moveRefusedAddKeepsPlate();
     void moveRefusedDeleteWarns();
+    void librariesOfferedWhereTheOperatorMayAdd();
 
 private:
     QJsonArray journal(const char *name) const { return m_platform->journalOf(QLatin1String(name)); }
@@ -486,6 +487,53 @@ void TestPlateDialogs::moveRefusedDeleteWarns()
     QCOMPARE(plateIn(kResidents, "EF2020").get_id(), record.get_id());
     QTRY_VERIFY(toastText().startsWith("TK_ModifyFailed"));
     QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+}
+
+// The librarian may add to Residents (15) and Building A (5), not to
+// Blocked (0): the parent and plate choosers offer only the first two (the
+// others greyed, for their place), opened on Blocked they choose nothing,
+// and a save says so without asking the platform.
+void TestPlateDialogs::librariesOfferedWhereTheOperatorMayAdd()
+{
+    QVERIFY(m_platform->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    const auto offered = [](QComboBox *combo) {
+        QStringList names;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &at) {
+            for (int row = 0; row < combo->model()->rowCount(at); ++row) {
+                const QModelIndex index = combo->model()->index(row, 0, at);
+                if (index.flags() & Qt::ItemIsEnabled)
+                    names << index.data().toString();
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        return names;
+    };
+    const QStringList mayAdd { QStringLiteral("Residents"), QStringLiteral("Building A") };
+    AddLicensePlateLib library(m_owner);
+    library.showDialog(-1, kBlocked, "001002");
+    library.reloadParentCombo();
+    QCOMPARE(offered(child<QComboBox>(&library, "comboBox")), mayAdd);
+    QCOMPARE(child<QComboBox>(&library, "comboBox")->currentIndex(), -1);
+    child<QLineEdit>(&library, "lineEditLibName")->setText("Night cars");
+    const int libraryAdds = journal("OstrelAddArchiveGroupRequestMessage").size();
+    child<QPushButton>(&library, "savePushButton")->click();
+    QCOMPARE(journal("OstrelAddArchiveGroupRequestMessage").size(), libraryAdds);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ChooseAllowedLibrary"));
+
+    forgetToasts();
+    AddLicensePlateInfo plate(m_owner, 0, false);
+    plate.setCurrentLibId(kBlocked);
+    plate.showDialog(-1, -1, "001");
+    QCOMPARE(offered(child<QComboBox>(&plate, "comboBoxPlateLib")), mayAdd);
+    child<QLineEdit>(&plate, "lineEditLibName")->setText("GH7777");
+    const int plateAdds = journal("OstrelAddArchiveRequestMessage").size();
+    child<QPushButton>(&plate, "savePushButton")->click();
+    QCOMPARE(journal("OstrelAddArchiveRequestMessage").size(), plateAdds);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ChooseAllowedLibrary"));
+    // Opened on no library, the first he may add to is chosen.
+    plate.setCurrentLibId(0);
+    QCOMPARE(child<QComboBox>(&plate, "comboBoxPlateLib")->currentText(), QStringLiteral("Residents"));
 }
 
 CORVANE_TEST_MAIN(TestPlateDialogs)

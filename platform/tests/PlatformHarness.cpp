@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 PlatformHarness::PlatformHarness(const QString &seedFile, RecentFaces recentFaces)
 {
@@ -40,6 +43,79 @@ bool PlatformHarness::control(const QStringList &words)
         qWarning().noquote() << "ctl" << words
                              << "refused:" << reply.value(QLatin1String("error")).toString();
     return isAccepted;
+}
+
+QMap<QString, QStringList> PlatformHarness::storedRows(const QStringList &skipped) const
+{
+    QMap<QString, QStringList> rows;
+    const QString connection = QStringLiteral("harness-rows-%1").arg(quintptr(this));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataDir() + QStringLiteral("/platform.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            for (const QString &table : db.tables()) {
+                if (skipped.contains(table))
+                    continue;
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                QStringList &ofTable = rows[table];
+                if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) {
+                    ofTable.append(QStringLiteral("unreadable: ") + q.lastQuery());
+                    continue;
+                }
+                const int columns = q.record().count();
+                while (q.next()) {
+                    QString row;
+                    for (int i = 0; i < columns; ++i) {
+                        if (i > 0)
+                            row += QLatin1Char('|');
+                        row += q.value(i).toString();
+                    }
+                    ofTable.append(row);
+                }
+                ofTable.sort();
+            }
+        } else {
+            qWarning().noquote() << "storedRows: the platform's database does not open";
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
+}
+
+QString PlatformHarness::firstRowChange(
+    const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &after)
+{
+    QStringList tables = before.keys() + after.keys();
+    tables.removeDuplicates();
+    for (const QString &table : qAsConst(tables)) {
+        const QStringList was = before.value(table);
+        const QStringList is = after.value(table);
+        if (was == is)
+            continue;
+        QStringList gone, added;
+        for (const QString &row : was) {
+            if (!is.contains(row))
+                gone << row;
+        }
+        for (const QString &row : is) {
+            if (!was.contains(row))
+                added << row;
+        }
+        // One long row changed (a stored document): show where it differs.
+        if (gone.size() == 1 && added.size() == 1) {
+            int at = 0;
+            while (at < gone[0].size() && at < added[0].size() && gone[0][at] == added[0][at])
+                ++at;
+            at = qMax(0, at - 40);
+            gone[0] = gone[0].mid(at, 160);
+            added[0] = added[0].mid(at, 160);
+        }
+        return table + QStringLiteral(": gone [") + gone.mid(0, 8).join(QStringLiteral("; "))
+            + QStringLiteral("] added [") + added.mid(0, 8).join(QStringLiteral("; ")) + QLatin1Char(']');
+    }
+    return QString();
 }
 
 bool PlatformHarness::roundTrip()

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,6 +45,17 @@ public:
     bool login(const QString &user = kAdmin, const QString &password = kAdminPassword);
 
     QJsonArray journalOf(const QString &className) const;
+    // Every row the platform stores, table by table, each row as one text
+    // and the rows sorted: two reads compare equal when no row was added,
+    // removed or changed between them. Tables named in skipped are left
+    // out (the operation log, which every save adds to).
+    QMap<QString, QStringList> storedRows(const QStringList &skipped = {}) const;
+    // The first table whose rows differ between two reads of storedRows,
+    // with the rows only one of them holds; empty when none does.
+    static QString firstRowChange(
+        const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &after);
+    // The table of the operation log, which every save of an editor adds to.
+    static constexpr const char *kOperationLogTable = "userlog_entries";
 
     // A blocking request over the client's platform login (the type lists),
     // answered after everything the client sent before it on that login: once

@@ -14,6 +14,8 @@
 namespace {
 
 const char kMustNotEmpty[] = "must not empty";
+// The reason a field was emptied for, while its hint shows it.
+const char kRefusalProperty[] = "corvaneRefusal";
 
 } // namespace
 
@@ -31,9 +33,20 @@ BaseWidget::~BaseWidget()
 
 bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
 {
+    if (QLabel *errorLabel = m_fieldErrorLabels.value(lineEdit))
+        return verifyLineEdit(lineEdit, errorLabel);
     QString error;
-    if (checkLineEdit(lineEdit, error))
+    if (checkLineEdit(lineEdit, error)) {
+        lineEdit->setProperty(kRefusalProperty, QVariant());
         return true;
+    }
+    // A field emptied for a refusal keeps saying why while it stays empty
+    // and shows that reason (left, then saved): checked again, it would say
+    // only that it is empty.
+    const QString earlier = lineEdit->property(kRefusalProperty).toString();
+    if (lineEdit->text().isEmpty() && !earlier.isEmpty() && lineEdit->placeholderText() == earlier)
+        return false;
+    lineEdit->setProperty(kRefusalProperty, lineEdit->text().isEmpty() ? QVariant() : QVariant(error));
     lineEdit->clear();
     lineEdit->setPlaceholderText(error);
     return false;
@@ -49,6 +62,11 @@ bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit, QLabel *errorLabel)
         errorLabel->setVisible(!isValid);
     }
     return isValid;
+}
+
+void BaseWidget::setFieldErrorLabel(QLineEdit *lineEdit, QLabel *errorLabel)
+{
+    m_fieldErrorLabels.insert(lineEdit, errorLabel);
 }
 
 bool BaseWidget::verifyTextEdit(QTextEdit *textEdit)

@@ -4,6 +4,8 @@
 #include "PreviewConfigParam.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -34,7 +36,8 @@ public:
     void setTitle(const QString &title) { m_title = title; }
 
     // Run checkLineEdit / checkTextEdit; on failure the field is emptied, shows
-    // the error as its placeholder and false is returned.
+    // the error as its placeholder and false is returned. A line edit given an
+    // error label (setFieldErrorLabel) keeps its text and uses the label.
     bool verifyLineEdit(QLineEdit *lineEdit);
     bool verifyTextEdit(QTextEdit *textEdit);
     // Runs checkLineEdit but keeps what was typed: on failure errorLabel,
@@ -42,6 +45,10 @@ public:
     // field that passes hides its label. Nothing typed is ever replaced by
     // an error text that could pass for a value.
     bool verifyLineEdit(QLineEdit *lineEdit, QLabel *errorLabel);
+    // Gives a field its error label: from then on every check of the field
+    // (verifyLineEdit, and the one on leaving it) keeps what was typed and
+    // says why in the label.
+    void setFieldErrorLabel(QLineEdit *lineEdit, QLabel *errorLabel);
 
     // The text as rich text in the colour (name as "#rrggbb").
     static QString getColorText(const QString &text, const QColor &color);
@@ -103,6 +110,7 @@ private:
     bool m_isFirstShow = true;
     bool m_isAfterShowPending = false;
     bool m_isRetired = false;
+    QHash<const QLineEdit *, QPointer<QLabel>> m_fieldErrorLabels;
     QString m_tipText;
     ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;
 };

@@ -7,6 +7,7 @@
 #include "ZqDialog.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +29,21 @@ public:
     void doEnterKeyPress() override { ++enterCount; }
     void doEscKeyPress() override { ++escCount; }
     void initTranslation() override { ++translationCount; }
+};
+
+// A field refused when it is shorter than three characters, or empty.
+class CheckingPage : public BaseWidget
+{
+public:
+    using BaseWidget::BaseWidget;
+    bool checkLineEdit(QLineEdit *lineEdit, QString &error) override
+    {
+        if (lineEdit->text().isEmpty())
+            error = QStringLiteral("empty");
+        else if (lineEdit->text().size() < 3)
+            error = QStringLiteral("too short");
+        return error.isEmpty();
+    }
 };
 
 class Dialog : public ZqDialog
@@ -59,6 +75,7 @@ private slots:
     void keysReachTheirHooks();
     void spaceTakenByAFocusedButtonNeverReachesThePage();
     void failedFieldCheckShowsAsPlaceholder();
+    void refusalKeepsItsReasonWhenCheckedAgain();
     void languageChangeRetranslates();
     void colorTextWrapsTheText();
     void pageOpeningShowsWorkUntilTheAfterShowStep();
@@ -164,6 +181,36 @@ void TestBases::failedFieldCheckShowsAsPlaceholder()
     other->setFocus();
     QCOMPARE(edit->placeholderText(), QString());
     QCOMPARE(edit->text(), QString("x"));
+}
+
+// A field emptied for a refusal keeps saying why when it is checked again
+// while still empty (left, then saved); a new refusal, a page that resets
+// the hint or a field given an error label behaves as before.
+void TestBases::refusalKeepsItsReasonWhenCheckedAgain()
+{
+    CheckingPage page;
+    auto *edit = new QLineEdit(&page);
+    edit->setText(QStringLiteral("ab"));
+    QVERIFY(!page.verifyLineEdit(edit));
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(edit->placeholderText(), QStringLiteral("too short"));
+    QVERIFY(!page.verifyLineEdit(edit));
+    QCOMPARE(edit->placeholderText(), QStringLiteral("too short"));
+    // The page resets the hint (a dialog opened afresh): empty is empty.
+    edit->setPlaceholderText(QString());
+    QVERIFY(!page.verifyLineEdit(edit));
+    QCOMPARE(edit->placeholderText(), QStringLiteral("empty"));
+    edit->setText(QStringLiteral("abc"));
+    QVERIFY(page.verifyLineEdit(edit));
+
+    auto *labelled = new QLineEdit(&page);
+    auto *why = new QLabel(&page);
+    page.setFieldErrorLabel(labelled, why);
+    labelled->setText(QStringLiteral("ab"));
+    QVERIFY(!page.verifyLineEdit(labelled));
+    QCOMPARE(labelled->text(), QStringLiteral("ab"));
+    QCOMPARE(why->text(), QStringLiteral("too short"));
+    QCOMPARE(labelled->placeholderText(), QString());
 }
 
 // A page and its child pages re-translate; once the page is closed

@@ -1,4 +1,5 @@
 #include "CorvaneTestMain.h"
+#include "LibraryPrivilege.h"
 #include "TreeComboPopup.h"
 #include "ZqCheckboxComboBox.h"
 #include "ZqTreeView.h"
@@ -173,11 +174,10 @@ private slots:
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 7);
     }
 
-    // A record of a nested library (a person of a sub-library) may move to
-    // any library the user may add to: the pop-up offers the whole tree,
-    // whichever node is chosen, and a library without the add bit, not the
-    // record's own, cannot be chosen.
-    void treePopupOffersEveryAddableLibrary()
+    // With a needed right, the libraries lacking it stay in the tree greyed
+    // and cannot be chosen, by code or in the pop-up; nothing is chosen
+    // until a library that may be is.
+    void treePopupOffersOnlyWhatMayBeChosen()
     {
         auto node = [](const char *key, const char *name, int id, int privilege) {
             Node n;
@@ -188,37 +188,49 @@ private slots:
             n.privilege = privilege;
             return n;
         };
-        QVector<Node> nodes { node("001", "Face libraries", 1, 15), node("001001", "Staff", 2, 8),
-            node("001001001", "Office", 4, 15), node("001002", "Visitors", 3, 15),
-            node("001003", "Guests", 6, 0) };
-        TreeComboPopup::keepAddable(nodes, QStringLiteral("001001001"));
-        QCOMPARE(TreeComboPopup::keyOf(nodes, 3), QStringLiteral("001002"));
         QComboBox combo;
-        ZqTreeView *tree = TreeComboPopup::install(&combo, nodes);
-        QVERIFY(TreeComboPopup::choose(&combo, tree, QStringLiteral("001001001")));
-        QCOMPARE(combo.currentText(), QStringLiteral("Office"));
-        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 4);
-        QVERIFY(!combo.rootModelIndex().isValid());
-
-        openPopup(combo);
-        QAbstractItemView *view = combo.view();
-        QVERIFY(view->isVisible());
-        QVERIFY(!view->rootIndex().isValid());
-        const QModelIndex top = view->model()->index(0, 0);
-        const QModelIndex staff = view->model()->index(0, 0, top);
-        const QModelIndex visitors = view->model()->index(1, 0, top);
-        const QModelIndex guests = view->model()->index(2, 0, top);
-        QCOMPARE(staff.data().toString(), QStringLiteral("Staff"));
-        QCOMPARE(visitors.data().toString(), QStringLiteral("Visitors"));
-        QCOMPARE(guests.data().toString(), QStringLiteral("Guests"));
-        QVERIFY(!(staff.flags() & Qt::ItemIsEnabled));
-        QVERIFY(!(guests.flags() & Qt::ItemIsEnabled));
-        QVERIFY(view->model()->index(0, 0, staff).flags() & Qt::ItemIsEnabled); // the person's own
-        QVERIFY(visitors.flags() & Qt::ItemIsEnabled);
-        QVERIFY(view->visualRect(visitors).isValid());
-        clickInPopup(view, visitors);
-        QCOMPARE(combo.currentText(), QStringLiteral("Visitors"));
+        ZqTreeView *tree = TreeComboPopup::install(&combo,
+            { node("001", "Face libraries", 1, 0), node("001001", "Staff", 2, 8),
+                node("001001001", "Office", 4, 0), node("001002", "Visitors", 3, 15) },
+            [](const Node &library) { return grantsOperations(library.privilege, LibraryAdd); });
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), -1);
+        QVERIFY(!TreeComboPopup::choose(&combo, tree, QStringLiteral("001001")));
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), -1);
+        QVERIFY(TreeComboPopup::chooseFirst(&combo, tree));
         QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 3);
+
+        combo.resize(240, 30);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QAbstractItemView *view = combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex staff = view->model()->index(0, 0, view->model()->index(0, 0));
+        QCOMPARE(staff.data().toString(), QStringLiteral("Staff"));
+        QVERIFY(!(staff.flags() & Qt::ItemIsEnabled));
+        const QPoint at = view->visualRect(staff).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        combo.hidePopup();
+        QCOMPARE(TreeComboPopup::chosenId(&combo, tree, -1), 3);
+
+        // A record of a nested library may move anywhere he may add to: a
+        // nested choice leaves the pop-up offering the whole tree.
+        QComboBox nested;
+        ZqTreeView *nestedTree = TreeComboPopup::install(&nested,
+            { node("001", "Face libraries", 1, 15), node("001001", "Staff", 2, 8),
+                node("001001001", "Office", 4, 15), node("001002", "Visitors", 3, 15) },
+            [](const Node &library) { return grantsOperations(library.privilege, LibraryAdd); });
+        QVERIFY(TreeComboPopup::choose(&nested, nestedTree, QStringLiteral("001001001")));
+        QCOMPARE(nested.currentText(), QStringLiteral("Office"));
+        QVERIFY(!nested.rootModelIndex().isValid());
+        openPopup(nested);
+        QAbstractItemView *nestedView = nested.view();
+        QVERIFY(!nestedView->rootIndex().isValid());
+        const QModelIndex visitors = nestedView->model()->index(1, 0, nestedView->model()->index(0, 0));
+        QCOMPARE(visitors.data().toString(), QStringLiteral("Visitors"));
+        clickInPopup(nestedView, visitors);
+        QCOMPARE(nested.currentText(), QStringLiteral("Visitors"));
+        QCOMPARE(TreeComboPopup::chosenId(&nested, nestedTree, -1), 3);
     }
 };
 

@@ -117,6 +117,8 @@ private slots:
     void checkedLimitStopsInsideADevice();
     void fullLimitOnlySignals();
     void checkedCountMatchesTheItems();
+    void builtDeviceShowsItsChannelsMarks_data();
+    void builtDeviceShowsItsChannelsMarks();
     void renamingFollowsTheNameChecks_data();
     void renamingFollowsTheNameChecks();
     void removingDropsDescendantsFromTheIndexes();
@@ -275,6 +277,39 @@ void TestTree::checkedCountMatchesTheItems()
     QCOMPARE(model.findItemByKey("001#2")->checkState(), Qt::PartiallyChecked);
     model.clearItemData();
     QCOMPARE(model.checkedLeafCount(), 0);
+}
+
+void TestTree::builtDeviceShowsItsChannelsMarks_data()
+{
+    QTest::addColumn<QList<bool>>("checked");
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("root");
+    QTest::newRow("two of three") << QList<bool> { true, true, false } << int(Qt::PartiallyChecked)
+                                  << int(Qt::PartiallyChecked);
+    QTest::newRow("the last alone") << QList<bool> { false, false, true } << int(Qt::PartiallyChecked)
+                                    << int(Qt::PartiallyChecked);
+    QTest::newRow("all") << QList<bool> { true, true, true } << int(Qt::Checked) << int(Qt::Checked);
+    QTest::newRow("none") << QList<bool> { false, false, false } << int(Qt::Unchecked) << int(Qt::Unchecked);
+}
+
+// A tree built with some channels of a device checked (an editor showing
+// what is stored) shows the device, and what holds it, partly checked, as
+// the same marks made by hand do.
+void TestTree::builtDeviceShowsItsChannelsMarks()
+{
+    QFETCH(QList<bool>, checked);
+    ZqStandardItemModel model;
+    model.setCheckable(true);
+    model.setMaxCheckedCount(100);
+    QVector<Node> nodes { node("001", "root") };
+    nodes << recorder(1, checked.size());
+    for (int c = 0; c < checked.size(); ++c)
+        nodes[2 + c].checked = checked.at(c);
+    nodes[1].checked = !checked.contains(false);
+    model.appendItemData(nodes, true);
+    QTEST(int(model.findItemByKey("001#1")->checkState()), "device");
+    QTEST(int(model.findItemByKey("001")->checkState()), "root");
+    QCOMPARE(model.checkedLeafCount(), int(checked.count(true)));
 }
 
 void TestTree::renamingFollowsTheNameChecks_data()

@@ -30,7 +30,7 @@ bool hasOperationFlag8(int value)
     return value >= 8 && value <= 15;
 }
 
-bool mayAddTo(int privilege)
+bool grantsOperations(int mask, int operations)
 {
-    return privilege >= 1 && privilege <= 15 && (privilege & 1);
+    return mask >= 0 && mask <= 15 && (mask & operations) == operations;
 }

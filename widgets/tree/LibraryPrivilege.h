@@ -13,6 +13,8 @@ void parseOperationFlags(int value, bool &add, bool &del, bool &modify, bool &ro
 void convertOperationType(int mask, int &code);
 // Whether bit 3 is set within a 4-bit mask (8 to 15).
 bool hasOperationFlag8(int value);
-// Whether a library's mask (1 to 15) lets its holder add to it (bit 0), as
-// the library pages read it.
-bool mayAddTo(int privilege);
+
+// The operations of a library mask, as the platform numbers them.
+enum LibraryOperation { LibraryAdd = 1, LibraryDelete = 2, LibraryModify = 4, LibraryQuery = 8 };
+// Whether a mask (0 to 15) grants every operation of operations.
+bool grantsOperations(int mask, int operations);

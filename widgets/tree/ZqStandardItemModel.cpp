@@ -173,17 +173,27 @@ void ZqStandardItemModel::appendBatch(QStandardItem *parent, const PendingNode *
     QList<QStandardItem *> items;
     items.reserve(int(last - first));
     bool isEveryNodeChecked = true;
+    bool isAnyNodeChecked = false;
     for (const PendingNode *at = first; at != last; ++at) {
         const Node &node = *at->node;
         QStandardItem *item = createItem(node, at->slot);
         if (m_isCheckable && isLeafItem(item) && !m_areChecksIndependent)
             setItemState(item, node.enabled && node.checked ? Qt::Checked : Qt::Unchecked);
         isEveryNodeChecked = isEveryNodeChecked && node.checked;
+        isAnyNodeChecked = isAnyNodeChecked || node.checked;
         items.append(item);
     }
+    const bool hadRows = parent->rowCount() > 0;
     parent->insertRows(parent->rowCount(), items);
-    if (m_isCheckable && isEveryNodeChecked && parent != invisibleRootItem())
-        setItemState(parent, Qt::Checked);
+    if (m_isCheckable && parent != invisibleRootItem()) {
+        // Some checked among its rows (a device with some of its channels
+        // held) shows partly checked, as the same marks made by hand do.
+        const bool isTristate = !m_areChecksIndependent && parent->isUserTristate();
+        if (isTristate && (hadRows || (isAnyNodeChecked && !isEveryNodeChecked)))
+            setItemState(parent, childrenCheckState(parent));
+        else if (isEveryNodeChecked)
+            setItemState(parent, Qt::Checked);
+    }
     if (parent != invisibleRootItem()) {
         if (!isAncestorUpdateDeferred && !m_areChecksIndependent)
             updateParentCheckState(parent);

@@ -63,6 +63,7 @@ private slots:
     void shownAgainShowsTheNewest();
     void rowsAndTicksHoldUnderThePointerInAStorm();
     void anEmptyTableFillsUnderThePointer();
+    void heldNoteShowsOnlyWhileItIsTrue();
     void rowButtonActsForTheAlarmItShowedWhenPressed();
     void processingKeepsTheFreezeAndTheOtherTicks();
 
@@ -508,6 +509,36 @@ void TestAlarmRealWidget::anEmptyTableFillsUnderThePointer()
     QCOMPARE(push(1).size(), 1);
     QTRY_VERIFY(held->isVisible());
     QCOMPARE(columnOne(), QStringList { QString::number(first.last()) });
+}
+
+// "New alarms wait while the pointer is on the list" shows while the
+// pointer on the list holds arrivals back, and only then: Stop refreshing
+// turned on (which freezes the list for another reason) or the page hidden
+// takes it away at once, and it does not come back while frozen.
+void TestAlarmRealWidget::heldNoteShowsOnlyWhileItIsTrue()
+{
+    QCOMPARE(push(1).size(), 1);
+    QTRY_VERIFY(!columnOne().isEmpty());
+    pointAt(table()->tableWidget()->viewport());
+    QTRY_VERIFY(m_page->isOperatorAtTable());
+    auto *held = m_page->findChild<QLabel *>(QStringLiteral("labelRefreshHeld"));
+    QCOMPARE(push(1).size(), 1);
+    QTRY_VERIFY(held->isVisible());
+    auto *freeze = m_page->findChild<QCheckBox *>(QStringLiteral("checkBoxStopRefresh"));
+    freeze->click();
+    QVERIFY(freeze->isChecked());
+    QVERIFY(!held->isVisible());
+    QCOMPARE(push(2).size(), 2);
+    QVERIFY(PlatformHarness::settleNotifications());
+    QTest::qWait(5 * AlarmRealWidget::kRefreshIntervalMs);
+    QVERIFY(!held->isVisible());
+    freeze->click();
+    QVERIFY(!freeze->isChecked());
+    QCOMPARE(push(1).size(), 1);
+    QTRY_VERIFY(held->isVisible());
+    m_page->hide();
+    QVERIFY(held->isHidden());
+    m_page->show();
 }
 
 // A row's button pressed on one alarm and released after a refresh rewrote

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void seededPersonsSaveUnchanged();
     void failedEnrolmentKeepsTemporaryEntry();
     void unloadablePictureWarns();
+    void librariesOfferedWhereTheOperatorMay();
 
 private:
     // The entries of a class since the test began.
@@ -500,6 +502,38 @@ void TestEnterPerson::unloadablePictureWarns()
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_LoadFailed"), 5000);
     QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QVERIFY(editor->picturePath().isEmpty());
+}
+
+// The librarian may add to and change Visitors (15) alone: a new person's
+// library chooser offers only it (the others greyed, for their place),
+// opened on Staff it chooses nothing, and a save says so without a request.
+void TestEnterPerson::librariesOfferedWhereTheOperatorMay()
+{
+    QVERIFY(m_platform->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    EnterPerson editor;
+    editor.setPicture(jpeg(200, 240));
+    editor.setPersonId(-1, QStringLiteral("001001"));
+    QVERIFY(waitLoaded(editor));
+    auto *libraries = editor.findChild<QComboBox *>("libComboBox");
+    QVERIFY(libraries);
+    QSet<int> offered;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &at) {
+        for (int row = 0; row < libraries->model()->rowCount(at); ++row) {
+            const QModelIndex index = libraries->model()->index(row, 0, at);
+            if (index.flags() & Qt::ItemIsEnabled)
+                offered << index.data(Qt::UserRole + 1).value<Node>().id;
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    QCOMPARE(offered, QSet<int> { 3 });
+    QCOMPARE(libraries->currentIndex(), -1);
+    fill(editor, QStringLiteral("Gina"), QStringLiteral("ID_77"));
+    editor.on_savePushButton_clicked();
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ChooseAllowedLibrary"));
+    QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
+    QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
+    QVERIFY(m_platform->login());
 }
 
 CORVANE_TEST_MAIN(TestEnterPerson)

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -387,8 +388,9 @@ void TestLibEditors::makerHoldsHisLibrary_data()
 }
 
 // A library is its maker's with the mask he holds on its parent, so that he
-// can fill what he made; where he may not add, the platform refuses the
-// library and the dialog says why.
+// can fill what he made. The parent chooser offers only the libraries he may
+// add to (the others greyed, for their place): opened on another one, it
+// chooses none, and a save says so without asking the platform.
 void TestLibEditors::makerHoldsHisLibrary()
 {
     QFETCH(int, parent);
@@ -399,10 +401,31 @@ void TestLibEditors::makerHoldsHisLibrary()
     QSignalSpy added(&editor, &AddLibWidget::signalAddLib);
     editor.setLibInfo(-1, parent, QString());
     editor.fillParentChooser();
-    QCOMPARE(editor.chosenParentId(), parent);
+    auto *combo = editor.findChild<QComboBox *>("comboBox");
+    QSet<int> offered;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &at) {
+        for (int row = 0; row < combo->model()->rowCount(at); ++row) {
+            const QModelIndex index = combo->model()->index(row, 0, at);
+            if (index.flags() & Qt::ItemIsEnabled)
+                offered << index.data(Qt::UserRole + 1).value<Node>().id;
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    // Visitors (3), not the root (1), Staff (2) or Office (4).
+    QVERIFY(offered.contains(3));
+    for (int refused : { 1, 2, 4 })
+        QVERIFY(!offered.contains(refused));
+    QCOMPARE(editor.chosenParentId(), held != 0 ? parent : AddLibWidget::kNoParent);
     editor.findChild<QLineEdit *>("lineEditLibName")->setText(name);
+    const int adds = journal("OstrelAddPersonGroupRequestMessage").size();
+    forgetToasts();
     editor.on_savePushButton_clicked();
     QCOMPARE(added.count(), held != 0 ? 1 : 0);
+    if (held == 0) {
+        QCOMPARE(journal("OstrelAddPersonGroupRequestMessage").size(), adds);
+        QTRY_COMPARE(toastText(), QStringLiteral("TK_ChooseAllowedLibrary"));
+    }
     int mask = -1;
     for (const Node &node : KPTClientAIManager::getInstance()->getPersonGroupNodes()) {
         if (node.name == name)

@@ -235,7 +235,7 @@ void TestLayoutGrid::emptyGridGivesNoCells()
     QVector<LayoutinfoStruct> cells;
     QVERIFY(!m_grid->getLayoutCells(cells));
     QVERIFY(cells.isEmpty());
-    QCOMPARE(toastText(), QStringLiteral("TK_DeviceNull"));
+    QCOMPARE(toastText(), QStringLiteral("TK_LayoutWithoutChannel"));
 }
 
 void TestLayoutGrid::moveRow_data()

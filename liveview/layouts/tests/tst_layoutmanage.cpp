@@ -196,7 +196,7 @@ void TestLayoutManage::emptyGridIsNotSaved()
     QCOMPARE(grid()->getLayoutMode(), 1);
     const int sent = journalCount("OstrelAddLayoutRequestMessage");
     button("pushButtonSave")->click();
-    QCOMPARE(toastText(), QStringLiteral("TK_DeviceNull"));
+    QCOMPARE(toastText(), QStringLiteral("TK_LayoutWithoutChannel"));
     QCOMPARE(journalCount("OstrelAddLayoutRequestMessage"), sent);
     QCOMPARE(m_page->pageState(), LayoutManage::StateNew);
     QVERIFY(button("pushButtonSave")->isEnabled());

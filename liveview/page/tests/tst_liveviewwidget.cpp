@@ -113,6 +113,7 @@ private slots:
     void registeredPtzPanelIsTabZero();
     void temperatureCurveIsReusedWithOneConnection();
     void saveLayoutMenu();
+    void guestsEmptyGridIsNotSaved();
 
 private:
     // A page made through the registry, with the record, shown.
@@ -469,6 +470,38 @@ void TestLiveViewWidget::saveLayoutMenu()
         const QList<QListWidgetItem *> selected = m_page->layoutList()->listWidget()->selectedItems();
         return selected.size() == 1 && selected.first()->text() == "Lobby grid";
     }));
+}
+
+// A guest holds no channel, so his grid shows none: saving it as a layout
+// sends nothing and says that a layout needs a channel (it said the device
+// did not exist); the menu stays open.
+void TestLiveViewWidget::guestsEmptyGridIsNotSaved()
+{
+    QVERIFY(m_platform->login(QStringLiteral("guest"), QStringLiteral("guest123")));
+    openPage(PreviewConfigParam());
+    QVERIFY(waitForInit());
+    FormVideoPlayer *frame = m_page->videoFrame();
+    FormCtrlPlay *bar = frame->controlBar();
+    ToastPlaces toasts;
+    const int sent = m_platform->journalOf(QStringLiteral("OstrelAddLayoutRequestMessage")).size();
+    QPair<QString, int> toast;
+    bool isMenuOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        QMenu *menu = bar->saveMenu();
+        bar->saveForm()->lineEditLayoutName()->setText(QStringLiteral("Nothing"));
+        QSignalSpy answered(grid(), &FormPlayer::saveLayoutResult);
+        QTest::mouseClick(bar->saveForm()->pushButtonLayout(), Qt::LeftButton);
+        if (answered.isEmpty())
+            answered.wait(20000);
+        toast = toasts.latestOn(frame);
+        isMenuOpen = menu->isVisible();
+        menu->close();
+    });
+    QTest::mouseClick(bar->button("pushButton_saveLayout"), Qt::LeftButton);
+    QCOMPARE(toast, qMakePair(QString("TK_LayoutWithoutChannel"), int(ZqMessageBoxFlowDownWidget::Warning)));
+    QVERIFY(isMenuOpen);
+    QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelAddLayoutRequestMessage")).size(), sent);
+    QVERIFY(m_platform->login());
 }
 
 CORVANE_TEST_MAIN(TestLiveViewWidget)
