@@ -197,11 +197,13 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         request.setArchive(record);
         OstrelAddArchiveResponseMessage response;
         const bool isAdded = manager->addArchive(request, response);
+        // The row's verdict is this request's, taken with its answer.
+        const QString verdict = isAdded ? tr("TK_Success") : manager->getLastErrorString();
         isAdded ? ++succeeded : ++failed;
         if (m_progress)
             m_progress->updateProgress(total, failed, succeeded);
         QVariantList row = PlateWorkbook::recordRow(record);
-        row.append(isAdded ? tr("TK_Success") : manager->getLastErrorString());
+        row.append(verdict);
         m_resultRows.append(row);
     }
     m_notTried = records.size() - tried;

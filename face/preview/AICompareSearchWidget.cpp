@@ -404,7 +404,10 @@ void AICompareSearchWidget::slotGoToPage(int pageNum, int pageSize)
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     if (!manager->getSnapCompareResult(request, response)) {
         m_grid->clearUnitCache();
-        QTimer::singleShot(100, this, &AICompareSearchWidget::slotSearchFailed);
+        // The reason is this request's, taken now: the manager's last result
+        // belongs to whichever request ran last by the time the toast shows.
+        const QString reason = manager->getLastErrorString();
+        QTimer::singleShot(100, this, [this, reason] { slotSearchFailed(reason); });
         return;
     }
     const OstrelPaging &paging = response.paging;
@@ -660,10 +663,9 @@ void AICompareSearchWidget::slotSearchSuccess()
     setTips(QObject::tr("TK_SearchFinished"), ZqMessageBoxFlowDownWidget::Success);
 }
 
-void AICompareSearchWidget::slotSearchFailed()
+void AICompareSearchWidget::slotSearchFailed(const QString &reason)
 {
-    setTips(QObject::tr("TK_SearchFailed") + KPTClientAIManager::getInstance()->getLastErrorString(),
-        ZqMessageBoxFlowDownWidget::Warning);
+    setTips(QObject::tr("TK_SearchFailed") + reason, ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AICompareSearchWidget::initTranslation()

@@ -301,12 +301,13 @@ void HealthSearchWidget::slotGoToPage(int page, int pageSize)
     for (const PersonHealthRecord &record : response.records)
         rows << tableRow(record, ++position);
     m_table->setTableData(rows);
-    const auto &paging = manager->m_objPageInfo;
-    qDebug() << "slotGoToPage resp: pageNum " << paging.pageNum << " pageSize " << paging.pageSize
-             << " pageCount " << paging.pageCount;
+    // The answer's own paging: the manager's is shared with every caller.
+    const OstrelPaging &paging = response.paging;
+    qDebug() << "slotGoToPage resp: pageNum " << paging.page_num << " pageSize " << paging.page_size
+             << " pageCount " << paging.page_count;
     disconnect(m_pageTool, nullptr, this, nullptr);
-    m_pageTool->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);
-    m_pageTool->setOnlineInfo(paging.onlineCount, paging.offlineCount);
+    m_pageTool->setPageInfo(paging.page_count, paging.page_num, paging.page_size, paging.total_count);
+    m_pageTool->setOnlineInfo(paging.online_count, paging.offline_count);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &HealthSearchWidget::slotGoToPage);
     if (!response.records.empty())
         ZqMessageBoxFlowDownWidget::showMessage(
