@@ -3,6 +3,7 @@
 #include "AppQuitTaskExec.h"
 #include "DisplayLoss.h"
 #include "OstrelLog.h"
+#include "SingleInstanceApplication.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -45,10 +46,11 @@ void writeRestartRecord(const QString &recordPath, const QString &program, const
 
 void startCopy()
 {
-    // A copy without a display could not show a window: the program ends.
-    QString why;
-    if (!DisplayLoss::isDisplayReachable(&why)) {
-        qWarning().noquote() << "QSystem::restartApplication: no restart:" << why;
+    // A display that is gone ends the program (DisplayLoss). One that is
+    // only slow to take a connection (a busy machine) is the copy's to wait
+    // for: it tries again for a while, so the operator keeps a program.
+    if (DisplayLoss::isLost()) {
+        qWarning() << "QSystem::restartApplication: no restart: the display was lost";
         return;
     }
     const QString program = QCoreApplication::applicationFilePath();
@@ -65,6 +67,7 @@ void startCopy()
     // An orderly restart starts a fresh count of crash restarts.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(QSystem::kCrashRestartsVariable));
+    environment.insert(QString::fromLatin1(QSystem::kRestartedVariable), QStringLiteral("1"));
     copy.setProcessEnvironment(environment);
     if (!copy.startDetached())
         qWarning() << "QSystem::restartApplication: cannot start" << program << copy.errorString();
@@ -91,6 +94,10 @@ bool endApplication(Ending ending)
     }
     qInfo() << "QSystem: the program" << (ending == Ending::Quit ? "quits" : "restarts")
             << "(quit tasks, then the end of the process)";
+    // From here on a start (the copy of a restart, the operator's next one)
+    // is the instance: this one must not wake and then leave it.
+    if (auto *single = qobject_cast<SingleInstanceApplication *>(QCoreApplication::instance()))
+        single->stopListening();
     runQuitTasksWithGrace();
     if (ending == Ending::Restart)
         startCopy();

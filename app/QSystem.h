@@ -19,6 +19,9 @@ public:
     static constexpr const char *kRestartRecordVariable = "CORVANE_RESTART_RECORD";
     // Crash restarts in a row, handed from a crashed process to its copy.
     static constexpr const char *kCrashRestartsVariable = "CORVANE_CRASH_RESTARTS";
+    // Set for the copy of an orderly restart: it waits longer for its
+    // display (DisplayWait).
+    static constexpr const char *kRestartedVariable = "CORVANE_RESTARTED";
 
     // Turns on Qt's high-DPI scaling unless the user controls scaling
     // through QT_DEVICE_PIXEL_RATIO, QT_AUTO_SCREEN_SCALE_FACTOR,
@@ -36,6 +39,10 @@ public:
     // The same as quitApplication, but starts a new copy of the program (in
     // the program's folder, without arguments) before the process ends. A
     // failed start is logged as a warning and the process ends all the same.
+    // No copy is started once the display was lost (DisplayLoss); one that
+    // is only slow is waited for by the copy. Quit and restart alike stop
+    // the single-instance socket first (SingleInstanceApplication::
+    // stopListening), so a start during the end becomes the instance.
     static bool restartApplication();
 
     // Flushes the log and stdio and ends the process with exit code 0.

@@ -12,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
@@ -100,34 +101,94 @@ bool SingleInstanceApplication::sendMessage(const QString &message, int timeoutM
     QElapsedTimer clock;
     clock.start();
     const auto remainingMs = [&] { return int(qMax<qint64>(0, timeoutMs - clock.elapsed())); };
+    m_isOtherBusy = false;
+    for (int attempt = 1;; ++attempt) {
+        switch (deliver(m_serverName, message, remainingMs())) {
+        case Delivery::Delivered:
+            return true;
+        case Delivery::NoInstance:
+            if (!isListening())
+                startListening();
+            return false;
+        case Delivery::Busy:
+            // It runs, only busy (its GUI thread answers): taking its place
+            // would make a second instance.
+            m_isOtherBusy = true;
+            return false;
+        case Delivery::Ended:
+            break;
+        }
+        // The instance closed the connection unanswered: it is ending (a
+        // restart that started this copy, a crash). Once it is gone the
+        // socket refuses and this start takes over.
+        if (remainingMs() <= kEndedRetryPauseMs) {
+            qWarning("SingleInstanceApplication: the running instance closed %d connections unanswered "
+                     "within %d ms; taken as busy",
+                attempt, timeoutMs);
+            m_isOtherBusy = true;
+            return false;
+        }
+        if (attempt == 1)
+            qInfo("SingleInstanceApplication: the running instance closed the connection unanswered (it is "
+                  "ending); asking again until it is gone");
+        QThread::msleep(kEndedRetryPauseMs);
+    }
+}
+
+SingleInstanceApplication::Delivery SingleInstanceApplication::deliver(
+    const QString &serverName, const QString &message, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto remainingMs = [&] { return int(qMax<qint64>(0, timeoutMs - clock.elapsed())); };
+    // A closed connection before the answer: the peer went away.
+    const auto isClosedByPeer = [](const QLocalSocket &socket) {
+        return socket.state() == QLocalSocket::UnconnectedState || socket.error() == QLocalSocket::PeerClosedError;
+    };
 
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    // A refused connection fails at once: no instance runs, nothing to wait for.
-    if (socket.state() != QLocalSocket::ConnectedState && !socket.waitForConnected(remainingMs())) {
-        if (!isListening())
-            startListening();
-        return false;
-    }
+    socket.connectToServer(serverName);
+    // A refused connection fails at once: no instance runs, nothing to wait
+    // for. One that is still pending when the time is up met an instance
+    // whose queue of connections is full: it runs.
+    if (socket.state() != QLocalSocket::ConnectedState && !socket.waitForConnected(remainingMs()))
+        return socket.error() == QLocalSocket::SocketTimeoutError ? Delivery::Busy : Delivery::NoInstance;
 
     QByteArray payload = message.toUtf8().left(kMaxMessageBytes);
     QByteArray frame(kHeaderBytes, '\0');
     qToBigEndian<quint32>(quint32(payload.size()), frame.data());
     frame += payload;
     socket.write(frame);
-    bool delivered = socket.waitForBytesWritten(remainingMs());
-    while (delivered && socket.bytesAvailable() < 1) {
-        const int wait = remainingMs();
-        if (wait <= 0 || !socket.waitForReadyRead(wait))
-            delivered = false;
+    if (!socket.waitForBytesWritten(remainingMs())) {
+        const Delivery failed = isClosedByPeer(socket) ? Delivery::Ended : Delivery::Busy;
+        socket.abort();
+        return failed;
     }
-    delivered = delivered && socket.read(1) == QByteArray(1, kAck);
+    while (socket.bytesAvailable() < 1) {
+        const int wait = remainingMs();
+        if (wait <= 0 || !socket.waitForReadyRead(wait)) {
+            if (socket.bytesAvailable() > 0)
+                break;
+            const Delivery failed = isClosedByPeer(socket) ? Delivery::Ended : Delivery::Busy;
+            socket.abort();
+            return failed;
+        }
+    }
+    const bool isAcknowledged = socket.read(1) == QByteArray(1, kAck);
     socket.abort();
-    // An instance took the connection but did not answer in time: it runs,
-    // only busy (its GUI thread answers). Taking its place would make a
-    // second instance.
-    m_isOtherBusy = !delivered;
-    return delivered;
+    // Anything but the acknowledgement is not our instance's answer; the
+    // connection was closed on it like an ending instance's.
+    return isAcknowledged ? Delivery::Delivered : Delivery::Ended;
+}
+
+void SingleInstanceApplication::stopListening()
+{
+    m_isEnding = true;
+    if (!m_server)
+        return;
+    m_server->close(); // removes the socket file
+    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
+        socket->abort();
 }
 
 void SingleInstanceApplication::startListening()
@@ -166,6 +227,10 @@ void SingleInstanceApplication::acceptConnections()
 
 void SingleInstanceApplication::readFrom(QLocalSocket *socket)
 {
+    if (m_isEnding) {
+        socket->abort();
+        return;
+    }
     if (socket->bytesAvailable() < kHeaderBytes)
         return;
     uchar header[kHeaderBytes];

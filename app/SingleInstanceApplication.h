@@ -17,6 +17,13 @@ class QLocalSocket;
 // messageReceived() has been emitted on the GUI thread; only that byte counts
 // as delivery. Connections that send more, send garbage or stay silent for
 // more than a second are closed.
+//
+// An instance that ends (its quit or restart, a crash, a kill) closes the
+// connections it holds without that byte. The sender tells that apart from
+// an instance that holds the connection without answering (busy): an ended
+// instance is asked again until it is gone, and then this one takes its
+// place, so that a start that meets the end of the previous instance (a
+// restart's copy) never ends as well.
 class SingleInstanceApplication : public QApplication
 {
     Q_OBJECT
@@ -25,6 +32,17 @@ public:
     static constexpr int kMaxMessageBytes = 1024;
     static constexpr int kSilentConnectionMs = 1000;
 
+    static constexpr int kEndedRetryPauseMs = 100;
+
+    // How one attempt to hand a message over ended.
+    enum class Delivery {
+        Delivered, // the instance acknowledged it
+        NoInstance, // nobody listens on the socket (refused, or no socket)
+        Busy, // an instance holds the connection but did not answer in time
+        Ended, // the instance closed the connection without an answer: it ends
+    };
+    Q_ENUM(Delivery)
+
     SingleInstanceApplication(int &argc, char **argv);
     ~SingleInstanceApplication() override;
 
@@ -32,8 +50,21 @@ public:
     // acknowledged it within timeoutMs. When it returns false, either an
     // instance runs but did not answer in time (isOtherInstanceBusy()), or
     // none runs and this object has become the running instance (or tried
-    // to: see isListening()).
+    // to: see isListening()). An instance that ends while it is asked is
+    // asked again every kEndedRetryPauseMs within timeoutMs, until it is
+    // gone; one that still takes connections and closes them unanswered
+    // when the time is up counts as busy.
     bool sendMessage(const QString &message, int timeoutMs);
+    // One attempt to hand message to the instance listening on serverName,
+    // within timeoutMs. Blocks the calling thread.
+    static Delivery deliver(const QString &serverName, const QString &message, int timeoutMs);
+
+    // The instance ends: it stops listening (the socket goes, so the next
+    // start takes over at once) and closes connections still open without
+    // an answer, which their senders read as an ended instance. A message
+    // acknowledged now would end the start that sent it while this instance
+    // goes away too.
+    void stopListening();
 
     bool isListening() const;
     // The last sendMessage reached a running instance that did not
@@ -65,4 +96,5 @@ private:
     QString m_serverName;
     QLocalServer *m_server = nullptr;
     bool m_isOtherBusy = false;
+    bool m_isEnding = false;
 };

@@ -11,6 +11,7 @@
 #include <ZqPageToolView.h>
 #include <ZqTableView.h>
 #include <WorkbookTarget.h>
+#include <ZqMessageBoxFlowDownWidget.h>
 
 #include <OstrelMessages.h>
 
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -387,6 +389,11 @@ bool AttendanceSearch::getSearchParm(int pageNum, int pageSize, AttendanceSearch
 
 bool AttendanceSearch::getAttendanceRecords(AttendanceSearchParm parm, QList<ZqTableDataList> &datas)
 {
+    return readRecords(parm, datas, nullptr);
+}
+
+bool AttendanceSearch::readRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &datas, OstrelPaging *paging)
+{
     KPTClientAttendanceManager *manager = KPTClientAttendanceManager::getInstance();
     if (parm.bDetail) {
         OstrelGetAttendanceDetailRequestMessage request;
@@ -399,6 +406,8 @@ bool AttendanceSearch::getAttendanceRecords(AttendanceSearchParm parm, QList<ZqT
         OstrelGetAttendanceDetailResponseMessage response;
         if (!manager->getAttendanceDetail(request, response))
             return false;
+        if (paging)
+            *paging = response.paging;
         datas.clear();
         for (const ST_AttendanceRecord &r : response.records)
             datas.append({ cell(utf8(r.employee_no)), cell(utf8(r.name)), cell(department(r.department)),
@@ -416,6 +425,8 @@ bool AttendanceSearch::getAttendanceRecords(AttendanceSearchParm parm, QList<ZqT
     OstrelGetAttendanceStatisticResponseMessage response;
     if (!manager->getAttendanceStatistic(request, response))
         return false;
+    if (paging)
+        *paging = response.paging;
     datas.clear();
     for (const ST_AttendanceStatistic &r : response.statistics)
         datas.append({ cell(utf8(r.employee_no)), cell(utf8(r.name)), cell(department(r.department)),
@@ -509,14 +520,15 @@ QList<QVariant> AttendanceSearch::exportHeaderRow() const
 
 // Every record of the query: the first request as asked, then, when the
 // platform caps its pages below the total, the further pages at the size it
-// answered with.
+// answered with. The count is the first answer's own. Touches no page: the
+// requests serve the window, where the page may be closed.
 bool AttendanceSearch::fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows)
 {
-    if (!getAttendanceRecords(parm, rows))
+    OstrelPaging first;
+    if (!readRecords(parm, rows, &first))
         return false;
-    const PageInfo &info = KPTClientAttendanceManager::getInstance()->m_objPageInfo;
-    const int total = info.totalCount;
-    const int pageSize = info.pageSize;
+    const int total = first.total_count;
+    const int pageSize = first.page_size;
     if (pageSize < 1)
         return true;
     for (int page = rows.size() / pageSize + 1; rows.size() < total; ++page) {
@@ -524,7 +536,7 @@ bool AttendanceSearch::fetchAllRecords(const AttendanceSearchParm &parm, QList<Z
         next.pageNum = page;
         next.pageSize = pageSize;
         QList<ZqTableDataList> more;
-        if (!getAttendanceRecords(next, more))
+        if (!readRecords(next, more, nullptr))
             return false;
         if (more.isEmpty())
             break;
@@ -546,7 +558,6 @@ void AttendanceSearch::on_exportPushButton_clicked()
         return;
     }
     exportRsFileName = chosen;
-    qDebug() << "AttendanceSearch::on_exportPushButton_clicked  2";
     AttendanceSearchParm parm;
     if (!getSearchParm(1, 1000000, parm)) {
         qDebug() << "on_exportPushButton_clicked  getSearchParm fail ";
@@ -558,16 +569,34 @@ void AttendanceSearch::on_exportPushButton_clicked()
         setTips(tr("TK_ExportFailed"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    ZqLoaddingWidget loading(this, false);
-    loading.startLoadding(0);
+    // The query, the header and the file are the export's own: the requests
+    // serve the window, where the page may be closed and freed. What follows
+    // them uses the page only while it is there.
+    const QString file = exportRsFileName;
+    QList<QList<QVariant>> workbook { exportHeaderRow() };
+    QPointer<AttendanceSearch> self(this);
+    QPointer<ZqLoaddingWidget> loading = new ZqLoaddingWidget(this, false);
+    loading->startLoadding(0);
     QList<ZqTableDataList> rows;
-    if (!fetchAllRecords(parm, rows)) {
+    const bool isRead = fetchAllRecords(parm, rows);
+    const QString error = isRead ? QString() : KPTClientAttendanceManager::getInstance()->getLastErrorString();
+    delete loading.data();
+    if (!isRead) {
         qDebug() << "on_exportPushButton_clicked  getAttendanceRecords fail ";
-        setTips(tr("TK_GetFailed :") + KPTClientAttendanceManager::getInstance()->getLastErrorString(),
-            ZqMessageBoxFlowDownWidget::Warning);
+        ZqMessageBoxFlowDownWidget::showWhereSeen(tr("TK_GetFailed :") + error, self, ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    dataProcess(rows);
+    for (const ZqTableDataList &row : qAsConst(rows)) {
+        QList<QVariant> texts;
+        for (const ZqTableData &c : row)
+            texts << c.text;
+        workbook.append(texts);
+    }
+    const bool isWritten = ExcelHelper::getInstance()->setExcel(file, workbook);
+    if (self)
+        self->m_exportRows = workbook;
+    ZqMessageBoxFlowDownWidget::showWhereSeen(isWritten ? tr("TK_Exportcompleted") : tr("TK_ExportFailed"), self,
+        isWritten ? ZqMessageBoxFlowDownWidget::Success : ZqMessageBoxFlowDownWidget::Warning);
 }
 
 bool AttendanceSearch::dataProcess(const QList<ZqTableDataList> &rows)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class OstrelPaging;
 class AttendanceLibrary;
 class QComboBox;
 class QDateEdit;
@@ -86,7 +87,10 @@ private:
     void buildForm();
     void fillCombos();
 
-    bool fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows);
+    // One page of a query as the table shows it, with the answer's paging
+    // when asked for.
+    static bool readRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &datas, OstrelPaging *paging);
+    static bool fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows);
 
     AttendanceSearchParm lastParm;
     QList<QList<QVariant>> m_exportRows;

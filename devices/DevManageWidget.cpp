@@ -224,7 +224,7 @@ bool DevManageWidget::loadDevices(int pageNum, int pageSize, std::vector<OstrelD
 
 void DevManageWidget::applyPaging()
 {
-    const PageInfo &paging = devices()->m_objPageInfo;
+    const PageInfo &paging = m_shownPaging;
     qDebug() << "slotGoToPage resp: pageNum " << paging.pageNum << " pageSize " << paging.pageSize
              << " pageCount " << paging.pageCount;
     m_pageTool->disconnect(this);
@@ -242,9 +242,10 @@ void DevManageWidget::slotGoToPage(int pageNum, int pageSize)
     m_pageDevices.clear();
     ZqLoaddingWidget loading(this, false);
     loading.startLoadding(0);
-    if (!loadDevices(pageNum, pageSize, m_pageDevices)) {
+    if (!loadDevices(pageNum, pageSize, m_pageDevices))
         toast(tr("TK_GetDevicesFailed ") + devices()->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
-    }
+    else
+        m_shownPaging = devices()->m_objPageInfo;
     m_serverNames.clear();
     devices()->getServNameMap(m_serverNames);
     m_shownPage = { pageNum, pageSize };
@@ -304,6 +305,7 @@ void DevManageWidget::slotUpdateDeviceTable()
     std::vector<OstrelDevice> list;
     if (!loadDevices(m_pageTool->getCurrentPageIndex() + 1, m_pageTool->getPageSize(), list))
         return;
+    m_shownPaging = devices()->m_objPageInfo;
     applyPaging();
     for (const OstrelDevice &device : list) {
         const int row = m_table->findRowByKey(QString::number(device.get_id()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWidget.h"
+#include "CuKPTClientManager.h"
 #include "DeviceFilterParam.h"
 #include "ZqTableRecords.h"
 
@@ -127,6 +128,10 @@ private:
     Intervals m_intervals;
     QMap<int, QString> m_serverNames;
     QPair<int, int> m_shownPage { 0, 0 }; // page number and size of m_pageDevices
+    // The paging of the last page read, taken with its answer: the manager's
+    // is shared, and the requests after a page (the server names) serve
+    // events in which another list may set it.
+    PageInfo m_shownPaging;
     QPushButton *m_pushButtonSearch = nullptr;
     QPushButton *m_pushButtonDisCovery = nullptr;
     QPushButton *m_pushButtonManu = nullptr;

@@ -179,6 +179,9 @@ void DevManageWidget::slotImportFileSelected(const QString &filePath)
     QList<QVariantList> resultRows;
     for (OstrelDevice &device : list) {
         const bool isAdded = devices()->addDevice(device);
+        // The row's verdict is this request's, taken before the requests that
+        // follow an add.
+        const QString verdict = isAdded ? tr("TK_Success") : devices()->getLastErrorString();
         if (isAdded) {
             CuKPTClientLogManager::getInstance()->addUserLog(
                 kLogAddDevice, QString::fromStdString(device.get_device_name()));
@@ -193,8 +196,7 @@ void DevManageWidget::slotImportFileSelected(const QString &filePath)
             ++failed;
         }
         progress.updateProgress(total, failed, added);
-        appendImportResultRow(
-            device, resultRows, isAdded, isAdded ? tr("TK_Success") : devices()->getLastErrorString());
+        appendImportResultRow(device, resultRows, isAdded, verdict);
     }
     if (resultRows.isEmpty())
         resultRows.append(DeviceSheet::importResultHeader());

@@ -284,7 +284,7 @@ void LicensePlateLib::slotGetLicensePlate(const QList<int> &libIds, int pageNum,
     }
     m_table->setTableData(rows);
     qDebug() << "LicensePlateLib::slotGetLicensePlate load time " << timer.elapsed();
-    if (isLoaded)
+    if (isLoaded && !m_isReloadQuiet)
         setTips(tr("TK_SearchFinished"), ZqMessageBoxFlowDownWidget::Success);
 }
 
@@ -658,11 +658,12 @@ void LicensePlateLib::on_importPushButton_clicked()
 
 void LicensePlateLib::slotImportFileSelected(const QString &path)
 {
+    // The import says its closing counts itself, once.
     if (m_transfer.importWorkbook(path, m_curLibId) == PlateWorkbookTransfer::NotRead)
         return;
+    m_isReloadQuiet = true;
     slotGoToPage(1, pageSize());
-    // The counts of added and refused rows, over the reload's own tip.
-    setTips(m_transfer.summary(), m_transfer.summaryKind());
+    m_isReloadQuiet = false;
 }
 
 void LicensePlateLib::on_exportPushButton_clicked()

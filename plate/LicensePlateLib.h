@@ -151,4 +151,7 @@ private:
     QList<int> m_idlist;
     QString m_lastOperatorKey;
     bool m_isLoading = false;
+    // A reload after an import: its "search finished" would replace the
+    // import's closing counts on screen.
+    bool m_isReloadQuiet = false;
 };

@@ -197,11 +197,13 @@ PlateWorkbookTransfer::Outcome PlateWorkbookTransfer::importWorkbook(QString pat
         request.setArchive(record);
         OstrelAddArchiveResponseMessage response;
         const bool isAdded = manager->addArchive(request, response);
+        // The row's verdict is this request's, taken with its answer.
+        const QString verdict = isAdded ? tr("TK_Success") : manager->getLastErrorString();
         isAdded ? ++succeeded : ++failed;
         if (m_progress)
             m_progress->updateProgress(total, failed, succeeded);
         QVariantList row = PlateWorkbook::recordRow(record);
-        row.append(isAdded ? tr("TK_Success") : manager->getLastErrorString());
+        row.append(verdict);
         m_resultRows.append(row);
     }
     m_notTried = records.size() - tried;
@@ -251,39 +253,44 @@ void PlateWorkbookTransfer::refuseFile(const QString &reason)
 
 bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
 {
+    if (!WorkbookTarget::isWritable(path)) {
+        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
+        return false;
+    }
     // A big library takes many pages: the window is served between two,
     // and the operator may stop the export there. Nothing is written then,
-    // and a file already at the path stays as it was.
-    PagedExport run(m_page, tr("TK_Export"));
+    // and a file already at the path stays as it was. The page (and this
+    // object with it) may go while the window is served: the export reads
+    // and writes with its own copies only.
     QList<OstrelArchive> records;
-    if (!loadLibrary(libraryId, records, [&run](int read, int total) { return run.pageRead(read, total); })) {
-        if (run.isStopped()) {
-            qInfo() << "PlateWorkbookTransfer export stopped by the operator after" << records.size() << "plates read";
-            ZqMessageBoxFlowDownWidget::showMessage(
-                PagedExport::stoppedText(), m_page, ZqMessageBoxFlowDownWidget::Warning);
-        } else {
-            ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed") + QLatin1Char(' ')
-                    + KPTClientAIManager::getInstance()->getLastErrorString(),
-                m_page, ZqMessageBoxFlowDownWidget::Error);
-        }
-        return false;
-    }
+    const int pageSize = libraryPageSize;
+    const auto readPage = [libraryId, pageSize, &records](int page) {
+        OstrelGetArchiveRequestMessage request;
+        request.setArchiveGroupIDList({ libraryId });
+        request.page_num = page;
+        request.page_size = pageSize;
+        OstrelGetArchiveResponseMessage response;
+        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+        if (!manager->getArchive(request, response))
+            return PagedExport::refused(manager->getLastErrorString());
+        for (const OstrelArchive &record : response.getArchiveList())
+            records.append(record);
+        return PagedExport::read(int(response.getArchiveList().size()), response.paging);
+    };
+    const auto rows = [&records] { return PlateWorkbook::exportRows(records); };
+    const auto write = [path](const QList<QVariantList> &rows) { return writeWorkbook(path, rows); };
     // Nothing read is nothing exported: no success for an empty workbook.
-    if (records.isEmpty()) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportNothing"), m_page, ZqMessageBoxFlowDownWidget::Warning);
-        return false;
-    }
-    return exportRecords(path, records, &run);
+    return PagedExport(m_page, tr("TK_Export")).run(readPage, rows, write, tr("TK_ExportNothing"))
+        == PagedExport::Written;
 }
 
-bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records, PagedExport *run)
+bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records)
 {
     if (!WorkbookTarget::isWritable(path)) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }
-    const auto write = [&path, &records] { return writeWorkbook(path, PlateWorkbook::exportRows(records)); };
-    if (!(run ? run->write(write) : PagedExport::whileServed(write))) {
+    if (!PagedExport::whileServed([&path, &records] { return writeWorkbook(path, PlateWorkbook::exportRows(records)); })) {
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
         return false;
     }

@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class PagedExport;
 class QWidget;
 
 // The plate library page's workbook import and its export of a library.
@@ -61,14 +60,15 @@ public:
 
     // Writes every plate of the library, in the order the page lists them,
     // to path, with a progress dialog whose Cancel stops the reading between
-    // two pages. False (after the failure or warning toast) when the library
-    // cannot be read, none of its plates can (nothing to export), the
-    // operator stopped it, or the file cannot be written; nothing is written
-    // then. The workbook is written off the GUI thread.
+    // two pages (PagedExport: the library's count is the first page's, and
+    // the page may close meanwhile). False when the library cannot be read,
+    // none of its plates can (nothing to export), the operator stopped it or
+    // the page went, or the file cannot be written; nothing is written then.
+    // How it ended is said on screen once the dialog is gone. The workbook
+    // is written off the GUI thread.
     bool exportLibrary(const QString &path, int libraryId);
-    // Writes the given records to path, off the GUI thread (under run's
-    // dialog when given).
-    bool exportRecords(const QString &path, const QList<OstrelArchive> &records, PagedExport *run = nullptr);
+    // Writes the given records to path, off the GUI thread.
+    bool exportRecords(const QString &path, const QList<OstrelArchive> &records);
     // Told after each page but the last how many plates were read of how
     // many; false stops the reading.
     using PageRead = std::function<bool(int read, int total)>;

@@ -536,13 +536,15 @@ bool KptClient::hasChannelPrivilege(int channelId, int channelPrivilegeId) const
 
 // --- Play URL ------------------------------------------------------------------
 
-// A refusal leaves its code in lastResult(), so that a page can say why
-// (a missing right, for one); a URL made sets it to 0.
+// A refusal's code goes to result (and to lastResult()), so that a page can
+// say why (a missing right, for one); a URL made gives 0.
 QString KptClient::getPlayUrl(OstrelChannel *channel, int streamId, const QString &startTime,
-    const QString &endTime, const QString &playRecTime, int type)
+    const QString &endTime, const QString &playRecTime, int type, int *result)
 {
     if (!channel) {
         m_nLastResult = -7014; // the platform's code of an unknown channel
+        if (result)
+            *result = m_nLastResult;
         return QString();
     }
     OstrelGetMediaServerRequestMessage request;
@@ -552,9 +554,12 @@ QString KptClient::getPlayUrl(OstrelChannel *channel, int streamId, const QStrin
     // (live, or record for playback and download) of this login.
     request.play_type = type;
     OstrelGetMediaServerResponseMessage response;
-    m_nLastResult = KPT_SendReqAndRecvResp(m_nLoginHandle, request, response);
-    if (m_nLastResult != 0) {
-        qDebug() << "KPT_SendReqAndRecvResp failed, nRet = rs, URL is null" << m_nLastResult;
+    const int code = KPT_SendReqAndRecvResp(m_nLoginHandle, request, response);
+    m_nLastResult = code;
+    if (result)
+        *result = code;
+    if (code != 0) {
+        qDebug() << "KPT_SendReqAndRecvResp failed, nRet = rs, URL is null" << code;
         return QString();
     }
     PlayUrl::Parts parts;
@@ -574,9 +579,9 @@ QString KptClient::getPlayUrl(OstrelChannel *channel, int streamId, const QStrin
 }
 
 QString KptClient::getPlayUrl(int channelId, int streamId, const QString &startTime, const QString &endTime,
-    const QString &playRecTime, int type)
+    const QString &playRecTime, int type, int *result)
 {
-    return getPlayUrl(getChannelById(channelId), streamId, startTime, endTime, playRecTime, type);
+    return getPlayUrl(getChannelById(channelId), streamId, startTime, endTime, playRecTime, type, result);
 }
 
 bool KptClient::parsePlayUrl(const QString &url, QMap<QString, QString> &fields) const

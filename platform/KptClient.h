@@ -244,10 +244,15 @@ public:
     void showDeviceTree(ZqTreeView *view) const;
 
     // --- Play URL ------------------------------------------------------
+    // The play URL of a channel's stream, or an empty string when the channel
+    // is unknown or the platform refused. result, when given, gets this
+    // request's own code (0 for a URL made): the request serves the event
+    // loop, and lastResult() holds whatever request of this client ended
+    // last, which need not be this one by the time a caller reads it.
     QString getPlayUrl(OstrelChannel *channel, int streamId, const QString &startTime, const QString &endTime,
-        const QString &playRecTime, int type);
+        const QString &playRecTime, int type, int *result = nullptr);
     QString getPlayUrl(int channelId, int streamId, const QString &startTime, const QString &endTime,
-        const QString &playRecTime, int type);
+        const QString &playRecTime, int type, int *result = nullptr);
     bool parsePlayUrl(const QString &url, QMap<QString, QString> &fields) const;
 
     // --- Notifications -------------------------------------------------

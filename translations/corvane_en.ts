@@ -4027,6 +4027,22 @@
             <source>TK_ExportStoppedNothing</source>
             <translation>Export stopped: nothing was written.</translation>
         </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>Export failed</translation>
+        </message>
+        <message>
+            <source>TK_DataError</source>
+            <translation>No matching records</translation>
+        </message>
+        <message>
+            <source>TK_ExportOpenFaile</source>
+            <translation>The export file could not be written</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>Exported successfully</translation>
+        </message>
     </context>
     <context>
         <name>PlateWorkbookTransfer</name>

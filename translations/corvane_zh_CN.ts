@@ -4027,6 +4027,22 @@
             <source>TK_ExportStoppedNothing</source>
             <translation>导出已停止：未写入任何内容。</translation>
         </message>
+        <message>
+            <source>TK_ExportFailed</source>
+            <translation>导出失败</translation>
+        </message>
+        <message>
+            <source>TK_DataError</source>
+            <translation>没有符合条件的记录</translation>
+        </message>
+        <message>
+            <source>TK_ExportOpenFaile</source>
+            <translation>导出文件写入失败</translation>
+        </message>
+        <message>
+            <source>TK_ExportSuccess</source>
+            <translation>导出成功</translation>
+        </message>
     </context>
     <context>
         <name>PlateWorkbookTransfer</name>

@@ -5,6 +5,7 @@
 #include "AppTranslationHelper.h"
 #include "CrashHandler.h"
 #include "DisplayLoss.h"
+#include "DisplayWait.h"
 #include "DialogPlacement.h"
 #include "FunctionPageRegistry.h"
 #include "MainWindow.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -92,10 +94,14 @@ void Startup::skipGlIntegration()
 int Startup::run(int argc, char **argv)
 {
     CrashHandler::install();
+    // The copy of a restart writes to the stderr of the instance that
+    // ended; a reader gone with it must give a write error, not end it.
+    ::signal(SIGPIPE, SIG_IGN);
     // Without a display Qt would abort in the application object's
-    // constructor; say why instead (also to a restart that finds none).
+    // constructor; say why instead (also to a restart that finds none). A
+    // display slow to take connections is waited for (DisplayWait).
     QString why;
-    if (!DisplayLoss::isDisplayReachable(&why)) {
+    if (!DisplayWait::waitForDisplay(&why)) {
         std::fprintf(stderr, "Corvane cannot start: %s\n", qPrintable(why));
         return DisplayLoss::kExitCode;
     }
@@ -103,7 +109,9 @@ int Startup::run(int argc, char **argv)
     QSystem::enableHighDpiScaling();
     skipGlIntegration();
 
+    DisplayWait::armConnectionGuard(argc, argv);
     auto app = std::make_unique<SingleInstanceApplication>(argc, argv);
+    DisplayWait::disarmConnectionGuard();
     // The log is not set up yet: these lines go to stderr.
     if (app->sendMessage(QString::fromLatin1(kWakeUpMessage), kWakeUpTimeoutMs)) {
         qInfo("Startup: the program runs already and was brought to the front; this start ends");
@@ -127,6 +135,9 @@ int Startup::run(int argc, char **argv)
     AppLogHelper::getInstance();
     AppLogHelper::getInstance();
     DisplayLoss::install();
+    const QString displayWait = DisplayWait::report();
+    if (!displayWait.isEmpty())
+        qWarning().noquote() << displayWait;
     CrashHandler::setDumpFolder(config->getConfigDir(), config->getCuFilePath());
     TerminationSignals::install();
 

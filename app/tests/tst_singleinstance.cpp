@@ -1,4 +1,5 @@
 #include "CorvaneTestMain.h"
+#include "FakeInstance.h"
 #include "OstrelConfigDir.h"
 #include "SingleInstanceApplication.h"
 
@@ -24,7 +25,9 @@ int modeOf(const QString &path)
 } // namespace
 
 // Where the single-instance socket lies when the session has no runtime
-// folder: never under a predictable name in the shared temp folder.
+// folder: never under a predictable name in the shared temp folder. How a
+// start tells an instance that answers, one that is busy and one that ends
+// while it is asked.
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ private slots:
     void socketFolder_data();
     void socketFolder();
     void listensInsideTheConfigurationFolder();
+    void deliveryTellsEndedFromBusy_data();
+    void deliveryTellsEndedFromBusy();
 };
 
 void TestSingleInstance::socketFolder_data()
@@ -110,6 +115,38 @@ void TestSingleInstance::listensInsideTheConfigurationFolder()
     QVERIFY(!app->sendMessage(QStringLiteral("Wake up!"), 1000)); // nobody else runs
     QVERIFY(app->isListening());
     QVERIFY(QFileInfo::exists(app->serverName()));
+}
+
+void TestSingleInstance::deliveryTellsEndedFromBusy_data()
+{
+    using Delivery = SingleInstanceApplication::Delivery;
+    QTest::addColumn<int>("behaviour"); // a FakeInstance::Behaviour, or -1: a socket file nobody holds
+    QTest::addColumn<Delivery>("expected");
+    QTest::newRow("answers") << int(FakeInstance::Acknowledges) << Delivery::Delivered;
+    QTest::newRow("ends while asked") << int(FakeInstance::EndsUnanswered) << Delivery::Ended;
+    QTest::newRow("holds the message unanswered") << int(FakeInstance::HoldsUnanswered) << Delivery::Busy;
+    QTest::newRow("socket file of an ended instance") << -1 << Delivery::NoInstance;
+}
+
+void TestSingleInstance::deliveryTellsEndedFromBusy()
+{
+    QFETCH(int, behaviour);
+    QFETCH(SingleInstanceApplication::Delivery, expected);
+    QTemporaryDir root;
+    const QString name = root.filePath(QStringLiteral("instance.sock"));
+    {
+        FakeInstance instance(name, FakeInstance::Behaviour(qMax(0, behaviour)));
+        QVERIFY(instance.isListening());
+        if (behaviour < 0)
+            instance.end(); // what a killed instance leaves: the file, nobody behind it
+        // The busy row waits its whole second; the others are answered at once.
+        QCOMPARE(SingleInstanceApplication::deliver(name, QStringLiteral("Wake up!"), 1000), expected);
+        if (behaviour >= 0)
+            QCOMPARE(instance.waitForMessage(1000), QByteArray("Wake up!"));
+    }
+    QVERIFY(QFileInfo::exists(name));
+    QCOMPARE(SingleInstanceApplication::deliver(name, QStringLiteral("Wake up!"), 1000),
+        SingleInstanceApplication::Delivery::NoInstance);
 }
 
 namespace {

@@ -391,24 +391,26 @@ void AIPersonManage::slotGoToPage(int pageNum, int size)
     const std::vector<int> ids { m_currentLibId };
     if (!isListMode())
         clearFlowLayout();
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const PageInfo before = manager->m_objPageInfo;
-    slotGetPerson(ids, pageNum, size);
-    // A failed query leaves the bar as it was, not with another query's
-    // figures.
-    const PageInfo info = manager->getLastResult() == 0 ? manager->m_objPageInfo : before;
-    if (manager->getLastResult() == 0) {
-        disconnect(m_pageTool, nullptr, nullptr, nullptr);
-        m_pageTool->setPageInfo(info.pageCount, info.pageNum, info.pageSize, info.totalCount);
-    } else {
-        disconnect(m_pageTool, nullptr, nullptr, nullptr);
-    }
+    // The query's own outcome and paging: the pictures fetched after the
+    // page may send requests of their own, whose results the manager's last
+    // result and paging would then hold. A failed query leaves the bar as it
+    // was, not with another query's figures.
+    OstrelPaging paging;
+    const bool isLoaded = loadPersons(ids, pageNum, size, &paging);
+    disconnect(m_pageTool, nullptr, nullptr, nullptr);
+    if (isLoaded)
+        m_pageTool->setPageInfo(paging.page_count, paging.page_num, paging.page_size, paging.total_count);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AIPersonManage::slotGoToPage);
     m_isLoading = false;
     loading.stopLoadding();
 }
 
 void AIPersonManage::slotGetPerson(const std::vector<int> &ids, int pageNum, int size)
+{
+    loadPersons(ids, pageNum, size, nullptr);
+}
+
+bool AIPersonManage::loadPersons(const std::vector<int> &ids, int pageNum, int size, OstrelPaging *paging)
 {
     QElapsedTimer timer;
     timer.start();
@@ -421,8 +423,10 @@ void AIPersonManage::slotGetPerson(const std::vector<int> &ids, int pageNum, int
         toast(tr("TK_GetPersonFailed :") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
         m_table->setTableData({});
         qDebug() << "AIPersonManage::slotGetPerson load time " << timer.elapsed();
-        return;
+        return false;
     }
+    if (paging)
+        *paging = response.paging;
     m_persons = response.getPersonList();
     m_faces.clear();
     for (const auto &entry : response.person_faces)
@@ -443,10 +447,11 @@ void AIPersonManage::slotGetPerson(const std::vector<int> &ids, int pageNum, int
     }
     if (isCards) {
         qDebug() << "AIPersonManage::slotGetPerson break time " << timer.elapsed();
-        return;
+        return true;
     }
     m_table->setTableData(organizeTableData(m_persons, size * (pageNum - 1) + 1, m_libTree));
     qDebug() << "AIPersonManage::slotGetPerson load time " << timer.elapsed();
+    return true;
 }
 
 QList<ZqTableDataList> AIPersonManage::organizeTableData(

@@ -157,6 +157,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // One page of the library's persons into the table or the cards; false
+    // (after its toast) when the query failed. paging gets the answer's own.
+    bool loadPersons(const std::vector<int> &ids, int pageNum, int size, OstrelPaging *paging);
     void buildForm();
     void createPersonWidget();
     void createLibWidget();

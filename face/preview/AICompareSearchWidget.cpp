@@ -404,7 +404,10 @@ void AICompareSearchWidget::slotGoToPage(int pageNum, int pageSize)
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     if (!manager->getSnapCompareResult(request, response)) {
         m_grid->clearUnitCache();
-        QTimer::singleShot(100, this, &AICompareSearchWidget::slotSearchFailed);
+        // The reason is this request's, taken now: the manager's last result
+        // belongs to whichever request ran last by the time the toast shows.
+        const QString reason = manager->getLastErrorString();
+        QTimer::singleShot(100, this, [this, reason] { slotSearchFailed(reason); });
         return;
     }
     const OstrelPaging &paging = response.paging;
@@ -660,10 +663,9 @@ void AICompareSearchWidget::slotSearchSuccess()
     setTips(QObject::tr("TK_SearchFinished"), ZqMessageBoxFlowDownWidget::Success);
 }
 
-void AICompareSearchWidget::slotSearchFailed()
+void AICompareSearchWidget::slotSearchFailed(const QString &reason)
 {
-    setTips(QObject::tr("TK_SearchFailed") + KPTClientAIManager::getInstance()->getLastErrorString(),
-        ZqMessageBoxFlowDownWidget::Warning);
+    setTips(QObject::tr("TK_SearchFailed") + reason, ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AICompareSearchWidget::initTranslation()
@@ -756,46 +758,31 @@ void AICompareSearchWidget::on_pushButtonExport_clicked()
     }
     probe.close();
 
-    OstrelGetSnapCompareResultRequestMessage request;
-    fillRequest(request);
-    request.page_size = kExportPageSize;
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    // Thousands of records take hundreds of pages: the window is served
-    // between two, and the operator may stop the export there.
-    PagedExport run(this, QObject::tr("TK_Export"));
+    // The query as the filters stand now is the export's own. Thousands of
+    // records take hundreds of pages: the window is served between two, and
+    // the operator may stop the export there, or close the page: nothing
+    // below uses the page.
+    OstrelGetSnapCompareResultRequestMessage query;
+    fillRequest(query);
+    query.page_size = kExportPageSize;
     std::vector<OstrelSnapCompareResult> records;
-    int requested = 0;
-    for (int page = 1;; ++page) {
-        request.page_num = page;
+    auto readPage = [query, &records](int page) mutable {
+        query.page_num = page;
         OstrelGetSnapCompareResultResponseMessage response;
-        if (!manager->getSnapCompareResult(request, response)) {
-            ZqMessageBoxFlowDownWidget::showMessage(
-                manager->getLastErrorString(), this, ZqMessageBoxFlowDownWidget::Warning);
-            return;
-        }
+        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+        if (!manager->getSnapCompareResult(query, response))
+            return PagedExport::refused(manager->getLastErrorString());
         records.insert(records.end(), response.results.begin(), response.results.end());
-        requested += kExportPageSize;
-        if (requested >= response.paging.total_count)
-            break;
-        if (!run.pageRead(int(records.size()), response.paging.total_count)) {
-            ZqMessageBoxFlowDownWidget::showMessage(
-                PagedExport::stoppedText(), this, ZqMessageBoxFlowDownWidget::Warning);
-            return;
-        }
-    }
-    if (records.empty()) {
-        ZqMessageBoxFlowDownWidget::showMessage(
-            QObject::tr("TK_DataError"), this, ZqMessageBoxFlowDownWidget::Warning);
-        return;
-    }
-    QList<QVariantList> rows;
-    buildExportRows(records, rows);
-    if (!run.write([&path, &rows] { return ExcelHelper::getInstance()->setExcel(path, rows); })) {
-        ZqMessageBoxFlowDownWidget::showMessage(
-            QObject::tr("TK_ExportOpenFaile"), this, ZqMessageBoxFlowDownWidget::Warning);
-        return;
-    }
-    ZqMessageBoxFlowDownWidget::showMessage(
-        QObject::tr("TK_ExportSuccess"), this, ZqMessageBoxFlowDownWidget::Success);
+        return PagedExport::read(int(response.results.size()), response.paging);
+    };
+    const auto rows = [&records] {
+        QList<QVariantList> rows;
+        buildExportRows(records, rows);
+        return rows;
+    };
+    const auto write = [path](const QList<QVariantList> &rows) {
+        return ExcelHelper::getInstance()->setExcel(path, rows);
+    };
     qDebug() << "AICompareSearchWidget export" << target.absoluteFilePath();
+    PagedExport(this, QObject::tr("TK_Export")).run(readPage, rows, write);
 }

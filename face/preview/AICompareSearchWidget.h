@@ -70,7 +70,8 @@ public slots:
     void on_pushButtonSearch_clicked();
     void getPersonType();
     void slotSearchSuccess();
-    void slotSearchFailed();
+    // The failed search's toast, with that request's own reason.
+    void slotSearchFailed(const QString &reason);
     void slotSearchTypeChanged(int index);
     void on_pushButtonExport_clicked();
 

@@ -251,10 +251,12 @@ void AiStrategyConfig::doAfterWidgetShow()
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     OstrelGetTemperatureParamResponseMessage response;
     if (!manager->getTemperatureParam(response)) {
-        showToast(manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
+        m_loadFailure = manager->getLastErrorString();
+        showToast(m_loadFailure, ZqMessageBoxFlowDownWidget::Warning);
         qWarning() << "getTemperatureParam failed!";
         return;
     }
+    m_loadFailure.clear();
     m_temperatureParamId = response.param_id;
     m_intervalEdit->setText(QString::number(response.alarm_interval));
     m_acceptedLower = KPTClientAIManager::convertTemperature(response.lower_threshold, false);
@@ -287,8 +289,10 @@ bool AiStrategyConfig::checkTemperatureRange() const
 void AiStrategyConfig::on_pushButtonSave_clicked()
 {
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    // Why the parameters were not read, as said then: the manager's last
+    // result belongs to whichever request ran since.
     if (m_temperatureParamId <= 0)
-        showToast(manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
+        showToast(m_loadFailure, ZqMessageBoxFlowDownWidget::Warning);
     if (!checkTemperatureRange()) {
         m_rangeBox->showMessage(tr("TK_TmpRange") + tr("TK_Error"),
             tr("TK_LowerTempThreshold") + QStringLiteral(" < ") + tr("TK_NormalTemperature") + QStringLiteral("1")

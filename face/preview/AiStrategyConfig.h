@@ -114,6 +114,7 @@ private:
     QLabel *m_timeUnitLabel = nullptr;
 
     int m_temperatureParamId = -1;
+    QString m_loadFailure; // why the temperature parameters were not read
     std::string m_pendingChannel;
     QPointer<AddFaceCompareWidget> m_editor;
     QVector<OstrelArchiveCompareParam> m_params;

@@ -795,7 +795,7 @@ void PersonCarSearchWidget::slot_GetSnapInfo(int page, int pageSize)
             if (++queued % 10 == 0)
                 QCoreApplication::processEvents();
         }
-        updatePageTool();
+        updatePageTool(response.paging);
         return;
     }
     if (!isOk) {
@@ -811,14 +811,13 @@ void PersonCarSearchWidget::slot_GetSnapInfo(int page, int pageSize)
     m_searchTimer->stop();
     // A failed query leaves the bar as it was.
     if (isOk)
-        updatePageTool();
+        updatePageTool(response.paging);
 }
 
-void PersonCarSearchWidget::updatePageTool()
+void PersonCarSearchWidget::updatePageTool(const OstrelPaging &paging)
 {
     disconnect(m_widgetPageTool, nullptr, this, nullptr);
-    const PageInfo &info = KPTClientAIManager::getInstance()->m_objPageInfo;
-    m_widgetPageTool->setPageInfo(info.pageCount, info.pageNum, info.pageSize, info.totalCount);
+    m_widgetPageTool->setPageInfo(paging.page_count, paging.page_num, paging.page_size, paging.total_count);
     connect(m_widgetPageTool, &ZqPageToolView::signalGoToPage, this, &PersonCarSearchWidget::slot_GoToPage);
 }
 

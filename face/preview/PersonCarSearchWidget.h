@@ -136,7 +136,9 @@ private:
     void processTransEvent(FileTransStateChangedEvent *event);
     void checkSearchFinished();
     void endSearch(bool isFinished);
-    void updatePageTool();
+    // The bar from the answer's own paging: the manager's is shared, and the
+    // downloads after a page let other requests run.
+    void updatePageTool(const OstrelPaging &paging);
     void cancelDownloads();
     void addCard(const OstrelSnapRetrieval &record, bool isVehicle);
     void showRawPicture(const OstrelSnapRetrieval &record, bool isVehicle);

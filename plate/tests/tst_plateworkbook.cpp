@@ -2,6 +2,7 @@
 // with its result workbook, the template and the export of a whole library,
 // and the rule that a failed write leaves an older file alone.
 
+#include "BaseWidget.h"
 #include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "ExcelHelper.h"
@@ -13,7 +14,9 @@
 #include "PlateWorkbook.h"
 #include "PlateWorkbookTransfer.h"
 #include "PlatformHarness.h"
+#include "ToastHistory.h"
 #include "ProgressCancel.h"
+#include "TimerMarker.h"
 #include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTableView.h"
@@ -690,9 +693,21 @@ void TestPlateWorkbook::pageImportsAndReloads()
     page.slotImportFileSelected(QStringLiteral(PLATE_XLSX_FIXTURE));
     QCOMPARE(m_asked, 1);
     QTRY_COMPARE(page.table()->rowCount(), before + 3);
-    // The closing counts stay over the reload's own tip.
-    QTRY_COMPARE(toastText(), QString("TK_ImportAdded3, TK_ImportRefused1"));
-    // The export dialog writes the whole library.
+    // The closing counts stay over the reload's own tip, said once.
+    const QString summary("TK_ImportAdded3, TK_ImportRefused1");
+    QTRY_COMPARE(toastText(), summary);
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs)); // every delayed tip has shown
+    QCOMPARE(toastText(), summary);
+    const auto said = [](const QString &text) {
+        int times = 0;
+        for (const ToastHistory::Entry &entry : ToastHistory::instance()->entries())
+            times += entry.text == text ? 1 : 0;
+        return times;
+    };
+    QCOMPARE(said(summary), 1);
+    // The export dialog writes the whole library, and its closing words
+    // stay on the page once its progress dialog has gone.
+    forgetToasts();
     const QString path = m_dir.filePath("listed.xlsx");
     chooseSaveName(path);
     page.on_exportPushButton_clicked();
@@ -700,6 +715,19 @@ void TestPlateWorkbook::pageImportsAndReloads()
     QList<OstrelArchive> all;
     QVERIFY(PlateWorkbookTransfer::loadLibrary(kResidents, all));
     QCOMPARE(readBack(path).size(), all.size() + 1);
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast);
+    QVERIFY(toast->isVisible());
+    QCOMPARE(toast->parentWidget(), &page);
+    QCOMPARE(toastText(), QString("TK_ExportSuccess"));
+    QCOMPARE(said("TK_ExportSuccess"), 1);
+    // A library added: said once.
+    forgetToasts();
+    page.slotShowAddLib();
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs));
+    QTRY_COMPARE(toastText(), QString("TK_AddSuccess"));
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kTipDelayMs));
+    QCOMPARE(said("TK_AddSuccess"), 1);
 }
 
 // The librarian may add to Building A but not list it: the platform, not

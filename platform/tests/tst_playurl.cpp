@@ -123,14 +123,22 @@ void TestPlayUrl::builtFromTheMediaServer()
     QCOMPARE(fields.value("type"), QStringLiteral("0"));
 
     const int requests = platform.journalOf("OstrelGetMediaServerRequestMessage").size();
-    QCOMPARE(client->getPlayUrl(424242, 1, "", "", "", 0), QString());
+    int result = 1;
+    QCOMPARE(client->getPlayUrl(424242, 1, "", "", "", 0, &result), QString());
     QCOMPARE(platform.journalOf("OstrelGetMediaServerRequestMessage").size(), requests);
+    QCOMPARE(result, -7014);
 
     // The platform itself answers with a grant of this login for the channel
     // and the kind of stream (live, or record for playback and download),
     // not with a password of the media server.
     QVERIFY(platform.control({ "answer", "--class", "OstrelGetMediaServerRequestMessage", "--clear" }));
-    const QString fixtureUrl = client->getPlayUrl(channel->get_id(), 0, "", "", "", 0);
+    // Each request's code comes with its own answer, a refusal's too.
+    QVERIFY(platform.control(
+        { "answer", "--class", "OstrelGetMediaServerRequestMessage", "--code", "-6047", "--times", "1" }));
+    QCOMPARE(client->getPlayUrl(channel->get_id(), 1, "", "", "", 2, &result), QString());
+    QCOMPARE(result, -6047);
+    const QString fixtureUrl = client->getPlayUrl(channel->get_id(), 0, "", "", "", 0, &result);
+    QCOMPARE(result, 0);
     QVERIFY(client->parsePlayUrl(fixtureUrl, fields));
     QCOMPARE(fields.value("username"), QStringLiteral("admin"));
     OstrelGetMediaServerRequestMessage request;

@@ -256,13 +256,16 @@ void BackupTaskList::startWaitingTasksOnce()
         if (runningTaskCount() >= kMaxRunning)
             break;
         const int channelId = channel->get_id();
-        const QString url = client->getPlayUrl(channelId, 1, asked.StartTime, asked.EndTime, asked.CurrTime, 2);
+        // The refusal's code comes with this answer: the request serves the
+        // event loop, where other requests of the client end too.
+        int refusal = 0;
+        const QString url
+            = client->getPlayUrl(channelId, 1, asked.StartTime, asked.EndTime, asked.CurrTime, 2, &refusal);
         index = indexOf(id);
         if (index < 0 || m_tasks.at(index).state != BackupTaskInfo::Waiting)
             continue; // removed or started while the platform was asked
         BackupTaskInfo &task = m_tasks[index];
         if (url.isEmpty()) {
-            const int refusal = client->lastResult();
             // The platform refused the stream (a download right, for one):
             // the task fails with its reason and the next one may start.
             qWarning().noquote() << "backup task refused" << task.id << refusal;

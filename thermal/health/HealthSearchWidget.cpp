@@ -301,12 +301,13 @@ void HealthSearchWidget::slotGoToPage(int page, int pageSize)
     for (const PersonHealthRecord &record : response.records)
         rows << tableRow(record, ++position);
     m_table->setTableData(rows);
-    const auto &paging = manager->m_objPageInfo;
-    qDebug() << "slotGoToPage resp: pageNum " << paging.pageNum << " pageSize " << paging.pageSize
-             << " pageCount " << paging.pageCount;
+    // The answer's own paging: the manager's is shared with every caller.
+    const OstrelPaging &paging = response.paging;
+    qDebug() << "slotGoToPage resp: pageNum " << paging.page_num << " pageSize " << paging.page_size
+             << " pageCount " << paging.page_count;
     disconnect(m_pageTool, nullptr, this, nullptr);
-    m_pageTool->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);
-    m_pageTool->setOnlineInfo(paging.onlineCount, paging.offlineCount);
+    m_pageTool->setPageInfo(paging.page_count, paging.page_num, paging.page_size, paging.total_count);
+    m_pageTool->setOnlineInfo(paging.online_count, paging.offline_count);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &HealthSearchWidget::slotGoToPage);
     if (!response.records.empty())
         ZqMessageBoxFlowDownWidget::showMessage(
@@ -372,46 +373,33 @@ void HealthSearchWidget::on_pushButtonExport_clicked()
             QObject::tr("TK_ExportOpenFaile"), this, ZqMessageBoxFlowDownWidget::Warning, 0);
         return;
     }
-    KPTClientHealthRecords *manager = KPTClientHealthRecords::getInstance();
+    // The query as the filters stand now is the export's own: a search in
+    // this or another window while it runs changes neither what it reads
+    // nor how much. The window is served between two pages, where the
+    // operator may stop it (a stopped export writes nothing) and where the
+    // page may be closed: nothing below uses the page.
     const int pageSize = qMax(10, m_pageTool->getPageSize());
-    // The window is served between two pages, where the operator may stop
-    // the export; a stopped export writes nothing.
-    PagedExport run(this, QObject::tr("TK_Export"));
+    OstrelGetHealthArchiveRequestMessage query;
+    fillRequest(query, 1, pageSize);
     QList<PersonHealthRecord> collected;
-    int requested = 0;
-    for (int page = 1;; ++page) {
-        OstrelGetHealthArchiveRequestMessage request;
-        fillRequest(request, page, pageSize);
+    auto readPage = [query, &collected](int page) mutable {
+        query.page_num = page;
         OstrelGetHealthArchiveResponseMessage response;
-        if (!manager->queryHealthRecords(request, response)) {
-            ZqMessageBoxFlowDownWidget::showMessage(
-                manager->getLastErrorString(), this, ZqMessageBoxFlowDownWidget::Warning, 0);
-            return;
-        }
+        KPTClientHealthRecords *manager = KPTClientHealthRecords::getInstance();
+        if (!manager->queryHealthRecords(query, response))
+            return PagedExport::refused(manager->getLastErrorString());
         for (const PersonHealthRecord &record : response.records)
             collected << record;
-        requested += pageSize;
-        if (requested >= manager->m_objPageInfo.totalCount)
-            break;
-        if (!run.pageRead(collected.size(), manager->m_objPageInfo.totalCount)) {
-            ZqMessageBoxFlowDownWidget::showMessage(
-                PagedExport::stoppedText(), this, ZqMessageBoxFlowDownWidget::Warning, 0);
-            return;
-        }
-    }
-    if (collected.isEmpty()) {
-        ZqMessageBoxFlowDownWidget::showMessage(
-            QObject::tr("TK_DataError"), this, ZqMessageBoxFlowDownWidget::Warning, 0);
-        return;
-    }
-    QList<QVariantList> rows;
-    buildExportRows(collected, rows);
-    if (!run.write([&fileName, &rows] { return ExcelHelper::getInstance()->setExcel(fileName, rows); })) {
-        ZqMessageBoxFlowDownWidget::showMessage(
-            QObject::tr("TK_ExportFailed"), this, ZqMessageBoxFlowDownWidget::Warning, 0);
-        return;
-    }
-    ZqMessageBoxFlowDownWidget::showMessage(
-        QObject::tr("TK_ExportSuccess"), this, ZqMessageBoxFlowDownWidget::Success, 0);
+        return PagedExport::read(int(response.records.size()), response.paging);
+    };
+    const auto rows = [&collected] {
+        QList<QVariantList> rows;
+        buildExportRows(collected, rows);
+        return rows;
+    };
+    const auto write = [fileName](const QList<QVariantList> &rows) {
+        return ExcelHelper::getInstance()->setExcel(fileName, rows);
+    };
     qDebug() << "HealthSearchWidget::on_pushButtonExport_clicked Export Path:" << target.absoluteFilePath();
+    PagedExport(this, QObject::tr("TK_Export")).run(readPage, rows, write);
 }

@@ -315,6 +315,10 @@ void FormSnapshotRetrieval::searchSnapFaceFromCMU(int page, int pageSize)
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     const bool isDone = manager->getThermalSnap(request, response);
     const int count = isDone ? response.record_count : 0;
+    if (isDone && isExportPage && page == 1) {
+        m_exportTotal = qMax(0, response.paging.total_count);
+        m_exportPageCount = qMax(0, response.paging.page_count);
+    }
     if (isDone && count >= 1 && !response.snaps.empty()) {
         m_pushButtonExport->setEnabled(true);
         const int expected = int(qMin<size_t>(size_t(count), response.snaps.size()));
@@ -352,10 +356,10 @@ void FormSnapshotRetrieval::searchSnapFaceFromCMU(int page, int pageSize)
                 setTips(tr("TK_SearchFinished"), ZqMessageBoxFlowDownWidget::Success);
         }
     }
-    if (!isExportPage) {
-        const PageInfo &paging = manager->m_objPageInfo;
+    if (!isExportPage && isDone) {
+        const OstrelPaging &paging = response.paging;
         m_snapPage->disconnect(this);
-        m_snapPage->setPageInfo(paging.pageCount, paging.pageNum, paging.pageSize, paging.totalCount);
+        m_snapPage->setPageInfo(paging.page_count, paging.page_num, paging.page_size, paging.total_count);
         connect(m_snapPage, &ZqPageToolView::signalGoToPage, this, &FormSnapshotRetrieval::slot_GoToPage);
     }
 }
@@ -475,11 +479,10 @@ void FormSnapshotRetrieval::processTransEvent(const FileTransStateChangedEvent &
 
 void FormSnapshotRetrieval::checkDownloadFinished()
 {
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     if (m_succeeded + m_failed == m_expected) {
         if (m_isExporting) {
             ++m_exportPage;
-            if (m_exportPage <= manager->m_objPageInfo.pageCount) {
+            if (m_exportPage <= m_exportPageCount) {
                 searchSnapFaceFromCMU(m_exportPage, kPageSize);
             } else {
                 const int failed = m_exportFailed;
@@ -503,7 +506,7 @@ void FormSnapshotRetrieval::showExportProgress()
 {
     if (!m_isExporting)
         return;
-    const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
+    const int total = m_exportTotal;
     if (!m_progressDialog) {
         m_progressDialog = new DevProgressDialog(this, true);
         m_progressDialog->startProgress(0, total);
@@ -533,7 +536,7 @@ void FormSnapshotRetrieval::stopExport()
             QFile::remove(path);
     }
     const int saved = m_exportSucceeded;
-    const int total = KPTClientAIManager::getInstance()->m_objPageInfo.totalCount;
+    const int total = m_exportTotal;
     endExport();
     setTips(tr("TK_ExportStopped").arg(saved).arg(qMax(0, total - saved)), ZqMessageBoxFlowDownWidget::Warning);
 }
@@ -664,6 +667,8 @@ void FormSnapshotRetrieval::slot_ExportImage(bool)
     m_exportSucceeded = 0;
     m_exportFailed = 0;
     m_exportPage = 1;
+    m_exportTotal = 0;
+    m_exportPageCount = 0;
     // A search or a page change would mix with the export's pages.
     setControlsEnabled(false);
     m_snapPage->setEnabled(false);

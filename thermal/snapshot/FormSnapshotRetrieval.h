@@ -130,6 +130,10 @@ private:
     QString m_folderForTest;
     QSet<QString> m_exportPaths; // the files given to this export's pictures
     int m_exportPage = 1;
+    // The export's own count and pages, from its first answer: the analysis
+    // manager's paging is shared with every other page's requests.
+    int m_exportTotal = 0;
+    int m_exportPageCount = 0;
     bool m_isExporting = false;
     int m_exportSucceeded = 0;
     int m_exportFailed = 0;

@@ -28,7 +28,13 @@ BaseWidget::BaseWidget(QWidget *parent, Qt::WindowFlags flags)
 
 BaseWidget::~BaseWidget()
 {
-    ZqMessageBoxFlowDownWidget::detachMessage();
+    const ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    for (const QWidget *holder = toast ? toast->parentWidget() : nullptr; holder; holder = holder->parentWidget()) {
+        if (holder == this) {
+            ZqMessageBoxFlowDownWidget::detachMessage();
+            break;
+        }
+    }
 }
 
 bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
@@ -102,7 +108,11 @@ void BaseWidget::setTips(const QString &text, ZqMessageBoxFlowDownWidget::Messag
 {
     m_tipText = text;
     m_tipKind = kind;
-    QTimer::singleShot(kTipDelayMs, this, &BaseWidget::showTips);
+    const quint64 tip = ++m_tipCount;
+    QTimer::singleShot(kTipDelayMs, this, [this, tip] {
+        if (tip == m_tipCount)
+            showTips();
+    });
 }
 
 void BaseWidget::showTips()

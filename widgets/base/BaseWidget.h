@@ -23,11 +23,15 @@ class BaseWidget : public QWidget
 public:
     // How long after its first show a page runs doAfterWidgetShow.
     static constexpr int kAfterShowDelayMs = 500;
-    // How long after setTips the toast shows (a later tip replaces it).
+    // How long after setTips the toast shows. A later tip within the delay
+    // replaces the earlier one and starts the delay again: one toast, the
+    // last text.
     static constexpr int kTipDelayMs = 100;
 
     explicit BaseWidget(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-    // Detaches the shared toast first, so that it never dies with a page.
+    // Detaches the shared toast first when it is shown on this widget or
+    // inside it, so that it never dies with a page; a toast shown elsewhere
+    // (the page of a closing dialog) stays where it is.
     ~BaseWidget() override;
 
     FunctionWidget getFunctionWidget() const { return m_functionWidget; }
@@ -81,7 +85,7 @@ public:
 
 public slots:
     // Shows the toast on this widget 100 ms later, with the text and kind
-    // stored at that moment.
+    // stored at that moment; a tip already pending is replaced.
     virtual void setTips(const QString &text,
         ZqMessageBoxFlowDownWidget::MessageType kind = ZqMessageBoxFlowDownWidget::Success);
     virtual void showTips();
@@ -111,6 +115,7 @@ private:
     bool m_isAfterShowPending = false;
     bool m_isRetired = false;
     QHash<const QLineEdit *, QPointer<QLabel>> m_fieldErrorLabels;
+    quint64 m_tipCount = 0; // setTips calls; only the latest one's delay shows
     QString m_tipText;
     ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;
 };

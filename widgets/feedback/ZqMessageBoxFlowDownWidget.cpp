@@ -2,6 +2,7 @@
 
 #include "ToastHistory.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +74,23 @@ void ZqMessageBoxFlowDownWidget::showMessage(const QString &text, QWidget *paren
     s_instance->setParent(nullptr);
     s_instance->setParent(parent);
     s_instance->startShow(type, text, top);
+}
+
+void ZqMessageBoxFlowDownWidget::showWhereSeen(const QString &text, QWidget *page, MessageType type)
+{
+    QWidget *place = page && page->isVisible() ? page : QApplication::activeWindow();
+    if (!place) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !qobject_cast<ZqMessageBoxFlowDownWidget *>(window)) {
+                place = window;
+                break;
+            }
+        }
+    }
+    if (place)
+        showMessage(text, place, type);
+    else
+        ToastHistory::instance()->add(type, text);
 }
 
 void ZqMessageBoxFlowDownWidget::detachMessage()

@@ -23,6 +23,11 @@ public:
     // Shows text on parent (never null), creating the shared toast on first
     // use and moving it from wherever it was. top has no visible effect.
     static void showMessage(const QString &text, QWidget *parent, MessageType type, int top = 0);
+    // Shows text where the operator looks: on page while it exists and is
+    // shown, else on the active window, else on any shown window; with no
+    // window at all it only goes to ToastHistory. For work that served the
+    // event loop, where its page may have been closed.
+    static void showWhereSeen(const QString &text, QWidget *page, MessageType type);
     // Hides the shared toast, takes it off its parent and forgets it; the
     // next showMessage makes a new one. The forgotten toast is deleted later.
     static void detachMessage();

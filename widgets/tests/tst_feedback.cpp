@@ -58,6 +58,8 @@ private slots:
     void toastAppearsOnThePageAfterTheDelay();
     void toastHidesAfterItsShowTime();
     void secondTipWithinTheDelayShowsTheSecondText();
+    void closedDialogLeavesThePageToast();
+    void toastWhereSeenFollowsTheShownWindow();
     void destroyedPageLeavesNoToastBehind();
     void destroyedPlainParentLeavesNoDanglingToast();
     void toastKindsPickTheirIconAndStay_data();
@@ -195,6 +197,59 @@ void TestFeedback::secondTipWithinTheDelayShowsTheSecondText()
     auto *toast = page.findChild<ZqMessageBoxFlowDownWidget *>();
     QCOMPARE(childLabel(toast, "labelText")->text(), QString("second"));
     QCOMPARE(toast->property("msgtype").toInt(), 3);
+    // One toast: the first tip's delay showed nothing, not the second text
+    // a second time.
+    QCOMPARE(ToastHistory::instance()->entries().size(), 1);
+    QCOMPARE(ToastHistory::instance()->latest().text, QString("second"));
+}
+
+// A dialog of the page closed after the toast on the page (a progress
+// dialog at the end of its work) leaves the toast where it is.
+void TestFeedback::closedDialogLeavesThePageToast()
+{
+    BaseWidget page;
+    page.resize(600, 400);
+    page.show();
+    auto *dialog = new BaseWidget(&page, Qt::Dialog);
+    dialog->show();
+    ZqMessageBoxFlowDownWidget::showMessage("Exported", &page, ZqMessageBoxFlowDownWidget::Success);
+    delete dialog;
+    ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast);
+    QCOMPARE(toast->parentWidget(), &page);
+    QVERIFY(toast->isVisible());
+    QCOMPARE(childLabel(toast, "labelText")->text(), QString("Exported"));
+    // A toast on the dialog itself goes with it, as before.
+    auto *other = new BaseWidget(&page, Qt::Dialog);
+    other->show();
+    ZqMessageBoxFlowDownWidget::showMessage("On the dialog", other, ZqMessageBoxFlowDownWidget::Success);
+    delete other;
+    QVERIFY(!ZqMessageBoxFlowDownWidget::instance());
+}
+
+// Work that served the event loop says how it ended where the operator
+// looks: its page while shown, else a shown window; never nowhere.
+void TestFeedback::toastWhereSeenFollowsTheShownWindow()
+{
+    QWidget window;
+    window.resize(500, 300);
+    window.show();
+    QPointer<QWidget> page = new QWidget;
+    const auto isOnAShownWindow = [] {
+        const ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+        return toast && toast->isVisible() && toast->parentWidget() && toast->parentWidget()->isWindow();
+    };
+    ZqMessageBoxFlowDownWidget::showWhereSeen("hidden page", page, ZqMessageBoxFlowDownWidget::Warning);
+    QVERIFY(isOnAShownWindow());
+    QVERIFY(ZqMessageBoxFlowDownWidget::instance()->parentWidget() != page);
+    delete page.data();
+    ZqMessageBoxFlowDownWidget::showWhereSeen("page gone", page, ZqMessageBoxFlowDownWidget::Warning);
+    QVERIFY(isOnAShownWindow());
+    QCOMPARE(ToastHistory::instance()->latest().text, QString("page gone"));
+    QWidget shown(&window);
+    shown.show();
+    ZqMessageBoxFlowDownWidget::showWhereSeen("on the page", &shown, ZqMessageBoxFlowDownWidget::Success);
+    QCOMPARE(ZqMessageBoxFlowDownWidget::instance()->parentWidget(), &shown);
 }
 
 void TestFeedback::destroyedPageLeavesNoToastBehind()

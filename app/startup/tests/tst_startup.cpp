@@ -1,4 +1,5 @@
 #include "CorvaneTestMain.h"
+#include "FakeInstance.h"
 #include "IniText.h"
 #include "ProgramSandbox.h"
 #include "SingleInstanceApplication.h"
@@ -73,6 +74,7 @@ private slots:
     void firstStartThenSecondStart();
     void instancesArePerProgramFileAndSurviveJunk();
     void busyInstanceIsNotReplaced();
+    void instanceEndingWhileAskedIsReplaced();
     void configBesideProgramSeedsFirstStartOnly();
     void existingConfigIsRepaired();
     void configHomeVariants();
@@ -221,6 +223,32 @@ void TestStartup::busyInstanceIsNotReplaced()
     QVERIFY(box.readStderr(third).contains("was brought to the front"));
     QVERIFY(box.isRunning(first));
     QCOMPARE(ProgramSandbox::processesRunning(box.programPath()), QList<qint64> { box.pid(first) });
+}
+
+// A start (a restart's copy) whose wake-up meets an instance that is slow to
+// end: it holds the message unanswered and then goes, its socket file left
+// behind. The start takes its place instead of ending as well: exactly one
+// program runs.
+void TestStartup::instanceEndingWhileAskedIsReplaced()
+{
+    ProgramSandbox box;
+    const QString socketName = SingleInstanceApplication::serverNameFor(
+        box.programPath(), ::getuid(), box.environment().value("XDG_RUNTIME_DIR"));
+    FakeInstance ending(socketName, FakeInstance::HoldsUnanswered);
+    QVERIFY(ending.isListening());
+    const int copy = box.start(false);
+    QCOMPARE(ending.waitForMessage(60000), QByteArray(Startup::kWakeUpMessage));
+    ending.end();
+
+    QVERIFY2(box.waitForStderr(copy, Startup::kReadyLine, 60000) && box.isRunning(copy),
+        box.readStderr(copy).constData());
+    QVERIFY(box.readStderr(copy).contains("it is ending"));
+    QVERIFY(!box.readStderr(copy).contains("busy"));
+    QCOMPARE(ProgramSandbox::processesRunning(box.programPath()), QList<qint64> { box.pid(copy) });
+    // It is the instance now: the next start only wakes it.
+    const int next = box.runToEnd(60000);
+    QCOMPARE(box.run(next).exitCode, 0);
+    QVERIFY2(box.readStderr(next).contains("was brought to the front"), box.readStderr(next).constData());
 }
 
 void TestStartup::configBesideProgramSeedsFirstStartOnly()

@@ -7,6 +7,7 @@
 #include "ExcelHelper.h"
 #include "FaceFileChooser.h"
 #include "KPTClientAIManager.h"
+#include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "Piclab.h"
 #include "PagedExport.h"
@@ -252,10 +253,14 @@ void TestCompareSearch::searchFailures()
     AICompareSearchWidget page;
     showAndSettle(page);
     // A refused query: the error text follows the key.
+    // The reason is the refused query's own, also when another request of
+    // the manager ends before the toast shows (here one that succeeded).
     QVERIFY(m_platform->control({ "answer", "--class", kQuery, "--code", "-6048", "--times", "1" }));
     page.slotGoToPage(1, 50);
+    KPTClientAIManager::getInstance()->setLastResult(0);
     QTRY_VERIFY(toastText().startsWith(QStringLiteral("TK_SearchFailed")));
-    QVERIFY(toastText().size() > QStringLiteral("TK_SearchFailed").size());
+    QCOMPARE(toastText(),
+        QStringLiteral("TK_SearchFailed") + KPTErrorCodeTranslator::getInstance()->translateErrorCode(-6048));
     // No record in the range.
     setTime(page, QStringLiteral("2001-01-01 00:00:00~2001-01-02 00:00:00"));
     page.on_pushButtonSearch_clicked();

@@ -16,6 +16,8 @@
 #include "PlatformHarness.h"
 #include "ProgressCancel.h"
 #include "ReloadOnChange.h"
+#include "DevProgressDialog.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 #include "ToastSeen.h"
 #include "ZqChartView.h"
 #include "ZqPageToolView.h"
@@ -39,10 +41,12 @@
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QValueAxis>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace QtCharts;
@@ -235,6 +239,8 @@ private slots:
     void temperatureRule();
     void exportPagesAndRedCell();
     void exportWithoutMatchesWritesNothing();
+    void exportKeepsItsQueryAndCount();
+    void exportSurvivesItsPageGoing();
     void failingPageKeepsTheFile();
     void editButtonOpensReport();
     void movedPersonFollowsInTheTree();
@@ -898,6 +904,82 @@ void TestHealthRecords::exportWithoutMatchesWritesNothing()
     HealthDialogs::setSaveChooser([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     search.on_pushButtonExport_clicked();
     QCOMPARE(count(kArchive), before + 1);
+}
+
+namespace {
+// Acts once, between two pages of an export, when the export's dialog over
+// page shows at least atLeast records read.
+class BetweenPages
+{
+public:
+    BetweenPages(QWidget *page, int atLeast, std::function<void()> act)
+    {
+        m_hand.setInterval(0);
+        QObject::connect(&m_hand, &QTimer::timeout, &m_hand, [this, page, atLeast, act] {
+            auto *progress = page->findChild<DevProgressDialog *>();
+            if (!progress || progress->value() < atLeast)
+                return;
+            m_hand.stop();
+            m_hasActed = true;
+            act();
+        });
+        m_hand.start();
+    }
+    bool hasActed() const { return m_hasActed; }
+
+private:
+    QTimer m_hand;
+    bool m_hasActed = false;
+};
+} // namespace
+
+// The filters changed (here the name) while an export runs change neither
+// what it reads nor how much: every page of the query it began with is
+// written, and only then is success said.
+void TestHealthRecords::exportKeepsItsQueryAndCount()
+{
+    HealthSearchWidget search;
+    search.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"))->setCurrentIndex(1);
+    const QString file = m_dir.filePath(QStringLiteral("own.xlsx"));
+    HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    forgetToasts();
+    const int before = count(kArchive);
+    BetweenPages hand(&search, 50,
+        [&search] { child<QLineEdit>(&search, "lineEditName")->setText(QStringLiteral("Bruno Li")); });
+    search.on_pushButtonExport_clicked();
+    QVERIFY(hand.hasActed());
+    QCOMPARE(count(kArchive), before + 3);
+    const QJsonArray asked = m_platform->journalOf(QLatin1String(kArchive));
+    for (int page = 1; page <= 3; ++page)
+        QVERIFY(!asked.at(before + page - 1).toObject()["fields"].toObject().contains(QStringLiteral("name"))
+            || asked.at(before + page - 1).toObject()["fields"].toObject()["name"].toString().isEmpty());
+    QCOMPARE(toastText(), QStringLiteral("TK_ExportSuccess"));
+    QVariantList header;
+    QCOMPARE(ExcelHelper::getInstance()->getExcelList(file, header).size(), 122);
+}
+
+// The page closed and freed between two pages: the export stops without
+// touching it, writes nothing and says so on the window still shown.
+void TestHealthRecords::exportSurvivesItsPageGoing()
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto *search = new HealthSearchWidget(&window);
+    search->pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"))->setCurrentIndex(1);
+    search->show();
+    const QString file = m_dir.filePath(QStringLiteral("gone.xlsx"));
+    HealthDialogs::setSaveChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    forgetToasts();
+    QPointer<HealthSearchWidget> guard(search);
+    BetweenPages hand(search, 50, [search] { delete search; });
+    search->on_pushButtonExport_clicked();
+    QVERIFY(hand.hasActed());
+    QVERIFY(!guard);
+    QCOMPARE(toastText(), PagedExport::stoppedText());
+    const ZqMessageBoxFlowDownWidget *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast && toast->isVisible());
+    QVERIFY(!QFile::exists(file));
 }
 
 void TestHealthRecords::failingPageKeepsTheFile()

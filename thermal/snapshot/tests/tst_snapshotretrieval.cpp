@@ -9,6 +9,7 @@
 #include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
 #include "FormSnapshotRetrieval.h"
+#include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
@@ -47,6 +48,7 @@ private slots:
     void stopKeepsCardsAndStartsNoDownload();
     void enlargeShowsBigPicture();
     void exportWritesEveryPageIntoDayFolders();
+    void exportCountIsItsOwn();
     void exportWithoutBlankInTime();
     void exportGivesEveryPictureItsFile();
     void failedExportPageEndsExport();
@@ -257,6 +259,33 @@ void TestSnapshotRetrieval::exportWritesEveryPageIntoDayFolders()
         QVERIFY2(match.hasMatch(), qPrintable(file));
         QCOMPARE(match.captured(1), match.captured(2));
     }
+}
+
+// Another page's query of the analysis manager while the export waits for
+// its pictures (here one that fits on a single page) leaves the export's
+// pages and count alone: all three pages are written.
+void TestSnapshotRetrieval::exportCountIsItsOwn()
+{
+    QTemporaryDir folder;
+    check({ "Thermal camera 17" });
+    searchAndWait();
+    const int before = journal().size();
+    m_page->setExportFolderForTest(folder.path());
+    m_page->slot_ExportImage();
+    QVERIFY(m_page->isExporting());
+    OstrelGetThermalSnapRequestMessage other;
+    other.setStartTime(m_page->startEdit()->dateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
+    other.setEndTime(m_page->endEdit()->dateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
+    other.setChannelUIDList({ "DEV00017_001" });
+    other.page_num = 1;
+    other.page_size = 500;
+    OstrelGetThermalSnapResponseMessage answer;
+    QVERIFY(KPTClientAIManager::getInstance()->getThermalSnap(other, answer));
+    QCOMPARE(KPTClientAIManager::getInstance()->m_objPageInfo.pageCount, 1);
+    QVERIFY(waitExportEnd());
+    QCOMPARE(m_page->tipsAsked().last(), QStringLiteral("TK_ExportSuccess"));
+    QCOMPARE(journal().size(), before + 4); // the export's three pages and the other query
+    QCOMPARE(filesUnder(folder.path()).size(), 120);
 }
 
 void TestSnapshotRetrieval::exportWithoutBlankInTime()
