@@ -29,13 +29,43 @@ BaseWidget::~BaseWidget()
     ZqMessageBoxFlowDownWidget::detachMessage();
 }
 
+namespace {
+
+// The error a field's placeholder shows is also its tip: a narrow field
+// shows the placeholder cut with "…" ("The password cannot be…"). A tip
+// the field had of its own comes back once its text passes.
+const char kErrorTip[] = "errorTip";
+
+void showErrorTip(QWidget *field, const QString &error)
+{
+    if (field->toolTip() != field->property(kErrorTip).toString())
+        field->setProperty("ownTip", field->toolTip());
+    field->setProperty(kErrorTip, error);
+    field->setToolTip(error);
+}
+
+void clearErrorTip(QWidget *field)
+{
+    const QString error = field->property(kErrorTip).toString();
+    if (error.isEmpty())
+        return;
+    if (field->toolTip() == error)
+        field->setToolTip(field->property("ownTip").toString());
+    field->setProperty(kErrorTip, QString());
+}
+
+} // namespace
+
 bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
 {
     QString error;
-    if (checkLineEdit(lineEdit, error))
+    if (checkLineEdit(lineEdit, error)) {
+        clearErrorTip(lineEdit);
         return true;
+    }
     lineEdit->clear();
     lineEdit->setPlaceholderText(error);
+    showErrorTip(lineEdit, error);
     return false;
 }
 
@@ -54,10 +84,13 @@ bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit, QLabel *errorLabel)
 bool BaseWidget::verifyTextEdit(QTextEdit *textEdit)
 {
     QString error;
-    if (checkTextEdit(textEdit, error))
+    if (checkTextEdit(textEdit, error)) {
+        clearErrorTip(textEdit);
         return true;
+    }
     textEdit->clear();
     textEdit->setPlaceholderText(error);
+    showErrorTip(textEdit, error);
     return false;
 }
 
