@@ -154,8 +154,14 @@ void ZqToolBox::slot_toolButtonClicked()
 
 bool ZqToolBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType())
+    // At once, while the page's grown layout is being asked for (its new
+    // least size is known then), and once more after it has been laid out:
+    // a box widened a turn of the event loop later let the page scroll
+    // sideways meanwhile.
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+        fitPages();
         QMetaObject::invokeMethod(this, &ZqToolBox::fitPages, Qt::QueuedConnection);
+    }
     return QToolBox::eventFilter(watched, event);
 }
 
