@@ -217,7 +217,10 @@ bool BackupDataDialog::event(QEvent *event)
             return true;
         }
         m_progressBarDownload->setValue(100);
-        m_labelTip->setText(tr("TK_BackupFinish"));
+        // Where the archive went: the folder field shows only the folder.
+        m_labelTip->setText(
+            tr("TK_BackupFinish") + QLatin1Char('\n') + tr("TK_BackupSavedAs") + QLatin1Char(' ')
+            + QDir::toNativeSeparators(m_localFile));
         m_pushButtonBackup->hide();
         m_pushButtonCancel->hide();
         m_pushButtonClose->setEnabled(true);

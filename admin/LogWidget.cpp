@@ -260,14 +260,13 @@ void LogWidget::slotDataTimeChanged(const QDateTime &start, const QDateTime &sto
 
 void LogWidget::showZqCalendarWidget(bool)
 {
-    m_calendar->move(m_lineEdit->mapToGlobal(m_lineEdit->rect().bottomLeft()) + QPoint(0, 15));
     const QStringList parts = m_lineEdit->text().split(QLatin1Char('~'));
     if (parts.size() == 2) {
         m_calendar->showCalendar(QDateTime::fromString(parts.at(0), QLatin1String(kTimeFormat)),
-            QDateTime::fromString(parts.at(1), QLatin1String(kTimeFormat)));
+            QDateTime::fromString(parts.at(1), QLatin1String(kTimeFormat)), m_lineEdit);
     } else {
         const QDateTime now = QDateTime::currentDateTime();
-        m_calendar->showCalendar(now.addDays(-1), now);
+        m_calendar->showCalendar(now.addDays(-1), now, m_lineEdit);
     }
 }
 

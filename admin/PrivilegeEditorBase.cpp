@@ -304,12 +304,8 @@ void PrivilegeEditorBase::organizeMenuPrivileges()
 {
     m_listWidgetMenuPrivilege->clear();
     for (const OstrelMenuPrivilege &menu : offeredMenus()) {
-        auto *item = new QListWidgetItem(PlatformValueTexts::translate(
-            QStringLiteral("DB.OstrelMenuPrivilege.MenuPrivilegeName.")
-            + QString::fromStdString(menu.get_menu_privilege_name())));
-        // A name without a key of its own is shown as stored.
-        if (item->text().startsWith(QLatin1String("DB.OstrelMenuPrivilege.")))
-            item->setText(PlatformValueTexts::translate(QString::fromStdString(menu.get_menu_privilege_name())));
+        auto *item = new QListWidgetItem(
+            PlatformValueTexts::getMenuPrivilegeName(QString::fromStdString(menu.get_menu_privilege_name())));
         item->setData(kIdRole, menu.get_id());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(isMenuGranted(menu.get_id()) ? Qt::Checked : Qt::Unchecked);

@@ -17,8 +17,10 @@ UserInOrgaWidget::UserInOrgaWidget(QWidget *parent)
 
 void UserInOrgaWidget::initForm()
 {
+    // Paged like the device tab: the platform answers a page at a time,
+    // and without the page bar the users past the first page were out of
+    // reach.
     initHeaders();
-    pageTool()->hide();
 }
 
 QList<ZqTableColumn> UserInOrgaWidget::columns() const
@@ -40,7 +42,7 @@ void UserInOrgaWidget::slotGoToPage(int page, int pageSize)
     {
         ZqLoaddingWidget loading(this);
         loading.startLoadding(0);
-        if (!manager->listUsersOfOrga(orgaId(), users)) {
+        if (!manager->listUsersOfOrga(orgaId(), page, pageSize, users)) {
             ZqMessageBoxFlowDownWidget::showMessage(
                 manager->getLastErrorString(), this, ZqMessageBoxFlowDownWidget::Error);
             return;

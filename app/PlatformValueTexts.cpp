@@ -153,7 +153,7 @@ const char *const kSnapMajorTypeKeys[] = {
 };
 
 // Names of the records every platform installs (alarm types and ranks,
-// menus and channel privileges, log kinds, access protocols, person kinds,
+// channel privileges, log kinds, access protocols, person kinds,
 // over-temperature reasons): the platform hands them out as keys, which
 // translate() turns into display texts. Listed here so the translators
 // see them.
@@ -185,36 +185,6 @@ const char *const kSnapMajorTypeKeys[] = {
     QT_TRANSLATE_NOOP("QObject", "TK_LogDevice"),
     QT_TRANSLATE_NOOP("QObject", "TK_LogOperation"),
     QT_TRANSLATE_NOOP("QObject", "TK_LogSystem"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuAlarm"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuAlarmProcess"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuAlarmSearch"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuAttendance"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuBackup"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuCompareSearch"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuDevice"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuDeviceConfig"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuEMap"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuFace"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuFaceLibrary"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuFaceSearch"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuHealth"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuLayout"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuLiveView"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuLiveViewTour"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuLog"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuOrga"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuOverTemperature"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuPlate"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuPlayback"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuPlaybackDownload"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuRecognition"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuRole"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuServer"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuStatistics"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuStrategy"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuThermal"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuTransfer"),
-    QT_TRANSLATE_NOOP("QObject", "TK_MenuUser"),
     QT_TRANSLATE_NOOP("QObject", "TK_PersonBlacklist"),
     QT_TRANSLATE_NOOP("QObject", "TK_PersonEmployee"),
     QT_TRANSLATE_NOOP("QObject", "TK_PersonVisitor"),
@@ -346,6 +316,10 @@ const char *const kRecordNameKeys[] = {
     QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.MultiObject"),
     QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.HealthArchive"),
     QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.PlateRecognition"),
+    QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.Preview.Tour"),
+    QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.Playback.Download"),
+    QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.RealAlarm.Process"),
+    QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig.Transfer"),
     QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeNote.Preview"),
     QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeNote.Playback"),
     QT_TRANSLATE_NOOP("QObject", "DB.OstrelMenuPrivilege.MenuPrivilegeNote.DeviceManage"),
@@ -510,6 +484,22 @@ QString PlatformValueTexts::translate(const char *key)
 QString PlatformValueTexts::translate(const QString &key)
 {
     return translate(key.toUtf8().constData());
+}
+
+QString PlatformValueTexts::getMenuPrivilegeName(const QString &name)
+{
+    const QString key = QStringLiteral("DB.OstrelMenuPrivilege.MenuPrivilegeName.") + name;
+    const QString text = translate(key);
+    return text == key ? translate(name) : text;
+}
+
+QString PlatformValueTexts::getMenuPrivilegeNote(const QString &name, const QString &platformNote)
+{
+    const QString key = QStringLiteral("DB.OstrelMenuPrivilege.MenuPrivilegeNote.") + name;
+    const QString text = translate(key);
+    if (text != key)
+        return text;
+    return platformNote.isEmpty() ? QString() : translate(platformNote);
 }
 
 QString PlatformValueTexts::getAgeText(int ageClass)

@@ -18,6 +18,16 @@ public:
     static QString translate(const char *key);
     static QString translate(const QString &key);
 
+    // A menu privilege by the name the platform gives it ("RealAlarm"):
+    // its title through "DB.OstrelMenuPrivilege.MenuPrivilegeName.<name>"
+    // (the function card, the role and user editors) and its card note
+    // through "DB.OstrelMenuPrivilege.MenuPrivilegeNote.<name>". A name
+    // without a key of its own is translated as it is (a key, or a name the
+    // platform's operator gave); a note without one is the platform's note
+    // so translated, or empty.
+    static QString getMenuPrivilegeName(const QString &name);
+    static QString getMenuPrivilegeNote(const QString &name, const QString &platformNote);
+
     // Each returns the translated key of the value, or an empty text for a
     // value outside its table.
     static QString getAgeText(int ageClass); // 1..4

@@ -335,7 +335,7 @@ QJsonObject ControlCommands::streamOpenFail(const ControlArgs &args)
 
 // "records --channel U (--add BEGIN END [--kind K] | --clear [--day D])":
 // stages exact record segments of a channel (times "yyyy-MM-dd HH:mm:ss",
-// kind 1 by default); from then on its days, segments and streams are the
+// kind 0, ordinary, by default); from then on its days, segments and streams are the
 // staged ones. --clear drops them all, or those touching day D
 // ("yyyy-MM-dd").
 QJsonObject ControlCommands::records(const ControlArgs &args)
@@ -361,7 +361,7 @@ QJsonObject ControlCommands::records(const ControlArgs &args)
     RecordSegment segment;
     segment.begin = recordtime::fromText(times.value(0));
     segment.end = recordtime::fromText(times.value(1));
-    segment.recordType = int(args.number(QStringLiteral("kind"), 1, &kindOk));
+    segment.recordType = int(args.number(QStringLiteral("kind"), 0, &kindOk));
     if (!segment.begin.isValid() || !segment.end.isValid() || segment.end <= segment.begin || !kindOk)
         return failure(QStringLiteral("records: --add needs two times in order and an integer --kind"));
     for (RecordSegmentStore *store : stores)

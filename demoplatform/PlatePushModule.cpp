@@ -237,7 +237,14 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
             *errorText = QStringLiteral("the snapshot could not be stored");
             return false;
         }
-        if (!savePicture(car.copy(plateRect()), root, platePath)) {
+        if (job.isCorrupt) {
+            QDir().mkpath(QFileInfo(root + QLatin1Char('/') + platePath).absolutePath());
+            QFile file(root + QLatin1Char('/') + platePath);
+            if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) {
+                *errorText = QStringLiteral("the plate picture could not be stored");
+                return false;
+            }
+        } else if (!savePicture(car.copy(plateRect()), root, platePath)) {
             *errorText = QStringLiteral("the plate picture could not be stored");
             return false;
         }
@@ -253,8 +260,10 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
     info.plate_number = job.plate.toStdString();
     OstrelSnapTargetSource &source = info.snap.source;
     source.server_uid = job.serverUid.toStdString();
-    source.snap_url = snapPath.toStdString();
-    source.second_text = platePath.toStdString();
+    // A plate camera's detail picture is the plate cut out of the car; the
+    // whole car is the scene beside it.
+    source.snap_url = platePath.toStdString();
+    source.second_text = snapPath.toStdString();
     source.channel_uid = job.channel.uid.toStdString();
     source.device_type = job.device.typeId;
     source.snap_time = time.toStdString();

@@ -1,5 +1,7 @@
 #include "MapGraphicSubMapButton.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 MapGraphicSubMapButton::MapGraphicSubMapButton(
@@ -9,9 +11,30 @@ MapGraphicSubMapButton::MapGraphicSubMapButton(
     connect(this, &MapGraphButton::signalPositionChanged, this, &MapGraphicSubMapButton::slotPositionChanged);
 }
 
+namespace {
+constexpr qreal kPictureSide = 64;
+constexpr qreal kLongestLabel = 160;
+constexpr qreal kLabelPadding = 6;
+} // namespace
+
 QRectF MapGraphicSubMapButton::boundingRect() const
 {
-    return QRectF(-58, -58, 106, 106);
+    return QRectF(-58, -58, 106, 106).united(labelRect());
+}
+
+QRectF MapGraphicSubMapButton::labelRect() const
+{
+    // A fixed picture-wide box cut "Ground floor" to "Ground floo".
+    const QFontMetricsF metrics { QFont() };
+    const qreal width
+        = qBound(kPictureSide, metrics.horizontalAdvance(m_strName) + kLabelPadding, kLongestLabel);
+    return QRectF(-width / 2, 20, width, 32);
+}
+
+QString MapGraphicSubMapButton::shownName() const
+{
+    const QFontMetricsF metrics { QFont() };
+    return metrics.elidedText(m_strName, Qt::ElideRight, labelRect().width() - kLabelPadding);
 }
 
 void MapGraphicSubMapButton::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -21,8 +44,10 @@ void MapGraphicSubMapButton::paint(QPainter *painter, const QStyleOptionGraphics
     painter->setPen(QPen(Qt::black, 1));
     painter->drawPixmap(QRectF(-32, -32, 64, 64), QPixmap(QStringLiteral(":/images/default/map/map_map.png")),
         QRectF(0, 0, 64, 64));
-    if (!m_strName.isEmpty())
-        painter->drawText(QRectF(-32, 20, 64, 32), Qt::AlignCenter, m_strName);
+    if (!m_strName.isEmpty()) {
+        painter->setFont(QFont());
+        painter->drawText(labelRect(), Qt::AlignCenter, shownName());
+    }
 }
 
 void MapGraphicSubMapButton::slotPositionChanged(QPoint pos)

@@ -310,10 +310,8 @@ void AddLicensePlateInfo::slot_ShowZqCalendarWidget(bool)
     const QStringList parts = m_lineEditCustomTime->text().split(QLatin1Char('~'));
     if (parts.size() != 2)
         return;
-    const QPoint below = m_lineEditCustomTime->mapTo(this, QPoint(0, m_lineEditCustomTime->height() + 15));
-    m_calendar->move(mapToGlobal(below));
     m_calendar->showCalendar(QDateTime::fromString(parts[0], PlateValidity::timeFormat()),
-        QDateTime::fromString(parts[1], PlateValidity::timeFormat()));
+        QDateTime::fromString(parts[1], PlateValidity::timeFormat()), m_lineEditCustomTime);
 }
 
 bool AddLicensePlateInfo::checkLineEdit(QLineEdit *lineEdit, QString &error)

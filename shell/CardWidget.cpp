@@ -2,10 +2,10 @@
 
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
-#include "AppTranslationHelper.h"
 #include "FunctionCardWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
+#include "PlatformValueTexts.h"
 #include "ZqFlowView.h"
 
 #include <QApplication>
@@ -25,9 +25,11 @@ CardInfo CardWidget::cardInfoOf(const OstrelMenuPrivilege &privilege) const
     CardInfo info;
     info.functionId = privilege.get_id();
     info.picture = QPixmap(FunctionCardWidget::picturePath(info.functionId));
-    info.title = AppTranslationHelper::translate(QString::fromStdString(privilege.get_menu_privilege_name()));
+    // The card names the function as the role editor names the privilege.
+    const QString name = QString::fromStdString(privilege.get_menu_privilege_name());
+    info.title = PlatformValueTexts::getMenuPrivilegeName(name);
     info.remark
-        = AppTranslationHelper::translate(QString::fromStdString(privilege.get_menu_privilege_note()));
+        = PlatformValueTexts::getMenuPrivilegeNote(name, QString::fromStdString(privilege.get_menu_privilege_note()));
     return info;
 }
 

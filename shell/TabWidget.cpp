@@ -196,7 +196,9 @@ void TabWidget::resetTabBar()
             setListTabs();
         }
     }
-    m_timeWidget->setMinimumWidth(qMax(width() - stripOthers - tabsWidth - 2, 30));
+    // Never narrower than its own contents (the user button, the gauge, the
+    // clock): with many tabs the tabs scroll, the strip is not cut.
+    m_timeWidget->setMinimumWidth(qMax(width() - stripOthers - tabsWidth - 2, m_timeWidget->minimumSizeHint().width()));
     m_timeWidget->setMinimumHeight(barHeight);
     m_toolBar->setMinimumHeight(barHeight);
 }

@@ -409,9 +409,6 @@ void BasicChart::slotDataTimeChanged(QDateTime start, QDateTime end, int type)
 
 void BasicChart::showZqCalendarWidget(bool)
 {
-    const QPoint inPage = m_lineEdit->parentWidget()->mapTo(this, m_lineEdit->pos());
-    const QPoint at(inPage.x() + m_lineEdit->width() - m_calendar->width(), inPage.y() + m_lineEdit->height() + 15);
-    m_calendar->move(mapToGlobal(at));
     const QStringList parts = m_lineEdit->text().split(QLatin1Char('~'));
     QString startText;
     QString endText;
@@ -427,8 +424,9 @@ void BasicChart::showZqCalendarWidget(bool)
     else if (m_queryType == Hour)
         suffix = QStringLiteral(":00:00");
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    // Under the field's right end: the field sits at the page's right.
     m_calendar->showCalendar(QDateTime::fromString(startText + suffix, format),
-        QDateTime::fromString(endText + suffix, format));
+        QDateTime::fromString(endText + suffix, format), m_lineEdit, Qt::AlignRight);
 }
 
 void BasicChart::slotCalendarChanged(QDateTime start, QDateTime end)

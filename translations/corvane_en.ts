@@ -479,7 +479,7 @@
         </message>
         <message>
             <source>TK_LiveAlarm</source>
-            <translation>Live alarms</translation>
+            <translation>Real-time alarms</translation>
         </message>
         <message>
             <source>TK_Process</source>
@@ -751,6 +751,10 @@
         <message>
             <source>TK_Alarm</source>
             <translation>Alarms</translation>
+        </message>
+        <message>
+            <source>TK_BackupSavedAs</source>
+            <translation>Saved as</translation>
         </message>
     </context>
     <context>
@@ -5062,11 +5066,11 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.DeviceManage</source>
-            <translation>Device management</translation>
+            <translation>Devices</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig</source>
-            <translation>System settings</translation>
+            <translation>Server settings</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.DeviceConfig</source>
@@ -5078,7 +5082,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AlarmManage</source>
-            <translation>Alarm management</translation>
+            <translation>Alarm search</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Map</source>
@@ -5110,15 +5114,15 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.PersonManage</source>
-            <translation>Face libraries</translation>
+            <translation>Face and plate libraries</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.Preview</source>
-            <translation>Face preview</translation>
+            <translation>AI preview</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.Search</source>
-            <translation>Face search</translation>
+            <translation>AI search</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.OverTemperature</source>
@@ -5126,11 +5130,11 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.CompareSearch</source>
-            <translation>Match search</translation>
+            <translation>Comparison search</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.StrategyConfig</source>
-            <translation>Comparison strategies</translation>
+            <translation>Strategies</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.ThermalDevice</source>
@@ -5142,7 +5146,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.MultiObject</source>
-            <translation>Multi-object recognition</translation>
+            <translation>AI recognition</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.HealthArchive</source>
@@ -6546,7 +6550,7 @@
         </message>
         <message>
             <source>TK_LiveAlarm</source>
-            <translation>Live alarms</translation>
+            <translation>Real-time alarms</translation>
         </message>
         <message>
             <source>TK_Organization</source>
@@ -6570,7 +6574,7 @@
         </message>
         <message>
             <source>TK_AI_Preview</source>
-            <translation>AI live view</translation>
+            <translation>AI preview</translation>
         </message>
         <message>
             <source>TK_AI_Search</source>
@@ -6707,126 +6711,6 @@
         <message>
             <source>TK_LogSystem</source>
             <translation>System log</translation>
-        </message>
-        <message>
-            <source>TK_MenuAlarm</source>
-            <translation>Alarms</translation>
-        </message>
-        <message>
-            <source>TK_MenuAlarmProcess</source>
-            <translation>Alarm processing</translation>
-        </message>
-        <message>
-            <source>TK_MenuAlarmSearch</source>
-            <translation>Alarm search</translation>
-        </message>
-        <message>
-            <source>TK_MenuAttendance</source>
-            <translation>Attendance</translation>
-        </message>
-        <message>
-            <source>TK_MenuBackup</source>
-            <translation>Backup</translation>
-        </message>
-        <message>
-            <source>TK_MenuCompareSearch</source>
-            <translation>Comparison search</translation>
-        </message>
-        <message>
-            <source>TK_MenuDevice</source>
-            <translation>Devices</translation>
-        </message>
-        <message>
-            <source>TK_MenuDeviceConfig</source>
-            <translation>Device configuration</translation>
-        </message>
-        <message>
-            <source>TK_MenuEMap</source>
-            <translation>E-map</translation>
-        </message>
-        <message>
-            <source>TK_MenuFace</source>
-            <translation>Face recognition</translation>
-        </message>
-        <message>
-            <source>TK_MenuFaceLibrary</source>
-            <translation>Face library</translation>
-        </message>
-        <message>
-            <source>TK_MenuFaceSearch</source>
-            <translation>Face search</translation>
-        </message>
-        <message>
-            <source>TK_MenuHealth</source>
-            <translation>Health records</translation>
-        </message>
-        <message>
-            <source>TK_MenuLayout</source>
-            <translation>Layouts</translation>
-        </message>
-        <message>
-            <source>TK_MenuLiveView</source>
-            <translation>Live view</translation>
-        </message>
-        <message>
-            <source>TK_MenuLiveViewTour</source>
-            <translation>Live view tour</translation>
-        </message>
-        <message>
-            <source>TK_MenuLog</source>
-            <translation>Logs</translation>
-        </message>
-        <message>
-            <source>TK_MenuOrga</source>
-            <translation>Organizations</translation>
-        </message>
-        <message>
-            <source>TK_MenuOverTemperature</source>
-            <translation>Over-temperature</translation>
-        </message>
-        <message>
-            <source>TK_MenuPlate</source>
-            <translation>Plate recognition</translation>
-        </message>
-        <message>
-            <source>TK_MenuPlayback</source>
-            <translation>Playback</translation>
-        </message>
-        <message>
-            <source>TK_MenuPlaybackDownload</source>
-            <translation>Playback download</translation>
-        </message>
-        <message>
-            <source>TK_MenuRecognition</source>
-            <translation>Intelligent recognition</translation>
-        </message>
-        <message>
-            <source>TK_MenuRole</source>
-            <translation>Roles</translation>
-        </message>
-        <message>
-            <source>TK_MenuServer</source>
-            <translation>Servers</translation>
-        </message>
-        <message>
-            <source>TK_MenuStatistics</source>
-            <translation>Statistics</translation>
-        </message>
-        <message>
-            <source>TK_MenuStrategy</source>
-            <translation>Strategy configuration</translation>
-        </message>
-        <message>
-            <source>TK_MenuThermal</source>
-            <translation>Thermal screening</translation>
-        </message>
-        <message>
-            <source>TK_MenuTransfer</source>
-            <translation>Transfers</translation>
-        </message>
-        <message>
-            <source>TK_MenuUser</source>
-            <translation>Users</translation>
         </message>
         <message>
             <source>TK_PersonBlacklist</source>
@@ -7827,6 +7711,22 @@
         <message>
             <source>TK_TooManyLiveViews</source>
             <translation>At most %1 live view pages can be open at once: close one first.</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Preview.Tour</source>
+            <translation>Live view tour</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Playback.Download</source>
+            <translation>Recording download</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.RealAlarm.Process</source>
+            <translation>Alarm processing</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig.Transfer</source>
+            <translation>Transfers</translation>
         </message>
     </context>
     <context>

@@ -752,6 +752,10 @@
             <source>TK_Alarm</source>
             <translation>报警</translation>
         </message>
+        <message>
+            <source>TK_BackupSavedAs</source>
+            <translation>已保存为</translation>
+        </message>
     </context>
     <context>
         <name>BackupTaskList</name>
@@ -5054,7 +5058,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Preview</source>
-            <translation>预览</translation>
+            <translation>实时预览</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Playback</source>
@@ -5066,7 +5070,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig</source>
-            <translation>系统配置</translation>
+            <translation>服务器配置</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.DeviceConfig</source>
@@ -5078,7 +5082,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AlarmManage</source>
-            <translation>报警管理</translation>
+            <translation>报警查询</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Map</source>
@@ -5110,7 +5114,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.PersonManage</source>
-            <translation>人员管理</translation>
+            <translation>人员车辆库</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.Preview</source>
@@ -5126,15 +5130,15 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.CompareSearch</source>
-            <translation>比对检索</translation>
+            <translation>比对查询</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.StrategyConfig</source>
-            <translation>布控策略</translation>
+            <translation>策略配置</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.ThermalDevice</source>
-            <translation>测温设备</translation>
+            <translation>热成像测温</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Attendance</source>
@@ -5142,7 +5146,7 @@
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.AI.MultiObject</source>
-            <translation>多目标识别</translation>
+            <translation>智能识别</translation>
         </message>
         <message>
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.HealthArchive</source>
@@ -6709,126 +6713,6 @@
             <translation>系统日志</translation>
         </message>
         <message>
-            <source>TK_MenuAlarm</source>
-            <translation>报警</translation>
-        </message>
-        <message>
-            <source>TK_MenuAlarmProcess</source>
-            <translation>报警处理</translation>
-        </message>
-        <message>
-            <source>TK_MenuAlarmSearch</source>
-            <translation>报警查询</translation>
-        </message>
-        <message>
-            <source>TK_MenuAttendance</source>
-            <translation>考勤</translation>
-        </message>
-        <message>
-            <source>TK_MenuBackup</source>
-            <translation>备份</translation>
-        </message>
-        <message>
-            <source>TK_MenuCompareSearch</source>
-            <translation>比对查询</translation>
-        </message>
-        <message>
-            <source>TK_MenuDevice</source>
-            <translation>设备管理</translation>
-        </message>
-        <message>
-            <source>TK_MenuDeviceConfig</source>
-            <translation>设备配置</translation>
-        </message>
-        <message>
-            <source>TK_MenuEMap</source>
-            <translation>电子地图</translation>
-        </message>
-        <message>
-            <source>TK_MenuFace</source>
-            <translation>人脸识别</translation>
-        </message>
-        <message>
-            <source>TK_MenuFaceLibrary</source>
-            <translation>人脸库</translation>
-        </message>
-        <message>
-            <source>TK_MenuFaceSearch</source>
-            <translation>人脸检索</translation>
-        </message>
-        <message>
-            <source>TK_MenuHealth</source>
-            <translation>健康档案</translation>
-        </message>
-        <message>
-            <source>TK_MenuLayout</source>
-            <translation>布局</translation>
-        </message>
-        <message>
-            <source>TK_MenuLiveView</source>
-            <translation>实时预览</translation>
-        </message>
-        <message>
-            <source>TK_MenuLiveViewTour</source>
-            <translation>轮巡预览</translation>
-        </message>
-        <message>
-            <source>TK_MenuLog</source>
-            <translation>日志</translation>
-        </message>
-        <message>
-            <source>TK_MenuOrga</source>
-            <translation>组织管理</translation>
-        </message>
-        <message>
-            <source>TK_MenuOverTemperature</source>
-            <translation>超温</translation>
-        </message>
-        <message>
-            <source>TK_MenuPlate</source>
-            <translation>车牌识别</translation>
-        </message>
-        <message>
-            <source>TK_MenuPlayback</source>
-            <translation>回放</translation>
-        </message>
-        <message>
-            <source>TK_MenuPlaybackDownload</source>
-            <translation>录像下载</translation>
-        </message>
-        <message>
-            <source>TK_MenuRecognition</source>
-            <translation>智能识别</translation>
-        </message>
-        <message>
-            <source>TK_MenuRole</source>
-            <translation>角色管理</translation>
-        </message>
-        <message>
-            <source>TK_MenuServer</source>
-            <translation>服务器管理</translation>
-        </message>
-        <message>
-            <source>TK_MenuStatistics</source>
-            <translation>统计</translation>
-        </message>
-        <message>
-            <source>TK_MenuStrategy</source>
-            <translation>策略配置</translation>
-        </message>
-        <message>
-            <source>TK_MenuThermal</source>
-            <translation>测温</translation>
-        </message>
-        <message>
-            <source>TK_MenuTransfer</source>
-            <translation>传输</translation>
-        </message>
-        <message>
-            <source>TK_MenuUser</source>
-            <translation>用户管理</translation>
-        </message>
-        <message>
             <source>TK_PersonBlacklist</source>
             <translation>黑名单</translation>
         </message>
@@ -7827,6 +7711,22 @@
         <message>
             <source>TK_TooManyLiveViews</source>
             <translation>最多只能同时打开 %1 个实时预览页面，请先关闭一个。</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Preview.Tour</source>
+            <translation>轮巡预览</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.Playback.Download</source>
+            <translation>录像下载</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.RealAlarm.Process</source>
+            <translation>报警处理</translation>
+        </message>
+        <message>
+            <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig.Transfer</source>
+            <translation>传输</translation>
         </message>
     </context>
     <context>

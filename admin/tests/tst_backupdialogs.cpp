@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 class TestBackupDialogs : public QObject
@@ -42,7 +43,9 @@ private:
     {
         return dialog.findChild<T *>(QLatin1String(name));
     }
-    static QString tip(QWidget &dialog) { return child<QLabel>(dialog, "labelTip")->text(); }
+    // The tip's first line: the state (a finished backup names its file on
+    // the second).
+    static QString tip(QWidget &dialog) { return child<QLabel>(dialog, "labelTip")->text().section('\n', 0, 0); }
     // Whether a timer of the dialog's own runs (its countdown is one).
     static bool hasRunningTimer(QWidget &dialog)
     {
@@ -87,6 +90,8 @@ void TestBackupDialogs::backupDownloadsTheArchive()
         QCOMPARE(sent.last()["fields"]["backup_type"].toInt(), index + 1);
         QCOMPARE(child<QProgressBar>(dialog, "progressBarDownload")->value(), 100);
         QVERIFY(QFileInfo(dialog.localFile()).absolutePath() == QFileInfo(m_folder.path()).absoluteFilePath());
+        // The operator is told where the archive went, not only its folder.
+        QVERIFY(child<QLabel>(dialog, "labelTip")->text().contains(QDir::toNativeSeparators(dialog.localFile())));
         // The archive holds the platform's secrets: the owner's alone, here
         // and on the platform.
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup

@@ -3,6 +3,7 @@
 #include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "DeviceInOrgaWidget.h"
+#include "UserInOrgaWidget.h"
 #include "KptClient.h"
 #include "KptClientOrgaManager.h"
 #include "OrgaInputRules.h"
@@ -43,6 +44,7 @@ private slots:
     void storedKeyIsKeptOnSave();
     void refusedFieldKeepsWhatWasTyped();
     void deviceTabPaging();
+    void userTabPaging();
 
 private:
     int addOrga(const QString &name, int parentId);
@@ -411,6 +413,26 @@ void TestOrganizations::deviceTabPaging()
     tab.slotGoToPage(3, 20);
     QTRY_VERIFY(tab.table()->rowCount() > 0);
     QCOMPARE(tab.table()->tableWidget()->item(0, 0)->text(), QStringLiteral("41"));
+}
+
+// The organization's users page by page as its devices do: the page bar
+// shows, and the second page of 20 holds the users after the twentieth
+// (without a page bar the users past the platform's first page were out of
+// reach).
+void TestOrganizations::userTabPaging()
+{
+    UserInOrgaWidget tab;
+    tab.show();
+    tab.slotCurOrgaChanged(1);
+    tab.slotGoToPage(1, 20);
+    QTRY_VERIFY(tab.table()->rowCount() > 0);
+    QVERIFY(tab.pageTool()->isVisibleTo(&tab));
+    const int total = tab.pageTool()->getTotalCount();
+    QVERIFY2(total > 20, qPrintable(QString::number(total)));
+    QCOMPARE(tab.table()->rowCount(), 20);
+    tab.slotGoToPage(2, 20);
+    QCOMPARE(tab.table()->rowCount(), qMin(20, total - 20));
+    QCOMPARE(tab.table()->tableWidget()->item(0, 0)->text(), QStringLiteral("21"));
 }
 
 CORVANE_TEST_MAIN(TestOrganizations)

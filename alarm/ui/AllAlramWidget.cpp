@@ -568,11 +568,8 @@ void AllAlramWidget::showZqCalendarWidget(bool)
     const QStringList parts = m_lineEditTime->text().split(QLatin1Char('~'));
     if (parts.size() != 2)
         return;
-    const QPoint at = mapToGlobal(
-        QPoint(m_lineEditTime->x(), m_lineEditTime->y() + m_lineEditTime->height() + 15));
-    m_calendar->move(at);
     m_calendar->showCalendar(QDateTime::fromString(parts.at(0), QLatin1String(kTimeFormat)),
-        QDateTime::fromString(parts.at(1), QLatin1String(kTimeFormat)));
+        QDateTime::fromString(parts.at(1), QLatin1String(kTimeFormat)), m_lineEditTime);
 }
 
 void AllAlramWidget::showDefaultRange()

@@ -9,7 +9,10 @@
 struct RecordSegment {
     QDateTime begin;
     QDateTime end;
-    int recordType = 1; // 1 ordinary, 2 alarm, 3 motion, 4 other: the time bar's four colours
+    // 0 ordinary, 2 alarm, 3 motion and 1 a fourth kind: the client's time
+    // bar draws 1 green, 2 red, 3 yellow and every other kind blue, its
+    // colour of ordinary recordings.
+    int recordType = 0;
 
     bool contains(const QDateTime &time) const { return begin <= time && time < end; }
     bool operator==(const RecordSegment &other) const

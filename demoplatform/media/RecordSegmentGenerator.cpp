@@ -82,7 +82,7 @@ QVector<RecordSegment> RecordSegmentGenerator::mixedDay(const QString &channelUi
             continue; // a gap
         const int begin = hour * 3600 + int((r >> 8) % 300);
         const int end = hour * 3600 + 3600 - int((r >> 16) % 900);
-        segments.append({ midnight.addSecs(begin), midnight.addSecs(end), int(1 + (r >> 24) % 4) });
+        segments.append({ midnight.addSecs(begin), midnight.addSecs(end), int((r >> 24) % 4) });
     }
     return segments;
 }
@@ -90,8 +90,8 @@ QVector<RecordSegment> RecordSegmentGenerator::mixedDay(const QString &channelUi
 QVector<RecordSegment> RecordSegmentGenerator::continuousDay(
     const QString &channelUid, const QDate &day, const QDateTime &now)
 {
-    // Back to back hours, mostly ordinary, with alarm, motion and other hours
-    // among them; the last one ends now.
+    // Back to back hours, mostly ordinary, with alarm, motion and hours of
+    // the fourth kind among them; the last one ends now.
     QVector<RecordSegment> segments;
     const uint32_t state = dayState(channelUid, day);
     for (int hour = 0; hour < 24; ++hour) {
@@ -100,7 +100,7 @@ QVector<RecordSegment> RecordSegmentGenerator::continuousDay(
             break;
         const QDateTime end = qMin(at(day, (hour + 1) * 3600), now);
         const uint32_t r = hourHash(state, hour) % 10;
-        segments.append({ begin, end, r < 3 ? int(r) + 2 : 1 });
+        segments.append({ begin, end, r < 3 ? int(r) + 1 : 0 });
     }
     return segments;
 }

@@ -23,6 +23,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QtTest>
 
 #include <memory>
@@ -65,6 +67,8 @@ public:
 
 private slots:
     void initTestCase();
+    void subMapNamesShowWhole_data();
+    void subMapNamesShowWhole();
     void sectorFromPoints();
     void handleDragKeepsRadius();
     void iconDragMovesAll();
@@ -546,6 +550,35 @@ void TestMapScene::trackDialogIsTheFacePagesNeighbour()
     std::unique_ptr<QWidget> wrong(
         NeighbourRegistry::createNeighbour(NeighbourRegistry::TrackReplayDialog, nullptr, { 1, 2 }));
     QVERIFY(!wrong);
+}
+
+void TestMapScene::subMapNamesShowWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short") << "B1";
+    QTest::newRow("two words") << "Ground floor";
+    QTest::newRow("Chinese") << QString::fromUtf8("一层大厅");
+    QTest::newRow("very long") << "The ground floor of the east wing, main entrance";
+}
+
+// A sub-map's name is written whole under its picture (a picture-wide box
+// cut "Ground floor" to "Ground floo"); only a name longer than the box's
+// limit is shortened, with "…", and the item's bounds hold what it draws.
+void TestMapScene::subMapNamesShowWhole()
+{
+    QFETCH(QString, name);
+    MapGraphicSubMapButton button(nullptr, 0, 0, 7, name);
+    const QFontMetricsF metrics { QFont() };
+    const QRectF label = button.labelRect();
+    QVERIFY(button.boundingRect().contains(label));
+    if (button.shownName() == name) {
+        QVERIFY(metrics.horizontalAdvance(name) <= label.width());
+    } else {
+        QVERIFY(button.shownName().endsWith(QChar(0x2026)));
+        QVERIFY(metrics.horizontalAdvance(button.shownName()) <= label.width());
+        QVERIFY(metrics.horizontalAdvance(name) > label.width());
+    }
+    QVERIFY(name.size() > 20 || button.shownName() == name);
 }
 
 CORVANE_TEST_MAIN(TestMapScene)

@@ -39,6 +39,8 @@ const char kCountIcon[] = ":/images/default/ai/snapNun_16.png";
 const char kWholeText[] = "wholeText";
 // The property of a label that holds the tip its owner gave it.
 const char kOwnTip[] = "ownTip";
+// The property of a label whose text is shortened in its middle.
+const char kElideInMiddle[] = "elideInMiddle";
 
 // The cards' small icons, read once: pages make cards by the dozen a
 // second, and a QIcon made from a file reads the file at once. GUI thread.
@@ -102,8 +104,13 @@ void Piclab::buildForm()
     m_checkBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     grid->addWidget(m_checkBox, 1, 0, 1, 1);
     m_firstLabel = plainLabel("firstLabel", this);
-    m_firstLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The name takes the room between the check box and the buttons, not
+    // the width of its text: numbered names ("Staff member 12") would
+    // otherwise lose their numbers at the card's edge.
+    m_firstLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_firstLabel->setProperty(kElideInMiddle, true);
     grid->addWidget(m_firstLabel, 1, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
     m_editPushButton = new QPushButton(this);
     m_editPushButton->setObjectName(QStringLiteral("editPushButton"));
     m_editPushButton->setIcon(sharedIcon(QLatin1String(kEditIcon)));
@@ -117,9 +124,10 @@ void Piclab::buildForm()
     grid->addWidget(m_secondLabel, 2, 0, 1, 5);
     m_thirdLabel = plainLabel("thirdLabel", this);
     m_thirdLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // A long name (a device and channel, a library) ends in "…" on a narrow
-    // card, whole in its tip; the card's width does not follow the name.
-    for (QLabel *label : { m_secondLabel, m_thirdLabel }) {
+    // A long name (a person, a device and channel, a library) ends in "…"
+    // on a narrow card, whole in its tip; the card's width does not follow
+    // the name.
+    for (QLabel *label : { m_firstLabel, m_secondLabel, m_thirdLabel }) {
         label->setMinimumWidth(1);
         label->installEventFilter(this);
     }
@@ -168,12 +176,12 @@ void Piclab::initForm()
 
 void Piclab::initTranslation()
 {
-    for (QLabel *label : { m_firstLabel, m_tagLabel }) {
-        const QString text = label->text();
+    {
+        const QString text = m_tagLabel->text();
         if (!text.isEmpty())
-            label->setText(tr(text.toUtf8().constData()));
+            m_tagLabel->setText(tr(text.toUtf8().constData()));
     }
-    for (QLabel *label : { m_secondLabel, m_thirdLabel }) {
+    for (QLabel *label : { m_firstLabel, m_secondLabel, m_thirdLabel }) {
         const QString text = wholeText(label);
         if (!text.isEmpty())
             setWholeText(label, tr(text.toUtf8().constData()));
@@ -408,7 +416,7 @@ void Piclab::applyScaled(const QString &path, const QImage &scaled)
 
 void Piclab::setFirstLabelText(const QString &text)
 {
-    m_firstLabel->setText(text);
+    setWholeText(m_firstLabel, text);
 }
 
 void Piclab::setSecondLabelText(const QString &text)
@@ -439,8 +447,10 @@ QString Piclab::wholeText(const QLabel *label)
 void Piclab::showElided(QLabel *label)
 {
     const QString whole = wholeText(label);
-    const QString shown
-        = label->fontMetrics().elidedText(whole, Qt::ElideRight, qMax(1, label->contentsRect().width()));
+    // A name keeps its end too: persons numbered by the platform differ
+    // only there.
+    const Qt::TextElideMode mode = label->property(kElideInMiddle).toBool() ? Qt::ElideMiddle : Qt::ElideRight;
+    const QString shown = label->fontMetrics().elidedText(whole, mode, qMax(1, label->contentsRect().width()));
     label->setText(shown);
     // A tip of its own (the library's full path) stays; otherwise an elided
     // line shows itself whole there.
@@ -453,7 +463,7 @@ void Piclab::showElided(QLabel *label)
 
 QString Piclab::getFirstLabelText() const
 {
-    return m_firstLabel->text().trimmed();
+    return wholeText(m_firstLabel).trimmed();
 }
 
 QString Piclab::getSecondLabelText() const
@@ -811,7 +821,8 @@ bool Piclab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_countLabel && event->type() == QEvent::Paint)
         paintCount();
-    else if ((watched == m_secondLabel || watched == m_thirdLabel) && event->type() == QEvent::Resize)
+    else if ((watched == m_firstLabel || watched == m_secondLabel || watched == m_thirdLabel)
+        && event->type() == QEvent::Resize)
         showElided(static_cast<QLabel *>(watched));
     return BaseWidget::eventFilter(watched, event);
 }

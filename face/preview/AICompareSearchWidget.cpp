@@ -319,10 +319,8 @@ void AICompareSearchWidget::showZqCalendarWidget(bool)
     const QStringList parts = timeParts(m_lineEditTime);
     if (parts.size() != 2)
         return;
-    const QPoint at(m_lineEditTime->x(), m_lineEditTime->y() + m_lineEditTime->height() + 15);
-    m_calendarWidget->move(mapToGlobal(m_lineEditTime->parentWidget()->mapTo(this, at)));
     m_calendarWidget->showCalendar(QDateTime::fromString(parts.at(0), QLatin1String(kCalendarFormat)),
-        QDateTime::fromString(parts.at(1), QLatin1String(kCalendarFormat)));
+        QDateTime::fromString(parts.at(1), QLatin1String(kCalendarFormat)), m_lineEditTime);
 }
 
 void AICompareSearchWidget::slotCalendarChanged(QDateTime start, QDateTime end)

@@ -4,6 +4,7 @@
 
 #include <QBitmap>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,13 +31,31 @@ bool placementOf(int mode, Placement &placement)
     return true;
 }
 
-// The outline of a text as CustomFontStyles draws it, with its border.
-void addText(QPainterPath &path, const QString &text, QPoint at, int pointSize)
+QFont textFont(int pointSize)
 {
     QFont font;
     font.setBold(true);
     font.setPointSize(pointSize);
-    path.addText(at, font, text);
+    return font;
+}
+
+// The outline of a text as CustomFontStyles draws it, with its border.
+void addText(QPainterPath &path, const QString &text, QPoint at, int pointSize)
+{
+    path.addText(at, textFont(pointSize), text);
+}
+
+constexpr int kSmallestPoint = 7;
+constexpr int kEdgePx = 4; // room left for the outline at an area's end
+
+// The mode's size, or a smaller one down to kSmallestPoint, whose text fits
+// the room; a text too long even then ends in "…".
+int fitText(QString &text, int pointSize, int room)
+{
+    while (pointSize > kSmallestPoint && QFontMetrics(textFont(pointSize)).horizontalAdvance(text) > room)
+        --pointSize;
+    text = QFontMetrics(textFont(pointSize)).elidedText(text, Qt::ElideRight, qMax(0, room));
+    return pointSize;
 }
 } // namespace
 
@@ -100,17 +119,65 @@ void StreamInfoTextWidget::resizeEvent(QResizeEvent *event)
     placeTexts();
 }
 
-void StreamInfoTextWidget::placeTexts()
+StreamInfoTextWidget::TextPlace StreamInfoTextWidget::codecPlace() const
 {
     Placement placement;
     if (!placementOf(m_nLayoutMode, placement))
+        return {};
+    const QRect area = m_pStreamInfo->geometry();
+    const int left = area.left() + 5;
+    TextPlace place;
+    place.text = m_strCodec;
+    place.pointSize = fitText(place.text, placement.codecPoint, area.width() - left - kEdgePx);
+    place.baseline = QPoint(left, area.height() / 2 + 10);
+    return place;
+}
+
+StreamInfoTextWidget::TextPlace StreamInfoTextWidget::bitRatePlace() const
+{
+    Placement placement;
+    if (!placementOf(m_nLayoutMode, placement))
+        return {};
+    // The mode's place from the area's right end, moved left (and the text
+    // made smaller) where the rate would pass that end: a narrow window cut
+    // "503 Kbps" to "503 Kbp".
+    const QRect area = m_pKbs->geometry();
+    TextPlace place;
+    place.text = m_strBitRate.trimmed();
+    place.pointSize = fitText(place.text, placement.bitRatePoint, area.width() - kEdgePx);
+    const int width = QFontMetrics(textFont(place.pointSize)).horizontalAdvance(place.text);
+    const int left = qMin(area.width() - placement.bitRateOffset, area.width() - width - kEdgePx);
+    place.baseline = QPoint(qMax(0, left), area.height() / 2 + 10);
+    return place;
+}
+
+QRect StreamInfoTextWidget::drawnRect(const TextPlace &place, const QPoint &areaOrigin)
+{
+    if (place.text.isEmpty())
+        return QRect();
+    QPainterPath path;
+    addText(path, place.text, place.baseline, place.pointSize);
+    return path.boundingRect().toAlignedRect().translated(areaOrigin);
+}
+
+QRect StreamInfoTextWidget::codecTextRect() const
+{
+    return drawnRect(codecPlace(), m_pStreamInfo->pos());
+}
+
+QRect StreamInfoTextWidget::bitRateTextRect() const
+{
+    return m_pKbs->isHidden() ? QRect() : drawnRect(bitRatePlace(), m_pKbs->pos());
+}
+
+void StreamInfoTextWidget::placeTexts()
+{
+    if (m_nLayoutMode < 0 || m_nLayoutMode > 11)
         return;
-    const QRect codecArea = m_pStreamInfo->geometry();
-    const QRect kbsArea = m_pKbs->geometry();
-    m_pStreamInfo->setTextInfo(
-        codecArea.left() + 5, codecArea.height() / 2 + 10, placement.codecPoint, m_strCodec);
-    m_pKbs->setTextInfo(qMax(0, kbsArea.width() - placement.bitRateOffset), kbsArea.height() / 2 + 10,
-        placement.bitRatePoint, m_strBitRate);
+    const TextPlace codec = codecPlace();
+    const TextPlace rate = bitRatePlace();
+    m_pStreamInfo->setTextInfo(codec.baseline.x(), codec.baseline.y(), codec.pointSize, codec.text);
+    m_pKbs->setTextInfo(rate.baseline.x(), rate.baseline.y(), rate.pointSize, rate.text);
     updateMask();
 }
 
@@ -139,14 +206,12 @@ void StreamInfoTextWidget::applyMask()
     m_maskInputs = inputs;
     QPainterPath path;
     if (!m_strCodec.isEmpty()) {
-        addText(path, m_strCodec, m_pStreamInfo->pos() + QPoint(5, m_pStreamInfo->height() / 2 + 10),
-            placement.codecPoint);
+        const TextPlace codec = codecPlace();
+        addText(path, codec.text, m_pStreamInfo->pos() + codec.baseline, codec.pointSize);
     }
     if (!m_strBitRate.isEmpty() && !m_pKbs->isHidden()) {
-        addText(path, m_strBitRate,
-            m_pKbs->pos()
-                + QPoint(qMax(0, m_pKbs->width() - placement.bitRateOffset), m_pKbs->height() / 2 + 10),
-            placement.bitRatePoint);
+        const TextPlace rate = bitRatePlace();
+        addText(path, rate.text, m_pKbs->pos() + rate.baseline, rate.pointSize);
     }
     // Only the drawn letters and their outline; an empty mask would show the
     // whole window, so one pixel stays.

@@ -25,10 +25,25 @@ public:
     void setBitRateVisible(bool visible);
     bool isBitRateVisible() const;
 
+    // Where the texts are drawn, in this widget's coordinates: each stays
+    // inside its area, in a smaller size when the mode's size does not fit.
+    QRect codecTextRect() const;
+    QRect bitRateTextRect() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A text as drawn in its area: the start of its base line and its size.
+    struct TextPlace {
+        QPoint baseline;
+        int pointSize = 0;
+        QString text;
+    };
+    TextPlace codecPlace() const;
+    TextPlace bitRatePlace() const;
+    static QRect drawnRect(const TextPlace &place, const QPoint &areaOrigin);
+
     void placeTexts();
     void updateMask();
     void applyMask();

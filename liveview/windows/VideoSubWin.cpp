@@ -56,8 +56,11 @@ VideoSubWin::VideoSubWin(QWidget *parent)
     m_pErrorLabel->setAttribute(Qt::WA_TranslucentBackground);
     m_pErrorLabel->hide();
     // The recording badge lies over the picture, which the player draws into
-    // the play rectangle's native window: a native child stays above it.
-    m_pRecordBadge = new QLabel(m_pPlayRect);
+    // the play rectangle's native window: a native sibling raised above it
+    // covers it. Not a child of the play rectangle: a playing window turns
+    // the rectangle's updates off, and with them its children's painting,
+    // which left the badge's window unpainted.
+    m_pRecordBadge = new QLabel(this);
     m_pRecordBadge->setObjectName(QStringLiteral("RecordBadge"));
     m_pRecordBadge->setAttribute(Qt::WA_NativeWindow);
     m_pRecordBadge->hide();
@@ -335,7 +338,8 @@ void VideoSubWin::placeRecordBadge()
     if (m_pRecordBadge->isHidden())
         return;
     m_pRecordBadge->adjustSize();
-    m_pRecordBadge->move(qMax(0, m_pPlayRect->width() - m_pRecordBadge->width() - 6), 6);
+    const QRect picture = m_pPlayRect->geometry();
+    m_pRecordBadge->move(qMax(picture.left(), picture.right() + 1 - m_pRecordBadge->width() - 6), picture.top() + 6);
     m_pRecordBadge->raise();
 }
 

@@ -192,6 +192,12 @@ void TestPlateRecognition::unmatchedPlate()
     QVERIFY(!page.details()->cameraText().isEmpty());
     QVERIFY(!page.details()->timeText().isEmpty());
     QVERIFY(!page.details()->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+    // The picture a hit shows as its plate picture is the plate, not the
+    // whole car.
+    QCOMPARE(page.shownHits().size(), 1);
+    const QImage plate(QString::fromStdString(page.shownHits().first().hit.snap.source.snap_url));
+    QVERIFY(!plate.isNull());
+    QVERIFY2(plate.width() >= 3 * plate.height(), qPrintable(QStringLiteral("%1 x %2").arg(plate.width()).arg(plate.height())));
     // The add button asks for the add dialog with the plate.
     QSignalSpy asked(&page, &LicensePlateRecognition::plateRecordRequested);
     QMetaObject::invokeMethod(add, "click");

@@ -255,6 +255,17 @@ bool CuKPTClientUserManager::listUsersOfOrga(int orgaId, std::vector<OstrelUser>
     return listUsers(request, users);
 }
 
+bool CuKPTClientUserManager::listUsersOfOrga(int orgaId, int pageNum, int pageSize, std::vector<OstrelUser> &users)
+{
+    OstrelGetUserRequestMessage request;
+    request.user_id = KptClient::getInstance()->m_nUserId;
+    request.query_type = kQueryOnBehalf;
+    request.group_id = orgaId;
+    request.page_num = pageNum;
+    request.page_size = pageSize;
+    return listUsers(request, users);
+}
+
 bool CuKPTClientUserManager::listUsersById(int roleId, std::vector<OstrelUser> &users)
 {
     OstrelGetUserRequestMessage request;

@@ -50,6 +50,8 @@ public:
     // result (no value raised to 0).
     bool listUserRoles(std::vector<OstrelRole> &roles);
     bool listUsersOfOrga(int orgaId, std::vector<OstrelUser> &users);
+    // One page of them; the paging state follows the answer (m_objPageInfo).
+    bool listUsersOfOrga(int orgaId, int pageNum, int pageSize, std::vector<OstrelUser> &users);
     bool listUsersById(int roleId, std::vector<OstrelUser> &users);
     bool listUsers(int pageNum, int pageSize, std::vector<OstrelUser> &users);
     // Sends nothing: the platform keeps no roles per organization, so the

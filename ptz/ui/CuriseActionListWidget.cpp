@@ -77,7 +77,9 @@ void CuriseActionListWidget::initForm()
     initTranslation();
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Widths follow the table's own (resizeEvent): the preset name takes two
+    // thirds, the dwell time a third.
+    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pTable->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -142,8 +144,9 @@ void CuriseActionListWidget::fillCruiseBox(int selected)
     const QSignalBlocker blocker(m_pComboCruise);
     m_pComboCruise->clear();
     for (int p = 0; p < m_tours.size(); ++p) {
-        m_pComboCruise->addItem(QIcon(),
-            QStringLiteral("%1 %2").arg(p + 1).arg(QString::fromStdString(m_tours[p].getTourName())));
+        // Numbered as the panel's cruise list numbers them: by the cruise's
+        // own number, which need not start at the list's first entry.
+        m_pComboCruise->addItem(QIcon(), shownNumber(p) + QLatin1Char(' ') + QString::fromStdString(m_tours[p].getTourName()));
         if (p == selected && !m_tours[p].getTourPointList().empty())
             m_nShownRows = int(m_tours[p].getTourPointList().size());
     }
@@ -172,7 +175,7 @@ void CuriseActionListWidget::fillTable()
             QString name, stay;
             if (tour && r < int(tour->getTourPointList().size())) {
                 const ST_TourPoint &point = tour->getTourPointList()[r];
-                name = QString::fromStdString(point.preset_name);
+                name = presetNameOf(point);
                 stay = QString::number(point.presetStay);
             }
             m_pTable->setItem(r, 0, new QTableWidgetItem(name));
@@ -204,6 +207,32 @@ void CuriseActionListWidget::setTableHeight(int rows, bool isEmptyRow)
 void CuriseActionListWidget::resizeEvent(QResizeEvent *event)
 {
     PTZActionWidget::resizeEvent(event);
+    fitColumns();
+}
+
+QString CuriseActionListWidget::shownNumber(int position) const
+{
+    return QString::number(m_tours.at(position).tour_index + 1);
+}
+
+void CuriseActionListWidget::fitColumns()
+{
+    const int third = qMax(1, m_pTable->width() / 3 - 10);
+    m_pTable->setColumnWidth(0, 2 * third);
+    m_pTable->setColumnWidth(1, third);
+}
+
+QString CuriseActionListWidget::presetNameOf(const ST_TourPoint &point) const
+{
+    if (!point.preset_name.empty())
+        return QString::fromStdString(point.preset_name);
+    // A point the device stored by number alone: the preset of that number,
+    // named as the panel names it.
+    for (const PtzPresetItem &preset : qAsConst(m_presets)) {
+        if (preset.presetNumber == point.preset_index)
+            return preset.presetName;
+    }
+    return point.preset_index == kUnset ? QString() : PtzPresetItem::defaultName(point.preset_index);
 }
 
 ST_TourPoint CuriseActionListWidget::newPoint(int fourthValue) const
@@ -282,7 +311,7 @@ void CuriseActionListWidget::openRowEditors(int row)
     if (tour && tour->getTourPointList().empty()) {
         stayCell->setText(stay);
     } else if (tour && row < int(tour->getTourPointList().size())
-        && QString::fromStdString(tour->getTourPointList()[row].preset_name) == presetCell->text()) {
+        && presetNameOf(tour->getTourPointList()[row]) == presetCell->text()) {
         stay = QString::number(tour->getTourPointList()[row].presetStay);
     }
     m_pRowEdit->setText(stay);
@@ -503,7 +532,7 @@ QVariant CuriseActionListWidget::getActionData(int *number)
         return QVariant();
     }
     if (copy.getTourName().empty()) {
-        const std::string name = (tr("TK_Curise") + QString::number(c + 1)).toStdString();
+        const std::string name = (tr("TK_Curise") + shownNumber(c)).toStdString();
         copy.setTourName(name);
         m_tours[c].setTourName(name);
         fillCruiseBox(c);

@@ -55,6 +55,13 @@ private:
     // The selected cruise of the working copy, or null.
     OstrelTour *selectedTour();
     void fillCruiseBox(int selected);
+    void fitColumns();
+    // The number the cruise at this position is shown with: its own number
+    // plus one, as in the panel's list.
+    QString shownNumber(int position) const;
+    // The name a point's row shows: its own, else that of the preset of its
+    // number, else the default name of that number.
+    QString presetNameOf(const ST_TourPoint &point) const;
     void fillTable();
     void setTableHeight(int rows, bool isEmptyRow);
     void openRowEditors(int row);

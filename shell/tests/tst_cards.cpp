@@ -1,12 +1,18 @@
 #include "AppConfigHelper.h"
 #include "AppGlobalCache.h"
+#include "AppTranslationHelper.h"
 #include "CardWidget.h"
 #include "CorvaneTestMain.h"
 #include "FunctionCardWidget.h"
+#include "KptClient.h"
+#include "PlatformValueTexts.h"
 #include "ShellHarness.h"
+#include "TabWidget.h"
 #include "ZqFlowLayout.h"
 #include "ZqFlowView.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,6 +27,8 @@ private slots:
     void cleanupTestCase();
     void cardsOfTheUser_data();
     void cardsOfTheUser();
+    void cardsAreNamedAsTheirTabs_data();
+    void cardsAreNamedAsTheirTabs();
     void serverCardPicture();
     void clickIsGuarded();
     void movedOrder_data();
@@ -75,6 +83,52 @@ void TestCards::cardsOfTheUser()
     QVERIFY(m_shell->login(user, user + "123"));
     CardWidget page;
     QCOMPARE(cardIds(page), ids);
+}
+
+void TestCards::cardsAreNamedAsTheirTabs_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << int(QLocale::English);
+    QTest::newRow("Chinese") << int(QLocale::Chinese);
+}
+
+// A card bears the name of the tab it opens, in either language (the alarm
+// card read "Alarms" over the tab "Live alarms", the backup card opened a
+// tab "Servers"); the system settings card is the second card of the
+// servers tab and says so in its own name. Every menu privilege the
+// administrator holds is named, none by a raw key.
+void TestCards::cardsAreNamedAsTheirTabs()
+{
+    QFETCH(int, language);
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
+    translation->changeAppTranslation(language);
+    const auto english = qScopeGuard([translation] { translation->changeAppTranslation(QLocale::English); });
+    QVERIFY(m_shell->login());
+    CardWidget page;
+    TabWidget tabs;
+    const QVector<int> ids = cardIds(page);
+    QVERIFY(ids.contains(8) && ids.contains(17));
+    ZqFlowLayout *flow = page.flowView()->findChild<ZqFlowLayout *>();
+    for (int i = 0; i < ids.size(); ++i) {
+        const CardInfo info = qobject_cast<FunctionCardWidget *>(flow->itemAt(i)->widget())->getCardInfo();
+        const QString tab = tabs.getTabTitle(info.functionId, 1);
+        QVERIFY2(info.functionId == 1 ? tab.startsWith(info.title) : tab == info.title,
+            qPrintable(QStringLiteral("card %1 \"%2\", tab \"%3\"").arg(info.functionId).arg(info.title, tab)));
+        QVERIFY2(!info.remark.isEmpty() && !info.remark.startsWith(QLatin1String("DB.")), qPrintable(info.remark));
+    }
+    std::vector<OstrelMenuPrivilege> menus;
+    KptClient::getInstance()->getCurUserMenuPrivilege(menus);
+    QVERIFY(menus.size() >= 25);
+    for (const OstrelMenuPrivilege &menu : menus) {
+        const QString raw = QString::fromStdString(menu.get_menu_privilege_name());
+        const QString name = PlatformValueTexts::getMenuPrivilegeName(raw);
+        QVERIFY2(!name.startsWith(QLatin1String("DB.")) && !name.startsWith(QLatin1String("TK_"))
+                && (!raw.contains(QLatin1Char('.')) || name != raw),
+            qPrintable(name));
+        if (menu.get_id() >= 2 && menu.get_id() <= 25 && menu.get_id() != 5)
+            QCOMPARE(name, tabs.getTabTitle(menu.get_id(), 1));
+    }
 }
 
 void TestCards::serverCardPicture()

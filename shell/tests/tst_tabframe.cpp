@@ -34,6 +34,7 @@ private slots:
     void replaceNeedsACardTab();
     void tabsFitWithoutArrows_data();
     void tabsFitWithoutArrows();
+    void cornerStripStaysWhole();
 
 private:
     std::unique_ptr<ShellHarness> m_shell;
@@ -290,6 +291,29 @@ void TestTabFrame::tabsFitWithoutArrows()
     frame.setTabText(0, QStringLiteral("A page with a much longer title than before"));
     QTRY_VERIFY2(bar->width() >= bar->sizeHint().width(),
         qPrintable(QStringLiteral("bar %1 of %2").arg(bar->width()).arg(bar->sizeHint().width())));
+}
+
+// Many tabs on a 1280 wide window: the tabs scroll, the corner strip with
+// the user button, the load gauge and the clock keeps its contents whole
+// (it was pressed to 30 pixels and cut the user's name).
+void TestTabFrame::cornerStripStaysWhole()
+{
+    loadDefaultStyleSheet();
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    TabWidget frame;
+    frame.resize(1280, 400);
+    QVERIFY(frame.addPage(FunctionCards, 0, PreviewConfigParam(), ParamMap()));
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(frame.addPage(ServerManager, 0, PreviewConfigParam(), ParamMap()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QWidget *strip = frame.cornerWidget(Qt::TopRightCorner);
+    QVERIFY(strip);
+    auto *clock = strip->findChild<QWidget *>(QStringLiteral("TimeWidget"));
+    QVERIFY(clock);
+    QTRY_VERIFY2(clock->width() >= clock->minimumSizeHint().width(),
+        qPrintable(QStringLiteral("clock strip %1 of %2").arg(clock->width()).arg(clock->minimumSizeHint().width())));
+    QVERIFY(strip->geometry().right() < frame.width());
 }
 
 CORVANE_TEST_MAIN(TestTabFrame)

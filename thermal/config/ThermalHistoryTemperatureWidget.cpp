@@ -464,7 +464,6 @@ void ThermalHistoryTemperatureWidget::showZqCalendarWidget(bool)
     const QStringList range = m_lineEditTime->text().split(QLatin1Char('~'), Qt::SkipEmptyParts);
     if (range.size() != 2)
         return;
-    m_calendar->move(m_lineEditTime->mapToGlobal(QPoint(0, m_lineEditTime->height() + 15)));
     m_calendar->showCalendar(QDateTime::fromString(range.at(0), QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-        QDateTime::fromString(range.at(1), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        QDateTime::fromString(range.at(1), QStringLiteral("yyyy-MM-dd hh:mm:ss")), m_lineEditTime);
 }

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QPixmap HealthDynamicPic::cardPicture(const QString &path)
+QPixmap HealthDynamicPic::cardPicture(const QString &path, const QSize &bound)
 {
     QPixmap picture(path);
     if (picture.isNull())
         picture.load(QStringLiteral(":/images/default/ai/image_nodate.png"));
-    return picture.scaled(100, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 HealthDynamicPic::HealthDynamicPic(const HealthDynamicInfo &info, QWidget *parent)
@@ -28,7 +28,7 @@ HealthDynamicPic::HealthDynamicPic(const HealthDynamicInfo &info, QWidget *paren
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
-    row->setSpacing(18);
+    row->setSpacing(10);
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("labelImg"));
     row->addWidget(image);
@@ -45,10 +45,16 @@ HealthDynamicPic::HealthDynamicPic(const HealthDynamicInfo &info, QWidget *paren
     for (const auto &cell : cells) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(cell.name));
+        // Values (a diagnosis, a handler's name) wrap onto a second line
+        // rather than being cut; captions stay whole on one.
+        if (cell.column == 1) {
+            label->setWordWrap(true);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
         grid->addWidget(label, cell.row, cell.column);
     }
-    row->addLayout(grid);
-    row->addStretch();
+    grid->setColumnStretch(1, 1);
+    row->addLayout(grid, 1);
     m_buttonNext = new QPushButton(this);
     m_buttonNext->setObjectName(QStringLiteral("pushButtonNext"));
     m_buttonNext->setIcon(QIcon(QStringLiteral(":/images/default/charts/right.svg")));
@@ -60,7 +66,9 @@ HealthDynamicPic::HealthDynamicPic(const HealthDynamicInfo &info, QWidget *paren
 
 void HealthDynamicPic::initForm()
 {
-    findChild<QLabel *>(QStringLiteral("labelImg"))->setPixmap(cardPicture(m_info.picturePath));
+    // Narrow enough to leave the captions and values their room in the
+    // dynamics column of a 1280 pixel wide window.
+    findChild<QLabel *>(QStringLiteral("labelImg"))->setPixmap(cardPicture(m_info.picturePath, QSize(80, 140)));
     findChild<QLabel *>(QStringLiteral("labelTempValue"))->setText(QString::number(m_info.temperature, 'f', 1));
     findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))->setText(m_info.illnessReason);
     HealthTexts::setPlainText(findChild<QLabel *>(QStringLiteral("labelProcessValue")), m_info.handler);

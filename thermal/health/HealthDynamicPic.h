@@ -2,6 +2,7 @@
 
 #include "HealthDynamicInfo.h"
 
+#include <QSize>
 #include <QWidget>
 
 class HealthDynamicDlg;
@@ -24,8 +25,8 @@ public:
     const HealthDynamicInfo &info() const { return m_info; }
     HealthDynamicDlg *dialog() const { return m_dialog; }
     // The picture rule of the card and its dialog: the file scaled into
-    // 100 x 200, else the no-data picture.
-    static QPixmap cardPicture(const QString &path);
+    // bound (100 x 200 in the dialog), else the no-data picture.
+    static QPixmap cardPicture(const QString &path, const QSize &bound = QSize(100, 200));
 
 public slots:
     void on_pushButtonNext_clicked();

@@ -37,6 +37,33 @@ BaseWidget::~BaseWidget()
     }
 }
 
+namespace {
+
+// The error a field's placeholder shows is also its tip: a narrow field
+// shows the placeholder cut with "…" ("The password cannot be…"). A tip
+// the field had of its own comes back once its text passes.
+const char kErrorTip[] = "errorTip";
+
+void showErrorTip(QWidget *field, const QString &error)
+{
+    if (field->toolTip() != field->property(kErrorTip).toString())
+        field->setProperty("ownTip", field->toolTip());
+    field->setProperty(kErrorTip, error);
+    field->setToolTip(error);
+}
+
+void clearErrorTip(QWidget *field)
+{
+    const QString error = field->property(kErrorTip).toString();
+    if (error.isEmpty())
+        return;
+    if (field->toolTip() == error)
+        field->setToolTip(field->property("ownTip").toString());
+    field->setProperty(kErrorTip, QString());
+}
+
+} // namespace
+
 bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
 {
     if (QLabel *errorLabel = m_fieldErrorLabels.value(lineEdit))
@@ -44,6 +71,7 @@ bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
     QString error;
     if (checkLineEdit(lineEdit, error)) {
         lineEdit->setProperty(kRefusalProperty, QVariant());
+        clearErrorTip(lineEdit);
         return true;
     }
     // A field emptied for a refusal keeps saying why while it stays empty
@@ -55,6 +83,7 @@ bool BaseWidget::verifyLineEdit(QLineEdit *lineEdit)
     lineEdit->setProperty(kRefusalProperty, lineEdit->text().isEmpty() ? QVariant() : QVariant(error));
     lineEdit->clear();
     lineEdit->setPlaceholderText(error);
+    showErrorTip(lineEdit, error);
     return false;
 }
 
@@ -78,10 +107,13 @@ void BaseWidget::setFieldErrorLabel(QLineEdit *lineEdit, QLabel *errorLabel)
 bool BaseWidget::verifyTextEdit(QTextEdit *textEdit)
 {
     QString error;
-    if (checkTextEdit(textEdit, error))
+    if (checkTextEdit(textEdit, error)) {
+        clearErrorTip(textEdit);
         return true;
+    }
     textEdit->clear();
     textEdit->setPlaceholderText(error);
+    showErrorTip(textEdit, error);
     return false;
 }
 

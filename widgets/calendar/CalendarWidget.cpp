@@ -1,6 +1,7 @@
 #include "CalendarWidget.h"
 
 #include "MonthSelectWidget.h"
+#include "PopupPlacement.h"
 #include "StyleType.h"
 #include "TimeSelectWidget.h"
 #include "YearSelectWidget.h"
@@ -136,16 +137,22 @@ int CalendarWidget::sideOf(QObject *from) const
     return isStart ? StartSide : EndSide;
 }
 
-void CalendarWidget::showCalendar(QDateTime start, QDateTime stop)
+void CalendarWidget::showCalendar(QDateTime start, QDateTime stop, const QWidget *anchor)
 {
     if (!(start < stop))
         stop = start.addMonths(1);
     m_start = start;
     m_stop = stop;
     m_timeSelect->setText(tr("TK_SelectTime"));
-    // Wide enough for the month and year words of the language shown.
-    resize(size().expandedTo(sizeHint()));
-    show();
+    // Wide enough for the month and year words of the language shown (the
+    // least size of its pages). Not its size hint: the hour, minute and
+    // second lists of the hidden time pages ask for 800 pixels a side, which
+    // opened the popup 1600 pixels wide.
+    resize(size().expandedTo(minimumSizeHint()));
+    if (anchor)
+        PopupPlacement::showNextTo(this, anchor, PopupPlacement::kFieldGap);
+    else
+        show();
 }
 
 void CalendarWidget::showEvent(QShowEvent *event)

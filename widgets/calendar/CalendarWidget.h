@@ -27,9 +27,11 @@ class CalendarWidget : public BaseWidget
 public:
     explicit CalendarWidget(QWidget *parent = nullptr);
 
-    // A stop not after the start becomes start + 1 month. The caller places
-    // the popup before.
-    void showCalendar(QDateTime start, QDateTime stop);
+    // A stop not after the start becomes start + 1 month. With an anchor
+    // (the range's field) the popup opens under it, or over it, whole on
+    // the anchor's screen (PopupPlacement); without one the caller has
+    // placed it.
+    void showCalendar(QDateTime start, QDateTime stop, const QWidget *anchor = nullptr);
 
     QDateTime startDateTime() const { return m_start; }
     QDateTime stopDateTime() const { return m_stop; }

@@ -1,6 +1,7 @@
 #include "ZqCalendarWidget.h"
 
 #include "AppTranslationHelper.h"
+#include "PopupPlacement.h"
 #include "StyleType.h"
 
 #include <QCalendarWidget>
@@ -158,13 +159,17 @@ void ZqCalendarWidget::setCalendarType(int type)
     updateCalendarStyle();
 }
 
-void ZqCalendarWidget::showCalendar(const QDateTime &start, const QDateTime &stop)
+void ZqCalendarWidget::showCalendar(
+    const QDateTime &start, const QDateTime &stop, const QWidget *anchor, Qt::Alignment side)
 {
     m_startCalendar->setSelectedDate(start.date());
     m_startTime->setTime(start.time());
     m_stopCalendar->setSelectedDate(stop.date());
     m_stopTime->setTime(stop.time());
-    show();
+    if (anchor)
+        PopupPlacement::showNextTo(this, anchor, PopupPlacement::kFieldGap, side);
+    else
+        show();
 }
 
 void ZqCalendarWidget::setMaximumDate(const QDate &date)

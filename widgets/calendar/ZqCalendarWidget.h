@@ -28,7 +28,10 @@ public:
 
     void setCalendarType(int type);
     int calendarType() const { return m_calendarType; }
-    void showCalendar(const QDateTime &start, const QDateTime &stop);
+    // Shows the range; with an anchor (the range's field) the picker opens
+    // under it, or over it, whole on the anchor's screen (PopupPlacement).
+    void showCalendar(const QDateTime &start, const QDateTime &stop, const QWidget *anchor = nullptr,
+        Qt::Alignment side = Qt::AlignLeft);
     // Only the stop calendar: a validity period may end in the future.
     void setMaximumDate(const QDate &date);
 

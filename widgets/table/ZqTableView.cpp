@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QHoverEvent>
@@ -16,9 +17,12 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVector>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -27,6 +31,8 @@ constexpr int kRecordRole = Qt::UserRole + 1;
 constexpr int kCheckColumnWidth = 85;
 constexpr int kButtonColumnWidth = 240;
 constexpr int kHeaderHeight = 35;
+// Room around a time in its cell: the item margins and the sort arrow.
+constexpr int kTimeCellPadding = 16;
 constexpr int kHoverTopMargin = 40;
 constexpr int kHoverBottomMargin = 30;
 
@@ -80,9 +86,35 @@ ZqTableView::ZqTableView(QWidget *parent)
     QMetaObject::connectSlotsByName(this);
     connect(m_tableWidget, &QTableWidget::itemClicked, this, &ZqTableView::slot_itemClicked);
     m_tableWidget->installEventFilter(this);
+    // A cell whose text ends in "…" shows the whole text in its tip.
+    m_tableWidget->viewport()->installEventFilter(this);
+    m_tableWidget->setProperty("elidedTextTips", true);
     // Deferred cell widgets follow what comes into view: a scroll, a sort.
     connect(m_tableWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeVisibleRows(); });
     connect(m_tableWidget->model(), &QAbstractItemModel::layoutChanged, this, [this] { placeVisibleRowsLater(); });
+}
+
+bool ZqTableView::isElided(const QModelIndex &index) const
+{
+    // The text's room: the cell less the delegate's margins and its check
+    // box or icon, as the style lays out an item.
+    QStyleOptionViewItem option;
+    option.initFrom(m_tableWidget);
+    option.rect = m_tableWidget->visualRect(index);
+    option.font = m_tableWidget->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (index.data(Qt::CheckStateRole).isValid())
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (!index.data(Qt::DecorationRole).isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = m_tableWidget->iconSize();
+    }
+    option.text = index.data(Qt::DisplayRole).toString();
+    const QRect room = m_tableWidget->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, m_tableWidget);
+    int widest = 0;
+    for (const QString &line : option.text.split(QLatin1Char('\n')))
+        widest = qMax(widest, option.fontMetrics.horizontalAdvance(line));
+    return widest > room.width();
 }
 
 bool ZqTableView::hasButtonColumn(int operatorTypes) const
@@ -142,10 +174,44 @@ void ZqTableView::setColumnWidths()
         used += kButtonColumnWidth;
         lastRatio = count - 2;
     }
+    // Shares that add up to more than the whole (the finished backups' 1.2)
+    // are shares of their sum: the last columns (a backup's folder) would
+    // otherwise lie beyond the view's right edge.
+    double shares = 0;
+    for (int c = firstRatio; c <= lastRatio; ++c)
+        shares += m_columns[c].widthRatio;
+    const double scale = shares > 1.0 ? 1.0 / shares : 1.0;
+    // A time is read whole or not at all ("2026-12-17 07:…"): time and date
+    // columns get at least their text's width, taken from the others in
+    // proportion to their shares.
+    const QFontMetrics metrics = m_tableWidget->fontMetrics();
+    const auto timeWidth = [&metrics](int sortType) {
+        if (sortType == SortDateTime)
+            return metrics.horizontalAdvance(QStringLiteral("2088-08-28 08:08:08")) + kTimeCellPadding;
+        if (sortType == SortDate)
+            return metrics.horizontalAdvance(QStringLiteral("2088-08-28")) + kTimeCellPadding;
+        return 0;
+    };
+    QVector<int> widths(count, 0);
+    int timesTaken = 0;
+    double otherShares = 0;
     for (int c = firstRatio; c <= lastRatio; ++c) {
-        const int w = int(m_columns[c].widthRatio * free);
-        m_tableWidget->setColumnWidth(c, w);
-        used += w;
+        const int wanted = int(m_columns[c].widthRatio * scale * free);
+        const int least = timeWidth(m_columns[c].sortType);
+        if (least > 0 && wanted < least) {
+            widths[c] = least;
+            timesTaken += least - wanted;
+        } else {
+            widths[c] = wanted;
+            if (least == 0)
+                otherShares += m_columns[c].widthRatio;
+        }
+    }
+    for (int c = firstRatio; c <= lastRatio; ++c) {
+        if (timesTaken > 0 && otherShares > 0 && timeWidth(m_columns[c].sortType) == 0)
+            widths[c] = qMax(0, widths[c] - int(timesTaken * m_columns[c].widthRatio / otherShares));
+        m_tableWidget->setColumnWidth(c, widths[c]);
+        used += widths[c];
     }
     if (lastRatio >= firstRatio && used < width())
         m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + width() - used - 2);
@@ -790,6 +856,16 @@ void ZqTableView::slot_itemClicked(QTableWidgetItem *item)
 
 bool ZqTableView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tableWidget->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = m_tableWidget->indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (index.isValid() && index.data(Qt::ToolTipRole).toString().isEmpty() && !text.isEmpty()
+            && isElided(index)) {
+            QToolTip::showText(help->globalPos(), text, m_tableWidget->viewport(), m_tableWidget->visualRect(index));
+            return true;
+        }
+    }
     if (watched == m_tableWidget && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
         placeVisibleRowsLater();
     if (watched == m_tableWidget && event->type() == QEvent::HoverMove) {

@@ -106,6 +106,8 @@ protected:
 
 private:
     bool hasButtonColumn(int operatorTypes) const;
+    // Whether the cell's text is wider than its room (and so ends in "…").
+    bool isElided(const QModelIndex &index) const;
     void setColumnWidths();
     // Forgets a row's deferred widgets and cuts its button strip loose,
     // before the row goes.

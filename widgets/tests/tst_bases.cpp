@@ -175,12 +175,28 @@ void TestBases::failedFieldCheckShowsAsPlaceholder()
     other->setFocus(); // focus-out of an empty field
     QCOMPARE(edit->placeholderText(), QString("must not empty"));
 
+    // The error is the field's tip too: a field narrower than the error
+    // shows it cut with "…".
+    QCOMPARE(edit->toolTip(), QString("must not empty"));
+
     edit->setPlaceholderText(QString());
     edit->setFocus();
     edit->setText("x");
     other->setFocus();
     QCOMPARE(edit->placeholderText(), QString());
     QCOMPARE(edit->text(), QString("x"));
+    QVERIFY(edit->toolTip().isEmpty());
+
+    // A tip of the field's own comes back once the field passes.
+    other->setToolTip("Name of the device");
+    other->installEventFilter(&page);
+    other->setFocus();
+    edit->setFocus();
+    QCOMPARE(other->toolTip(), QString("must not empty"));
+    other->setFocus();
+    other->setText("y");
+    edit->setFocus();
+    QCOMPARE(other->toolTip(), QString("Name of the device"));
 }
 
 // A field emptied for a refusal keeps saying why when it is checked again

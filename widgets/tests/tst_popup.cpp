@@ -2,9 +2,13 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "MonthSelectWidget.h"
+#include "PopupPlacement.h"
 #include "TimeSelectWidget.h"
 
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -215,6 +219,63 @@ private slots:
         popup.showCalendar(at(6, 1, kStartTime), at(6, 3, kStopTime));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(popup.inRangeButtons().size(), 1);
+    }
+
+    void placedNextToItsAnchor_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QRect>("expected");
+        // A 534 x 403 panel, 15 pixels off a field of a 1600 x 900 screen.
+        QTest::newRow("room below") << QRect(100, 100, 300, 24) << int(Qt::AlignLeft) << QRect(100, 139, 534, 403);
+        QTest::newRow("field at the right edge")
+            << QRect(1300, 100, 280, 24) << int(Qt::AlignLeft) << QRect(1066, 139, 534, 403);
+        QTest::newRow("no room below") << QRect(100, 700, 300, 24) << int(Qt::AlignLeft) << QRect(100, 282, 534, 403);
+        QTest::newRow("right aligned") << QRect(1000, 100, 300, 24) << int(Qt::AlignRight)
+                                       << QRect(766, 139, 534, 403);
+        QTest::newRow("right aligned at the left edge")
+            << QRect(10, 100, 300, 24) << int(Qt::AlignRight) << QRect(0, 139, 534, 403);
+    }
+
+    // A picker opens whole on the screen: under its field, over it when
+    // there is no room below, moved in from the screen's edges.
+    void placedNextToItsAnchor()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(int, side);
+        QFETCH(QRect, expected);
+        QCOMPARE(PopupPlacement::nextTo(QSize(534, 403), anchor, QRect(0, 0, 1600, 900), 15, Qt::Alignment(side)),
+            expected);
+        // Larger than the screen: as large as the screen.
+        QCOMPARE(PopupPlacement::nextTo(QSize(2000, 1000), anchor, QRect(0, 0, 1600, 900), 15).size(),
+            QSize(1600, 900));
+    }
+
+    // The alarm search's calendar opened from a field near the right edge
+    // of the screen: at its own size, all of it on the screen (it opened
+    // 1600 pixels wide, half off the screen, its month, "Select time" and
+    // "OK" out of reach).
+    void calendarOpensWholeOnTheScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget page;
+        page.setGeometry(screen);
+        auto *field = new QLineEdit(&page);
+        field->setGeometry(screen.width() - 320, 40, 300, 24);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        CalendarWidget popup(&page);
+        popup.showCalendar(at(3, 5, kStartTime), at(3, 20, kStopTime), field);
+        QVERIFY(popup.isVisible());
+        const QRect shown = popup.frameGeometry();
+        QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1,%2 %3 x %4").arg(shown.x()).arg(shown.y())
+                                                      .arg(shown.width()).arg(shown.height())));
+        QVERIFY2(shown.width() <= qMax(534, popup.minimumSizeHint().width()),
+            qPrintable(QStringLiteral("%1 wide; hint %2, least %3").arg(shown.width()).arg(popup.sizeHint().width())
+                           .arg(popup.minimumSizeHint().width())));
+        QVERIFY(shown.top() > field->mapToGlobal(QPoint(0, 0)).y());
+        for (QWidget *part : { static_cast<QWidget *>(popup.okButton()), static_cast<QWidget *>(popup.timeButton()) })
+            QVERIFY(screen.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
     }
 };
 

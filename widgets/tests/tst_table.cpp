@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -76,6 +77,9 @@ private slots:
     void sortTypesCompare();
 
     void widthsFollowTheRatios();
+    void sharesAboveTheWholeFitTheView();
+    void timesKeepTheirWidth();
+    void cutCellsShowTheirTextInATip();
     void progressTableMovesTheBar();
     void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
     void stringRowsRollOnTop();
@@ -180,6 +184,81 @@ void TestTable::widthsFollowTheRatios()
         (QList<int> { 85, 202, 471, 240 }));
     QVERIFY(t->findChild<QCheckBox *>());
     QCOMPARE(t->horizontalHeaderItem(0)->textAlignment() & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
+}
+
+// Shares that add up to more than one (the finished backups: 0.1, 0.2,
+// 0.2, 0.2 and 0.5) keep their proportions inside the view: the last
+// column, a backup's folder, was pushed past the right edge.
+void TestTable::sharesAboveTheWholeFitTheView()
+{
+    ZqTableView view;
+    view.resize(800, 300);
+    view.initHeaders({ { "No.", 0.1, SortInt }, { "Channel", 0.2, SortText }, { "Start", 0.2, SortDateTime },
+                         { "End", 0.2, SortDateTime }, { "Folder", 0.5, SortText } },
+        true, OperatorNone, true);
+    QTableWidget *t = view.tableWidget();
+    int total = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        total += t->columnWidth(c);
+    // Within the view's width but for the table's frame.
+    QVERIFY2(total <= view.width() + 2, qPrintable(QString::number(total)));
+    // In proportion: the folder gets two and a half times the channel.
+    QVERIFY(t->columnWidth(4) >= 2 * t->columnWidth(1));
+}
+
+// The real-time alarm table on a 1280 pixel wide page: the alarm time's
+// share is too narrow for a time; the column gets the time's width from
+// the other columns, and the table still fits the view.
+void TestTable::timesKeepTheirWidth()
+{
+    ZqTableView view;
+    view.resize(1250, 300);
+    view.initHeaders({ { "No.", 0.1, SortInt }, { "Alarm time", 0.12, SortDateTime }, { "Device", 0.1, SortText },
+                         { "Channel", 0.1, SortText }, { "Alarm type", 0.1, SortText },
+                         { "Processed by", 0.1, SortText }, { "State", 0.1, SortText }, { "Day", 0.05, SortDate },
+                         { "Note", 0.23, SortText } },
+        true, OperatorEdit | OperatorPlayback | OperatorPlayReal, true);
+    QTableWidget *t = view.tableWidget();
+    const QFontMetrics metrics = t->fontMetrics();
+    QVERIFY(t->columnWidth(1) > metrics.horizontalAdvance(QStringLiteral("2026-12-17 07:12:33")));
+    QVERIFY(t->columnWidth(7) > metrics.horizontalAdvance(QStringLiteral("2026-12-17")));
+    int total = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        total += t->columnWidth(c);
+    QVERIFY2(total <= view.width(), qPrintable(QString::number(total)));
+    // The others keep their order of size.
+    QVERIFY(t->columnWidth(8) > t->columnWidth(2));
+}
+
+// A cell too narrow for its text shows the whole text in its tip; a cell
+// that shows its text whole gets none.
+void TestTable::cutCellsShowTheirTextInATip()
+{
+    ZqTableView view;
+    view.resize(400, 300);
+    view.initHeaders({ { "Name", 0.5, SortText }, { "Note", 0.5, SortText } }, false, OperatorNone, true);
+    ZqTableData longName;
+    longName.text = QStringLiteral("A device name much longer than its column can show at all");
+    ZqTableData shortNote;
+    shortNote.text = QStringLiteral("ok");
+    view.setTableData({ { longName, shortNote } });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableWidget *t = view.tableWidget();
+    t->setWordWrap(false);
+    const auto askTip = [t](int column) {
+        const QPoint at = t->visualRect(t->model()->index(0, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, t->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(t->viewport(), &help);
+    };
+    askTip(0);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longName.text);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    askTip(1);
+    QTest::qWait(200);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestTable::progressTableMovesTheBar()

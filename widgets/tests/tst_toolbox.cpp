@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -78,6 +81,39 @@ private slots:
         QVERIFY(header(box, "TK_Device")->findChild<QPushButton *>());
         QVERIFY(!header(box, "TK_Layout")->findChild<QPushButton *>());
         QVERIFY(!header(box, "TK_Operator")->findChild<QPushButton *>());
+    }
+
+    // A side column of a sixth of a 1280 pixel wide page and a page that
+    // needs 320 pixels (the PTZ panel): the box is as wide as the page
+    // needs, which shows whole, without scrolling sideways; a page that
+    // grows later (an editor opened in it) widens the box again.
+    void boxFitsItsWidestPage()
+    {
+        QWidget host;
+        auto *layout = new QHBoxLayout(&host);
+        auto *box = new ZqToolBox(&host);
+        box->initPages(false, true, true, true, true, 3);
+        QWidget *wide = box->getOperatorWidget();
+        auto *panel = new QWidget(wide);
+        panel->setMinimumWidth(320);
+        (new QVBoxLayout(wide))->addWidget(panel);
+        layout->addWidget(box, 1);
+        layout->addWidget(new QWidget(&host), 5);
+        host.resize(1280, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        box->setCurrentWidget(wide);
+        const auto scrollsSideways = [wide] {
+            for (QWidget *at = wide->parentWidget(); at; at = at->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(at))
+                    return area->horizontalScrollBar()->isVisible()
+                        || area->viewport()->width() < wide->minimumSizeHint().width();
+            }
+            return true;
+        };
+        QTRY_VERIFY(!scrollsSideways());
+        panel->setMinimumWidth(380);
+        QTRY_VERIFY(!scrollsSideways());
     }
 
     void clickOnOpenHeaderOpensNext()

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -89,6 +90,12 @@ void ZqToolBox::addPagesOnFirstShow()
             setItemIcon(index, m_shownIcon);
         }
     }
+    // A page that grows later (the PTZ panel's editors) widens the box.
+    for (QWidget *page : m_pages) {
+        if (page)
+            page->installEventFilter(this);
+    }
+    fitPages();
     const QList<QAbstractButton *> headers
         = findChildren<QAbstractButton *>(QStringLiteral("qt_toolbox_toolboxbutton"));
     for (QAbstractButton *header : headers) {
@@ -107,6 +114,8 @@ void ZqToolBox::addSearchButton(QWidget *header)
     layout->setAlignment(Qt::AlignRight);
     layout->addWidget(search);
     search->setFixedSize(30, 30);
+    // The header grows to the button rather than cutting it.
+    header->setMinimumHeight(search->height());
     search->setIcon(QIcon(QStringLiteral(":/images/default/ai/search.png")));
     setWidgetStyle(search, ButtonLight);
     search->setFocusPolicy(Qt::NoFocus);
@@ -141,6 +150,38 @@ void ZqToolBox::slot_toolButtonClicked()
     }
     setItemIcon(index, m_shownIcon);
     setCurrentWidget(widget(index));
+}
+
+bool ZqToolBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // At once, while the page's grown layout is being asked for (its new
+    // least size is known then), and once more after it has been laid out:
+    // a box widened a turn of the event loop later let the page scroll
+    // sideways meanwhile.
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+        fitPages();
+        QMetaObject::invokeMethod(this, &ZqToolBox::fitPages, Qt::QueuedConnection);
+    }
+    return QToolBox::eventFilter(watched, event);
+}
+
+void ZqToolBox::fitPages()
+{
+    // QToolBox shows each page in a scroll area of its own, which hides the
+    // page's minimum width: a narrow column cut the PTZ pad and the speed
+    // and let the side panel scroll sideways. The box is as wide as its
+    // widest page needs, with room for the vertical scroll bar.
+    int widest = 0;
+    for (QWidget *page : m_pages) {
+        if (page && indexOf(page) >= 0)
+            widest = qMax(widest, page->minimumSizeHint().width());
+    }
+    if (widest <= 0)
+        return;
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int margins = contentsMargins().left() + contentsMargins().right();
+    setMinimumWidth(qMax(minimumWidth(), widest + frame + bar + margins + 4));
 }
 
 void ZqToolBox::changeEvent(QEvent *event)

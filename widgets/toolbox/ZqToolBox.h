@@ -37,12 +37,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     static constexpr int kPageKinds = 4;
     static QString titleOf(int kindIndex);
     void addPagesOnFirstShow();
+    // At least as wide as the widest page's minimum: no page scrolls
+    // sideways.
+    void fitPages();
     void addSearchButton(QWidget *header);
 
     QIcon m_shownIcon;

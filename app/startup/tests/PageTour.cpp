@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
+#include <QToolBox>
 #include <QTimer>
 
 namespace {
@@ -142,27 +143,38 @@ void PageTour::forEachTab(const std::function<void(const QString &tabs)> &visit)
 void PageTour::visitTabs(
     QList<QWidget *> done, const QString &path, const std::function<void(const QString &)> &visit)
 {
-    QTabBar *bar = nullptr;
-    for (QTabBar *candidate : m_page->findChildren<QTabBar *>()) {
-        if (candidate->isVisible() && !done.contains(candidate)) {
-            bar = candidate;
+    // The next switch of shown pages: a tab bar, or a tool box (the live
+    // view's and the map's side panels) whose items show one at a time.
+    QWidget *switcher = nullptr;
+    for (QWidget *candidate : m_page->findChildren<QWidget *>()) {
+        const bool isSwitch = qobject_cast<QTabBar *>(candidate) || qobject_cast<QToolBox *>(candidate);
+        if (isSwitch && candidate->isVisible() && !done.contains(candidate)) {
+            switcher = candidate;
             break;
         }
     }
-    if (!bar) {
+    if (!switcher) {
         visit(path);
         return;
     }
-    done.append(bar);
-    const QPointer<QTabBar> guard(bar);
-    for (int index = 0; guard && index < bar->count(); ++index) {
-        if (!bar->isTabEnabled(index) || !bar->isTabVisible(index))
+    done.append(switcher);
+    auto *bar = qobject_cast<QTabBar *>(switcher);
+    auto *box = qobject_cast<QToolBox *>(switcher);
+    const QPointer<QWidget> guard(switcher);
+    const int count = bar ? bar->count() : box->count();
+    for (int index = 0; guard && index < count; ++index) {
+        if (bar && (!bar->isTabEnabled(index) || !bar->isTabVisible(index)))
             continue;
-        bar->setCurrentIndex(index);
+        if (box && !box->isItemEnabled(index))
+            continue;
+        if (bar)
+            bar->setCurrentIndex(index);
+        else
+            box->setCurrentIndex(index);
         settle();
         if (!guard || !m_page)
             return;
-        visitTabs(done, path + QLatin1Char('/') + bar->tabText(index), visit);
+        visitTabs(done, path + QLatin1Char('/') + (bar ? bar->tabText(index) : box->itemText(index)), visit);
     }
 }
 

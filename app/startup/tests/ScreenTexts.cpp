@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +14,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,12 +27,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
@@ -223,17 +233,19 @@ QString keyLikeWord(const QString &text)
     const QRegularExpressionMatch match = key.match(text);
     if (match.hasMatch())
         return match.captured(1);
-    // A file path (a folder field) names the operator's files, whose names
-    // are whatever they are.
+    // A file path (a folder field, a saved file named in a message) names
+    // the operator's files, whose names are whatever they are.
     if (text.startsWith(QLatin1Char('/')))
         return QString();
+    static const QRegularExpression paths(QStringLiteral("(?:^|\\s)/\\S*"));
+    const QString withoutPaths = QString(text).remove(paths);
     // Words run together from capitalised parts ("JieMaQi", "DevName",
     // "deviceName") or joined by underscores ("log_type") are names of the
     // code, not of the language.
     static const QRegularExpression runTogether(QStringLiteral(
         "^(?:[A-Z][a-z]+(?:[A-Z][a-z]+)+|[a-z]+(?:[A-Z][a-z]+)+|[A-Za-z]+(?:_[A-Za-z]+)+|[Uu]nknow)$"));
     static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9_]+"));
-    for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString &word : withoutPaths.split(separators, Qt::SkipEmptyParts)) {
         if (runTogether.match(word).hasMatch())
             return word;
     }
@@ -304,10 +316,132 @@ public:
     }
 
 private:
+    // Shown things a container cuts: a widget an operator reads or uses
+    // that lies partly outside one of its ancestors (a button row under a
+    // dialog's bottom edge, a pager under the page, a pad wider than its
+    // column). The content of scroll areas is left alone: it scrolls.
+    static bool isCutOff(QWidget *widget)
+    {
+        const bool isOperated = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
+            || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+            || qobject_cast<QAbstractSlider *>(widget) || widget->inherits("ZqPageToolView")
+            || (qobject_cast<QLabel *>(widget) && !static_cast<QLabel *>(widget)->text().trimmed().isEmpty());
+        if (!isOperated || widget->isWindow())
+            return false;
+        QRect shown(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        const QRect whole = shown;
+        for (QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+            // Scrolled content, the marquee's running texts and the parts
+            // of compound widgets are cut on purpose.
+            if (qobject_cast<QAbstractScrollArea *>(at) || at->objectName() == QLatin1String("qt_scrollarea_viewport")
+                || qobject_cast<QTabBar *>(at) || at->inherits("QComboBox") || at->inherits("QAbstractSpinBox")
+                || at->inherits("HorseRaceLampWidget"))
+                return false;
+            shown &= QRect(at->mapTo(at->window(), QPoint(0, 0)), at->size());
+            if (at->isWindow())
+                break;
+        }
+        // A pixel's rounding is no cut.
+        return shown.width() < whole.width() - 1 || shown.height() < whole.height() - 1;
+    }
+
+    // The cells of a table a row cuts: a time cut at all (it is read whole
+    // or not at all), any other text cut where the table shows no tip with
+    // the whole text.
+    void checkCells(QTableView *view, const QString &path)
+    {
+        static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+        QAbstractItemModel *model = view->model();
+        if (!model)
+            return;
+        const bool hasTips = view->property("elidedTextTips").toBool();
+        const QRect shown = view->viewport()->rect();
+        for (int row = 0; row < qMin(model->rowCount(view->rootIndex()), kRowsPerLevel); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                const QRect cell = view->visualRect(index);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || !cell.intersects(shown) || view->isColumnHidden(column)
+                    || view->indexWidget(index))
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.rect = cell;
+                option.features = QStyleOptionViewItem::HasDisplay;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                if (!index.data(Qt::DecorationRole).isNull()) {
+                    option.features |= QStyleOptionViewItem::HasDecoration;
+                    option.decorationSize = view->iconSize();
+                }
+                option.text = text;
+                const QRect room = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+                const QFontMetrics metrics = view->fontMetrics();
+                // A cell tall enough for two lines wraps a long text.
+                const bool isOneLine = room.height() < 2 * metrics.lineSpacing() || !view->wordWrap();
+                const bool isCut = isOneLine && metrics.horizontalAdvance(text) > room.width() + 1;
+                if (!isCut)
+                    continue;
+                const bool isTime = time.match(text.trimmed()).hasMatch();
+                if (isTime || (!hasTips && index.data(Qt::ToolTipRole).toString().isEmpty()))
+                    m_clipped.append({ QStringLiteral("%1[%2,%3]").arg(path).arg(row).arg(column), text });
+            }
+        }
+    }
+
+    void checkChart(QtCharts::QChartView *view, const QString &path)
+    {
+        QtCharts::QChart *chart = view->chart();
+        if (!chart)
+            return;
+        // Qt Charts ends a label it has no room for in "...": an axis
+        // pressed to the chart's edge (the AI recognition's hours).
+        if (QGraphicsScene *scene = view->scene()) {
+            for (QGraphicsItem *item : scene->items()) {
+                auto *label = qgraphicsitem_cast<QGraphicsTextItem *>(item);
+                if (label && label->isVisible() && label->toPlainText().endsWith(QLatin1String("...")))
+                    m_clipped.append({ path + QStringLiteral(" axis label"), label->toPlainText() });
+            }
+        }
+        for (QtCharts::QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
+            auto *categories = qobject_cast<QtCharts::QBarCategoryAxis *>(axis);
+            if (!categories || !axis->isVisible() || !axis->labelsVisible() || categories->count() == 0
+                || axis->labelsAngle() != 0)
+                continue;
+            // Each category's label has its bar's share of the plot area.
+            const qreal room = chart->plotArea().width() / categories->count();
+            const QFontMetricsF metrics(axis->labelsFont());
+            for (const QString &label : categories->categories()) {
+                if (metrics.horizontalAdvance(label) > room + 1)
+                    m_clipped.append({ path + QStringLiteral(" category"), label });
+            }
+        }
+    }
+
     void check(QWidget *widget, const QString &path)
     {
         if (widget->width() <= 0 || widget->height() <= 0)
             return;
+        if (isCutOff(widget)) {
+            const auto *label = qobject_cast<QLabel *>(widget);
+            const auto *button = qobject_cast<QAbstractButton *>(widget);
+            const QString text = label ? plain(label->text()).trimmed() : button ? button->text() : QString();
+            m_clipped.append({ path + QStringLiteral(" (cut off by its container)"),
+                text.isEmpty() ? widget->toolTip() : text });
+        }
+        if (auto *chart = qobject_cast<QtCharts::QChartView *>(widget)) {
+            checkChart(chart, path);
+            return;
+        }
+        if (auto *table = qobject_cast<QTableView *>(widget))
+            checkCells(table, path);
+        // A panel (a tool box page, a form) that scrolls sideways hides
+        // its right part behind the scroll bar.
+        if (auto *area = qobject_cast<QScrollArea *>(widget);
+            area && area->widget() && area->horizontalScrollBar()->isVisible()) {
+            m_clipped.append({ path + QStringLiteral(" (scrolls sideways)"),
+                QStringLiteral("%1 of %2 px shown").arg(area->viewport()->width()).arg(area->widget()->width()) });
+        }
         const QFontMetrics metrics = widget->fontMetrics();
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             const QString text = plain(label->text()).trimmed();
@@ -366,9 +500,12 @@ private:
             if (metrics.horizontalAdvance(combo->currentText()) > room + 1)
                 m_clipped.append({ path, combo->currentText() });
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            // An empty field shows its hint instead.
-            const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->displayText();
-            if (!text.isEmpty() && metrics.horizontalAdvance(text) > lineEditRoom(edit))
+            // An empty field shows its hint instead, ended with "…" when it
+            // is too long: then its tip must tell it whole.
+            const bool isHint = edit->text().isEmpty();
+            const QString text = isHint ? edit->placeholderText() : edit->displayText();
+            const bool isToldInTip = isHint && edit->toolTip().contains(text);
+            if (!text.isEmpty() && !isToldInTip && metrics.horizontalAdvance(text) > lineEditRoom(edit))
                 m_clipped.append({ path, text });
         }
     }
@@ -463,6 +600,41 @@ QString latinWord(const QString &text, const Names &names)
 QVector<Shown> clipped(QWidget *root)
 {
     return root ? ClipFinder().run(root) : QVector<Shown>();
+}
+
+QString outsideOf(const QWidget *window, const QRect &screen)
+{
+    if (!window || !window->isVisible() || screen.isEmpty())
+        return QString();
+    const QRect frame = window->frameGeometry();
+    if (screen.contains(frame))
+        return QString();
+    return QStringLiteral("%1 at %2,%3 %4 x %5 leaves the screen %6 x %7")
+        .arg(nameOf(window))
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(screen.width())
+        .arg(screen.height());
+}
+
+QVector<Shown> misleadingIcons(QWidget *root, const QString &closeTip)
+{
+    QVector<Shown> found;
+    if (!root)
+        return found;
+    const QImage trash = QIcon(QStringLiteral(":/images/default/table/op_delete.png")).pixmap(16, 16).toImage();
+    forEachShown(root, [&](QWidget *widget, const QString &path) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || button->icon().isNull())
+            return;
+        const bool isClose = button->objectName().contains(QLatin1String("close"), Qt::CaseInsensitive)
+            || (!closeTip.isEmpty() && button->toolTip() == closeTip);
+        if (isClose && button->icon().pixmap(16, 16).toImage() == trash)
+            found.append({ path, QStringLiteral("a close button with the delete picture") });
+    });
+    return found;
 }
 
 } // namespace ScreenTexts

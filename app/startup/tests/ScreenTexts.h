@@ -53,4 +53,13 @@ QString latinWord(const QString &text, const Names &names);
 // and holds its text.
 QVector<Shown> clipped(QWidget *root);
 
+// A window that is not whole on the screen: its frame leaves the area
+// (the screen the operator's window covers). Names the window and its
+// geometry.
+QString outsideOf(const QWidget *window, const QRect &screen);
+
+// Buttons whose picture says something else than they do: a close button
+// (named so, or with the close tip) that shows the delete picture.
+QVector<Shown> misleadingIcons(QWidget *root, const QString &closeTip);
+
 } // namespace ScreenTexts

@@ -34,6 +34,7 @@
 #include "ShellHarness.h"
 #include "StyleSheet.h"
 #include "TabWidget.h"
+#include "TourChecks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -155,13 +156,12 @@ private:
     void saveScreenshot(int language, int id, const QString &tabs);
     void switchLanguageByMenu(int language);
     void checkTexts(int language, const QString &where, QWidget *root, QStringList &faults) const;
-    bool isLanguageName(const QString &text) const;
 
     std::unique_ptr<ShellHarness> m_shell;
     AppTranslationHelper *m_translation = nullptr;
     NavigationWidget *m_window = nullptr;
     QString m_screenshotDir;
-    ScreenTexts::Names m_names;
+    std::unique_ptr<TourChecks> m_checks;
 };
 
 void TestPageTour::initTestCase()
@@ -185,6 +185,7 @@ void TestPageTour::initTestCase()
     m_window->showNormal();
     m_window->setGeometry(0, 0, size.value(0).toInt(), size.value(1).toInt());
     PageTour::settle();
+    m_checks = std::make_unique<TourChecks>(m_window->frameGeometry());
 }
 
 void TestPageTour::cleanupTestCase()
@@ -366,33 +367,11 @@ void TestPageTour::dialogsComeToFront()
         qInfo("no dialog opens from this page without input");
 }
 
-bool TestPageTour::isLanguageName(const QString &text) const
-{
-    // Each language is offered under its own name.
-    for (const LanguageInfo &language : m_translation->getLanguages())
-        if (language.languageName == text)
-            return true;
-    return false;
-}
-
 void TestPageTour::checkTexts(int language, const QString &where, QWidget *root, QStringList &faults) const
 {
-    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-    for (const ScreenTexts::Shown &shown : ScreenTexts::collect(root)) {
-        if (isLanguageName(shown.text))
-            continue;
-        QString fault;
-        if (const QString word = ScreenTexts::keyLikeWord(shown.text); !word.isEmpty())
-            fault = QStringLiteral("raw key %1").arg(word);
-        else if (language == QLocale::Chinese)
-            fault = ScreenTexts::latinWord(shown.text, m_names);
-        else if (shown.text.contains(chinese))
-            fault = QStringLiteral("Chinese");
-        if (!fault.isEmpty())
-            faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, shown.where, shown.text, fault);
-    }
-    for (const ScreenTexts::Shown &cut : ScreenTexts::clipped(root))
-        faults << QStringLiteral("%1: %2: \"%3\" does not fit").arg(where, cut.where, cut.text);
+    // The navigation window covers the operator's screen: a window it opens
+    // shows whole inside it.
+    faults << m_checks->faultsOf(language, where, root);
 }
 
 void TestPageTour::switchLanguageByMenu(int language)

@@ -61,7 +61,7 @@ void TestRecordSegmentStore::lastDaysAreContinuousUpToNow()
     QSet<int> kinds;
     for (const RecordSegment &segment : week)
         kinds.insert(segment.recordType);
-    QCOMPARE(kinds, (QSet<int> { 1, 2, 3, 4 }));
+    QCOMPARE(kinds, (QSet<int> { 0, 1, 2, 3 }));
     // Nothing after now.
     QVERIFY(store.segments("cam-recording", at("2026-12-13 10:30:15"), at("2026-12-14 00:00:00")).isEmpty());
 }
@@ -84,7 +84,7 @@ void TestRecordSegmentStore::olderDaysHaveKindsGapsAndEmptyDays()
     }
     QVERIFY(emptyDays > 0);
     QVERIFY(gaps > 0);
-    QCOMPARE(kinds, (QSet<int> { 1, 2, 3, 4 }));
+    QCOMPARE(kinds, (QSet<int> { 0, 1, 2, 3 }));
     // Beyond the history, nothing.
     QVERIFY(store.segments("cam-recording", at("2026-01-01 00:00:00"), at("2026-01-31 23:59:59")).isEmpty());
 }

@@ -17,6 +17,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 
 // The picture card: its kinds, scaling, hover and press buttons, Save As and
 // the bounded loader.
@@ -40,6 +43,7 @@ private slots:
     void saveAsFailureWarns();
     void oversizedPictureRefused();
     void linesArePlainText();
+    void personNamesFitTheirCards();
     void pictureOffTheGuiThread();
 
 private:
@@ -385,6 +389,37 @@ void TestPiclab::linesArePlainText()
     narrow.resize(600, 200);
     QTRY_COMPARE(third->text(), name);
     QVERIFY(third->toolTip().isEmpty());
+}
+
+// The face library's cards (kind 5) name their persons: a name wider than
+// the card is shortened with "…" in its middle and is whole in its tip, so
+// numbered names stay told apart (they all read "Staff member" when the
+// number was cut off).
+void TestPiclab::personNamesFitTheirCards()
+{
+    QList<QString> shown;
+    std::vector<std::unique_ptr<Piclab>> cards;
+    for (const QString &name : { QStringLiteral("Staff member 101"), QStringLiteral("Staff member 102"),
+             QStringLiteral("Li") }) {
+        cards.push_back(std::make_unique<Piclab>());
+        Piclab &card = *cards.back();
+        card.setType(5);
+        card.setFirstLabelText(name);
+        card.show();
+        auto *label = card.findChild<QLabel *>(QStringLiteral("firstLabel"));
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QCOMPARE(card.getFirstLabelText(), name);
+        if (label->text() != name) {
+            QVERIFY(label->text().contains(QChar(0x2026)));
+            QVERIFY(label->toolTip().contains(name.toHtmlEscaped()));
+        } else {
+            QVERIFY(label->toolTip().isEmpty());
+        }
+        shown << label->text();
+    }
+    QCOMPARE(shown.at(2), QStringLiteral("Li"));
+    QVERIFY2(shown.at(0) != shown.at(1), qPrintable(shown.at(0)));
 }
 
 // The picture read on a worker: the placeholder stays until it is ready,

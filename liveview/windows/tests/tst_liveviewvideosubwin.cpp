@@ -53,6 +53,8 @@ private slots:
     void talkAndSound_data();
     void talkAndSound();
     void streamInformation();
+    void streamInformationFitsItsWindow_data();
+    void streamInformationFitsItsWindow();
     void streamMenuAndTalkAbility();
     void abilityIsAskedForTheLastBinding();
     void playingWindowsAreCounted();
@@ -198,9 +200,17 @@ void TestLiveViewVideoSubWin::recordButtonAndQuitTasks()
     QVERIFY(!win->recordBadge()->isVisibleTo(win));
     win->titleWidget()->recordButton()->click();
     QVERIFY(win->isRecording());
-    // The badge tells that the window records, with or without its strip.
+    // The badge tells that the window records, with or without its strip,
+    // over the picture, and is painted while the picture plays (the player
+    // owns the picture's window, whose updates are then off).
     QVERIFY(win->recordBadge()->isVisibleTo(win));
     QVERIFY(win->rect().contains(win->recordBadge()->geometry()));
+    // As while the picture plays: the player draws, the window paints not.
+    win->findChild<QWidget *>(QStringLiteral("playRectWidget"))->setUpdatesEnabled(false);
+    QVERIFY(win->recordBadge()->isVisibleTo(win));
+    QVERIFY(win->recordBadge()->updatesEnabled());
+    const QRect picture = win->findChild<QWidget *>(QStringLiteral("playRectWidget"))->geometry();
+    QVERIFY(picture.contains(win->recordBadge()->geometry()));
     const auto starts = m_grid->sink().commandsOf(COMMAND_TYPE_RECORD_START);
     QCOMPARE(starts.size(), 1);
     QVERIFY(starts.first().m_strRecordFolder.startsWith(AppGlobalCache::getInstance()->getVideoSavePath()));
@@ -369,6 +379,43 @@ void TestLiveViewVideoSubWin::playingWindowsAreCounted()
     QCOMPARE(changes.size(), 2);
     QCOMPARE(changes.first(), (QList<QVariant> { channel, true }));
     QCOMPARE(changes.last(), (QList<QVariant> { channel, false }));
+}
+
+void TestLiveViewVideoSubWin::streamInformationFitsItsWindow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("width");
+    // Windows of a 1280 x 720 screen's grids and of a full-screen one.
+    for (const int mode : { 0, 1, 2, 4 }) {
+        for (const int width : { 160, 240, 300, 320, 480, 960, 1278 })
+            QTest::addRow("mode %d, %d px", mode, width) << mode << width;
+    }
+}
+
+// The codec line and the bit rate stay whole inside the window's width and
+// apart: the rate was drawn from a fixed distance off the right end and
+// lost its last letters in small windows ("503 Kbp").
+void TestLiveViewVideoSubWin::streamInformationFitsItsWindow()
+{
+    QFETCH(int, mode);
+    QFETCH(int, width);
+    StreamInfoTextWidget info;
+    info.setLayoutMode(mode);
+    info.setCodecText(QStringLiteral("H264(1920*1080*25fps)"));
+    info.setBitRateText(QStringLiteral("    10503 Kbps"));
+    info.setBitRateVisible(width >= 300);
+    info.resize(width, 40);
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    const QRect codec = info.codecTextRect();
+    QVERIFY(!codec.isEmpty());
+    QVERIFY2(info.rect().contains(codec), qPrintable(QStringLiteral("codec %1..%2").arg(codec.left()).arg(codec.right())));
+    if (width >= 300) {
+        const QRect rate = info.bitRateTextRect();
+        QVERIFY(!rate.isEmpty());
+        QVERIFY2(info.rect().contains(rate), qPrintable(QStringLiteral("rate %1..%2").arg(rate.left()).arg(rate.right())));
+        QVERIFY(!rate.intersects(codec));
+    }
 }
 
 void TestLiveViewVideoSubWin::streamMenuAndTalkAbility()

@@ -79,6 +79,7 @@ private slots:
     void failedDeleteFetchesAgain();
     void cruiseSavedOnlyWhenChanged();
     void cruiseStartsByItsNumber();
+    void cruiseEditorOpensOnTheChosenCruise();
     void position3DFollowsTheWindow();
     void restrictedOperatorSendsNothing();
     void lateAnswerOfEarlierChannelIsDropped();
@@ -317,6 +318,36 @@ void TestPtzPanel::cruiseSavedOnlyWhenChanged()
     const QJsonArray stored = m_host->ptzState(kDomeA).value("tours").toArray();
     QCOMPARE(
         stored.first().toObject().value("points").toArray().at(1).toObject().value("presetStay").toInt(), 9);
+}
+
+// The camera numbers its cruises from 1: the panel lists "2", "3 Round",
+// ...; the editor opens on the entry chosen there, under the same number.
+void TestPtzPanel::cruiseEditorOpensOnTheChosenCruise()
+{
+    QVERIFY(m_host->select(kDomeB));
+    auto *functions = m_host->child<QComboBox>("comboBoxFunction");
+    // Cruises are composed of presets: the camera gets one first.
+    functions->setCurrentIndex(functions->findText("TK_Preset"));
+    QTest::mouseClick(m_host->child<QPushButton>("pushButtonEdited"), Qt::LeftButton);
+    m_host->child<QComboBox>("comboBoxPreset")->setCurrentIndex(1);
+    m_host->child<QLineEdit>("lineEditPresetName")->setText("Hall");
+    QTest::mouseClick(m_host->child<QPushButton>("buttonSave"), Qt::LeftButton);
+    QVERIFY(m_host->settle());
+    QTest::mouseClick(m_host->child<QPushButton>("buttonReturn"), Qt::LeftButton);
+    QVERIFY(m_host->settle());
+    functions->setCurrentIndex(functions->findText("TK_Cruise"));
+    auto *sub = m_host->child<QComboBox>("comboBoxSubFunction");
+    QVERIFY(m_host->child<QPushButton>("pushButtonEdited")->isEnabled());
+    for (const int entry : { 1, 0 }) {
+        sub->setCurrentIndex(entry);
+        const QString chosen = sub->currentText();
+        QTest::mouseClick(m_host->child<QPushButton>("pushButtonEdited"), Qt::LeftButton);
+        auto *cruises = m_host->child<QComboBox>("comboBoxCruise");
+        QVERIFY(cruises);
+        QCOMPARE(cruises->currentText().trimmed(), chosen);
+        QTest::mouseClick(m_host->child<QPushButton>("buttonReturn"), Qt::LeftButton);
+        QVERIFY(m_host->settle());
+    }
 }
 
 void TestPtzPanel::cruiseStartsByItsNumber()

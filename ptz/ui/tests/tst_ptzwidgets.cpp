@@ -80,6 +80,7 @@ private slots:
     void presetEditorSavesChosenNumber();
     void frameSaveAndClear();
     void cruiseEditorLoadsAndFillsEmptyCruise();
+    void cruiseEditorNumbersAndNamesAsThePanel();
     void cruiseEditorNamesAndDwell_data();
     void cruiseEditorNamesAndDwell();
     void cruiseEditorLimitsAndMoves();
@@ -294,6 +295,38 @@ void TestPtzWidgets::frameSaveAndClear()
     frame.findChild<QPushButton *>("buttonSave")->click();
     QCOMPARE(deleted.count(), 0);
     QCOMPARE(saved.count(), 1);
+}
+
+// A camera whose cruises are numbered from 1 (the panel lists them as "2",
+// "3 Round", ...) and whose cruise points name their presets by number
+// only: the editor shows the cruise chosen in the panel under the panel's
+// number, and each point under its preset's name.
+void TestPtzWidgets::cruiseEditorNumbersAndNamesAsThePanel()
+{
+    CuriseActionListWidget editor;
+    editor.initForm();
+    editor.setActionData(-100, QVariant::fromValue(PtzPresetList { PtzPresetItem::make(1, 1, "Door") }));
+    editor.setActionData(1,
+        QVariant::fromValue(OstrelTourList {
+            tour(1, "", {}), tour(2, "Round", { point(1, "", 5, 0), point(7, "", 8, 0) }), tour(3, "", {}) }));
+    auto *combo = editor.findChild<QComboBox *>("comboBoxCruise");
+    auto *table = editor.findChild<QTableWidget *>("tableWidgetPresetList");
+    QCOMPARE(itemsOf(combo), (QStringList { "2 ", "3 Round", "4 " }));
+    QCOMPARE(combo->currentText(), QString("3 Round"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), QString("Door"));
+    QCOMPARE(table->item(1, 0)->text(), PtzPresetItem::defaultName(7));
+    QCOMPARE(table->item(1, 1)->text(), QString("8"));
+    // The current row keeps the point's dwell time.
+    table->setCurrentCell(1, 0);
+    QCOMPARE(editor.findChild<QLineEdit *>("rowStayEdit")->text(), QString("8"));
+    // A cruise saved without a name is named by the number it is shown with.
+    combo->setCurrentIndex(2);
+    table->setCurrentCell(0, 0);
+    int position = -1;
+    const OstrelTour saved = editor.getActionData(&position).value<OstrelTour>();
+    QCOMPARE(position, 2);
+    QCOMPARE(QString::fromStdString(saved.getTourName()), QCoreApplication::translate("CuriseActionListWidget", "TK_Curise") + "4");
 }
 
 void TestPtzWidgets::cruiseEditorLoadsAndFillsEmptyCruise()

@@ -107,7 +107,7 @@ void TestRecordQueries::segmentPagesAreConsistent()
             QVERIFY(record.getBeginTime() > lastBegin);
             lastBegin = record.getBeginTime();
             QCOMPARE(record.getChannelUID(), std::string("DEV00001_001"));
-            QVERIFY(record.record_type >= 1 && record.record_type <= 4);
+            QVERIFY(record.record_type >= 0 && record.record_type <= 3);
             QCOMPARE(record.stream_type, 1);
         }
         seen += int(answer.records.size());

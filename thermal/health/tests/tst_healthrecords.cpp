@@ -222,6 +222,7 @@ private slots:
     void diagnosisCardTexts_data();
     void diagnosisCardTexts();
     void cardAndDialog();
+    void cardFitsTheDynamicsColumn();
     void fiftyCardsAtMost();
     void unknownServerGivesTip();
     void lateDownloadsOfAnotherPersonAddNoCard();
@@ -581,6 +582,40 @@ void TestHealthRecords::cardAndDialog()
     child<QPushButton>(dialog, "pushButtonOk")->click();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(count(kAdd) + count(kDiagnosis), before);
+}
+
+// A card as wide as the dynamics column of a 1280 x 720 window shows its
+// captions whole and its values whole, wrapped where they must be (it cut
+// them to "Tempera", "Diagnos" and "Commor").
+void TestHealthRecords::cardFitsTheDynamicsColumn()
+{
+    HealthDynamicInfo info;
+    info.temperature = 37.6f;
+    info.illnessReason = QStringLiteral("Common cold");
+    info.handler = QStringLiteral("Administrator");
+    info.time = QStringLiteral("2026-12-12 10:00:00");
+    HealthDynamicPic card(info);
+    const struct {
+        const char *name;
+        const char *text;
+    } captions[] = { { "labelTemp", "Temperature" }, { "labelIllnessReason", "Diagnosis" },
+        { "labelProcess", "Handled by" } };
+    for (const auto &caption : captions)
+        child<QLabel>(&card, caption.name)->setText(QLatin1String(caption.text));
+    card.resize(290, 150);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    for (QLabel *label : card.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QString where = label->objectName() + ": " + label->text();
+        if (label->wordWrap())
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(where));
+        else
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                qPrintable(where));
+        QVERIFY2(card.rect().contains(label->geometry()), qPrintable(where));
+    }
 }
 
 void TestHealthRecords::fiftyCardsAtMost()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ScreenTexts.h"
+
+#include <QRect>
+#include <QStringList>
+
+class QWidget;
+
+// The page tours' checks of what a window shows, in the language shown: no
+// raw translation key, no program text of the other language (a Latin word
+// that is no name of the platform's records, number, unit or abbreviation
+// in Chinese; Chinese in English), no text its widget cuts or a container
+// cuts off, no close button with the delete picture, and a window it opened
+// whole on the screen. GUI thread only.
+class TourChecks
+{
+public:
+    // screen: the area the operator's window covers.
+    explicit TourChecks(const QRect &screen)
+        : m_screen(screen)
+    {
+    }
+
+    // Each fault as "where: widget: text (why)".
+    QStringList faultsOf(int language, const QString &where, QWidget *root) const;
+
+private:
+    static bool isLanguageName(const QString &text);
+
+    QRect m_screen;
+    ScreenTexts::Names m_names;
+};
