@@ -36,14 +36,17 @@ void runQuitTasksWithGrace()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void writeRestartRecord(const QString &recordPath, const QString &program, const QString &folder)
+void writeRestartRecord(const QString &recordPath, const QString &program, const QString &folder, int logoutReason)
 {
     QFile record(recordPath);
+    QString text = program + QLatin1Char('\n') + folder + QLatin1Char('\n');
+    if (logoutReason != 0)
+        text += QStringLiteral("%1=%2\n").arg(QLatin1String(QSystem::kLogoutReasonVariable)).arg(logoutReason);
     if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        record.write((program + QLatin1Char('\n') + folder + QLatin1Char('\n')).toUtf8());
+        record.write(text.toUtf8());
 }
 
-void startCopy()
+void startCopy(int logoutReason)
 {
     // A copy without a display could not show a window: the program ends.
     QString why;
@@ -56,7 +59,7 @@ void startCopy()
     QDir::setCurrent(folder);
     const QString recordPath = qEnvironmentVariable(QSystem::kRestartRecordVariable);
     if (!recordPath.isEmpty()) {
-        writeRestartRecord(recordPath, program, folder);
+        writeRestartRecord(recordPath, program, folder, logoutReason);
         return;
     }
     QProcess copy;
@@ -65,6 +68,9 @@ void startCopy()
     // An orderly restart starts a fresh count of crash restarts.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(QSystem::kCrashRestartsVariable));
+    environment.remove(QString::fromLatin1(QSystem::kLogoutReasonVariable));
+    if (logoutReason != 0)
+        environment.insert(QString::fromLatin1(QSystem::kLogoutReasonVariable), QString::number(logoutReason));
     copy.setProcessEnvironment(environment);
     if (!copy.startDetached())
         qWarning() << "QSystem::restartApplication: cannot start" << program << copy.errorString();
@@ -76,12 +82,13 @@ bool isOffGuiThread()
     return app && QThread::currentThread() != app->thread();
 }
 
-bool endApplication(Ending ending)
+bool endApplication(Ending ending, int logoutReason = 0)
 {
     if (isOffGuiThread()) {
         // Quit tasks are widgets: they run on the GUI thread only.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [ending] { endApplication(ending); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [ending, logoutReason] { endApplication(ending, logoutReason); },
+            Qt::QueuedConnection);
         return true;
     }
     if (g_isEnding.exchange(true)) {
@@ -93,7 +100,7 @@ bool endApplication(Ending ending)
             << "(quit tasks, then the end of the process)";
     runQuitTasksWithGrace();
     if (ending == Ending::Restart)
-        startCopy();
+        startCopy(logoutReason);
     QSystem::endProcess();
 }
 
@@ -115,9 +122,16 @@ bool QSystem::quitApplication()
     return endApplication(Ending::Quit);
 }
 
-bool QSystem::restartApplication()
+bool QSystem::restartApplication(int logoutReason)
 {
-    return endApplication(Ending::Restart);
+    return endApplication(Ending::Restart, logoutReason);
+}
+
+int QSystem::takeLogoutReason()
+{
+    const int reason = qEnvironmentVariableIntValue(kLogoutReasonVariable);
+    qunsetenv(kLogoutReasonVariable);
+    return reason;
 }
 
 void QSystem::endProcess()

@@ -19,6 +19,9 @@ public:
     static constexpr const char *kRestartRecordVariable = "CORVANE_RESTART_RECORD";
     // Crash restarts in a row, handed from a crashed process to its copy.
     static constexpr const char *kCrashRestartsVariable = "CORVANE_CRASH_RESTARTS";
+    // Why the platform logged the operator out (its logout reason code),
+    // handed from the process that restarts to its copy's login window.
+    static constexpr const char *kLogoutReasonVariable = "CORVANE_LOGOUT_REASON";
 
     // Turns on Qt's high-DPI scaling unless the user controls scaling
     // through QT_DEVICE_PIXEL_RATIO, QT_AUTO_SCREEN_SCALE_FACTOR,
@@ -36,7 +39,11 @@ public:
     // The same as quitApplication, but starts a new copy of the program (in
     // the program's folder, without arguments) before the process ends. A
     // failed start is logged as a warning and the process ends all the same.
-    static bool restartApplication();
+    // A logout reason other than 0 reaches the copy (takeLogoutReason).
+    static bool restartApplication(int logoutReason = 0);
+    // In the copy: the logout reason its restart handed on, or 0; a second
+    // call, and a later restart, no longer see it.
+    static int takeLogoutReason();
 
     // Flushes the log and stdio and ends the process with exit code 0.
     [[noreturn]] static void endProcess();

@@ -15,6 +15,7 @@
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "LockScreen.h"
+#include "LogoutReasons.h"
 #include "MessageList.h"
 #include "ModifyPwd.h"
 #include "ShellServices.h"
@@ -55,20 +56,6 @@ const QSize kFirstRestoreSize(1280, 720);
 // Set until any navigation window is restored the first time in the
 // process; that restore centres the window instead of showNormal().
 bool s_isFirstRestore = true;
-
-struct LogoutReason {
-    int code;
-    const char *key;
-};
-const LogoutReason kLogoutReasons[] = {
-    { -6201, QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserInfoChange") },
-    { -6202, QT_TRANSLATE_NOOP("QObject", "TK_LogoutOrgChange") },
-    { -6203, QT_TRANSLATE_NOOP("QObject", "TK_LogoutMapChange") },
-    { -6204, QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserDeviceChange") },
-    { -6206, QT_TRANSLATE_NOOP("QObject", "TK_LogoutBackuping") },
-    { -6225, QT_TRANSLATE_NOOP("QObject", "TK_LogoutRestoring") },
-};
-const char *const kLogoutOtherReason = QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserReLogin");
 
 // The user menu's icons: a theme name with a packaged fallback.
 QIcon menuIcon(const char *themeName, const char *fallbackFile)
@@ -741,11 +728,7 @@ void NavigationWidget::slotLogoutNotifyReceived(int reason)
         return;
     activateWindow();
     raise();
-    const char *key = kLogoutOtherReason;
-    for (const LogoutReason &known : kLogoutReasons) {
-        if (known.code == reason)
-            key = known.key;
-    }
+    const char *key = LogoutReasons::keyOf(reason);
     m_logoutText = QObject::tr(key);
     qWarning() << "NavigationWidget::slotLogoutNotifyReceived: the platform ended this session, reason"
                << reason << key << "; the program ends in" << kLogoutCountdownS << "s";
