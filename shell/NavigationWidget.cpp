@@ -116,6 +116,8 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     connect(m_logoutTicker, &QTimer::timeout, this, &NavigationWidget::logoutTick);
     connect(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived, this,
         &NavigationWidget::slotLogoutNotifyReceived);
+    connect(KptClient::getInstance(), &KptClient::signalPrivilegesRevoked, this,
+        [this](const OstrelRevokedChannelList &, const std::vector<int32_t> &menuIds) { slotMenusRevoked(menuIds); });
 
     m_loginTime = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd HH:mm:ss"));
     KptClient::getInstance()->getCurUserInfo(m_user);
@@ -735,6 +737,20 @@ void NavigationWidget::slotLogoutNotifyReceived(int reason)
     if (m_logoutCountdown == 0)
         m_logoutCountdown = kLogoutCountdownS;
     m_logoutTicker->start();
+}
+
+void NavigationWidget::slotMenusRevoked(const std::vector<int32_t> &menuIds)
+{
+    if (menuIds.empty())
+        return;
+    const QStringList titles = m_tabWidget->closePagesOf(QSet<int>(menuIds.begin(), menuIds.end()));
+    if (m_tabWidget->count() == 0)
+        addPage(FunctionCards, 0, PreviewConfigParam(), ParamMap());
+    if (titles.isEmpty())
+        return;
+    qWarning() << "NavigationWidget: menus" << QVector<int32_t>(menuIds.begin(), menuIds.end())
+               << "were taken away; closed" << titles;
+    setTips(tr("TK_PageRightRevoked").arg(titles.join(QStringLiteral(", "))), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void NavigationWidget::logoutTick()

@@ -3491,6 +3491,10 @@
     <context>
         <name>NavigationWidget</name>
         <message>
+            <source>TK_PageRightRevoked</source>
+            <translation>Your rights to these pages were taken away; they were closed: %1</translation>
+        </message>
+        <message>
             <source>TK_HelpDocumentNotFound</source>
             <translation>The help document was not found</translation>
         </message>

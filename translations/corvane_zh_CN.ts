@@ -3491,6 +3491,10 @@
     <context>
         <name>NavigationWidget</name>
         <message>
+            <source>TK_PageRightRevoked</source>
+            <translation>您对以下页面的权限已被收回，页面已关闭：%1</translation>
+        </message>
+        <message>
             <source>TK_HelpDocumentNotFound</source>
             <translation>未找到帮助文档</translation>
         </message>
