@@ -9599,6 +9599,10 @@
     <context>
         <name>VideoSubWinFactory</name>
         <message>
+            <source>TK_TalkRightRevoked</source>
+            <translation>Your right to talk to %1 was taken away: the talk was ended.</translation>
+        </message>
+        <message>
             <source>TK_ChannelRightRevoked</source>
             <translation>Your right to %1 was taken away: its video was closed.</translation>
         </message>

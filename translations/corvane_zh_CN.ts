@@ -9599,6 +9599,10 @@
     <context>
         <name>VideoSubWinFactory</name>
         <message>
+            <source>TK_TalkRightRevoked</source>
+            <translation>您与 %1 对讲的权限已被收回，对讲已结束。</translation>
+        </message>
+        <message>
             <source>TK_ChannelRightRevoked</source>
             <translation>您对 %1 的权限已被收回，其视频已关闭。</translation>
         </message>
