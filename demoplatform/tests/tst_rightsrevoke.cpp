@@ -246,6 +246,9 @@ private:
     qint64 journalMark() const;
     QJsonArray journalSince(qint64 mark, const QString &className) const;
     QJsonObject ptzState(const char *channel);
+    // The privileges on each channel of a device: those of a role (asked by
+    // the administrator) or, roleId 0, of the session's user.
+    QMap<int, QSet<int>> heldOnDevice(int session, int deviceId, int roleId = 0);
     // A user's streams of kChannel, his talk and his dome's motion,
     // started and seen running.
     void startWatching(int session, Watching &watching);
@@ -380,6 +383,27 @@ QJsonArray TestRightsRevoke::journalSince(qint64 mark, const QString &className)
 QJsonObject TestRightsRevoke::ptzState(const char *channel)
 {
     return m_platform.control({ "ptz", "--channel", channel });
+}
+
+QMap<int, QSet<int>> TestRightsRevoke::heldOnDevice(int session, int deviceId, int roleId)
+{
+    if (roleId > 0) {
+        OstrelGetRoleChannelRequestMessage request;
+        request.role_id = roleId;
+        request.page_num = 1;
+        request.page_size = 1000;
+        OstrelGetRoleChannelResponseMessage answer;
+        return KPT_SendReqAndRecvResp(session, request, answer) == 0
+            ? privilegesOnDevice(answer.device_channel_privilege, deviceId)
+            : QMap<int, QSet<int>>();
+    }
+    OstrelGetUserChannelRequestMessage request;
+    request.page_num = 1;
+    request.page_size = 1000;
+    OstrelGetUserChannelResponseMessage answer;
+    return KPT_SendReqAndRecvResp(session, request, answer) == 0
+        ? privilegesOnDevice(answer.device_channel_privilege, deviceId)
+        : QMap<int, QSet<int>>();
 }
 
 void TestRightsRevoke::startWatching(int session, Watching &watching)
@@ -775,31 +799,17 @@ void TestRightsRevoke::addedDeviceCarriesWhatTheMenusCarry()
     const int deviceId = added.getID(device.get_device_ip());
     QVERIFY(deviceId > 0);
 
-    OstrelGetRoleChannelRequestMessage roleRequest;
-    roleRequest.role_id = roleId;
-    roleRequest.page_num = 1;
-    roleRequest.page_size = 1000;
-    OstrelGetRoleChannelResponseMessage roleAnswer;
-    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, roleRequest, roleAnswer), 0);
-    const QMap<int, QSet<int>> roleOn = privilegesOnDevice(roleAnswer.device_channel_privilege, deviceId);
-    QCOMPARE(roleOn.size(), 2);
-    for (const QSet<int> &held : roleOn)
-        QCOMPARE(held, roleHolds);
-
-    OstrelGetUserChannelRequestMessage userRequest;
-    userRequest.page_num = 1;
-    userRequest.page_size = 1000;
-    OstrelGetUserChannelResponseMessage userAnswer;
-    QCOMPARE(KPT_SendReqAndRecvResp(session, userRequest, userAnswer), 0);
-    const QMap<int, QSet<int>> userOn = privilegesOnDevice(userAnswer.device_channel_privilege, deviceId);
-    QCOMPARE(userOn.size(), 2);
-    for (const QSet<int> &held : userOn)
-        QCOMPARE(held, userHolds);
-
-    OstrelGetUserChannelResponseMessage adminAnswer;
-    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, userRequest, adminAnswer), 0);
-    for (const QSet<int> &held : privilegesOnDevice(adminAnswer.device_channel_privilege, deviceId))
-        QCOMPARE(held, (QSet<int> { 1, 2, 3, 4, 5 }));
+    // The role, the user himself and the administrators.
+    const QVector<QPair<QMap<int, QSet<int>>, QSet<int>>> holdings {
+        { heldOnDevice(m_admin, deviceId, roleId), roleHolds },
+        { heldOnDevice(session, deviceId), userHolds },
+        { heldOnDevice(m_admin, deviceId), QSet<int> { 1, 2, 3, 4, 5 } },
+    };
+    for (const auto &holding : holdings) {
+        QCOMPARE(holding.first.size(), 2);
+        for (const QSet<int> &held : holding.first)
+            QCOMPARE(held, holding.second);
+    }
     KPT_Logout(name.constData(), session);
 }
 

@@ -7,7 +7,6 @@
 #include "ToastHistory.h"
 #include "WidgetManager.h"
 
-#include <OstrelMessages.h>
 #include <ZizariSdk.h>
 
 #include <QTranslator>
@@ -73,36 +72,8 @@ void TestMenuRevoke::cleanupTestCase()
 
 bool TestMenuRevoke::setNarrowMenus(const QVector<int> &menus)
 {
-    OstrelRole role;
-    role.set_role_name("Narrow");
-    role.set_group_id(1);
-    if (m_roleId > 0) {
-        role.set_id(m_roleId);
-        OstrelModifyRoleRequestMessage change;
-        change.setRole(role);
-        for (int menu : menus)
-            change.addMenuPrivilegeID(menu);
-        OstrelModifyRoleResponseMessage changed;
-        return KPT_ModifyRole(m_admin, change, changed) == 0;
-    }
-    OstrelAddRoleRequestMessage add;
-    add.setRole(role);
-    for (int menu : menus)
-        add.addMenuPrivilegeID(menu);
-    OstrelAddRoleResponseMessage added;
-    if (KPT_AddRole(m_admin, add, added) != 0)
-        return false;
-    m_roleId = added.id;
-    OstrelUser user;
-    user.set_user_name("narrow");
-    user.set_user_password("narrow#Pass1");
-    user.set_role_id(m_roleId);
-    user.set_group_id(1);
-    OstrelAddUserRequestMessage addUser;
-    addUser.setUser(user);
-    addUser.addRoleID(m_roleId);
-    OstrelAddUserResponseMessage addedUser;
-    return KPT_AddUser(m_admin, addUser, addedUser) == 0;
+    m_roleId = PlatformHarness::storeRole(m_admin, m_roleId, "Narrow", menus, {}, "narrow", "narrow#Pass1");
+    return m_roleId > 0;
 }
 
 QVector<int> TestMenuRevoke::pageIdsOf(NavigationWidget *window) const

@@ -91,23 +91,6 @@ void TestPlaybackPrivileges::forgedQueryIsRefused()
 
 namespace {
 
-int channelIdOf(int session, const QString &uid)
-{
-    OstrelGetUserChannelRequestMessage request;
-    request.page_num = 1;
-    request.page_size = 1000;
-    OstrelGetUserChannelResponseMessage page;
-    if (KPT_SendReqAndRecvResp(session, request, page) != 0)
-        return 0;
-    for (const auto &device : page.device_channel_privilege.channels) {
-        for (const OstrelChannel &channel : device.second) {
-            if (QString::fromStdString(channel.get_channel_uid()) == uid)
-                return channel.get_id();
-        }
-    }
-    return 0;
-}
-
 QStringList rowUids(FormRecordResultList *list)
 {
     QStringList uids;
@@ -122,40 +105,12 @@ QStringList rowUids(FormRecordResultList *list)
 
 bool TestPlaybackPrivileges::setReviewers(int admin, const QStringList &channelUids)
 {
-    OstrelRole role;
-    role.set_role_name("Reviewers");
-    role.set_group_id(1);
-    OstrelAddRoleRequestMessage request;
-    for (int menu : { 1, 2 })
-        request.addMenuPrivilegeID(menu);
+    QMap<int, QVector<int>> channels;
     for (const QString &uid : channelUids)
-        request.addChannelPrivilegeID(channelIdOf(admin, uid), { 1, 2 });
-    if (m_reviewersRole > 0) {
-        role.set_id(m_reviewersRole);
-        OstrelModifyRoleRequestMessage change;
-        change.setRole(role);
-        for (int32_t menu : request.getMenuPrivilegeID())
-            change.addMenuPrivilegeID(menu);
-        for (int32_t channel : request.getChannelID())
-            change.addChannelPrivilegeID(channel, request.getChannelPrivilegeID(channel));
-        OstrelModifyRoleResponseMessage changed;
-        return KPT_ModifyRole(admin, change, changed) == 0;
-    }
-    request.setRole(role);
-    OstrelAddRoleResponseMessage added;
-    if (KPT_AddRole(admin, request, added) != 0)
-        return false;
-    m_reviewersRole = added.id;
-    OstrelUser user;
-    user.set_user_name("reviewer");
-    user.set_user_password("review#Pass1");
-    user.set_role_id(m_reviewersRole);
-    user.set_group_id(1);
-    OstrelAddUserRequestMessage addUser;
-    addUser.setUser(user);
-    addUser.addRoleID(m_reviewersRole);
-    OstrelAddUserResponseMessage addedUser;
-    return KPT_AddUser(admin, addUser, addedUser) == 0;
+        channels.insert(PlatformHarness::channelIdOf(admin, uid), { 1, 2 });
+    m_reviewersRole = PlatformHarness::storeRole(
+        admin, m_reviewersRole, "Reviewers", { 1, 2 }, channels, "reviewer", "review#Pass1");
+    return m_reviewersRole > 0;
 }
 
 // The reviewer plays back checked channels; the administrator takes one
