@@ -241,10 +241,11 @@ private:
     // Puts a user (the watcher by default) in a role; his grants of his own
     // go, and so does a lock.
     int moveWatcher(int roleId, int userId = kWatcherId, const char *name = "watcher", int state = 0);
-    // The journal's size now: journalSince counts only what came after it,
-    // so that a row sees its own lines, never an earlier row's.
+    // The journal's size now: journalSince counts only what came after it
+    // and, given a session's handle, only that session's lines, so that a
+    // row sees its own lines, never an earlier row's that came in late.
     qint64 journalMark() const;
-    QJsonArray journalSince(qint64 mark, const QString &className) const;
+    QJsonArray journalSince(qint64 mark, const QString &className, int handle = 0) const;
     QJsonObject ptzState(const char *channel);
     // The privileges on each channel of a device: those of a role (asked by
     // the administrator) or, roleId 0, of the session's user.
@@ -366,7 +367,7 @@ qint64 TestRightsRevoke::journalMark() const
     return QFileInfo(m_dir.filePath("platform/journal.jsonl")).size();
 }
 
-QJsonArray TestRightsRevoke::journalSince(qint64 mark, const QString &className) const
+QJsonArray TestRightsRevoke::journalSince(qint64 mark, const QString &className, int handle) const
 {
     QFile file(m_dir.filePath("platform/journal.jsonl"));
     QJsonArray lines;
@@ -374,7 +375,7 @@ QJsonArray TestRightsRevoke::journalSince(qint64 mark, const QString &className)
         return lines;
     while (!file.atEnd()) {
         const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-        if (line.value("class").toString() == className)
+        if (line.value("class").toString() == className && (handle == 0 || line.value("handle").toInt() == handle))
             lines.append(line);
     }
     return lines;
@@ -557,8 +558,9 @@ void TestRightsRevoke::takenRightsEndAtOnce()
         QCOMPARE(watching.logs[type].framesAfterEvent.load(), 0);
     // His talk ended with the change, or goes on (only his streams' close,
     // after this row, ends it).
-    QCOMPARE(journalSince(changed, "KPT_TalkClose").size(), isTalkEnded ? 1 : 0);
-    QCOMPARE(journalSince(changed, "KPT_LiveClose").size(), ended.contains(Live) ? 1 : 0);
+    const int talking = watching.streams[Live].handle;
+    QCOMPARE(journalSince(changed, "KPT_TalkClose", talking).size(), isTalkEnded ? 1 : 0);
+    QCOMPARE(journalSince(changed, "KPT_LiveClose", talking).size(), ended.contains(Live) ? 1 : 0);
 
     // He is told which channel lost what.
     QVERIFY(waitFor([] { return !notes().isEmpty(); }));
@@ -701,7 +703,7 @@ void TestRightsRevoke::lockedOrDeletedUserIsLoggedOut()
         StreamGuard refused { 0, type == Live };
         QCOMPARE(open(watching.grants[type], kChannel, type, &unused, &refused.handle), grantLogin);
     }
-    QCOMPARE(journalSince(changed, "KPT_TalkClose").size(), 1);
+    QCOMPARE(journalSince(changed, "KPT_TalkClose", watching.streams[Live].handle).size(), 1);
     QVERIFY(ptzState(kChannel).value("motion").toInt() < 0);
     const QJsonArray revoked = journalSince(changed, "RightsRevoked");
     QCOMPARE(revoked.size(), 1);
