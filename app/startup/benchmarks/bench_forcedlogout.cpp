@@ -11,6 +11,7 @@
 //
 //     build-bench/benchmarks/bench_forcedlogout [runs]
 
+#include "LoginWindowWatch.h"
 #include "OstrelMessages.h"
 #include "ProcessFigures.h"
 #include "ZizariSdk.h"
@@ -28,55 +29,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <signal.h>
 #include <vector>
 
-#include <poll.h>
 
 namespace {
 
-constexpr int kLoginWidth = 640;
-constexpr int kLoginHeight = 340;
 constexpr int kTimeoutMs = 60000;
 constexpr int kOperatorId = 2;
 constexpr int kOperatorsRole = 2;
-
-// Waits for the MapNotify of a window of the login window's size; -1 on
-// timeout.
-qint64 waitForLoginMapped(xcb_connection_t *x, const QElapsedTimer &clock)
-{
-    pollfd fd { xcb_get_file_descriptor(x), POLLIN, 0 };
-    while (clock.elapsed() < kTimeoutMs) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(x)) {
-            const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const xcb_window_t window = isMap ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
-            free(event);
-            if (!isMap)
-                continue;
-            const qint64 mappedAt = clock.elapsed();
-            xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
-            const bool isLogin = geometry && geometry->width == kLoginWidth && geometry->height == kLoginHeight;
-            free(geometry);
-            if (isLogin)
-                return mappedAt;
-        }
-        if (xcb_connection_has_error(x))
-            return -1;
-        ::poll(&fd, 1, 5);
-    }
-    return -1;
-}
-
-// Drops the X events seen so far (the first start's windows).
-void drainEvents(xcb_connection_t *x)
-{
-    while (xcb_generic_event_t *event = xcb_poll_for_event(x))
-        free(event);
-}
 
 QJsonObject control(const QString &platform, const QString &dataDir, const QStringList &words)
 {
@@ -148,24 +111,10 @@ int main(int argc, char **argv)
     const QByteArray keyFile = dir.filePath(QStringLiteral("transkey")).toUtf8();
     qputenv("ZIZARI_TRANSKEY_FILE", keyFile);
 
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    LoginWindowWatch watch;
+    if (!watch.start())
         return 1;
-    }
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine().trimmed());
-    xcb_connection_t *x = xcb_connect(display.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(x)) {
-        std::fprintf(stderr, "cannot connect to %s\n", qPrintable(display));
-        return 1;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x);
+    const QString display = watch.display();
 
     const QString dataDir = dir.filePath(QStringLiteral("platform"));
     const int port = ProcessFigures::freeLoopbackPort();
@@ -229,7 +178,7 @@ int main(int argc, char **argv)
         }
         // The first window settles before the lock.
         QThread::msleep(1000);
-        drainEvents(x);
+        watch.drainEvents();
 
         QElapsedTimer clock;
         clock.start();
@@ -238,7 +187,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const qint64 answered = clock.elapsed();
-        const qint64 mapped = waitForLoginMapped(x, clock);
+        const qint64 mapped = watch.waitForLoginMapped(clock, kTimeoutMs);
         corvane.waitForFinished(10000);
         for (qint64 pid : processesOf(program))
             ::kill(pid_t(pid), SIGTERM);
@@ -262,8 +211,5 @@ int main(int argc, char **argv)
     KPT_SDKCleanup();
     platform.terminate();
     platform.waitForFinished(10000);
-    xcb_disconnect(x);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
     return 0;
 }
