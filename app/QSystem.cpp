@@ -37,14 +37,17 @@ void runQuitTasksWithGrace()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void writeRestartRecord(const QString &recordPath, const QString &program, const QString &folder)
+void writeRestartRecord(const QString &recordPath, const QString &program, const QString &folder, int logoutReason)
 {
     QFile record(recordPath);
+    QString text = program + QLatin1Char('\n') + folder + QLatin1Char('\n');
+    if (logoutReason != 0)
+        text += QStringLiteral("%1=%2\n").arg(QLatin1String(QSystem::kLogoutReasonVariable)).arg(logoutReason);
     if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        record.write((program + QLatin1Char('\n') + folder + QLatin1Char('\n')).toUtf8());
+        record.write(text.toUtf8());
 }
 
-void startCopy()
+void startCopy(int logoutReason)
 {
     // A display that is gone ends the program (DisplayLoss). One that is
     // only slow to take a connection (a busy machine) is the copy's to wait
@@ -58,7 +61,7 @@ void startCopy()
     QDir::setCurrent(folder);
     const QString recordPath = qEnvironmentVariable(QSystem::kRestartRecordVariable);
     if (!recordPath.isEmpty()) {
-        writeRestartRecord(recordPath, program, folder);
+        writeRestartRecord(recordPath, program, folder, logoutReason);
         return;
     }
     QProcess copy;
@@ -68,6 +71,9 @@ void startCopy()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(QSystem::kCrashRestartsVariable));
     environment.insert(QString::fromLatin1(QSystem::kRestartedVariable), QStringLiteral("1"));
+    environment.remove(QString::fromLatin1(QSystem::kLogoutReasonVariable));
+    if (logoutReason != 0)
+        environment.insert(QString::fromLatin1(QSystem::kLogoutReasonVariable), QString::number(logoutReason));
     copy.setProcessEnvironment(environment);
     if (!copy.startDetached())
         qWarning() << "QSystem::restartApplication: cannot start" << program << copy.errorString();
@@ -79,12 +85,13 @@ bool isOffGuiThread()
     return app && QThread::currentThread() != app->thread();
 }
 
-bool endApplication(Ending ending)
+bool endApplication(Ending ending, int logoutReason = 0)
 {
     if (isOffGuiThread()) {
         // Quit tasks are widgets: they run on the GUI thread only.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [ending] { endApplication(ending); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [ending, logoutReason] { endApplication(ending, logoutReason); },
+            Qt::QueuedConnection);
         return true;
     }
     if (g_isEnding.exchange(true)) {
@@ -100,7 +107,7 @@ bool endApplication(Ending ending)
         single->stopListening();
     runQuitTasksWithGrace();
     if (ending == Ending::Restart)
-        startCopy();
+        startCopy(logoutReason);
     QSystem::endProcess();
 }
 
@@ -122,9 +129,16 @@ bool QSystem::quitApplication()
     return endApplication(Ending::Quit);
 }
 
-bool QSystem::restartApplication()
+bool QSystem::restartApplication(int logoutReason)
 {
-    return endApplication(Ending::Restart);
+    return endApplication(Ending::Restart, logoutReason);
+}
+
+int QSystem::takeLogoutReason()
+{
+    const int reason = qEnvironmentVariableIntValue(kLogoutReasonVariable);
+    qunsetenv(kLogoutReasonVariable);
+    return reason;
 }
 
 void QSystem::endProcess()

@@ -22,6 +22,9 @@ public:
     // Set for the copy of an orderly restart: it waits longer for its
     // display (DisplayWait).
     static constexpr const char *kRestartedVariable = "CORVANE_RESTARTED";
+    // Why the platform logged the operator out (its logout reason code),
+    // handed from the process that restarts to its copy's login window.
+    static constexpr const char *kLogoutReasonVariable = "CORVANE_LOGOUT_REASON";
 
     // Turns on Qt's high-DPI scaling unless the user controls scaling
     // through QT_DEVICE_PIXEL_RATIO, QT_AUTO_SCREEN_SCALE_FACTOR,
@@ -43,7 +46,11 @@ public:
     // is only slow is waited for by the copy. Quit and restart alike stop
     // the single-instance socket first (SingleInstanceApplication::
     // stopListening), so a start during the end becomes the instance.
-    static bool restartApplication();
+    // A logout reason other than 0 reaches the copy (takeLogoutReason).
+    static bool restartApplication(int logoutReason = 0);
+    // In the copy: the logout reason its restart handed on, or 0; a second
+    // call, and a later restart, no longer see it.
+    static int takeLogoutReason();
 
     // Flushes the log and stdio and ends the process with exit code 0.
     [[noreturn]] static void endProcess();

@@ -10,9 +10,10 @@ namespace demo {
 
 namespace {
 
+// A locked user holds nothing, whatever his role.
 int roleOf(const PlatformStore &store, int userId)
 {
-    QSqlQuery q = store.query(QStringLiteral("SELECT role_id FROM users WHERE id = ?"));
+    QSqlQuery q = store.query(QStringLiteral("SELECT role_id FROM users WHERE id = ? AND locked = 0"));
     q.addBindValue(userId);
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }

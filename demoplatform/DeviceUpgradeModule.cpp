@@ -293,8 +293,9 @@ int DeviceUpgradeModule::testConnect(const OstrelMessage &request, OstrelRespons
     return 0;
 }
 
-// A new device is held by the administrators' role and by the adder's, who
-// may then pass its channels on.
+// A new device is held by the administrators' role and by the adder's (with
+// the channel privileges its menus carry), who may then pass its channels
+// on.
 int DeviceUpgradeModule::addDevice(
     const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context)
 {
@@ -340,9 +341,7 @@ int DeviceUpgradeModule::addDevice(
         return 0;
     }
     QString error;
-    UserRow adder;
-    const QVector<ChannelRow> channels = store().addDevice(
-        device, channelCount, &error, store().user(context.userId, adder) ? adder.roleId : 0);
+    const QVector<ChannelRow> channels = store().addDevice(device, channelCount, &error, context.userId);
     if (channels.isEmpty())
         return kDeviceRefusedCode;
     std::vector<OstrelChannel> records;

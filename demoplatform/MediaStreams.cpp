@@ -394,8 +394,11 @@ bool MediaStreams::grantHolds(const PlatformStore &store, const SessionGrant &gr
     case SessionGrant::Kind::Download:
         return checkHolding(store, grant.userId, grant.target, 0, { channelright::kDownload }) == 0
             && store.userHasMenu(grant.userId, menu::kPlaybackDownload);
-    case SessionGrant::Kind::Analysis:
-        break;
+    case SessionGrant::Kind::Analysis: {
+        // Held as long as its user may be logged in.
+        UserRow user;
+        return store.user(grant.userId, user) && !user.isLocked;
+    }
     }
     return true;
 }

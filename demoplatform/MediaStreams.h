@@ -70,7 +70,8 @@ public:
     void onSessionClosed(PlatformSession *session);
     // Whether the user of a grant still holds what it opens: the channel
     // with live view (1), playback (2), or download (5) and the playback's
-    // download right (102). An analysis-server grant always holds.
+    // download right (102). An analysis-server grant holds while its user
+    // exists and is not locked.
     static bool grantHolds(const PlatformStore &store, const SessionGrant &grant);
     // The session's right to its stream was taken away: the stream ends,
     // its last frames already queued followed by the stream event -6047.

@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTimer>
@@ -45,6 +46,10 @@ namespace {
 
 // Connections that have not logged in yet, at most, across every listener.
 constexpr int kMaxConnectionsBeforeLogin = 64;
+// The forced logout's reason "user information changed", and the
+// connection report that the platform closed a session.
+constexpr int kLogoutUserChanged = -6201;
+constexpr int kClosedByPlatform = 4;
 
 // The local account of the upgrade library (see UpgradeEndpoint).
 constexpr char kUpgradeAccount[] = "upgrade";
@@ -470,25 +475,56 @@ void PlatformEngine::withdrawLostRights(const RequestContext &context, const QVe
         const RightsSnapshot now = RightsSnapshot::of(*m_store, userId);
         const QVector<RightsSnapshot::ChannelLoss> channels = now.channelsLostSince(was);
         const QVector<int> menus = now.menusLostSince(was);
-        if (channels.isEmpty() && menus.isEmpty())
+        const bool isShutOut = now.isShutOut() && !was.isShutOut();
+        if (channels.isEmpty() && menus.isEmpty() && !isShutOut)
             continue;
-        const QJsonArray ended = endWithdrawnUse(userId);
         QList<PlatformSession *> told;
+        QList<PlatformSession *> granted; // logged in with his grants, taken before they go
         for (PlatformSession *session : sessions()) {
+            const SessionGrant *grant = session->grant();
             if (session->isLoggedIn() && session->userId() == userId
                 && session->server() == QLatin1String("platform"))
                 told.append(session);
+            else if (grant && grant->userId == userId)
+                granted.append(session);
         }
+        const QJsonArray ended = endWithdrawnUse(userId);
         const OstrelPrivilegeRevokedNotifyMessage note = revokedNote(*m_store, channels, menus);
-        pushNotify(told, QCborValue(ostrel::encodeMessage(note)));
+        // A locked or deleted user is not told what he lost: he is logged
+        // out, everywhere at once.
+        const int loggedOut = isShutOut ? logOut(told, granted) : 0;
+        if (!isShutOut)
+            pushNotify(told, QCborValue(ostrel::encodeMessage(note)));
         std::vector<int32_t> channelIds;
         for (const OstrelRevokedChannel &revoked : note.channels)
             channelIds.push_back(revoked.channel_id);
         journalBeside(context, QStringLiteral("RightsRevoked"),
             { { QStringLiteral("userId"), userId }, { QStringLiteral("channels"), jsonInts(channelIds) },
                 { QStringLiteral("menus"), jsonInts(note.menu_ids) }, { QStringLiteral("ended"), ended },
-                { QStringLiteral("told"), told.size() } });
+                { QStringLiteral("told"), isShutOut ? 0 : told.size() },
+                { QStringLiteral("loggedOut"), loggedOut } });
     }
+}
+
+int PlatformEngine::logOut(const QList<PlatformSession *> &platformSessions, const QList<PlatformSession *> &granted)
+{
+    OstrelUserLogoutNotifyMessage logout;
+    logout.reason = kLogoutUserChanged;
+    pushNotify(platformSessions, QCborValue(ostrel::encodeMessage(logout)));
+    for (PlatformSession *session : platformSessions)
+        session->drop(kClosedByPlatform);
+    // The media and analysis sessions close behind what their streams
+    // still send: an ended stream's last word, the refusal, comes first.
+    for (PlatformSession *session : granted) {
+        QMetaObject::invokeMethod(
+            this,
+            [target = QPointer<PlatformSession>(session)] {
+                if (target)
+                    target->drop(kClosedByPlatform);
+            },
+            Qt::QueuedConnection);
+    }
+    return platformSessions.size() + granted.size();
 }
 
 void PlatformEngine::journalDevice(const QString &what, const QJsonObject &fields)

@@ -95,8 +95,13 @@ public:
     // (live, record, download) and talk that he no longer holds end with
     // the stream event -6047 and their grants go; the modules end what else
     // he steers there (PTZ); his platform sessions are told with
-    // OstrelPrivilegeRevokedNotifyMessage; a journal line "RightsRevoked"
-    // beside the change's request says what was taken and ended.
+    // OstrelPrivilegeRevokedNotifyMessage. A user the change locked or
+    // deleted loses everything that way and is logged out instead: his
+    // platform sessions get OstrelUserLogoutNotifyMessage (-6201) and are
+    // closed, and so are the media and analysis-server sessions he logged
+    // in to with his grants. A journal line
+    // "RightsRevoked" beside the change's request says what was taken and
+    // ended, and how many sessions were told or closed.
     void withdrawLostRights(const RequestContext &context, const QVector<RightsSnapshot> &before);
     // A journal line of something that reached a demo device rather than
     // the platform (class "DeviceWebRequest": a device's web login page).
@@ -125,6 +130,10 @@ private:
     // Ends what the user runs without the right to it any more (streams,
     // talk, PTZ) and the grants he no longer holds; names what ended.
     QJsonArray endWithdrawnUse(int userId);
+    // Tells the platform sessions of a user who may no longer be logged in
+    // why (-6201) and closes them, then (queued behind what they still
+    // send) the sessions logged in with his grants; returns how many.
+    int logOut(const QList<PlatformSession *> &platformSessions, const QList<PlatformSession *> &granted);
     // Creates the area modules' tables, seeds the new ones once, and adds
     // their handlers and control commands.
     // The data folder (from a seeded copy when options name a seed cache),

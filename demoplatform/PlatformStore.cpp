@@ -661,7 +661,8 @@ bool PlatformStore::user(int userId, UserRow &out) const
 bool PlatformStore::userHasMenu(int userId, int menuId) const
 {
     QSqlQuery q = query(QStringLiteral("SELECT 1 FROM users u JOIN role_menus r ON r.role_id = u.role_id "
-                                       "JOIN menu_privileges m ON m.id = r.menu_id WHERE u.id = ? AND r.menu_id = ?%1")
+                                       "JOIN menu_privileges m ON m.id = r.menu_id WHERE u.id = ? AND u.locked = 0 "
+                                       "AND r.menu_id = ?%1")
                             .arg(QLatin1String(kOwnMenuFilter)));
     q.addBindValue(userId);
     q.addBindValue(menuId);
@@ -915,9 +916,12 @@ bool PlatformStore::deviceAddressExists(const QString &ip, int port) const
 }
 
 QVector<ChannelRow> PlatformStore::addDevice(
-    DeviceRow &device, int channelCount, QString *errorText, int adderRoleId)
+    DeviceRow &device, int channelCount, QString *errorText, int adderId)
 {
     constexpr int kAllDevicesRole = 1;
+    UserRow adder;
+    const int adderRoleId = adderId > 0 && user(adderId, adder) ? adder.roleId : 0;
+    const bool isAdderOwnGrants = adderRoleId > 0 && adderRoleId != kAllDevicesRole && hasOwnGrants(adderId);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     db.transaction();
     QSqlQuery insert
@@ -946,12 +950,20 @@ QVector<ChannelRow> PlatformStore::addDevice(
     const QVector<ChannelRow> channels = addChannels(device.id, wanted);
     m_roleCounts.clear();
     bool isGranted = channels.size() == wanted.size();
+    // The administrators hold every privilege of it; the adder's role only
+    // those its menus carry (a device adder's role holds no playback
+    // because he added a camera), and an adder with grants of his own the
+    // same of his own menus, so that he sees what he added.
     for (int roleId : { kAllDevicesRole, adderRoleId }) {
         if (!isGranted || roleId <= 0)
             continue;
-        QSqlQuery grants = query(QStringLiteral(
-            "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
-            "SELECT ?, c.id, p.id FROM channels c, channel_privileges p WHERE c.device_id = ?"));
+        QSqlQuery grants = query(roleId == kAllDevicesRole
+                ? QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
+                                 "SELECT ?, c.id, p.id FROM channels c, channel_privileges p WHERE c.device_id = ?")
+                : QStringLiteral("INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) "
+                                 "SELECT DISTINCT r.role_id, c.id, mc.channel_privilege_id FROM channels c, role_menus r "
+                                 "JOIN menu_channel_privileges mc ON mc.menu_id = r.menu_id "
+                                 "WHERE r.role_id = ? AND c.device_id = ?"));
         grants.addBindValue(roleId);
         grants.addBindValue(device.id);
         QSqlQuery roleDevice
@@ -959,6 +971,17 @@ QVector<ChannelRow> PlatformStore::addDevice(
         roleDevice.addBindValue(roleId);
         roleDevice.addBindValue(device.id);
         isGranted = exec(grants, errorText) && exec(roleDevice, errorText);
+    }
+    if (isGranted && isAdderOwnGrants) {
+        QSqlQuery own = query(QStringLiteral(
+            "INSERT OR IGNORE INTO user_channels(user_id, channel_id, privilege_id) "
+            "SELECT DISTINCT u.user_id, c.id, mc.channel_privilege_id FROM channels c, user_menus u "
+            "JOIN role_menus r ON r.menu_id = u.menu_id AND r.role_id = ? "
+            "JOIN menu_channel_privileges mc ON mc.menu_id = u.menu_id WHERE u.user_id = ? AND c.device_id = ?"));
+        own.addBindValue(adderRoleId);
+        own.addBindValue(adderId);
+        own.addBindValue(device.id);
+        isGranted = exec(own, errorText);
     }
     if (!isGranted) {
         db.rollback();

@@ -58,7 +58,7 @@ public:
     bool user(int userId, UserRow &out) const;
     int userIdByName(const QString &userName) const;
     // The user's effective menus: his own grants when he has any, each
-    // within his role's; else his role's.
+    // within his role's; else his role's; none while he is locked.
     bool userHasMenu(int userId, int menuId) const;
     // Whether the user holds grants of his own (menus, channels) rather
     // than his role's.
@@ -98,11 +98,12 @@ public:
     QVector<ChannelRow> addChannels(int deviceId, const QVector<ChannelRow> &channels);
 
     // Adds one device (its id is written back) with channelCount channels
-    // "<uid>_001", ... and gives role 1, and the adder's role when given,
-    // every channel privilege on them, in one transaction. Returns the
-    // channels; empty on failure.
-    QVector<ChannelRow> addDevice(
-        DeviceRow &device, int channelCount, QString *errorText, int adderRoleId = 0);
+    // "<uid>_001", ... in one transaction, and gives role 1 every channel
+    // privilege on them and the adder's role (the adder given by his user
+    // id) the channel privileges its menus carry; an adder with grants of
+    // his own gets those his own menus carry. Returns the channels; empty
+    // on failure.
+    QVector<ChannelRow> addDevice(DeviceRow &device, int channelCount, QString *errorText, int adderId = 0);
     // True when a device has that uid, or that address and port.
     bool deviceUidExists(const QString &uid) const;
     bool deviceAddressExists(const QString &ip, int port) const;

@@ -25,8 +25,11 @@ RightsSnapshot RightsSnapshot::of(const PlatformStore &store, int userId)
     RightsSnapshot snapshot;
     snapshot.m_userId = userId;
     UserRow user;
-    if (!store.user(userId, user))
-        return snapshot; // a user that is gone holds nothing
+    if (!store.user(userId, user) || user.isLocked) {
+        // A user that is gone, or locked, holds nothing.
+        snapshot.m_isShutOut = true;
+        return snapshot;
+    }
     // The same rule as every access check: the administrators hold every
     // channel; a user with grants of his own holds those, else his role's.
     snapshot.m_isEverything = user.roleId == kAdministratorsRole;

@@ -491,6 +491,10 @@ int UsersModule::modifyUser(
     // password change request); a record that sets it is refused.
     if (userId == context.userId && !request.getUser().get_user_password().empty())
         return kNoPrivilege;
+    // Nobody locks the user he is logged in as (a lock ends every session
+    // of its user, this one included).
+    if (userId == context.userId && request.getUser().get_user_state() != 0)
+        return kInvalidArgument;
     int code = checkUser(request, userId);
     if (code == 0 && roleOf(request) != existing.roleId) {
         // Nobody but an administrator moves himself to another role, or

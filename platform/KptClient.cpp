@@ -65,9 +65,12 @@ int connectionStateCallback(int eventType, int handle)
     if (eventType != 4 && eventType != 5)
         return 0;
     if (handle == loginHandle) {
+        // A session the platform closed after a forced logout: the login
+        // window of the restarted program says why.
+        const int logoutReason = client->m_nLogoutReason.load();
         qCritical() << "KptClient: the platform session is lost (connection event" << eventType
-                    << "); the program restarts to log in again";
-        QSystem::restartApplication(); // queues itself to the GUI thread
+                    << "); the program restarts to log in again" << "(logout reason" << logoutReason << ")";
+        QSystem::restartApplication(logoutReason); // queues itself to the GUI thread
         return 0;
     }
     QMetaObject::invokeMethod(
@@ -1091,6 +1094,8 @@ void KptClient::doRecvAlarm(const OstrelMessage *message)
 {
     if (!message)
         return;
+    if (const auto *logout = dynamic_cast<const OstrelUserLogoutNotifyMessage *>(message))
+        m_nLogoutReason.store(logout->reason);
     std::unique_ptr<OstrelMessage> copy = NotifyHandler::copyForQueue(*message);
     const int queued = copy ? m_objMessageQueue.push(std::move(copy)) : m_objMessageQueue.size();
     qInfo() << "KptClient::doRecvAlarm() m_objMessageList:" << queued;

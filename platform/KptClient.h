@@ -271,6 +271,11 @@ public:
     // written only by login.
     std::atomic<int> m_nLoginHandle { 0 };
     std::atomic<int> m_nUserId { 0 };
+    // The reason of the platform's last forced logout (0: none), written on
+    // the SDK thread as the notice arrives: the restart that follows the
+    // session's close hands it to the login window, even when the close
+    // comes before the notice's turn on the GUI thread.
+    std::atomic<int> m_nLogoutReason { 0 };
 
 public slots:
     // The 200 ms tick: drains the notify queue, retries, releases objects.

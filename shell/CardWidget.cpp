@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CardWidget::CardWidget(QWidget *parent)
     : BaseWidget(parent)
 {
@@ -55,6 +57,27 @@ void CardWidget::initForm()
         m_cards[privilege.get_id()] = card;
         m_flowView->addWidget(card);
     }
+    connect(KptClient::getInstance(), &KptClient::signalPrivilegesRevoked, this,
+        [this](const OstrelRevokedChannelList &, const std::vector<int32_t> &menuIds) { dropCards(menuIds); });
+}
+
+void CardWidget::dropCards(const std::vector<int32_t> &menuIds)
+{
+    for (int32_t menuId : menuIds) {
+        FunctionCardWidget *card = m_cards.take(menuId);
+        if (!card)
+            continue;
+        // A drag under way would move by an index this changes: it ends.
+        if (m_isPressed)
+            endDrag();
+        m_flowView->removeWidgetAt(m_flowView->indexOf(card));
+        card->hide();
+        card->deleteLater();
+        m_privileges.erase(std::remove_if(m_privileges.begin(), m_privileges.end(),
+                               [menuId](const OstrelMenuPrivilege &p) { return p.get_id() == menuId; }),
+            m_privileges.end());
+    }
+    m_flowView->updateSize();
 }
 
 void CardWidget::initTranslation()

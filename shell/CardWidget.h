@@ -18,7 +18,8 @@ class ZqFlowView;
 // One card per function the user holds and the program offers, in the
 // stored order. A click asks for the function (clickedItem); dragging a card
 // onto another moves it there and stores the new order. Built once with the
-// privileges of the user logged in at that moment. GUI thread only.
+// privileges of the user logged in at that moment; the card of a menu the
+// platform takes away goes. GUI thread only.
 class CardWidget : public BaseWidget
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ protected:
 
 private:
     CardInfo cardInfoOf(const OstrelMenuPrivilege &privilege) const;
+    void dropCards(const std::vector<int32_t> &menuIds);
     void dragStep(const QPoint &pos);
     void endDrag();
     void moveCard(QWidget *target, const QPoint &pos);

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLiveAlarmFunction = 8;
@@ -117,6 +119,14 @@ void FormTitleWidget::initForm()
         // The alarm button opens the live-alarm page, when the program has it.
         if (QWidget *button = m_lamp->findChild<QWidget *>(QStringLiteral("pushButtonAlarm")))
             button->setVisible(FunctionPageRegistry::hasPage(kLiveAlarmFunction));
+        // The live-alarm menu taken away takes the lamp with it.
+        connect(KptClient::getInstance(), &KptClient::signalPrivilegesRevoked, this,
+            [this](const OstrelRevokedChannelList &, const std::vector<int32_t> &menuIds) {
+                if (std::find(menuIds.begin(), menuIds.end(), kLiveAlarmFunction) == menuIds.end())
+                    return;
+                m_lamp->stopScroll();
+                m_lamp->hide();
+            });
     } else {
         m_lamp->hide();
     }

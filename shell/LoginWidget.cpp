@@ -4,6 +4,8 @@
 #include "CuKPTClientLogManager.h"
 #include "InputValidators.h"
 #include "KptClient.h"
+#include "LogoutReasons.h"
+#include "QSystem.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -82,6 +84,7 @@ bool checkAccountText(QLineEdit *field, const char *emptyKey)
 
 LoginWidget::LoginWidget(QWidget *parent)
     : ZqDialog(parent)
+    , m_logoutReason(QSystem::takeLogoutReason())
 {
     buildForm();
     initForm();
@@ -290,6 +293,15 @@ void LoginWidget::doAfterWidgetShow()
         ZqMessageBoxFlowDownWidget::showMessage(
             tr("TK_ConfigFileDamaged").arg(QFileInfo(damagedCopy).fileName()), m_container,
             ZqMessageBoxFlowDownWidget::Warning);
+    }
+    if (m_logoutReason != 0) {
+        // The platform logged the operator out: he reads why here, and is
+        // not logged in again by himself.
+        const char *key = LogoutReasons::keyOf(m_logoutReason);
+        qWarning() << "LoginWidget: logged out by the platform, reason" << m_logoutReason << key;
+        ZqMessageBoxFlowDownWidget::showMessage(QObject::tr(key), m_container, ZqMessageBoxFlowDownWidget::Warning);
+        m_logoutReason = 0;
+        return;
     }
     if (m_checkBoxRememPWD->isChecked() && m_checkBoxAutoLogin->isChecked())
         on_pushButtonLogin_clicked();

@@ -13,8 +13,10 @@ class QTcpSocket;
 // The first window the operator sees: the remembered users (with their
 // passwords) and servers, the input checks, the login through the platform
 // client and, on success, the stored login settings and history and a login
-// log carrying the local address used to reach the server. Closing it ends
-// the program. It is dragged like every dialog. GUI thread only.
+// log carrying the local address used to reach the server. After a restart
+// that followed a forced logout it says why, and does not log in by itself.
+// Closing it ends the program. It is dragged like every dialog. GUI thread
+// only.
 class LoginWidget : public ZqDialog
 {
     Q_OBJECT
@@ -81,4 +83,7 @@ private:
     LoginState m_loginState = LoginState::Idle;
     QTcpSocket *m_addressSocket = nullptr;
     bool m_isPasswordShown = false;
+    // Why the platform logged the operator out before this start (the
+    // restart handed it on); 0 once shown.
+    int m_logoutReason = 0;
 };

@@ -15,6 +15,7 @@
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
 #include "LockScreen.h"
+#include "LogoutReasons.h"
 #include "MessageList.h"
 #include "ModifyPwd.h"
 #include "ShellServices.h"
@@ -55,20 +56,6 @@ const QSize kFirstRestoreSize(1280, 720);
 // Set until any navigation window is restored the first time in the
 // process; that restore centres the window instead of showNormal().
 bool s_isFirstRestore = true;
-
-struct LogoutReason {
-    int code;
-    const char *key;
-};
-const LogoutReason kLogoutReasons[] = {
-    { -6201, QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserInfoChange") },
-    { -6202, QT_TRANSLATE_NOOP("QObject", "TK_LogoutOrgChange") },
-    { -6203, QT_TRANSLATE_NOOP("QObject", "TK_LogoutMapChange") },
-    { -6204, QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserDeviceChange") },
-    { -6206, QT_TRANSLATE_NOOP("QObject", "TK_LogoutBackuping") },
-    { -6225, QT_TRANSLATE_NOOP("QObject", "TK_LogoutRestoring") },
-};
-const char *const kLogoutOtherReason = QT_TRANSLATE_NOOP("QObject", "TK_LogoutUserReLogin");
 
 // The user menu's icons: a theme name with a packaged fallback.
 QIcon menuIcon(const char *themeName, const char *fallbackFile)
@@ -129,6 +116,8 @@ NavigationWidget::NavigationWidget(QWidget *parent)
     connect(m_logoutTicker, &QTimer::timeout, this, &NavigationWidget::logoutTick);
     connect(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived, this,
         &NavigationWidget::slotLogoutNotifyReceived);
+    connect(KptClient::getInstance(), &KptClient::signalPrivilegesRevoked, this,
+        [this](const OstrelRevokedChannelList &, const std::vector<int32_t> &menuIds) { slotMenusRevoked(menuIds); });
 
     m_loginTime = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd HH:mm:ss"));
     KptClient::getInstance()->getCurUserInfo(m_user);
@@ -741,17 +730,27 @@ void NavigationWidget::slotLogoutNotifyReceived(int reason)
         return;
     activateWindow();
     raise();
-    const char *key = kLogoutOtherReason;
-    for (const LogoutReason &known : kLogoutReasons) {
-        if (known.code == reason)
-            key = known.key;
-    }
+    const char *key = LogoutReasons::keyOf(reason);
     m_logoutText = QObject::tr(key);
     qWarning() << "NavigationWidget::slotLogoutNotifyReceived: the platform ended this session, reason"
                << reason << key << "; the program ends in" << kLogoutCountdownS << "s";
     if (m_logoutCountdown == 0)
         m_logoutCountdown = kLogoutCountdownS;
     m_logoutTicker->start();
+}
+
+void NavigationWidget::slotMenusRevoked(const std::vector<int32_t> &menuIds)
+{
+    if (menuIds.empty())
+        return;
+    const QStringList titles = m_tabWidget->closePagesOf(QSet<int>(menuIds.begin(), menuIds.end()));
+    if (m_tabWidget->count() == 0)
+        addPage(FunctionCards, 0, PreviewConfigParam(), ParamMap());
+    if (titles.isEmpty())
+        return;
+    qWarning() << "NavigationWidget: menus" << QVector<int32_t>(menuIds.begin(), menuIds.end())
+               << "were taken away; closed" << titles;
+    setTips(tr("TK_PageRightRevoked").arg(titles.join(QStringLiteral(", "))), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void NavigationWidget::logoutTick()

@@ -102,6 +102,9 @@ public slots:
     void slot_maximize();
     void slot_moveDistance(QPoint screenPos, QPoint windowPos);
     void slotLogoutNotifyReceived(int reason);
+    // The platform took menus away: their pages in this window close, and
+    // a warning names them; a window left without a page shows the cards.
+    void slotMenusRevoked(const std::vector<int32_t> &menuIds);
     void slot_download(const QString &channelUid, const QString &beginTime, const QString &endTime);
     // Without a backup window the request is logged and dropped.
     void slot_download(const QVector<RecordInfoBySegment> &records);

@@ -404,6 +404,19 @@ void TabWidget::slot_closeTab(int index)
     }
 }
 
+QStringList TabWidget::closePagesOf(const QSet<int> &functionIds)
+{
+    QStringList titles;
+    for (int i = count() - 1; i >= 0; --i) {
+        const BaseWidget *page = pageAt(i);
+        if (!page || !functionIds.contains(page->getFunctionWidget()))
+            continue;
+        titles.prepend(getTabTitle(page->getFunctionWidget(), previewNumber(page)));
+        slot_closeTab(i);
+    }
+    return titles;
+}
+
 void TabWidget::setListTabs()
 {
     auto *menu = new QMenu;

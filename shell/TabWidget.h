@@ -5,6 +5,8 @@
 #include "BaseWidget.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVector>
 
@@ -45,6 +47,10 @@ public:
     bool findNewPageIndex(int &index) const;
     // The number of preview tabs; appends their preview numbers (> 0).
     int getPreviewWinIds(QList<int> &ids) const;
+    // Closes the function pages of these function ids (menus taken away
+    // from the user) as their tabs' close buttons do; returns the closed
+    // pages' titles in tab order.
+    QStringList closePagesOf(const QSet<int> &functionIds);
     void takePage(const int &index);
     void insertDraggedPage(const int &index, TabWidget *source);
     bool restoreCurrentTab();

@@ -3519,6 +3519,10 @@
     <context>
         <name>NavigationWidget</name>
         <message>
+            <source>TK_PageRightRevoked</source>
+            <translation>Your rights to these pages were taken away; they were closed: %1</translation>
+        </message>
+        <message>
             <source>TK_HelpDocumentNotFound</source>
             <translation>The help document was not found</translation>
         </message>
@@ -9558,6 +9562,10 @@
     </context>
     <context>
         <name>VideoSubWinFactory</name>
+        <message>
+            <source>TK_TalkRightRevoked</source>
+            <translation>Your right to talk to %1 was taken away: the talk was ended.</translation>
+        </message>
         <message>
             <source>TK_ChannelRightRevoked</source>
             <translation>Your right to %1 was taken away: its video was closed.</translation>

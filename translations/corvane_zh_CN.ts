@@ -3519,6 +3519,10 @@
     <context>
         <name>NavigationWidget</name>
         <message>
+            <source>TK_PageRightRevoked</source>
+            <translation>您对以下页面的权限已被收回，页面已关闭：%1</translation>
+        </message>
+        <message>
             <source>TK_HelpDocumentNotFound</source>
             <translation>未找到帮助文档</translation>
         </message>
@@ -9558,6 +9562,10 @@
     </context>
     <context>
         <name>VideoSubWinFactory</name>
+        <message>
+            <source>TK_TalkRightRevoked</source>
+            <translation>您与 %1 对讲的权限已被收回，对讲已结束。</translation>
+        </message>
         <message>
             <source>TK_ChannelRightRevoked</source>
             <translation>您对 %1 的权限已被收回，其视频已关闭。</translation>

@@ -5,6 +5,7 @@
 #define ZX_USE_UTF8
 #include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
+#include "CuKPTClientUserManager.h"
 #include "DevAddDialog.h"
 #include "DevManageWidget.h"
 #include "DevicesHarness.h"
@@ -29,6 +30,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <set>
 
 using namespace DevicesHarness;
 
@@ -355,7 +358,29 @@ void TestDevAddDialog::restrictedUserAddsToHisRole()
     const QJsonArray roles = m_platform->journalOf("OstrelModifyRoleRequestMessage");
     QVERIFY(!roles.isEmpty());
     QCOMPARE(CuKPTClientDeviceManager::getInstance()->getLastResult(), 0);
-    QVERIFY(!cachedDevice("Installer camera").get_device_name().empty());
+    const OstrelDevice added = cachedDevice("Installer camera");
+    QVERIFY(!added.get_device_name().empty());
+    // His role holds the new channels with what its menus carry: live view
+    // (live view, PTZ, talk) and devices (nothing), never playback or
+    // download, which a later unchanged save of the role would take away.
+    constexpr int kInstallersRole = 11;
+    OstrelGetRoleResponseMessage role;
+    OstrelGetRoleChannelResponseMessage held;
+    QVector<Node> nodes;
+    QVERIFY(CuKPTClientUserManager::getInstance()->getRoleChannel(kInstallersRole, role, held, nodes));
+    std::vector<OstrelChannel> channels;
+    KptClient::getInstance()->getChannelsOfDevice(added.get_id(), channels);
+    QVERIFY(!channels.empty());
+    const auto &privileges = held.device_channel_privilege.channel_privileges;
+    for (const OstrelChannel &channel : channels) {
+        std::set<int> ids;
+        const auto onChannel = privileges.find(channel.get_id());
+        if (onChannel != privileges.end()) {
+            for (const OstrelChannelPrivilege &privilege : onChannel->second)
+                ids.insert(privilege.get_id());
+        }
+        QVERIFY2(ids == (std::set<int> { 1, 3, 4 }), channel.get_channel_uid().c_str());
+    }
 }
 
 void TestDevAddDialog::userWithoutDeviceManagementIsRefused()

@@ -1027,6 +1027,7 @@ void VideoSubWinFactory::slot_stopChannelId(QVector<int> p_vecChannel)
 void VideoSubWinFactory::slot_privilegesRevoked(OstrelRevokedChannelList channels, std::vector<int32_t>)
 {
     QStringList names;
+    QStringList talkNames;
     const QList<int> ids = m_subWins.keys();
     for (int id : ids) {
         VideoSubWin *win = getSubWin(id);
@@ -1042,8 +1043,20 @@ void VideoSubWinFactory::slot_privilegesRevoked(OstrelRevokedChannelList channel
         const bool isLive = fields.value(QStringLiteral("type"), QStringLiteral("0")).toInt() == 0;
         const int needed = isLive ? channelright::kLiveView : channelright::kPlayback;
         const auto &held = revoked->held_privilege_ids;
-        if (std::find(held.begin(), held.end(), needed) != held.end())
+        const auto holds = [&held](int right) { return std::find(held.begin(), held.end(), right) != held.end(); };
+        const QString name = QString::fromStdString(revoked->channel_name);
+        if (holds(needed)) {
+            // The picture stays; talking is a right of its own, and the
+            // platform has already ended the talk.
+            if (isLive && win->isTalking() && !holds(channelright::kTalk)) {
+                qWarning() << "VideoSubWinFactory: the right to talk to channel" << channelId
+                           << "was taken away, window" << id << "stops talking";
+                stopTalkWithoutRight(win);
+                if (!talkNames.contains(name))
+                    talkNames.append(name);
+            }
             continue;
+        }
         qWarning() << "VideoSubWinFactory: the right to channel" << channelId << "was taken away, window" << id
                    << "stops";
         PlayCtrlParam param;
@@ -1054,12 +1067,13 @@ void VideoSubWinFactory::slot_privilegesRevoked(OstrelRevokedChannelList channel
         win->setOccupied(false);
         if (!isLive)
             removeChannelSegments(channelId);
-        const QString name = QString::fromStdString(revoked->channel_name);
         if (!names.contains(name))
             names.append(name);
     }
     if (!names.isEmpty())
         emit sendWarning(tr("TK_ChannelRightRevoked").arg(names.join(QStringLiteral(", "))));
+    if (!talkNames.isEmpty())
+        emit sendWarning(tr("TK_TalkRightRevoked").arg(talkNames.join(QStringLiteral(", "))));
 }
 
 void VideoSubWinFactory::slot_addUsedChannel(QVector<int> p_vecChannelId)

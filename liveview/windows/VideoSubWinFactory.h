@@ -220,13 +220,17 @@ public slots:
     // The platform took privileges away: a window whose channel lost the
     // right it plays by (live view 1 for a live picture, playback 2 for a
     // record) stops and lets go of the channel, and one warning names those
-    // channels.
+    // channels; a live window that keeps its picture but lost the talk right
+    // (4) stops talking, and another warning names those channels.
     void slot_privilegesRevoked(OstrelRevokedChannelList channels, std::vector<int32_t> menuIds);
 
 private:
     void connectSubWin(VideoSubWin *win);
     void tellPanels(VideoSubWin *win);
     PlayerCommand windowCommand(VideoSubWin *win, int code, bool receiverOnly = false) const;
+    // Ends a window's talk that the platform has already closed: the window
+    // shows no talk whatever the player answers.
+    void stopTalkWithoutRight(VideoSubWin *win);
     int send(const QVector<PlayerCommand> &commands, bool grid = false);
     void writeUserLog(int option, int channelId) const;
     // Playback steering of all windows; returns the sent vector's result.

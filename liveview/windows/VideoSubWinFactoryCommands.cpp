@@ -430,6 +430,15 @@ bool VideoSubWinFactory::openTalk(VideoSubWin *win, bool open)
     return false;
 }
 
+void VideoSubWinFactory::stopTalkWithoutRight(VideoSubWin *win)
+{
+    const int result = send({ windowCommand(win, COMMAND_TYPE_TALK_STOP, true) });
+    if (result != 0)
+        qWarning() << "VideoSubWinFactory: the player did not stop a talk the platform ended:" << result;
+    win->setTalkState(false);
+    emit ctrlTalkOpenSuccess(false);
+}
+
 void VideoSubWinFactory::setSound(VideoSubWin *win, bool on)
 {
     if (on == win->isPlayAudio())

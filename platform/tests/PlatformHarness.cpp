@@ -118,6 +118,60 @@ QString PlatformHarness::firstRowChange(
     return QString();
 }
 
+int PlatformHarness::channelIdOf(int session, const QString &uid)
+{
+    OstrelGetUserChannelRequestMessage request;
+    request.page_num = 1;
+    request.page_size = 1000;
+    OstrelGetUserChannelResponseMessage page;
+    if (KPT_SendReqAndRecvResp(session, request, page) != 0)
+        return 0;
+    for (const auto &device : page.device_channel_privilege.channels) {
+        for (const OstrelChannel &channel : device.second) {
+            if (QString::fromStdString(channel.get_channel_uid()) == uid)
+                return channel.get_id();
+        }
+    }
+    return 0;
+}
+
+int PlatformHarness::storeRole(int adminSession, int roleId, const QString &name, const QVector<int> &menus,
+    const QMap<int, QVector<int>> &channels, const QString &userName, const QString &password)
+{
+    OstrelRole role;
+    role.set_id(roleId);
+    role.set_role_name(name.toStdString());
+    role.set_group_id(1);
+    const auto fill = [&](OstrelRoleRequestMessage &request) {
+        request.setRole(role);
+        for (int menu : menus)
+            request.addMenuPrivilegeID(menu);
+        for (auto it = channels.begin(); it != channels.end(); ++it)
+            request.addChannelPrivilegeID(it.key(), std::vector<int32_t>(it->begin(), it->end()));
+    };
+    if (roleId > 0) {
+        OstrelModifyRoleRequestMessage change;
+        fill(change);
+        OstrelModifyRoleResponseMessage changed;
+        return KPT_ModifyRole(adminSession, change, changed) == 0 ? roleId : 0;
+    }
+    OstrelAddRoleRequestMessage add;
+    fill(add);
+    OstrelAddRoleResponseMessage added;
+    if (KPT_AddRole(adminSession, add, added) != 0)
+        return 0;
+    OstrelUser user;
+    user.set_user_name(userName.toStdString());
+    user.set_user_password(password.toStdString());
+    user.set_role_id(added.id);
+    user.set_group_id(1);
+    OstrelAddUserRequestMessage addUser;
+    addUser.setUser(user);
+    addUser.addRoleID(added.id);
+    OstrelAddUserResponseMessage addedUser;
+    return KPT_AddUser(adminSession, addUser, addedUser) == 0 ? added.id : 0;
+}
+
 bool PlatformHarness::roundTrip()
 {
     OstrelGetOstrelTypeRequestMessage request;

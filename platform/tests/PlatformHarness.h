@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVector>
 
 class KPTClientFileTranser;
 
@@ -56,6 +57,15 @@ public:
         const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &after);
     // The table of the operation log, which every save of an editor adds to.
     static constexpr const char *kOperationLogTable = "userlog_entries";
+
+    // Over an SDK session of its own (a KPT_Login beside the client's, the
+    // administrator's to change roles): a channel's id by uid, 0 when the
+    // session's user does not hold it; and a role stored with these menus
+    // and, per channel id, channel privileges. roleId 0 adds a new role and
+    // a user userName of it; returns the role's id, 0 on failure.
+    static int channelIdOf(int session, const QString &uid);
+    static int storeRole(int adminSession, int roleId, const QString &name, const QVector<int> &menus,
+        const QMap<int, QVector<int>> &channels = {}, const QString &userName = {}, const QString &password = {});
 
     // A blocking request over the client's platform login (the type lists),
     // answered after everything the client sent before it on that login: once

@@ -57,6 +57,17 @@ QString valueOf(const BackupTaskInfo &task, const char *name)
 }
 
 const QString kOwnerAttribute = QStringLiteral("owner");
+// A task that failed: it keeps its reason across runs.
+const QString kStateAttribute = QStringLiteral("state");
+const QString kFailedState = QStringLiteral("failed");
+
+void markState(QDomElement &element, const BackupTaskInfo &task)
+{
+    if (task.state == BackupTaskInfo::Failed)
+        element.setAttribute(kStateAttribute, kFailedState);
+    else
+        element.removeAttribute(kStateAttribute);
+}
 
 QDomElement firstTaskWithId(const QDomDocument &document, const QString &id, const QString &owner)
 {
@@ -215,6 +226,7 @@ void BackupConfigXml::addXMLNode(bool isFinished, const QVector<BackupTaskInfo> 
         element.setAttribute(QStringLiteral("id"), task.id);
         if (!m_owner.isEmpty())
             element.setAttribute(kOwnerAttribute, m_owner);
+        markState(element, task);
         list.appendChild(element);
         for (const TaskField &f : kTaskFields) {
             QDomElement child = m_document.createElement(QString::fromLatin1(f.name));
@@ -236,6 +248,7 @@ void BackupConfigXml::updateXML(const BackupTaskInfo &task)
         return;
     QDomElement element = firstTaskWithId(m_document, task.id, m_owner);
     if (!element.isNull()) {
+        markState(element, task);
         for (const char *name : kUpdatedFields) {
             const QString tag = QString::fromLatin1(name);
             const QDomElement old = element.firstChildElement(tag);
@@ -270,6 +283,28 @@ void BackupConfigXml::deleteXML(const QStringList &ids)
             parent.removeChild(element);
     }
     save("open for remove error!");
+}
+
+int BackupConfigXml::adoptTasksWithoutOwner()
+{
+    if (m_path.trimmed().isEmpty() || m_owner.isEmpty() || !QFile::exists(m_path))
+        return 0;
+    if (!loadForChange("open for adopt error", "setcontent for adopt error", false))
+        return 0;
+    if (!rejectionOf(m_document).isEmpty())
+        return 0;
+    int adopted = 0;
+    const QDomNodeList all = m_document.elementsByTagName(kTaskName);
+    for (int i = 0; i < all.count(); ++i) {
+        QDomElement element = all.at(i).toElement();
+        if (element.hasAttribute(kOwnerAttribute))
+            continue;
+        element.setAttribute(kOwnerAttribute, m_owner);
+        ++adopted;
+    }
+    if (adopted > 0 && save("open for adopt error!"))
+        qInfo().noquote() << "BackupConfig.xml:" << adopted << "tasks of no owner are now" << m_owner << "'s";
+    return adopted;
 }
 
 void BackupConfigXml::readBackupingData(QVector<BackupTaskInfo> &tasks)
@@ -327,8 +362,14 @@ void BackupConfigXml::readList(const QString &listName, const char *blankPathLog
                 if (QString *field = fieldOf(task, child.tagName()))
                     *field = child.text();
             }
-            task.Remark = pausedText;
-            task.state = BackupTaskInfo::Paused;
+            // A failed task says why it failed, as it did when it was written;
+            // any other stopped where it was.
+            if (element.attribute(kStateAttribute) == kFailedState) {
+                task.state = BackupTaskInfo::Failed;
+            } else {
+                task.Remark = pausedText;
+                task.state = BackupTaskInfo::Paused;
+            }
             tasks.append(task);
         }
     }

@@ -21,8 +21,11 @@
 //
 // Each task element carries its owner (the platform user, see setOwner):
 // a workstation's users share the file, and each reads, updates and deletes
-// only his own tasks; a task of no owner (written before owners were kept)
-// stays in the file for nobody.
+// only his own tasks. Tasks of no owner (written before owners were kept)
+// go to the first user who adopts them (adoptTasksWithoutOwner).
+//
+// A task that failed carries state="failed" and keeps its reason (Remark);
+// it reads back failed with that reason, every other task Paused.
 //
 // Failures are only logged; callers carry on with their lists.
 // GUI thread only: there is no lock.
@@ -38,12 +41,18 @@ public:
     // "Backuping"; the list element is made on first use.
     void addXMLNode(bool isFinished, const QVector<BackupTaskInfo> &tasks);
     // Rewrites Size, CurrTime, Precent and Remark of the first element with
-    // the task's id.
+    // the task's id, and marks it failed or not as the task's state is.
     void updateXML(const BackupTaskInfo &task);
+    // Gives every task of no owner, in either list, to the current owner;
+    // returns how many. The file was this profile's alone before owners were
+    // kept, so the first user to log in here after that is taken for their
+    // maker; nothing is dropped.
+    int adoptTasksWithoutOwner();
     // Removes, for each id, the first task element carrying it.
     void deleteXML(const QStringList &ids);
-    // The tasks of every "Backuping" (or "Backuped") list, all Paused and
-    // with the paused text as Remark.
+    // The tasks of every "Backuping" (or "Backuped") list: a failed one
+    // Failed with its stored reason, every other Paused with the paused
+    // text as Remark.
     void readBackupingData(QVector<BackupTaskInfo> &tasks);
     void readBackupedData(QVector<BackupTaskInfo> &tasks);
 

@@ -7,8 +7,8 @@
 // id is UID, StartTime and EndTime joined by "_": the task's key in the task
 // file, the tables, the engine and the progress and failure events.
 struct BackupTaskInfo {
-    // What the task is doing. Never stored: every task read back from
-    // BackupConfig.xml is Paused.
+    // What the task is doing. Only Failed is stored: a task read back from
+    // BackupConfig.xml is Failed (with its reason) or Paused.
     enum BackupTaskState { Waiting = 0, Downloading = 1, Failed = 2, Paused = 3 };
 
     QString id;

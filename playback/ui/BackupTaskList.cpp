@@ -90,6 +90,9 @@ BackupTaskList::BackupTaskList(QObject *parent)
     BackupConfigXml *file = BackupConfigXml::getInstance();
     file->setOwner(currentOwner());
     file->createXML();
+    // Only a logged-in user adopts the tasks of no owner.
+    if (KptClient::getInstance()->getLoginHandle() > 0)
+        file->adoptTasksWithoutOwner();
     file->readBackupingData(m_tasks);
     appQuitTaskList.append(this);
 }
@@ -178,8 +181,16 @@ int BackupTaskList::runningTaskCount() const
 
 void BackupTaskList::setTaskState(int index, int state, const QString &text)
 {
+    const bool wasFailed = m_tasks.at(index).state == BackupTaskInfo::Failed;
     m_tasks[index].state = state;
-    setTaskStatus(m_tasks.at(index).id, text);
+    const QString id = m_tasks.at(index).id;
+    setTaskStatus(id, text);
+    // A task that failed no longer reads back failed once it goes on, even
+    // before its first progress.
+    const int now = indexOf(id);
+    if (wasFailed && state != BackupTaskInfo::Failed && now >= 0
+        && (text == waitingText() || text == downloadingText()))
+        BackupConfigXml::getInstance()->updateXML(m_tasks.at(now));
 }
 
 void BackupTaskList::addTasks(const QVector<BackupTaskInfo> &incoming)
@@ -329,6 +340,8 @@ void BackupTaskList::markTaskFailed(const QString &id)
     const int index = indexOf(id);
     if (index >= 0) {
         m_tasks[index].state = BackupTaskInfo::Failed;
+        // Stored failed, with the reason already set: a later run shows it.
+        BackupConfigXml::getInstance()->updateXML(m_tasks.at(index));
         emit taskChanged(id);
     }
     startWaitingTasks();

@@ -13,8 +13,10 @@ class RecordInfoBySegment;
 // The backup tasks of the logged-in user (BackupConfig.xml keeps every
 // user's of the workstation, each with its owner), one list shared by the
 // backup dialogs of every navigation window, so each dialog shows a task's true state and one
-// range never downloads twice. It owns the running tasks (restored Paused
-// from BackupConfig.xml at its creation), the finished tasks, the engine
+// range never downloads twice. It owns the running tasks (restored from
+// BackupConfig.xml at its creation: Paused, or Failed with the reason they
+// failed for; the file's tasks of no owner, from before owners were kept,
+// become this user's), the finished tasks, the engine
 // (BackupManager) that runs at most kMaxRunning of them at once, and it
 // receives the engine's progress (1005) and failure (1006) events. At quit
 // and restart it stops every download and closes its files.

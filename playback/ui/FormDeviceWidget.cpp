@@ -61,6 +61,8 @@ void FormDeviceWidget::setTreeCheckable(bool checkable)
         connect(m_treeView, &ZqTreeView::stateChangedItems, this, &FormDeviceWidget::slot_selectedItems);
         connect(m_treeView, &ZqTreeView::checkedCountIsFull, this, &FormDeviceWidget::checkedCountIsFull);
         connect(client, &KptClient::signalDeviceInfoChanged, this, &FormDeviceWidget::slot_DeviceInfoChanged);
+        connect(client, &KptClient::signalPrivilegesRevoked, this,
+            [this](const OstrelRevokedChannelList &channels) { slot_privilegesRevoked(channels); });
         m_bFilled = true;
     }
 }
@@ -206,6 +208,26 @@ void FormDeviceWidget::slot_DeviceInfoChanged(OstrelDevice device, OstrelOperato
     default:
         break;
     }
+}
+
+void FormDeviceWidget::slot_privilegesRevoked(const OstrelRevokedChannelList &channels)
+{
+    QVector<int> removed;
+    for (const OstrelRevokedChannel &revoked : channels) {
+        const auto &held = revoked.held_privilege_ids;
+        if (std::find(held.begin(), held.end(), kPlaybackChannelPrivilege) != held.end())
+            continue;
+        if (m_vecChannelId.removeAll(revoked.channel_id) > 0)
+            removed.append(revoked.channel_id);
+    }
+    if (removed.isEmpty())
+        return;
+    // The tree has already lost the nodes; the page lets go of the rest.
+    if (m_vecChannelId.isEmpty())
+        emit clearAllChannel();
+    else
+        emit deleteChannel(removed);
+    m_treeView->setEnabled(true);
 }
 
 void FormDeviceWidget::showEvent(QShowEvent *event)

@@ -15,7 +15,9 @@ class ZqTreeView;
 // ascending), deleteChannel (ids unchecked) and clearAllChannel (nothing
 // checked any more); checks are limited to the windows of the layout. It
 // follows the playback windows: a closed window unchecks its channel, a
-// selected one highlights it. GUI thread only.
+// selected one highlights it. A checked channel whose playback right the
+// platform takes away is unchecked (deleteChannel) with its node gone.
+// GUI thread only.
 class FormDeviceWidget : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ public slots:
     void slot_winSelected(const QString &channelUid);
     void slot_treeEnabled(const bool &enabled);
     void slot_DeviceInfoChanged(OstrelDevice device, OstrelOperatorType type);
+    void slot_privilegesRevoked(const OstrelRevokedChannelList &channels);
 
 protected:
     void showEvent(QShowEvent *event) override;

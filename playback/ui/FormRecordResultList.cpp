@@ -350,6 +350,7 @@ void FormRecordResultList::slot_addChannel(const QVector<int> &channelIds)
         if (!channel)
             continue;
         const QString uid = QString::fromStdString(channel->get_channel_uid());
+        m_uidOfChannel.insert(id, uid);
         setQueryWindowAround(m_nCenter);
         m_pQueryThread->addChannel(uid, 1, playbacktime::granularityOf(m_nSpan), { 0 }, { 0 });
         RecordInfoBySegment record;
@@ -366,9 +367,9 @@ void FormRecordResultList::slot_deleteChannel(const QVector<int> &channelIds)
     KptClient *client = KptClient::getInstance();
     for (int id : channelIds) {
         const OstrelChannel *channel = client->getChannelById(id);
-        if (!channel)
-            continue;
-        const QString uid = QString::fromStdString(channel->get_channel_uid());
+        const QString uid = m_uidOfChannel.contains(id)
+            ? m_uidOfChannel.take(id)
+            : QString::fromStdString(channel ? channel->get_channel_uid() : std::string());
         RecordInfoBySegment record;
         if (!m_pQueryThread->getChannelInfo(uid, record))
             qDebug() << "it can not find the camera info of" << uid;
@@ -405,6 +406,7 @@ void FormRecordResultList::slot_clearAllChannel()
     m_shownRows.clear();
     m_nSharedAnchor = 0;
     m_strSelectedUid.clear();
+    m_uidOfChannel.clear();
     m_pQueryThread->clearChannels();
     m_pCheckColumn->clearAll();
     m_pCheckColumn->hide();

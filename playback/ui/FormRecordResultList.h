@@ -4,6 +4,7 @@
 #include "RecordInfoBySegment.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointF>
 #include <QVector>
 #include <QWidget>
@@ -138,4 +139,7 @@ private:
     CameraRecordInfoThread *m_pQueryThread = nullptr;
     ToolBarRect *m_pCheckColumn = nullptr;
     QString m_strSelectedUid;
+    // The uid of each channel added, by id: a channel whose right the
+    // platform took away is no longer found by id in the client's cache.
+    QHash<int, QString> m_uidOfChannel;
 };

@@ -163,6 +163,7 @@ void FormRecordSearchWidget::setMarkedDays(const QVector<QDate> &days)
 
 void FormRecordSearchWidget::clearMarkedDays()
 {
+    m_vecMarkedDays.clear();
     if (m_pCalendar)
         m_pCalendar->clearStatedDays();
 }

@@ -111,7 +111,9 @@ QStringList PlaybackWidget::uidsOf(const QVector<int> &channelIds) const
 {
     QStringList uids;
     for (int id : channelIds) {
-        if (const OstrelChannel *channel = KptClient::getInstance()->getChannelById(id))
+        if (m_uidOfChannel.contains(id))
+            uids.append(m_uidOfChannel.value(id));
+        else if (const OstrelChannel *channel = KptClient::getInstance()->getChannelById(id))
             uids.append(QString::fromStdString(channel->get_channel_uid()));
     }
     return uids;
@@ -153,8 +155,12 @@ void PlaybackWidget::slot_queryRecordDays()
 void PlaybackWidget::slot_addChannel(const QVector<int> &channelIds)
 {
     QStringList added;
+    for (int id : channelIds) {
+        if (const OstrelChannel *channel = KptClient::getInstance()->getChannelById(id))
+            m_uidOfChannel.insert(id, QString::fromStdString(channel->get_channel_uid()));
+    }
     for (const QString &uid : uidsOf(channelIds)) {
-        if (m_listChannelUid.contains(uid))
+        if (uid.isEmpty() || m_listChannelUid.contains(uid))
             continue;
         m_listChannelUid.append(uid);
         added.append(uid);
@@ -168,6 +174,8 @@ void PlaybackWidget::slot_refreshRecordDays(const QVector<int> &channelIds)
     if (channelIds.isEmpty())
         return;
     const QStringList uids = uidsOf(channelIds);
+    for (int id : channelIds)
+        m_uidOfChannel.remove(id);
     if (uids.isEmpty())
         return;
     for (const QString &uid : uids) {
@@ -183,6 +191,7 @@ void PlaybackWidget::slot_clearAllChannel()
     m_nQueryCount = 0;
     m_listMarkedDays.clear();
     m_listChannelUid.clear();
+    m_uidOfChannel.clear();
     m_mapRecordDays.clear();
     mergeMarks();
     emit treeEnabled(true);

@@ -4,6 +4,7 @@
 #include "RecordInfoBySegment.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 
@@ -71,6 +72,9 @@ private:
     QDate m_objQueryDate { 2001, 1, 1 };
     QStringList m_listMarkedDays;
     QStringList m_listChannelUid;
+    // The uid of each channel checked, by id: one whose right the platform
+    // took away is no longer found by id in the client's cache.
+    QHash<int, QString> m_uidOfChannel;
     QMap<QString, QStringList> m_mapRecordDays;
     bool m_bInitDone = false;
     FormDeviceWidget *m_pDevice;

@@ -1,9 +1,12 @@
 #include "AppConfigHelper.h"
+#include "BaseWidget.h"
 #include "CorvaneTestMain.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
 #include "LoginWidget.h"
+#include "QSystem.h"
 #include "ShellHarness.h"
+#include "ToastHistory.h"
 #include "ToastSeen.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -115,6 +118,7 @@ private slots:
     void rememberedLogin_data();
     void rememberedLogin();
     void hiddenServerLogsInToLoopback();
+    void loggedOutByThePlatformSaysWhy();
 
 private:
     void fill(LoginWidget &login, const QString &user, const QString &password, const QString &port);
@@ -337,6 +341,41 @@ void TestLoginWidget::hiddenServerLogsInToLoopback()
     QCOMPARE(server->count(), 1);
     QCOMPARE(server->currentText(), QString("127.0.0.1"));
     cu.setValue("OEM/ServerIpHide", 0);
+}
+
+// The program restarted after the platform logged the operator out (a
+// lock, say): its login window says why, and does not log in by itself
+// although the login is remembered; the next start is an ordinary one.
+void TestLoginWidget::loggedOutByThePlatformSaysWhy()
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin stored = config->getLoginConfig();
+    stored.username = "admin";
+    stored.password = QString::fromStdString(KPT_TransEncrypt("admin123"));
+    stored.serverIp = "127.0.0.1";
+    stored.serverPort = m_shell->platform().port();
+    stored.loginRememberPass = true;
+    stored.loginAuto = true;
+    config->setLoginConfig(stored);
+    const int logins = m_shell->platform().journalOf("KPT_Login").size();
+    qputenv(QSystem::kLogoutReasonVariable, "-6201");
+    ToastHistory::instance()->clear();
+    {
+        LoginWidget restarted;
+        QSignalSpy success(&restarted, &LoginWidget::loginSuccess);
+        restarted.show();
+        QVERIFY(ShellHarness::waitForToast("TK_LogoutUserInfoChange"));
+        QCOMPARE(ToastHistory::instance()->latest().type, int(ZqMessageBoxFlowDownWidget::Warning));
+        // Longer than the window's after-show delay: no login came.
+        QTest::qWait(2 * BaseWidget::kAfterShowDelayMs);
+        QCOMPARE(success.count(), 0);
+        QCOMPARE(m_shell->platform().journalOf("KPT_Login").size(), logins);
+    }
+    QVERIFY(!qEnvironmentVariableIsSet(QSystem::kLogoutReasonVariable));
+    LoginWidget next;
+    QSignalSpy success(&next, &LoginWidget::loginSuccess);
+    next.show();
+    QVERIFY(PlatformHarness::waitFor([&success] { return success.count() == 1; }));
 }
 
 CORVANE_TEST_MAIN(TestLoginWidget)

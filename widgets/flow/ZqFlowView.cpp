@@ -104,6 +104,11 @@ int ZqFlowView::count() const
     return m_flowLayout->count();
 }
 
+int ZqFlowView::indexOf(QWidget *widget) const
+{
+    return m_flowLayout->indexOf(widget);
+}
+
 int ZqFlowView::indexAt(const QPoint &pos) const
 {
     // mapFrom also counts the scroll area's frame, which the scroll bar

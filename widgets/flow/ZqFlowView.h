@@ -36,6 +36,8 @@ public:
     // pos is a point of the view; the index of the card under it, or -1.
     int indexAt(const QPoint &pos) const;
     QWidget *widgetAt(const QPoint &pos) const;
+    // The index of a card in the view, or -1.
+    int indexOf(QWidget *widget) const;
     // Takes the card at index out of the layout and deletes its layout item;
     // the card stays a child of the content widget.
     void removeWidgetAt(int index);

@@ -10,6 +10,8 @@
 // The program's environment is this process's, so a variable given here
 // (e.g. QT_XCB_GL_INTEGRATION=xcb_glx) reaches it.
 
+#include "LoginWindowWatch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,48 +20,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kLoginWidth = 640;
-constexpr int kLoginHeight = 340;
 constexpr int kTimeoutMs = 30000;
-
-// Waits for the MapNotify of a window of the login window's size; -1 on
-// timeout.
-qint64 waitForLoginMapped(xcb_connection_t *x, const QElapsedTimer &clock)
-{
-    pollfd fd { xcb_get_file_descriptor(x), POLLIN, 0 };
-    while (clock.elapsed() < kTimeoutMs) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(x)) {
-            const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const xcb_window_t window = isMap ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
-            free(event);
-            if (!isMap)
-                continue;
-            const qint64 mappedAt = clock.elapsed();
-            xcb_get_geometry_reply_t *geometry
-                = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
-            const bool isLogin
-                = geometry && geometry->width == kLoginWidth && geometry->height == kLoginHeight;
-            free(geometry);
-            if (isLogin)
-                return mappedAt;
-        }
-        if (xcb_connection_has_error(x))
-            return -1;
-        ::poll(&fd, 1, 5);
-    }
-    return -1;
-}
 
 // User plus system CPU time of a running process and its ended threads, in
 // milliseconds (the kernel counts in clock ticks); -1 when unreadable.
@@ -91,24 +60,10 @@ int main(int argc, char **argv)
     const int starts = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString program = QStringLiteral(CORVANE_PROGRAM_DIR "/corvane");
 
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    LoginWindowWatch watch;
+    if (!watch.start())
         return 1;
-    }
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine().trimmed());
-    xcb_connection_t *x = xcb_connect(display.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(x)) {
-        std::fprintf(stderr, "cannot connect to %s\n", qPrintable(display));
-        return 1;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x);
+    const QString display = watch.display();
 
     std::vector<qint64> times;
     std::vector<qint64> cpuTimes;
@@ -132,7 +87,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         corvane.start(program, QStringList());
-        const qint64 mapped = waitForLoginMapped(x, clock);
+        const qint64 mapped = watch.waitForLoginMapped(clock, kTimeoutMs);
         const qint64 cpu = cpuMs(corvane.processId());
         corvane.terminate();
         if (!corvane.waitForFinished(10000))
@@ -152,8 +107,5 @@ int main(int argc, char **argv)
     }
     std::printf("start to login window mapped, median of %d: %lld ms wall, %lld ms CPU (goal 350 / 250)\n",
         starts, static_cast<long long>(median(times)), static_cast<long long>(median(cpuTimes)));
-    xcb_disconnect(x);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
     return 0;
 }

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The live window over the demo platform: reconnection, device changes, the
@@ -52,6 +53,7 @@ private slots:
     void recordButtonAndQuitTasks();
     void talkAndSound_data();
     void talkAndSound();
+    void talkTakenAwayEndsTheTalk();
     void streamInformation();
     void streamInformationFitsItsWindow_data();
     void streamInformationFitsItsWindow();
@@ -283,6 +285,63 @@ void TestLiveViewVideoSubWin::talkAndSound()
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(warnings.first().first().toString(), warning);
     }
+}
+
+namespace {
+
+// Gives the talk warning's key a place for its argument, as the language
+// files do, so that the test sees the channel it names.
+class TalkWarningTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return qstrcmp(source, "TK_TalkRightRevoked") == 0 ? QStringLiteral("TK_TalkRightRevoked %1") : QString();
+    }
+};
+
+OstrelRevokedChannel revokedChannel(const QString &uid, std::vector<int32_t> lost, std::vector<int32_t> held)
+{
+    OstrelRevokedChannel revoked;
+    revoked.channel_id = VideoWindowTestGrid::channelId(uid);
+    revoked.channel_uid = uid.toStdString();
+    revoked.channel_name = ("Camera " + uid).toStdString();
+    revoked.lost_privilege_ids = std::move(lost);
+    revoked.held_privilege_ids = std::move(held);
+    return revoked;
+}
+
+} // namespace
+
+// The platform took talk alone away (and has closed it): the window that
+// talked to that channel stops talking and keeps its picture, a warning
+// names the channel; a window whose channel kept talk talks on.
+void TestLiveViewVideoSubWin::talkTakenAwayEndsTheTalk()
+{
+    TalkWarningTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    m_grid->build(6, 4);
+    for (int id = 1; id <= 3; ++id)
+        bind(id, QStringLiteral("DEV00002_00%1").arg(id), MEDIAPLAY_STATUS_NORMAL);
+    live(2)->setTalkState(true);
+    live(3)->setTalkState(true);
+    m_grid->sink().clear();
+    QSignalSpy warnings(&m_grid->factory(), &VideoSubWinFactory::sendWarning);
+    m_grid->factory().slot_privilegesRevoked(
+        { revokedChannel("DEV00002_002", { 4 }, { 1, 2, 3, 5 }), revokedChannel("DEV00002_003", { 3 }, { 1, 2, 4, 5 }) },
+        {});
+    QVERIFY(!live(2)->isTalking());
+    QVERIFY(live(3)->isTalking());
+    for (int id = 1; id <= 3; ++id)
+        QCOMPARE(live(id)->getPlayState(), int(MEDIAPLAY_STATUS_NORMAL));
+    const QVector<PlayerCommand> stops = m_grid->sink().commandsOf(COMMAND_TYPE_TALK_STOP);
+    QCOMPARE(stops.size(), 1);
+    QCOMPARE(stops.first().m_pReceiver, static_cast<QObject *>(live(2)));
+    QVERIFY(m_grid->sink().commandsOf(COMMAND_TYPE_PLAY_STOP).isEmpty());
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().first().toString(), QStringLiteral("TK_TalkRightRevoked Camera DEV00002_002"));
 }
 
 void TestLiveViewVideoSubWin::streamInformation()

@@ -74,6 +74,7 @@ private slots:
     void unusableFileIsSetAside();
     void readingRules();
     void tasksAreTheirOwnersAlone();
+    void failedTaskKeepsItsReason();
     void killDuringWrites();
 
 private:
@@ -198,6 +199,33 @@ void TestBackupConfigXml::tasksAreTheirOwnersAlone()
     m_xml->readBackupingData(running);
     QCOMPARE(running.size(), 1);
     QVERIFY(readAll(m_path).contains("\"old_a_b\""));
+}
+
+// A failed task reads back failed, with the reason it was written with;
+// once it goes on it reads back paused again.
+void TestBackupConfigXml::failedTaskKeepsItsReason()
+{
+    m_xml->createXML();
+    BackupTaskInfo refused = task("DEV00002_001", "2018-06-14 08:30:00", "2018-06-14 09:00:00");
+    const BackupTaskInfo paused = task("DEV00002_002", "2018-06-14 08:30:00", "2018-06-14 09:00:00");
+    m_xml->addXMLNode(false, { refused, paused });
+    refused.state = BackupTaskInfo::Failed;
+    refused.Remark = "TK_NoDownloadRight";
+    m_xml->updateXML(refused);
+    QVector<BackupTaskInfo> running;
+    m_xml->readBackupingData(running);
+    QCOMPARE(running.size(), 2);
+    QCOMPARE(running.at(0).state, int(BackupTaskInfo::Failed));
+    QCOMPARE(running.at(0).Remark, QString("TK_NoDownloadRight"));
+    QCOMPARE(running.at(1).state, int(BackupTaskInfo::Paused));
+    QCOMPARE(running.at(1).Remark, QString("TK_Paused"));
+
+    refused.state = BackupTaskInfo::Waiting;
+    refused.Remark = "TK_Waiting";
+    m_xml->updateXML(refused);
+    m_xml->readBackupingData(running);
+    QCOMPARE(running.at(0).state, int(BackupTaskInfo::Paused));
+    QCOMPARE(running.at(0).Remark, QString("TK_Paused"));
 }
 
 void TestBackupConfigXml::readingRules()

@@ -55,6 +55,7 @@ private slots:
     void buttons();
     void finishedTab();
     void restoredTasksContinueFromTheirTime();
+    void tasksOfNoOwnerBecomeTheFirstUsers();
     void quitClosesTheFiles();
 
 private:
@@ -272,6 +273,11 @@ void TestBackupDialog::refusedDownloadSaysWhy()
     QCOMPARE(dialog.runningPage()->table()->getItemText(0, 4), remark);
     QCOMPARE(list.runningTaskCount(), 0);
     QCOMPARE(opensOf("DEV00002_007"), opens);
+    // At the next start it still says why it failed.
+    BackupTaskList next;
+    QCOMPARE(next.tasks().size(), 1);
+    QCOMPARE(next.tasks().first().state, int(BackupTaskInfo::Failed));
+    QCOMPARE(next.tasks().first().Remark, remark);
 }
 
 void TestBackupDialog::repeatedRequestAndSecondWindow()
@@ -416,6 +422,42 @@ void TestBackupDialog::restoredTasksContinueFromTheirTime()
     const QJsonObject open = m_fixture->platform().journalOf("KPT_PlayBackOpen").last().toObject().value("fields").toObject();
     QCOMPARE(open.value("playRecTime").toString(), stored.CurrTime);
     QVERIFY(waitForFinish(list, 1));
+}
+
+// Tasks written before tasks had owners: the first user to log in adopts
+// them, running and finished, and continues them; nobody else sees them
+// after that, and nothing of them is lost.
+void TestBackupDialog::tasksOfNoOwnerBecomeTheFirstUsers()
+{
+    const QString begin = range(40, 60).section('~', 0, 0);
+    const QString end = range(40, 60).section('~', 1, 1);
+    const QString id = BackupTaskInfo::makeId("DEV00002_002", begin, end);
+    QFile file(BackupConfigXml::getInstance()->filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupConfig version=\"1.0\">"
+                              "<Backuping><UUID id=\"%1\"><UID>DEV00002_002</UID><StartTime>%2</StartTime>"
+                              "<EndTime>%3</EndTime><Size>0</Size><Dir>%4/old</Dir><CurrTime>%2</CurrTime>"
+                              "<Precent>0%</Precent><ChannelName>Old</ChannelName><Remark/></UUID></Backuping>"
+                              "<Backuped><UUID id=\"done_a_b\"><UID>DEV00002_001</UID><Dir>%4/done</Dir></UUID>"
+                              "</Backuped></BackupConfig>\n")
+                   .arg(id, begin, end, m_savePath)
+                   .toUtf8());
+    file.close();
+
+    BackupTaskList list;
+    QCOMPARE(list.tasks().size(), 1);
+    QCOMPARE(list.tasks().first().id, id);
+    QCOMPARE(list.tasks().first().state, int(BackupTaskInfo::Paused));
+    QCOMPARE(list.finishedTasks().size(), 1);
+    QCOMPARE(list.finishedTasks().first().id, QString("done_a_b"));
+    BackupConfigXml *xml = BackupConfigXml::getInstance();
+    QVector<BackupTaskInfo> others;
+    xml->setOwner("someone@127.0.0.1:1");
+    xml->readBackupingData(others);
+    QVERIFY(others.isEmpty());
+    xml->setOwner(BackupTaskList::currentOwner());
+    list.continueTasks({ id });
+    QVERIFY(waitForFinish(list, 2)); // besides the one finished before
 }
 
 void TestBackupDialog::quitClosesTheFiles()

@@ -1,15 +1,26 @@
+#include "CameraRecordInfoThread.h"
 #include "CorvaneTestMain.h"
 #include "FormDeviceWidget.h"
+#include "FormPlaybackVideoWidget.h"
+#include "FormRecordSearchWidget.h"
+#include "FormRecordResultList.h"
 #include "KPTClientPlaybackManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "PlaybackWidget.h"
+#include "RecordBar.h"
 #include "RecordInfoBySegment.h"
+#include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
+
+#include <OstrelMessages.h>
+#include <ZizariSdk.h>
 
 #include <QtTest>
 
-// What a restricted operator may play back: his tree and the platform's
-// answer to a query for a channel he may only watch live.
+// What a restricted operator may play back: his tree, the platform's answer
+// to a query for a channel he may only watch live, and what the page lets
+// go of when the platform takes a channel's playback away.
 class TestPlaybackPrivileges : public QObject
 {
     Q_OBJECT
@@ -18,9 +29,15 @@ private slots:
     void initTestCase();
     void treeHoldsThePlaybackChannels();
     void forgedQueryIsRefused();
+    void takenChannelLeavesTimeBarAndCalendar_data();
+    void takenChannelLeavesTimeBarAndCalendar();
 
 private:
+    // The reviewers' role: menus 1 and 2, live view and playback of these
+    // channels; created with its user "reviewer" on first use.
+    bool setReviewers(int admin, const QStringList &channelUids);
     std::unique_ptr<PlatformHarness> m_platform;
+    int m_reviewersRole = 0;
 };
 
 void TestPlaybackPrivileges::initTestCase()
@@ -70,6 +87,90 @@ void TestPlaybackPrivileges::forgedQueryIsRefused()
     query.alarmTypes = { 0 };
     query.pageSize = 500;
     QCOMPARE(KPTClientPlaybackManager::getInstance()->queryRecordBySegment(query), -6047);
+}
+
+namespace {
+
+QStringList rowUids(FormRecordResultList *list)
+{
+    QStringList uids;
+    for (RecordBar *row : list->shownRows()) {
+        if (!row->recordInfo().channelUid.isEmpty())
+            uids.append(row->recordInfo().channelUid);
+    }
+    return uids;
+}
+
+} // namespace
+
+bool TestPlaybackPrivileges::setReviewers(int admin, const QStringList &channelUids)
+{
+    QMap<int, QVector<int>> channels;
+    for (const QString &uid : channelUids)
+        channels.insert(PlatformHarness::channelIdOf(admin, uid), { 1, 2 });
+    m_reviewersRole = PlatformHarness::storeRole(
+        admin, m_reviewersRole, "Reviewers", { 1, 2 }, channels, "reviewer", "review#Pass1");
+    return m_reviewersRole > 0;
+}
+
+// The reviewer plays back checked channels; the administrator takes one
+// of them off the role: its row leaves the time bar, its days the
+// calendar's marks, its query the record thread, its check the tree; a
+// channel he keeps stays.
+void TestPlaybackPrivileges::takenChannelLeavesTimeBarAndCalendar_data()
+{
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("the only channel checked") << QStringList { "DEV00002_001" };
+    QTest::newRow("one of two channels checked") << QStringList { "DEV00002_001", "DEV00002_002" };
+}
+
+void TestPlaybackPrivileges::takenChannelLeavesTimeBarAndCalendar()
+{
+    QFETCH(QStringList, checked);
+    const QString taken = QStringLiteral("DEV00002_001");
+    const QStringList kept = QStringList(checked.mid(1));
+    int admin = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword,
+                 &admin, nullptr, nullptr),
+        0);
+    QVERIFY(setReviewers(admin, { "DEV00002_001", "DEV00002_002" }));
+    QVERIFY(m_platform->login(QStringLiteral("reviewer"), QStringLiteral("review#Pass1")));
+
+    PlaybackWidget page;
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    FormDeviceWidget *tree = page.deviceWidget();
+    QVERIFY(PlatformHarness::waitFor([tree] { return !tree->treeView()->isEmpty(); }));
+    tree->slot_selectedLayoutMode(1); // four windows: up to four checks
+    ZqStandardItemModel *model = tree->treeView()->itemModel();
+    for (const QString &uid : checked) {
+        QVector<Node> nodes;
+        tree->treeView()->getAllItemData(nodes);
+        for (const Node &node : qAsConst(nodes)) {
+            if (FormDeviceWidget::isChannelNode(node) && node.object
+                && QString::fromStdString(static_cast<const OstrelChannel *>(node.object)->get_channel_uid()) == uid)
+                model->handleItemClicked(model->findItemByKey(node.key));
+        }
+        // The tree is disabled until the channel's days are answered.
+        QVERIFY(PlatformHarness::waitFor([&] { return page.channelUids().contains(uid) && page.pendingQueries() <= 0; }));
+    }
+    FormRecordResultList *bar = page.videoWidget()->resultList();
+    QVERIFY(PlatformHarness::waitFor([&] { return rowUids(bar).size() == checked.size(); }));
+    QVERIFY(PlatformHarness::waitFor([&] { return !page.searchWidget()->markedDays().isEmpty(); }));
+    RecordInfoBySegment queried;
+    QVERIFY(bar->queryThread()->getChannelInfo(taken, queried));
+
+    QVERIFY(setReviewers(admin, { "DEV00002_002" }));
+    QVERIFY(PlatformHarness::waitFor([&] { return !page.channelUids().contains(taken); }));
+    QCOMPARE(page.channelUids(), kept);
+    QVERIFY(PlatformHarness::waitFor([&] { return rowUids(bar) == kept; }));
+    QVERIFY(!bar->queryThread()->getChannelInfo(taken, queried));
+    QCOMPARE(page.searchWidget()->markedDays().isEmpty(), kept.isEmpty());
+    QCOMPARE(tree->checkedChannelIds().size(), kept.size());
+    QVERIFY(tree->treeView()->isEnabled());
+    page.doBeforeWidgetClose();
+    KPT_Logout(PlatformHarness::kAdmin, admin);
 }
 
 CORVANE_TEST_MAIN(TestPlaybackPrivileges)
