@@ -85,7 +85,8 @@ protected:
     // Builds the common form; fieldsGrid receives the subclass's fields.
     void buildForm(const QString &personTreeName, QSize size);
     QGridLayout *fieldsGrid() const { return m_fields; }
-    // The texts of the library tabs and boxes.
+    // The texts of the library tabs and boxes, and the privilege lists'
+    // names.
     void initLibraryTexts();
 
     // The menus to offer, in the order to show.
@@ -168,6 +169,8 @@ protected:
     std::vector<int32_t> m_shownChannels;
 
 private:
+    static QString menuName(const OstrelMenuPrivilege &menu);
+    void retranslatePrivilegeLists();
     void connectBase();
 
     QGridLayout *m_fields = nullptr;

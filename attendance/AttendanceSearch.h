@@ -83,12 +83,17 @@ public slots:
     void on_exportPushButton_clicked();
 
 private:
+    // The rows of one page of an answer, made in the language in use.
+    using RowsMaker = std::function<QList<ZqTableDataList>()>;
+
     void buildForm();
     void fillCombos();
+    bool fetchRecords(const AttendanceSearchParm &parm, RowsMaker &rows);
 
     bool fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows);
 
     AttendanceSearchParm lastParm;
+    RowsMaker m_shownRows; // of the page the table shows
     QList<QList<QVariant>> m_exportRows;
     QString exportRsFileName;
     QDate m_today;

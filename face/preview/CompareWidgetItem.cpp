@@ -115,16 +115,12 @@ QString CompareWidgetItem::ageText(const QString &birthday, const QDate &today)
 
 void CompareWidgetItem::fill()
 {
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     const OstrelSnapTargetSource &source = m_info.snap.source;
-    const std::string &channelUid = source.channel_uid;
 
     m_widgetSrc->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch)
         && CuKPTClientUserManager::getInstance()->hasMenuPrivilege(AISearch));
     // Both pictures are read and scaled off the GUI thread.
     m_widgetSrc->setPictureAsync(QString::fromStdString(source.snap_url));
-    m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
-    m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
     connect(m_widgetSrc, &Piclab::signalAdd, this, &CompareWidgetItem::slotPicLabClicked);
     connect(m_widgetSrc, &Piclab::signalSearch, this, &CompareWidgetItem::slotSearch);
 
@@ -143,6 +139,27 @@ void CompareWidgetItem::fill()
     const bool isStranger = match.person_id == -99999;
     m_widgetDst->setPictureAsync(QString::fromStdString(match.person_url));
     m_widgetDst->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    showTexts();
+
+    const int value = isStranger ? 0 : int(match.similarity * 100);
+    m_widgetCircle->setCircleInfo(value, QString::fromStdString(source.snap_time).right(8), Qt::white,
+        QColor(42, 43, 49), QColor(42, 43, 49), Qt::transparent, Qt::cyan);
+    m_labelAnalyseRs->hide();
+}
+
+void CompareWidgetItem::initTranslation()
+{
+    showTexts();
+}
+
+void CompareWidgetItem::showTexts()
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    const std::string &channelUid = m_info.snap.source.channel_uid;
+    m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
+    m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
+    const OstrelCompareInfo &match = m_info.match;
+    const bool isStranger = match.person_id == -99999;
     if (isStranger) {
         m_widgetDst->setSecondLabelText(tr("TK_unregistered"));
         m_name.clear();
@@ -172,11 +189,6 @@ void CompareWidgetItem::fill()
         m_widgetDst->setThirdLabelText(third);
         m_name = name;
     }
-
-    const int value = isStranger ? 0 : int(match.similarity * 100);
-    m_widgetCircle->setCircleInfo(value, QString::fromStdString(source.snap_time).right(8), Qt::white,
-        QColor(42, 43, 49), QColor(42, 43, 49), Qt::transparent, Qt::cyan);
-    m_labelAnalyseRs->hide();
 }
 
 void CompareWidgetItem::slotSearch()
