@@ -73,12 +73,12 @@ QList<ZqTableDataList> DeviceInOrgaWidget::shownRows() const
         for (const QString &text : { QString::fromStdString(device.get_device_name()),
                  QString::fromStdString(device.get_device_ip()),
                  type ? PlatformValueTexts::translate(QString::fromStdString(type->get_device_type_name()))
-                      : tr("TK_Unknown"),
+                      : QObject::tr("TK_Unknown"),
                  orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
-                      : tr("TK_Unknown"),
+                      : QObject::tr("TK_Unknown"),
                  QString::number(device.get_input_number()),
                  provider ? PlatformValueTexts::translate(QString::fromStdString(provider->get_protocol_name()))
-                          : tr("TK_Unknown"),
+                          : QObject::tr("TK_Unknown"),
                  QString::fromStdString(device.get_device_mac()) }) {
             ZqTableData cell;
             cell.text = text;

@@ -63,7 +63,7 @@ QList<ZqTableDataList> UserInOrgaWidget::shownRows() const
     QList<ZqTableDataList> rows;
     for (int i = 0; i < int(m_users.size()); ++i) {
         const OstrelUser &user = m_users.at(size_t(i));
-        QString roleName = tr("TK_Unknown");
+        QString roleName = QObject::tr("TK_Unknown");
         for (const OstrelRole &role : m_roles) {
             if (role.get_id() == user.get_role_id()) {
                 roleName = PlatformValueTexts::translate(QString::fromStdString(role.get_role_name()));
@@ -79,7 +79,7 @@ QList<ZqTableDataList> UserInOrgaWidget::shownRows() const
         cells << first;
         for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
                  orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
-                      : tr("TK_Unknown"),
+                      : QObject::tr("TK_Unknown"),
                  QString::fromStdString(user.get_note()) }) {
             ZqTableData cell;
             cell.text = text;

@@ -256,6 +256,8 @@ BaseWidget *TabWidget::createPage(
     if (!page)
         return nullptr; // the program has no page for this function
     page->setFunctionWidget(FunctionWidget(storedId));
+    // A tab in the background retranslates when it is shown again.
+    page->setTranslationDeferredWhileHidden(true);
     if (storedId == kPreviewId) {
         page->setPreviewConfigParam(param);
         page->setProperty("priviewWinId", winId);

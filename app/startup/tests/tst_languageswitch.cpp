@@ -4,10 +4,10 @@
 // a search run on every tab, an alarm, face comparisons and a plate hit
 // pushed by the platform), and the language is switched through the user
 // menu to Chinese and back. After each switch no text of the window (title
-// bar, tabs, the page and every tab of it) may be in the old language: in
-// Chinese no Latin word that is no name of the platform's records, number,
-// unit or abbreviation; in English no Chinese. The marquee's alarms still
-// waiting to scroll in count too.
+// bar, tabs, the page and every tab of it, and any other window shown) may
+// be in the old language: in Chinese no Latin word that is no name of the
+// platform's records, number, unit or abbreviation; in English no Chinese.
+// The marquee's alarms still waiting to scroll in count too.
 #include "CorvaneTestMain.h"
 #include "AppTranslationHelper.h"
 #include "BaseWidget.h"
@@ -166,12 +166,16 @@ void TestLanguageSwitch::checkWindow(int language, const QString &where, QString
         if (!fault.isEmpty())
             faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, place, text, fault);
     };
-    for (const ScreenTexts::Shown &shown : ScreenTexts::collect(m_window)) {
-        bool isLanguageName = false;
-        for (const LanguageInfo &info : m_translation->getLanguages())
-            isLanguageName = isLanguageName || info.languageName == shown.text;
-        if (!isLanguageName)
-            check(shown.where, shown.text);
+    // The navigation window and whatever else shows (an alarm's dialog).
+    for (QWidget *window : PageTour::shownWindows()) {
+        const QString name = window == m_window ? QString() : QString::fromLatin1(window->metaObject()->className()) + ": ";
+        for (const ScreenTexts::Shown &shown : ScreenTexts::collect(window)) {
+            bool isLanguageName = false;
+            for (const LanguageInfo &info : m_translation->getLanguages())
+                isLanguageName = isLanguageName || info.languageName == shown.text;
+            if (!isLanguageName)
+                check(name + shown.where, shown.text);
+        }
     }
     // What the marquee shows next.
     if (auto *lamp = m_window->findChild<HorseRaceLampWidget *>()) {
