@@ -1,6 +1,7 @@
 #include "TabWidget.h"
 
 #include "AppConfigHelper.h"
+#include "BackgroundTabTranslation.h"
 #include "CardWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
@@ -257,7 +258,7 @@ BaseWidget *TabWidget::createPage(
         return nullptr; // the program has no page for this function
     page->setFunctionWidget(FunctionWidget(storedId));
     // A tab in the background retranslates when it is shown again.
-    page->setTranslationDeferredWhileHidden(true);
+    BackgroundTabTranslation::install(page);
     if (storedId == kPreviewId) {
         page->setPreviewConfigParam(param);
         page->setProperty("priviewWinId", winId);

@@ -3,7 +3,6 @@
 #include "DialogPlacement.h"
 #include "KitServices.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,15 +107,8 @@ bool BaseWidget::event(QEvent *event)
     // A closed page waits, detached, for its deletion: it and its children
     // do not re-translate. That work serves the event loop (device trees,
     // requests), where the deletion could come in the middle of it.
-    if (event->type() == QEvent::LanguageChange) {
-        if (m_isRetired)
-            return true;
-        if (m_isTranslationDeferred && !isVisible()) {
-            m_isTranslationPending = true;
-            return true;
-        }
-        m_isTranslationPending = false;
-    }
+    if (event->type() == QEvent::LanguageChange && m_isRetired)
+        return true;
     if (event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Space:
@@ -160,12 +152,6 @@ void BaseWidget::paintEvent(QPaintEvent *)
 
 void BaseWidget::showEvent(QShowEvent *event)
 {
-    // A language change that came while the page was hidden: the page and
-    // its children (visible by now) take it before the first paint.
-    if (m_isTranslationPending) {
-        QEvent change(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(this, &change);
-    }
     setWindowTitle(KitServices::windowTitle());
     m_isAfterShowPending = m_isFirstShow;
     QTimer::singleShot(kAfterShowDelayMs, this, &BaseWidget::slotTimeout);

@@ -71,11 +71,6 @@ public:
     // The page was closed and waits for its deletion: from now on it and
     // its children ignore language changes.
     void retire() { m_isRetired = true; }
-    // A page of the tab frame: while it is hidden, a language change waits
-    // for its next show (it and its children retranslate then, before they
-    // are painted), so that a switch retranslates only what is seen.
-    void setTranslationDeferredWhileHidden(bool isDeferred) { m_isTranslationDeferred = isDeferred; }
-    bool isTranslationPending() const { return m_isTranslationPending; }
 
 public slots:
     // Shows the toast on this widget 100 ms later, with the text and kind
@@ -108,8 +103,6 @@ private:
     bool m_isFirstShow = true;
     bool m_isAfterShowPending = false;
     bool m_isRetired = false;
-    bool m_isTranslationDeferred = false;
-    bool m_isTranslationPending = false;
     QString m_tipText;
     ZqMessageBoxFlowDownWidget::MessageType m_tipKind = ZqMessageBoxFlowDownWidget::Success;
 };
