@@ -35,6 +35,13 @@
 #include <cstdio>
 #include <memory>
 
+// Under callgrind (--collect-atstart=no) only the timed stretches count.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace {
 
 QAction *languageEntry(QMenu *menu, const QString &name)
@@ -89,11 +96,13 @@ int main(int argc, char *argv[])
         }
         QElapsedTimer clock;
         clock.start();
+        CALLGRIND_TOGGLE_COLLECT;
         entry->trigger();
         QEventLoop loop;
         QTimer::singleShot(0, &loop, &QEventLoop::quit);
         loop.exec();
         const qint64 shown = clock.elapsed();
+        CALLGRIND_TOGGLE_COLLECT;
         PageTour::settle();
         const qint64 settled = clock.elapsed();
         // Every other tab once, then back to the page the switch found.

@@ -31,6 +31,13 @@
 #include <cstdio>
 #include <memory>
 
+// Under callgrind (--collect-atstart=no) only the timed stretches count.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace {
 
 // Marks the first show and the end of the first paint of the page of one
@@ -69,7 +76,12 @@ public:
             // the whole paint has ended when the event loop comes round.
             painted = 0;
             QMetaObject::invokeMethod(
-                this, [this] { painted = m_clock.elapsed(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    painted = m_clock.elapsed();
+                    CALLGRIND_TOGGLE_COLLECT;
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -132,6 +144,7 @@ int main(int argc, char *argv[])
             FirstShowWatch watch(clock, id);
             app.installEventFilter(&watch);
             clock.start();
+            CALLGRIND_TOGGLE_COLLECT;
             window->slot_clickedItem(id);
             auto *page = qobject_cast<BaseWidget *>(tabs->currentWidget());
             if (!page || page->getFunctionWidget() == FunctionCards) {
