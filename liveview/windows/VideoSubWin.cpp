@@ -56,10 +56,12 @@ VideoSubWin::VideoSubWin(QWidget *parent)
     m_pErrorLabel->setAttribute(Qt::WA_TranslucentBackground);
     m_pErrorLabel->hide();
     // The recording badge lies over the picture, which the player draws into
-    // the play rectangle's native window: a native child stays above it.
+    // the play rectangle's native window: a native child stays above it. It
+    // becomes native when it is first shown (a recording plays), not here: a
+    // native child makes the window and the play rectangle native as the
+    // grid is first shown, a round trip to the display server each.
     m_pRecordBadge = new QLabel(m_pPlayRect);
     m_pRecordBadge->setObjectName(QStringLiteral("RecordBadge"));
-    m_pRecordBadge->setAttribute(Qt::WA_NativeWindow);
     m_pRecordBadge->hide();
 }
 
@@ -326,6 +328,8 @@ void VideoSubWin::setTitleRecordState(bool on)
     if (m_pTitle)
         m_pTitle->setRecordState(on);
     m_pRecordBadge->setText(tr("TK_RecordingBadge"));
+    if (on)
+        m_pRecordBadge->setAttribute(Qt::WA_NativeWindow);
     m_pRecordBadge->setVisible(on);
     placeRecordBadge();
 }
