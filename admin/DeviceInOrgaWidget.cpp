@@ -50,6 +50,13 @@ void DeviceInOrgaWidget::slotGoToPage(int page, int pageSize)
             return;
         }
     }
+    m_firstNumber = (page - 1) * pageSize + 1;
+    table()->setTableData(shownRows());
+    setPaging(manager->m_objPageInfo);
+}
+
+QList<ZqTableDataList> DeviceInOrgaWidget::shownRows() const
+{
     KptClient *client = KptClient::getInstance();
     QList<ZqTableDataList> rows;
     for (int i = 0; i < int(m_devices.size()); ++i) {
@@ -59,19 +66,19 @@ void DeviceInOrgaWidget::slotGoToPage(int page, int pageSize)
         const OstrelDeviceProvider *provider = client->getProviderByProtocol(device.get_access_protocol());
         ZqTableDataList cells;
         ZqTableData first;
-        first.text = QString::number((page - 1) * pageSize + i + 1);
+        first.text = QString::number(m_firstNumber + i);
         first.checkable = true;
         first.key = QString::number(device.get_id());
         cells << first;
         for (const QString &text : { QString::fromStdString(device.get_device_name()),
                  QString::fromStdString(device.get_device_ip()),
                  type ? PlatformValueTexts::translate(QString::fromStdString(type->get_device_type_name()))
-                      : QStringLiteral("unknow"),
+                      : QObject::tr("TK_Unknown"),
                  orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
-                      : QStringLiteral("unknow"),
+                      : QObject::tr("TK_Unknown"),
                  QString::number(device.get_input_number()),
                  provider ? PlatformValueTexts::translate(QString::fromStdString(provider->get_protocol_name()))
-                          : QStringLiteral("UNKNOW"),
+                          : QObject::tr("TK_Unknown"),
                  QString::fromStdString(device.get_device_mac()) }) {
             ZqTableData cell;
             cell.text = text;
@@ -79,6 +86,5 @@ void DeviceInOrgaWidget::slotGoToPage(int page, int pageSize)
         }
         rows << cells;
     }
-    table()->setTableData(rows);
-    setPaging(manager->m_objPageInfo);
+    return rows;
 }

@@ -23,7 +23,9 @@ protected:
     void doAfterWidgetShow() override;
     QList<ZqTableColumn> columns() const override;
     bool loadsWithoutOrga() const override { return true; }
+    QList<ZqTableDataList> shownRows() const override;
 
 private:
     std::vector<OstrelDevice> m_devices;
+    int m_firstNumber = 1; // the row number of m_devices' first device
 };

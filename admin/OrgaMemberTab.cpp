@@ -45,10 +45,8 @@ void OrgaMemberTab::initTranslation()
     if (!m_table)
         return;
     m_table->updateHeaders(columns());
-    m_pageTool->initTranslation();
-    m_table->clearTable();
-    if (isVisible() && (m_nOrgaId > 0 || loadsWithoutOrga()))
-        slotGoToPage(1, kOrgaPageSize);
+    if (m_table->rowCount() > 0)
+        m_table->retranslateRows(shownRows());
 }
 
 void OrgaMemberTab::setPaging(const PageInfo &paging)

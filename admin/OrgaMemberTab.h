@@ -9,8 +9,9 @@ class ZqTableView;
 
 // The frame of the two tabs under an organization's details: a read-only
 // table with a page bar, the current organization's id, the loads the page
-// and the language change start, and the page bar answered only once a
-// load succeeded. Each tab fills its rows.
+// starts, and the page bar answered only once a load succeeded. Each tab
+// fills its rows from the records it keeps, and makes them again in the new
+// language on a language change (no new load).
 class OrgaMemberTab : public BaseWidget
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ protected:
     void initTranslation() override;
     void doAfterWidgetHide() override { setFirstShowFlag(true); }
     virtual QList<ZqTableColumn> columns() const = 0;
+    // The rows of the loaded records in the current language.
+    virtual QList<ZqTableDataList> shownRows() const = 0;
     // Whether the tab loads for the organization with no id yet.
     virtual bool loadsWithoutOrga() const { return false; }
     void initHeaders();

@@ -73,7 +73,10 @@ void PerformanceInServWidget::initTranslation()
 {
     m_labelCpuUseTitle->setText(tr("TK_CpuUsePercent"));
     m_labelMemoryUseTitle->setText(tr("TK_MemoryUsePercent"));
-    updatePerformance();
+    // The figures shown stay (no new reading), their words in the new
+    // language.
+    if (m_hasLoad)
+        showLoad(m_lastLoad);
 }
 
 QString PerformanceInServWidget::getMemoryText(int totalMb, int usedMb)
@@ -238,6 +241,8 @@ void PerformanceInServWidget::doAfterWidgetShow()
             QLatin1String(kDataError), this, ZqMessageBoxFlowDownWidget::Error);
         return;
     }
+    m_lastLoad = load;
+    m_hasLoad = true;
     initCpuPie(load);
     initMemoryPie(load);
     hideChartLegends();
@@ -254,6 +259,15 @@ void PerformanceInServWidget::updatePerformance()
         return;
     OstrelGetServerPayloadResponseMessage load;
     if (!readLoad(load, "updatePerformance"))
+        return;
+    m_lastLoad = load;
+    m_hasLoad = true;
+    showLoad(load);
+}
+
+void PerformanceInServWidget::showLoad(const OstrelGetServerPayloadResponseMessage &load)
+{
+    if (!m_cpuSeries || !m_memorySeries)
         return;
     const Slices cpu = cpuSlices(load);
     fillSeries(m_cpuSeries, cpu);

@@ -2,6 +2,8 @@
 
 #include "BaseWidget.h"
 
+#include <OstrelMessages.h>
+
 #include <QtCharts/QChartGlobal>
 
 QT_CHARTS_BEGIN_NAMESPACE
@@ -10,7 +12,6 @@ class QPieSeries;
 class QPieSlice;
 QT_CHARTS_END_NAMESPACE
 
-class OstrelGetServerPayloadResponseMessage;
 class QLabel;
 class UsePercentLabel;
 
@@ -58,10 +59,14 @@ private:
     static void fillLegend(UsePercentLabel *legend, const Slices &slices);
     void initCpuPie(const OstrelGetServerPayloadResponseMessage &load);
     void initMemoryPie(const OstrelGetServerPayloadResponseMessage &load);
+    // The charts, legends and texts of a reading.
+    void showLoad(const OstrelGetServerPayloadResponseMessage &load);
     void hideChartLegends();
 
     QString m_strServerUID;
     QString m_strServerName;
+    OstrelGetServerPayloadResponseMessage m_lastLoad; // the reading shown
+    bool m_hasLoad = false;
     QT_CHARTS_NAMESPACE::QPieSeries *m_cpuSeries = nullptr;
     QT_CHARTS_NAMESPACE::QPieSeries *m_memorySeries = nullptr;
     QT_CHARTS_NAMESPACE::QChartView *m_cpuChartView = nullptr;

@@ -230,6 +230,7 @@ void PrivilegeEditorBase::initLibraryTexts()
     m_tabWidget->setTabText(2, tr("TK_PlatePrivilege"));
     m_checkBoxTempLibQuery->setText(tr("TK_TempLib"));
     m_checkBoxEdit->setText(tr("TK_Edit"));
+    retranslatePrivilegeLists();
 }
 
 void PrivilegeEditorBase::doAfterWidgetHide()
@@ -300,12 +301,36 @@ void PrivilegeEditorBase::showLoadFailed()
     ZqMessageBoxFlowDownWidget::showMessage(tr("TK_GetRoleInfoFailed"), this, ZqMessageBoxFlowDownWidget::Error);
 }
 
+QString PrivilegeEditorBase::menuName(const OstrelMenuPrivilege &menu)
+{
+    return PlatformValueTexts::getMenuPrivilegeName(QString::fromStdString(menu.get_menu_privilege_name()));
+}
+
+void PrivilegeEditorBase::retranslatePrivilegeLists()
+{
+    // The lists keep their ticks and choice; only the names change.
+    const std::vector<OstrelMenuPrivilege> menus
+        = m_listWidgetMenuPrivilege->count() > 0 ? offeredMenus() : std::vector<OstrelMenuPrivilege>();
+    for (int row = 0; row < m_listWidgetMenuPrivilege->count(); ++row) {
+        QListWidgetItem *item = m_listWidgetMenuPrivilege->item(row);
+        for (const OstrelMenuPrivilege &menu : menus) {
+            if (menu.get_id() == item->data(kIdRole).toInt())
+                item->setText(menuName(menu));
+        }
+    }
+    for (int row = 0; row < m_listWidgetChannelPrivilege->count(); ++row) {
+        QListWidgetItem *item = m_listWidgetChannelPrivilege->item(row);
+        const auto found = m_lookup.constFind(item->data(kIdRole).toInt());
+        if (found != m_lookup.constEnd())
+            item->setText(PlatformValueTexts::translate(QString::fromStdString(found->get_channel_privilege_name())));
+    }
+}
+
 void PrivilegeEditorBase::organizeMenuPrivileges()
 {
     m_listWidgetMenuPrivilege->clear();
     for (const OstrelMenuPrivilege &menu : offeredMenus()) {
-        auto *item = new QListWidgetItem(
-            PlatformValueTexts::getMenuPrivilegeName(QString::fromStdString(menu.get_menu_privilege_name())));
+        auto *item = new QListWidgetItem(menuName(menu));
         item->setData(kIdRole, menu.get_id());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(isMenuGranted(menu.get_id()) ? Qt::Checked : Qt::Unchecked);

@@ -95,7 +95,8 @@ protected:
     // Shows a field's rule as its placeholder, the field at least as wide
     // as the rule needs (in either language).
     static void showRule(QLineEdit *field, const QString &rule);
-    // The texts of the library tabs and boxes.
+    // The texts of the library tabs and boxes, and the privilege lists'
+    // names.
     void initLibraryTexts();
 
     // The menus to offer, in the order to show.
@@ -178,6 +179,8 @@ protected:
     std::vector<int32_t> m_shownChannels;
 
 private:
+    static QString menuName(const OstrelMenuPrivilege &menu);
+    void retranslatePrivilegeLists();
     void connectBase();
 
     QGridLayout *m_fields = nullptr;

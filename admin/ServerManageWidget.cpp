@@ -289,8 +289,41 @@ void ServerManageWidget::initTranslation()
     }
     if (m_curServerType == kYxa)
         m_labelYxaRunEnv->setText(tr("TK_YXARunEnV") + QLatin1Char(':'));
-    if (!m_isEditing)
-        slotUpdateServerTree();
+    retranslateServerTexts();
+}
+
+void ServerManageWidget::retranslateServerTexts()
+{
+    // The tree, the chosen server and what is being edited stay; no request
+    // is sent: only the words change.
+    for (int i = 0; i < m_domainItems.size() && i < m_domainList.size(); ++i)
+        m_domainItems.at(i)->setText(tr(m_domainList.at(i).get_node_name().c_str()));
+    if (!m_curItem || isDomainItem(m_curItem) || !m_hasDetails)
+        return;
+    const OstrelServer record = recordOf(m_curItem);
+    m_labelRunStaValue->setText(m_lastRunState == 1 ? tr("TK_Online") : tr("TK_Offline"));
+    m_labelTypeValue->setText(getServerTypeName(record.get_server_type_code()));
+    if (!m_labelRunTimeValue->text().isEmpty())
+        m_labelRunTimeValue->setText(formatRunTime(m_lastRunTime));
+    for (const OstrelDomain &domain : m_domainList) {
+        if (domain.get_id() == record.get_domain_id() && m_comboBoxDomain->count() > 0)
+            m_comboBoxDomain->setItemText(0, tr(domain.get_node_name().c_str()));
+    }
+    for (int i = 0; i < m_comboBoxLogSaveDay->count(); ++i)
+        m_comboBoxLogSaveDay->setItemText(i, logSaveDayText(m_comboBoxLogSaveDay->itemData(i).toInt()));
+    const QStringList levels = logLevelTexts();
+    for (int i = 0; i < m_comboBoxLogLevel->count() && i < levels.size(); ++i)
+        m_comboBoxLogLevel->setItemText(i, levels.at(i));
+}
+
+QString ServerManageWidget::logSaveDayText(int days) const
+{
+    return QString::number(days) + QLatin1Char(' ') + tr("TK_Day");
+}
+
+QStringList ServerManageWidget::logLevelTexts() const
+{
+    return { tr("TK_Error"), tr("TK_Debug"), tr("TK_Warning") };
 }
 
 QString ServerManageWidget::getServerTypeName(int code) const
@@ -523,6 +556,7 @@ void ServerManageWidget::updateServInfo(QStandardItem *item)
     clearDetails();
     m_hasDetails = true;
     m_lastRunState = response.run_state;
+    m_lastRunTime = response.run_time;
     const QString remoteIp = QString::fromStdString(response.remote_ip);
     m_lineEditServName->setText(QString::fromStdString(response.name));
     m_lineEditRemoteIp->setText(remoteIp);
@@ -549,20 +583,17 @@ void ServerManageWidget::updateServInfo(QStandardItem *item)
             if (!isNumber)
                 continue;
             m_comboBoxLogSaveDay->clear();
-            const auto add = [this](const QString &text, int dayCount) {
-                m_comboBoxLogSaveDay->addItem(text + QLatin1Char(' ') + tr("TK_Day"), dayCount);
-            };
-            add(value, days);
+            m_comboBoxLogSaveDay->addItem(logSaveDayText(days), days);
             for (int standard : { 7, 30, 1 }) {
-                if (value != QString::number(standard))
-                    add(QString::number(standard), standard);
+                if (days != standard)
+                    m_comboBoxLogSaveDay->addItem(logSaveDayText(standard), standard);
             }
         } else if (key == QLatin1String("LogLevel")) {
             const int colon = value.indexOf(QLatin1Char(':'));
             const int comma = value.indexOf(QLatin1Char(','));
             const QString level = colon < 0 ? QString() : value.mid(colon + 1, comma < 0 ? -1 : comma - colon - 1);
             m_comboBoxLogLevel->clear();
-            m_comboBoxLogLevel->addItems({ tr("TK_Error"), tr("TK_Debug"), tr("TK_Warning") });
+            m_comboBoxLogLevel->addItems(logLevelTexts());
             m_comboBoxLogLevel->setCurrentIndex(level == QLatin1String("7") ? 1 : level == QLatin1String("4") ? 2 : 0);
             m_logLevelValue = value;
             m_hasLogLevel = true;

@@ -80,6 +80,11 @@ private:
     void buildForm();
     void creatServerTree();
     void updateServInfo(QStandardItem *item);
+    // The words of the tree and of the shown server's details in the
+    // language in use, without asking the platform.
+    void retranslateServerTexts();
+    QString logSaveDayText(int days) const;
+    QStringList logLevelTexts() const;
     void clearDetails();
     void refreshTab(int index);
     bool checkInput();
@@ -104,6 +109,7 @@ private:
     bool m_isEditing = false;
     bool m_hasDetails = false;
     int m_lastRunState = -1; // of the last successful read; -1 none
+    int m_lastRunTime = 0; // seconds, of the last successful read
     QTimer *m_refreshTimer = nullptr;
     ZqMessageDialog *m_deleteDialog = nullptr;
     QWidget *m_backupDialog = nullptr;

@@ -49,15 +49,24 @@ void UserInOrgaWidget::slotGoToPage(int page, int pageSize)
         }
     }
     const PageInfo paging = manager->m_objPageInfo;
-    // One look-up of the roles serves every row; a failed one leaves "unknow".
-    std::vector<OstrelRole> roles;
-    manager->listUserRoles(roles);
+    // One look-up of the roles serves every row; a failed one leaves them
+    // unknown.
+    m_roles.clear();
+    manager->listUserRoles(m_roles);
+    m_users = std::move(users);
+    m_firstNumber = (page - 1) * pageSize + 1;
+    table()->setTableData(shownRows());
+    setPaging(paging);
+}
+
+QList<ZqTableDataList> UserInOrgaWidget::shownRows() const
+{
     KptClient *client = KptClient::getInstance();
     QList<ZqTableDataList> rows;
-    for (int i = 0; i < int(users.size()); ++i) {
-        const OstrelUser &user = users.at(size_t(i));
-        QString roleName = QStringLiteral("unknow");
-        for (const OstrelRole &role : roles) {
+    for (int i = 0; i < int(m_users.size()); ++i) {
+        const OstrelUser &user = m_users.at(size_t(i));
+        QString roleName = QObject::tr("TK_Unknown");
+        for (const OstrelRole &role : m_roles) {
             if (role.get_id() == user.get_role_id()) {
                 roleName = PlatformValueTexts::translate(QString::fromStdString(role.get_role_name()));
                 break;
@@ -66,13 +75,13 @@ void UserInOrgaWidget::slotGoToPage(int page, int pageSize)
         const OstrelGroup *orga = client->getOrgaInfoById(user.get_group_id());
         ZqTableDataList cells;
         ZqTableData first;
-        first.text = QString::number((page - 1) * pageSize + i + 1);
+        first.text = QString::number(m_firstNumber + i);
         first.checkable = user.get_id() != 1;
         first.key = QString::number(user.get_id());
         cells << first;
         for (const QString &text : { QString::fromStdString(KPT_TransDecrypt(user.get_user_name())), roleName,
                  orga ? PlatformValueTexts::translate(QString::fromStdString(orga->get_group_name()))
-                      : QStringLiteral("unknow"),
+                      : QObject::tr("TK_Unknown"),
                  QString::fromStdString(user.get_note()) }) {
             ZqTableData cell;
             cell.text = text;
@@ -80,6 +89,5 @@ void UserInOrgaWidget::slotGoToPage(int page, int pageSize)
         }
         rows << cells;
     }
-    table()->setTableData(rows);
-    setPaging(paging);
+    return rows;
 }

@@ -83,8 +83,23 @@ void HorseRaceLampWidget::stopScroll()
     m_pending.clear();
     m_labelNumber->hide();
     m_labelNumber->clear();
+    clearMessages();
+}
+
+void HorseRaceLampWidget::clearMessages()
+{
     m_labelMessage1->clear();
     m_labelMessage2->clear();
+    m_shownText1 = nullptr;
+    m_shownText2 = nullptr;
+}
+
+QStringList HorseRaceLampWidget::pendingTexts() const
+{
+    QStringList texts;
+    for (const TextMaker &text : m_pending)
+        texts.append(text());
+    return texts;
 }
 
 void HorseRaceLampWidget::setBadgeText(const QString &text)
@@ -101,6 +116,11 @@ void HorseRaceLampWidget::setBadgeText(const QString &text)
 
 void HorseRaceLampWidget::slotRealMessageReceived(QString text, int count)
 {
+    showAlarm(text.isEmpty() ? TextMaker() : TextMaker([text] { return text; }), count);
+}
+
+void HorseRaceLampWidget::showAlarm(const TextMaker &text, int count)
+{
     if (count > 99) {
         setBadgeText(QStringLiteral("99+"));
     } else if (count == 0) {
@@ -111,12 +131,10 @@ void HorseRaceLampWidget::slotRealMessageReceived(QString text, int count)
     }
     if (m_pending.size() >= kMaxPending)
         m_pending.clear();
-    if (text.isEmpty()) {
-        m_labelMessage1->clear();
-        m_labelMessage2->clear();
-    } else {
+    if (text)
         m_pending.append(text);
-    }
+    else
+        clearMessages();
 }
 
 void HorseRaceLampWidget::slotLampTimeout()
@@ -126,7 +144,9 @@ void HorseRaceLampWidget::slotLampTimeout()
         if (m_isStopped) {
             m_timer->stop();
         } else if (!m_pending.isEmpty() && m_current) {
-            m_current->setText(m_pending.takeFirst());
+            TextMaker text = m_pending.takeFirst();
+            m_current->setText(text());
+            (m_current == m_labelMessage1 ? m_shownText1 : m_shownText2) = std::move(text);
             m_state = Scrolling;
         }
         break;
@@ -161,7 +181,12 @@ void HorseRaceLampWidget::paintEvent(QPaintEvent *event)
 
 void HorseRaceLampWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_pushButtonAlarm->setToolTip(tr("TK_Alarm"));
+        if (m_shownText1)
+            m_labelMessage1->setText(m_shownText1());
+        if (m_shownText2)
+            m_labelMessage2->setText(m_shownText2());
+    }
     QWidget::changeEvent(event);
 }

@@ -198,6 +198,13 @@ void AttendanceList::initTranslation()
     m_save->setText(tr("TK_Apply"));
     updatePersonCheckAllText();
     updateAttendanceCheckAllText();
+    // The libraries' names in the new language; ticks stay.
+    for (const QMap<int, QCheckBox *> *boxes : { &personGroupBoxes, &attendanceGroupBoxes }) {
+        for (auto it = boxes->cbegin(); it != boxes->cend(); ++it) {
+            if (const OstrelPersonGroup *group = groupById(it.key()))
+                it.value()->setText(PlatformValueTexts::translate(QString::fromStdString(group->get_group_name())));
+        }
+    }
 }
 
 void AttendanceList::doAfterWidgetShow()

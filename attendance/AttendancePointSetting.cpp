@@ -109,6 +109,9 @@ void AttendancePointSetting::initTranslation()
     QList<ZqTableColumn> columns;
     organizeHeaders(columns);
     m_table->updateHeaders(columns);
+    // The listed points stay, their state words in the new language.
+    if (m_table->rowCount() > 0)
+        m_table->retranslateRows(pointRows());
 }
 
 void AttendancePointSetting::showEvent(QShowEvent *event)
@@ -150,8 +153,13 @@ void AttendancePointSetting::loadAttendancePoints()
             manager->getLastErrorString(), this, ZqMessageBoxFlowDownWidget::Warning, 0);
         return;
     }
-    m_cameraIds.clear();
     m_params = response.getFaceCompareParam();
+    m_table->setTableData(pointRows());
+}
+
+QList<ZqTableDataList> AttendancePointSetting::pointRows()
+{
+    m_cameraIds.clear();
     const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
     KptClient *client = KptClient::getInstance();
     QList<ZqTableDataList> rows;
@@ -192,7 +200,7 @@ void AttendancePointSetting::loadAttendancePoints()
             rows.append(cells);
         }
     }
-    m_table->setTableData(rows);
+    return rows;
 }
 
 void AttendancePointSetting::openDialog(int mode, const QString &channelUid)

@@ -57,6 +57,9 @@ protected:
 private:
     void buildForm();
     void organizeHeaders(QList<ZqTableColumn> &columns) const;
+    // The rows of m_params (and the cameras' record ids) in the current
+    // language.
+    QList<ZqTableDataList> pointRows();
     bool deleteCameras(const QStringList &keys);
     void openDialog(int mode, const QString &channelUid);
 

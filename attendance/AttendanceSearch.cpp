@@ -33,6 +33,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kNoRowButtons = 2049;
@@ -259,6 +261,14 @@ void AttendanceSearch::fillCombos()
     m_resetButton->setText(tr("TK_Reset"));
     m_searchButton->setText(tr("TK_search"));
     m_exportButton->setText(tr("TK_Export"));
+    // Filled once; a language change renames the items and keeps the choice.
+    if (m_timeCombo->count() == int(std::size(kTimeItems))) {
+        for (int i = 0; i < m_timeCombo->count(); ++i)
+            m_timeCombo->setItemText(i, tr(kTimeItems[i]));
+        for (int i = 0; i < m_queryTypeCombo->count(); ++i)
+            m_queryTypeCombo->setItemText(i, tr(kQueryItems[i]));
+        return;
+    }
     m_timeCombo->clear();
     for (const char *key : kTimeItems)
         m_timeCombo->addItem(tr(key));
@@ -302,6 +312,10 @@ void AttendanceSearch::initTranslation()
     updateDateLocale();
     setTitle(tr("TK_AttendanceSearch"));
     m_resultTitle->setText(lastParm.bDetail ? tr("TK_AttendanceDetails") : tr("TK_AttendanceStatistics"));
+    // The page shown stays, its words in the new language.
+    auto *shown = qobject_cast<ZqTableView *>(m_stack->currentWidget());
+    if (m_shownRows && shown && shown->rowCount() > 0)
+        shown->retranslateRows(m_shownRows());
 }
 
 void AttendanceSearch::updateDateLocale()
@@ -394,6 +408,15 @@ bool AttendanceSearch::getAttendanceRecords(AttendanceSearchParm parm, QList<ZqT
 
 bool AttendanceSearch::readRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &datas, OstrelPaging *paging)
 {
+    RowsMaker rows;
+    if (!fetchRecords(parm, rows, paging))
+        return false;
+    datas = rows();
+    return true;
+}
+
+bool AttendanceSearch::fetchRecords(const AttendanceSearchParm &parm, RowsMaker &rows, OstrelPaging *paging)
+{
     KPTClientAttendanceManager *manager = KPTClientAttendanceManager::getInstance();
     if (parm.bDetail) {
         OstrelGetAttendanceDetailRequestMessage request;
@@ -408,11 +431,14 @@ bool AttendanceSearch::readRecords(const AttendanceSearchParm &parm, QList<ZqTab
             return false;
         if (paging)
             *paging = response.paging;
-        datas.clear();
-        for (const ST_AttendanceRecord &r : response.records)
-            datas.append({ cell(utf8(r.employee_no)), cell(utf8(r.name)), cell(department(r.department)),
-                cell(utf8(r.date)), cell(minutesToTimeText(r.first_clock)), cell(minutesToTimeText(r.last_clock)),
-                cell(attendanceStatusText(r.status)) });
+        rows = [records = response.records] {
+            QList<ZqTableDataList> datas;
+            for (const ST_AttendanceRecord &r : records)
+                datas.append({ cell(utf8(r.employee_no)), cell(utf8(r.name)), cell(department(r.department)),
+                    cell(utf8(r.date)), cell(minutesToTimeText(r.first_clock)),
+                    cell(minutesToTimeText(r.last_clock)), cell(attendanceStatusText(r.status)) });
+            return datas;
+        };
         return true;
     }
     OstrelGetAttendanceStatisticRequestMessage request;
@@ -427,12 +453,15 @@ bool AttendanceSearch::readRecords(const AttendanceSearchParm &parm, QList<ZqTab
         return false;
     if (paging)
         *paging = response.paging;
-    datas.clear();
-    for (const ST_AttendanceStatistic &r : response.statistics)
-        datas.append({ cell(utf8(r.employee_no)), cell(utf8(r.name)), cell(department(r.department)),
-            cell(QString::number(r.should_count)), cell(QString::number(r.real_count)),
-            cell(QString::number(r.absenteeism_count)), cell(QString::number(r.late_count)),
-            cell(QString::number(r.leave_early_count)), cell(QString::number(r.late_and_leave_early_count)) });
+    rows = [statistics = response.statistics] {
+        QList<ZqTableDataList> datas;
+        for (const ST_AttendanceStatistic &r : statistics)
+            datas.append({ cell(utf8(r.employee_no)), cell(utf8(r.name)), cell(department(r.department)),
+                cell(QString::number(r.should_count)), cell(QString::number(r.real_count)),
+                cell(QString::number(r.absenteeism_count)), cell(QString::number(r.late_count)),
+                cell(QString::number(r.leave_early_count)), cell(QString::number(r.late_and_leave_early_count)) });
+        return datas;
+    };
     return true;
 }
 
@@ -457,14 +486,15 @@ void AttendanceSearch::slotGoToPage(int pageNum, int pageSize)
     }
     ZqLoaddingWidget loading(this, false);
     loading.startLoadding(0);
-    QList<ZqTableDataList> rows;
-    if (!getAttendanceRecords(parm, rows)) {
+    RowsMaker rows;
+    if (!fetchRecords(parm, rows, nullptr)) {
         setTips(tr("TK_GetFailed :") + KPTClientAttendanceManager::getInstance()->getLastErrorString(),
             ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
     ZqTableView *table = parm.bDetail ? m_detail : m_summary;
-    table->setTableData(rows);
+    table->setTableData(rows());
+    m_shownRows = rows;
     m_stack->setCurrentIndex(parm.bDetail ? 1 : 0);
     m_resultTitle->setText(parm.bDetail ? tr("TK_AttendanceDetails") : tr("TK_AttendanceStatistics"));
     updatePageTool();
@@ -486,6 +516,7 @@ void AttendanceSearch::on_resetPushButton_clicked()
     m_queryTypeCombo->setCurrentIndex(0);
     if (auto *shown = qobject_cast<ZqTableView *>(m_stack->currentWidget()))
         shown->clearTable();
+    m_shownRows = nullptr;
     disconnect(m_pageTool, nullptr, this, nullptr);
     m_pageTool->setPageInfo(1, 1, m_pageTool->getPageSize(), 0);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AttendanceSearch::slotGoToPage);

@@ -84,8 +84,14 @@ public slots:
     void on_exportPushButton_clicked();
 
 private:
+    // The rows of one page of an answer, made in the language in use.
+    using RowsMaker = std::function<QList<ZqTableDataList>()>;
+
     void buildForm();
     void fillCombos();
+    // One page of a query, its rows made when asked, with the answer's
+    // paging when asked for.
+    static bool fetchRecords(const AttendanceSearchParm &parm, RowsMaker &rows, OstrelPaging *paging);
 
     // One page of a query as the table shows it, with the answer's paging
     // when asked for.
@@ -93,6 +99,7 @@ private:
     static bool fetchAllRecords(const AttendanceSearchParm &parm, QList<ZqTableDataList> &rows);
 
     AttendanceSearchParm lastParm;
+    RowsMaker m_shownRows; // of the page the table shows
     QList<QList<QVariant>> m_exportRows;
     QString exportRsFileName;
     QDate m_today;

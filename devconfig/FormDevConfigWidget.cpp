@@ -40,12 +40,12 @@ constexpr int kNoAnswerInTime = -4010;
 const char *const kEditIcon = ":/images/default/servermanager/edit_16.png";
 const char *const kSaveIcon = ":images/default/servermanager/save.svg";
 
-// The device types whose translated name the type value shows.
-bool hasShownTypeName(int type)
+// The type value: the translated name of the types that have one.
+QString shownTypeName(int type)
 {
     static const QVector<int> types { 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 18, 100, 101, 102, 103,
         120 };
-    return types.contains(type);
+    return types.contains(type) ? PlatformValueTexts::getDeviceTypeName(type) : QString();
 }
 
 QLabel *valueLabel(QWidget *parent, const char *name)
@@ -412,9 +412,7 @@ void FormDevConfigWidget::showBaseParam(const OstrelGetDeviceBaseParamResponseMe
     m_pIpValue->setText(QString::fromStdString(answer.ip_address));
     m_pIdValue->setText(QString::fromStdString(answer.device_code));
     m_pNameEdit->setText(m_objNode.name);
-    m_pTypeValue->setText(hasShownTypeName(answer.device_type_id)
-            ? PlatformValueTexts::getDeviceTypeName(answer.device_type_id)
-            : QString());
+    m_pTypeValue->setText(shownTypeName(answer.device_type_id));
     m_pProductModelValue->setText(QString::fromStdString(answer.product_model));
     m_pHardwareValue->setText(QString::fromStdString(answer.hardware_version));
     m_pSoftwareValue->setText(QString::fromStdString(answer.software_version));
@@ -620,6 +618,9 @@ void FormDevConfigWidget::initTranslation()
     m_pIpLabel->setText(QObject::tr("TK_Ip") + QLatin1Char(':'));
     m_pIdLabel->setText(QObject::tr("Id") + QLatin1Char(':'));
     m_pTypeLabel->setText(QObject::tr("TK_DevType") + QLatin1Char(':'));
+    // The shown device's type in the new language.
+    if (!m_pTypeValue->text().isEmpty())
+        m_pTypeValue->setText(shownTypeName(m_objBaseParam.device_type_id));
     m_pProductModelLabel->setText(QObject::tr("TK_ProductModel") + QLatin1Char(':'));
     m_pHardwareLabel->setText(QObject::tr("TK_HardwareVersion") + QLatin1Char(':'));
     m_pSoftwareLabel->setText(QObject::tr("TK_SoftwareVersion") + QLatin1Char(':'));

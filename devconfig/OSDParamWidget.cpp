@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -203,6 +204,36 @@ void OSDParamWidget::initTranslation()
     m_brightBack->setText(tr("TK_BrigthBackCharacters"));
     for (QCheckBox *check : qAsConst(m_customChecks))
         check->setText(tr("TK_Custom"));
+    // The choices offered stay chosen, in the new language.
+    const QStringList sizes = fontSizeTexts();
+    for (int i = 0; i < m_charactersFont->count() && i < sizes.size(); ++i)
+        m_charactersFont->setItemText(i, sizes.at(i));
+    const std::vector<int32_t> &transparencies = m_osdAbility.font_ability.transparencies;
+    for (int i = 0; i < m_fontTransparent->count() && i < int(transparencies.size()); ++i)
+        m_fontTransparent->setItemText(i, transparencyText(transparencies.at(size_t(i))));
+    for (int i = 0; i < m_fontColor->count() && i < int(std::size(kColours)); ++i)
+        m_fontColor->setItemText(i, tr(kColours[i].key));
+}
+
+QStringList OSDParamWidget::fontSizeTexts()
+{
+    return { tr("TK_Small"), tr("TK_Mid"), tr("TK_Big") };
+}
+
+QString OSDParamWidget::transparencyText(int value)
+{
+    switch (value) {
+    case 0:
+        return tr("TK_Lucency");
+    case 16:
+        return tr("TK_Translucency");
+    case 32:
+        return tr("TK_SubTranslucency");
+    case 48:
+        return tr("TK_Opaque");
+    default:
+        return QString();
+    }
 }
 
 void OSDParamWidget::setOsdVideoWin(QWidget *preview)
@@ -255,31 +286,13 @@ void OSDParamWidget::applyOsdAbility()
 
     disconnect(m_charactersFont, indexChanged, this, &OSDParamWidget::slot_fontSizeChanged);
     m_charactersFont->clear();
-    m_charactersFont->addItems({ tr("TK_Small"), tr("TK_Mid"), tr("TK_Big") });
+    m_charactersFont->addItems(fontSizeTexts());
     connect(m_charactersFont, indexChanged, this, &OSDParamWidget::slot_fontSizeChanged);
 
     disconnect(m_fontTransparent, indexChanged, this, &OSDParamWidget::slot_fontAplhaChanged);
     m_fontTransparent->clear();
-    for (int value : fonts.transparencies) {
-        QString text;
-        switch (value) {
-        case 0:
-            text = tr("TK_Lucency");
-            break;
-        case 16:
-            text = tr("TK_Translucency");
-            break;
-        case 32:
-            text = tr("TK_SubTranslucency");
-            break;
-        case 48:
-            text = tr("TK_Opaque");
-            break;
-        default:
-            break;
-        }
-        m_fontTransparent->addItem(text);
-    }
+    for (int value : fonts.transparencies)
+        m_fontTransparent->addItem(transparencyText(value));
     connect(m_fontTransparent, indexChanged, this, &OSDParamWidget::slot_fontAplhaChanged);
 
     m_fontColor->clear();

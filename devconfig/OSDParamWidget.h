@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <vector>
 
@@ -96,6 +97,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QStringList fontSizeTexts();
+    static QString transparencyText(int value);
     void buildForm();
     void applyOsdAbility();
     void clearOsdItems();

@@ -133,6 +133,15 @@ void VideoCodeInfoWidget::initTranslation()
         tr("TK_BitRate"), tr("TK_Quality") };
     for (int i = 0; i < m_labels.size(); ++i)
         m_labels.at(i)->setText(texts[i]);
+    // The levels offered, in the order filled, in the new language; the
+    // chosen one stays.
+    int index = 0;
+    for (const OstrelVideoEncoderParam *encoder : currentEncoders()) {
+        for (int level : encoder->levels) {
+            if (index < m_levelBox->count())
+                m_levelBox->setItemText(index++, levelText(level));
+        }
+    }
 }
 
 void VideoCodeInfoWidget::setTitle(const QString &title)

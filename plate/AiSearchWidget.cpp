@@ -221,8 +221,13 @@ void AiSearchWidget::initTranslation()
     m_pushButtonReset->setText(tr("TK_Reset"));
     m_pushButtonFind->setText(m_searching ? tr("TK_StopSearch") : tr("TK_Search"));
     m_label4->setText(tr("TK_SearchResult"));
-    if (isVisible())
-        initDeviceTree();
+    // The tree keeps its ticks; names and tips follow in place.
+    KptClient *client = KptClient::getInstance();
+    client->updateOrgaTree(m_treeView);
+    client->showDeviceTree(m_treeView);
+    // The found plates' library and validity words in the new language.
+    if (m_table->rowCount() > 0 && !m_shownResults.isEmpty())
+        m_table->retranslateRows(searchRows());
 }
 
 void AiSearchWidget::setDateTimeLocale()
@@ -586,6 +591,11 @@ void AiSearchWidget::endSearch(bool isFinished)
 
 void AiSearchWidget::showSearchResult()
 {
+    m_table->setTableData(searchRows());
+}
+
+QList<ZqTableDataList> AiSearchWidget::searchRows() const
+{
     int serial = (m_answeredPage - 1) * m_answeredPageSize;
     QList<ZqTableDataList> rows;
     for (int i = 0; i < m_shownResults.size(); ++i) {
@@ -615,7 +625,7 @@ void AiSearchWidget::showSearchResult()
         plain(library.isEmpty() ? QStringLiteral("---") : PlateValidity::text(textAt(record, 7), textAt(record, 8)));
         rows << cells;
     }
-    m_table->setTableData(rows);
+    return rows;
 }
 
 void AiSearchWidget::slot_GoToPage(int pageNum, int pageSize)

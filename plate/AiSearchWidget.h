@@ -128,6 +128,7 @@ private:
     void downloadAllPic();
     void checkDownloadFinished();
     void showSearchResult();
+    QList<ZqTableDataList> searchRows() const;
     void downloadBigPic(int row);
     OstrelSnapRetrieval getSnapInfoByRow(int row) const;
     void resetExportState();

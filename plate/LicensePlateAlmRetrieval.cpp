@@ -227,7 +227,21 @@ void LicensePlateAlmRetrieval::endRecord(TargetCompareAlarmRecord record, bool i
         showAlarmRows();
 }
 
+void LicensePlateAlmRetrieval::initTranslation()
+{
+    m_tableView->updateHeaders(columns());
+    if (m_tableView->rowCount() > 0 && !m_kept.isEmpty())
+        m_tableView->retranslateRows(alarmRows());
+}
+
 void LicensePlateAlmRetrieval::showAlarmRows()
+{
+    const QList<ZqTableDataList> rows = alarmRows();
+    if (!rows.isEmpty())
+        m_tableView->setTableData(rows);
+}
+
+QList<ZqTableDataList> LicensePlateAlmRetrieval::alarmRows() const
 {
     const QVector<Node> libraries = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
     int serial = (m_pageNum - 1) * m_pageSize;
@@ -273,8 +287,7 @@ void LicensePlateAlmRetrieval::showAlarmRows()
         plain(rank);
         rows << cells;
     }
-    if (!rows.isEmpty())
-        m_tableView->setTableData(rows);
+    return rows;
 }
 
 void LicensePlateAlmRetrieval::slotOperatorButtonClicked(ZqOperatorType operatorType, const QString &dataId)

@@ -37,7 +37,9 @@ public:
     explicit LicensePlateAlmRetrieval(QWidget *parent = nullptr);
     ~LicensePlateAlmRetrieval() override;
 
-    void initTranslation() override { }
+    // Headers, and the shown alarms' library, state and result words, in the
+    // new language.
+    void initTranslation() override;
     void doAfterWidgetShow() override { }
 
     static QList<ZqTableColumn> columns();
@@ -75,6 +77,7 @@ private:
     // unless loaded); the table is filled after the last one.
     void endRecord(TargetCompareAlarmRecord record, bool isLoaded);
     void showAlarmRows();
+    QList<ZqTableDataList> alarmRows() const;
     void openAlarmProcessDialog(const QList<int> &indexes);
 
     AlarmSearchCondition m_condition;

@@ -94,11 +94,18 @@ void LicensePlateComparison::initTranslation()
 {
     m_addButton->setText(tr("TK_Add"));
     m_deleteButton->setText(tr("TK_Delete"));
-    initTableHeaders();
-    m_pageTool->initTranslation();
-    if (m_bTranslated)
-        loadStrategies(1, kFirstPageSize);
-    m_bTranslated = true;
+    if (!m_bTranslated) {
+        initTableHeaders();
+        m_bTranslated = true;
+        return;
+    }
+    QList<ZqTableColumn> columns;
+    organizeHeaders(columns);
+    m_table->updateHeaders(columns);
+    // The strategies listed stay, with their page and ticks, in the new
+    // language: nothing is asked again.
+    if (m_table->rowCount() > 0)
+        m_table->retranslateRows(strategyRows(m_shownPage, m_shownSize));
 }
 
 void LicensePlateComparison::initTableHeaders()
@@ -168,6 +175,17 @@ void LicensePlateComparison::loadStrategies(int page, int size)
         return;
     }
     m_compareParams = QList<OstrelArchiveCompareParam>(params.begin(), params.end());
+    m_shownPage = page;
+    m_shownSize = size;
+    int n = 0;
+    m_table->setTableData(strategyRows(page, size, &n));
+    loading.stopLoadding();
+    updatePageInfo((n + size - 1) / size, page, size, n);
+}
+
+QList<ZqTableDataList> LicensePlateComparison::strategyRows(int page, int size, int *total)
+{
+    m_channelStrategyIds.clear();
     const QVector<Node> nodes = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
     int n = 0;
     const int first = (page - 1) * size;
@@ -214,9 +232,9 @@ void LicensePlateComparison::loadStrategies(int page, int size)
             ++n;
         }
     }
-    m_table->setTableData(rows);
-    loading.stopLoadding();
-    updatePageInfo((n + size - 1) / size, page, size, n);
+    if (total)
+        *total = n;
+    return rows;
 }
 
 void LicensePlateComparison::updatePageInfo(int pageCount, int page, int size, int total)

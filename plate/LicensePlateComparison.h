@@ -68,6 +68,10 @@ private:
     void initTableHeaders();
     static void organizeHeaders(QList<ZqTableColumn> &columns);
     void updatePageInfo(int pageCount, int page, int size, int total);
+    // The rows of a page of m_compareParams in the current language (and
+    // each camera's strategy ids); total gets the number of rows of all
+    // pages.
+    QList<ZqTableDataList> strategyRows(int page, int size, int *total = nullptr);
     void openEditor();
     void showToast(const QString &text, int kind);
     static QString getCameraNameText(const std::string &channelUid);
@@ -86,4 +90,6 @@ private:
     QList<int> m_deleteStrategyIds;
     QString m_strDeleteChannelUid;
     bool m_bTranslated = false;
+    int m_shownPage = 1;
+    int m_shownSize = 10;
 };

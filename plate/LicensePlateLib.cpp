@@ -196,9 +196,38 @@ void LicensePlateLib::updateUI()
 
 void LicensePlateLib::initTranslation()
 {
-    slotRefreshList();
     updateUI();
-    slotGoToPage(1, pageSize());
+    // The chosen library and its listed plates stay (the tree names itself
+    // anew), their words in the new language.
+    if (m_curNode.id > 0)
+        m_libName->setText(m_tree->getLibName(m_curNode.id));
+    if (m_table->rowCount() > 0 && !m_listed.isEmpty())
+        m_table->retranslateRows(plateRows());
+}
+
+QList<ZqTableDataList> LicensePlateLib::plateRows() const
+{
+    // Rows offer what the library's mask grants.
+    const int mask = m_curNode.privilege >= 1 && m_curNode.privilege <= kAllRights ? m_curNode.privilege : 0;
+    const int operations = (mask & kRightEdit ? OperatorEdit : 0) | (mask & kRightDelete ? OperatorDelete : 0);
+    QList<ZqTableDataList> rows;
+    int number = m_firstListedNumber;
+    for (const OstrelArchive &record : m_listed) {
+        ZqTableData first;
+        first.checkable = true;
+        first.text = QString::number(number++);
+        first.key = QString::number(record.get_id());
+        first.operatorType = operations;
+        ZqTableData plate;
+        plate.text = QString::fromStdString(record.get_name());
+        ZqTableData validity;
+        validity.text = PlateValidity::text(QString::fromStdString(record.get_valid_time_begin()),
+            QString::fromStdString(record.get_valid_time_end()));
+        ZqTableData note;
+        note.text = QString::fromStdString(record.get_address());
+        rows.append({ first, plate, validity, note });
+    }
+    return rows;
 }
 
 void LicensePlateLib::doAfterWidgetShow()
@@ -260,25 +289,8 @@ void LicensePlateLib::slotGetLicensePlate(const QList<int> &libIds, int pageNum,
         m_listed.clear();
         for (const OstrelArchive &record : response.getArchiveList())
             m_listed.append(record);
-        // Rows offer what the library's mask grants.
-        const int mask = m_curNode.privilege >= 1 && m_curNode.privilege <= kAllRights ? m_curNode.privilege : 0;
-        const int operations = (mask & kRightEdit ? OperatorEdit : 0) | (mask & kRightDelete ? OperatorDelete : 0);
-        int number = (pageNum - 1) * size + 1;
-        for (const OstrelArchive &record : m_listed) {
-            ZqTableData first;
-            first.checkable = true;
-            first.text = QString::number(number++);
-            first.key = QString::number(record.get_id());
-            first.operatorType = operations;
-            ZqTableData plate;
-            plate.text = QString::fromStdString(record.get_name());
-            ZqTableData validity;
-            validity.text = PlateValidity::text(QString::fromStdString(record.get_valid_time_begin()),
-                QString::fromStdString(record.get_valid_time_end()));
-            ZqTableData note;
-            note.text = QString::fromStdString(record.get_address());
-            rows.append({ first, plate, validity, note });
-        }
+        m_firstListedNumber = (pageNum - 1) * size + 1;
+        rows = plateRows();
     } else {
         setTips(tr("TK_GetPersonFailed :") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);
     }

@@ -122,6 +122,8 @@ private:
     void updatePageTool();
     void applyMask(int mask);
     int pageSize() const;
+    // The listed plates' rows in the current language.
+    QList<ZqTableDataList> plateRows() const;
     // Extends the plate strategies that covered every library in before.
     void addNewLibToStrategies(const QList<int> &before);
 
@@ -147,6 +149,7 @@ private:
     int m_curLibId = 2;
     Node m_curNode;
     QList<OstrelArchive> m_listed;
+    int m_firstListedNumber = 1; // the row number of m_listed's first plate
     QList<int> m_libraryIds;
     QList<int> m_idlist;
     QString m_lastOperatorKey;

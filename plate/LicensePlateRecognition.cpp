@@ -151,11 +151,20 @@ void LicensePlateRecognition::initTranslation()
 {
     m_toolBox->setItemText(m_toolBox->currentIndex(), tr("TK_Device"));
     m_tableView->updateHeaders(columns());
-    // The hits shown stay, in the new language.
+    // The hits shown stay, in the new language: their libraries too.
     QList<ZqTableDataList> rows;
-    for (const ShownHit &shown : qAsConst(m_shownHits))
+    for (ShownHit &shown : m_shownHits) {
+        shown.library = libraryOf(shown.hit);
         rows << rowOf(shown);
-    m_tableView->updateTableData(rows);
+    }
+    if (!rows.isEmpty())
+        m_tableView->retranslateRows(rows);
+}
+
+QString LicensePlateRecognition::libraryOf(const CompareCardInfo &hit)
+{
+    return KPTClientAIManager::getArchiveGroupName(
+        KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
 }
 
 void LicensePlateRecognition::doAfterWidgetShow()
@@ -273,9 +282,7 @@ QString LicensePlateRecognition::cameraNameOf(const QString &channelUid) const
 void LicensePlateRecognition::addPlateHitRow(const CompareCardInfo &hit)
 {
     m_lastCamera = cameraNameOf(QString::fromStdString(hit.snap.source.channel_uid));
-    const QString library = KPTClientAIManager::getArchiveGroupName(
-        KPTClientAIManager::getInstance()->getLicensePlateGroups(), hit.match.group_id);
-    const ShownHit shown { m_nextKey++, hit, m_lastCamera, library };
+    const ShownHit shown { m_nextKey++, hit, m_lastCamera, libraryOf(hit) };
     m_shownHits.prepend(shown);
     while (m_shownHits.size() > kMaxRows)
         m_shownHits.removeLast();

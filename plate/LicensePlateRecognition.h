@@ -97,6 +97,8 @@ private:
     void addPlateHitRow(const CompareCardInfo &hit);
     // A hit's table row in the current language.
     ZqTableDataList rowOf(const ShownHit &shown) const;
+    // The name of the hit's plate library in the current language.
+    static QString libraryOf(const CompareCardInfo &hit);
     QString cameraNameOf(const QString &channelUid) const;
 
     QRect m_savedGeometry;

@@ -198,19 +198,20 @@ void FormTitleWidget::slotMainFlag(bool isMain)
 void FormTitleWidget::slot_alarmNotifyReceived(OstrelAlarmMessage alarm, int count)
 {
     KptClient *client = KptClient::getInstance();
-    QString text;
-    if (!alarm.get_channel_name().empty())
-        text = QStringLiteral("%1(%2)").arg(QString::fromStdString(alarm.get_channel_name()),
-            client->getAlarmNameByCode(alarm.get_alarm_type_code()));
     // Read from the copy the settings' change signal keeps: alarms come by
     // the thousand in a storm, and reading config.ini's group each time
     // cost more than the rest of this slot.
     const AppConfigAlarm &settings = m_alarmSettings;
     if (settings.AlarmType == kAlarmTypeHidden)
         return;
-    if (settings.AlarmType == kAlarmTypeCountOnly)
-        text.clear();
-    m_lamp->slotRealMessageReceived(text, count);
+    HorseRaceLampWidget::TextMaker text;
+    if (!alarm.get_channel_name().empty() && settings.AlarmType != kAlarmTypeCountOnly) {
+        // The alarm's name in the language of the moment it shows.
+        text = [channel = QString::fromStdString(alarm.get_channel_name()), code = alarm.get_alarm_type_code()] {
+            return QStringLiteral("%1(%2)").arg(channel, KptClient::getInstance()->getAlarmNameByCode(code));
+        };
+    }
+    m_lamp->showAlarm(text, count);
     if (settings.OpenDialog) {
         const OstrelAlarmType *type = client->getAlarmTypeByCode(alarm.get_alarm_type_code());
         if (type && client->alarmBelongsToCurUser(alarm)

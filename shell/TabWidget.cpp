@@ -1,6 +1,7 @@
 #include "TabWidget.h"
 
 #include "AppConfigHelper.h"
+#include "BackgroundTabTranslation.h"
 #include "CardWidget.h"
 #include "FunctionPageRegistry.h"
 #include "KptClient.h"
@@ -258,6 +259,8 @@ BaseWidget *TabWidget::createPage(
     if (!page)
         return nullptr; // the program has no page for this function
     page->setFunctionWidget(FunctionWidget(storedId));
+    // A tab in the background retranslates when it is shown again.
+    BackgroundTabTranslation::install(page);
     if (storedId == kPreviewId) {
         page->setPreviewConfigParam(param);
         page->setProperty("priviewWinId", winId);

@@ -67,7 +67,9 @@ bool AlarmSearchVideoSubWin::refreshPlayStatus(const int &status, const int &err
         emit showNoVideoWidget(QStringLiteral("playing"));
         hideLoading();
         if (errorCode == kNoRecord)
-            showErrorLabel(tr("TK_NoRecord") + QLatin1Char('(') + QString::number(errorCode) + QLatin1Char(')'));
+            showErrorLabel(TextMaker([errorCode] {
+                return tr("TK_NoRecord") + QLatin1Char('(') + QString::number(errorCode) + QLatin1Char(')');
+            }));
         else
             showErrorText(errorCode);
         m_bStreamLost = errorCode == kSocketBroken || errorCode == kSocketTimeout;

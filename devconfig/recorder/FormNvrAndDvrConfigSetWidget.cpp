@@ -125,15 +125,20 @@ void FormNvrAndDvrConfigSetWidget::initTranslation()
     m_pTabWidget->setTabText(DDNSTab, QObject::tr("DDNS"));
     m_pTabWidget->setTabText(RecordConfigTab, QObject::tr("TK_RecordConfig"));
     fillPageList();
-    if (m_pCurDevice)
-        m_pRecordPage->loadRecordPolicy(m_pCurDevice->get_id());
 }
 
 void FormNvrAndDvrConfigSetWidget::fillPageList()
 {
+    // Filled once; a language change renames the pages, and the page shown
+    // and what it holds (edits not yet applied too) stay.
+    const QStringList names { QObject::tr("TK_RecoderConfig"), QObject::tr("TK_Storage") };
+    if (m_pListWidget->count() == names.size()) {
+        for (int row = 0; row < names.size(); ++row)
+            m_pListWidget->item(row)->setText(names.at(row));
+        return;
+    }
     m_pListWidget->clear();
-    m_pListWidget->addItem(QObject::tr("TK_RecoderConfig"));
-    m_pListWidget->addItem(QObject::tr("TK_Storage"));
+    m_pListWidget->addItems(names);
     m_pListWidget->setCurrentRow(0);
     m_pStoragePage->hide();
     m_pRecordPage->show();
@@ -356,7 +361,7 @@ void FormNvrAndDvrConfigSetWidget::listWidgetClicked(QListWidgetItem *item)
 {
     if (!item)
         return;
-    if (item->text() == QObject::tr("TK_RecoderConfig")) {
+    if (m_pListWidget->row(item) == 0) {
         m_pStoragePage->hide();
         m_pRecordPage->show();
         return;

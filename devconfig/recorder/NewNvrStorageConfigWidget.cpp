@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kStatusOk = 1;
@@ -173,19 +175,31 @@ void NewNvrStorageConfigWidget::initTranslation()
     m_pSnCode->setText(tr("TK_SnCode"));
     m_pUsedSize->setText(tr("TK_UsedSize"));
     m_pRecordStrategy->setText(tr("TK_Expiration"));
-    // The details come back with the next selection of a disk.
-    for (QLabel *value : { m_pDiskName, m_pStatusValue, m_pSnCodeValue, m_pUsedSizeValue })
-        value->clear();
+    // The chosen disk's details stay, in the new language (no new reading).
+    const auto found = m_disks.find(currentDiskId());
+    if (found != m_disks.end() && !m_pDiskName->text().isEmpty()) {
+        m_pDiskName->setText(QObject::tr("TK_Disk") + QString::number(found->second.disk_id));
+        m_pStatusValue->setText(diskStatusText(found->second.status));
+    }
+}
+
+QString NewNvrStorageConfigWidget::expirationText(int days)
+{
+    return days == 0 ? QObject::tr("TK_CyclicWrite") : QStringLiteral("%1%2").arg(days).arg(QObject::tr("TK_Day"));
 }
 
 void NewNvrStorageConfigWidget::fillRecordStrategy()
 {
-    m_pRecordStrategyBox->clear();
-    for (int days : kExpirationDays) {
-        const QString text = days == 0 ? QStringLiteral("%1").arg(QObject::tr("TK_CyclicWrite"))
-                                       : QStringLiteral("%1%2").arg(days).arg(QObject::tr("TK_Day"));
-        m_pRecordStrategyBox->addItem(text, days);
+    // Filled once; a language change renames the choices and keeps the
+    // chosen one.
+    if (m_pRecordStrategyBox->count() == int(std::size(kExpirationDays))) {
+        for (int i = 0; i < m_pRecordStrategyBox->count(); ++i)
+            m_pRecordStrategyBox->setItemText(i, expirationText(m_pRecordStrategyBox->itemData(i).toInt()));
+        return;
     }
+    m_pRecordStrategyBox->clear();
+    for (int days : kExpirationDays)
+        m_pRecordStrategyBox->addItem(expirationText(days), days);
     m_pRecordStrategyBox->setCurrentIndex(0);
 }
 

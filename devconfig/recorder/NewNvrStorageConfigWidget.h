@@ -58,6 +58,7 @@ private:
     void showCurrentDisk();
     bool getDiskParam(int diskId, ST_MSGDiskParam &out);
     void fillRecordStrategy();
+    static QString expirationText(int days);
     int currentDiskId() const;
     void toast(const QString &text, int kind);
 

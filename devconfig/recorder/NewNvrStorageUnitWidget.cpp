@@ -2,6 +2,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -55,7 +56,8 @@ void NewNvrStorageUnitWidget::setDiskReport(const ST_MSGDiskReport &report)
 {
     m_pIcon->setPixmap(QPixmap(iconOfStatus(report.status)));
     m_pIcon->setProperty("iconPath", iconOfStatus(report.status));
-    m_pDiskName->setText(QObject::tr("TK_Disk") + QString::number(report.disk_id));
+    m_diskId = report.disk_id;
+    showDiskName();
     const double totalGb = double(report.total_size) / 1024.0;
     m_pTotalSize->setText(totalGb > 0 ? gigabytesText(double(report.total_size)) : QStringLiteral("---"));
     int percent = 0;
@@ -64,4 +66,16 @@ void NewNvrStorageUnitWidget::setDiskReport(const ST_MSGDiskReport &report)
         percent = qBound(0, int(usedGb / totalGb * 100.0), 100);
     }
     m_pUsedBar->setValue(percent);
+}
+
+void NewNvrStorageUnitWidget::showDiskName()
+{
+    m_pDiskName->setText(QObject::tr("TK_Disk") + QString::number(m_diskId));
+}
+
+void NewNvrStorageUnitWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_diskId >= 0)
+        showDiskName();
+    QWidget::changeEvent(event);
 }

@@ -7,7 +7,8 @@ class QProgressBar;
 class ST_MSGDiskReport;
 
 // One disk of a recorder as a tile of the storage page: an icon by status,
-// the disk's name, a usage bar and the capacity in GB. GUI thread only.
+// the disk's name (in the language in use), a usage bar and the capacity in
+// GB. GUI thread only.
 class NewNvrStorageUnitWidget : public QWidget
 {
     Q_OBJECT
@@ -22,7 +23,13 @@ public:
     // Megabytes as gigabytes with one decimal and "GB".
     static QString gigabytesText(double megabytes);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showDiskName();
+
+    int m_diskId = -1;
     QLabel *m_pIcon = nullptr;
     QLabel *m_pDiskName = nullptr;
     QProgressBar *m_pUsedBar = nullptr;

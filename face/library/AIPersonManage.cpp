@@ -284,7 +284,14 @@ void AIPersonManage::updateUI()
 void AIPersonManage::initTranslation()
 {
     updateUI();
-    slotGoToPage(1, pageSize());
+    // The chosen library and its page of persons stay (no new query), their
+    // words in the new language; cards show names alone.
+    if (m_currentNode.id > 0)
+        m_libName->setText(m_libTree->getLibName(m_currentNode.id));
+    if (isListMode() && m_table->rowCount() > 0) {
+        const int first = m_personQuery.page_size * (m_personQuery.page_num - 1) + 1;
+        m_table->retranslateRows(organizeTableData(m_persons, first, m_libTree));
+    }
 }
 
 void AIPersonManage::doAfterWidgetShow()

@@ -215,11 +215,19 @@ void AiStrategyConfig::initTranslation()
     for (QLabel *unit : qAsConst(m_unitLabels))
         unit->setText(getColorText(QStringLiteral("°C"), Qt::white));
     m_timeUnitLabel->setText(QStringLiteral("S"));
-    initTableHeaders();
-    if (m_isTranslated)
-        refreshStrategyTable(1, kFirstPageSize);
-    m_isTranslated = true;
     m_pageTool->initTranslation();
+    if (!m_isTranslated) {
+        initTableHeaders();
+        m_isTranslated = true;
+        return;
+    }
+    QList<ZqTableColumn> columns;
+    organizeHeaders(columns);
+    m_table->updateHeaders(columns);
+    // The strategies listed stay, with their page and ticks, in the new
+    // language: nothing is asked again.
+    if (m_table->rowCount() > 0)
+        m_table->retranslateRows(strategyRows(m_shownPage, m_shownSize));
 }
 
 void AiStrategyConfig::initTableHeaders()
@@ -357,7 +365,17 @@ void AiStrategyConfig::refreshStrategyTable(int pageNum, int pageSize)
         updatePageTool(pageNum, 1, pageSize, 0);
         return;
     }
+    m_shownPage = pageNum;
+    m_shownSize = pageSize;
+    int n = 0;
+    m_table->setTableData(strategyRows(pageNum, pageSize, &n));
+    loading.stopLoadding();
+    updatePageTool(pageNum, (n + pageSize - 1) / pageSize, pageSize, n);
+}
 
+QList<ZqTableDataList> AiStrategyConfig::strategyRows(int pageNum, int pageSize, int *total)
+{
+    m_channelMap.clear();
     const QVector<Node> nodes = KPTClientAIManager::getInstance()->getPersonGroupNodes();
     // A camera's row stands for all its strategies: the groups it compares
     // with and their similarity are those of its comparison strategies,
@@ -429,9 +447,9 @@ void AiStrategyConfig::refreshStrategyTable(int pageNum, int pageSize)
             ++n;
         }
     }
-    m_table->setTableData(rows);
-    loading.stopLoadding();
-    updatePageTool(pageNum, (n + pageSize - 1) / pageSize, pageSize, n);
+    if (total)
+        *total = n;
+    return rows;
 }
 
 void AiStrategyConfig::updatePageTool(int pageNum, int pageCount, int pageSize, int total)

@@ -79,6 +79,9 @@ private:
     void initTableHeaders();
     static void organizeHeaders(QList<ZqTableColumn> &columns);
     void refreshStrategyTable(int pageNum, int pageSize);
+    // The rows of a page of m_params in the current language (and each
+    // camera's strategy ids); total gets the number of rows of all pages.
+    QList<ZqTableDataList> strategyRows(int pageNum, int pageSize, int *total = nullptr);
     void updatePageTool(int pageNum, int pageCount, int pageSize, int total);
     void askDeleteRow(const QList<int> &ids, const std::string &channelUid);
     void closeEditor();
@@ -120,6 +123,8 @@ private:
     QVector<OstrelArchiveCompareParam> m_params;
     ZqMessageDialog *m_deleteBox = nullptr;
     bool m_isTranslated = false;
+    int m_shownPage = 1;
+    int m_shownSize = 10;
     bool m_isEditing = false;
     ZqMessageDialog *m_rangeBox = nullptr;
     QMap<QString, QList<int>> m_channelMap;

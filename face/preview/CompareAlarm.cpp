@@ -89,8 +89,22 @@ void CompareAlarm::initTranslation()
     setWindowTitle(tr("Form"));
     m_table->updateHeaders(organizeHeaders());
     m_pageTool->initTranslation();
-    if (!m_filter.timeRange.isEmpty())
-        slotGoToPage(m_pageTool->getCurrentPageIndex() + 1, 50);
+    // The alarms shown stay, with their ticks (no new query or download),
+    // in the new language.
+    if (m_table->rowCount() > 0)
+        m_table->retranslateRows(shownRows());
+}
+
+QList<ZqTableDataList> CompareAlarm::shownRows() const
+{
+    QList<ZqTableDataList> rows;
+    const int first = m_pageTool->getPageSize() * qMax(0, m_pageTool->getCurrentPageIndex()) + 1;
+    for (int i = 0; i < m_nextRow && i < m_order.size(); ++i) {
+        const int id = m_order.at(i);
+        if (m_pictures.contains(id))
+            rows.append(rowOf(id, first + rows.size()));
+    }
+    return rows;
 }
 
 void CompareAlarm::slotSearchFilter(AlarmSearchCondition condition)
@@ -310,10 +324,17 @@ void CompareAlarm::slotEnableSearchBtn()
 
 void CompareAlarm::loadInfo(int alarmId)
 {
+    const int number = m_pageTool->getPageSize() * qMax(0, m_pageTool->getCurrentPageIndex()) + m_table->rowCount() + 1;
+    m_table->appendRows({ rowOf(alarmId, number) });
+    if (m_table->rowCount() == m_expectedRows)
+        setTips(QObject::tr("TK_SearchFinised"), ZqMessageBoxFlowDownWidget::Success);
+}
+
+ZqTableDataList CompareAlarm::rowOf(int alarmId, int number) const
+{
     const CompareAlarmRecord record = m_records.value(alarmId);
     const CompareAlarmPicture picture = m_pictures.value(alarmId);
     const OstrelAlarmMessage &alarm = record.alarm;
-    const int number = m_pageTool->getPageSize() * qMax(0, m_pageTool->getCurrentPageIndex()) + m_table->rowCount() + 1;
     ZqTableDataList cells;
     ZqTableData check;
     check.checkable = true;
@@ -361,9 +382,7 @@ void CompareAlarm::loadInfo(int alarmId)
             rank.text = AppTranslationHelper::translate(text(found->get_rank_name()));
         cells << accepter << accepted << rank;
     }
-    m_table->appendRows({ cells });
-    if (m_table->rowCount() == m_expectedRows)
-        setTips(QObject::tr("TK_SearchFinised"), ZqMessageBoxFlowDownWidget::Success);
+    return cells;
 }
 
 void CompareAlarm::slotOperatorButtonClicked(ZqOperatorType type, const QString &key)

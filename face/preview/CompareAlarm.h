@@ -78,6 +78,9 @@ private:
     void removeTaskFromTaskid(int taskId);
     void cancelTasks();
     void loadInfo(int alarmId);
+    // An alarm's row in the current language; the settled rows shown.
+    ZqTableDataList rowOf(int alarmId, int number) const;
+    QList<ZqTableDataList> shownRows() const;
     // The download for the alarm has ended (its pictures are in m_pictures
     // when it made a row): shows the rows whose turn has come.
     void settle(int alarmId);

@@ -134,9 +134,7 @@ QString CompareWidgetItem::ageText(const QString &birthday, const QDate &today)
 
 void CompareWidgetItem::fill(const Pictures &pictures)
 {
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     const OstrelSnapTargetSource &source = m_info.snap.source;
-    const std::string &channelUid = source.channel_uid;
     const OstrelCompareInfo &match = m_info.match;
     const QString snapshotPath = QString::fromStdString(source.snap_url);
     const QString personPath = QString::fromStdString(match.person_url);
@@ -152,8 +150,6 @@ void CompareWidgetItem::fill(const Pictures &pictures)
         m_widgetSrc->setPictureAsync(snapshotPath);
         m_widgetDst->setPictureAsync(personPath);
     }
-    m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
-    m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
 
     m_temperature.clear();
     m_isOverTemperature = false;
@@ -170,6 +166,28 @@ void CompareWidgetItem::fill(const Pictures &pictures)
 
     const bool isStranger = match.person_id == -99999;
     m_widgetDst->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    showTexts();
+
+    const int value = isStranger ? 0 : int(match.similarity * 100);
+    m_widgetCircle->setCircleInfo(value, QString::fromStdString(source.snap_time).right(8), Qt::white,
+        QColor(42, 43, 49), QColor(42, 43, 49), Qt::transparent, Qt::cyan);
+    m_labelAnalyseRs->hide();
+    m_recognitionTimer->start(s_recognitionDelayMs);
+}
+
+void CompareWidgetItem::initTranslation()
+{
+    showTexts();
+}
+
+void CompareWidgetItem::showTexts()
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    const std::string &channelUid = m_info.snap.source.channel_uid;
+    m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
+    m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
+    const OstrelCompareInfo &match = m_info.match;
+    const bool isStranger = match.person_id == -99999;
     if (isStranger) {
         m_widgetDst->setSecondLabelText(tr("TK_unregistered"));
         m_widgetDst->setSecondLabelToolTip(QString());
@@ -201,12 +219,6 @@ void CompareWidgetItem::fill(const Pictures &pictures)
         m_widgetDst->setThirdLabelText(third);
         m_name = name;
     }
-
-    const int value = isStranger ? 0 : int(match.similarity * 100);
-    m_widgetCircle->setCircleInfo(value, QString::fromStdString(source.snap_time).right(8), Qt::white,
-        QColor(42, 43, 49), QColor(42, 43, 49), Qt::transparent, Qt::cyan);
-    m_labelAnalyseRs->hide();
-    m_recognitionTimer->start(s_recognitionDelayMs);
 }
 
 void CompareWidgetItem::slotSearch()

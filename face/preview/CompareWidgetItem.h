@@ -68,9 +68,15 @@ public slots:
     void slotPicLabClicked();
     void slotSendFaceRecognition();
 
+protected:
+    // The card's words (gender, unregistered, library names) in the new
+    // language.
+    void initTranslation() override;
+
 private:
     void buildForm(int snapCardKind);
     void fill(const Pictures &pictures);
+    void showTexts();
 
     CompareCardInfo m_info;
     Piclab *m_widgetSrc = nullptr;

@@ -551,8 +551,10 @@ void PersonCarSearchWidget::initTranslation()
             break;
         }
     }
-    m_treeView->clearItemData();
-    initDeviceTree();
+    // The tree keeps its ticks; names and tips follow in place.
+    KptClient *client = KptClient::getInstance();
+    client->updateOrgaTree(m_treeView);
+    client->showDeviceTree(m_treeView);
     updateDateTimeLocale();
 }
 

@@ -264,8 +264,12 @@ void SearchWidget::initTranslation()
     m_trackButton->setText(QObject::tr("TK_track"));
     m_imageSearchButton->setText(QObject::tr("TK_SearchbyImage"));
     m_addToLibButton->setText(QObject::tr("TK_AddtoLib"));
-    if (m_isTreeBuilt)
-        organizeDeviceTree();
+    // The tree keeps its ticks; names and tips follow in place.
+    if (m_isTreeBuilt) {
+        KptClient *client = KptClient::getInstance();
+        client->updateOrgaTree(m_treeView);
+        client->showDeviceTree(m_treeView);
+    }
 }
 
 void SearchWidget::doAfterWidgetShow()

@@ -10,8 +10,10 @@ FormPlayRect::FormPlayRect(QWidget *parent)
     , m_pOverlay(new TransparentRectWidget)
 {
     setMouseTracking(true);
-    // The player renders into this widget's own native window.
-    setAttribute(Qt::WA_NativeWindow);
+    // The player renders into this widget's own native window, made when a
+    // play first asks for its handle (VideoSubWin::getPlayRectWndHandle):
+    // a native window for every window of the grid at the page's first show
+    // costs a round trip to the display server each, and most never play.
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -526,7 +526,7 @@ bool LiveViewVideoSubWin::refreshPlayStatus(const int &status, const int &errorC
         break;
     case MEDIAPLAY_STATUS_NOSTREAM:
         m_bForceRefresh = false;
-        showErrorLabel(tr("TK_Connecting"));
+        showErrorLabel(TextMaker([] { return tr("TK_Connecting"); }));
         qDebug() << "--------do not receive stream, winID =" << m_nWinId;
         setPlayRectUpdatesEnabled(true);
         slot_hideSnapShootPathLabel();

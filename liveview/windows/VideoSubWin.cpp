@@ -59,10 +59,12 @@ VideoSubWin::VideoSubWin(QWidget *parent)
     // the play rectangle's native window: a native sibling raised above it
     // covers it. Not a child of the play rectangle: a playing window turns
     // the rectangle's updates off, and with them its children's painting,
-    // which left the badge's window unpainted.
+    // which left the badge's window unpainted. It becomes native when it is
+    // first shown (a recording plays), not here: a native child makes the
+    // window native as the grid is first shown, a round trip to the display
+    // server each.
     m_pRecordBadge = new QLabel(this);
     m_pRecordBadge->setObjectName(QStringLiteral("RecordBadge"));
-    m_pRecordBadge->setAttribute(Qt::WA_NativeWindow);
     m_pRecordBadge->hide();
 }
 
@@ -329,6 +331,8 @@ void VideoSubWin::setTitleRecordState(bool on)
     if (m_pTitle)
         m_pTitle->setRecordState(on);
     m_pRecordBadge->setText(tr("TK_RecordingBadge"));
+    if (on)
+        m_pRecordBadge->setAttribute(Qt::WA_NativeWindow);
     m_pRecordBadge->setVisible(on);
     placeRecordBadge();
 }
@@ -370,20 +374,35 @@ void VideoSubWin::setPlayRectUpdatesEnabled(const bool &enabled)
 
 void VideoSubWin::showErrorText(int code)
 {
-    showErrorLabel(KPTErrorCodeTranslator::getInstance()->translateErrorCode(code));
+    showErrorLabel(TextMaker([code] { return KPTErrorCodeTranslator::getInstance()->translateErrorCode(code); }));
 }
 
 void VideoSubWin::showErrorLabel(const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    showErrorLabel(TextMaker([text] { return text; }));
+}
+
+void VideoSubWin::showErrorLabel(const TextMaker &text)
+{
+    const QString shown = text ? text() : QString();
+    if (shown.trimmed().isEmpty())
         return;
-    m_strError = text;
+    m_errorText = text;
+    m_strError = shown;
     m_pErrorLabel->setGeometry(0, 0, m_pPlayRect->width(), m_pPlayRect->height());
     const QString elided
-        = m_pErrorLabel->fontMetrics().elidedText(text, Qt::ElideRight, m_pErrorLabel->width());
+        = m_pErrorLabel->fontMetrics().elidedText(shown, Qt::ElideRight, m_pErrorLabel->width());
     m_pErrorLabel->setText(elided);
-    m_pErrorLabel->setToolTip(elided != text ? text : QString());
+    m_pErrorLabel->setToolTip(elided != shown ? shown : QString());
     m_pErrorLabel->show();
+}
+
+void VideoSubWin::changeEvent(QEvent *event)
+{
+    BaseWidget::changeEvent(event);
+    // The shown error in the new language.
+    if (event->type() == QEvent::LanguageChange && m_errorText && !m_pErrorLabel->isHidden())
+        showErrorLabel(m_errorText);
 }
 
 void VideoSubWin::hideErrorLabel()
@@ -533,8 +552,8 @@ void VideoSubWin::stopPlay(const int &playType, const bool &gridFlag)
 void VideoSubWin::relayoutChildren()
 {
     setPlayRectUpdatesEnabled(true);
-    if (!m_pErrorLabel->isHidden())
-        showErrorLabel(m_strError);
+    if (!m_pErrorLabel->isHidden() && m_errorText)
+        showErrorLabel(m_errorText);
     slot_hideSnapShootPathLabel();
     placeRecordBadge();
     m_pLoading->moveToCenter();

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QVector>
 
+#include <functional>
+
 class FormPlayRect;
 class QLabel;
 class QMenu;
@@ -157,8 +159,12 @@ public:
     void setTalkButtonEnabled(bool enabled);
     void setRecordButtonEnabled(bool enabled);
     void setPlayRectUpdatesEnabled(const bool &enabled);
+    // Makes a window text in the language in use.
+    using TextMaker = std::function<QString()>;
     void showErrorText(int code);
     void showErrorLabel(const QString &text);
+    // The text text makes, made again after each language change.
+    void showErrorLabel(const TextMaker &text);
     void hideErrorLabel();
     void hideLoading();
     void hideStreamInfoWidget();
@@ -276,6 +282,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     // The idle picture for the selection ("selected" or "unSelected").
     void showIdlePicture();
@@ -320,6 +327,7 @@ protected:
     QString m_strPlayUrl;
     QString m_strTitle;
     QString m_strError;
+    TextMaker m_errorText; // what made m_strError
     QLabel *m_pSnapshotLabel = nullptr;
     QLabel *m_pErrorLabel = nullptr;
     QLabel *m_pRecordBadge = nullptr;

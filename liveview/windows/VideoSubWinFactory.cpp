@@ -306,8 +306,14 @@ PlayerCommand VideoSubWinFactory::windowCommand(VideoSubWin *win, int code, bool
     command.m_nCommandType = code;
     command.m_pReceiver = win;
     if (!receiverOnly) {
-        command.m_hWnd = win->getPlayRectWndHandle();
+        // Only a play needs the native window the player draws into (and
+        // makes it); every other command reaches the window's player by its
+        // receiver. A window that never played has no native window, and
+        // making one here (a stop of every window as the page closes, while
+        // its top-level is being destroyed) is wasted or worse.
         command.m_pShowWindow = win->getPlayRectWidget();
+        command.m_hWnd = code == COMMAND_TYPE_PLAY ? win->getPlayRectWndHandle()
+                                                   : quint64(command.m_pShowWindow->internalWinId());
     }
     return command;
 }

@@ -193,7 +193,8 @@ void widgetCtrlPlay::initTranslation()
     m_pCut->setToolTip(tr("TK_Cut"));
     m_pCutApply->setToolTip(tr("TK_Apply"));
     m_pCutCancel->setToolTip(tr("TK_Cancel"));
-    m_pTimeLabel->setText(tr("TK_TimeInterval"));
+    // The chosen span stays named.
+    m_pTimeLabel->setText(tr(m_spanKey));
     if (QMenu *menu = timeMenu()) {
         for (const SpanEntry &entry : kSpans) {
             if (auto *radio = menu->findChild<QRadioButton *>(QLatin1String(entry.objectName)))
@@ -436,45 +437,46 @@ void widgetCtrlPlay::slot_showTimeWidget()
     menu->exec(m_pTime->mapToGlobal(QPoint(20 - size.width(), -size.height())));
 }
 
-void widgetCtrlPlay::chooseSpan(unsigned long span, const QString &label)
+void widgetCtrlPlay::chooseSpan(unsigned long span, const char *labelKey)
 {
-    m_pTimeLabel->setText(label);
+    m_spanKey = labelKey;
+    m_pTimeLabel->setText(tr(labelKey));
     emit spantime(span);
 }
 
 void widgetCtrlPlay::slot_fifteenMinute()
 {
-    chooseSpan(900, tr("TK_FifteenMinute"));
+    chooseSpan(900, QT_TR_NOOP("TK_FifteenMinute"));
 }
 
 void widgetCtrlPlay::slot_thirtyMinute()
 {
-    chooseSpan(1800, tr("TK_ThirtyMinute"));
+    chooseSpan(1800, QT_TR_NOOP("TK_ThirtyMinute"));
 }
 
 void widgetCtrlPlay::slot_oneHour()
 {
-    chooseSpan(3600, tr("TK_OneHour"));
+    chooseSpan(3600, QT_TR_NOOP("TK_OneHour"));
 }
 
 void widgetCtrlPlay::slot_fourHour()
 {
-    chooseSpan(14400, tr("TK_FourHour"));
+    chooseSpan(14400, QT_TR_NOOP("TK_FourHour"));
 }
 
 void widgetCtrlPlay::slot_eightHour()
 {
-    chooseSpan(28800, tr("TK_EightHour"));
+    chooseSpan(28800, QT_TR_NOOP("TK_EightHour"));
 }
 
 void widgetCtrlPlay::slot_twelveHour()
 {
-    chooseSpan(43200, tr("TK_TwelveHour"));
+    chooseSpan(43200, QT_TR_NOOP("TK_TwelveHour"));
 }
 
 void widgetCtrlPlay::slot_oneDay()
 {
-    chooseSpan(86400, tr("TK_TimeInterval"));
+    chooseSpan(86400, QT_TR_NOOP("TK_TimeInterval"));
 }
 
 void widgetCtrlPlay::slot_refreshCtrlState(const int &state)

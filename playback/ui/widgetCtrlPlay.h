@@ -95,7 +95,8 @@ private:
     QPushButton *addButton(const char *name);
     void resetSpeed();
     void chooseLayout(int mode);
-    void chooseSpan(unsigned long span, const QString &label);
+    // Emits the span and names it by its key, in the language in use.
+    void chooseSpan(unsigned long span, const char *labelKey);
     QMenu *buildTimeMenu();
     void setButtonsEnabled(std::initializer_list<QPushButton *> buttons, bool enabled);
     void setLayoutButtonsEnabled(bool enabled);
@@ -126,6 +127,7 @@ private:
     QPushButton *m_pCutCancel = nullptr;
     QPushButton *m_pCutApply = nullptr;
     QLabel *m_pTimeLabel = nullptr;
+    const char *m_spanKey = QT_TR_NOOP("TK_TimeInterval"); // the chosen span's name
     QPushButton *m_pTime = nullptr;
     bool m_bFullScreen = false;
 };

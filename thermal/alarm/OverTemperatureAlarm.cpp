@@ -100,16 +100,19 @@ QList<ZqTableColumn> OverTemperatureAlarm::organizeHeaders() const
 void OverTemperatureAlarm::initTranslation()
 {
     m_table->updateHeaders(organizeHeaders());
-    // A page that never got a query (shown alone) asks for nothing.
-    if (m_hasQuery)
-        slotGoToPage(m_pageTool->getCurrentPageIndex() + 1, kReloadPageSize);
     m_pageTool->initTranslation();
+    // The alarms shown stay, with their numbers and ticks (no new query or
+    // download), in the new language.
+    QList<ZqTableDataList> rows;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        rows.append(rowCells(m_table->rowKey(row).toInt(), m_table->getItemText(row, 0).toInt()));
+    if (!rows.isEmpty())
+        m_table->retranslateRows(rows);
 }
 
 void OverTemperatureAlarm::startSearch(const QString &timeRange, int processState, int personGroupId,
     const QString &personGroupName, int subTypeFlag)
 {
-    m_hasQuery = true;
     m_timeRange = timeRange;
     m_processState = processState;
     m_personGroupId = personGroupId;
@@ -311,7 +314,9 @@ void OverTemperatureAlarm::finishTask(int taskId)
 void OverTemperatureAlarm::addRow(const AlarmPictureRecord &record)
 {
     m_pictures.insert(record.alarmId, record);
-    m_pendingRows.append(rowCells(record.alarmId));
+    m_pendingRows.append(rowCells(record.alarmId,
+        m_pageTool->getPageSize() * qMax(m_pageTool->getCurrentPageIndex(), 0) + m_table->rowCount()
+            + m_pendingRows.size() + 1));
     if (!m_isShowQueued) {
         m_isShowQueued = true;
         // Each insertion lays the table out and paints it again, so rows go
@@ -333,7 +338,7 @@ void OverTemperatureAlarm::showPendingRows()
         setTips(tr("TK_SearchFinised"), ZqMessageBoxFlowDownWidget::Success);
 }
 
-ZqTableDataList OverTemperatureAlarm::rowCells(int alarmId) const
+ZqTableDataList OverTemperatureAlarm::rowCells(int alarmId, int number) const
 {
     const auto picture = m_pictures.constFind(alarmId);
     const OstrelQueryOverTemperatureAlarm item
@@ -347,9 +352,7 @@ ZqTableDataList OverTemperatureAlarm::rowCells(int alarmId) const
         cell.reset();
     };
     cell.checkable = true;
-    cell.text = QString::number(
-        m_pageTool->getPageSize() * qMax(m_pageTool->getCurrentPageIndex(), 0) + m_table->rowCount()
-        + m_pendingRows.size() + 1);
+    cell.text = QString::number(number);
     cell.key = QString::number(alarmId);
     push();
     cell.picture = text(item.get_snap_picture_url());

@@ -46,8 +46,9 @@ public:
     void startSearch(const QString &timeRange, int processState, int personGroupId,
         const QString &personGroupName, int subTypeFlag);
 
-    // The cells of the alarm's row, numbered by the rows added so far.
-    ZqTableDataList rowCells(int alarmId) const;
+    // The cells of the alarm's row under the given number, in the current
+    // language.
+    ZqTableDataList rowCells(int alarmId, int number) const;
 
     ZqTableView *table() const { return m_table; }
     ZqPageToolView *pageTool() const { return m_pageTool; }
@@ -93,7 +94,6 @@ private:
     OverTemperatureProcessDialog *m_rowDialog = nullptr;
 
     // The query as startSearch gave it; no load happens before one.
-    bool m_hasQuery = false;
     QString m_timeRange;
     int m_processState = -99999;
     int m_personGroupId = 1;

@@ -236,6 +236,13 @@ void HealthBaseInfoWidget::initTranslation()
     findChild<QLabel *>(QStringLiteral("labelExamTitle"))->setText(QObject::tr("TK_BodyExamData"));
     if (m_isEditMode)
         m_labelTitle->setText(QObject::tr("TK_HealthRecords") + QStringLiteral(" > ") + QObject::tr("TK_UpdateRecords"));
+    // The shown record's gender and library in the new language.
+    auto *gender = findChild<QLabel *>(QStringLiteral("labelGenderValue"));
+    if (gender && !gender->text().isEmpty()) {
+        gender->setText(HealthTexts::genderText(m_record.gender));
+        HealthTexts::setPlainText(findChild<QLabel *>(QStringLiteral("labelClassValue")),
+            HealthTexts::groupText(m_record.person_group_id));
+    }
 }
 
 void HealthBaseInfoWidget::setEditMode(bool isEdit)

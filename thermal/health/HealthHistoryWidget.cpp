@@ -111,6 +111,11 @@ void HealthHistoryWidget::initTranslation()
     m_table->initHeaders(organizeHeaders(), true, OperatorNone, true);
     setWindowTitle(QStringLiteral("Form"));
     m_buttonClose->setText(QString());
+    // The shown person's gender and library in the new language.
+    if (m_hasRecord) {
+        m_valueGender->setText(HealthTexts::genderText(m_gender));
+        HealthTexts::setPlainText(m_valueClass, HealthTexts::groupText(m_groupId));
+    }
 }
 
 void HealthHistoryWidget::showHistory(int personId)
@@ -123,6 +128,7 @@ void HealthHistoryWidget::queryHistory(int personId)
 {
     for (QLabel *label : { m_valueName, m_valueGender, m_valueBirthday, m_valueNum, m_valueClass })
         label->clear();
+    m_hasRecord = false;
     m_table->clearTable();
     ZqLoaddingWidget loading(this, false);
     loading.startLoadding(0);
@@ -145,6 +151,9 @@ void HealthHistoryWidget::queryHistory(int personId)
         return;
     }
     const PersonHealthRecord &record = response.records.front();
+    m_hasRecord = true;
+    m_gender = record.gender;
+    m_groupId = record.person_group_id;
     HealthTexts::setPlainText(m_valueName, QString::fromStdString(record.name));
     m_valueGender->setText(HealthTexts::genderText(record.gender));
     HealthTexts::setPlainText(m_valueBirthday, QString::fromStdString(record.birthday));

@@ -44,4 +44,8 @@ private:
     QLabel *m_valueNum = nullptr;
     QLabel *m_valueClass = nullptr;
     ZqTableView *m_table = nullptr;
+    // Of the shown record, for a language change.
+    bool m_hasRecord = false;
+    int m_gender = 0;
+    int m_groupId = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -106,6 +107,13 @@ void ZqPageToolView::initTranslation()
     m_itemSum->setText(tr("TK_PageTotalSize") + QStringLiteral(" :"));
     m_online->setText(tr("TK_Online") + QStringLiteral(" :"));
     m_offline->setText(tr("TK_Offline") + QStringLiteral(" :"));
+}
+
+void ZqPageToolView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        initTranslation();
+    QWidget::changeEvent(event);
 }
 
 void ZqPageToolView::setFirstPreviousEnabled(bool isEnabled)

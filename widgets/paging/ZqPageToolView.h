@@ -8,10 +8,11 @@ class QPushButton;
 
 // The paging bar under paged lists: first, previous, page selector, next,
 // last, rows per page (20, 50, 100), the total and optionally online and
-// offline counts. It fetches nothing: it asks for a page through
-// signalGoToPage and the owner answers with setPageInfo after its query.
-// Owners disconnect the bar's signals around setPageInfo, because changing
-// the selectors emits signalGoToPage. GUI thread only.
+// offline counts; its words follow a language change by themselves. It
+// fetches nothing: it asks for a page through signalGoToPage and the owner
+// answers with setPageInfo after its query. Owners disconnect the bar's
+// signals around setPageInfo, because changing the selectors emits
+// signalGoToPage. GUI thread only.
 class ZqPageToolView : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 signals:
     // page is 1-based; pageSize is 20, 50 or 100.
     void signalGoToPage(int page, int pageSize);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void on_pushButtonFistPage_clicked();

@@ -3,6 +3,7 @@
 #include "StyleType.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -85,6 +86,17 @@ QPushButton *ZqTableColumnOperator::ensureButton(int index)
     m_layout->insertWidget(at, button);
     m_buttons[index] = button;
     return button;
+}
+
+void ZqTableColumnOperator::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        for (int i = 0; i < m_buttons.size(); ++i) {
+            if (m_buttons.at(i))
+                m_buttons.at(i)->setToolTip(QCoreApplication::translate(kButtons[i].context, kButtons[i].toolTip));
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 void ZqTableColumnOperator::setOperatorTypes(int operatorTypes)

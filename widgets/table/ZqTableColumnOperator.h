@@ -9,8 +9,9 @@ class QHBoxLayout;
 class QPushButton;
 
 // The strip of row buttons in the last column of a table row: one button per
-// operation bit of its set, left-aligned. The style sheet gives each button
-// its picture by the class name and the button's object name.
+// operation bit of its set, left-aligned, its tip following a language
+// change. The style sheet gives each button its picture by the class name and
+// the button's object name.
 class ZqTableColumnOperator : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 signals:
     void operatorButtonClicked(ZqOperatorType type, int row); // never emitted
     void operatorButtonClicked(ZqOperatorType type, int row, const QString &key);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     QPushButton *ensureButton(int index);

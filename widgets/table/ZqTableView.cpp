@@ -614,6 +614,68 @@ bool ZqTableView::updateRowsInPlace(const QList<ZqTableDataList> &rows)
     return true;
 }
 
+void ZqTableView::retranslateRows(const QList<ZqTableDataList> &rows)
+{
+    const int count = m_tableWidget->rowCount();
+    if (rows.size() != count) {
+        updateTableData(rows);
+        return;
+    }
+    // A sorted table shows its rows in another order than they were given:
+    // rows are found by key, and held by their items while texts change.
+    QHash<QString, int> rowOfKey;
+    for (int row = 0; row < count; ++row) {
+        ZqTableData record;
+        if (recordOf(row, 0, record) && !record.key.isEmpty())
+            rowOfKey.insert(record.key, row);
+    }
+    const bool isSorted = m_tableWidget->isSortingEnabled();
+    QVector<int> targets;
+    targets.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString key = rows.at(i).isEmpty() ? QString() : rows.at(i).first().key;
+        const int row = key.isEmpty() ? (isSorted ? -1 : i) : rowOfKey.value(key, -1);
+        if (row < 0 || rows.at(i).size() > m_tableWidget->columnCount()) {
+            updateTableData(rows);
+            return;
+        }
+        targets.append(row);
+    }
+    QVector<QVector<QTableWidgetItem *>> items(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < rows.at(i).size(); ++c)
+            items[i].append(m_tableWidget->item(targets.at(i), c));
+    }
+    SortingPause pause(m_tableWidget); // one sort by the new texts, at the end
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = targets.at(i);
+        const ZqTableDataList &cells = rows.at(i);
+        for (int c = 0; c < cells.size(); ++c) {
+            const ZqTableData &cell = cells.at(c);
+            if (QTableWidgetItem *item = items.at(i).at(c)) {
+                item->setText(cell.text);
+                if (cell.icon.isEmpty())
+                    item->setToolTip(cell.toolTip);
+                if (!cell.key.isEmpty())
+                    item->setData(kRecordRole, QVariant::fromValue(cell));
+            }
+            if (cell.label.isEmpty())
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(m_tableWidget->cellWidget(row, c))) {
+                label->setText(cell.label);
+            } else {
+                const auto deferred = m_deferredRows.find(m_tableWidget->item(row, 0));
+                if (deferred != m_deferredRows.end()) {
+                    for (auto &waiting : deferred->labels) {
+                        if (waiting.first == c)
+                            waiting.second = cell.label;
+                    }
+                }
+            }
+        }
+    }
+}
+
 void ZqTableView::refreshTableData(const QList<QStringList> &rows)
 {
     clearTable();
@@ -653,6 +715,12 @@ bool ZqTableView::recordOf(int row, int column, ZqTableData &out) const
         return false;
     out = data.value<ZqTableData>();
     return true;
+}
+
+QString ZqTableView::rowKey(int row) const
+{
+    ZqTableData record;
+    return recordOf(row, 0, record) ? record.key : QString();
 }
 
 bool ZqTableView::isCheckableRow(int row) const

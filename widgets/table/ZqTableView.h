@@ -46,6 +46,12 @@ public:
     // rolling list refreshed several times a second makes no widgets. Other
     // rows are rebuilt.
     void updateTableData(const QList<ZqTableDataList> &rows);
+    // The shown rows made again in another language: each row's texts, tool
+    // tips and cell labels are written into the row of its key (or, in an
+    // unsorted table of rows without keys, of its place), which keeps its
+    // check, pictures, buttons and the scroll position. Rows that match no
+    // shown row go through updateTableData.
+    void retranslateRows(const QList<ZqTableDataList> &rows);
     void refreshTableData(const QList<QStringList> &rows);
     // Rolling lists: the newest row on top, at most maxRows rows kept.
     void insertRowsOnTop(const QList<QStringList> &rows, int maxRows);
@@ -57,6 +63,8 @@ public:
     // the first row without a record. -1 when not found.
     int findRowByKey(const QString &key) const;
     QString getItemText(int row, int column) const;
+    // The key of a row's column-0 record; empty for a row without one.
+    QString rowKey(int row) const;
     void updateItemText(int row, int column, const QString &text);
     void setCellLabelText(int row, int column, const QString &text);
 

@@ -232,6 +232,9 @@ QVariant ZqTreeModelExt::data(const QModelIndex &index, int role) const
     const ZqTreeItemExt *item = itemOf(index);
     switch (role) {
     case Qt::DisplayRole:
+        // The operation columns are named in the language of the moment.
+        if (index.column() >= 1 && index.column() <= 3)
+            return tr(kOperationKeys[index.column() - 1]);
         return item->data(index.column());
     case Qt::CheckStateRole: {
         const int state = item->checkState(index.column());

@@ -3,8 +3,11 @@
 // function page the tab limit allows (the card page and 22 pages, each
 // settled as an operator sees it). The clock runs from the menu entry to
 // the first turn of the event loop after the switch (what the operator
-// waits for: every open page retranslated in place); the time until the
-// platform has answered whatever the pages asked afterwards is given too.
+// waits for: the shown page and the window retranslated in place); the time
+// until the platform has answered whatever the pages asked afterwards is
+// given too. Pages in the background retranslate when they are next shown:
+// after each switch every other tab is shown once and the longest and the
+// summed time from the tab's choice to the end of its paint are given.
 //
 //   bench_languageswitch [switches]
 //
@@ -22,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
@@ -30,6 +34,13 @@
 
 #include <cstdio>
 #include <memory>
+
+// Under callgrind (--collect-atstart=no) only the timed stretches count.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
@@ -85,15 +96,38 @@ int main(int argc, char *argv[])
         }
         QElapsedTimer clock;
         clock.start();
+        CALLGRIND_TOGGLE_COLLECT;
         entry->trigger();
         QEventLoop loop;
         QTimer::singleShot(0, &loop, &QEventLoop::quit);
         loop.exec();
         const qint64 shown = clock.elapsed();
+        CALLGRIND_TOGGLE_COLLECT;
         PageTour::settle();
-        std::printf("switch to %s: retranslated in %lld ms, settled in %lld ms\n",
-            toChinese ? "Chinese" : "English", static_cast<long long>(shown),
-            static_cast<long long>(clock.elapsed()));
+        const qint64 settled = clock.elapsed();
+        // Every other tab once, then back to the page the switch found.
+        TabWidget *tabs = window->getTabWidget();
+        QWidget *current = tabs->currentWidget();
+        qint64 longest = 0;
+        qint64 sum = 0;
+        for (int index = 0; index < tabs->count(); ++index) {
+            QWidget *page = tabs->widget(index);
+            if (page == current)
+                continue;
+            QElapsedTimer tab;
+            tab.start();
+            tabs->setCurrentWidget(page);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            longest = qMax(longest, tab.elapsed());
+            sum += tab.elapsed();
+        }
+        tabs->setCurrentWidget(current);
+        PageTour::settle();
+        std::printf("switch to %s: retranslated in %lld ms, settled in %lld ms; "
+                    "then each other tab shown once: longest %lld ms, all %lld ms\n",
+            toChinese ? "Chinese" : "English", static_cast<long long>(shown), static_cast<long long>(settled),
+            static_cast<long long>(longest), static_cast<long long>(sum));
     }
     shell.reset();
     return 0;

@@ -683,22 +683,25 @@ private slots:
         QCOMPARE(m_frame->pageList()->item(1)->text(), QStringLiteral("TK_Storage"));
     }
 
-    // A language change renames the tabs and the list, shows the record
-    // policy again and reads it anew; keys are looked up in their contexts.
+    // A language change renames the tabs, the list and the shown disk in
+    // place: the page shown stays and nothing is read anew (edits not yet
+    // applied would be lost); keys are looked up in their contexts.
     void languageChange()
     {
         openFrame();
         activate(kNvrChannel);
         openStorage();
         const int loads = journal("OstrelGetRecordPolicyRequestMessage").size();
+        const int reports = journal("OstrelGetDiskReportRequestMessage").size();
         RecordingTranslator translator;
         QCoreApplication::installTranslator(&translator);
         QTRY_COMPARE(m_frame->tabWidget()->tabText(1), QStringLiteral("T:TK_RecordConfig"));
         QCOMPARE(m_frame->pageList()->item(0)->text(), QStringLiteral("T:TK_RecoderConfig"));
-        QVERIFY(record()->isVisibleTo(m_frame.get()));
-        QVERIFY(!storage()->isVisibleTo(m_frame.get()));
-        QVERIFY(journal("OstrelGetRecordPolicyRequestMessage").size() > loads);
-        m_frame->listWidgetClicked(m_frame->pageList()->item(1));
+        QCOMPARE(m_frame->pageList()->currentRow(), 1);
+        QVERIFY(storage()->isVisibleTo(m_frame.get()));
+        QVERIFY(!record()->isVisibleTo(m_frame.get()));
+        QCOMPARE(journal("OstrelGetRecordPolicyRequestMessage").size(), loads);
+        QCOMPARE(journal("OstrelGetDiskReportRequestMessage").size(), reports);
         QCOMPARE(expiration()->itemText(0), QStringLiteral("T:TK_CyclicWrite"));
         QCOMPARE(expiration()->itemText(4), QStringLiteral("7T:TK_Day"));
         for (const char *key : { "DDNS", "TK_RecordConfig", "TK_RecoderConfig", "TK_Storage", "TK_Disk",

@@ -1,5 +1,6 @@
 #include "AppConfigHelper.h"
 #include "CorvaneTestMain.h"
+#include "FormPlayRect.h"
 #include "KptClient.h"
 #include "LiveViewVideoSubWin.h"
 #include "LogCapture.h"
@@ -72,6 +73,7 @@ private slots:
     void freeWindows();
     void selection();
     void insertedWindow();
+    void nativeWindowOnPlay();
     void streams_data();
     void streams();
     void userLogs();
@@ -176,6 +178,35 @@ void TestVideoSubWinFactory::insertedWindow()
     QVERIFY(own);
     QVERIFY(m_grid->factory().subWins().isEmpty());
     delete own;
+}
+
+void TestVideoSubWinFactory::nativeWindowOnPlay()
+{
+    // A shown grid, resized and stopped, makes no native window (one round
+    // trip to the display server each); a play makes the one of its window
+    // and hands the player that handle.
+    m_grid->build(1, 4);
+    QMap<int, QRect> rects;
+    for (int id = 1; id <= 4; ++id)
+        rects.insert(id, m_grid->win(id)->geometry());
+    m_grid->factory().resizePlayWnds(rects);
+    m_grid->factory().slot_stopAllPlayerVideo(LivePlayer, false, false);
+    for (int id = 1; id <= 4; ++id)
+        QCOMPARE(m_grid->win(id)->getPlayRectWidget()->internalWinId(), WId(0));
+    m_grid->sink().clear();
+    m_grid->factory().slot_selectWindow(2);
+    m_grid->factory().slot_startPlay({ VideoWindowTestGrid::channelId(QStringLiteral("DEV00002_001")) }, false);
+    const auto plays = m_grid->sink().commandsOf(COMMAND_TYPE_PLAY);
+    QCOMPARE(plays.size(), 1);
+    auto *played = qobject_cast<VideoSubWin *>(plays.first().m_pReceiver);
+    QVERIFY(played);
+    const WId handle = played->getPlayRectWidget()->internalWinId();
+    QVERIFY(handle != 0);
+    QCOMPARE(plays.first().m_hWnd, quint64(handle));
+    for (int id = 1; id <= 4; ++id) {
+        if (m_grid->win(id) != played)
+            QCOMPARE(m_grid->win(id)->getPlayRectWidget()->internalWinId(), WId(0));
+    }
 }
 
 void TestVideoSubWinFactory::streams_data()

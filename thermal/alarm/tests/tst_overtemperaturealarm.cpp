@@ -178,7 +178,7 @@ void TestOverTemperatureAlarm::rowsOfKnownPersonAndStranger()
     searchAll();
     // Known person: location, name, group path, similarity; the tool tip
     // holds the full path.
-    const ZqTableDataList cells = m_page->rowCells(known);
+    const ZqTableDataList cells = m_page->rowCells(known, 1);
     QCOMPARE(cells.size(), 7); // not processed: no executant, time, result
     const QStringList info = cells.at(3).text.split(QStringLiteral("\n\r"));
     QCOMPARE(info.size(), 4);
@@ -192,7 +192,7 @@ void TestOverTemperatureAlarm::rowsOfKnownPersonAndStranger()
         QVERIFY(file.size() > 0);
     }
     // Stranger: its second picture is the built-in one, never fetched.
-    const ZqTableDataList strangerCells = m_page->rowCells(stranger);
+    const ZqTableDataList strangerCells = m_page->rowCells(stranger, 1);
     QCOMPARE(strangerCells.at(3).text, QStringLiteral("TK_Stranger"));
     QCOMPARE(strangerCells.at(2).picture, kNoData);
     QVERIFY(strangerCells.at(1).picture != kNoData);
@@ -218,7 +218,7 @@ void TestOverTemperatureAlarm::processedRowShowsTheProcessing()
     step.set_confirmation(2);
     QVERIFY(KPTClientAIManager::getInstance()->processOverTempAlarm({ step }));
     searchAll();
-    const ZqTableDataList cells = m_page->rowCells(id);
+    const ZqTableDataList cells = m_page->rowCells(id, 1);
     QCOMPARE(cells.size(), 10);
     QCOMPARE(cells.at(7).text, PlatformHarness::kAdmin); // in clear
     QVERIFY(!cells.at(8).text.isEmpty());
@@ -292,7 +292,7 @@ void TestOverTemperatureAlarm::alarmWithoutPicturesKeepsItsRow()
     forgetToasts();
     searchAll();
     QVERIFY(rowOf(id) >= 0);
-    QCOMPARE(m_page->rowCells(id).at(1).picture, kNoData);
+    QCOMPARE(m_page->rowCells(id, 1).at(1).picture, kNoData);
     QCOMPARE(m_page->liveRecordCount(), 0); // every record freed
     if (isTipped)
         QTRY_COMPARE(toastText(), QStringLiteral("TK_ConnectYXAFaile! X"));
@@ -309,9 +309,9 @@ void TestOverTemperatureAlarm::alarmsWithoutPicturesNeedNoServer()
     QTRY_VERIFY_WITH_TIMEOUT(rowOf(id) >= 0, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->runningTaskCount(), 0, 30000);
     QVERIFY(rowOf(1) >= 0 && rowOf(1) < rowOf(id));
-    QCOMPARE(m_page->rowCells(1).at(1).picture, kNoData);
-    QVERIFY(m_page->rowCells(id).at(1).picture != kNoData);
-    QVERIFY(QFileInfo(m_page->rowCells(id).at(1).picture).isFile());
+    QCOMPARE(m_page->rowCells(1, 1).at(1).picture, kNoData);
+    QVERIFY(m_page->rowCells(id, 1).at(1).picture != kNoData);
+    QVERIFY(QFileInfo(m_page->rowCells(id, 1).at(1).picture).isFile());
     QVERIFY(!toastText().startsWith(QStringLiteral("TK_ConnectYXAFaile!")));
 }
 
