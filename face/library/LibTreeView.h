@@ -75,13 +75,14 @@ public slots:
     void slotEditLib();
     QString organizeLibCode(int parentId);
     int getParentId(int libId) const;
+    // The name the tree shows for a library.
+    QString getLibName(int libId) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QList<int> childLibIds(int libId, QSet<int> &seen) const;
-    QString getLibName(int libId) const;
     QString getLibCode(int libId) const;
     bool isLeafLib(int libId) const;
     bool isDefaultRootLib(int libId) const;
