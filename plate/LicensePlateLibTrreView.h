@@ -63,13 +63,14 @@ public slots:
     void slotEditLib();
     QString organizeLibCode(int parentId);
     int getParentId(int libId) const;
+    // The name the tree shows for a library.
+    QString getLibName(int libId) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QString getLibCode(int libId) const;
-    QString getLibName(int libId) const;
     void createMenuActions();
 
     ZqTreeView *m_treeView = nullptr;
