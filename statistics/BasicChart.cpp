@@ -708,6 +708,10 @@ void BasicChart::initTranslation()
     m_carRadio->setText(tr("TK_Car"));
     m_personRadio->setText(tr("TK_Pedestrian"));
     m_pushButtonExport->setText(tr("TK_Export"));
+    if (m_pushButtonPrevious)
+        m_pushButtonPrevious->setToolTip(tr("Previous"));
+    if (m_pushButtonNext)
+        m_pushButtonNext->setToolTip(tr("Next"));
     if (m_comboBoxPie) {
         for (int i = 0; i < m_comboBoxPie->count(); ++i) {
             const int data = m_comboBoxPie->itemData(i).toInt();

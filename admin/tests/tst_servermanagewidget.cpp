@@ -69,7 +69,13 @@ void TestServerManageWidget::initTestCase()
 
 QStandardItem *TestServerManageWidget::itemOf(ServerManageWidget &page, const QString &text)
 {
+    // The page fills its tree once it is shown (or at its refresh); a page
+    // the test never shows is filled here.
     auto *model = qobject_cast<QStandardItemModel *>(child<QTreeView>(page, "treeView")->model());
+    if (!model || model->rowCount() == 0) {
+        page.slotUpdateServerTree();
+        model = qobject_cast<QStandardItemModel *>(child<QTreeView>(page, "treeView")->model());
+    }
     if (!model)
         return nullptr;
     const QList<QStandardItem *> found = model->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);

@@ -463,7 +463,8 @@ private slots:
         QCOMPARE(asked.at(1).toObject().value("fields").toObject().value("page_size").toInt(), 1000);
     }
 
-    // A language change renames the columns in place and resets the combos.
+    // A language change renames the columns and the combos' items in place;
+    // the operator's choices stay, as the results they chose stay shown.
     void languageChangeRenamesColumns()
     {
         child<QComboBox>("queryTypeComboBox")->setCurrentIndex(1);
@@ -481,8 +482,8 @@ private slots:
         }
         QVERIFY2(headers.contains("*TK_Number") && headers.contains("*TK_LateAndLeaveEarly"),
             qPrintable(headers.join(',')));
-        QCOMPARE(child<QComboBox>("queryTypeComboBox")->currentIndex(), 0);
-        QCOMPARE(child<QComboBox>("timeComboBox")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>("queryTypeComboBox")->currentIndex(), 1);
+        QCOMPARE(child<QComboBox>("timeComboBox")->currentIndex(), 2);
         QCOMPARE(child<QComboBox>("timeComboBox")->itemText(0), QString("*TK_Week"));
     }
 

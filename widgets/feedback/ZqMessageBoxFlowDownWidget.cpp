@@ -146,6 +146,18 @@ void ZqMessageBoxFlowDownWidget::stopShow()
 void ZqMessageBoxFlowDownWidget::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    takeAway();
+}
+
+void ZqMessageBoxFlowDownWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && isVisible())
+        takeAway();
+    QWidget::changeEvent(event);
+}
+
+void ZqMessageBoxFlowDownWidget::takeAway()
+{
     if (m_animation) {
         m_animation->disconnect(this);
         m_animation->stop();

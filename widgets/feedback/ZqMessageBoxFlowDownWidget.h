@@ -44,9 +44,14 @@ public slots:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // A toast says its words in the language it was shown in: a language
+    // switch takes it away (Messages keeps it).
+    void changeEvent(QEvent *event) override;
 
 private:
     explicit ZqMessageBoxFlowDownWidget(QWidget *parent = nullptr);
+    // Stops the animation and hides the toast at once.
+    void takeAway();
 
     // A parent that is no page may be destroyed while it holds the toast;
     // the guarded reference then reads null instead of dangling.

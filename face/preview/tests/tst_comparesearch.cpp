@@ -12,6 +12,7 @@
 #include "Piclab.h"
 #include "PagedExport.h"
 #include "PlatformHarness.h"
+#include "PopupPlacement.h"
 #include "ProgressCancel.h"
 #include "RegisterFacePreview.h"
 #include "ToastSeen.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -203,7 +205,12 @@ void TestCompareSearch::calendarUnderTimeField()
     auto *calendar = page.findChild<ZqCalendarWidget *>();
     QVERIFY(calendar);
     QTRY_VERIFY(calendar->isVisible());
-    QCOMPARE(calendar->pos(), page.mapToGlobal(QPoint(edit->x(), edit->y() + edit->height() + 15)));
+    // Under the field, on its left edge unless the screen's edge is nearer.
+    const QRect field(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    const QRect available = edit->screen()->availableGeometry();
+    QCOMPARE(calendar->y(), field.bottom() + 1 + PopupPlacement::kFieldGap);
+    QVERIFY2(available.contains(calendar->geometry()), "the calendar lies whole on the screen");
+    QVERIFY(calendar->x() == field.left() || calendar->geometry().right() == available.right());
     calendar->hide();
 }
 
