@@ -168,6 +168,15 @@ void PerformanceInServWidget::fillLegend(UsePercentLabel *legend, const Slices &
 
 QChartView *PerformanceInServWidget::buildDonut(QWidget *host, QPieSeries *&series, QLabel *&centerLabel, bool isCpu)
 {
+    // Each show builds the donut anew: the former one and its layout go
+    // (a second layout would be refused, and left to nobody).
+    if (QLayout *former = host->layout()) {
+        while (QLayoutItem *item = former->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        delete former;
+    }
     series = new QPieSeries;
     series->setHoleSize(0.55);
     auto *view = new QChartView(host);
