@@ -3,6 +3,7 @@
 #include "MenuIds.h"
 #include "ModuleHandler.h"
 #include "PageWindow.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "TimeText.h"
 
@@ -49,6 +50,8 @@ int statusOf(AttendanceModule::DayState state)
         return 4;
     case AttendanceModule::LateAndLeftEarly:
         return 5;
+    case AttendanceModule::Open:
+        break;
     }
     return 0;
 }
@@ -77,7 +80,7 @@ struct AttendanceModule::PersonDays {
     QString name;
     QString employeeNo;
     QString department;
-    QMap<QDate, QPair<QTime, QTime>> days; // first and last recognition
+    QMap<QDate, DayClocks> days;
 };
 
 struct AttendanceModule::Sheet {
@@ -85,6 +88,18 @@ struct AttendanceModule::Sheet {
     QMap<int, PersonDays> persons;
     QDate first;
     QDate last;
+    QDateTime now;
+
+    // The minutes of the day that have passed by now.
+    int minutesPassed(const QDate &date) const
+    {
+        return date < now.date() ? kWholeDay : minuteOf(now.time());
+    }
+    // The state of a working day of a person (Open for a day not judged yet).
+    DayState stateOf(const PersonDays &person, const QDate &date) const
+    {
+        return dayState(rules, person.days.value(date), minutesPassed(date));
+    }
 };
 
 bool AttendanceModule::createTables(QString *errorText)
@@ -148,23 +163,41 @@ QVector<HandlerEntry> AttendanceModule::handlers()
 }
 
 AttendanceModule::DayState AttendanceModule::dayState(
-    const OstrelAttendanceStrategy &strategy, const QTime &first, const QTime &last)
+    const OstrelAttendanceStrategy &strategy, const DayClocks &day, int minutesPassed)
 {
-    if (!first.isValid())
+    const bool isClockInOver = minutesPassed > strategy.get_clock_in_time_max();
+    const bool isClockOutOver = minutesPassed > strategy.get_clock_out_time_max();
+    const bool hasClockIn = day.clockIn.isValid();
+    const bool hasClockOut = day.clockOut.isValid();
+    const bool isClockInAbsence = strategy.get_absenteeism_with_out_clock_in() == 1;
+    const bool isClockOutAbsence = strategy.get_absenteeism_with_out_clock_out() == 1;
+    // Whoever may still clock in has missed nothing yet.
+    if (!hasClockIn && !isClockInOver)
+        return Open;
+    if (!day.isSeen)
+        return isClockOutOver || isClockInAbsence ? Absent : Open;
+    const bool isClockInMissed = !hasClockIn;
+    const bool isClockOutMissed = !hasClockOut && isClockOutOver;
+    if ((isClockInMissed && isClockInAbsence) || (isClockOutMissed && isClockOutAbsence))
         return Absent;
-    // A clock-in is a recognition inside the clock-in window, a clock-out
-    // one inside the clock-out window. A missing one counts as a day missed
-    // when its absenteeism rule is on, else as late or leaving early.
-    const int in = minuteOf(first);
-    const int out = minuteOf(last);
-    const bool hasClockIn = in >= strategy.get_clock_in_time_min() && in <= strategy.get_clock_in_time_max();
-    const bool hasClockOut = out >= strategy.get_clock_out_time_min() && out <= strategy.get_clock_out_time_max();
-    if ((!hasClockIn && strategy.get_absenteeism_with_out_clock_in() == 1)
-        || (!hasClockOut && strategy.get_absenteeism_with_out_clock_out() == 1))
-        return Absent;
-    const bool isLate = !hasClockIn || in > strategy.get_clock_in_time();
-    const bool isEarly = !hasClockOut || out < strategy.get_clock_out_time();
+    const bool isLate = isClockInMissed || minuteOf(day.clockIn) > strategy.get_clock_in_time();
+    // A clock-out before work-off is leaving early only once no later one
+    // can come.
+    const bool isEarly = isClockOutMissed
+        || (hasClockOut && isClockOutOver && minuteOf(day.clockOut) < strategy.get_clock_out_time());
     return isLate && isEarly ? LateAndLeftEarly : isLate ? Late : isEarly ? LeftEarly : Normal;
+}
+
+void AttendanceModule::addRecognition(const OstrelAttendanceStrategy &strategy, DayClocks &day, const QTime &at)
+{
+    const int minute = minuteOf(at);
+    day.isSeen = true;
+    if (minute >= strategy.get_clock_in_time_min() && minute <= strategy.get_clock_in_time_max()
+        && (!day.clockIn.isValid() || at < day.clockIn))
+        day.clockIn = at;
+    if (minute >= strategy.get_clock_out_time_min() && minute <= strategy.get_clock_out_time_max()
+        && (!day.clockOut.isValid() || at > day.clockOut))
+        day.clockOut = at;
 }
 
 int AttendanceModule::attendanceKind(const PlatformStore &store, const QTime &time)
@@ -228,9 +261,11 @@ bool AttendanceModule::collect(const std::string &beginText, const std::string &
     if (!strategy(sheet.rules) || !TimeText::toSeconds(QString::fromStdString(beginText), false, begin)
         || !TimeText::toSeconds(QString::fromStdString(endText), true, end) || end < begin)
         return false;
+    sheet.now = engine().now();
     sheet.first = QDateTime::fromSecsSinceEpoch(begin).date();
-    // Days still to come have nothing to count yet.
-    sheet.last = qMin(QDateTime::fromSecsSinceEpoch(end).date(), QDate::currentDate());
+    // Days still to come have nothing to count yet, nor has the rest of today.
+    sheet.last = qMin(QDateTime::fromSecsSinceEpoch(end).date(), sheet.now.date());
+    end = qMin(end, sheet.now.toSecsSinceEpoch());
     if (sheet.first.daysTo(sheet.last) > kMaxSpanDays)
         return false;
     // Attendance persons: the face libraries' persons whose group carries
@@ -275,11 +310,7 @@ bool AttendanceModule::collect(const std::string &beginText, const std::string &
         if (person == sheet.persons.end())
             continue;
         const QDateTime at = QDateTime::fromSecsSinceEpoch(r.value(1).toLongLong());
-        auto day = person->days.find(at.date());
-        if (day == person->days.end())
-            person->days.insert(at.date(), { at.time(), at.time() });
-        else
-            *day = { qMin(day->first, at.time()), qMax(day->second, at.time()) };
+        addRecognition(sheet.rules, person->days[at.date()], at.time());
     }
     return true;
 }
@@ -291,15 +322,16 @@ int AttendanceModule::details(const OstrelGetAttendanceDetailRequestMessage &req
     if (!collect(request.getBeginTime(), request.getEndTime(), request.getDetailGroupIDList(),
             request.getDetailPersonIDList(), sheet))
         return kBadParameter;
-    const OstrelAttendanceStrategy &rules = sheet.rules;
     const QMap<int, PersonDays> &persons = sheet.persons;
     const PageWindow page(request.page_num, request.page_size);
     int total = 0;
+    // The working days judged so far; other days ask for no attendance.
     for (QDate date = sheet.first; date <= sheet.last; date = date.addDays(1)) {
+        if (!isWorkingDay(sheet.rules, date))
+            continue;
         for (auto person = persons.cbegin(); person != persons.cend(); ++person) {
-            const auto day = person->days.constFind(date);
-            const bool isPresent = day != person->days.cend();
-            if (!isPresent && !isWorkingDay(rules, date))
+            const DayState state = sheet.stateOf(*person, date);
+            if (state == Open)
                 continue;
             if (total++ < page.offset() || int(answer.records.size()) >= page.pageSize())
                 continue;
@@ -308,16 +340,12 @@ int AttendanceModule::details(const OstrelGetAttendanceDetailRequestMessage &req
             record.name = person->name.toStdString();
             record.department = person->department.toStdString();
             record.date = date.toString(Qt::ISODate).toStdString();
-            if (isPresent) {
-                // A clock is a recognition inside its window.
-                const int first = minuteOf(day->first);
-                const int last = minuteOf(day->second);
-                if (first >= rules.get_clock_in_time_min() && first <= rules.get_clock_in_time_max())
-                    record.first_clock = first;
-                if (last >= rules.get_clock_out_time_min() && last <= rules.get_clock_out_time_max())
-                    record.last_clock = last;
-            }
-            record.status = statusOf(isPresent ? dayState(rules, day->first, day->second) : Absent);
+            const DayClocks day = person->days.value(date);
+            if (day.clockIn.isValid())
+                record.first_clock = minuteOf(day.clockIn);
+            if (day.clockOut.isValid())
+                record.last_clock = minuteOf(day.clockOut);
+            record.status = statusOf(state);
             answer.records.push_back(record);
         }
     }
@@ -346,11 +374,11 @@ int AttendanceModule::statistics(const OstrelGetAttendanceStatisticRequestMessag
         for (QDate date = sheet.first; date <= sheet.last; date = date.addDays(1)) {
             if (!isWorkingDay(rules, date))
                 continue;
+            const DayState state = sheet.stateOf(*person, date);
+            if (state == Open)
+                continue;
             ++row.should_count;
-            const auto day = person->days.constFind(date);
-            const DayState state
-                = day == person->days.cend() ? Absent : dayState(rules, day->first, day->second);
-            row.real_count += day != person->days.cend();
+            row.real_count += state != Absent;
             row.absenteeism_count += state == Absent;
             row.late_count += state == Late;
             row.leave_early_count += state == LeftEarly;

@@ -466,8 +466,9 @@ int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo
         *errorText = insert.lastError().text();
         return 0;
     }
-    if (!job.isOverTemperature)
-        push(holders(job.channel.id, job.userName), AlarmModule::notifyOf(alarm));
+    // Raised like every other alarm, to the sessions that receive the
+    // snapshot: the real-time list, the title bar and its sound hear of it.
+    push(holders(job.channel.id, job.userName), AlarmModule::notifyOf(alarm));
     return alarm.get_id();
 }
 

@@ -25,7 +25,8 @@ namespace demo {
 // at or above it): the alarm is stored in AlarmModule's alarm_records with
 // its row by alarm id (snapshots_compare_alarms, overtemperature_alarms)
 // naming the snapshot and the person's library picture, and the snapshot's
-// source carries the alarm id. A comparison alarm is pushed as an alarm too.
+// source carries the alarm id. Both kinds are pushed as alarms too
+// (OstrelAlarmNotifyMessage), to the sessions that get the snapshot.
 // An unknown --server-uid keeps no snapshot: the client cannot reach it.
 // Engine thread only.
 //
@@ -73,8 +74,8 @@ private:
     // Pushes one notification of the command (--wrapper faces); `pushed`,
     // when given, gets the first face's alarm ids and pictures.
     bool pushOne(Push &push, int index, QString *errorText, Pushed *pushed);
-    // Stores the alarm of one face with its row and, for a comparison,
-    // pushes it; its id, or 0 and the reason.
+    // Stores the alarm of one face with its row and pushes it; its id, or 0
+    // and the reason.
     int storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
         const QString &face, QString *errorText);
     OstrelCompareNotifyInfo attributeSnapshot(

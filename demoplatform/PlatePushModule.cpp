@@ -300,6 +300,13 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
         }
         libraries.append({ match.group_id, isValid });
     }
+    // The users who see the hit see its alarm too.
+    QSet<int> userIds = usersHoldingChannel(store(), job.channel.id);
+    if (!job.userName.isEmpty()) {
+        const int only = store().userIdByName(job.userName);
+        userIds = userIds.contains(only) ? QSet<int> { only } : QSet<int>();
+    }
+    const QList<PlatformSession *> receivers = sessionsOfUsers(userIds);
     QJsonArray alarmIds;
     int alarmLibrary = kUnset;
     if (alarmWanted(job.channel.uid, libraries, &alarmLibrary)) {
@@ -308,11 +315,12 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
             if (match.group_id == alarmLibrary)
                 archiveId = match.person_id;
         }
-        const int alarmId = storeAlarm(job.channel, job.device, time, job.serverUid, platePath, job.plate,
-            alarmLibrary, archiveId, errorText);
-        if (alarmId == 0)
+        OstrelAlarmMessage alarm;
+        if (!storeAlarm(job.channel, job.device, time, job.serverUid, platePath, job.plate, alarmLibrary,
+                archiveId, alarm, errorText))
             return false;
-        alarmIds.append(alarmId);
+        alarmIds.append(alarm.get_id());
+        push(receivers, AlarmModule::notifyOf(alarm));
     }
     if (first) {
         first->insert(QStringLiteral("alarm_ids"), alarmIds);
@@ -321,14 +329,9 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
         first->insert(QStringLiteral("matches"), matches);
     }
 
-    QSet<int> userIds = usersHoldingChannel(store(), job.channel.id);
-    if (!job.userName.isEmpty()) {
-        const int only = store().userIdByName(job.userName);
-        userIds = userIds.contains(only) ? QSet<int> { only } : QSet<int>();
-    }
     OstrelCompareNotifyWrapperMessage message;
     message.compares.push_back(info);
-    push(sessionsOfUsers(userIds), message);
+    push(receivers, message);
     return true;
 }
 
@@ -414,11 +417,11 @@ bool PlatePushModule::alarmWanted(
     return false;
 }
 
-int PlatePushModule::storeAlarm(const ChannelRow &channel, const DeviceRow &device, const QString &time,
+bool PlatePushModule::storeAlarm(const ChannelRow &channel, const DeviceRow &device, const QString &time,
     const QString &serverUid, const QString &picture, const QString &plate, int libraryId, int archiveId,
-    QString *errorText)
+    OstrelAlarmMessage &alarm, QString *errorText)
 {
-    OstrelAlarmMessage alarm;
+    alarm = OstrelAlarmMessage();
     alarm.set_uid(channel.uid.toStdString());
     alarm.set_device_type_code(device.typeId);
     alarm.set_rank_code(AlarmModule::rankOfType(store(), kPlateAlarmType));
@@ -427,16 +430,16 @@ int PlatePushModule::storeAlarm(const ChannelRow &channel, const DeviceRow &devi
     alarm.set_device_name(device.name.toStdString());
     alarm.set_channel_name(channel.name.toStdString());
     if (!AlarmModule::storeAlarm(store(), alarm, device.id, errorText))
-        return 0;
+        return false;
     QSqlQuery q = store().query(QStringLiteral("INSERT INTO plate_alarms(alarm_id, server_uid, picture, plate, "
                                                "library_id, archive_id) VALUES(?, ?, ?, ?, ?, ?)"));
     for (const QVariant &v : QVariantList { alarm.get_id(), serverUid, picture, plate, libraryId, archiveId })
         q.addBindValue(v);
     if (!q.exec()) {
         *errorText = q.lastError().text();
-        return 0;
+        return false;
     }
-    return alarm.get_id();
+    return true;
 }
 
 // Sixty plate alarms over the last three days on the two plate cameras,
@@ -476,9 +479,10 @@ bool PlatePushModule::seed(const QJsonObject &, QString *errorText)
                 return false;
             }
         }
-        const int id = storeAlarm(channel, device, time, serverUid, picture, plate, libraryId, kUnset, errorText);
-        if (id == 0)
+        OstrelAlarmMessage alarm;
+        if (!storeAlarm(channel, device, time, serverUid, picture, plate, libraryId, kUnset, alarm, errorText))
             return false;
+        const int id = alarm.get_id();
         // The hit as a plate snapshot, its big picture drawn when asked for.
         if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE"))
             m_snapshots->insert(channel.uid, serverUid, time, plate, QString(), picture, smallPlateRect());

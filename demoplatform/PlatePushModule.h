@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class OstrelAlarmMessage;
 class QTimer;
 
 namespace demo {
@@ -29,7 +30,8 @@ class PlateSnapshots;
 // now with trigger_compare_alarm 1, or a match not valid now with
 // trigger_expired_alarm 1; the not-in-storage one (2) when no match lies in
 // its libraries, with trigger_stranger_alarm 1. Time sections are not
-// evaluated. plate_alarms keeps per alarm its server, plate picture, plate
+// evaluated. The alarm is pushed (OstrelAlarmNotifyMessage) to the sessions
+// that get the hit, before the hit. plate_alarms keeps per alarm its server, plate picture, plate
 // and matched library; OstrelGetTargetCompareAlarmRequestMessage answers
 // them with the alarm as alarm_records holds it now (processing included),
 // among the session user's devices. The seed adds 60 plate alarms over the
@@ -75,9 +77,11 @@ private:
     // for an alarm of this hit; the alarm's library (-99999: none), or
     // false when no strategy asks.
     bool alarmWanted(const QString &channelUid, const QVector<QPair<int, bool>> &matches, int *libraryId) const;
-    // Stores a plate alarm with its row; its id, or 0.
-    int storeAlarm(const ChannelRow &channel, const DeviceRow &device, const QString &time, const QString &serverUid,
-        const QString &picture, const QString &plate, int libraryId, int archiveId, QString *errorText);
+    // Stores a plate alarm with its row into alarm (which gets its id);
+    // false and the reason when the store failed.
+    bool storeAlarm(const ChannelRow &channel, const DeviceRow &device, const QString &time, const QString &serverUid,
+        const QString &picture, const QString &plate, int libraryId, int archiveId, OstrelAlarmMessage &alarm,
+        QString *errorText);
 
     std::unique_ptr<PlateSnapshots> m_snapshots;
     // The uid of the analysis server of a channel's device, else the first.

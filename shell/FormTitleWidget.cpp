@@ -240,19 +240,29 @@ void FormTitleWidget::showAlarmDialog(int kind, const QVariant &payload)
 
 void FormTitleWidget::slotPlaySound(int kind, QString)
 {
-    // One sound or prompt for all alarms handled in one event-loop turn: a
-    // storm hands the title bar hundreds at a time.
-    if (m_isSoundGivenThisTurn)
+    // One sound or prompt of each kind for all alarms handled in one
+    // event-loop turn: a storm hands the title bar hundreds at a time. An
+    // over-temperature alarm comes as an alarm and as a comparison, often in
+    // the same turn; its own prompt must not be lost to the alarm's.
+    const bool isOverTemperature = kind == kOverTemperatureKind;
+    bool &isGiven = isOverTemperature ? m_isOverTemperatureSoundGiven : m_isAlarmSoundGiven;
+    if (isGiven)
         return;
-    m_isSoundGivenThisTurn = true;
-    QMetaObject::invokeMethod(
-        this, [this] { m_isSoundGivenThisTurn = false; }, Qt::QueuedConnection);
+    if (!m_isAlarmSoundGiven && !m_isOverTemperatureSoundGiven) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_isAlarmSoundGiven = false;
+                m_isOverTemperatureSoundGiven = false;
+            },
+            Qt::QueuedConnection);
+    }
+    isGiven = true;
     const int mode = m_alarmSettings.PlaySound;
     if (!m_player)
         setSoundPlayer(new AlarmSoundPlayer);
     if (mode == SoundSpoken) {
         m_player->stop();
-        const bool isOverTemperature = kind == kOverTemperatureKind;
         QString prompt;
         if (AppTranslationHelper::getInstance()->getLanguageId() == QLocale::Chinese)
             prompt = isOverTemperature ? QStringLiteral("检测到超温预警,请及时确认")

@@ -89,5 +89,8 @@ private:
     int m_languageId = 0;
     AlarmSoundPlayer *m_player = nullptr;
     AppConfigAlarm m_alarmSettings; // kept by signalAlarmConfigChanged
-    bool m_isSoundGivenThisTurn = false;
+    // Whether this event-loop turn gave the alarm prompt, and the
+    // over-temperature prompt: each is given once a turn.
+    bool m_isAlarmSoundGiven = false;
+    bool m_isOverTemperatureSoundGiven = false;
 };

@@ -779,11 +779,19 @@ void OverTemperatureProcessDialog::loadTemperatureInfo()
     // A pending over-temperature alarm shows its own snapshot; the one
     // openDialog left behind serves only while nothing is pending.
     if (!m_pending.isEmpty() || m_snapshots.isEmpty()) {
-        if (!m_payload.isValid() || !m_payload.canConvert<OstrelCompareNotifyInfo>()) {
+        if (m_payload.canConvert<OstrelCompareNotifyInfo>()) {
+            m_snapshot = m_payload.value<OstrelCompareNotifyInfo>().snap.source;
+        } else if (m_payload.canConvert<OstrelAlarmMessage>()) {
+            // An over-temperature alarm of the real-time list or of a search
+            // comes as the alarm record: its id names the row all the same.
+            const OstrelAlarmMessage alarm = m_payload.value<OstrelAlarmMessage>();
+            m_snapshot = OstrelSnapTargetSource();
+            m_snapshot.alarm_id = alarm.get_id();
+            m_snapshot.channel_uid = alarm.get_uid();
+        } else {
             qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo  QVariant  isInValid";
             return;
         }
-        m_snapshot = m_payload.value<OstrelCompareNotifyInfo>().snap.source;
         qDebug() << "OverTemperatureProcessDialog::loadTemperatureInfo " << m_snapshot.alarm_id;
     } else {
         m_snapshot = m_snapshots.first();

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -38,6 +39,17 @@ const char kCountIcon[] = ":/images/default/ai/snapNun_16.png";
 const char kWholeText[] = "wholeText";
 // The property of a label that holds the tip its owner gave it.
 const char kOwnTip[] = "ownTip";
+
+// The cards' small icons, read once: pages make cards by the dozen a
+// second, and a QIcon made from a file reads the file at once. GUI thread.
+QIcon sharedIcon(const QString &path)
+{
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(path);
+    if (found == icons.end())
+        found = icons.insert(path, QIcon(path));
+    return found.value();
+}
 
 QLabel *plainLabel(const char *name, QWidget *parent)
 {
@@ -94,11 +106,11 @@ void Piclab::buildForm()
     grid->addWidget(m_firstLabel, 1, 1, 1, 2);
     m_editPushButton = new QPushButton(this);
     m_editPushButton->setObjectName(QStringLiteral("editPushButton"));
-    m_editPushButton->setIcon(QIcon(QLatin1String(kEditIcon)));
+    m_editPushButton->setIcon(sharedIcon(QLatin1String(kEditIcon)));
     grid->addWidget(m_editPushButton, 1, 3, 1, 1);
     m_delPushButton = new QPushButton(this);
     m_delPushButton->setObjectName(QStringLiteral("delPushButton"));
-    m_delPushButton->setIcon(QIcon(QLatin1String(kDeleteIcon)));
+    m_delPushButton->setIcon(sharedIcon(QLatin1String(kDeleteIcon)));
     grid->addWidget(m_delPushButton, 1, 4, 1, 1);
     m_secondLabel = plainLabel("secondLabel", this);
     m_secondLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -193,7 +205,7 @@ QPushButton *Piclab::makeOverlayButton(const char *name, const QString &icon)
     auto *button = new QPushButton(this);
     button->setObjectName(QLatin1String(name));
     button->setFixedSize(20, 20);
-    button->setIcon(QIcon(icon));
+    button->setIcon(sharedIcon(icon));
     button->hide();
     return button;
 }
@@ -334,7 +346,11 @@ void Piclab::setType(int kind)
 
 QImage Piclab::loadScaled(const QString &path, const QSize &cardSize, int kind)
 {
-    const QImage image = BoundedImageReader::read(path);
+    return scaledFor(BoundedImageReader::read(path), cardSize, kind);
+}
+
+QImage Piclab::scaledFor(const QImage &image, const QSize &cardSize, int kind)
+{
     if (image.isNull())
         return QImage();
     const float ratio = float(image.width()) / float(image.height());
@@ -407,6 +423,10 @@ void Piclab::setThirdLabelText(const QString &text)
 
 void Piclab::setWholeText(QLabel *label, const QString &text)
 {
+    // The same text again keeps what is shown: eliding measures the text,
+    // and a card shown again for another result mostly keeps its camera.
+    if (label->property(kWholeText).toString() == text && !text.isEmpty())
+        return;
     label->setProperty(kWholeText, text);
     showElided(label);
 }
@@ -464,10 +484,11 @@ void Piclab::setTagVisible(bool isVisible)
 
 void Piclab::setSecondLabelToolTip(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    m_secondLabel->setProperty(kOwnTip, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
-    m_secondLabel->setToolTip(m_secondLabel->property(kOwnTip).toString());
+    // An empty text drops the tip given before (a card shown again for
+    // another result).
+    m_secondLabel->setProperty(
+        kOwnTip, text.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    showElided(m_secondLabel);
 }
 
 void Piclab::setTextAlignment(int alignment)

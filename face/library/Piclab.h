@@ -51,6 +51,8 @@ public:
     // Reads and scales a picture for a card of this size and kind. Any
     // thread.
     static QImage loadScaled(const QString &path, const QSize &cardSize, int kind);
+    // The same for a picture already read (null for a null one). Any thread.
+    static QImage scaledFor(const QImage &image, const QSize &cardSize, int kind);
     QString getPicPath() const { return m_picPath; }
     bool hasPicture() const { return m_hasPicture; }
     // The picture as scaled for this card (null before a picture).
@@ -65,7 +67,8 @@ public:
     QString getTagText() const;
     void setTagText(const QString &text);
     void setTagVisible(bool isVisible);
-    // The text is shown literally (escaped).
+    // The text is shown literally (escaped); an empty one drops the tip
+    // given before.
     void setSecondLabelToolTip(const QString &text);
     void setTextAlignment(int alignment);
     void setThirdLabelStyleSheet(const QString &styleSheet);

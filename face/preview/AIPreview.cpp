@@ -1,6 +1,7 @@
 #include "AIPreview.h"
 
 #include "CompareWidget.h"
+#include "CompareWidgetItem.h"
 #include "DeviceWidget.h"
 #include "BoundedImageReader.h"
 #include "FormPlayer.h"
@@ -37,6 +38,8 @@
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace {
 
 constexpr int kPlayerKind = 14;
@@ -71,10 +74,13 @@ struct CarouselText {
     bool isAlarm = false;
 };
 
-// The outcome of a downloaded comparison, made on the picture worker.
+// The outcome of a downloaded comparison, made on the picture worker: the
+// pictures as the list, the strip and the carousel show them.
 struct PreparedCard {
     bool isLoadable = false;
-    QImage slide;
+    CompareWidgetItem::Pictures pictures;
+    QImage stripPicture; // a measured over-temperature face only
+    QImage slide; // card mode only
 };
 
 // Paints the 427 x 562 card into its 472 x 603 border. Any thread.
@@ -115,15 +121,25 @@ QImage paintCarouselCard(const QImage &snapshot, const CarouselText &text)
     return bordered;
 }
 
-// Both pictures must load; the snapshot's decoding serves the card too.
+bool isStripped(const OstrelSnapTargetSource &source)
+{
+    return source.temperature_valid == 1 && source.alarm_flag == 1 && source.final_flag;
+}
+
+// Both pictures must load; each is read once for every place that shows it.
 // Any thread.
-PreparedCard prepareCard(const QString &snapshotPath, const QString &personPath, bool withSlide, const CarouselText &text)
+PreparedCard prepareCard(const CompareCardInfo &card, bool withSlide, const CarouselText &text)
 {
     PreparedCard prepared;
-    const QImage snapshot = BoundedImageReader::read(snapshotPath);
-    if (snapshot.isNull() || BoundedImageReader::read(personPath).isNull())
+    const OstrelSnapTargetSource &source = card.snap.source;
+    const QImage snapshot = BoundedImageReader::read(QString::fromStdString(source.snap_url));
+    const QImage person = BoundedImageReader::read(QString::fromStdString(card.match.person_url));
+    if (snapshot.isNull() || person.isNull())
         return prepared;
-    prepared.isLoadable = true;
+    prepared.pictures = CompareWidget::scalePictures(snapshot, person);
+    prepared.isLoadable = prepared.pictures.isComplete();
+    if (isStripped(source))
+        prepared.stripPicture = SnapWidget::scaledPicture(snapshot, source);
     if (withSlide)
         prepared.slide = paintCarouselCard(snapshot, text);
     return prepared;
@@ -148,6 +164,9 @@ AIPreview::AIPreview(QWidget *parent)
     m_clearTimer->setInterval(kClearDelayMs);
     m_slideTimer = new QTimer(this);
     m_slideTimer->setInterval(kSlideDelayMs);
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    connect(m_showTimer, &QTimer::timeout, this, &AIPreview::showReadyCards);
     initTranslation();
     setWidgetStyle(m_line, FrameCutLine);
 }
@@ -483,19 +502,47 @@ void AIPreview::processTransEvent(const CompareCardInfo &card)
             qDebug() << "AIPreview::processTransEvent a picture does not load" << snapshotPath << personPath;
             return;
         }
-        showDownloadedCard(card, prepared.slide);
+        // Shown with the others that are ready by the next round: the older
+        // ones of a round longer than the list would only pass through it.
+        m_readyCards.append({ card, prepared.pictures, prepared.stripPicture, prepared.slide });
+        if (m_readyCards.size() > CompareWidget::kMaxCount)
+            m_readyCards.removeFirst();
+        if (!m_showTimer->isActive() && m_round.isEmpty())
+            m_showTimer->start(kShowIntervalMs);
     });
-    watcher->setFuture(QtConcurrent::run(&m_pictureWorker, &prepareCard, snapshotPath, personPath, withSlide, text));
+    watcher->setFuture(QtConcurrent::run(&m_pictureWorker, &prepareCard, card, withSlide, text));
 }
 
-void AIPreview::showDownloadedCard(const CompareCardInfo &card, const QImage &slide)
+void AIPreview::showReadyCards()
 {
-    const OstrelSnapTargetSource &source = card.snap.source;
-    if (source.temperature_valid == 1 && source.alarm_flag == 1 && source.final_flag)
-        m_widgetSnap->appendPersonInfo(QString::fromStdString(source.snap_url), source);
-    m_widgetCompare->addCompareItem(card);
-    if (m_param.displayMode == 0)
-        addPictureFlowCard(slide);
+    // A round shows the cards ready at its start, a few each turn of the
+    // event loop so that input and the other windows are served between
+    // them, and lets the list paint once at its end.
+    if (m_round.isEmpty()) {
+        m_round = std::exchange(m_readyCards, {});
+        m_roundShown = 0;
+        m_widgetCompare->holdPainting(true);
+    }
+    const int end = qMin(m_round.size(), m_roundShown + kCardsPerTurn);
+    for (; m_roundShown < end; ++m_roundShown) {
+        const ReadyCard &card = m_round.at(m_roundShown);
+        const OstrelSnapTargetSource &source = card.info.snap.source;
+        if (isStripped(source))
+            m_widgetSnap->appendPersonInfo(QString::fromStdString(source.snap_url), source, card.stripPicture);
+        m_widgetCompare->addCompareItem(card.info, card.pictures);
+        // The carousel keeps its newest kMaxSlides; older ones would only
+        // pass through it.
+        if (m_param.displayMode == 0 && m_roundShown >= m_round.size() - kMaxSlides)
+            addPictureFlowCard(card.slide);
+    }
+    if (m_roundShown < m_round.size()) {
+        m_showTimer->start(0);
+        return;
+    }
+    m_widgetCompare->holdPainting(false);
+    m_round.clear();
+    if (!m_readyCards.isEmpty())
+        m_showTimer->start(kShowIntervalMs);
 }
 
 void AIPreview::addPictureFlowCard(const QImage &slide)

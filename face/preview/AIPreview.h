@@ -3,6 +3,7 @@
 #include "AppConfigRecords.h"
 #include "BaseWidget.h"
 #include "CompareCardInfo.h"
+#include "CompareWidgetItem.h"
 #include "PictureFlow.h"
 
 #include <QMap>
@@ -27,9 +28,16 @@ class SnapshotDownloads;
 // the over-temperature snapshot strip under it, and the list of comparison
 // results. The platform pushes comparisons; the page filters them, fetches
 // each result's two pictures from the analysis server (only while it is
-// visible) and shows the result once both are on disk: in the list, in the
-// strip for a measured over-temperature face, and in card mode in the
-// carousel over the full-screen video. Recognised names are spoken.
+// visible; what comes while it is hidden is not shown later) and shows the
+// result once both are on disk and read: in the list, in the strip for a
+// measured over-temperature face, and in card mode in the carousel over the
+// full-screen video. Recognised names are spoken.
+//
+// The GUI thread only places what the picture worker prepared (pictures
+// read and scaled, carousel card painted): every kShowIntervalMs the
+// results that are ready, kCardsPerTurn a turn of the event loop, with one
+// paint of the list at the end: a stream of dozens a second must leave the
+// window answering.
 //
 // Each download task owns its card until the task's last event (or the
 // page's destruction). List-mode full screen moves the whole main area into
@@ -46,6 +54,8 @@ public:
     static constexpr int kSlideDelayMs = 200;
     static constexpr int kMaxSlides = 5;
     static constexpr int kStrangerId = -99999;
+    static constexpr int kShowIntervalMs = 200;
+    static constexpr int kCardsPerTurn = 2;
 
     explicit AIPreview(QWidget *parent = nullptr);
     ~AIPreview() override;
@@ -104,12 +114,11 @@ private:
     void initConnect();
     void restoreLayout();
     void initPictureFlow();
-    // Both pictures are checked, and in card mode the carousel card is
-    // painted, on the page's picture worker; the result is shown on the GUI
-    // thread in the order the downloads ended.
+    // Both pictures are read and scaled, and in card mode the carousel card
+    // is painted, on the page's picture worker; the result waits for the
+    // next round of showReadyCards, in the order the downloads ended.
     void processTransEvent(const CompareCardInfo &card);
-    // The carousel card comes painted (null outside card mode).
-    void showDownloadedCard(const CompareCardInfo &card, const QImage &slide);
+    void showReadyCards();
     void addPictureFlowCard(const QImage &slide);
     void connectCompareNotify(bool isConnected);
 
@@ -124,6 +133,19 @@ private:
     bool m_isFullScreen = false;
     bool m_isPendingRelease = false;
     SnapshotDownloads *m_downloads = nullptr;
+    // Results prepared and waiting for their round, oldest first, at most as
+    // many as the list holds.
+    struct ReadyCard {
+        CompareCardInfo info;
+        CompareWidgetItem::Pictures pictures;
+        QImage stripPicture;
+        QImage slide;
+    };
+    QVector<ReadyCard> m_readyCards;
+    // The round being shown, and how many of it are shown.
+    QVector<ReadyCard> m_round;
+    int m_roundShown = 0;
+    QTimer *m_showTimer = nullptr;
     // One thread, so that results keep their order; destroyed (and waited
     // for) before the page's children.
     QThreadPool m_pictureWorker;

@@ -31,6 +31,11 @@ CompareWidget::CompareWidget(QWidget *parent)
     layout->addWidget(m_listWidget);
 }
 
+CompareWidgetItem::Pictures CompareWidget::scalePictures(const QImage &snapshot, const QImage &person)
+{
+    return CompareWidgetItem::scalePictures(snapshot, person, kComparisonCardKind);
+}
+
 void CompareWidget::removeOldestIfFull()
 {
     while (m_listWidget->count() >= kMaxCount) {
@@ -41,17 +46,32 @@ void CompareWidget::removeOldestIfFull()
     }
 }
 
-void CompareWidget::addCompareItem(const CompareCardInfo &info)
+void CompareWidget::addCompareItem(const CompareCardInfo &info, const CompareWidgetItem::Pictures &pictures)
 {
+    const int last = m_listWidget->count() - 1;
+    if (m_listWidget->count() >= kMaxCount) {
+        // The oldest card takes the new result at the top; its widget moves
+        // with its row.
+        auto *oldest = qobject_cast<CompareWidgetItem *>(m_listWidget->itemWidget(m_listWidget->item(last)));
+        if (oldest && m_listWidget->model()->moveRow(QModelIndex(), last, QModelIndex(), 0)) {
+            oldest->setInfo(info, pictures);
+            return;
+        }
+    }
     removeOldestIfFull();
     auto *item = new QListWidgetItem;
     item->setSizeHint(kComparisonHint);
     m_listWidget->insertItem(0, item);
-    auto *card = new CompareWidgetItem(info, m_listWidget, kComparisonCardKind);
+    auto *card = new CompareWidgetItem(info, m_listWidget, kComparisonCardKind, pictures);
     card->resize(kComparisonHint);
     connect(card, &CompareWidgetItem::signalSearch, this, &CompareWidget::signalSearch);
     connect(card, &CompareWidgetItem::faceRecognitionSuccess, this, &CompareWidget::faceRecognitionSuccess);
     m_listWidget->setItemWidget(item, card);
+}
+
+void CompareWidget::holdPainting(bool isHeld)
+{
+    m_listWidget->setUpdatesEnabled(!isHeld);
 }
 
 // Arguments of the attendance card's factory: the CompareCardInfo as a

@@ -2,6 +2,7 @@
 
 #include "BaseWidget.h"
 #include "CompareCardInfo.h"
+#include "CompareWidgetItem.h"
 
 #include <QSize>
 
@@ -11,6 +12,10 @@ class QListWidget;
 // attendance screen puts its own cards into the same list through
 // addAttendanceCard, which builds them through the registered neighbour
 // (NeighbourRegistry::AttendanceCard). GUI thread only.
+//
+// Once the list is full, the oldest comparison card moves to the top and
+// shows the new result: at dozens of results a second, making and deleting
+// a card each time was most of the GUI thread's work.
 class CompareWidget : public BaseWidget
 {
     Q_OBJECT
@@ -20,7 +25,17 @@ public:
 
     explicit CompareWidget(QWidget *parent = nullptr);
 
-    void addCompareItem(const CompareCardInfo &info);
+    // Both pictures of a result, already read, scaled as this list's cards
+    // show them. Any thread.
+    static CompareWidgetItem::Pictures scalePictures(const QImage &snapshot, const QImage &person);
+
+    // Without complete pictures the card reads them itself (see
+    // CompareWidgetItem).
+    void addCompareItem(const CompareCardInfo &info,
+        const CompareWidgetItem::Pictures &pictures = CompareWidgetItem::Pictures());
+    // While held, the list is neither laid out nor painted: cards added
+    // meanwhile show together, with one paint, when it is let go.
+    void holdPainting(bool isHeld);
     void addAttendanceCard(const CompareCardInfo &info);
     void removeOldestIfFull();
     void setCardSizeType(int type);

@@ -21,6 +21,7 @@
 namespace {
 
 int s_recognitionDelayMs = CompareWidgetItem::kRecognitionDelayMs;
+constexpr int kPersonCardKind = 1;
 
 QString genderText(int gender)
 {
@@ -38,13 +39,31 @@ void CompareWidgetItem::setRecognitionDelayForTest(int delayMs)
     s_recognitionDelayMs = delayMs;
 }
 
-CompareWidgetItem::CompareWidgetItem(CompareCardInfo info, QWidget *parent, int snapCardKind)
+CompareWidgetItem::CompareWidgetItem(
+    CompareCardInfo info, QWidget *parent, int snapCardKind, const Pictures &pictures)
     : BaseWidget(parent)
     , m_info(std::move(info))
 {
     buildForm(snapCardKind);
-    fill();
-    QTimer::singleShot(s_recognitionDelayMs, this, &CompareWidgetItem::slotSendFaceRecognition);
+    connect(m_widgetSrc, &Piclab::signalAdd, this, &CompareWidgetItem::slotPicLabClicked);
+    connect(m_widgetSrc, &Piclab::signalSearch, this, &CompareWidgetItem::slotSearch);
+    m_recognitionTimer = new QTimer(this);
+    m_recognitionTimer->setSingleShot(true);
+    connect(m_recognitionTimer, &QTimer::timeout, this, &CompareWidgetItem::slotSendFaceRecognition);
+    fill(pictures);
+}
+
+void CompareWidgetItem::setInfo(CompareCardInfo info, const Pictures &pictures)
+{
+    m_info = std::move(info);
+    fill(pictures);
+}
+
+CompareWidgetItem::Pictures CompareWidgetItem::scalePictures(
+    const QImage &snapshot, const QImage &person, int snapCardKind)
+{
+    const QSize size(kPictureWidth, kPictureHeight);
+    return { Piclab::scaledFor(snapshot, size, snapCardKind), Piclab::scaledFor(person, size, kPersonCardKind) };
 }
 
 void CompareWidgetItem::buildForm(int snapCardKind)
@@ -67,8 +86,8 @@ void CompareWidgetItem::buildForm(int snapCardKind)
 
     m_widgetSrc = new Piclab(layoutWidget);
     m_widgetSrc->setObjectName(QStringLiteral("widgetSrc"));
-    m_widgetSrc->setMinimumSize(100, 120);
-    m_widgetSrc->setMaximumWidth(100);
+    m_widgetSrc->setMinimumSize(kPictureWidth, kPictureHeight);
+    m_widgetSrc->setMaximumWidth(kPictureWidth);
     m_widgetSrc->setType(snapCardKind);
     row->addWidget(m_widgetSrc);
 
@@ -92,9 +111,9 @@ void CompareWidgetItem::buildForm(int snapCardKind)
 
     m_widgetDst = new Piclab(layoutWidget);
     m_widgetDst->setObjectName(QStringLiteral("widgetDst"));
-    m_widgetDst->setMinimumSize(100, 120);
-    m_widgetDst->setMaximumWidth(100);
-    m_widgetDst->setType(1);
+    m_widgetDst->setMinimumSize(kPictureWidth, kPictureHeight);
+    m_widgetDst->setMaximumWidth(kPictureWidth);
+    m_widgetDst->setType(kPersonCardKind);
     row->addWidget(m_widgetDst);
 
     m_labelAnalyseRs = new QLabel(layoutWidget);
@@ -113,21 +132,31 @@ QString CompareWidgetItem::ageText(const QString &birthday, const QDate &today)
     return age >= 1 && age <= 100 ? QString::number(age) : QString();
 }
 
-void CompareWidgetItem::fill()
+void CompareWidgetItem::fill(const Pictures &pictures)
 {
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     const OstrelSnapTargetSource &source = m_info.snap.source;
     const std::string &channelUid = source.channel_uid;
+    const OstrelCompareInfo &match = m_info.match;
+    const QString snapshotPath = QString::fromStdString(source.snap_url);
+    const QString personPath = QString::fromStdString(match.person_url);
 
     m_widgetSrc->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch)
         && CuKPTClientUserManager::getInstance()->hasMenuPrivilege(AISearch));
-    // Both pictures are read and scaled off the GUI thread.
-    m_widgetSrc->setPictureAsync(QString::fromStdString(source.snap_url));
+    // Both pictures are read and scaled off the GUI thread: beforehand, or
+    // by the cards themselves.
+    if (pictures.isComplete()) {
+        m_widgetSrc->setScaledPicture(snapshotPath, pictures.snapshot);
+        m_widgetDst->setScaledPicture(personPath, pictures.person);
+    } else {
+        m_widgetSrc->setPictureAsync(snapshotPath);
+        m_widgetDst->setPictureAsync(personPath);
+    }
     m_widgetSrc->setSecondLabelText(manager->getOrgaNameByChannelUid(channelUid));
     m_widgetSrc->setThirdLabelText(KptClient::getInstance()->getDisplayName(channelUid));
-    connect(m_widgetSrc, &Piclab::signalAdd, this, &CompareWidgetItem::slotPicLabClicked);
-    connect(m_widgetSrc, &Piclab::signalSearch, this, &CompareWidgetItem::slotSearch);
 
+    m_temperature.clear();
+    m_isOverTemperature = false;
     if (source.temperature_valid == 1) {
         const QString text = KPTClientAIManager::convertTemperature(float(source.temperature), true);
         const QColor colour = source.alarm_flag == 1 ? QColor(Qt::red) : QColor(0, 255, 0);
@@ -139,12 +168,12 @@ void CompareWidgetItem::fill()
         m_labelTemp->setVisible(false);
     }
 
-    const OstrelCompareInfo &match = m_info.match;
     const bool isStranger = match.person_id == -99999;
-    m_widgetDst->setPictureAsync(QString::fromStdString(match.person_url));
     m_widgetDst->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (isStranger) {
         m_widgetDst->setSecondLabelText(tr("TK_unregistered"));
+        m_widgetDst->setSecondLabelToolTip(QString());
+        m_widgetDst->setToolTip(QString());
         m_name.clear();
         QString third = genderText(m_info.snap.gender);
         const float age = m_info.snap.age;
@@ -177,6 +206,7 @@ void CompareWidgetItem::fill()
     m_widgetCircle->setCircleInfo(value, QString::fromStdString(source.snap_time).right(8), Qt::white,
         QColor(42, 43, 49), QColor(42, 43, 49), Qt::transparent, Qt::cyan);
     m_labelAnalyseRs->hide();
+    m_recognitionTimer->start(s_recognitionDelayMs);
 }
 
 void CompareWidgetItem::slotSearch()

@@ -4,25 +4,46 @@
 #include "EnterPerson.h"
 #include "CompareCardInfo.h"
 
+#include <QImage>
 #include <QPointer>
 
 class CircleWidget;
 class Piclab;
 class QLabel;
 
+class QTimer;
+
 // One comparison result: the snapshot card, the similarity gauge with the
 // time and the temperature, and the library person's card. 100 ms after it
-// is made it reports the recognised name (faceRecognitionSuccess); the
-// delay runs in the card's own context, so a card removed sooner reports
-// nothing. Platform names are shown as plain text. GUI thread only.
+// is filled it reports the recognised name (faceRecognitionSuccess); a card
+// removed or filled again sooner reports nothing for that result. Platform
+// names are shown as plain text. GUI thread only, but for scalePictures.
 class CompareWidgetItem : public BaseWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kRecognitionDelayMs = 100;
+    // The size given to each of the two picture cards.
+    static constexpr int kPictureWidth = 100;
+    static constexpr int kPictureHeight = 120;
 
-    CompareWidgetItem(CompareCardInfo info, QWidget *parent, int snapCardKind);
+    // The two pictures as the card shows them, read and scaled beforehand
+    // (off the GUI thread) so that the card shows whole at once.
+    struct Pictures {
+        QImage snapshot;
+        QImage person;
+        bool isComplete() const { return !snapshot.isNull() && !person.isNull(); }
+    };
+    // Scales both pictures, already read, for the cards. Any thread.
+    static Pictures scalePictures(const QImage &snapshot, const QImage &person, int snapCardKind);
+
+    // Without complete pictures the card reads its pictures itself, off the
+    // GUI thread, and shows each when it is ready.
+    CompareWidgetItem(
+        CompareCardInfo info, QWidget *parent, int snapCardKind, const Pictures &pictures = Pictures());
+    // Shows another result in this card, as if it were made for it.
+    void setInfo(CompareCardInfo info, const Pictures &pictures);
 
     const CompareCardInfo &info() const { return m_info; }
     Piclab *snapCard() const { return m_widgetSrc; }
@@ -49,7 +70,7 @@ public slots:
 
 private:
     void buildForm(int snapCardKind);
-    void fill();
+    void fill(const Pictures &pictures);
 
     CompareCardInfo m_info;
     Piclab *m_widgetSrc = nullptr;
@@ -58,6 +79,7 @@ private:
     Piclab *m_widgetDst = nullptr;
     QLabel *m_labelAnalyseRs = nullptr;
     QPointer<EnterPerson> m_enterPerson;
+    QTimer *m_recognitionTimer = nullptr;
     QString m_name;
     QString m_temperature;
     bool m_isOverTemperature = false;

@@ -3,6 +3,7 @@
 #include "BoundedImageReader.h"
 #include "SnapshotDownloads.h"
 #include "CompareWidget.h"
+#include "CompareWidgetItem.h"
 #include "DeviceWidget.h"
 #include "FormPlayer.h"
 #include "FormVideoPlayer.h"
@@ -30,6 +31,8 @@
 #include <QToolBox>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -45,6 +48,7 @@ IntelligentPreview::IntelligentPreview(QWidget *parent)
     : BaseWidget(parent)
 {
     setFunctionWidget(AIRecognition);
+    m_pictureWorker.setMaxThreadCount(1);
     buildForm();
     m_downloads = new SnapshotDownloads(QStringLiteral("IntelligentPreview"), this);
     m_downloads->setRetry(kRetryTimes, kTimeoutSeconds);
@@ -402,15 +406,51 @@ void IntelligentPreview::queueCard(const CompareCardInfo &card)
             ZqMessageBoxFlowDownWidget::Warning);
 }
 
+namespace {
+
+// A downloaded card's pictures, read and scaled for where it shows.
+struct PreparedPictures {
+    bool isLoadable = false;
+    CompareWidgetItem::Pictures face; // a face card
+    QImage snapshot; // a pedestrian or a vehicle
+};
+
+// Any thread.
+PreparedPictures preparePictures(const CompareCardInfo &card)
+{
+    PreparedPictures prepared;
+    const int targetType = card.snap.source.target_type;
+    const QImage snapshot = BoundedImageReader::read(QString::fromStdString(card.snap.source.snap_url));
+    if (snapshot.isNull())
+        return prepared;
+    if (targetType == 0) {
+        prepared.face = CompareWidget::scalePictures(
+            snapshot, BoundedImageReader::read(QString::fromStdString(card.match.person_url)));
+        prepared.isLoadable = prepared.face.isComplete();
+    } else {
+        prepared.snapshot = IntelligentSnapWidget::scaledPicture(snapshot, targetType);
+        prepared.isLoadable = !prepared.snapshot.isNull();
+    }
+    return prepared;
+}
+
+} // namespace
+
 void IntelligentPreview::showFinishedCard(const CompareCardInfo &card)
 {
-    const QString path = QString::fromStdString(card.snap.source.snap_url);
-    if (BoundedImageReader::read(path).isNull()) {
-        qDebug() << "IntelligentPreview pixmap is null url source.snapDetailImageURL" << path;
-        return;
-    }
-    if (card.snap.source.target_type == 0)
-        m_widgetCompare->addCompareItem(card);
-    else
-        m_widgetSnapShot->appendPersonInfo(path, card.snap.source.target_type);
+    auto *watcher = new QFutureWatcher<PreparedPictures>(this);
+    connect(watcher, &QFutureWatcher<PreparedPictures>::finished, this, [this, watcher, card] {
+        watcher->deleteLater();
+        const PreparedPictures prepared = watcher->result();
+        const QString path = QString::fromStdString(card.snap.source.snap_url);
+        if (!prepared.isLoadable) {
+            qDebug() << "IntelligentPreview pixmap is null url source.snapDetailImageURL" << path;
+            return;
+        }
+        if (card.snap.source.target_type == 0)
+            m_widgetCompare->addCompareItem(card, prepared.face);
+        else
+            m_widgetSnapShot->appendPersonInfo(path, card.snap.source.target_type, prepared.snapshot);
+    });
+    watcher->setFuture(QtConcurrent::run(&m_pictureWorker, &preparePictures, card));
 }

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QRect>
+#include <QThreadPool>
 #include <QVector>
 
 class CompareWidget;
@@ -91,11 +92,17 @@ private:
     void initConnect();
     void restoreLayout();
     void queueCard(const CompareCardInfo &card);
+    // The pictures of a downloaded card are read and scaled on the page's
+    // picture worker; the card shows whole, in the order the downloads
+    // ended.
     void showFinishedCard(const CompareCardInfo &card);
 
     QRect m_savedGeometry;
     IntelligentSnapConfigParam m_snapConfig;
     SnapshotDownloads *m_downloads = nullptr;
+    // One thread, so that cards keep their order; destroyed (and waited
+    // for) before the page's children.
+    QThreadPool m_pictureWorker;
     IntelligentSnapConfigWidget *m_snapConfigWidget = nullptr;
     bool m_isConnected = false;
 

@@ -20,6 +20,16 @@ constexpr QSize kPersonCardSize(68, 71);
 constexpr QSize kCarCardSize(93, 58);
 constexpr int kCardKind = 10;
 
+bool isPersonType(int targetType)
+{
+    return targetType == 0 || targetType == 2;
+}
+
+bool isVehicleType(int targetType)
+{
+    return targetType == 3 || targetType == 4;
+}
+
 QListWidget *snapRow(QWidget *parent, const char *name)
 {
     auto *list = new QListWidget(parent);
@@ -100,25 +110,36 @@ void IntelligentSnapWidget::initTranslation()
     m_pushButtonFilter->setText(tr("TK_Filter"));
 }
 
-void IntelligentSnapWidget::appendPersonInfo(const QString &picturePath, int targetType)
+QImage IntelligentSnapWidget::scaledPicture(const QImage &picture, int targetType)
 {
-    if (BoundedImageReader::read(picturePath).isNull()) {
+    if (isPersonType(targetType))
+        return Piclab::scaledFor(picture, kPersonCardSize, kCardKind);
+    if (isVehicleType(targetType))
+        return Piclab::scaledFor(picture, kCarCardSize, kCardKind);
+    return QImage();
+}
+
+void IntelligentSnapWidget::appendPersonInfo(const QString &picturePath, int targetType, const QImage &scaled)
+{
+    if (!isPersonType(targetType) && !isVehicleType(targetType))
+        return;
+    const QImage picture
+        = scaled.isNull() ? scaledPicture(BoundedImageReader::read(picturePath), targetType) : scaled;
+    if (picture.isNull()) {
         qDebug() << " SnapWidget::appendPersonInfo pixmap is null url " << picturePath;
         return;
     }
     QListWidget *row = nullptr;
     int cap = 0;
     QSize size;
-    if (targetType == 0 || targetType == 2) {
+    if (isPersonType(targetType)) {
         row = m_listWidget_2;
         cap = kMaxPersonCards;
         size = kPersonCardSize;
-    } else if (targetType == 3 || targetType == 4) {
+    } else {
         row = m_listWidget;
         cap = kMaxCarCards;
         size = kCarCardSize;
-    } else {
-        return;
     }
     if (row->count() >= cap) {
         const int last = row->count() - 1;
@@ -134,7 +155,7 @@ void IntelligentSnapWidget::appendPersonInfo(const QString &picturePath, int tar
     card->setType(kCardKind);
     card->resize(size);
     card->setPicScaledContents(false);
-    card->setPicture(picturePath);
+    card->setScaledPicture(picturePath, picture);
     // The card opens and saves its file while it is shown.
     PictureCache::instance()->pinFor(card, picturePath);
     row->setItemWidget(item, card);

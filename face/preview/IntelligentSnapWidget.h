@@ -2,6 +2,8 @@
 
 #include "BaseWidget.h"
 
+#include <QImage>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -30,8 +32,12 @@ public:
 
     // One card for a downloaded snapshot: target types 0 and 2 go to the
     // person row, 3 and 4 to the vehicle row; a file that is no picture and
-    // any other type add nothing.
-    void appendPersonInfo(const QString &picturePath, int targetType);
+    // any other type add nothing. scaled, when given, is the picture as
+    // scaledPicture made it; without it the file is read here.
+    void appendPersonInfo(const QString &picturePath, int targetType, const QImage &scaled = QImage());
+    // A snapshot, already read, scaled as the card of its target type shows
+    // it (null for a type without a row). Any thread.
+    static QImage scaledPicture(const QImage &picture, int targetType);
 
 private:
     QLabel *m_snapText = nullptr;

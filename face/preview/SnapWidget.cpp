@@ -24,6 +24,12 @@ namespace {
 const char kSourceProperty[] = "snapFaceSouce";
 const QSize kCardSize(100, 110);
 
+// The card of a measured face shows its temperature.
+int cardKindOf(const OstrelSnapTargetSource &source)
+{
+    return source.temperature_valid == 1 ? 8 : 6;
+}
+
 } // namespace
 
 SnapWidget::SnapWidget(QWidget *parent)
@@ -81,11 +87,17 @@ QWidget *SnapWidget::alarmDialog() const
     return m_alarmDialog;
 }
 
-void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSource &source)
+QImage SnapWidget::scaledPicture(const QImage &snapshot, const OstrelSnapTargetSource &source)
+{
+    return Piclab::scaledFor(snapshot, kCardSize, cardKindOf(source));
+}
+
+void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSource &source, const QImage &scaled)
 {
     if (!m_isRefreshing)
         return;
-    if (BoundedImageReader::read(path).isNull()) {
+    const QImage picture = scaled.isNull() ? scaledPicture(BoundedImageReader::read(path), source) : scaled;
+    if (picture.isNull()) {
         qDebug() << " SnapWidget::appendPersonInfo pixmap is null url " << path;
         return;
     }
@@ -103,14 +115,11 @@ void SnapWidget::appendPersonInfo(const QString &path, const OstrelSnapTargetSou
     // Searching needs the AI search page.
     card->setSearchButtonEnabled(FunctionPageRegistry::hasPage(AISearch)
         && CuKPTClientUserManager::getInstance()->hasMenuPrivilege(AISearch));
-    if (source.temperature_valid == 1) {
+    if (source.temperature_valid == 1)
         card->setMarkText(getColorText(KPTClientAIManager::convertTemperature(float(source.temperature), true),
             QColor(Qt::red)));
-        card->setType(8);
-    } else {
-        card->setType(6);
-    }
-    card->setPicture(path);
+    card->setType(cardKindOf(source));
+    card->setScaledPicture(path, picture);
     // The card opens, saves and searches by its file while it is shown.
     PictureCache::instance()->pinFor(card, path);
     card->installEventFilter(this);

@@ -5,6 +5,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QImage>
 #include <QPointer>
 #include <QVector>
 
@@ -29,7 +30,13 @@ public:
 
     explicit SnapWidget(QWidget *parent = nullptr);
 
-    void appendPersonInfo(const QString &path, const OstrelSnapTargetSource &source);
+    // Adds the snapshot at path. scaled, when given, is the picture as
+    // scaledPicture made it; without it the picture is read here, on the
+    // GUI thread.
+    void appendPersonInfo(const QString &path, const OstrelSnapTargetSource &source, const QImage &scaled = QImage());
+    // A snapshot, already read, scaled as the strip's card of that source
+    // shows it. Any thread.
+    static QImage scaledPicture(const QImage &snapshot, const OstrelSnapTargetSource &source);
 
     QListWidget *listWidget() const { return m_listWidget; }
     Piclab *cardAt(int row) const;

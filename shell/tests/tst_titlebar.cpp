@@ -4,6 +4,7 @@
 #include "CorvaneTestMain.h"
 #include "CustomSystemWidget.h"
 #include "FormTitleWidget.h"
+#include "FunctionPageRegistry.h"
 #include "HorseRaceLampWidget.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
@@ -14,10 +15,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 // Counts what the title bar asks of the alarm sound.
@@ -47,6 +50,9 @@ private slots:
     void secondWindowIgnoresAlarms();
     void marqueeNeedsTheLiveAlarmPrivilege();
     void platformAlarmReachesTheMarquee();
+    void overTemperaturePromptSharesTheTurn();
+    void raisedAlarmsReachMarqueeSoundAndDialog_data();
+    void raisedAlarmsReachMarqueeSoundAndDialog();
     void gaugeShowsTheLargerFigure();
     void fullGaugeKeepsItsFigureInside();
     void buttonsDrawTheirPicturesWhole();
@@ -55,6 +61,8 @@ private:
     void setAlarmSettings(int alarmType, int playSound);
     void writeProc(const QByteArray &stat, const QByteArray &meminfo);
     OstrelAlarmMessage cam1Motion() const;
+    // The prompts spoken since the test began and those still waiting.
+    QStringList prompts() const;
     std::unique_ptr<ShellHarness> m_shell;
     QTemporaryDir m_proc;
 };
@@ -225,6 +233,91 @@ void TestTitleBar::platformAlarmReachesTheMarquee()
     for (const QString &text : title.lampWidget()->pendingTexts())
         QCOMPARE(text, QString("Cam1(TK_AlarmMotion)"));
     QVERIFY(title.lampWidget()->isBadgeShown());
+}
+
+QStringList TestTitleBar::prompts() const
+{
+    QFile spoken(m_proc.filePath("spoken.txt"));
+    QStringList texts;
+    if (spoken.open(QIODevice::ReadOnly))
+        texts = QString::fromUtf8(spoken.readAll()).split('\n', Qt::SkipEmptyParts);
+    return texts + SpeechHelper::getInstance()->queuedTexts();
+}
+
+// An over-temperature alarm reaches the title bar twice, as an alarm and as
+// a comparison, often in one event-loop turn: both prompts are given.
+void TestTitleBar::overTemperaturePromptSharesTheTurn()
+{
+    setAlarmSettings(0, 1);
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    title.setSoundPlayer(new CountingSoundPlayer);
+    OstrelAlarmMessage alarm;
+    alarm.set_channel_name("Cam3");
+    alarm.set_alarm_type_code(2029); // the fixture's body-temperature alarm, flag 5
+    alarm.set_uid("DEV00002_003");
+    OstrelCompareNotifyInfo hot;
+    hot.snap.source.target_type = 0;
+    hot.snap.source.measure_id = 1;
+    hot.snap.source.temperature_valid = 1;
+    hot.snap.source.alarm_flag = 1;
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(alarm, 1);
+    emit KptClient::getInstance()->signalCompareNotifyReceived({ hot });
+    emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(alarm, 2);
+    QCOMPARE(SpeechHelper::getInstance()->queuedTexts(),
+        QStringList({ "TK_AlarmMessageConfirm", "TK_OverTemperatureConfirm" }));
+}
+
+void TestTitleBar::raisedAlarmsReachMarqueeSoundAndDialog_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<int>("dialogKind");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("over-temperature")
+        << QStringList { "overtemp", "--channel", "DEV00002_003", "--user", "admin" }
+        << "TK_AlarmBodyTemperature" << int(FormTitleWidget::kOverTemperatureKind) << "TK_OverTemperatureConfirm";
+    // DEV00014_001's strategies raise an alarm for a plate in no library.
+    QTest::newRow("plate") << QStringList { "plate", "--channel", "DEV00014_001", "--plate", "ZZ9999", "--user",
+        "admin" } << "TK_AlarmPlate" << 6 << "TK_AlarmMessageConfirm";
+}
+
+// The alarms the platform raises with its snapshots (over-temperature and
+// plate alarms) reach the marquee, the prompt and the processing dialog
+// like any other alarm: the over-temperature one through its comparison.
+void TestTitleBar::raisedAlarmsReachMarqueeSoundAndDialog()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, typeName);
+    QFETCH(int, dialogKind);
+    QFETCH(QString, prompt);
+    QVector<QPair<int, QVariant>> queued;
+    FunctionPageRegistry::registerAlarmDialog([](QWidget *parent) { return new QWidget(parent); },
+        [&queued](QWidget *, int kind, const QVariant &payload, bool) { queued.append({ kind, payload }); });
+    const auto unregister = qScopeGuard([] { FunctionPageRegistry::registerAlarmDialog(nullptr, nullptr); });
+    setAlarmSettings(0, 1);
+    KptClientAlarmManager::getInstance();
+    QFile::remove(m_proc.filePath("spoken.txt"));
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    title.setSoundPlayer(new CountingSoundPlayer);
+    const QJsonObject answer = m_shell->platform().platform().control(command);
+    QVERIFY2(answer["ok"].toBool(), qPrintable(answer["error"].toString()));
+    const QString marquee = QStringLiteral("(%1)").arg(typeName);
+    QVERIFY(PlatformHarness::waitFor([&] {
+        const QStringList texts = title.lampWidget()->pendingTexts();
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return text.endsWith(marquee); })
+            && prompts().contains(prompt) && !queued.isEmpty();
+    }));
+    for (const auto &entry : qAsConst(queued)) {
+        QCOMPARE(entry.first, dialogKind);
+        if (dialogKind == FormTitleWidget::kOverTemperatureKind)
+            QVERIFY(FormTitleWidget::isOverTemperature(entry.second.value<OstrelCompareNotifyInfo>()));
+        else
+            QCOMPARE(entry.second.value<OstrelAlarmMessage>().get_alarm_type_code(), 6);
+    }
 }
 
 void TestTitleBar::writeProc(const QByteArray &stat, const QByteArray &meminfo)

@@ -1,6 +1,7 @@
 #include "CircleWidget.h"
 
 #include <QConicalGradient>
+#include <QEvent>
 #include <QPainter>
 #include <QTime>
 
@@ -42,12 +43,48 @@ void CircleWidget::setCircleInfo(int value, const QString &caption, const QColor
     m_innerColour = innerColour;
     m_fourthColour = fourthColour;
     m_valueTextColour = valueTextColour;
+    m_drawn = QPixmap();
     update();
+}
+
+void CircleWidget::setShowType(int type)
+{
+    m_showType = type;
+    m_drawn = QPixmap();
+    update();
+}
+
+void CircleWidget::resizeEvent(QResizeEvent *event)
+{
+    m_drawn = QPixmap();
+    BaseWidget::resizeEvent(event);
+}
+
+void CircleWidget::changeEvent(QEvent *event)
+{
+    // The stranger text, the font and the palette come from outside.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
+        || event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        m_drawn = QPixmap();
+    BaseWidget::changeEvent(event);
 }
 
 void CircleWidget::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio) {
+        m_drawn = QPixmap(size() * ratio);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter painter(&m_drawn);
+        painter.setFont(font());
+        drawGauge(painter);
+    }
+    QPainter(this).drawPixmap(0, 0, m_drawn);
+}
+
+void CircleWidget::drawGauge(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     QConicalGradient gradient;
     const Stops *stops = nullptr;

@@ -3,11 +3,14 @@
 #include "BaseWidget.h"
 
 #include <QColor>
+#include <QPixmap>
 
 // A circular gauge: a disc, a pie for the value, an inner disc, the value
 // text in the middle and a caption at the bottom. Show type 1: a percentage,
 // or an orange "stranger" ring for 0 or less; type 2: a load ring, orange
-// above 60.
+// above 60. The gauge is drawn once into a picture of its own and painted
+// from it until its values, size, font or language change: lists of cards
+// repaint their gauges each time a row moves.
 class CircleWidget : public BaseWidget
 {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
     void setCircleInfo(int value, const QString &caption, const QColor &captionColour,
         const QColor &ringColour, const QColor &innerColour, const QColor &fourthColour,
         const QColor &valueTextColour);
-    void setShowType(int type) { m_showType = type; }
+    void setShowType(int type);
     int value() const { return m_value; }
     QString caption() const { return m_caption; }
 
@@ -31,8 +34,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void drawGauge(QPainter &painter);
+
     int m_value = 0;
     QString m_caption;
     QColor m_captionColour { Qt::gray };
@@ -44,4 +51,5 @@ private:
     int m_lastSpan = 0;
     QColor m_lastFirstStop;
     QString m_lastValueText;
+    QPixmap m_drawn; // null until drawn, and after every change
 };

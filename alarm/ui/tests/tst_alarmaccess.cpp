@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +26,7 @@ private slots:
     void receivesServerAlarms();
     void pacedBurstArrivesInOrder();
     void thermalFieldsArrive();
+    void raisedAlarmsReachOnlyHolders();
 
 private:
     // The ids of pushed alarms the manager announced, oldest first.
@@ -132,6 +134,32 @@ void TestAlarmAccess::thermalFieldsArrive()
     QCOMPARE(type->get_alarm_type_flag(), 3);
     // A server alarm names no device as well.
     QVERIFY(!m_platform->platform().control({ "push-alarm", "--server", "SRV-1", "--uid", "DEV00002_001" })["ok"].toBool());
+}
+
+// The over-temperature and plate alarms the platform raises with its
+// snapshots reach the sessions that may see the channel, and only those.
+void TestAlarmAccess::raisedAlarmsReachOnlyHolders()
+{
+    QMap<int, int> types; // alarm id -> type code, as heard
+    auto connection = connect(KptClientAlarmManager::getInstance(),
+        &KptClientAlarmManager::signalAlarmNotifyReceived, this,
+        [&](OstrelAlarmMessage alarm, int) { types.insert(alarm.get_id(), alarm.get_alarm_type_code()); });
+    demo::DemoPlatform &platform = m_platform->platform();
+    const QJsonObject held = platform.control({ "overtemp", "--channel", "DEV00002_003" });
+    QVERIFY2(held["ok"].toBool(), qPrintable(held["error"].toString()));
+    // DEV00013 and DEV00014 are not his; DEV00014_001 raises plate alarms.
+    const QJsonObject other = platform.control({ "overtemp", "--channel", "DEV00013_001" });
+    const QJsonObject plate = platform.control({ "plate", "--channel", "DEV00014_001", "--plate", "ZZ9999" });
+    QVERIFY(other["id"].toInt() > 0);
+    QCOMPARE(plate["alarm_ids"].toArray().size(), 1);
+    // Pushes reach a session in order: once the marker is here, the others
+    // would be too.
+    const int marker = platform.control({ "push-alarm", "--uid", "DEV00002_001" })["ids"].toArray().first().toInt();
+    QVERIFY(PlatformHarness::waitFor([&] { return types.contains(marker); }));
+    disconnect(connection);
+    QCOMPARE(types.value(held["id"].toInt()), 2029);
+    QVERIFY(!types.contains(other["id"].toInt()));
+    QVERIFY(!types.contains(plate["alarm_ids"].toArray().first().toInt()));
 }
 
 CORVANE_TEST_MAIN(TestAlarmAccess)

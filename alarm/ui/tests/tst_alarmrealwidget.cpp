@@ -52,6 +52,8 @@ private slots:
     void alarmTime();
     void keepsNewestPageSizeAlarms();
     void unknownTypeGetsNoRow();
+    void raisedAlarmsGetRowsAndOpen_data();
+    void raisedAlarmsGetRowsAndOpen();
     void stopRefreshFreezesAndClearEmpties();
     void showNothingIsStored();
     void editOpensTheChannelAlarm();
@@ -220,6 +222,48 @@ void TestAlarmRealWidget::unknownTypeGetsNoRow()
     m_page->slotAlarmNotifyReceived(alarm, 1);
     QCOMPARE(columnOne(), before);
     QVERIFY(!m_page->alarmMap().contains(900001));
+}
+
+void TestAlarmRealWidget::raisedAlarmsGetRowsAndOpen_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("idKey");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<int>("dialogType");
+    QTest::newRow("over-temperature") << QStringList { "overtemp", "--channel", kChannel, "--user", "admin" }
+                                      << "id" << "TK_AlarmBodyTemperature" << 0;
+    QTest::newRow("comparison") << QStringList { "compare", "--channel", kChannel, "--user", "admin" } << "id"
+                                << "TK_AlarmFace" << 1;
+    // DEV00014_001's strategies raise an alarm for a plate in no library.
+    QTest::newRow("plate") << QStringList { "plate", "--channel", "DEV00014_001", "--plate", "ZZ9999", "--user",
+        "admin" } << "alarm_ids" << "TK_AlarmPlate" << 2;
+}
+
+// The alarms the platform raises with a snapshot come as alarms like any
+// other: a row on the page, and its Edit opens the page of its kind with
+// the alarm's own data (the over-temperature row by the alarm's id).
+void TestAlarmRealWidget::raisedAlarmsGetRowsAndOpen()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, idKey);
+    QFETCH(QString, typeName);
+    QFETCH(int, dialogType);
+    registerAlarmPages();
+    const QJsonObject answer = m_platform->platform().control(command);
+    QVERIFY2(answer["ok"].toBool(), qPrintable(answer["error"].toString()));
+    const QJsonValue ids = answer[idKey];
+    const int id = ids.isArray() ? ids.toArray().first().toInt() : ids.toInt();
+    QVERIFY(id > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(columnOne().value(0), QString::number(id), 20000);
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    QCOMPARE(table->getItemText(0, 4), typeName);
+    m_page->slotOperatorButtonClicked(OperatorEdit, QString::number(id));
+    auto *dialog = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialog->dialogType(), dialogType);
+    if (dialogType != 2) // the row was found and its pictures are on their way
+        QTRY_VERIFY(dialog->lastDownloadTask() >= 0);
+    dialog->on_pushButtonCancel_clicked();
 }
 
 void TestAlarmRealWidget::stopRefreshFreezesAndClearEmpties()

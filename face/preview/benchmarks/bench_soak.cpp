@@ -195,7 +195,11 @@ int main(int argc, char *argv[])
     preview.setGeometry(1280, 0, 640, 800);
     preview.show();
     int cards = 0;
-    QObject::connect(preview.compareWidget()->listWidget()->model(), &QAbstractItemModel::rowsInserted,
+    // A card comes as a new row, or as the oldest row moved to the top.
+    QAbstractItemModel *rows = preview.compareWidget()->listWidget()->model();
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted,
+        [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
+    QObject::connect(rows, &QAbstractItemModel::rowsMoved,
         [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
     // A soak whose windows do not play measures nothing: the player library
     // is loaded by name from the program folder (LD_LIBRARY_PATH).

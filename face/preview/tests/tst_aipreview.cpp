@@ -9,6 +9,7 @@
 #include "KptClient.h"
 #include "PictureCache.h"
 #include "PictureFlow.h"
+#include "Piclab.h"
 #include "PlatformHarness.h"
 #include "RegisterFacePreview.h"
 #include "SnapWidget.h"
@@ -19,6 +20,7 @@
 #include <QDirIterator>
 #include <QListWidget>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -40,6 +42,7 @@ private slots:
     void refusedPathsDownloadNothing();
     void pushedComparisonsFillListAndCarousel();
     void shownSnapshotsStayInTheCache();
+    void cardsShowWhole();
     void restoresSavedLayoutOnce();
 
 private:
@@ -210,8 +213,12 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
     // has run when a timer of that delay, started now too, ends.
     QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QListWidget *list = page.compareWidget()->listWidget();
+    // A card comes as a new row, or, once the list is full, as its oldest
+    // row moved to the top.
     int arrived = 0;
     connect(list->model(), &QAbstractItemModel::rowsInserted,
+        [&arrived](const QModelIndex &, int first, int last) { arrived += last - first + 1; });
+    connect(list->model(), &QAbstractItemModel::rowsMoved,
         [&arrived](const QModelIndex &, int first, int last) { arrived += last - first + 1; });
     QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--stranger", "--count", "40",
         "--interval", "20", "--user", "admin" }));
@@ -240,6 +247,43 @@ void TestAIPreview::shownSnapshotsStayInTheCache()
         return files;
     };
     QTRY_COMPARE_WITH_TIMEOUT(kept(), shown, 20000);
+}
+
+// A card is shown with both its pictures or not at all: looked at every
+// turn of the event loop while a stream of comparisons comes, no card of the
+// list ever lacks one, the cards that took a later result included.
+void TestAIPreview::cardsShowWhole()
+{
+    AIPreviewFullScreenParam param;
+    param.displayMode = 1;
+    AppConfigHelper::getInstance()->setAIPreviewFullScreenParam(param);
+    class AIPreview page;
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
+    QListWidget *list = page.compareWidget()->listWidget();
+    QStringList blank;
+    QSet<QString> seen;
+    QTimer everyTurn;
+    connect(&everyTurn, &QTimer::timeout, [&] {
+        for (int row = 0; row < list->count(); ++row) {
+            const auto *card = qobject_cast<CompareWidgetItem *>(list->itemWidget(list->item(row)));
+            if (!card)
+                continue;
+            const QString snapshot = QString::fromStdString(card->info().snap.source.snap_url);
+            seen.insert(snapshot);
+            if (!card->snapCard()->hasPicture() || !card->personCard()->hasPicture()
+                || card->snapCard()->getPicPath() != snapshot)
+                blank << snapshot;
+        }
+    });
+    everyTurn.start(0);
+    QVERIFY(m_platform->control({ "compare", "--channel", "DEV00013_001", "--random", "3", "--count", "40",
+        "--interval", "20", "--user", "admin" }));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 40 && page.pendingDownloads() == 0, 60000);
+    everyTurn.stop();
+    QVERIFY2(blank.isEmpty(), qPrintable(blank.mid(0, 3).join(QLatin1Char(' '))));
 }
 
 void TestAIPreview::restoresSavedLayoutOnce()

@@ -1,6 +1,8 @@
 #include "AppConfigHelper.h"
 #include "BaseWidget.h"
 #include "CompareWidget.h"
+#include "CompareWidgetItem.h"
+#include "Piclab.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "FileTransStateChangedEvent.h"
@@ -387,8 +389,12 @@ void TestIntelligentPreview::twoFileTaskShowsCardAtTheEnd()
     FileTransStateChangedEvent last(0, taskId, 2, 2, 100, nullptr);
     QCoreApplication::sendEvent(page.downloads(), &last);
     QCOMPARE(page.pendingCards().size(), 0);
-    QCOMPARE(page.compareWidget()->listWidget()->count(), 1);
     QVERIFY(m_platform->control({ "transfer", "--clear" }));
+    // Shown once its pictures are read, whole.
+    QTRY_COMPARE(page.compareWidget()->listWidget()->count(), 1);
+    const auto *shown = qobject_cast<CompareWidgetItem *>(
+        page.compareWidget()->listWidget()->itemWidget(page.compareWidget()->listWidget()->item(0)));
+    QVERIFY(shown && shown->snapCard()->hasPicture() && shown->personCard()->hasPicture());
 }
 
 void TestIntelligentPreview::hiddenPageLosesPushes()
