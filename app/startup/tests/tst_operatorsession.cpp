@@ -169,7 +169,13 @@ void TestOperatorSession::busyMachineDoesNotEndTheProgram()
     QCOMPARE(::kill(pid_t(box.pid(run)), SIGTERM), 0);
     QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
     QCOMPARE(box.run(run).exitCode, 0);
-    const QList<int> options = userLogOptions(platform);
+    // The platform takes a session's requests one per turn of its loop: the
+    // log-out record the program sent before it ended may still be waiting.
+    QList<int> options;
+    PlatformHarness::waitFor([&] {
+        options = userLogOptions(platform);
+        return options.size() >= 2;
+    });
     QVERIFY2(options == QList<int>({ 1, 2 }),
         qPrintable(QStringLiteral("%1 user-log records; the program's log:\n%2")
                        .arg(options.size())
