@@ -241,6 +241,7 @@ private:
     // Puts a user (the watcher by default) in a role; his grants of his own
     // go, and so does a lock.
     int moveWatcher(int roleId, int userId = kWatcherId, const char *name = "watcher", int state = 0);
+    bool resetWatcher();
     // The journal's size now: journalSince counts only what came after it
     // and, given a session's handle, only that session's lines, so that a
     // row sees its own lines, never an earlier row's that came in late.
@@ -360,6 +361,15 @@ int TestRightsRevoke::moveWatcher(int roleId, int userId, const char *name, int 
     request.addRoleID(roleId);
     OstrelModifyUserResponseMessage answer;
     return KPT_ModifyUser(m_admin, request, answer);
+}
+
+// The watcher back in his role, which holds everything on both channels. A
+// change of his record alone keeps grants of his own an earlier row gave
+// him: a move out of the role and back drops them.
+bool TestRightsRevoke::resetWatcher()
+{
+    const QVector<int> all { 1, 2, 3, 4, 5 };
+    return moveWatcher(kGuests) == 0 && moveWatcher(kWatchers) == 0 && setWatchers({ 1, 2, 102 }, all, all) == 0;
 }
 
 qint64 TestRightsRevoke::journalMark() const
@@ -503,8 +513,7 @@ void TestRightsRevoke::takenRightsEndAtOnce()
     QFETCH(bool, isTalkEnded);
     QFETCH(bool, isPtzStopped);
     const QVector<int> all { 1, 2, 3, 4, 5 };
-    QCOMPARE(moveWatcher(kWatchers), 0);
-    QCOMPARE(setWatchers({ 1, 2, 102 }, all, all), 0);
+    QVERIFY(resetWatcher());
     if (hasOwnGrants)
         QCOMPARE(setWatcherOwn({ 1, 2, 102 }, all, all), 0);
     const int watcher = login("watcher", "watcher123");
@@ -627,9 +636,7 @@ void TestRightsRevoke::lockedOrDeletedUserIsLoggedOut()
     QFETCH(bool, isDeleted);
     QFETCH(int, loginAgain);
     QFETCH(int, grantLogin);
-    const QVector<int> all { 1, 2, 3, 4, 5 };
-    QCOMPARE(moveWatcher(kWatchers), 0);
-    QCOMPARE(setWatchers({ 1, 2, 102 }, all, all), 0);
+    QVERIFY(resetWatcher());
     // A user of his own, so that a deletion leaves the watcher be.
     const QByteArray name = QByteArray("leaver") + QTest::currentDataTag();
     OstrelAddUserRequestMessage add;

@@ -74,6 +74,7 @@ void HealthDynamicDlg::initTranslation()
     findChild<QLabel *>(QStringLiteral("labelIllnessReason"))->setText(QObject::tr("TK_IllnessReason"));
     findChild<QLabel *>(QStringLiteral("labelProcess"))->setText(QObject::tr("TK_HandlerPerson"));
     m_labelTitle->setText(QObject::tr("TK_AlarmConfirm: "));
+    findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))->setText(m_info.illnessText());
     setWindowTitle(QStringLiteral("Form"));
     m_buttonClose->setText(QString());
 }
@@ -82,7 +83,8 @@ void HealthDynamicDlg::showDynamic(const HealthDynamicInfo &info)
 {
     m_labelImg->setPixmap(HealthDynamicPic::cardPicture(info.picturePath));
     findChild<QLabel *>(QStringLiteral("labelTempValue"))->setText(QString::number(info.temperature, 'g', 6));
-    findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))->setText(info.illnessReason);
+    m_info = info;
+    findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))->setText(info.illnessText());
     HealthTexts::setPlainText(findChild<QLabel *>(QStringLiteral("labelProcessValue")), info.handler);
     findChild<QLabel *>(QStringLiteral("labelTimeValue"))->setText(info.time);
     showInCenter();

@@ -27,4 +27,5 @@ private:
     QLabel *m_labelTitle = nullptr;
     QPushButton *m_buttonOk = nullptr;
     QPushButton *m_buttonClose = nullptr;
+    HealthDynamicInfo m_info;
 };

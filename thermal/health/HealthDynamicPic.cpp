@@ -4,6 +4,7 @@
 #include "HealthTexts.h"
 #include "StyleType.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +71,6 @@ void HealthDynamicPic::initForm()
     // dynamics column of a 1280 pixel wide window.
     findChild<QLabel *>(QStringLiteral("labelImg"))->setPixmap(cardPicture(m_info.picturePath, QSize(80, 140)));
     findChild<QLabel *>(QStringLiteral("labelTempValue"))->setText(QString::number(m_info.temperature, 'f', 1));
-    findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))->setText(m_info.illnessReason);
     HealthTexts::setPlainText(findChild<QLabel *>(QStringLiteral("labelProcessValue")), m_info.handler);
     findChild<QLabel *>(QStringLiteral("labelTimeValue"))->setText(m_info.time);
     setWidgetStyle(m_buttonNext, ButtonLight);
@@ -83,8 +83,16 @@ void HealthDynamicPic::initTranslation()
     findChild<QLabel *>(QStringLiteral("labelTemp"))->setText(QObject::tr("TK_Temperature"));
     findChild<QLabel *>(QStringLiteral("labelIllnessReason"))->setText(QObject::tr("TK_IllnessReason"));
     findChild<QLabel *>(QStringLiteral("labelProcess"))->setText(QObject::tr("TK_HandlerPerson"));
+    findChild<QLabel *>(QStringLiteral("labelIllnessReasonValue"))->setText(m_info.illnessText());
     setWindowTitle(QStringLiteral("Form"));
     m_buttonNext->setText(QString());
+}
+
+void HealthDynamicPic::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        initTranslation();
+    QWidget::changeEvent(event);
 }
 
 void HealthDynamicPic::on_pushButtonNext_clicked()

@@ -31,6 +31,9 @@ public:
 public slots:
     void on_pushButtonNext_clicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     HealthDynamicInfo m_info;
     HealthDynamicDlg *m_dialog = nullptr;

@@ -167,8 +167,12 @@ bool BaseWidget::event(QEvent *event)
     // A closed page waits, detached, for its deletion: it and its children
     // do not re-translate. That work serves the event loop (device trees,
     // requests), where the deletion could come in the middle of it.
-    if (event->type() == QEvent::LanguageChange && m_isRetired)
-        return true;
+    if (event->type() == QEvent::LanguageChange) {
+        // A tip waiting to show was written in the old language.
+        ++m_tipCount;
+        if (m_isRetired)
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Space:

@@ -151,7 +151,7 @@ void ZqMessageBoxFlowDownWidget::mousePressEvent(QMouseEvent *event)
 
 void ZqMessageBoxFlowDownWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && isVisible())
+    if (event->type() == QEvent::LanguageChange && !isHidden())
         takeAway();
     QWidget::changeEvent(event);
 }
