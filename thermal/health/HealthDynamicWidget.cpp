@@ -128,7 +128,8 @@ void HealthDynamicWidget::startDownloadPic(const OvertempDiagnosis &diagnosis)
 HealthDynamicInfo HealthDynamicWidget::infoOf(const OvertempDiagnosis &diagnosis, const QString &localPath)
 {
     HealthDynamicInfo info;
-    info.illnessKey = diagnosis.illness != 0 ? QT_TR_NOOP("TK_SeriousCold") : QT_TR_NOOP("TK_CommonCold");
+    info.illnessKey = diagnosis.illness != 0 ? QT_TRANSLATE_NOOP("QObject", "TK_SeriousCold")
+                                              : QT_TRANSLATE_NOOP("QObject", "TK_CommonCold");
     info.illnessReason = info.illnessText();
     info.handler = QString::fromStdString(KPT_TransDecrypt(diagnosis.handler));
     info.temperature = float(diagnosis.temperature);
