@@ -1,5 +1,6 @@
 #include "StatisticalDataWidget.h"
 
+#include "ChartCategoryLabels.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
@@ -341,6 +342,9 @@ void StatisticalDataWidget::reloadChart()
     chart->legend()->hide();
     chart->layout()->setContentsMargins(0, 0, 0, 10);
     chart->setMargins(QMargins(0, 0, 0, 0));
+    // The hours whole: the axis's own labels are cut to "..." in the
+    // preview's short column.
+    m_hourLabels = new ChartCategoryLabels(chart, hours, Qt::AlignRight);
 
     if (!m_chartView) {
         m_chartView = new ZqChartView(chart, m_chartPlace);
