@@ -1,6 +1,9 @@
 #include "LogTask.h"
 
 #include <OstrelAddUserLogRequestMessage.h>
+#include <OstrelAddUserLogResponseMessage.h>
+
+#include <QDebug>
 
 namespace {
 
@@ -67,8 +70,17 @@ bool LogTask::isIdle() const
 void LogTask::run()
 {
     while (std::unique_ptr<OstrelAddUserLogRequestMessage> message = takeNext()) {
-        m_sender.sendAsyncMessage(*message, m_answerReceiver);
-        if (message->getUserLog().get_log_type_option_id() == kLogoutOption)
-            emit loginoutfinished();
+        if (message->getUserLog().get_log_type_option_id() != kLogoutOption) {
+            m_sender.sendAsyncMessage(*message, m_answerReceiver);
+            continue;
+        }
+        // The program ends once this record is through: it waits for the
+        // platform's answer, since a record only handed to the SDK can still
+        // be in its queue when the process ends (a busy machine).
+        OstrelAddUserLogResponseMessage answer;
+        const int result = m_sender.syncExchange(*message, answer);
+        if (result != 0 || answer.getCode() != 0)
+            qWarning() << "CuKPTClientLogManager user log not stored:" << result << answer.getCode();
+        emit loginoutfinished();
     }
 }

@@ -13,9 +13,10 @@ class OstrelAddUserLogRequestMessage;
 
 // The sending thread of the user-operation logs: takes the queued records
 // in the order they were added and hands each to the SDK as an asynchronous
-// request, answered to the log manager. A refused send counts as sent; a
-// record is never sent twice. Records still queued when the thread stops
-// are dropped.
+// request, answered to the log manager; a Logout record, after which the
+// program ends, is sent and its answer waited for. A refused send counts as
+// sent; a record is never sent twice. Records still queued when the thread
+// stops are dropped.
 class LogTask : public QThread
 {
     Q_OBJECT
@@ -33,8 +34,8 @@ public:
     bool isIdle() const;
 
 signals:
-    // Emitted on this thread each time a Logout record (code 2) was handed
-    // to the SDK.
+    // Emitted on this thread each time a Logout record (code 2) was answered
+    // by the platform, refused, or not answered in the SDK's time.
     void loginoutfinished();
 
 protected:

@@ -125,6 +125,18 @@ int loginRecords(const PlatformHarness &platform)
     return logins;
 }
 
+// The startup lines of a log: a failure's message holds only about a
+// thousand characters.
+QByteArray startupLines(const QByteArray &log)
+{
+    QByteArray lines;
+    for (const QByteArray &line : log.split('\n')) {
+        if (line.contains("Startup:") || line.contains("X display"))
+            lines += line.mid(24) + '\n';
+    }
+    return lines.right(900);
+}
+
 } // namespace
 
 // The program on an X display of its own that goes away under it, as when
@@ -298,7 +310,7 @@ void TestDisplayLoss::restartWhileTheDisplayRefusesConnections()
     QVERIFY(copies[0] != box.pid(run));
     const QByteArray log = TestFiles::read(logFile);
     QCOMPARE(log.count(Startup::kReadyLine), 2);
-    QVERIFY2(log.contains("did not answer at once") && log.contains(report.toUtf8()), log.right(3000).constData());
+    QVERIFY2(log.contains("did not answer at once") && log.contains(report.toUtf8()), startupLines(log).constData());
     QCOMPARE(::kill(pid_t(copies[0]), SIGTERM), 0);
     QVERIFY(PlatformHarness::waitFor(
         [&] { return ProgramSandbox::processesRunning(box.programPath()).isEmpty(); }, 30000));

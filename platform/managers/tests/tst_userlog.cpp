@@ -156,11 +156,9 @@ void TestUserLog::logoutRecordSignals()
     m_logs->addUserLog(2, QString());
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.size(), 1);
-    QVERIFY(PlatformHarness::waitFor([&] {
-        const QJsonArray lines = m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"));
-        return noteOf(lines.last()) == kKeyPrefix + "Logout";
-    }));
+    // The platform has it by then: the program ends on this signal.
     const QJsonArray lines = m_platform->journalOf(QStringLiteral("OstrelAddUserLogRequestMessage"));
+    QCOMPARE(noteOf(lines.last()), kKeyPrefix + "Logout");
     QCOMPARE(noteOf(lines.at(lines.size() - 2)), kKeyPrefix + "StopPreview[before logout]");
 }
 
