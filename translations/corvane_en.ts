@@ -4485,6 +4485,126 @@
     <context>
         <name>QObject</name>
         <message>
+            <source>TK_MenuAlarm</source>
+            <translation>Alarms</translation>
+        </message>
+        <message>
+            <source>TK_MenuAlarmProcess</source>
+            <translation>Alarm processing</translation>
+        </message>
+        <message>
+            <source>TK_MenuAlarmSearch</source>
+            <translation>Alarm search</translation>
+        </message>
+        <message>
+            <source>TK_MenuAttendance</source>
+            <translation>Attendance</translation>
+        </message>
+        <message>
+            <source>TK_MenuBackup</source>
+            <translation>Backup</translation>
+        </message>
+        <message>
+            <source>TK_MenuCompareSearch</source>
+            <translation>Comparison search</translation>
+        </message>
+        <message>
+            <source>TK_MenuDevice</source>
+            <translation>Devices</translation>
+        </message>
+        <message>
+            <source>TK_MenuDeviceConfig</source>
+            <translation>Device configuration</translation>
+        </message>
+        <message>
+            <source>TK_MenuEMap</source>
+            <translation>E-map</translation>
+        </message>
+        <message>
+            <source>TK_MenuFace</source>
+            <translation>Face recognition</translation>
+        </message>
+        <message>
+            <source>TK_MenuFaceLibrary</source>
+            <translation>Face library</translation>
+        </message>
+        <message>
+            <source>TK_MenuFaceSearch</source>
+            <translation>Face search</translation>
+        </message>
+        <message>
+            <source>TK_MenuHealth</source>
+            <translation>Health records</translation>
+        </message>
+        <message>
+            <source>TK_MenuLayout</source>
+            <translation>Layouts</translation>
+        </message>
+        <message>
+            <source>TK_MenuLiveView</source>
+            <translation>Live view</translation>
+        </message>
+        <message>
+            <source>TK_MenuLiveViewTour</source>
+            <translation>Live view tour</translation>
+        </message>
+        <message>
+            <source>TK_MenuLog</source>
+            <translation>Logs</translation>
+        </message>
+        <message>
+            <source>TK_MenuOrga</source>
+            <translation>Organizations</translation>
+        </message>
+        <message>
+            <source>TK_MenuOverTemperature</source>
+            <translation>Over-temperature</translation>
+        </message>
+        <message>
+            <source>TK_MenuPlate</source>
+            <translation>Plate recognition</translation>
+        </message>
+        <message>
+            <source>TK_MenuPlayback</source>
+            <translation>Playback</translation>
+        </message>
+        <message>
+            <source>TK_MenuPlaybackDownload</source>
+            <translation>Playback download</translation>
+        </message>
+        <message>
+            <source>TK_MenuRecognition</source>
+            <translation>Intelligent recognition</translation>
+        </message>
+        <message>
+            <source>TK_MenuRole</source>
+            <translation>Roles</translation>
+        </message>
+        <message>
+            <source>TK_MenuServer</source>
+            <translation>Servers</translation>
+        </message>
+        <message>
+            <source>TK_MenuStatistics</source>
+            <translation>Statistics</translation>
+        </message>
+        <message>
+            <source>TK_MenuStrategy</source>
+            <translation>Strategy configuration</translation>
+        </message>
+        <message>
+            <source>TK_MenuThermal</source>
+            <translation>Thermal screening</translation>
+        </message>
+        <message>
+            <source>TK_MenuTransfer</source>
+            <translation>Transfers</translation>
+        </message>
+        <message>
+            <source>TK_MenuUser</source>
+            <translation>Users</translation>
+        </message>
+        <message>
             <source>TK_HaveNoMap</source>
             <translation>No map to show the track on</translation>
         </message>
