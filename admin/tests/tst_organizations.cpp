@@ -15,6 +15,7 @@
 #include "ToastSeen.h"
 #include "ZqMessageDialog.h"
 #include "ZqTableView.h"
+#include "ZqPageToolView.h"
 #include "ZqTreeView.h"
 
 #include <QComboBox>
