@@ -343,8 +343,8 @@ void StatisticalDataWidget::reloadChart()
     chart->layout()->setContentsMargins(0, 0, 0, 10);
     chart->setMargins(QMargins(0, 0, 0, 0));
     // The hours whole: the axis's own labels are cut to "..." in the
-    // preview's short column.
-    m_hourLabels = new ChartCategoryLabels(chart, hours, Qt::AlignRight);
+    // preview's short column. The labels belong to the chart.
+    new ChartCategoryLabels(chart, hours, Qt::AlignRight);
 
     if (!m_chartView) {
         m_chartView = new ZqChartView(chart, m_chartPlace);

@@ -12,7 +12,6 @@ class OstrelGetSnapStatisticsRequestMessage;
 class OstrelGetSnapStatisticsResponseMessage;
 class QLabel;
 class QTimer;
-class ChartCategoryLabels;
 class ZqChartView;
 
 namespace QtCharts {
@@ -51,8 +50,6 @@ public:
     QList<int> personValues() const { return m_personValues; }
     QStringList hourCategories() const { return m_hourCategories; }
     ZqChartView *chartView() const { return m_chartView; }
-    // The hour labels of the chart shown (with the chart).
-    ChartCategoryLabels *hourLabels() const { return m_hourLabels; }
     QLabel *callout() const { return m_callout; }
 
     static void fillStatisticsRequest(OstrelGetSnapStatisticsRequestMessage &request, const QDateTime &now);
@@ -91,7 +88,6 @@ private:
     QWidget *m_line3 = nullptr;
     QWidget *m_chartPlace = nullptr;
     ZqChartView *m_chartView = nullptr;
-    ChartCategoryLabels *m_hourLabels = nullptr;
     QLabel *m_callout = nullptr;
     QString m_calloutTemplate;
 
