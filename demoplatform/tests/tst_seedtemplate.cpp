@@ -62,65 +62,79 @@ private:
 
 void TestSeedTemplate::copiesHoldWhatASeedHolds()
 {
-    // Three platforms at once on an empty cache.
-    const QString cache = m_dir.filePath("cache");
-    bool isStarted[3] = {};
-    QString whys[3];
-    std::vector<std::thread> starts;
-    for (int i = 0; i < 3; ++i) {
-        starts.emplace_back([&, i] {
-            isStarted[i] = startAndStop(m_dir.filePath(QStringLiteral("copy%1").arg(i)), cache, &whys[i]);
-        });
+    // Three platforms at once on an empty cache; tried once more when the
+    // cache's ten-minute slot turned while they started (two seeds, rightly).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString cache = m_dir.filePath(QStringLiteral("cache%1").arg(attempt));
+        const auto copy = [&](int i) { return m_dir.filePath(QStringLiteral("copy%1-%2").arg(attempt).arg(i)); };
+        bool isStarted[3] = {};
+        QString whys[3];
+        std::vector<std::thread> starts;
+        for (int i = 0; i < 3; ++i)
+            starts.emplace_back([&, i] { isStarted[i] = startAndStop(copy(i), cache, &whys[i]); });
+        for (std::thread &start : starts)
+            start.join();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(isStarted[i], qPrintable(whys[i]));
+        // Seeded once: one folder (beside its lock file), which holds the seed.
+        const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (folders.size() == 2 && attempt == 0)
+            continue;
+        QCOMPARE(folders.size(), 1);
+        const QMap<QString, int> seeded = rowCounts(cache + QLatin1Char('/') + folders.first());
+        for (const char *table : { "users", "devices", "library_members", "compare_records", "snapshots_attributes",
+                 "snapshots_plates" })
+            QVERIFY2(seeded.value(table) > 0, table);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(rowCounts(copy(i)), seeded);
+        // The copy is the platform's own: owner-only like a seeded folder.
+        QCOMPARE(QFileInfo(copy(0) + QStringLiteral("/platform.db")).permissions()
+                & (QFile::ReadOther | QFile::ReadGroup),
+            QFile::Permissions());
+        return;
     }
-    for (std::thread &start : starts)
-        start.join();
-    // Seeded once: one folder (beside its lock file), which holds the seed.
-    const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCOMPARE(folders.size(), 1);
-    const QMap<QString, int> seeded = rowCounts(cache + QLatin1Char('/') + folders.first());
-    for (const char *table : { "users", "devices", "library_members", "compare_records", "snapshots_attributes",
-             "snapshots_plates" })
-        QVERIFY2(seeded.value(table) > 0, table);
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY2(isStarted[i], qPrintable(whys[i]));
-        QCOMPARE(rowCounts(m_dir.filePath(QStringLiteral("copy%1").arg(i))), seeded);
-    }
-    // The copy is the platform's own: owner-only like a seeded folder.
-    QCOMPARE(QFileInfo(m_dir.filePath("copy0/platform.db")).permissions() & (QFile::ReadOther | QFile::ReadGroup),
-        QFile::Permissions());
 }
 
 void TestSeedTemplate::aCopyDoesNotCatchUpButALaterStartDoes()
 {
-    const QString cache = m_dir.filePath("aged-cache");
-    QString why;
-    QVERIFY2(startAndStop(m_dir.filePath("first"), cache, &why), qPrintable(why));
-    // The cached seed made an hour earlier: every record an hour older.
-    const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCOMPARE(folders.size(), 1);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("age"));
-        db.setDatabaseName(cache + QLatin1Char('/') + folders.first() + QStringLiteral("/platform.db"));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec("UPDATE compare_records SET capture_time = strftime('%Y-%m-%d %H:%M:%S', capture_time, "
-                       "'-1 hour')"));
-        QVERIFY(q.exec("UPDATE snapshots_attributes SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, "
-                       "'-1 hour')"));
-        QVERIFY(q.exec("UPDATE snapshots_plates SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, "
-                       "'-1 hour')"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("age"));
-    const QMap<QString, int> cached = rowCounts(cache + QLatin1Char('/') + folders.first());
+    // The cache keeps a seed per ten minutes of the clock: when that slot
+    // turns between the first start and the copy, the copy comes from a new
+    // seed, not the aged one, and the case is tried once more in a new slot.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString cache = m_dir.filePath(QStringLiteral("aged-cache%1").arg(attempt));
+        QString why;
+        QVERIFY2(startAndStop(m_dir.filePath(QStringLiteral("first%1").arg(attempt)), cache, &why), qPrintable(why));
+        // The cached seed made an hour earlier: every record an hour older.
+        const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("age"));
+            db.setDatabaseName(cache + QLatin1Char('/') + folders.first() + QStringLiteral("/platform.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("UPDATE compare_records SET capture_time = strftime('%Y-%m-%d %H:%M:%S', capture_time, "
+                           "'-1 hour')"));
+            QVERIFY(q.exec("UPDATE snapshots_attributes SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, "
+                           "'-1 hour')"));
+            QVERIFY(q.exec("UPDATE snapshots_plates SET snap_time = strftime('%Y-%m-%d %H:%M:%S', snap_time, "
+                           "'-1 hour')"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("age"));
+        const QMap<QString, int> cached = rowCounts(cache + QLatin1Char('/') + folders.first());
 
-    const QString dataDir = m_dir.filePath("aged");
-    QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
-    QCOMPARE(rowCounts(dataDir), cached);
-    // A later start on the same data adds the hour since.
-    QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
-    const QMap<QString, int> later = rowCounts(dataDir);
-    for (const char *table : { "compare_records", "snapshots_attributes", "snapshots_plates" })
-        QVERIFY2(later.value(table) > cached.value(table), table);
+        const QString dataDir = m_dir.filePath(QStringLiteral("aged%1").arg(attempt));
+        QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
+        if (QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() != 1)
+            continue;
+        QCOMPARE(rowCounts(dataDir), cached);
+        // A later start on the same data adds the hour since.
+        QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
+        const QMap<QString, int> later = rowCounts(dataDir);
+        for (const char *table : { "compare_records", "snapshots_attributes", "snapshots_plates" })
+            QVERIFY2(later.value(table) > cached.value(table), table);
+        return;
+    }
+    QFAIL("the cache's ten-minute slot turned during both tries");
 }
 
 CORVANE_TEST_MAIN(TestSeedTemplate)
