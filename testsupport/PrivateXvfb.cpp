@@ -17,10 +17,12 @@ PrivateXvfb::PrivateXvfb(const QSize &screen)
     const QByteArray fd = QByteArray::number(fds[1]);
     m_pid = fork();
     if (m_pid == 0) {
-        // The server tells its display number on the pipe (-displayfd).
+        // The server tells its display number on the pipe (-displayfd). It
+        // does not reset when its last client leaves (-noreset): a reset
+        // closes the connections that come meanwhile.
         close(fds[0]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", geometry.constData(), "-nolisten", "tcp",
-            static_cast<char *>(nullptr));
+            "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);

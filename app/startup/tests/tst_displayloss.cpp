@@ -171,9 +171,14 @@ void TestDisplayLoss::initTestCase()
 
 QString TestDisplayLoss::startXvfb(QProcess &xvfb)
 {
+    // Without -noreset the server resets whenever its last client leaves,
+    // and closes a connection that comes meanwhile unanswered: on a busy
+    // machine the program's connection right after its own display check
+    // can come then, a failure that no refusal of the test made.
     xvfb.start(QStringLiteral("Xvfb"),
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            QStringLiteral("-noreset") });
     if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(20000))
         return QString();
     return QLatin1Char(':') + QString::fromLatin1(xvfb.readLine().trimmed());
