@@ -448,7 +448,10 @@ void TestAlarmRealWidget::startStorm(int count, int rate)
 
 bool TestAlarmRealWidget::waitForStorm(int count)
 {
-    return PlatformHarness::waitFor([&] { return m_stormArrived >= count; }, 60000);
+    // Every alarm must come; how soon is not checked here. A storm of 600
+    // costs the sanitizer build seconds of a core, which a machine loaded
+    // several times over stretches past a minute.
+    return PlatformHarness::waitFor([&] { return m_stormArrived >= count; }, 300000);
 }
 
 void TestAlarmRealWidget::pointAt(QWidget *widget)
