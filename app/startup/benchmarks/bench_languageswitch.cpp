@@ -14,13 +14,10 @@
 // Switches between English and Chinese the given number of times (4 by
 // default) and prints each. Offscreen without a DISPLAY.
 
-#include "AppTranslationHelper.h"
 #include "FunctionPageRegistry.h"
 #include "NavigationWidget.h"
 #include "PageTour.h"
-#include "RegisterPages.h"
 #include "ShellHarness.h"
-#include "StyleSheet.h"
 #include "TabWidget.h"
 
 #include <QAction>
@@ -42,18 +39,6 @@
 #define CALLGRIND_TOGGLE_COLLECT
 #endif
 
-namespace {
-
-QAction *languageEntry(QMenu *menu, const QString &name)
-{
-    for (QAction *action : menu->findChildren<QAction *>())
-        if (action->iconText() == name)
-            return action;
-    return nullptr;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("DISPLAY")) {
@@ -63,11 +48,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int switches = qMax(1, app.arguments().value(1, QStringLiteral("4")).toInt());
     auto shell = std::make_unique<ShellHarness>(QVector<int>());
-    registerPages();
-    loadDefaultStyleSheet();
-    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
-    translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
-    translation->changeAppTranslation(QLocale::English);
+    PageTour::prepareProgram(QStringLiteral(CORVANE_PROGRAM_DIR));
     if (!shell->login()) {
         std::fprintf(stderr, "bench_languageswitch: login failed\n");
         return 1;
@@ -89,7 +70,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < switches; ++i) {
         const bool toChinese = i % 2 == 0;
         std::unique_ptr<QMenu> menu(window->buildUserMenu());
-        QAction *entry = languageEntry(menu.get(), toChinese ? QStringLiteral("简体中文") : QStringLiteral("English"));
+        QAction *entry = PageTour::languageEntry(menu.get(), toChinese ? QLocale::Chinese : QLocale::English);
         if (!entry) {
             std::fprintf(stderr, "bench_languageswitch: no language entry\n");
             return 1;

@@ -12,14 +12,11 @@
 // are no first show of the process any more) and prints each figure, then
 // the median of the rounds. Offscreen without a DISPLAY.
 
-#include "AppTranslationHelper.h"
 #include "BaseWidget.h"
 #include "FunctionPageRegistry.h"
 #include "NavigationWidget.h"
 #include "PageTour.h"
-#include "RegisterPages.h"
 #include "ShellHarness.h"
-#include "StyleSheet.h"
 #include "TabWidget.h"
 
 #include <QApplication>
@@ -118,11 +115,7 @@ int main(int argc, char *argv[])
             ids.append(id);
     }
     auto shell = std::make_unique<ShellHarness>(QVector<int>());
-    registerPages();
-    loadDefaultStyleSheet();
-    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
-    translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
-    translation->changeAppTranslation(QLocale::English);
+    PageTour::prepareProgram(QStringLiteral(CORVANE_PROGRAM_DIR));
     if (!shell->login()) {
         std::fprintf(stderr, "bench_pageopen: login failed\n");
         return 1;

@@ -1,11 +1,14 @@
 #include "PageTour.h"
 
+#include "AppTranslationHelper.h"
 #include "BaseWidget.h"
 #include "CuKPTClientManager.h"
 #include "DialogPlacement.h"
 #include "KPTAsyncMessageRecvEvent.h"
 #include "NavigationWidget.h"
 #include "PlatformHarness.h"
+#include "RegisterPages.h"
+#include "StyleSheet.h"
 #include "TabWidget.h"
 
 #include <OstrelMessages.h>
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSet>
@@ -254,4 +258,25 @@ void PageTour::pressButtons(const WindowVisit &visit)
             tabs->setCurrentWidget(m_page);
         settle();
     }
+}
+
+AppTranslationHelper *PageTour::prepareProgram(const QString &programDir)
+{
+    registerPages();
+    loadDefaultStyleSheet();
+    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
+    translation->setProgramDir(programDir);
+    translation->changeAppTranslation(QLocale::English);
+    translation->setAppFont(QLocale::English);
+    return translation;
+}
+
+QAction *PageTour::languageEntry(QMenu *userMenu, int language)
+{
+    const QString name = language == QLocale::Chinese ? QStringLiteral("简体中文") : QStringLiteral("English");
+    for (QAction *action : userMenu->findChildren<QAction *>()) {
+        if (action->iconText() == name || action->text() == name)
+            return action;
+    }
+    return nullptr;
 }

@@ -7,8 +7,11 @@
 
 #include <functional>
 
+class AppTranslationHelper;
 class BaseWidget;
 class NavigationWidget;
+class QAction;
+class QMenu;
 
 // Walks the function pages of a navigation window as an operator does on
 // first sight: opens a page as its card does, goes through its tabs, and
@@ -45,6 +48,14 @@ public:
     // Presses each visible, enabled button of the page (one of each kind:
     // same class, name, text and tip), settling after each press.
     void pressButtons(const WindowVisit &visit);
+
+    // What the program sets up before its first window: the pages, the
+    // style sheet, and English on the program folder's translations (the
+    // pages read the translation object's language too). Its translation.
+    static AppTranslationHelper *prepareProgram(const QString &programDir);
+    // The entry of the user menu that switches to the language, as the
+    // operator picks it; null when the menu has none.
+    static QAction *languageEntry(QMenu *userMenu, int language);
 
     static QList<QWidget *> shownWindows();
     static QString describe(const QWidget *button);

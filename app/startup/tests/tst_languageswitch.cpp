@@ -15,10 +15,8 @@
 #include "HorseRaceLampWidget.h"
 #include "NavigationWidget.h"
 #include "PageTour.h"
-#include "RegisterPages.h"
 #include "ScreenTexts.h"
 #include "ShellHarness.h"
-#include "StyleSheet.h"
 #include "TabWidget.h"
 #include "ZqTreeView.h"
 #include "ZqStandardItemModel.h"
@@ -82,12 +80,7 @@ private:
 void TestLanguageSwitch::initTestCase()
 {
     m_shell = std::make_unique<ShellHarness>(QVector<int>());
-    registerPages();
-    loadDefaultStyleSheet();
-    m_translation = AppTranslationHelper::getInstance();
-    m_translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
-    m_translation->changeAppTranslation(QLocale::English);
-    m_translation->setAppFont(QLocale::English);
+    m_translation = PageTour::prepareProgram(QStringLiteral(CORVANE_PROGRAM_DIR));
     QVERIFY(m_shell->login());
     m_window = m_shell->openWindows();
     QVERIFY(m_window);
@@ -103,14 +96,9 @@ void TestLanguageSwitch::cleanupTestCase()
 
 void TestLanguageSwitch::switchLanguageByMenu(int language)
 {
-    const QString name = language == QLocale::Chinese ? QStringLiteral("简体中文") : QStringLiteral("English");
     std::unique_ptr<QMenu> menu(m_window->buildUserMenu());
-    QAction *entry = nullptr;
-    for (QAction *action : menu->findChildren<QAction *>()) {
-        if (action->iconText() == name || action->text() == name)
-            entry = action;
-    }
-    QVERIFY2(entry, qPrintable(name));
+    QAction *entry = PageTour::languageEntry(menu.get(), language);
+    QVERIFY2(entry, qPrintable(QLocale::languageToString(QLocale::Language(language))));
     entry->trigger();
     QCOMPARE(m_translation->getLanguageId(), language);
     PageTour::settle();

@@ -29,10 +29,8 @@
 #include "FunctionPageRegistry.h"
 #include "NavigationWidget.h"
 #include "PageTour.h"
-#include "RegisterPages.h"
 #include "ScreenTexts.h"
 #include "ShellHarness.h"
-#include "StyleSheet.h"
 #include "TabWidget.h"
 #include "TourChecks.h"
 
@@ -168,14 +166,7 @@ void TestPageTour::initTestCase()
 {
     m_screenshotDir = qEnvironmentVariable("CORVANE_SCREENSHOT_DIR");
     m_shell = std::make_unique<ShellHarness>(QVector<int>());
-    registerPages();
-    loadDefaultStyleSheet();
-    // The program's own translation object, on the program folder: pages
-    // read its language too.
-    m_translation = AppTranslationHelper::getInstance();
-    m_translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
-    m_translation->changeAppTranslation(QLocale::English);
-    m_translation->setAppFont(QLocale::English);
+    m_translation = PageTour::prepareProgram(QStringLiteral(CORVANE_PROGRAM_DIR));
     QVERIFY(m_shell->login());
     m_window = m_shell->openWindows();
     QVERIFY(m_window);
@@ -377,14 +368,9 @@ void TestPageTour::checkTexts(int language, const QString &where, QWidget *root,
 void TestPageTour::switchLanguageByMenu(int language)
 {
     // As the operator does: the user menu's language entry.
-    const QString name = language == QLocale::Chinese ? QStringLiteral("简体中文") : QStringLiteral("English");
     std::unique_ptr<QMenu> menu(m_window->buildUserMenu());
-    QAction *entry = nullptr;
-    for (QAction *action : menu->findChildren<QAction *>()) {
-        if (action->iconText() == name || action->text() == name)
-            entry = action;
-    }
-    QVERIFY2(entry, qPrintable(name));
+    QAction *entry = PageTour::languageEntry(menu.get(), language);
+    QVERIFY2(entry, qPrintable(QLocale::languageToString(QLocale::Language(language))));
     entry->trigger();
     QCOMPARE(m_translation->getLanguageId(), language);
 }

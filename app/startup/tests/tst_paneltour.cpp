@@ -25,9 +25,7 @@
 #include "NavigationWidget.h"
 #include "PageTour.h"
 #include "PrivateXvfb.h"
-#include "RegisterPages.h"
 #include "ShellHarness.h"
-#include "StyleSheet.h"
 #include "TabWidget.h"
 #include "TourChecks.h"
 
@@ -179,12 +177,7 @@ void TestPanelTour::initTestCase()
     QVERIFY(QDir::setCurrent(QStringLiteral(CORVANE_PROGRAM_DIR)));
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), screenSize());
     m_shell = std::make_unique<ShellHarness>(QVector<int>());
-    registerPages();
-    loadDefaultStyleSheet();
-    AppTranslationHelper *translation = AppTranslationHelper::getInstance();
-    translation->setProgramDir(QStringLiteral(CORVANE_PROGRAM_DIR));
-    translation->changeAppTranslation(QLocale::English);
-    translation->setAppFont(QLocale::English);
+    PageTour::prepareProgram(QStringLiteral(CORVANE_PROGRAM_DIR));
     // The title bar's marquee keeps the text an alarm had when it came in:
     // it is no panel of a page (and switching languages is not this tour's).
     AppConfigAlarm alarms = AppConfigHelper::getInstance()->getAlarmConfig();
