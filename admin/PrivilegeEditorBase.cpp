@@ -4,6 +4,7 @@
 #include "KptClient.h"
 #include "PlatformValueTexts.h"
 #include "StyleType.h"
+#include "WholeTextWidth.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqTreeItemExt.h"
 #include "ZqTreeModelExt.h"
@@ -215,14 +216,11 @@ void PrivilegeEditorBase::hideFieldErrors()
 
 void PrivilegeEditorBase::showRule(QLineEdit *field, const QString &rule)
 {
-    // The frame, the text margins and each action's button beside the text.
-    constexpr int kFieldWidth = 150;
-    constexpr int kFramePadding = 16;
-    constexpr int kActionWidth = 20;
     field->setPlaceholderText(rule);
-    const int needed = field->fontMetrics().horizontalAdvance(rule) + kFramePadding
-        + kActionWidth * field->actions().size();
-    field->setMinimumWidth(qMax(kFieldWidth, needed));
+    // Measured in the font and padding the field is shown with, which the
+    // style sheet gives it only once polished in its window: a width taken
+    // before fitted the rule in a smaller font, and cut it.
+    WholeTextWidth::keep(field, rule);
 }
 
 void PrivilegeEditorBase::initLibraryTexts()

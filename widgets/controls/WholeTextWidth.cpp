@@ -18,6 +18,11 @@ constexpr int kTextMargin = 2;
 
 void WholeTextWidth::keep(QLineEdit *edit, const QString &sample)
 {
+    if (auto *kept = edit->findChild<WholeTextWidth *>(QString(), Qt::FindDirectChildrenOnly)) {
+        kept->m_sample = sample;
+        kept->apply();
+        return;
+    }
     auto *helper = new WholeTextWidth(edit, sample);
     edit->installEventFilter(helper);
     helper->apply();

@@ -13,8 +13,11 @@ class QLineEdit;
 // helper belongs to the field. GUI thread only.
 class WholeTextWidth : public QObject
 {
+    Q_OBJECT
+
 public:
-    // sample: the longest text the field shows, in digits of full width.
+    // sample: the longest text the field shows, in digits of full width. A
+    // field kept already keeps the new sample instead (a language switch).
     static void keep(QLineEdit *edit, const QString &sample);
     // The width the field needs to show the text whole.
     static int neededWidth(const QLineEdit *edit, const QString &text);
