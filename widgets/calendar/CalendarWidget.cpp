@@ -147,7 +147,15 @@ void CalendarWidget::showCalendar(QDateTime start, QDateTime stop, const QWidget
     // Wide enough for the month and year words of the language shown (the
     // least size of its pages). Not its size hint: the hour, minute and
     // second lists of the hidden time pages ask for 800 pixels a side, which
-    // opened the popup 1600 pixels wide.
+    // opened the popup 1600 pixels wide. The words are those of the months
+    // about to show, and the pages' least sizes are taken anew: words set
+    // while the popup is hidden reach its layout only after it showed, and
+    // it opened too narrow for them ("2026 year" cut).
+    showRangeMonths();
+    for (const Side &side : m_sides) {
+        side.table->updateGeometry();
+        side.stack->updateGeometry();
+    }
     resize(size().expandedTo(minimumSizeHint()));
     if (anchor)
         PopupPlacement::showNextTo(this, anchor, PopupPlacement::kFieldGap);
@@ -165,14 +173,7 @@ void CalendarWidget::showEvent(QShowEvent *event)
     const QDate startDate = m_start.date();
     const QDate stopDate = m_stop.date();
     const bool isOneMonth = startDate.year() == stopDate.year() && startDate.month() == stopDate.month();
-    {
-        // Showing the range is no change of it: the tables' month changes
-        // would move the range's ends and report a range nobody chose.
-        const QSignalBlocker quietStart(startTable);
-        const QSignalBlocker quietEnd(endTable);
-        startTable->showDate(startDate, false);
-        endTable->showDate(isOneMonth ? stopDate.addMonths(1) : stopDate, false);
-    }
+    showRangeMonths();
     // The range shows as a finished selection: the operator's next click
     // starts a new one (a pre-selected start day would have made that click
     // the new range's end).
@@ -192,6 +193,21 @@ void CalendarWidget::showEvent(QShowEvent *event)
         clearRange();
     }
     QWidget::showEvent(event);
+}
+
+void CalendarWidget::showRangeMonths()
+{
+    const QDate startDate = m_start.date();
+    const QDate stopDate = m_stop.date();
+    const bool isOneMonth = startDate.year() == stopDate.year() && startDate.month() == stopDate.month();
+    TimeBaseWidget *startTable = m_sides[StartSide].table;
+    TimeBaseWidget *endTable = m_sides[EndSide].table;
+    // Showing the range is no change of it: the tables' month changes would
+    // move the range's ends and report a range nobody chose.
+    const QSignalBlocker quietStart(startTable);
+    const QSignalBlocker quietEnd(endTable);
+    startTable->showDate(startDate, false);
+    endTable->showDate(isOneMonth ? stopDate.addMonths(1) : stopDate, false);
 }
 
 void CalendarWidget::daySelect(QPushButton *button)

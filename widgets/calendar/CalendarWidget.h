@@ -91,6 +91,9 @@ private:
         QDateTime &target, int year, int month, int day, int hour = -1, int minute = -1, int second = -1);
     void collectRangeButtons();
     void clearRange();
+    // The range's months on the two tables: the start's and the stop's (the
+    // month after the start's when both ends lie in one month).
+    void showRangeMonths();
     void forgetSelection();
     void setTimePart(int hour, int minute, int second);
     void selectFromGrid(int side, int year, int month);
