@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,46 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     axis->setLinePen(chartPen(kAxisLine, 1.5));
     axis->setLabelsColor(Qt::gray);
     return axis;
+}
+
+// A category label wider than a category's share of the plot area, broken
+// into lines between its words that fit the share (Qt Charts draws labels
+// as rich text): lying on one line, Qt Charts cuts it to "..." (the long
+// device names of the alarms by device). Fitted again whenever the plot
+// area changes; the axis keeps its categories' order and count.
+void wrapCrowdedLabels(QChart *chart, QBarCategoryAxis *axis)
+{
+    const QStringList whole = axis->categories();
+    QObject::connect(chart, &QChart::plotAreaChanged, axis, [axis, whole](const QRectF &plot) {
+        if (whole.isEmpty() || plot.width() <= 0)
+            return;
+        // What Qt Charts leaves a label: the axis's width over one more than
+        // the categories (its ticks), less the label's padding on either
+        // side and the margins of the text document it is laid out in.
+        constexpr qreal kLabelMargins = 20;
+        const qreal share = plot.width() / (whole.size() + 1) - kLabelMargins;
+        const QFontMetricsF metrics(axis->labelsFont());
+        QStringList fitted;
+        for (const QString &label : whole) {
+            QStringList lines;
+            for (const QString &word : label.split(QLatin1Char(' '))) {
+                const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+                if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= share)
+                    lines.last() = longer;
+                else
+                    lines.append(word);
+            }
+            fitted.append(lines.join(QLatin1String("<br>")));
+        }
+        if (fitted == axis->categories())
+            return;
+        axis->setCategories(fitted);
+        // New categories keep the axis at the height it had; a change of
+        // the labels' look makes it take its lines' height again.
+        const int angle = axis->labelsAngle();
+        axis->setLabelsAngle(angle + 1);
+        axis->setLabelsAngle(angle);
+    });
 }
 
 void finishChart(QChart *chart, const char *builder)
@@ -263,6 +304,7 @@ QChart *BasicChart::createBarChart()
     removeAxes(chart);
     QBarCategoryAxis *axis = categoryAxis(labelsOf(barDataList, false));
     chart->addAxis(axis, Qt::AlignBottom);
+    wrapCrowdedLabels(chart, axis);
     series->attachAxis(axis);
     finishValueAxis(chart, getMaxValue(valuesOf(barDataList) + valuesOf(barDataList2)), series);
     finishChart(chart, "createBarChart");

@@ -149,7 +149,7 @@ private:
                 add(path + QStringLiteral(" axis title"), axis->titleText());
             if (auto *categories = qobject_cast<QtCharts::QBarCategoryAxis *>(axis))
                 for (const QString &category : categories->categories())
-                    add(path + QStringLiteral(" category"), category);
+                    add(path + QStringLiteral(" category"), QString(category).replace(QLatin1String("<br>"), " "));
             if (auto *categories = qobject_cast<QtCharts::QCategoryAxis *>(axis))
                 for (const QString &label : categories->categoriesLabels())
                     add(path + QStringLiteral(" category"), label);
@@ -411,9 +411,12 @@ private:
             // Each category's label has its bar's share of the plot area.
             const qreal room = chart->plotArea().width() / categories->count();
             const QFontMetricsF metrics(axis->labelsFont());
+            // A label broken into lines (rich text) is measured by its lines.
             for (const QString &label : categories->categories()) {
-                if (metrics.horizontalAdvance(label) > room + 1)
-                    m_clipped.append({ path + QStringLiteral(" category"), label });
+                for (const QString &line : label.split(QLatin1String("<br>"))) {
+                    if (metrics.horizontalAdvance(line) > room + 1)
+                        m_clipped.append({ path + QStringLiteral(" category"), label });
+                }
             }
         }
     }
