@@ -1,14 +1,18 @@
 # corvane_add_qtest(<name> SOURCES <files...> [LIBS <targets...>]
 #                   [LABELS <labels...>] [TIMEOUT <seconds>]
 #                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
-#                   [INCLUDES <folders...>] [PROCESSORS <n>] [STANDALONE])
+#                   [INCLUDES <folders...>] [PROCESSORS <n>] [COST <seconds>]
+#                   [STANDALONE])
 #
 # DEPENDS: targets the test starts (programs, fixtures) and so needs built.
 # DEFINITIONS: compile definitions of the test, e.g. a program's path.
 # INCLUDES: extra include folders of the test's sources.
 # PROCESSORS: cores the test keeps busy (child programs), so ctest runs fewer
-# tests beside it. Nothing is made when tests are off, so callers never touch
-# the test's target themselves.
+# tests beside it. COST: about how many seconds a long test runs on a quiet
+# eight-core machine; ctest starts the costliest tests first (a clean build
+# has no timings of its own yet), so the longest do not start last and hold
+# up the end of the run. Nothing is made when tests are off, so callers
+# never touch the test's target themselves.
 #
 # Registers a QtTest test with CTest. The tests of one folder are linked into
 # one executable, tests_<folder> (a test source ends with CORVANE_TEST_MAIN,
@@ -56,7 +60,7 @@ function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "STANDALONE" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(T "STANDALONE" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
     # two-core machine running the sanitizer build, where a test takes many
     # times its time on a quiet one (a test's own figure only raises it).
@@ -123,6 +127,9 @@ function(corvane_add_qtest name)
     if(T_PROCESSORS)
         set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
     endif()
+    if(T_COST)
+        set_tests_properties(${name} PROPERTIES COST ${T_COST})
+    endif()
     # Tests on the one shared X display read back what is on the screen: one
     # at a time, so no other test's window lies over theirs.
     if("xvfb" IN_LIST T_LABELS)
@@ -144,16 +151,17 @@ function(corvane_add_benchmark name)
 endfunction()
 
 # corvane_add_qtest_variant(<test> <suffix> ENVIRONMENT <NAME=value...>
-#                           [LABELS <labels...>] [TIMEOUT <seconds>])
+#                           [LABELS <labels...>] [TIMEOUT <seconds>]
+#                           [COST <seconds>])
 #
 # Runs the program of an existing corvane_add_qtest a second time as the
 # test <test>_<suffix>, with extra environment (e.g. TZ=Asia/Shanghai for
-# code that must not depend on the machine's time zone).
+# code that must not depend on the machine's time zone). COST as above.
 function(corvane_add_qtest_variant test suffix)
     if(NOT CORVANE_BUILD_TESTS OR NOT TEST ${test})
         return()
     endif()
-    cmake_parse_arguments(V "" "TIMEOUT" "ENVIRONMENT;LABELS" ${ARGN})
+    cmake_parse_arguments(V "" "TIMEOUT;COST" "ENVIRONMENT;LABELS" ${ARGN})
     if(NOT V_TIMEOUT OR V_TIMEOUT LESS 900)
         set(V_TIMEOUT 900)
     endif()
@@ -171,6 +179,9 @@ function(corvane_add_qtest_variant test suffix)
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_SELECT=${test};CORVANE_TEST_TIMEOUT=${V_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
     if("xvfb" IN_LIST V_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
+    endif()
+    if(V_COST)
+        set_tests_properties(${name} PROPERTIES COST ${V_COST})
     endif()
 endfunction()
 
