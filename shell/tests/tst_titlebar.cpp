@@ -311,13 +311,25 @@ void TestTitleBar::raisedAlarmsReachMarqueeSoundAndDialog()
         return std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return text.endsWith(marquee); })
             && prompts().contains(prompt) && !queued.isEmpty();
     }));
+    // Only this row's channel counts: an earlier row's alarm can still reach the
+    // title bar after that row has ended.
+    const QString channel = command.value(command.indexOf("--channel") + 1);
+    int own = 0;
     for (const auto &entry : qAsConst(queued)) {
+        const bool comparison = entry.second.userType() == qMetaTypeId<OstrelCompareNotifyInfo>();
+        const QString from = comparison
+            ? QString::fromStdString(entry.second.value<OstrelCompareNotifyInfo>().channel_uid)
+            : QString::fromStdString(entry.second.value<OstrelAlarmMessage>().get_uid());
+        if (from != channel)
+            continue;
+        ++own;
         QCOMPARE(entry.first, dialogKind);
         if (dialogKind == FormTitleWidget::kOverTemperatureKind)
             QVERIFY(FormTitleWidget::isOverTemperature(entry.second.value<OstrelCompareNotifyInfo>()));
         else
             QCOMPARE(entry.second.value<OstrelAlarmMessage>().get_alarm_type_code(), 6);
     }
+    QVERIFY(own > 0);
 }
 
 void TestTitleBar::writeProc(const QByteArray &stat, const QByteArray &meminfo)
