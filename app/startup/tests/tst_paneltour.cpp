@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QDialog>
 #include <QLineEdit>
@@ -442,6 +443,17 @@ void TestPanelTour::alarmProcessing(const Look &look)
 {
     BaseWidget *page = m_tour->open(8);
     QVERIFY(page);
+    // The operator looks on from elsewhere: a list under the pointer or
+    // holding the focus keeps new alarms back (the pointer of this X
+    // server starts in the middle of the screen, over the list).
+    QCursor::setPos(m_window->mapToGlobal(QPoint(m_window->width() / 2, 2)));
+    if (QWidget *focus = QApplication::focusWidget(); focus && page->isAncestorOf(focus))
+        focus->clearFocus();
+    QVERIFY(PlatformHarness::waitFor([&] {
+        const QWidget *under = QApplication::widgetAt(QCursor::pos());
+        return !under || !page->isAncestorOf(under);
+    }));
+    PageTour::settle();
     QVERIFY(m_shell->platform().control({ "push-alarm", "--uid", "DEV00002_001", "--count", "3" }));
     QVERIFY(PlatformHarness::waitFor([&] {
         auto *table = shown<QAbstractItemView>(page);
