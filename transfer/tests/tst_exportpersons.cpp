@@ -10,6 +10,7 @@
 #include "ExportPersons.h"
 #include "FaceFileChooser.h"
 #include "ImportPersonInfoTask.h"
+#include "KeyTranslator.h"
 #include "KPTClientAIManager.h"
 #include "PersonWorkbook.h"
 #include "PlatformHarness.h"
@@ -18,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -224,13 +226,19 @@ void TestExportPersons::failedDownloadIsCounted()
     const int s = library("Fails");
     addPerson(s, "Lost");
     QVERIFY(m_platform->control({ "transfer", "--fail-open", "-7011", "--path", "faces/*", "--times", "0" }));
+    // The warning in the shipped English words: one row, no persons.
+    KeyTranslator english;
+    QVERIFY(english.loadFile(QStringLiteral(CORVANE_PROGRAM_DIR "/translations/corvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
     QString path;
     QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
     QVERIFY(!exportTo(libraries(s), &path));
     QCOMPARE(partly.count(), 1);
+    QCOMPARE(toastText(), QString("Export incomplete: 1 row written, 0 persons left out"));
     const QList<QVariantList> rows = readBack(path);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(1).at(PersonWorkbook::Picture).toString(), QString("TK_DownloadFailed"));
+    QCOMPARE(rows.at(1).at(PersonWorkbook::Picture).toString(), QString("Download failed"));
 }
 
 // The operator stops an export whose downloads hang: the workbook is written
