@@ -72,6 +72,7 @@ private slots:
     void libraryMadeByARowIsItsMakers();
     void addAnsweredLate_data();
     void addAnsweredLate();
+    void repeatedPersonInLateBatchCountedOnce_data();
     void repeatedPersonInLateBatchCountedOnce();
     void resultKeepsTheWorkbooksCodes();
     void personsWithoutPictureOrGender();
@@ -705,29 +706,36 @@ void TestImportPersonTask::addAnsweredLate()
 // One person listed twice, sent in an add whose answer comes after the
 // request's time-out: the platform stores him once (his number is taken for
 // the second row), and he is counted once, by the row whose upload he
-// names; a person without a picture twice likewise.
+// names; a person without a picture likewise, by his first row.
+void TestImportPersonTask::repeatedPersonInLateBatchCountedOnce_data()
+{
+    QTest::addColumn<bool>("hasPicture");
+    QTest::addColumn<int>("pictures"); // left on the platform
+    QTest::newRow("with a picture") << true << 1;
+    QTest::newRow("without a picture") << false << 0;
+}
+
 void TestImportPersonTask::repeatedPersonInLateBatchCountedOnce()
 {
+    QFETCH(bool, hasPicture);
     qputenv("ZIZARI_SYNC_TIMEOUT_MS", "3000");
     const auto restore = qScopeGuard([] { qunsetenv("ZIZARI_SYNC_TIMEOUT_MS"); });
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelAddPersonsRequestMessage", "--late", "8000", "--nth", "1" }));
-    QList<QVariantList> rows = personRows(2);
-    rows[1] = rows[0];
-    rows[1][PersonWorkbook::Picture] = QString();
-    rows[1][PersonWorkbook::Number] = rows[0][PersonWorkbook::Number].toString() + "-bare";
-    rows.insert(1, rows[0]);
-    rows.append(rows[2]);
+    QList<QVariantList> rows = personRows(1);
+    if (!hasPicture)
+        rows[0][PersonWorkbook::Picture] = QString();
+    rows.append(rows[0]);
     const Run run = runTask(workbook(rows));
-    QCOMPARE(batchSizes(), QList<int>({ 4 }));
+    QCOMPARE(batchSizes(), QList<int>({ 2 }));
     QStringList verdicts;
     for (const QVariantList &row : result(run).mid(1))
-        verdicts << row.value(PersonWorkbook::Picture).toString() + (row.value(8) == "TK_Success" ? ": stored" : ": refused");
+        verdicts << (row.value(8) == "TK_Success" ? "stored" : "refused");
     verdicts.sort();
-    QCOMPARE(verdicts, QStringList({ ": refused", ": stored", "pic/face.jpg: refused", "pic/face.jpg: stored" }));
-    QCOMPARE(run.summary, QList<int>({ 2, 2 }));
+    QCOMPARE(verdicts, QStringList({ "refused", "stored" }));
+    QCOMPARE(run.summary, QList<int>({ 1, 1 }));
     // The refused row's picture went, the stored one's stayed.
-    QCOMPARE(registerFiles(), 1);
+    QTEST(registerFiles(), "pictures");
 }
 
 // The result workbook keeps the workbook's header, legend and all, and
