@@ -434,27 +434,24 @@ bool ExportPersons::placeExport(const QString &workbook)
 {
     const QString folder = QFileInfo(m_targetPath).absolutePath();
     // The pictures first: a workbook in place always finds its pictures.
-    // One that cannot be moved takes the ones moved before it back out.
+    // When one cannot be moved, the ones moved before it go out again.
     QStringList placed;
-    for (const QString &picture : qAsConst(m_pictures)) {
-        const QString target = folder + QLatin1Char('/') + picture;
-        QString why;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())
-            || !FileReplace::commit(m_partFolder + QLatin1Char('/') + picture, target, &why)) {
-            qWarning() << "ExportPersons: cannot place" << picture << why;
-            for (const QString &done : qAsConst(placed))
-                QFile::remove(done);
-            return false;
-        }
-        placed.append(target);
-    }
-    QString why;
-    if (!FileReplace::commit(workbook, m_targetPath, &why)) {
-        qWarning() << "ExportPersons: cannot place the workbook" << m_targetPath << why;
+    const auto undo = [&placed](const QString &what, const QString &why) {
+        qWarning() << "ExportPersons: cannot place" << what << why;
         for (const QString &done : qAsConst(placed))
             QFile::remove(done);
         return false;
+    };
+    QString why;
+    for (const QString &picture : qAsConst(m_pictures)) {
+        const QString target = folder + QLatin1Char('/') + picture;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())
+            || !FileReplace::commit(m_partFolder + QLatin1Char('/') + picture, target, &why))
+            return undo(picture, why);
+        placed.append(target);
     }
+    if (!FileReplace::commit(workbook, m_targetPath, &why))
+        return undo(m_targetPath, why);
     return true;
 }
 

@@ -99,7 +99,8 @@ private:
     // Folders of earlier exports into folder that never ended.
     static void removeLeftParts(const QString &folder);
     // Moves the written workbook and the pictures its rows name from the
-    // part folder into place; false (nothing of it placed) when one cannot.
+    // part folder into place; false when one cannot, the pictures moved
+    // before it taken out again and no workbook placed.
     bool placeExport(const QString &workbook);
     void removePart();
 

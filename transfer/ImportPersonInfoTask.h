@@ -31,8 +31,8 @@ class QTimer;
 // the platform holds afterwards, never by the time-out alone: a row counts
 // as stored only when the platform holds a person under its number with
 // the picture that row uploaded (for a row without a picture: no face, its
-// name and library), and every stored person counts for one row only. A cancelled
-// run gives the rows never tried a "not tried" row and no count. The
+// name and library), and every stored person counts for one row only. A
+// cancelled run gives the rows never tried a "not tried" row and no count. The
 // progress (importProgress) runs once over the whole import: a row's
 // upload is its first half, its verdict the second. The pictures of rows
 // that were not stored are removed from the platform at the end.
@@ -110,8 +110,7 @@ private:
     static constexpr int kPendingTypeBase = -1000;
     int pendingType(const QString &name);
     bool createType(int index);
-    // Whether the platform holds a person with exactly this number; found
-    // (when given) receives him.
+    // Whether the platform holds a person with exactly this number.
     bool isNumberStored(const QString &number);
     // A person the platform holds, with the pictures of his faces.
     struct StoredPerson {
