@@ -319,7 +319,7 @@ void TestExportPersons::unfinishedExportStaysAside()
     const QString path = startExport(libraries(s));
     QVERIFY(!QFileInfo::exists(left));
     // The quick face came; the slow one hangs.
-    QTRY_VERIFY_WITH_TIMEOUT(filesBelow(folder).filter("alice.jpg").size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(filesBelow(folder).filter(QRegularExpression("alice\\.jpg$")).size() == 1, 30000);
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(entries.size(), 1);
     QVERIFY2(entries.first().startsWith(ExportPersons::kPartPrefix), qPrintable(entries.first()));
