@@ -283,17 +283,3 @@ bool PlateWorkbookTransfer::exportLibrary(const QString &path, int libraryId)
     return PagedExport(m_page, tr("TK_Export")).run(readPage, rows, write, tr("TK_ExportNothing"))
         == PagedExport::Written;
 }
-
-bool PlateWorkbookTransfer::exportRecords(const QString &path, const QList<OstrelArchive> &records)
-{
-    if (!WorkbookTarget::isWritable(path)) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
-        return false;
-    }
-    if (!PagedExport::whileServed([&path, &records] { return writeWorkbook(path, PlateWorkbook::exportRows(records)); })) {
-        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportOpenFaile"), m_page, ZqMessageBoxFlowDownWidget::Error);
-        return false;
-    }
-    ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportSuccess"), m_page, ZqMessageBoxFlowDownWidget::Success);
-    return true;
-}

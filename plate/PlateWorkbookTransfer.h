@@ -67,8 +67,6 @@ public:
     // How it ended is said on screen once the dialog is gone. The workbook
     // is written off the GUI thread.
     bool exportLibrary(const QString &path, int libraryId);
-    // Writes the given records to path, off the GUI thread.
-    bool exportRecords(const QString &path, const QList<OstrelArchive> &records);
     // Told after each page but the last how many plates were read of how
     // many; false stops the reading.
     using PageRead = std::function<bool(int read, int total)>;

@@ -3,6 +3,7 @@
 #include "AppTranslationHelper.h"
 #include "FaceFileChooser.h"
 #include "ExcelHelper.h"
+#include "FileReplace.h"
 #include "FileTransStateChangedEvent.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientFileTranser.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +48,13 @@ ExportPersons::ExportPersons(QWidget *parent)
     initForm();
     setWindowModality(Qt::WindowModal);
     initTranslation();
+}
+
+ExportPersons::~ExportPersons()
+{
+    if (!m_downloads.isEmpty())
+        KPTClientFileTranser::getInstance()->cancelTransTask(m_downloads.keys());
+    removePart();
 }
 
 void ExportPersons::setWatchdogInterval(int ms)
@@ -212,6 +221,7 @@ void ExportPersons::on_pushButtonExportPersons_clicked()
         return;
     }
     m_targetPath = path;
+    removeLeftParts(QFileInfo(path).absolutePath());
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     // Every person, page after page.
     QList<OstrelPerson> persons;
@@ -237,6 +247,7 @@ void ExportPersons::on_pushButtonExportPersons_clicked()
             break;
     }
     m_rows.clear();
+    m_pictures.clear();
     m_persons.clear();
     m_downloads.clear();
     m_nTotal = persons.size();
@@ -246,6 +257,17 @@ void ExportPersons::on_pushButtonExportPersons_clicked()
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_PersonsEmpty"), this, ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    // Hidden beside the workbook, on its file system, so that placing the
+    // export is a rename.
+    QTemporaryDir part(QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(kPartPrefix)
+        + QStringLiteral("XXXXXX"));
+    part.setAutoRemove(false);
+    if (!part.isValid()) {
+        qWarning() << "ExportPersons: no folder for the export beside" << path << part.errorString();
+        ZqMessageBoxFlowDownWidget::showMessage(tr("TK_ExportFailed"), this, ZqMessageBoxFlowDownWidget::Error);
+        return;
+    }
+    m_partFolder = part.path();
     m_isRunning = true;
     if (!m_progress) {
         m_progress = new DevProgressDialog(this, false);
@@ -268,9 +290,10 @@ void ExportPersons::on_pushButtonExportPersons_clicked()
         m_persons.insert(person.get_id(), person);
         const auto face = faces.find(person.get_id());
         if (face == faces.end() || face->second.empty()) {
-            // No row, as for any person without a face; settled at once.
-            qWarning() << " slotGetPerson failed! person " << person.get_id() << " with out face!!";
-            ++m_nLeftOut;
+            // A row without a picture, settled at once: the import adds him
+            // without a face again.
+            ++m_nDone;
+            addExportRow(person.get_id(), QString());
             continue;
         }
         downloadPic(QString::fromStdString(face->second.front()), person);
@@ -290,7 +313,7 @@ void ExportPersons::downloadPic(const QString &picture, const OstrelPerson &pers
         return;
     }
     const QString relativeFolder = QStringLiteral("pic/") + exportPath(person.get_person_group_id());
-    const QString folder = QFileInfo(m_targetPath).absolutePath() + QLatin1Char('/') + relativeFolder;
+    const QString folder = m_partFolder + QLatin1Char('/') + relativeFolder;
     const bool isMade = QDir().mkpath(folder);
     qInfo() << "ExportPersons mkpath" << isMade;
     // The person id keeps two faces of one platform name apart.
@@ -322,6 +345,7 @@ bool ExportPersons::event(QEvent *event)
         ++m_nFailed;
     } else if (state->m_nProgress == 100 && state->m_nFileIndex == state->m_nFileCount) {
         ++m_nDone;
+        m_pictures.append(download.column);
     } else {
         return true;
     }
@@ -341,6 +365,7 @@ void ExportPersons::addExportRow(int personId, const QString &column)
     QString rootName;
     int rootId = -1;
     KPTClientAIManager::getRootPersonGroup(manager->getPersonGroups(), rootName, rootId);
+    // The gender as stored, "unknown" (0 or 3) included: the import takes it.
     m_rows.append({ QString::fromStdString(person.get_name()), QString::number(person.get_sex()),
         QString::fromStdString(person.get_birthday()).left(10), QString::fromStdString(person.get_certificate_number()),
         QString::number(person.get_person_type_id()), manager->getPersonGroupPath(person.get_person_group_id(), rootId),
@@ -379,7 +404,10 @@ void ExportPersons::wirteExcel()
     m_isRunning = false;
     if (m_rows.isEmpty())
         m_rows.append(getHeaderRow());
-    const bool isWritten = ExcelHelper::getInstance()->setExcel(m_targetPath, m_rows);
+    const QString workbook = m_partFolder + QLatin1Char('/') + QFileInfo(m_targetPath).fileName();
+    const bool isWritten
+        = ExcelHelper::getInstance()->setExcel(workbook, m_rows) && QFileInfo(workbook).isFile() && placeExport(workbook);
+    removePart();
     if (m_progress) {
         qInfo() << "export completed";
         delete m_progress.data();
@@ -395,9 +423,54 @@ void ExportPersons::wirteExcel()
     } else {
         emit exportIncomplete(written, m_nLeftOut);
         ZqMessageBoxFlowDownWidget::showMessage(
-            tr("TK_ExportIncomplete").arg(written).arg(m_nLeftOut), host, ZqMessageBoxFlowDownWidget::Warning);
+            tr("TK_ExportIncomplete")
+                .arg(tr("TK_ExportRowsWritten", nullptr, written), tr("TK_ExportPersonsLeftOut", nullptr, m_nLeftOut)),
+            host, ZqMessageBoxFlowDownWidget::Warning);
     }
     closeDialog();
+}
+
+bool ExportPersons::placeExport(const QString &workbook)
+{
+    const QString folder = QFileInfo(m_targetPath).absolutePath();
+    // The pictures first: a workbook in place always finds its pictures.
+    // When one cannot be moved, the ones moved before it go out again.
+    QStringList placed;
+    const auto undo = [&placed](const QString &what, const QString &why) {
+        qWarning() << "ExportPersons: cannot place" << what << why;
+        for (const QString &done : qAsConst(placed))
+            QFile::remove(done);
+        return false;
+    };
+    QString why;
+    for (const QString &picture : qAsConst(m_pictures)) {
+        const QString target = folder + QLatin1Char('/') + picture;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())
+            || !FileReplace::commit(m_partFolder + QLatin1Char('/') + picture, target, &why))
+            return undo(picture, why);
+        placed.append(target);
+    }
+    if (!FileReplace::commit(workbook, m_targetPath, &why))
+        return undo(m_targetPath, why);
+    return true;
+}
+
+void ExportPersons::removePart()
+{
+    if (m_partFolder.isEmpty())
+        return;
+    QDir(m_partFolder).removeRecursively();
+    m_partFolder.clear();
+}
+
+void ExportPersons::removeLeftParts(const QString &folder)
+{
+    const QFileInfoList left = QDir(folder).entryInfoList({ QLatin1String(kPartPrefix) + QLatin1Char('*') },
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &part : left) {
+        qInfo() << "ExportPersons: removing an unfinished export" << part.absoluteFilePath();
+        QDir(part.absoluteFilePath()).removeRecursively();
+    }
 }
 
 void ExportPersons::on_pushButtonClose_clicked()

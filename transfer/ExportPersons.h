@@ -19,10 +19,19 @@ class QTimer;
 // template, or the persons of the selected library and every library below
 // it with their faces. Each face is downloaded into "pic/<library path>/"
 // beside the chosen workbook, one folder per library, and the workbook
-// lists one row per person with a face, column G naming the picture
-// relative to the workbook, so that workbook and folder import again as
-// they are. GUI thread only; the downloads run on the file-transfer
-// service and report here.
+// lists one row per person, column G naming the picture relative to the
+// workbook (empty for a person without a face), so that workbook and
+// folder import again as they are.
+//
+// The export is built in a hidden folder of its own beside the workbook
+// (kPartPrefix) and moved into place only when the workbook is written:
+// the pictures its rows name, then the workbook. What else the folder holds
+// (downloads given up) goes with it. A folder left by an export that never
+// ended (the program was killed) is removed by the next export into the
+// same folder, and one left by a closed dialog at once.
+//
+// GUI thread only; the downloads run on the file-transfer service and
+// report here.
 class ExportPersons : public ZqDialog
 {
     Q_OBJECT
@@ -31,7 +40,12 @@ public:
     static constexpr int kWatchdogMs = 20000;
     static constexpr int kPageSize = 10000;
 
+    // The name of an export's folder under construction starts so.
+    static constexpr const char *kPartPrefix = ".corvane-export-";
+
     explicit ExportPersons(QWidget *parent = nullptr);
+    // An export still running is given up and its folder removed.
+    ~ExportPersons() override;
 
     void initForm() override;
     void initTranslation() override;
@@ -64,10 +78,11 @@ public slots:
     void stopDownloads();
 
 signals:
-    // A template, or an export in which every person got a row with a face.
+    // A template, or an export in which every person got a row and every
+    // face its picture.
     void exportSuccess();
     // An export that left persons out or lost pictures: rows written and
-    // persons without a face in the workbook.
+    // persons left out of the workbook.
     void exportIncomplete(int rowsWritten, int leftOut);
 
 protected:
@@ -80,6 +95,14 @@ private:
         int personId;
         QString column; // column G
     };
+
+    // Folders of earlier exports into folder that never ended.
+    static void removeLeftParts(const QString &folder);
+    // Moves the written workbook and the pictures its rows name from the
+    // part folder into place; false when one cannot, the pictures moved
+    // before it taken out again and no workbook placed.
+    bool placeExport(const QString &workbook);
+    void removePart();
 
     void buildForm();
     QString exportPath(int libraryId) const;
@@ -98,7 +121,9 @@ private:
     QHash<int, OstrelPerson> m_persons;
     QHash<int, Download> m_downloads; // transfer task id -> download
     QList<QVariantList> m_rows;
+    QStringList m_pictures; // downloaded, relative to the workbook
     QString m_targetPath;
+    QString m_partFolder; // the export under construction
     int m_nTotal = 0;
     int m_nDone = 0;
     int m_nFailed = 0;

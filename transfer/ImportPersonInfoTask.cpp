@@ -87,6 +87,8 @@ void ImportPersonInfoTask::run()
         getValidityDate();
         if (!m_isImageMode && header.size() > 4)
             parseTypeLegend(header.at(PersonWorkbook::TypeCode).toString().trimmed());
+        if (!m_isImageMode)
+            m_header = header.mid(0, PersonWorkbook::kColumnCount);
         for (const QVariantList &row : qAsConst(rows)) {
             if (isCancelled())
                 break;
@@ -205,7 +207,9 @@ void ImportPersonInfoTask::getValidityDate()
     for (const OstrelPersonGroup &group : manager->getPersonGroups())
         m_libraries.insert(group.get_id(),
             AppTranslationHelper::getInstance()->translate(QString::fromStdString(group.get_group_name())));
-    m_genders = { 1, 2 };
+    // Male and female, and the two codes the platform keeps for a person
+    // whose gender is not known: an export writes them as they are.
+    m_genders = { 0, 1, 2, 3 };
 }
 
 void ImportPersonInfoTask::parseTypeLegend(const QString &cell)
@@ -321,7 +325,11 @@ void ImportPersonInfoTask::organizePersonLine(const QVariantList &row)
     OstrelPerson &p = person.record;
     p.set_id(-99999);
     p.set_name(row.at(PersonWorkbook::Name).toString().trimmed().toStdString());
-    p.set_gender(row.at(PersonWorkbook::Gender).toString().trimmed().toInt());
+    // Only a number is a gender: an empty cell or a word is not "unknown".
+    bool isNumber = false;
+    person.genderText = row.at(PersonWorkbook::Gender).toString().trimmed();
+    const int gender = person.genderText.toInt(&isNumber);
+    p.set_gender(isNumber ? gender : -1);
     p.set_birthday(PersonWorkbook::birthdayText(row.at(PersonWorkbook::Birthday)).toStdString());
     p.set_certificate_no(PersonWorkbook::numberText(row.at(PersonWorkbook::Number)).toStdString());
     person.isNumberInexact = ExcelHelper::mayHaveLostDigits(row.at(PersonWorkbook::Number));
@@ -376,10 +384,12 @@ bool ImportPersonInfoTask::isValidity(int index, QString &reason)
     if (!person.isLibraryToCreate && !m_libraries.contains(p.get_person_group_id()))
         reasons << tr("TK_GroupInvalid");
     const QString path = m_folder + QLatin1Char('/') + person.picture;
-    // A picture must lie inside the workbook's folder.
-    if (person.picture.isEmpty() || !LocalFileNames::isInside(m_folder, path) || !QFileInfo(path).isFile()) {
+    // A picture must lie inside the workbook's folder; a row without one
+    // is a person without a face, with no picture to check.
+    const bool hasPicture = !person.picture.isEmpty();
+    if (hasPicture && (!LocalFileNames::isInside(m_folder, path) || !QFileInfo(path).isFile())) {
         reasons << tr("TK_PicPathInvalid");
-    } else {
+    } else if (hasPicture) {
         const QSize size = BoundedImageReader::size(path);
         if (!size.isValid())
             reasons << tr("TK_PicLoadFail");
@@ -397,7 +407,10 @@ void ImportPersonInfoTask::dataUpload(QObject *receiver)
     for (int i = 0; i < m_persons.size() && !m_isFinished && !isCancelled(); ++i) {
         QString reason;
         if (isValidity(i, reason)) {
-            uploadPicture(i, receiver);
+            if (m_persons.at(i).picture.isEmpty())
+                importPerson(i); // nothing to upload
+            else
+                uploadPicture(i, receiver);
             continue;
         }
         settle(i, false, reason, m_persons.at(i).libraryText);
@@ -549,6 +562,7 @@ void ImportPersonInfoTask::sendAddPersons()
             for (int i = 0; i < batch.size(); ++i) {
                 const int id = i < int(response.ids.size()) ? response.ids.at(i) : 0;
                 if (id >= 1) {
+                    m_claimedIds.insert(id);
                     settle(batch.at(i), true, QString());
                 } else {
                     qWarning() << "ImportPersonInfoTask::slotAddPersons fail errcode" << id;
@@ -594,12 +608,16 @@ bool ImportPersonInfoTask::createLibrary(int index)
     return true;
 }
 
-bool ImportPersonInfoTask::isNumberStored(const QString &number, OstrelPerson *found)
+bool ImportPersonInfoTask::isNumberStored(const QString &number)
 {
-    // The platform's filter matches a part of the number: look for the
-    // whole of it, page by page.
+    return !storedWithNumber(number).isEmpty();
+}
+
+QList<ImportPersonInfoTask::StoredPerson> ImportPersonInfoTask::storedWithNumber(const QString &number)
+{
     constexpr int kPageSize = 200;
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    QList<StoredPerson> found;
     for (int page = 1;; ++page) {
         OstrelGetPersonRequestMessage request;
         request.setCertificateNo(number.toStdString());
@@ -607,31 +625,56 @@ bool ImportPersonInfoTask::isNumberStored(const QString &number, OstrelPerson *f
         request.page_size = kPageSize;
         OstrelGetPersonResponseMessage response;
         if (!manager->getPerson(request, response)) {
-            qWarning() << "ImportPersonInfoTask::isNumberStored" << manager->getLastErrorString();
-            return false;
+            qWarning() << "ImportPersonInfoTask::storedWithNumber" << manager->getLastErrorString();
+            return found;
         }
         for (const OstrelPerson &person : response.getPersonList()) {
             if (QString::fromStdString(person.get_certificate_number()) != number)
                 continue;
-            if (found)
-                *found = person;
-            return true;
+            StoredPerson stored { person, {} };
+            if (!person.get_face_picture_url().empty())
+                stored.faces.insert(QString::fromStdString(person.get_face_picture_url()));
+            const auto faces = response.person_faces.find(person.get_id());
+            if (faces != response.person_faces.end()) {
+                for (const std::string &face : faces->second)
+                    stored.faces.insert(QString::fromStdString(face));
+            }
+            found.append(stored);
         }
         if (response.getPersonList().empty() || page >= response.paging.page_count)
-            return false;
+            return found;
     }
+}
+
+bool ImportPersonInfoTask::isSentBy(const StoredPerson &stored, int index) const
+{
+    const Person &row = m_persons.at(index);
+    // An upload's name is this row's alone: a person who names it was added
+    // by this row, however often the workbook lists him.
+    if (!row.remoteName.isEmpty())
+        return stored.faces.contains(row.remoteName);
+    const OstrelPerson &sent = row.record;
+    return stored.faces.isEmpty() && stored.record.get_name() == sent.get_name()
+        && stored.record.get_person_group_id() == sent.get_person_group_id();
 }
 
 void ImportPersonInfoTask::settleUnanswered(const QList<int> &batch, const QString &reason)
 {
     // The platform takes a session's requests in turn, so this query is
-    // answered after the add it follows was handled, however late.
+    // answered after the add it follows was handled, however late. A
+    // stored person answers for the first row of the run that sent him
+    // (rows in workbook order), never for a second one.
     for (int index : batch) {
-        const OstrelPerson &sent = m_persons.at(index).record;
-        OstrelPerson stored;
-        const bool isStored = isNumberStored(QString::fromStdString(sent.get_certificate_number()), &stored)
-            && stored.get_person_group_id() == sent.get_person_group_id()
-            && stored.get_name() == sent.get_name();
+        bool isStored = false;
+        const QString number = QString::fromStdString(m_persons.at(index).record.get_certificate_number());
+        for (const StoredPerson &stored : storedWithNumber(number)) {
+            const int id = stored.record.get_id();
+            if (!m_claimedIds.contains(id) && isSentBy(stored, index)) {
+                m_claimedIds.insert(id);
+                isStored = true;
+                break;
+            }
+        }
         settle(index, isStored, reason);
     }
 }
@@ -669,8 +712,14 @@ void ImportPersonInfoTask::removeUnclaimedUploads()
 
 void ImportPersonInfoTask::appendResultRow(int index, const QString &verdict, const QString &libraryText)
 {
-    if (m_resultRows.isEmpty())
-        m_resultRows.append(PersonWorkbook::header(m_typeLegend, true));
+    if (m_resultRows.isEmpty()) {
+        // A workbook's result keeps its header as it was, legend and all,
+        // so that its rows can be mended and imported again; a picture
+        // folder's gets the legend of the types it used.
+        QVariantList header = m_header.isEmpty() ? PersonWorkbook::header(m_typeLegend, true) : m_header;
+        header.append(tr("TK_ImportResultColumn"));
+        m_resultRows.append(header);
+    }
     Person &person = m_persons[index];
     person.hasVerdict = true;
     const OstrelPerson &p = person.record;
@@ -684,10 +733,12 @@ void ImportPersonInfoTask::appendResultRow(int index, const QString &verdict, co
         KPTClientAIManager::getRootPersonGroup(manager->getPersonGroups(), rootName, rootId);
         library = manager->getPersonGroupPath(p.get_person_group_id(), rootId);
     }
-    // A type never made keeps the workbook's own text.
+    // A workbook's row keeps its own code, which its legend explains; a
+    // type never made keeps the picture name's text.
     const int type = p.get_person_type_id();
-    const QString typeCell = m_pendingTypes.contains(type) ? person.typeText : QString::number(type);
-    m_resultRows.append({ QString::fromStdString(p.get_name()), QString::number(p.get_sex()),
+    const QString typeCell
+        = !m_header.isEmpty() || m_pendingTypes.contains(type) ? person.typeText : QString::number(type);
+    m_resultRows.append({ QString::fromStdString(p.get_name()), p.get_sex() < 0 ? person.genderText : QString::number(p.get_sex()),
         QString::fromStdString(p.get_birthday()), QString::fromStdString(p.get_certificate_number()),
         typeCell, library, person.picture, QString::fromStdString(p.get_address()), verdict });
 }

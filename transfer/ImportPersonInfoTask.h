@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QVariant>
 
 class QEventLoop;
@@ -18,14 +19,20 @@ class QTimer;
 // reads and checks every row, creates missing libraries and person types,
 // uploads each accepted face through the file-transfer service, adds the
 // persons in batches of 30 and writes a result workbook with one verdict
-// per person into a private temporary folder.
+// per person into a private temporary folder. A row without a picture adds
+// a person without a face (as an export writes him), and the genders the
+// platform stores as unknown (0 and 3) are taken as they are, so that an
+// exported workbook imports again unchanged.
 //
 // Counting: every row gets exactly one verdict (settle), and only there
 // are the counts kept: succeeded when the platform stored the person,
 // failed when it was refused (by the checks, its upload or the platform).
 // An add request that timed out or lost its session is settled by what
-// the platform holds afterwards, never by the time-out alone. A cancelled
-// run gives the rows never tried a "not tried" row and no count. The
+// the platform holds afterwards, never by the time-out alone: a row counts
+// as stored only when the platform holds a person under its number with
+// the picture that row uploaded (for a row without a picture: no face, its
+// name and library), and every stored person counts for one row only. A
+// cancelled run gives the rows never tried a "not tried" row and no count. The
 // progress (importProgress) runs once over the whole import: a row's
 // upload is its first half, its verdict the second. The pictures of rows
 // that were not stored are removed from the platform at the end.
@@ -69,6 +76,7 @@ private:
         QString picture; // column G as read
         QString libraryText; // column F as read
         QString typeText; // column E as read
+        QString genderText; // column B as read
         // The picture's name on the platform once its upload has begun.
         QString remoteName;
         bool isUploaded = false;
@@ -102,9 +110,18 @@ private:
     static constexpr int kPendingTypeBase = -1000;
     int pendingType(const QString &name);
     bool createType(int index);
-    // Whether the platform holds a person with exactly this number; found
-    // (when given) receives him.
-    bool isNumberStored(const QString &number, OstrelPerson *found = nullptr);
+    // Whether the platform holds a person with exactly this number.
+    bool isNumberStored(const QString &number);
+    // A person the platform holds, with the pictures of his faces.
+    struct StoredPerson {
+        OstrelPerson record;
+        QSet<QString> faces;
+    };
+    // The persons the platform holds under exactly this number (its filter
+    // matches a part of the number), page by page.
+    QList<StoredPerson> storedWithNumber(const QString &number);
+    // Whether the stored person is the one this row sent.
+    bool isSentBy(const StoredPerson &stored, int index) const;
 
     bool getPersonData(QList<QVariantList> &rows, QVariantList &header);
     void getValidityDate();
@@ -151,6 +168,10 @@ private:
     QMap<int, QString> m_pendingTypes; // pending code -> name, not made yet
     QMap<int, int> m_createdTypes; // pending code -> the platform's code
     QList<int> m_genders;
+    // The persons stored for a row of this run: each answers for one row.
+    QSet<int> m_claimedIds;
+    // The workbook's own header row, kept in the result workbook.
+    QVariantList m_header;
     int m_total = 0;
     int m_succeeded = 0;
     int m_failed = 0;

@@ -2084,7 +2084,21 @@
         </message>
         <message>
             <source>TK_ExportIncomplete</source>
-            <translation>Export incomplete: %1 rows written, %2 persons left out</translation>
+            <translation>Export incomplete: %1, %2</translation>
+        </message>
+        <message numerus="yes">
+            <source>TK_ExportRowsWritten</source>
+            <translation>
+                <numerusform>%n row written</numerusform>
+                <numerusform>%n rows written</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>TK_ExportPersonsLeftOut</source>
+            <translation>
+                <numerusform>%n person left out</numerusform>
+                <numerusform>%n persons left out</numerusform>
+            </translation>
         </message>
     </context>
     <context>
@@ -2947,6 +2961,10 @@
         <message>
             <source>TK_LibraryNotCreated</source>
             <translation>The library was not created: </translation>
+        </message>
+        <message>
+            <source>TK_ImportResultColumn</source>
+            <translation>Result</translation>
         </message>
     </context>
     <context>
@@ -3964,7 +3982,7 @@
         </message>
         <message>
             <source>TK_Gender(1.male  2.female)</source>
-            <translation>Gender (1 male, 2 female)</translation>
+            <translation>Gender (1 male, 2 female, 0 unknown)</translation>
         </message>
         <message>
             <source>TK_Birthday(2010-01-01)</source>

@@ -2084,7 +2084,19 @@
         </message>
         <message>
             <source>TK_ExportIncomplete</source>
-            <translation>导出不完整：写入 %1 行，%2 人未导出</translation>
+            <translation>导出不完整：%1，%2</translation>
+        </message>
+        <message numerus="yes">
+            <source>TK_ExportRowsWritten</source>
+            <translation>
+                <numerusform>已写入 %n 行</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>TK_ExportPersonsLeftOut</source>
+            <translation>
+                <numerusform>%n 人未导出</numerusform>
+            </translation>
         </message>
     </context>
     <context>
@@ -2947,6 +2959,10 @@
         <message>
             <source>TK_LibraryNotCreated</source>
             <translation>未能创建该库：</translation>
+        </message>
+        <message>
+            <source>TK_ImportResultColumn</source>
+            <translation>结果</translation>
         </message>
     </context>
     <context>
@@ -3964,7 +3980,7 @@
         </message>
         <message>
             <source>TK_Gender(1.male  2.female)</source>
-            <translation>性别（1 男，2 女）</translation>
+            <translation>性别（1 男，2 女，0 未知）</translation>
         </message>
         <message>
             <source>TK_Birthday(2010-01-01)</source>

@@ -21,8 +21,10 @@
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTableView.h"
 
+#include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSemaphore>
@@ -66,6 +68,8 @@ private slots:
     void importsWorkbook();
     void importChecksEveryRow();
     void roundTrip();
+    void seededLibrariesRoundTrip_data();
+    void seededLibrariesRoundTrip();
     void importRefusals_data();
     void importRefusals();
     void importCanBeCancelled_data();
@@ -433,6 +437,49 @@ void TestPlateWorkbook::roundTrip()
     QCOMPARE(shape(copy), expected);
 }
 
+// Every seeded library, exported and imported into an empty library, gives
+// back each of its plates with every field (permanent, expired and not yet
+// valid plates, notes, a plate another library also holds).
+void TestPlateWorkbook::seededLibrariesRoundTrip_data()
+{
+    QTest::addColumn<int>("libraryId");
+    QTest::newRow("Residents") << kResidents;
+    QTest::newRow("Blocked") << 3;
+    QTest::newRow("Building A, many pages") << kBuildingA;
+}
+
+void TestPlateWorkbook::seededLibrariesRoundTrip()
+{
+    QFETCH(int, libraryId);
+    // Each record's fields but the ones that place it.
+    const auto fields = [](const QList<OstrelArchive> &records) {
+        QStringList lines;
+        for (const OstrelArchive &record : records) {
+            QJsonObject object = ostrel::recordToJson(record);
+            object.remove("id");
+            object.remove("archive_group_id");
+            lines << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        }
+        lines.sort();
+        return lines;
+    };
+    QList<OstrelArchive> source;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(libraryId, source));
+    QVERIFY(!source.isEmpty());
+    const QString path = m_dir.filePath(QStringLiteral("seeded-%1.xlsx").arg(libraryId));
+    PlateWorkbookTransfer transfer(m_page);
+    QVERIFY(transfer.exportLibrary(path, libraryId));
+    const int copyId = addLibrary(QStringLiteral("Copy of %1").arg(libraryId));
+    QVERIFY(copyId > 0);
+    chooseSaveName(QString());
+    QCOMPARE(transfer.importWorkbook(path, copyId), PlateWorkbookTransfer::Imported);
+    QCOMPARE(transfer.refusedCount(), 0);
+    QCOMPARE(transfer.addedCount(), source.size());
+    QList<OstrelArchive> copy;
+    QVERIFY(PlateWorkbookTransfer::loadLibrary(copyId, copy));
+    QCOMPARE(fields(copy), fields(source));
+}
+
 void TestPlateWorkbook::importRefusals_data()
 {
     QTest::addColumn<QString>("file");
@@ -662,7 +709,7 @@ void TestPlateWorkbook::failedWriteKeepsOldFile()
     }
     PlateWorkbookTransfer::setWriter([](const QString &, const QList<QVariantList> &) { return false; });
     PlateWorkbookTransfer transfer(m_page);
-    QVERIFY(!transfer.exportRecords(path, list(kBuildingA, 1, 20)));
+    QVERIFY(!transfer.exportLibrary(path, kBuildingA));
     QCOMPARE(toastText(), QString("TK_ExportOpenFaile"));
     ExportLicensePlateInfo dialog(m_page);
     QSignalSpy written(&dialog, &ExportLicensePlateInfo::exportSuccess);

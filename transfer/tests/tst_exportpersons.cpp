@@ -1,6 +1,8 @@
 // The person export against the demo platform: one picture folder per
 // library, failed downloads, persons without a face, paged queries, safe
-// folder and file names, the template, and an export that imports again.
+// folder and file names, the template, an export built aside and placed
+// only when whole, and exports that import again, each seeded library
+// field for field.
 
 #include "CorvaneTestMain.h"
 #include "DevProgressDialog.h"
@@ -8,12 +10,16 @@
 #include "ExportPersons.h"
 #include "FaceFileChooser.h"
 #include "ImportPersonInfoTask.h"
+#include "KeyTranslator.h"
 #include "KPTClientAIManager.h"
 #include "PersonWorkbook.h"
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,16 +42,26 @@ private slots:
     void failedDownloadIsCounted();
     void cancelKeepsWhatCame();
     void personWithoutFaceEndsAtOnce();
+    void unfinishedExportStaysAside_data();
+    void unfinishedExportStaysAside();
     void everyPageIsRead();
     void addedPersonsWithFaces();
     void unsafeNamesStayInside();
     void templateHeader();
     void cancelledDialogsWriteNothing();
     void exportImportsAgain();
+    void seededLibrariesComeBack_data();
+    void seededLibrariesComeBack();
 
 private:
     int library(const QString &path);
-    int addPerson(int groupId, const QString &name, bool withFace = true);
+    int addPerson(int groupId, const QString &name, bool withFace = true, const std::string &face = kFace);
+    // Starts an export into export/ of the scratch folder without waiting.
+    QString startExport(const QVariantMap &libs);
+    // Imports a workbook with the import task; its result workbook.
+    QString importWorkbook(const QString &path);
+    // Every file below folder, relative to it.
+    static QStringList filesBelow(const QString &folder);
     QVariantMap libraries(int top);
     bool exportTo(const QVariantMap &libs, QString *path = nullptr);
     QList<QVariantList> readBack(const QString &path);
@@ -87,7 +103,7 @@ int TestExportPersons::library(const QString &path)
     return KPTClientAIManager::getInstance()->parsePersonGroupPath(kRoot + "/" + path, id) == 0 ? id : -1;
 }
 
-int TestExportPersons::addPerson(int groupId, const QString &name, bool withFace)
+int TestExportPersons::addPerson(int groupId, const QString &name, bool withFace, const std::string &face)
 {
     OstrelPerson person;
     person.set_name(name.toStdString());
@@ -100,7 +116,7 @@ int TestExportPersons::addPerson(int groupId, const QString &name, bool withFace
     OstrelAddPersonRequestMessage request;
     request.setPerson(person);
     if (withFace)
-        request.addPersonFace(kFace);
+        request.addPersonFace(face);
     OstrelAddPersonResponseMessage response;
     return KPTClientAIManager::getInstance()->addPerson(request, response) ? response.id : -1;
 }
@@ -122,7 +138,7 @@ QVariantMap TestExportPersons::libraries(int top)
     return libs;
 }
 
-bool TestExportPersons::exportTo(const QVariantMap &libs, QString *path)
+QString TestExportPersons::startExport(const QVariantMap &libs)
 {
     const QString target = m_dir->filePath("export/FaceExport.xlsx");
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -130,15 +146,49 @@ bool TestExportPersons::exportTo(const QVariantMap &libs, QString *path)
         [target](FaceFileChooser::Mode, QWidget *, const QString &, const QString &, const QString &) {
             return target;
         });
-    if (path)
-        *path = target;
-    QSignalSpy done(m_dialog.get(), &ExportPersons::exportSuccess);
-    QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
     m_dialog->setLibraries(libs);
     m_dialog->showDialog();
     m_dialog->exportButton()->click();
-    return QTest::qWaitFor([&] { return done.count() + partly.count() > 0; }, corvanetest::waitLimitMs(30000))
+    return target;
+}
+
+bool TestExportPersons::exportTo(const QVariantMap &libs, QString *path)
+{
+    QSignalSpy done(m_dialog.get(), &ExportPersons::exportSuccess);
+    QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
+    const QString target = startExport(libs);
+    if (path)
+        *path = target;
+    return QTest::qWaitFor([&] { return done.count() + partly.count() > 0; }, corvanetest::waitLimitMs(60000))
         && done.count() == 1;
+}
+
+QString TestExportPersons::importWorkbook(const QString &path)
+{
+    auto *task = new ImportPersonInfoTask;
+    task->setFilePath(path);
+    QString result;
+    bool isDone = false;
+    QObject guard;
+    connect(task, &ImportPersonTask::exportPath, &guard, [&](const QString &p) {
+        result = p;
+        isDone = true;
+    });
+    task->start();
+    PlatformHarness::waitFor([&] { return isDone; }, 120000);
+    task->wait();
+    delete task;
+    return result;
+}
+
+QStringList TestExportPersons::filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 QList<QVariantList> TestExportPersons::readBack(const QString &path)
@@ -176,13 +226,19 @@ void TestExportPersons::failedDownloadIsCounted()
     const int s = library("Fails");
     addPerson(s, "Lost");
     QVERIFY(m_platform->control({ "transfer", "--fail-open", "-7011", "--path", "faces/*", "--times", "0" }));
+    // The warning in the shipped English words: one row, no persons.
+    KeyTranslator english;
+    QVERIFY(english.loadFile(QStringLiteral(CORVANE_PROGRAM_DIR "/translations/corvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
     QString path;
     QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
     QVERIFY(!exportTo(libraries(s), &path));
     QCOMPARE(partly.count(), 1);
+    QCOMPARE(toastText(), QString("Export incomplete: 1 row written, 0 persons left out"));
     const QList<QVariantList> rows = readBack(path);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(1).at(PersonWorkbook::Picture).toString(), QString("TK_DownloadFailed"));
+    QCOMPARE(rows.at(1).at(PersonWorkbook::Picture).toString(), QString("Download failed"));
 }
 
 // The operator stops an export whose downloads hang: the workbook is written
@@ -215,20 +271,76 @@ void TestExportPersons::cancelKeepsWhatCame()
     QCOMPARE(readBack(path).size(), 1);
 }
 
+// A person without a face gets his row, without a picture, at once.
 void TestExportPersons::personWithoutFaceEndsAtOnce()
 {
     const int s = library("Some");
     addPerson(s, "One");
     addPerson(s, "Two");
     addPerson(s, "NoFace", false);
-    QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
     QString path;
     // The watchdog is a minute here: the export must end without it.
-    QVERIFY(!exportTo(libraries(s), &path));
-    QCOMPARE(partly.count(), 1);
-    QCOMPARE(partly.first().at(0).toInt(), 2);
-    QCOMPARE(partly.first().at(1).toInt(), 1);
-    QCOMPARE(readBack(path).size(), 3);
+    QVERIFY(exportTo(libraries(s), &path));
+    const QList<QVariantList> rows = readBack(path);
+    QCOMPARE(rows.size(), 4);
+    QMap<QString, QString> columnG;
+    for (int i = 1; i < rows.size(); ++i)
+        columnG.insert(rows.at(i).at(0).toString(), rows.at(i).value(PersonWorkbook::Picture).toString());
+    QCOMPARE(columnG.value("NoFace", "missing"), QString());
+    QVERIFY(columnG.value("One").startsWith("pic/Some/"));
+}
+
+// An export is built aside: until it is whole, the chosen folder holds
+// neither workbook nor pictures (all a killed program leaves is the hidden
+// folder, which the next export there removes). Stopped, it places only
+// the workbook and the pictures its rows name; its dialog closed, nothing.
+void TestExportPersons::unfinishedExportStaysAside_data()
+{
+    QTest::addColumn<bool>("isStopped"); // else the dialog goes
+    QTest::newRow("operator stops") << true;
+    QTest::newRow("dialog closed") << false;
+}
+
+void TestExportPersons::unfinishedExportStaysAside()
+{
+    QFETCH(bool, isStopped);
+    const int s = library("Aside");
+    addPerson(s, "Quick", true, "faces/alice.jpg");
+    addPerson(s, "Slow", true, "faces/bruno.jpg");
+    QVERIFY(m_platform->control({ "transfer", "--stall", "--path", "faces/bruno.jpg", "--times", "0" }));
+    // What a killed export left in the folder before.
+    const QString folder = m_dir->filePath("export");
+    const QString left = folder + "/" + ExportPersons::kPartPrefix + "k1ll3d";
+    QVERIFY(QDir().mkpath(left + "/pic/Aside"));
+    QFile leftPicture(left + "/pic/Aside/1_face.jpg");
+    QVERIFY(leftPicture.open(QIODevice::WriteOnly));
+    leftPicture.close();
+    QSignalSpy partly(m_dialog.get(), &ExportPersons::exportIncomplete);
+    const QString path = startExport(libraries(s));
+    QVERIFY(!QFileInfo::exists(left));
+    // The quick face came; the slow one hangs.
+    QTRY_VERIFY_WITH_TIMEOUT(filesBelow(folder).filter(QRegularExpression("alice\\.jpg$")).size() == 1, 30000);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(entries.size(), 1);
+    QVERIFY2(entries.first().startsWith(ExportPersons::kPartPrefix), qPrintable(entries.first()));
+    if (!isStopped) {
+        m_dialog.reset();
+        QCOMPARE(filesBelow(folder), QStringList());
+        return;
+    }
+    auto *progress = m_dialog->findChild<DevProgressDialog *>();
+    QVERIFY(progress);
+    auto *cancel = progress->findChild<QPushButton *>("pushButtonCancel");
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_COMPARE(partly.count(), 1);
+    // The workbook and the pictures its rows name, nothing else.
+    QStringList expected { QFileInfo(path).fileName() };
+    for (const QVariantList &row : readBack(path).mid(1))
+        expected << row.value(PersonWorkbook::Picture).toString();
+    expected.sort();
+    QCOMPARE(filesBelow(folder), expected);
+    QCOMPARE(partly.first().at(0).toInt() + partly.first().at(1).toInt(), 2);
 }
 
 void TestExportPersons::everyPageIsRead()
@@ -342,25 +454,90 @@ void TestExportPersons::exportImportsAgain()
     addPerson(library("Round/Inner"), "R2");
     QString path;
     QVERIFY(exportTo(libraries(s), &path));
-    auto *task = new ImportPersonInfoTask;
-    task->setFilePath(path);
-    QString result;
-    bool isDone = false;
-    QObject guard;
-    connect(task, &ImportPersonTask::exportPath, &guard, [&](const QString &p) {
-        result = p;
-        isDone = true;
-    });
-    task->start();
-    QTRY_VERIFY_WITH_TIMEOUT(isDone, 60000);
-    task->wait();
-    delete task;
+    const QString result = importWorkbook(path);
+    QVERIFY(!result.isEmpty());
     const QList<QVariantList> rows = readBack(result);
     QCOMPARE(rows.size(), 3);
     for (int i = 1; i < rows.size(); ++i) {
         const QString verdict = rows.at(i).value(8).toString();
         QVERIFY2(!verdict.contains("TK_GroupInvalid") && !verdict.contains("TK_PicPathInvalid"), qPrintable(verdict));
     }
+}
+
+// Each seeded library exported, its persons deleted and the workbook
+// imported: every person comes back with every field the workbook holds
+// and the same face, persons of unknown gender and without a face
+// included.
+void TestExportPersons::seededLibrariesComeBack_data()
+{
+    QTest::addColumn<QString>("path"); // below the root; empty: the root
+    QTest::newRow("every library") << QString();
+    QTest::newRow("Staff") << "Staff";
+    QTest::newRow("Office") << "Staff/Office";
+    QTest::newRow("Visitors") << "Visitors";
+}
+
+void TestExportPersons::seededLibrariesComeBack()
+{
+    QFETCH(QString, path);
+    const int top = path.isEmpty() ? 1 : library(path);
+    QVERIFY(top > 0);
+    const QVariantMap libs = libraries(top);
+    const QString files = m_platform->dataDir() + "/files/";
+    // Number -> the person's fields and his face's bytes.
+    const auto stored = [&libs, &files](QList<int> *ids = nullptr) {
+        QMap<QString, QStringList> persons;
+        OstrelGetPersonRequestMessage request;
+        std::vector<int> groups;
+        for (const QString &id : libs.keys())
+            groups.push_back(id.toInt());
+        request.setPersonGroupIDList(groups);
+        request.page_num = 1;
+        request.page_size = 1000;
+        OstrelGetPersonResponseMessage response;
+        if (!KPTClientAIManager::getInstance()->getPerson(request, response))
+            return persons;
+        for (const OstrelPerson &p : response.getPersonList()) {
+            QByteArray face;
+            const auto faces = response.person_faces.find(p.get_id());
+            if (faces != response.person_faces.end() && !faces->second.empty()) {
+                QFile file(files + QString::fromStdString(faces->second.front()));
+                face = file.open(QIODevice::ReadOnly)
+                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
+                    : QByteArray("unreadable");
+            }
+            persons.insert(QString::fromStdString(p.get_certificate_number()),
+                { QString::fromStdString(p.get_name()), QString::number(p.get_sex()),
+                    QString::fromStdString(p.get_birthday()).left(10), QString::number(p.get_person_type_id()),
+                    QString::number(p.get_person_group_id()), QString::fromStdString(p.get_address()),
+                    QString::fromLatin1(face) });
+            if (ids)
+                ids->append(p.get_id());
+        }
+        return persons;
+    };
+    QList<int> ids;
+    const QMap<QString, QStringList> before = stored(&ids);
+    QVERIFY(!before.isEmpty());
+    QString workbook;
+    QVERIFY(exportTo(libs, &workbook));
+    QCOMPARE(readBack(workbook).size(), before.size() + 1);
+
+    OstrelDelPersonRequestMessage drop;
+    drop.setListID(std::vector<int>(ids.cbegin(), ids.cend()));
+    OstrelDelPersonResponseMessage dropped;
+    QVERIFY(KPTClientAIManager::getInstance()->delPerson(drop, dropped));
+    QVERIFY(stored().isEmpty());
+
+    const QString result = importWorkbook(workbook);
+    QVERIFY(!result.isEmpty());
+    for (const QVariantList &row : readBack(result).mid(1))
+        QVERIFY2(row.value(8).toString() == "TK_Success", qPrintable(row.value(0).toString() + ": " + row.value(8).toString()));
+    const QMap<QString, QStringList> after = stored();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(),
+            qPrintable(it.key() + ": " + it.value().join('|') + " came back as " + after.value(it.key()).join('|')));
+    QCOMPARE(after.size(), before.size());
 }
 
 CORVANE_TEST_MAIN(TestExportPersons)

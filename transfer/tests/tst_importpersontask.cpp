@@ -72,6 +72,10 @@ private slots:
     void libraryMadeByARowIsItsMakers();
     void addAnsweredLate_data();
     void addAnsweredLate();
+    void repeatedPersonInLateBatchCountedOnce_data();
+    void repeatedPersonInLateBatchCountedOnce();
+    void resultKeepsTheWorkbooksCodes();
+    void personsWithoutPictureOrGender();
     void cancelWhileAddingWritesTheResult();
     void refusedRowsLeaveNoPicture();
     void silentUploadsEndByWatchdog();
@@ -295,7 +299,10 @@ void TestImportPersonTask::threeValidRows()
     QCOMPARE(faces, uploaded);
     const QList<QVariantList> rows = result(run);
     QCOMPARE(rows.size(), 4);
-    QVERIFY(rows.at(0).at(PersonWorkbook::TypeCode).toString().endsWith(" )"));
+    // The workbook's header as it was, and a header over the verdicts.
+    QVariantList header;
+    ExcelHelper::getInstance()->getExcelList(m_dir->filePath("persons.xlsx"), header);
+    QCOMPARE(texts(rows.at(0)), texts(header) << "TK_ImportResultColumn");
     for (int i = 1; i < 4; ++i) {
         QCOMPARE(rows.at(i).value(8).toString(), QString("TK_Success"));
         QCOMPARE(rows.at(i).value(PersonWorkbook::Library).toString(), kRoot + "/Staff");
@@ -511,8 +518,12 @@ void TestImportPersonTask::refusedRows_data()
     QTest::addColumn<QVariantList>("row");
     QTest::addColumn<QString>("verdict");
     const QString lib = kRoot + "/Staff";
-    QTest::newRow("name, gender, picture") << QVariantList { "", "3", "", "N1", "1", lib, "", "" }
+    QTest::newRow("name, gender, picture") << QVariantList { "", "9", "", "N1", "1", lib, "pic/none.jpg", "" }
                                            << "TK_Fail(TK_NameEmpty/TK_GenderInvalid/TK_PicPathInvalid)";
+    QTest::newRow("gender not a number") << QVariantList { "A", "male", "", "N7", "1", lib, "pic/face.jpg", "" }
+                                         << "TK_Fail(TK_GenderInvalid)";
+    QTest::newRow("gender empty") << QVariantList { "A", "", "", "N8", "1", lib, "pic/face.jpg", "" }
+                                  << "TK_Fail(TK_GenderInvalid)";
     QTest::newRow("missing picture") << QVariantList { "A", "1", "", "N2", "1", lib, "pic/none.jpg", "" }
                                      << "TK_Fail(TK_PicPathInvalid)";
     QTest::newRow("picture too big") << QVariantList { "A", "1", "", "N3", "1", lib, "pic/big.jpg", "" }
@@ -690,6 +701,96 @@ void TestImportPersonTask::addAnsweredLate()
     QCOMPARE(run.steps.last(), QList<int>({ 2 * kRows, 2 * kRows }));
     // The refused rows' pictures went; the stored persons' stay.
     QCOMPARE(registerFiles(), kRows - refused);
+}
+
+// One person listed twice, sent in an add whose answer comes after the
+// request's time-out: the platform stores him once (his number is taken for
+// the second row), and he is counted once, by the row whose upload he
+// names; a person without a picture likewise, by his first row.
+void TestImportPersonTask::repeatedPersonInLateBatchCountedOnce_data()
+{
+    QTest::addColumn<bool>("hasPicture");
+    QTest::addColumn<int>("pictures"); // left on the platform
+    QTest::newRow("with a picture") << true << 1;
+    QTest::newRow("without a picture") << false << 0;
+}
+
+void TestImportPersonTask::repeatedPersonInLateBatchCountedOnce()
+{
+    QFETCH(bool, hasPicture);
+    qputenv("ZIZARI_SYNC_TIMEOUT_MS", "3000");
+    const auto restore = qScopeGuard([] { qunsetenv("ZIZARI_SYNC_TIMEOUT_MS"); });
+    QVERIFY(m_platform->control(
+        { "answer", "--class", "OstrelAddPersonsRequestMessage", "--late", "8000", "--nth", "1" }));
+    QList<QVariantList> rows = personRows(1);
+    if (!hasPicture)
+        rows[0][PersonWorkbook::Picture] = QString();
+    rows.append(rows[0]);
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(batchSizes(), QList<int>({ 2 }));
+    QStringList verdicts;
+    for (const QVariantList &row : result(run).mid(1))
+        verdicts << (row.value(8) == "TK_Success" ? "stored" : "refused");
+    verdicts.sort();
+    QCOMPARE(verdicts, QStringList({ "refused", "stored" }));
+    QCOMPARE(run.summary, QList<int>({ 1, 1 }));
+    // The refused row's picture went, the stored one's stayed.
+    QTEST(registerFiles(), "pictures");
+}
+
+// The result workbook keeps the workbook's header, legend and all, and
+// each row's own type code, so that its rows can be mended and imported
+// again; its verdict column has a header.
+void TestImportPersonTask::resultKeepsTheWorkbooksCodes()
+{
+    QList<QVariantList> rows = personRows(1);
+    rows[0][PersonWorkbook::TypeCode] = "7";
+    const QString path = workbook(rows, { { 7, "Visitor" } });
+    QVariantList header;
+    ExcelHelper::getInstance()->getExcelList(path, header);
+    const Run run = runTask(path);
+    QCOMPARE(run.summary, QList<int>({ 1, 0 }));
+    const QJsonArray sent = m_platform->journalOf("OstrelAddPersonsRequestMessage")
+                                .last()
+                                .toObject()
+                                .value("fields")
+                                .toObject()
+                                .value("persons")
+                                .toArray();
+    QCOMPARE(sent.at(0).toObject().value("person_type_id").toInt(), 2);
+    const QList<QVariantList> out = result(run);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(texts(out.at(0)), texts(header) << "TK_ImportResultColumn");
+    QCOMPARE(out.at(1).value(PersonWorkbook::TypeCode).toString(), QString("7"));
+}
+
+// Rows as an export writes them: no picture is a person without a face,
+// and the genders stored as unknown stay as they are.
+void TestImportPersonTask::personsWithoutPictureOrGender()
+{
+    QList<QVariantList> rows = personRows(3);
+    rows[0][PersonWorkbook::Gender] = "0";
+    rows[1][PersonWorkbook::Gender] = "3";
+    rows[1][PersonWorkbook::Picture] = QString();
+    const Run run = runTask(workbook(rows));
+    QCOMPARE(run.summary, QList<int>({ 3, 0 }));
+    QCOMPARE(uploads(), 2);
+    QMap<QString, QString> stored; // name -> gender and face
+    const QJsonArray sent = m_platform->journalOf("OstrelAddPersonsRequestMessage")
+                                .last()
+                                .toObject()
+                                .value("fields")
+                                .toObject()
+                                .value("persons")
+                                .toArray();
+    for (const QJsonValue &person : sent) {
+        const QJsonObject p = person.toObject();
+        stored.insert(p.value("name").toString(),
+            QString::number(p.value("sex").toInt()) + (p.value("face_picture_url").toString().isEmpty() ? " bare" : " face"));
+    }
+    QCOMPARE(stored.value("P0"), QString("0 face"));
+    QCOMPARE(stored.value("P1"), QString("3 bare"));
+    QCOMPARE(stored.value("P2"), QString("1 face"));
 }
 
 // The operator cancels while an add waits for its answer: that batch counts

@@ -33,17 +33,25 @@ QMap<QString, Message> readTs(const QString &path)
     QXmlStreamReader xml(&file);
     QString context, source;
     Message message;
+    bool isPlural = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("name"))
             context = xml.readElementText();
-        else if (xml.isStartElement() && xml.name() == QLatin1String("message"))
+        else if (xml.isStartElement() && xml.name() == QLatin1String("message")) {
             message = Message();
-        else if (xml.isStartElement() && xml.name() == QLatin1String("source"))
+            isPlural = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("source"))
             source = xml.readElementText();
         else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
             message.type = xml.attributes().value(QLatin1String("type")).toString();
-            message.translation = xml.readElementText();
+            if (!isPlural)
+                message.translation = xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
+            // A plural message's first form: what a look-up without a count gives.
+            const QString form = xml.readElementText();
+            if (message.translation.isEmpty())
+                message.translation = form;
         } else if (xml.isEndElement() && xml.name() == QLatin1String("message"))
             messages.insert(context + QLatin1Char('\n') + source, message);
     }
