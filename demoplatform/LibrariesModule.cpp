@@ -904,7 +904,7 @@ void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> 
             continue;
         for (const QString &uid : engine().topology().analysisPorts.keys()) {
             const QString target
-                = RemotePath::resolve(engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(uid), name);
+                = RemotePath::resolve(StoredFile::rootOf(engine().options().dataDir, uid), name);
             if (target.isEmpty())
                 continue;
             StoredFile::copy(source, target);
