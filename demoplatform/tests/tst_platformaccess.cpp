@@ -154,22 +154,7 @@ int exchange(int handle, const QString &className, const QString &channelUid, co
     return request ? exchange(handle, *request) : INT_MIN;
 }
 
-// A request built from its fields (the JSON form); the answer's fields, and
-// its code in code.
-QJsonObject ask(int handle, const QString &className, const QJsonObject &fields, int *code)
-{
-    ostrel::WireError error;
-    std::unique_ptr<OstrelMessage> message
-        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
-    if (!message || !fillMessage(*message, fields)) {
-        *code = INT_MIN;
-        return {};
-    }
-    auto &request = static_cast<OstrelRequestMessage &>(*message);
-    std::unique_ptr<OstrelResponseMessage> answer = ostrel::createAnswerFor(request);
-    *code = KPT_SendReqAndRecvResp(handle, request, *answer);
-    return messageFields(*answer);
-}
+using seededplatform::ask;
 
 // Every device or channel uid an answer names, as texts or map keys.
 QSet<QString> uidsIn(const QJsonValue &value)

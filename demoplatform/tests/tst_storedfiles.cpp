@@ -112,22 +112,7 @@ int transfer(int handle, bool isUpload, const QString &local, const QString &rem
     return state == 4 || state == 5 ? 0 : 6;
 }
 
-// A request built from its fields (the JSON form); the answer's fields, and
-// its code in code.
-QJsonObject ask(int handle, const QString &className, const QJsonObject &fields, int *code)
-{
-    ostrel::WireError error;
-    std::unique_ptr<OstrelMessage> message
-        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
-    if (!message || !fillMessage(*message, fields)) {
-        *code = INT_MIN;
-        return {};
-    }
-    auto &request = static_cast<OstrelRequestMessage &>(*message);
-    std::unique_ptr<OstrelResponseMessage> answer = ostrel::createAnswerFor(request);
-    *code = KPT_SendReqAndRecvResp(handle, request, *answer);
-    return messageFields(*answer);
-}
+using seededplatform::ask;
 
 QJsonObject person(const char *name, int libraryId, const QString &face)
 {
