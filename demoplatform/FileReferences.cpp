@@ -2,6 +2,7 @@
 
 #include "PlatformStore.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -25,6 +26,21 @@ const struct {
 FileReferences::FileReferences(const PlatformStore &store)
     : m_store(store)
 {
+}
+
+bool FileReferences::createIndexes(const PlatformStore &store, QString *errorText)
+{
+    for (const auto &field : kHistoryFields) {
+        QSqlQuery q = store.query(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1_named_picture ON %1(json_extract(record, '%2'))")
+                .arg(QLatin1String(field.table), QLatin1String(field.path)));
+        if (!q.exec()) {
+            if (errorText)
+                *errorText = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
 }
 
 FileReferences::Names FileReferences::of(const QString &remoteName, int libraryKind) const

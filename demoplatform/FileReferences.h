@@ -30,6 +30,11 @@ public:
 
     explicit FileReferences(const PlatformStore &store);
 
+    // Indexes the history's picture fields, so that a look-up (each upload
+    // of an import asks one) does not read every alarm. After the modules
+    // have made their tables.
+    static bool createIndexes(const PlatformStore &store, QString *errorText);
+
     // The records naming remoteName; libraryKind 0: members of every kind
     // (1 face, 2 plate, 3 temporary). A record table that cannot be read
     // counts as naming it: a file is never taken on a failed look-up.

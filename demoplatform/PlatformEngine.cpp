@@ -142,7 +142,8 @@ bool PlatformEngine::openData(const PlatformOptions &options, QString *errorText
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
     m_router->setGrants(&m_grants);
     m_control = std::make_unique<ControlCommands>(*this);
-    return startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText);
+    return startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText)
+        && FileReferences::createIndexes(*m_store, errorText);
 }
 
 bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
