@@ -1,10 +1,12 @@
 #include "FileAccess.h"
 
 #include "DeviceHoldings.h"
+#include "FileReferences.h"
 #include "FileUploads.h"
 #include "LibraryMasks.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoredFile.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -40,7 +42,11 @@ int FileAccess::check(
     FileStoreRules::Holder holder;
     holder.userId = userId;
     UserRow user;
-    holder.isAdministrator = m_store.user(userId, user) && user.roleId == kAdministratorsRole;
+    // A locked user's sessions lose the store at once, the administrators'
+    // as well, not when the sessions drop.
+    if (!m_store.user(userId, user) || user.isLocked)
+        return kNoRightCode;
+    holder.isAdministrator = user.roleId == kAdministratorsRole;
     holder.holdsMenu = [this, userId](int menuId) { return m_store.userHasMenu(userId, menuId); };
     holder.holdsChannel = [this, userId](const QString &uid) {
         return checkHolding(m_store, userId, uid, 0, HoldingNeed {}) == 0;
@@ -70,30 +76,17 @@ FileStoreRules::Subject FileAccess::subjectOf(
         subject.libraries.append({ 3, kTemporaryLibraryId });
         return subject;
     }
-    QSqlQuery q = m_store.query(QStringLiteral(
-        "SELECT DISTINCT group_id FROM library_members WHERE kind = ? AND (picture = ? OR "
-        "json_extract(record, '$.face_picture_url') = ? OR EXISTS(SELECT 1 FROM json_each(record, '$.faces') "
-        "WHERE value = ?))"));
-    for (const QVariant &v : QVariantList { libraryKind, name, name, name })
-        q.addBindValue(v);
-    if (q.exec()) {
-        while (q.next())
-            subject.libraries.append({ libraryKind, q.value(0).toInt() });
-    }
+    const FileReferences::Names names = FileReferences(m_store).of(name, libraryKind);
+    subject.libraries = names.libraries;
+    subject.isInHistory = names.isInHistory;
     subject.uploaderId = FileUploads(m_store).uploaderOf(server, name);
-    if (subject.libraries.isEmpty() && subject.uploaderId == FileStoreRules::kNoUploader) {
-        const QString path = RemotePath::resolve(rootOf(server), name);
+    if (!names.isNamed() && subject.uploaderId == FileStoreRules::kNoUploader) {
+        const QString path = RemotePath::resolve(StoredFile::rootOf(
+            // The stores lie in the platform's data folder, beside its database.
+            QFileInfo(m_store.database().databaseName()).absolutePath(), server), name);
         subject.isStored = !path.isEmpty() && QFileInfo(path).isFile();
     }
     return subject;
-}
-
-QString FileAccess::rootOf(const QString &server) const
-{
-    // The stores lie in the platform's data folder, beside its database.
-    const QString data = QFileInfo(m_store.database().databaseName()).absolutePath();
-    return server == QLatin1String("platform") ? data + QStringLiteral("/files")
-                                               : data + QStringLiteral("/yxa/%1/files").arg(server);
 }
 
 // A channel's picture names its channel as the folder below the top one

@@ -26,8 +26,6 @@ public:
 
 private:
     QString channelOf(const QString &name) const;
-    // The folder of the server's store.
-    QString rootOf(const QString &server) const;
 
     const PlatformStore &m_store;
 };

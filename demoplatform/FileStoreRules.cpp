@@ -92,20 +92,27 @@ bool holdsOne(std::initializer_list<int> menus, const FileStoreRules::Holder &ho
 // A library member's picture: read by a page that shows library persons,
 // or by a library page with the query bit on one of its libraries; changed
 // by a library page with the edit bit on all of them, named in a record
-// with the edit bit on one. A picture no member names is its uploader's.
+// with the edit bit on one. A picture no member names is its uploader's,
+// one the alarm history alone names the history's readers'.
 bool mayUseLibraryPicture(
     const FolderRule &rule, const QString &remoteName, Access access, const FileStoreRules::Holder &holder)
 {
     const FileStoreRules::Subject subject = holder.subjectOf(remoteName, Of::Library, rule.libraryKind);
     if (subject.libraries.isEmpty()) {
+        // A deleted member's picture that the alarm history keeps: shown by
+        // the pages that show the history, changed by nobody (the
+        // administrators aside), not even its uploader.
+        if (subject.isInHistory)
+            return access == Access::Read && holdsOne(rule.read, holder);
         if (!holdsOne(rule.upload.size() != 0 ? rule.upload : rule.change, holder))
             return false;
         // What someone uploaded is read, replaced and named by him alone. A
-        // name nobody has uploaded to is free for a new upload, and names no
-        // file unless one is stored, which is then nobody's.
+        // name nobody has uploaded to is free for a new upload while no file
+        // of that name is stored; a stored file nobody uploaded is the
+        // administrators'.
         if (subject.uploaderId != FileStoreRules::kNoUploader)
             return subject.uploaderId == holder.userId;
-        return access == Access::Change || (access == Access::Use && !subject.isStored);
+        return access != Access::Read && !subject.isStored;
     }
     if (access == Access::Read && holdsOne(rule.read, holder))
         return true;

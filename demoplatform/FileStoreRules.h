@@ -29,7 +29,12 @@ namespace demo {
 //   that uploads there; a name nobody has uploaded to is a new upload for
 //   those pages, and, while no such file is stored, names nothing (the
 //   request naming it is its handler's to refuse); a stored file nobody
-//   uploaded is the administrators'.
+//   uploaded is the administrators' (nobody else reads, replaces or names
+//   it);
+// - a picture of those folders that only the alarm history names (a
+//   deleted person's face on his alarms): read by the pages that show
+//   library persons, changed by nobody but the administrators.
+// A locked user's sessions reach no file (FileAccess).
 class FileStoreRules
 {
 public:
@@ -44,6 +49,9 @@ public:
     struct Subject {
         QString channelUid; // empty: no channel known
         QVector<QPair<int, int>> libraries; // (kind, library id) of the members it is a picture of
+        // A comparison or alarm record names it (FileReferences), though no
+        // member does any more.
+        bool isInHistory = false;
         int uploaderId = kNoUploader; // the user who uploaded it (0: a server's own session)
         bool isStored = false; // whether the store holds a file of that name
     };

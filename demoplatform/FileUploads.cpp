@@ -2,10 +2,14 @@
 
 #include "FileStoreRules.h"
 #include "PlatformStore.h"
+#include "RemotePath.h"
+
+#include <QFileInfo>
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVector>
 
 namespace demo {
 
@@ -54,6 +58,31 @@ void FileUploads::record(const QString &server, const QString &remoteName, int u
     q.addBindValue(keyOf(remoteName));
     q.addBindValue(userId);
     q.exec();
+}
+
+void FileUploads::forget(const QString &server, const QString &remoteName) const
+{
+    QSqlQuery q = m_store.query(QStringLiteral("DELETE FROM file_uploads WHERE server = ? AND name = ?"));
+    q.addBindValue(server);
+    q.addBindValue(keyOf(remoteName));
+    q.exec();
+}
+
+void FileUploads::forgetMissing(const std::function<QString(const QString &server)> &rootOf) const
+{
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT server, name FROM file_uploads"));
+    if (!q.exec())
+        return;
+    QVector<QPair<QString, QString>> missing;
+    while (q.next()) {
+        const QString server = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        const QString path = RemotePath::resolve(rootOf(server), name);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            missing.append({ server, name });
+    }
+    for (const auto &name : qAsConst(missing))
+        forget(name.first, name.second);
 }
 
 } // namespace demo

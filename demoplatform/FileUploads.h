@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace demo {
 
 class PlatformStore;
@@ -11,7 +13,8 @@ class PlatformStore;
 // its folders. A name is recorded when an upload of it is accepted, so a
 // second user opening the same name finds it taken; the last accepted
 // upload of a name is its uploader. The store rules make a picture that no
-// library member names its uploader's alone (FileStoreRules).
+// library member names its uploader's alone (FileStoreRules). A name's row
+// goes when its file goes.
 class FileUploads
 {
 public:
@@ -23,6 +26,12 @@ public:
     // FileStoreRules::kNoUploader.
     int uploaderOf(const QString &server, const QString &remoteName) const;
     void record(const QString &server, const QString &remoteName, int userId) const;
+    // The file of the name was removed.
+    void forget(const QString &server, const QString &remoteName) const;
+    // Forgets the names whose file is not stored (an upload that never
+    // completed, a file removed while the platform was down); rootOf gives
+    // a server's store folder. Only while no upload runs (at start).
+    void forgetMissing(const std::function<QString(const QString &server)> &rootOf) const;
 
 private:
     const PlatformStore &m_store;

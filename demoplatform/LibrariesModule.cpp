@@ -7,6 +7,7 @@
 #include "LibraryMasks.h"
 
 #include "MenuIds.h"
+#include "ModuleHandler.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -904,7 +905,7 @@ void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> 
             continue;
         for (const QString &uid : engine().topology().analysisPorts.keys()) {
             const QString target
-                = RemotePath::resolve(engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(uid), name);
+                = RemotePath::resolve(StoredFile::rootOf(engine().options().dataDir, uid), name);
             if (target.isEmpty())
                 continue;
             StoredFile::copy(source, target);
@@ -914,176 +915,204 @@ void LibrariesModule::copyFacesToAnalysisServers(const std::vector<std::string> 
 
 QVector<HandlerEntry> LibrariesModule::memberHandlers()
 {
-    auto personJson = [](const OstrelPerson &person) { return ostrel::recordToJson(person); };
     return {
-        typedHandler<OstrelGetPersonRequestMessage, OstrelGetPersonResponseMessage>(
-            [this](const auto &request, auto &answer, const RequestContext &context) {
-                MemberFilter filter;
-                filter.name = QString::fromStdString(request.name);
-                filter.certificateNumber = QString::fromStdString(request.getCertificateNo());
-                filter.personType = request.person_type;
-                filter.gender = request.gender;
-                filter.pictureValid = request.picture_valid;
-                std::vector<int32_t> groupIds = request.getPersonGroupIDList();
-                const QVector<QJsonObject> rows = queryableGroups(context.userId, kPersonKind, groupIds)
-                    ? members(kPersonKind, groupIds, filter)
-                    : QVector<QJsonObject>();
-                const PageWindow page
-                    = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
-                const QVector<QJsonObject> shown = rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size()));
-                answer.persons = recordsFromJson<OstrelPerson>(shown);
-                for (const QJsonObject &row : shown)
-                    answer.person_faces[row.value(QStringLiteral("id")).toInt()] = facesOf(row);
-                return 0;
-            }),
-        typedHandler<OstrelAddPersonRequestMessage, OstrelAddPersonResponseMessage>(
-            [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
-                OstrelPerson p = request.getPerson();
-                if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
-                    return kNoRightCode;
-                if (isNumberTaken(QString::fromStdString(p.get_certificate_number())))
-                    return kNumberExists;
-                if (p.get_face_picture_url().empty() && !request.faces.empty())
-                    p.set_face_picture_url(request.faces.front());
-                // Each picture, of the list or of the record, must name a file
-                // uploaded to the platform's store (that the sender may use
-                // them the router checked).
-                if (!namesStoredFaces(p, request.faces))
-                    return kInvalidParam;
-                QJsonObject record = personJson(p);
-                record.insert(QStringLiteral("id"), 0);
-                record.insert(QStringLiteral("faces"), facesJson(request.faces));
-                copyFacesToAnalysisServers(request.faces);
-                return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
-                    QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
-            }),
-        typedHandler<OstrelAddPersonsRequestMessage, OstrelAddPersonsResponseMessage>(
-            [this, personJson](const auto &request, auto &answer, const RequestContext &context) {
-                // Each person on its own: the answer holds, in request order,
-                // the new id or that person's (negative) result code. A
-                // person goes only into a library the user may add to, as
-                // with the single add.
-                for (const OstrelPerson &p : request.getPersonInfoList()) {
-                    if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd)) {
-                        answer.ids.push_back(kNoRightCode);
-                        continue;
-                    }
-                    if (isNumberTaken(QString::fromStdString(p.get_certificate_number()))) {
-                        answer.ids.push_back(kNumberExists);
-                        continue;
-                    }
-                    // A face must name a file uploaded to the platform's store.
-                    if (!p.get_face_picture_url().empty() && !isStoredFile(p.get_face_picture_url())) {
-                        answer.ids.push_back(kInvalidParam);
-                        continue;
-                    }
-                    QJsonObject record = personJson(p);
-                    record.insert(QStringLiteral("id"), 0);
-                    std::vector<std::string> faces;
-                    if (!p.get_face_picture_url().empty())
-                        faces.push_back(p.get_face_picture_url());
-                    record.insert(QStringLiteral("faces"), facesJson(faces));
-                    int id = 0;
-                    const int code = addMember(kPersonKind, p.get_person_group_id(),
-                        QString::fromStdString(p.get_name()),
-                        QString::fromStdString(p.get_face_picture_url()), record, &id);
-                    if (code != 0) {
-                        answer.ids.push_back(code);
-                        continue;
-                    }
-                    copyFacesToAnalysisServers(faces);
-                    answer.ids.push_back(id);
-                }
-                return 0;
-            }),
-        typedHandler<OstrelModifyPersonRequestMessage, OstrelModifyPersonResponseMessage>(
-            [this, personJson](const auto &request, auto &, const RequestContext &context) {
-                OstrelPerson p = request.getPerson();
-                const int group = groupOfPerson(p.get_id());
-                if (!(groupPrivilege(context.userId, group) & kRightEdit))
-                    return kNoRightCode;
-                // A move keeps the person's id and all kept under it; the
-                // library he moves to must take new persons from this user.
-                if (p.get_person_group_id() != group
-                    && !(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
-                    return kNoRightCode;
-                if (isNumberTaken(QString::fromStdString(p.get_certificate_number()), p.get_id()))
-                    return kNumberExists;
-                if (p.get_face_picture_url().empty() && !request.faces.empty())
-                    p.set_face_picture_url(request.faces.front());
-                // A new picture must name an uploaded file, as with an add.
-                if (!namesStoredFaces(p, request.faces, picturesOfPerson(p.get_id())))
-                    return kInvalidParam;
-                QJsonObject record = personJson(p);
-                record.insert(QStringLiteral("faces"), facesJson(request.faces));
-                copyFacesToAnalysisServers(request.faces);
-                return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
-                    QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
-            }),
-        typedHandler<OstrelDelPersonRequestMessage, OstrelDelPersonResponseMessage>(
-            [this](const auto &request, auto &, const RequestContext &context) {
-                for (const int id : request.getListID()) {
-                    const int group = groupOfPerson(id);
-                    if (group > 0 && !(groupPrivilege(context.userId, group) & kRightDelete))
-                        return kNoRightCode;
-                }
-                return deleteMembers(kPersonKind, request.getListID());
-            }),
-        // The sender's own pending uploads: what a refused or cancelled
-        // enrolment uploaded. A file a record names stays.
-        typedHandler<OstrelDelUploadRequestMessage, OstrelDelUploadResponseMessage>(
-            [this](const auto &request, auto &answer, const RequestContext &context) {
-                answer.removed = engine().removeUploads(context, request.files);
-                return 0;
-            }),
-        typedHandler<OstrelGetArchiveRequestMessage, OstrelGetArchiveResponseMessage>(
-            [this](const auto &request, auto &answer, const RequestContext &context) {
-                std::vector<int32_t> groupIds = request.getArchiveGroupIDList();
-                const QVector<QJsonObject> rows = queryableGroups(context.userId, kPlateKind, groupIds)
-                    ? members(kPlateKind, groupIds, MemberFilter())
-                    : QVector<QJsonObject>();
-                const PageWindow page
-                    = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
-                answer.archives = recordsFromJson<OstrelArchive>(
-                    rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
-                return 0;
-            }),
-        typedHandler<OstrelAddArchiveRequestMessage, OstrelAddArchiveResponseMessage>(
-            [this](const auto &request, auto &answer, const RequestContext &context) {
-                const OstrelArchive &a = request.getArchive();
-                if (!(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd))
-                    return kNoRightCode;
-                if (isPlateTaken(a.get_archive_group_id(), QString::fromStdString(a.get_name())))
-                    return kPlateExists;
-                QJsonObject record = ostrel::recordToJson(a);
-                record.insert(QStringLiteral("id"), 0);
-                return addMember(kPlateKind, a.get_archive_group_id(), QString::fromStdString(a.get_name()),
-                    QString(), record, &answer.id);
-            }),
-        typedHandler<OstrelModifyArchiveRequestMessage, OstrelModifyArchiveResponseMessage>(
-            [this](const auto &request, auto &, const RequestContext &context) {
-                const OstrelArchive &a = request.getArchive();
-                // Edit where the record is; a record moved needs add where it goes.
-                const int stored = groupOfMember(kPlateKind, a.get_id());
-                if (!(plateLibraryPrivilege(context.userId, stored) & kRightEdit)
-                    || (stored != a.get_archive_group_id()
-                        && !(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd)))
-                    return kNoRightCode;
-                if (isPlateTaken(a.get_archive_group_id(), QString::fromStdString(a.get_name()), a.get_id()))
-                    return kPlateExists;
-                return modifyMember(kPlateKind, a.get_id(), a.get_archive_group_id(),
-                    QString::fromStdString(a.get_name()), QString(), ostrel::recordToJson(a));
-            }),
-        typedHandler<OstrelDelArchiveRequestMessage, OstrelDelArchiveResponseMessage>(
-            [this](const auto &request, auto &, const RequestContext &context) {
-                for (const int id : request.getListID()) {
-                    const int group = groupOfMember(kPlateKind, id);
-                    if (group > 0 && !(plateLibraryPrivilege(context.userId, group) & kRightDelete))
-                        return kNoRightCode;
-                }
-                return deleteMembers(kPlateKind, request.getListID());
-            }),
+        memberHandler(this, &LibrariesModule::getPersons),
+        memberHandler(this, &LibrariesModule::addPerson),
+        memberHandler(this, &LibrariesModule::addPersons),
+        memberHandler(this, &LibrariesModule::modifyPerson),
+        memberHandler(this, &LibrariesModule::deletePersons),
+        memberHandler(this, &LibrariesModule::deleteUploads),
+        memberHandler(this, &LibrariesModule::getArchives),
+        memberHandler(this, &LibrariesModule::addArchive),
+        memberHandler(this, &LibrariesModule::modifyArchive),
+        memberHandler(this, &LibrariesModule::deleteArchives),
     };
+}
+
+int LibrariesModule::getPersons(const OstrelGetPersonRequestMessage &request,
+    OstrelGetPersonResponseMessage &answer, const RequestContext &context)
+{
+    MemberFilter filter;
+    filter.name = QString::fromStdString(request.name);
+    filter.certificateNumber = QString::fromStdString(request.getCertificateNo());
+    filter.personType = request.person_type;
+    filter.gender = request.gender;
+    filter.pictureValid = request.picture_valid;
+    std::vector<int32_t> groupIds = request.getPersonGroupIDList();
+    const QVector<QJsonObject> rows = queryableGroups(context.userId, kPersonKind, groupIds)
+        ? members(kPersonKind, groupIds, filter)
+        : QVector<QJsonObject>();
+    const PageWindow page
+        = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
+    const QVector<QJsonObject> shown = rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size()));
+    answer.persons = recordsFromJson<OstrelPerson>(shown);
+    for (const QJsonObject &row : shown)
+        answer.person_faces[row.value(QStringLiteral("id")).toInt()] = facesOf(row);
+    return 0;
+}
+
+int LibrariesModule::addPerson(const OstrelAddPersonRequestMessage &request,
+    OstrelAddPersonResponseMessage &answer, const RequestContext &context)
+{
+    OstrelPerson p = request.getPerson();
+    if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
+        return kNoRightCode;
+    if (isNumberTaken(QString::fromStdString(p.get_certificate_number())))
+        return kNumberExists;
+    if (p.get_face_picture_url().empty() && !request.faces.empty())
+        p.set_face_picture_url(request.faces.front());
+    // Each picture, of the list or of the record, must name a file
+    // uploaded to the platform's store (that the sender may use
+    // them the router checked).
+    if (!namesStoredFaces(p, request.faces))
+        return kInvalidParam;
+    QJsonObject record = ostrel::recordToJson(p);
+    record.insert(QStringLiteral("id"), 0);
+    record.insert(QStringLiteral("faces"), facesJson(request.faces));
+    copyFacesToAnalysisServers(request.faces);
+    return addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
+        QString::fromStdString(p.get_face_picture_url()), record, &answer.id);
+}
+
+int LibrariesModule::addPersons(const OstrelAddPersonsRequestMessage &request,
+    OstrelAddPersonsResponseMessage &answer, const RequestContext &context)
+{
+    // Each person on its own: the answer holds, in request order,
+    // the new id or that person's (negative) result code. A
+    // person goes only into a library the user may add to, as
+    // with the single add.
+    for (const OstrelPerson &p : request.getPersonInfoList()) {
+        if (!(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd)) {
+            answer.ids.push_back(kNoRightCode);
+            continue;
+        }
+        if (isNumberTaken(QString::fromStdString(p.get_certificate_number()))) {
+            answer.ids.push_back(kNumberExists);
+            continue;
+        }
+        // A face must name a file uploaded to the platform's store.
+        if (!p.get_face_picture_url().empty() && !isStoredFile(p.get_face_picture_url())) {
+            answer.ids.push_back(kInvalidParam);
+            continue;
+        }
+        QJsonObject record = ostrel::recordToJson(p);
+        record.insert(QStringLiteral("id"), 0);
+        std::vector<std::string> faces;
+        if (!p.get_face_picture_url().empty())
+            faces.push_back(p.get_face_picture_url());
+        record.insert(QStringLiteral("faces"), facesJson(faces));
+        int id = 0;
+        const int code = addMember(kPersonKind, p.get_person_group_id(), QString::fromStdString(p.get_name()),
+            QString::fromStdString(p.get_face_picture_url()), record, &id);
+        if (code != 0) {
+            answer.ids.push_back(code);
+            continue;
+        }
+        copyFacesToAnalysisServers(faces);
+        answer.ids.push_back(id);
+    }
+    return 0;
+}
+
+int LibrariesModule::modifyPerson(const OstrelModifyPersonRequestMessage &request,
+    OstrelModifyPersonResponseMessage &, const RequestContext &context)
+{
+    OstrelPerson p = request.getPerson();
+    const int group = groupOfPerson(p.get_id());
+    if (!(groupPrivilege(context.userId, group) & kRightEdit))
+        return kNoRightCode;
+    // A move keeps the person's id and all kept under it; the
+    // library he moves to must take new persons from this user.
+    if (p.get_person_group_id() != group
+        && !(groupPrivilege(context.userId, p.get_person_group_id()) & kRightAdd))
+        return kNoRightCode;
+    if (isNumberTaken(QString::fromStdString(p.get_certificate_number()), p.get_id()))
+        return kNumberExists;
+    if (p.get_face_picture_url().empty() && !request.faces.empty())
+        p.set_face_picture_url(request.faces.front());
+    // A new picture must name an uploaded file, as with an add.
+    if (!namesStoredFaces(p, request.faces, picturesOfPerson(p.get_id())))
+        return kInvalidParam;
+    QJsonObject record = ostrel::recordToJson(p);
+    record.insert(QStringLiteral("faces"), facesJson(request.faces));
+    copyFacesToAnalysisServers(request.faces);
+    return modifyMember(kPersonKind, p.get_id(), p.get_person_group_id(),
+        QString::fromStdString(p.get_name()), QString::fromStdString(p.get_face_picture_url()), record);
+}
+
+int LibrariesModule::deletePersons(const OstrelDelPersonRequestMessage &request,
+    OstrelDelPersonResponseMessage &, const RequestContext &context)
+{
+    for (const int id : request.getListID()) {
+        const int group = groupOfPerson(id);
+        if (group > 0 && !(groupPrivilege(context.userId, group) & kRightDelete))
+            return kNoRightCode;
+    }
+    return deleteMembers(kPersonKind, request.getListID());
+}
+
+// The sender's own pending uploads: what a refused or cancelled
+// enrolment uploaded. A file a record names stays.
+int LibrariesModule::deleteUploads(const OstrelDelUploadRequestMessage &request,
+    OstrelDelUploadResponseMessage &answer, const RequestContext &context)
+{
+    answer.removed = engine().removeUploads(context, request.files);
+    return 0;
+}
+
+int LibrariesModule::getArchives(const OstrelGetArchiveRequestMessage &request,
+    OstrelGetArchiveResponseMessage &answer, const RequestContext &context)
+{
+    std::vector<int32_t> groupIds = request.getArchiveGroupIDList();
+    const QVector<QJsonObject> rows = queryableGroups(context.userId, kPlateKind, groupIds)
+        ? members(kPlateKind, groupIds, MemberFilter())
+        : QVector<QJsonObject>();
+    const PageWindow page
+        = PageWindow::listPage(rows.size(), request.page_num, request.page_size, answer.paging);
+    answer.archives
+        = recordsFromJson<OstrelArchive>(rows.mid(page.firstRow(rows.size()), page.rowCount(rows.size())));
+    return 0;
+}
+
+int LibrariesModule::addArchive(const OstrelAddArchiveRequestMessage &request,
+    OstrelAddArchiveResponseMessage &answer, const RequestContext &context)
+{
+    const OstrelArchive &a = request.getArchive();
+    if (!(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd))
+        return kNoRightCode;
+    if (isPlateTaken(a.get_archive_group_id(), QString::fromStdString(a.get_name())))
+        return kPlateExists;
+    QJsonObject record = ostrel::recordToJson(a);
+    record.insert(QStringLiteral("id"), 0);
+    return addMember(kPlateKind, a.get_archive_group_id(), QString::fromStdString(a.get_name()), QString(),
+        record, &answer.id);
+}
+
+int LibrariesModule::modifyArchive(const OstrelModifyArchiveRequestMessage &request,
+    OstrelModifyArchiveResponseMessage &, const RequestContext &context)
+{
+    const OstrelArchive &a = request.getArchive();
+    // Edit where the record is; a record moved needs add where it goes.
+    const int stored = groupOfMember(kPlateKind, a.get_id());
+    if (!(plateLibraryPrivilege(context.userId, stored) & kRightEdit)
+        || (stored != a.get_archive_group_id()
+            && !(plateLibraryPrivilege(context.userId, a.get_archive_group_id()) & kRightAdd)))
+        return kNoRightCode;
+    if (isPlateTaken(a.get_archive_group_id(), QString::fromStdString(a.get_name()), a.get_id()))
+        return kPlateExists;
+    return modifyMember(kPlateKind, a.get_id(), a.get_archive_group_id(),
+        QString::fromStdString(a.get_name()), QString(), ostrel::recordToJson(a));
+}
+
+int LibrariesModule::deleteArchives(const OstrelDelArchiveRequestMessage &request,
+    OstrelDelArchiveResponseMessage &, const RequestContext &context)
+{
+    for (const int id : request.getListID()) {
+        const int group = groupOfMember(kPlateKind, id);
+        if (group > 0 && !(plateLibraryPrivilege(context.userId, group) & kRightDelete))
+            return kNoRightCode;
+    }
+    return deleteMembers(kPlateKind, request.getListID());
 }
 
 QVector<HandlerEntry> LibrariesModule::typeHandlers()

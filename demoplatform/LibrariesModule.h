@@ -9,6 +9,26 @@
 #include <vector>
 
 class OstrelPerson;
+class OstrelGetPersonRequestMessage;
+class OstrelGetPersonResponseMessage;
+class OstrelAddPersonRequestMessage;
+class OstrelAddPersonResponseMessage;
+class OstrelAddPersonsRequestMessage;
+class OstrelAddPersonsResponseMessage;
+class OstrelModifyPersonRequestMessage;
+class OstrelModifyPersonResponseMessage;
+class OstrelDelPersonRequestMessage;
+class OstrelDelPersonResponseMessage;
+class OstrelDelUploadRequestMessage;
+class OstrelDelUploadResponseMessage;
+class OstrelGetArchiveRequestMessage;
+class OstrelGetArchiveResponseMessage;
+class OstrelAddArchiveRequestMessage;
+class OstrelAddArchiveResponseMessage;
+class OstrelModifyArchiveRequestMessage;
+class OstrelModifyArchiveResponseMessage;
+class OstrelDelArchiveRequestMessage;
+class OstrelDelArchiveResponseMessage;
 
 namespace demo {
 
@@ -132,7 +152,28 @@ private:
     QVector<QJsonObject> members(int kind, const std::vector<int32_t> &groupIds, const MemberFilter &filter) const;
 
     QVector<HandlerEntry> groupHandlers();
+    // The library members' requests, a member function each.
     QVector<HandlerEntry> memberHandlers();
+    int getPersons(const OstrelGetPersonRequestMessage &request, OstrelGetPersonResponseMessage &answer,
+        const RequestContext &context);
+    int addPerson(const OstrelAddPersonRequestMessage &request, OstrelAddPersonResponseMessage &answer,
+        const RequestContext &context);
+    int addPersons(const OstrelAddPersonsRequestMessage &request, OstrelAddPersonsResponseMessage &answer,
+        const RequestContext &context);
+    int modifyPerson(const OstrelModifyPersonRequestMessage &request, OstrelModifyPersonResponseMessage &,
+        const RequestContext &context);
+    int deletePersons(const OstrelDelPersonRequestMessage &request, OstrelDelPersonResponseMessage &,
+        const RequestContext &context);
+    int deleteUploads(const OstrelDelUploadRequestMessage &request, OstrelDelUploadResponseMessage &answer,
+        const RequestContext &context);
+    int getArchives(const OstrelGetArchiveRequestMessage &request, OstrelGetArchiveResponseMessage &answer,
+        const RequestContext &context);
+    int addArchive(const OstrelAddArchiveRequestMessage &request, OstrelAddArchiveResponseMessage &answer,
+        const RequestContext &context);
+    int modifyArchive(const OstrelModifyArchiveRequestMessage &request, OstrelModifyArchiveResponseMessage &,
+        const RequestContext &context);
+    int deleteArchives(const OstrelDelArchiveRequestMessage &request, OstrelDelArchiveResponseMessage &,
+        const RequestContext &context);
     QVector<HandlerEntry> typeHandlers();
 };
 

@@ -2,6 +2,7 @@
 
 #include "DeviceTarget.h"
 #include "MenuIds.h"
+#include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "RemotePath.h"
@@ -12,7 +13,6 @@
 #include <OstrelMessages.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QSet>
@@ -71,8 +71,7 @@ bool MapModule::createTables(QString *errorText)
 
 QString MapModule::fileRoot() const
 {
-    // The file store lies beside the database in the platform's data folder.
-    return QFileInfo(store().database().databaseName()).absolutePath() + QStringLiteral("/files");
+    return engine().filesDir();
 }
 
 // The fixture's maps: records in their JSON form; each gets a generated

@@ -12,8 +12,9 @@ namespace {
 const QLatin1String kFolder("register");
 } // namespace
 
-PendingUploads::PendingUploads(IsNamed isNamed)
+PendingUploads::PendingUploads(IsNamed isNamed, Gone gone)
     : m_isNamed(std::move(isNamed))
+    , m_gone(std::move(gone))
 {
 }
 
@@ -22,15 +23,19 @@ bool PendingUploads::isTracked(const QString &remoteName)
     return FileStoreRules::topFolder(remoteName).compare(kFolder, Qt::CaseInsensitive) == 0;
 }
 
-void PendingUploads::stored(const QString &path, const QString &remoteName, qint64 sessionSerial, int userId)
+void PendingUploads::stored(
+    const QString &path, const QString &server, const QString &remoteName, qint64 sessionSerial, int userId)
 {
     if (isTracked(remoteName))
-        m_uploads.insert(path, { remoteName, sessionSerial, userId });
+        m_uploads.insert(path, { server, remoteName, sessionSerial, userId });
 }
 
-bool PendingUploads::removeIfUnnamed(const QString &path, const QString &remoteName) const
+bool PendingUploads::removeIfUnnamed(const QString &path, const QString &server, const QString &remoteName) const
 {
-    return !m_isNamed(remoteName) && QFile::remove(path);
+    if (m_isNamed(remoteName) || !QFile::remove(path))
+        return false;
+    m_gone(server, remoteName);
+    return true;
 }
 
 int PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int userId)
@@ -44,7 +49,7 @@ int PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int u
         if (!isOwn)
             continue;
         // A named file is no longer pending: a person holds it.
-        if (removeIfUnnamed(path, it->remoteName))
+        if (removeIfUnnamed(path, it->server, it->remoteName))
             ++removed;
         m_uploads.erase(it);
     }
@@ -59,21 +64,21 @@ int PendingUploads::sessionEnded(qint64 sessionSerial)
             ++it;
             continue;
         }
-        if (removeIfUnnamed(it.key(), it->remoteName))
+        if (removeIfUnnamed(it.key(), it->server, it->remoteName))
             ++removed;
         it = m_uploads.erase(it);
     }
     return removed;
 }
 
-int PendingUploads::sweep(const QString &root) const
+int PendingUploads::sweep(const QString &root, const QString &server) const
 {
     const QString folder = root + QLatin1Char('/') + kFolder;
     int removed = 0;
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        if (removeIfUnnamed(path, QDir(root).relativeFilePath(path)))
+        if (removeIfUnnamed(path, server, QDir(root).relativeFilePath(path)))
             ++removed;
     }
     return removed;

@@ -18,39 +18,49 @@ namespace demo {
 //   come over that session (a client's task does not outlive its login),
 // - at the platform's next start (sweep), as no session outlives the
 //   platform.
-// A file that a record names by then is kept, whoever asks. On the engine
-// thread only.
+// A file that a record names by then is kept, whoever asks: whether one
+// does is the platform's one question of which records name a file
+// (FileReferences), asked alike by every path here. On the engine thread
+// only.
 class PendingUploads
 {
 public:
-    // Whether a record (a person, plate or stranger) names the remote name.
+    // Whether a record (a library member, a comparison or an alarm) names
+    // the remote name.
     using IsNamed = std::function<bool(const QString &remoteName)>;
+    // A file removed here is gone: what the platform keeps about it (who
+    // uploaded it) goes with it. server: "platform" or an analysis
+    // server's uid.
+    using Gone = std::function<void(const QString &server, const QString &remoteName)>;
 
-    explicit PendingUploads(IsNamed isNamed);
+    PendingUploads(IsNamed isNamed, Gone gone);
 
     // Whether uploads under that remote name are kept track of.
     static bool isTracked(const QString &remoteName);
 
     // A complete upload reached its file.
-    void stored(const QString &path, const QString &remoteName, qint64 sessionSerial, int userId);
+    void stored(const QString &path, const QString &server, const QString &remoteName, qint64 sessionSerial,
+        int userId);
     // Removes the pending uploads of these files that userId made (or that
     // session made) and no record names; the number removed.
     int remove(const QStringList &paths, qint64 sessionSerial, int userId);
     // The session ended: its uploads that no record names go.
     int sessionEnded(qint64 sessionSerial);
-    // Removes the files under root's "register/" folder that no record
-    // names; the number removed.
-    int sweep(const QString &root) const;
+    // Removes the files under the "register/" folder of the server's store
+    // (its folder: root) that no record names; the number removed.
+    int sweep(const QString &root, const QString &server) const;
 
 private:
     struct Upload {
+        QString server;
         QString remoteName;
         qint64 sessionSerial = 0;
         int userId = 0;
     };
-    bool removeIfUnnamed(const QString &path, const QString &remoteName) const;
+    bool removeIfUnnamed(const QString &path, const QString &server, const QString &remoteName) const;
 
     IsNamed m_isNamed;
+    Gone m_gone;
     QHash<QString, Upload> m_uploads; // by the file's path
 };
 

@@ -216,7 +216,7 @@ QJsonObject PlatePushModule::plate(const ControlArgs &args)
 
 bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObject *first)
 {
-    const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
+    const QString root = StoredFile::rootOf(engine().options().dataDir, job.serverUid);
     const QString time
         = job.time.isEmpty() ? engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : job.time;
     const int snapId = int(++m_snapCounter);
@@ -238,9 +238,7 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
             return false;
         }
         if (job.isCorrupt) {
-            QDir().mkpath(QFileInfo(root + QLatin1Char('/') + platePath).absolutePath());
-            QFile file(root + QLatin1Char('/') + platePath);
-            if (!file.open(QIODevice::WriteOnly) || file.write("not a picture\n") < 0) {
+            if (!StoredFile::write(root + QLatin1Char('/') + platePath, "not a picture\n")) {
                 *errorText = QStringLiteral("the plate picture could not be stored");
                 return false;
             }
@@ -482,7 +480,7 @@ bool PlatePushModule::seed(const QJsonObject &, QString *errorText)
         const QString time = now.addSecs(-qint64(i) * 4300 - 60).toString(QLatin1String(kTimeFormat));
         const QString picture = QStringLiteral("plate/seed/%1_%2_plate.jpg").arg(channel.uid).arg(i + 1);
         if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE")) {
-            const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(serverUid);
+            const QString root = StoredFile::rootOf(engine().options().dataDir, serverUid);
             if (!savePicture(drawCar(plate, time, i, plateRect()), root, picture)) {
                 *errorText = QStringLiteral("a seeded plate picture could not be stored");
                 return false;

@@ -3,6 +3,7 @@
 #include "ControlCommands.h"
 #include "DeviceHoldings.h"
 #include "FileAccess.h"
+#include "FileReferences.h"
 #include "FileService.h"
 #include "FileUploads.h"
 #include "LanSearchService.h"
@@ -12,6 +13,7 @@
 #include "PlatformModules.h"
 #include "PlatformSession.h"
 #include "SeedTemplate.h"
+#include "StoredFile.h"
 
 #include "OstrelMessages.h"
 #include "OstrelWire.h"
@@ -59,6 +61,22 @@ constexpr int kServerItself = -1;
 
 constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kOwnerOnlyDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Makes the database file (empty: SQLite makes it a new database) and the
+// write-ahead files that are there owner-only.
+bool ownerOnlyDatabase(const QString &dbPath)
+{
+    QFile db(dbPath);
+    if (!db.exists() && (!db.open(QIODevice::WriteOnly) || !db.setPermissions(kOwnerOnlyFile)))
+        return false;
+    db.close();
+    for (const char *suffix : { "", "-wal", "-shm", "-journal" }) {
+        const QString path = dbPath + QLatin1String(suffix);
+        if (QFile::exists(path) && !QFile::setPermissions(path, kOwnerOnlyFile))
+            return false;
+    }
+    return true;
+}
 
 int nextStoreNumber()
 {
@@ -109,16 +127,23 @@ bool PlatformEngine::openData(const PlatformOptions &options, QString *errorText
     }
     m_store = std::make_unique<PlatformStore>(QStringLiteral("platform-%1").arg(nextStoreNumber()));
     const QByteArray fixtureJson = fixture.readAll();
+    // SQLite makes the -wal and -shm files with the mode of the database:
+    // the database is the owner's alone before it opens, and so are those
+    // an earlier version left.
+    if (!ownerOnlyDatabase(dbPath)) {
+        *errorText = QStringLiteral("cannot make the database %1 the owner's alone").arg(dbPath);
+        return false;
+    }
     if (!m_store->open(dbPath, fixtureJson, errorText) || !FileUploads::createTable(*m_store, errorText))
         return false;
-    QFile::setPermissions(dbPath, kOwnerOnlyFile);
     if (!m_journal.open(options.dataDir + QStringLiteral("/journal.jsonl"), errorText))
         return false;
 
     m_router = std::make_unique<RequestRouter>(*m_store, m_topology);
     m_router->setGrants(&m_grants);
     m_control = std::make_unique<ControlCommands>(*this);
-    return startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText);
+    return startModules(QJsonDocument::fromJson(fixtureJson).object(), errorText)
+        && FileReferences::createIndexes(*m_store, errorText);
 }
 
 bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
@@ -132,11 +157,9 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     m_streams = new MediaStreams(*m_store, journalLine, this);
     m_files = new FileService(
         [this](const QString &server) {
-            if (server == QLatin1String("platform"))
-                return filesDir();
-            if (m_topology.analysisPorts.contains(server))
-                return m_options.dataDir + QStringLiteral("/yxa/%1/files").arg(server);
-            return QString();
+            return server == QLatin1String(StoredFile::kPlatformStore) || m_topology.analysisPorts.contains(server)
+                ? StoredFile::rootOf(m_options.dataDir, server)
+                : QString();
         },
         [this](PlatformSession *session, const QString &remoteName, FileStoreRules::Access access) {
             // The local upgrade account reads the unit's packages, nothing else.
@@ -156,26 +179,27 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     m_files->setUploadRecorder([this](PlatformSession *session, const QString &remoteName) {
         FileUploads(*m_store).record(session->server(), remoteName, qMax(0, fileUserOf(session)));
     });
-    m_pendingUploads = std::make_unique<PendingUploads>([this](const QString &remoteName) {
-        // A person's faces, a plate's or a stranger's picture.
-        QSqlQuery q = m_store->query(QStringLiteral("SELECT 1 FROM library_members WHERE picture = ? "
-                                                    "OR json_extract(record, '$.face_picture_url') = ? "
-                                                    "OR EXISTS(SELECT 1 FROM json_each(record, '$.faces') "
-                                                    "WHERE value = ?) LIMIT 1"));
-        for (int i = 0; i < 3; ++i)
-            q.addBindValue(remoteName);
-        return q.exec() && q.next();
-    });
+    m_pendingUploads = std::make_unique<PendingUploads>(
+        [this](const QString &remoteName) { return FileReferences(*m_store).isNamed(remoteName); },
+        [this](const QString &server, const QString &remoteName) { FileUploads(*m_store).forget(server, remoteName); });
     // No session outlives the platform: what the last run's sessions left
-    // pending goes now.
-    int swept = m_pendingUploads->sweep(filesDir());
+    // pending goes now, and who uploaded a file no longer stored (an
+    // upload that failed) with it.
+    QStringList servers { QString::fromLatin1(StoredFile::kPlatformStore) };
     for (const QFileInfo &server :
         QDir(options.dataDir + QStringLiteral("/yxa")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        swept += m_pendingUploads->sweep(server.absoluteFilePath() + QStringLiteral("/files"));
+        servers.append(server.fileName());
+    int swept = 0;
+    for (const QString &server : qAsConst(servers))
+        swept += m_pendingUploads->sweep(StoredFile::rootOf(options.dataDir, server), server);
+    FileUploads(*m_store).forgetMissing([&options](const QString &server) {
+        return StoredFile::rootOf(options.dataDir, server);
+    });
     if (swept > 0)
         qInfo().noquote() << "platform: removed" << swept << "uploads no record names";
     m_files->setStoredHook([this](PlatformSession *session, const QString &remoteName, const QString &path) {
-        m_pendingUploads->stored(path, remoteName, session->serial(), qMax(0, fileUserOf(session)));
+        m_pendingUploads->stored(
+            path, session->server(), remoteName, session->serial(), qMax(0, fileUserOf(session)));
     });
     m_files->setMissingFileMaker([this](const QString &server, const QString &remoteName, const QString &path) {
         for (const FileMaker &maker : qAsConst(m_fileMakers)) {
@@ -851,7 +875,7 @@ void PlatformEngine::onSearch(PlatformSession *session, const WireEnvelope &enve
 
 QString PlatformEngine::filesDir() const
 {
-    return m_options.dataDir + QStringLiteral("/files");
+    return StoredFile::rootOf(m_options.dataDir, QString::fromLatin1(StoredFile::kPlatformStore));
 }
 
 } // namespace demo

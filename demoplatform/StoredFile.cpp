@@ -30,6 +30,12 @@ template <typename Writer> bool writeOwnerOnly(const QString &path, Writer write
 
 } // namespace
 
+QString StoredFile::rootOf(const QString &dataDir, const QString &server)
+{
+    return server == QLatin1String(kPlatformStore) ? dataDir + QStringLiteral("/files")
+                                                   : dataDir + QStringLiteral("/yxa/%1/files").arg(server);
+}
+
 bool StoredFile::makeFolderFor(const QString &filePath)
 {
     return makeFolder(QFileInfo(filePath).absolutePath());

@@ -16,6 +16,10 @@ namespace demo {
 class StoredFile
 {
 public:
+    static constexpr const char *kPlatformStore = "platform";
+    // The folder of a store in the platform's data folder: server
+    // "platform" (kPlatformStore), or an analysis server's uid.
+    static QString rootOf(const QString &dataDir, const QString &server);
     // Makes the folder and those missing above it, each owner-only.
     static bool makeFolder(const QString &folder);
     static bool makeFolderFor(const QString &filePath);

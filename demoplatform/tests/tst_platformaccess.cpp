@@ -13,6 +13,7 @@
 
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
+#include "SeededPlatform.h"
 #include "DeviceTarget.h"
 #include "FileStoreRules.h"
 #include "PlatformJournal.h"
@@ -45,9 +46,7 @@ namespace {
 // users and roles and holds live view of one channel.
 QByteArray seed()
 {
-    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject fixture = seededplatform::fixtureFile("default-fixture.json");
     QJsonArray roles = fixture.value("roles").toArray();
     for (QJsonValueRef role : roles) {
         QJsonObject r = role.toObject();
@@ -87,9 +86,7 @@ QByteArray seed()
     users.append(QJsonObject { { "id", 41 }, { "name", "archivist" }, { "password", "archivist123" }, { "roleId", 41 },
         { "locked", false } });
     fixture.insert("users", users);
-    QFile librariesFile(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/libraries.json"));
-    librariesFile.open(QIODevice::ReadOnly);
-    QJsonObject libraries = QJsonDocument::fromJson(librariesFile.readAll()).object();
+    QJsonObject libraries = seededplatform::fixtureFile("libraries.json");
     QJsonArray grants = libraries.value("libraryGrants").toArray();
     grants.append(QJsonObject { { "userId", 41 }, { "groupId", 2 }, { "privilege", 8 } });
     grants.append(QJsonObject { { "userId", 41 }, { "groupId", 4 }, { "privilege", 0 } });
@@ -107,9 +104,7 @@ QByteArray seed()
     fixture.insert("libraries", libraries);
     // Over-temperature alarms of no device and of one the platform does
     // not know.
-    QFile hotFile(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/overtemperature.json"));
-    hotFile.open(QIODevice::ReadOnly);
-    QJsonObject hot = QJsonDocument::fromJson(hotFile.readAll()).object();
+    QJsonObject hot = seededplatform::fixtureFile("overtemperature.json");
     QJsonArray hotAlarms = hot.value("alarms").toArray();
     for (const auto &orphan : { qMakePair(90, QString()), qMakePair(91, QStringLiteral("CAM-GONE_001")) }) {
         QJsonObject alarm = hotAlarms.first().toObject();
@@ -159,22 +154,7 @@ int exchange(int handle, const QString &className, const QString &channelUid, co
     return request ? exchange(handle, *request) : INT_MIN;
 }
 
-// A request built from its fields (the JSON form); the answer's fields, and
-// its code in code.
-QJsonObject ask(int handle, const QString &className, const QJsonObject &fields, int *code)
-{
-    ostrel::WireError error;
-    std::unique_ptr<OstrelMessage> message
-        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
-    if (!message || !fillMessage(*message, fields)) {
-        *code = INT_MIN;
-        return {};
-    }
-    auto &request = static_cast<OstrelRequestMessage &>(*message);
-    std::unique_ptr<OstrelResponseMessage> answer = ostrel::createAnswerFor(request);
-    *code = KPT_SendReqAndRecvResp(handle, request, *answer);
-    return messageFields(*answer);
-}
+using seededplatform::ask;
 
 // Every device or channel uid an answer names, as texts or map keys.
 QSet<QString> uidsIn(const QJsonValue &value)
@@ -339,18 +319,9 @@ int TestPlatformAccess::sessionOf(const QString &user)
 
 void TestPlatformAccess::initTestCase()
 {
-    char uid[17] = {};
-    KPT_GenerateUID(uid, sizeof uid);
-    KPT_SDKInit(uid, nullptr, nullptr);
-    QFile seedFile(m_dir.filePath("seed.json"));
-    QVERIFY(seedFile.open(QIODevice::WriteOnly));
-    seedFile.write(seed());
-    seedFile.close();
     PlatformOptions options;
-    options.dataDir = m_dir.filePath("platform");
-    options.seedFile = seedFile.fileName();
     QString why;
-    QVERIFY2(m_platform.start(options, &why), qPrintable(why));
+    QVERIFY2(seededplatform::start(m_platform, m_dir, seed(), &options, &why), qPrintable(why));
     m_admin = login("admin", "admin123");
     m_operator = login("operator", "operator123");
     m_keeper = login("keeper", "keeper123");

@@ -12,6 +12,7 @@
 
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
+#include "SeededPlatform.h"
 #include "KptMediaFrame.h"
 #include "PlatformJournal.h"
 #include "DeviceTarget.h"
@@ -53,9 +54,7 @@ constexpr int kNoRight = -6047;
 // right, every privilege on DEV00002's first two channels, and its user.
 QByteArray seed()
 {
-    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject fixture = seededplatform::fixtureFile("default-fixture.json");
     QJsonArray roles = fixture.value("roles").toArray();
     roles.append(QJsonObject { { "id", kWatchers }, { "name", "Watchers" }, { "menus", QJsonArray { 1, 2, 102 } },
         { "channels",
@@ -438,20 +437,11 @@ void TestRightsRevoke::startWatching(int session, Watching &watching)
 
 void TestRightsRevoke::initTestCase()
 {
-    char uid[17] = {};
-    KPT_GenerateUID(uid, sizeof uid);
-    KPT_SDKInit(uid, nullptr, nullptr);
+    PlatformOptions options;
+    QString why;
+    QVERIFY2(seededplatform::start(m_platform, m_dir, seed(), &options, &why), qPrintable(why));
     KPT_SetDefaultNotifyCallbackFun(onNotify, nullptr);
     KPT_StartConnectionStateCallBack(onConnectionState);
-    QFile seedFile(m_dir.filePath("seed.json"));
-    QVERIFY(seedFile.open(QIODevice::WriteOnly));
-    seedFile.write(seed());
-    seedFile.close();
-    PlatformOptions options;
-    options.dataDir = m_dir.filePath("platform");
-    options.seedFile = seedFile.fileName();
-    QString why;
-    QVERIFY2(m_platform.start(options, &why), qPrintable(why));
     m_admin = login("admin", "admin123");
     m_operator = login("operator", "operator123");
     QVERIFY(m_admin > 0 && m_operator > 0);

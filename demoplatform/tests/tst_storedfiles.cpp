@@ -8,6 +8,10 @@
 
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
+#include "FileAccess.h"
+#include "PlatformEngine.h"
+#include "PlatformStore.h"
+#include "SeededPlatform.h"
 #include "ZizariSdk.h"
 
 #include "OstrelJson.h"
@@ -20,6 +24,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +43,8 @@ constexpr int kOffice = 4;
 constexpr int kCarla = 3;
 // Alice Chen's face, of Staff alone.
 const char kStaffFace[] = "faces/alice.jpg";
+constexpr int kDeputy = 54;
+constexpr int kAdministratorsRole = 1;
 
 // The fixture with three library users of the library page (13) alone: a
 // shelver who holds everything on Visitors and nothing elsewhere, a staffer
@@ -45,9 +52,7 @@ const char kStaffFace[] = "faces/alice.jpg";
 // searcher of the face search (15) besides the librarian, who has it too.
 QByteArray seed()
 {
-    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject fixture = seededplatform::fixtureFile("default-fixture.json");
     QJsonArray roles = fixture.value("roles").toArray();
     QJsonArray users = fixture.value("users").toArray();
     const struct {
@@ -63,11 +68,12 @@ QByteArray seed()
         users.append(QJsonObject { { "id", user.id }, { "name", user.name },
             { "password", QString(user.name) + "123" }, { "roleId", user.id }, { "locked", false } });
     }
+    // A second administrator, to be locked.
+    users.append(QJsonObject { { "id", kDeputy }, { "name", "deputy" }, { "password", "deputy123" },
+        { "roleId", kAdministratorsRole }, { "locked", false } });
     fixture.insert("roles", roles);
     fixture.insert("users", users);
-    QFile librariesFile(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/libraries.json"));
-    librariesFile.open(QIODevice::ReadOnly);
-    QJsonObject libraries = QJsonDocument::fromJson(librariesFile.readAll()).object();
+    QJsonObject libraries = seededplatform::fixtureFile("libraries.json");
     QJsonArray grants = libraries.value("libraryGrants").toArray();
     for (const auto &grant : { std::make_tuple(51, kVisitors, 15), std::make_tuple(51, kStaff, 0),
              std::make_tuple(51, kOffice, 0), std::make_tuple(52, kStaff, 15),
@@ -106,22 +112,7 @@ int transfer(int handle, bool isUpload, const QString &local, const QString &rem
     return state == 4 || state == 5 ? 0 : 6;
 }
 
-// A request built from its fields (the JSON form); the answer's fields, and
-// its code in code.
-QJsonObject ask(int handle, const QString &className, const QJsonObject &fields, int *code)
-{
-    ostrel::WireError error;
-    std::unique_ptr<OstrelMessage> message
-        = ostrel::fromJson(QJsonObject { { "c", className }, { "f", QJsonObject() } }, &error);
-    if (!message || !fillMessage(*message, fields)) {
-        *code = INT_MIN;
-        return {};
-    }
-    auto &request = static_cast<OstrelRequestMessage &>(*message);
-    std::unique_ptr<OstrelResponseMessage> answer = ostrel::createAnswerFor(request);
-    *code = KPT_SendReqAndRecvResp(handle, request, *answer);
-    return messageFields(*answer);
-}
+using seededplatform::ask;
 
 QJsonObject person(const char *name, int libraryId, const QString &face)
 {
@@ -142,13 +133,18 @@ private slots:
     void personsNameTheirOwnOrUploadedPictures();
     void pendingUploadsAreTheUploadersAlone();
     void searchPhotosAreTheSearchersOwn();
+    void removedUploadsFreeTheirName();
+    void unownedFilesAreTheAdministrators();
+    void lockedAdministratorLosesTheStores();
     void storedFilesAreTheOwnersAlone();
+    // Restarts the platform: the last.
+    void alarmPicturesOutliveTheirPerson();
 
 private:
     int sessionOf(const QString &user);
-    // A session of the user on the first analysis server (YXA-0001), opened
-    // with the grant his platform session got.
-    int analysisSessionOf(const QString &user);
+    // A session of the user on an analysis server, opened with the grant
+    // his platform session got.
+    int analysisSessionOf(const QString &user, const QString &server = QStringLiteral("YXA-0001"));
     // Uploads a small picture under remote as the session's user.
     int upload(int handle, const QString &remote);
     int download(int handle, const QString &remote);
@@ -157,6 +153,7 @@ private:
 
     QTemporaryDir m_dir;
     DemoPlatform m_platform;
+    PlatformOptions m_options;
     QMap<QString, int> m_sessions;
     QMap<QString, int> m_analysisSessions;
     int m_uploads = 0;
@@ -164,18 +161,11 @@ private:
 
 void TestStoredFiles::initTestCase()
 {
-    char uid[17] = {};
-    KPT_GenerateUID(uid, sizeof uid);
-    KPT_SDKInit(uid, nullptr, nullptr);
-    QFile seedFile(m_dir.filePath("seed.json"));
-    QVERIFY(seedFile.open(QIODevice::WriteOnly));
-    seedFile.write(seed());
-    seedFile.close();
-    PlatformOptions options;
-    options.dataDir = m_dir.filePath("platform");
-    options.seedFile = seedFile.fileName();
+    // Seeded here, not copied from the seed cache: the database and its
+    // write-ahead files are made as a first start makes them.
+    m_options.seedCacheDir.clear();
     QString why;
-    QVERIFY2(m_platform.start(options, &why), qPrintable(why));
+    QVERIFY2(seededplatform::start(m_platform, m_dir, seed(), &m_options, &why), qPrintable(why));
     for (const char *user : { "admin", "shelver", "staffer", "searcher", "librarian", "operator" })
         QVERIFY2(sessionOf(user) > 0, user);
 }
@@ -197,16 +187,17 @@ int TestStoredFiles::sessionOf(const QString &user)
     return m_sessions.value(user);
 }
 
-int TestStoredFiles::analysisSessionOf(const QString &user)
+int TestStoredFiles::analysisSessionOf(const QString &user, const QString &serverUid)
 {
-    if (m_analysisSessions.contains(user))
-        return m_analysisSessions.value(user);
+    const QString key = user + QLatin1Char('@') + serverUid;
+    if (m_analysisSessions.contains(key))
+        return m_analysisSessions.value(key);
     OstrelGetYXARequestMessage request;
     OstrelGetYXAResponseMessage response;
     if (KPT_SendReqAndRecvResp(sessionOf(user), request, response) != 0 || response.servers.empty())
         return 0;
     const auto server = std::find_if(response.servers.begin(), response.servers.end(),
-        [](const YXAServerInfo &s) { return s.uid == "YXA-0001"; });
+        [&serverUid](const YXAServerInfo &s) { return s.uid == serverUid.toStdString(); });
     if (server == response.servers.end())
         return 0;
     int handle = 0;
@@ -214,7 +205,7 @@ int TestStoredFiles::analysisSessionOf(const QString &user)
             &handle, nullptr, nullptr)
         != 0)
         return 0;
-    m_analysisSessions.insert(user, handle);
+    m_analysisSessions.insert(key, handle);
     return handle;
 }
 
@@ -396,9 +387,89 @@ void TestStoredFiles::searchPhotosAreTheSearchersOwn()
     QCOMPARE(download(sessionOf("librarian"), sample), -6047);
 }
 
-// Every file the platform keeps in its stores (seeded, drawn on demand,
-// copied to the analysis servers, uploaded) is the owner's alone, in
-// folders that are his alone.
+// A pending upload that goes (its uploader removes it, or his session
+// ends) takes its uploader with it: the name is free again.
+void TestStoredFiles::removedUploadsFreeTheirName()
+{
+    const QString removed = QStringLiteral("register/defaultPackage/5500.jpg");
+    const int shelver = sessionOf("shelver");
+    QCOMPARE(upload(shelver, removed), 0);
+    int code = 0;
+    const QJsonObject answer
+        = ask(shelver, "OstrelDelUploadRequestMessage", { { "files", QJsonArray { removed } } }, &code);
+    QCOMPARE(code, 0);
+    QCOMPARE(answer.value("removed").toInt(), 1);
+    QCOMPARE(upload(sessionOf("staffer"), removed), 0);
+
+    const QString left = QStringLiteral("register/defaultPackage/5501.jpg");
+    int leaving = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_platform.port(), "shelver", "shelver123", &leaving, nullptr, nullptr), 0);
+    QCOMPARE(upload(leaving, left), 0);
+    KPT_Logout("shelver", leaving);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(m_options.dataDir + "/files/" + left), 60000);
+    QCOMPARE(upload(sessionOf("staffer"), left), 0);
+}
+
+// A file of a library folder that nobody uploaded and no record names (put
+// there by hand, or left by an earlier version) is the administrators': no
+// library user reads, replaces or names it.
+void TestStoredFiles::unownedFilesAreTheAdministrators()
+{
+    const QString name = QStringLiteral("faces/5600.jpg");
+    const QString path = m_options.dataDir + "/files/" + name;
+    const QByteArray bytes("a face put there by hand");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    const int staffer = sessionOf("staffer");
+    QCOMPARE(upload(staffer, name), -6047);
+    QCOMPARE(download(staffer, name), -6047);
+    int code = 0;
+    ask(staffer, "OstrelAddPersonRequestMessage", { { "person", person("Unowned", kStaff, name) } }, &code);
+    QCOMPARE(code, -6047);
+    QCOMPARE(personsNamed("Unowned"), 0);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(download(sessionOf("admin"), name), 0);
+}
+
+// A locked administrator reaches no file of any store from the moment the
+// records say he is locked: his sessions (on the platform and on the
+// analysis servers) are closed a moment later, and must not use that
+// moment. Asked of the engine itself, which the lock and the check share.
+void TestStoredFiles::lockedAdministratorLosesTheStores()
+{
+    PlatformOptions options;
+    options.dataDir = m_dir.filePath("locked");
+    options.seedFile = m_options.seedFile;
+    options.hasControlSocket = false;
+    PlatformEngine engine;
+    QString why;
+    QVERIFY2(engine.start(options, &why), qPrintable(why));
+    const FileAccess access(engine.store());
+    const struct {
+        const char *server;
+        const char *name;
+        FileStoreRules::Access access;
+    } uses[] = { { "platform", kStaffFace, FileStoreRules::Access::Read },
+        { "platform", kStaffFace, FileStoreRules::Access::Change },
+        { "YXA-0001", "register/tmp/5700.jpg", FileStoreRules::Access::Change },
+        { "YXA-0001", "register/tmp/5700.jpg", FileStoreRules::Access::Use } };
+    for (const auto &use : uses)
+        QCOMPARE(access.check(kDeputy, use.server, use.name, use.access), 0);
+    QSqlQuery lock = engine.store().query(QStringLiteral("UPDATE users SET locked = 1 WHERE id = ?"));
+    lock.addBindValue(kDeputy);
+    QVERIFY(lock.exec());
+    for (const auto &use : uses)
+        QCOMPARE(access.check(kDeputy, use.server, use.name, use.access), -6047);
+}
+
+// Every file the platform writes in its data folder (its database, the
+// database's write-ahead files, pictures seeded, drawn on demand, copied to
+// the analysis servers, uploaded or corrupt, backups) is the owner's
+// alone, in folders that are his alone.
 void TestStoredFiles::storedFilesAreTheOwnersAlone()
 {
     // Pictures written after the seed: an upload, a person's faces copied
@@ -420,32 +491,98 @@ void TestStoredFiles::storedFilesAreTheOwnersAlone()
     const QJsonObject snap = snaps.value("snaps").toArray().first().toObject();
     QCOMPARE(snap.value("server_uid").toString(), QStringLiteral("YXA-0001"));
     QCOMPARE(download(analysisSessionOf("admin"), snap.value("image_url").toString()), 0);
+    // A plate snapshot whose pictures are corrupt, and a database backup.
+    QVERIFY(m_platform
+                .control({ "plate", "--channel", "DEV00014_001", "--plate", "ZZ998", "--user", "admin", "--corrupt" })
+                .value("ok")
+                .toBool());
+    const QJsonObject backup
+        = ask(sessionOf("admin"), "OstrelBackupDatabaseRequestMessage", { { "backup_type", 1 } }, &code);
+    QCOMPARE(code, 0);
+    const QString archive = m_platform.dataDir() + "/files/OstrelDatabase/"
+        + backup.value("file_path").toString().section(QLatin1Char('\\'), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(archive), 60000);
 
+    // The whole data folder: the database and its write-ahead files, the
+    // journal, the stores.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QStringList open;
     int files = 0;
     const QString data = m_platform.dataDir();
-    QStringList stores { data + "/files" };
-    QDirIterator servers(data + "/yxa", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (servers.hasNext())
-        stores << servers.next() + "/files";
-    QVERIFY(stores.size() >= 3);
-    for (const QString &store : stores) {
-        QDirIterator it(store, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            files += it.fileInfo().isFile() ? 1 : 0;
-            if (QFile::permissions(path) & others)
-                open << QStringLiteral("%1 %2")
-                            .arg(path.mid(data.size() + 1))
-                            .arg(int(QFile::permissions(path)), 0, 16);
-        }
+    for (const char *written : { "platform.db", "platform.db-wal", "platform.db-shm", "journal.jsonl" })
+        QVERIFY2(QFileInfo::exists(data + "/" + written), written);
+    QVERIFY(QFileInfo(data + "/yxa").isDir());
+    QDirIterator it(data, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files += it.fileInfo().isFile() ? 1 : 0;
+        if (QFile::permissions(path) & others)
+            open << QStringLiteral("%1 %2").arg(path.mid(data.size() + 1)).arg(int(QFile::permissions(path)), 0, 16);
     }
     QVERIFY(files > 50);
     QVERIFY2(open.isEmpty(),
         qPrintable(QStringLiteral("%1 of them: %2").arg(open.size()).arg(open.mid(0, 12).join(", "))));
+}
+
+// A deleted person's face stays on his alarms: the platform's start, which
+// removes the register/ pictures nobody came for, keeps those the alarm
+// history names; every alarm picture still opens, for the pages that show
+// alarms as before; his library's editors no longer replace it.
+void TestStoredFiles::alarmPicturesOutliveTheirPerson()
+{
+    const int shelver = sessionOf("shelver");
+    const QString face = QStringLiteral("register/defaultPackage/5800.jpg");
+    QCOMPARE(upload(shelver, face), 0);
+    int code = 0;
+    const QJsonObject added = ask(shelver, "OstrelAddPersonRequestMessage",
+        { { "person", person("Alarmed", kVisitors, face) }, { "faces", QJsonArray { face } } }, &code);
+    QCOMPARE(code, 0);
+    const QString personId = QString::number(added.value("id").toInt());
+    QVERIFY(m_platform.control({ "compare", "--channel", "DEV00013_001", "--person", personId, "--user", "admin" })
+                .value("ok")
+                .toBool());
+    ask(sessionOf("admin"), "OstrelDelPersonRequestMessage", { { "list_id", QJsonArray { added.value("id") } } },
+        &code);
+    QCOMPARE(code, 0);
+
+    m_platform.stop();
+    m_sessions.clear();
+    m_analysisSessions.clear();
+    QString why;
+    QVERIFY2(m_platform.start(m_options, &why), qPrintable(why));
+
+    QStringList unopened;
+    int pictures = 0;
+    bool isFaceListed = false;
+    for (const char *className :
+        { "OstrelGetCompareAlarmRequestMessage", "OstrelGetOverTemperatureAlarmRequestMessage" }) {
+        for (int page = 1, pages = 1; page <= pages; ++page) {
+            const QJsonObject answer
+                = ask(sessionOf("admin"), className, { { "page_num", page }, { "page_size", 1000 } }, &code);
+            QCOMPARE(code, 0);
+            pages = answer.value("paging").toObject().value("page_count").toInt();
+            for (const char *list : { "compares", "alarms" }) {
+                for (const QJsonValue &value : answer.value(list).toArray()) {
+                    const QJsonObject alarm = value.toObject();
+                    const QString picture = alarm.value("person_picture_url").toString();
+                    if (picture.isEmpty())
+                        continue;
+                    ++pictures;
+                    isFaceListed = isFaceListed || picture == face;
+                    const QString server = alarm.value("server_uid").toString();
+                    if (download(analysisSessionOf("admin", server), picture) != 0)
+                        unopened << server + ":" + picture;
+                }
+            }
+        }
+    }
+    QVERIFY(isFaceListed);
+    QVERIFY2(unopened.isEmpty(),
+        qPrintable(QStringLiteral("%1 of %2: %3").arg(unopened.size()).arg(pictures).arg(unopened.mid(0, 8).join(", "))));
+    QCOMPARE(download(analysisSessionOf("operator"), face), 0);
+    QCOMPARE(upload(sessionOf("shelver"), face), -6047);
+    QCOMPARE(upload(analysisSessionOf("shelver"), face), -6047);
 }
 
 CORVANE_TEST_MAIN(TestStoredFiles)
