@@ -123,7 +123,7 @@ bool AnalysisSettingsModule::addStranger(QJsonObject person, int *id) const
     for (auto it = faces.begin(); it != faces.end(); ++it) {
         if (it.key().isEmpty())
             continue;
-        const QString dir = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(it.key());
+        const QString dir = StoredFile::rootOf(engine().options().dataDir, it.key());
         int index = 0;
         for (const QJsonValue &path : it.value().toArray()) {
             const QString target = RemotePath::resolve(dir, path.toString());

@@ -184,7 +184,7 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     const QImage drawn = drawFace(personId);
     QStringList roots { engine().filesDir() };
     for (const QString &uid : engine().topology().analysisPorts.keys())
-        roots << engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(uid);
+        roots << StoredFile::rootOf(engine().options().dataDir, uid);
     for (const QString &root : roots) {
         if (!QFileInfo::exists(root + QLatin1Char('/') + face)) {
             // An uploaded face is copied as it is; a seeded person gets its drawing.
@@ -265,7 +265,7 @@ OstrelCompareNotifyInfo ComparePushModule::attributeSnapshot(
     const int id = snapshots.insert(kind, job.channel.uid, job.serverUid, now, random);
     const QString thumb = AttributeSnapshots::thumbName(id);
     if (job.isServerKnown) {
-        const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
+        const QString root = StoredFile::rootOf(engine().options().dataDir, job.serverUid);
         snapshots.render(thumb, root + QLatin1Char('/') + thumb);
     }
     const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -474,7 +474,7 @@ int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo
 
 bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed *pushed)
 {
-    const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(job.serverUid);
+    const QString root = StoredFile::rootOf(engine().options().dataDir, job.serverUid);
     const QDateTime now = job.eventTime.isValid() ? job.eventTime : engine().now();
     const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QRandomGenerator random(job.seed + quint32(index) * 2654435761u);

@@ -95,7 +95,7 @@ QVector<CompareRecordsModule::Source> CompareRecordsModule::sources(QStringList 
         if (serverUid.isEmpty())
             continue;
         found.append({ channelUid, serverUid,
-            engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(serverUid), device, channel.name });
+            StoredFile::rootOf(engine().options().dataDir, serverUid), device, channel.name });
     }
     return found;
 }

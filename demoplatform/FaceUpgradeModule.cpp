@@ -83,7 +83,7 @@ bool FaceUpgradeModule::seed(const QJsonObject &, QString *errorText)
 
 QString FaceUpgradeModule::filesRoot(const QString &serverUid) const
 {
-    return engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(serverUid);
+    return StoredFile::rootOf(engine().options().dataDir, serverUid);
 }
 
 bool FaceUpgradeModule::model(const QString &serverUid, Model &out) const

@@ -237,7 +237,7 @@ QString HealthModule::drawSnapshot(const QString &serverUid, int personId, const
                                  .arg(personId)
                                  .arg(QDateTime::currentMSecsSinceEpoch())
                                  .arg(++counter);
-    const QString path = engine().options().dataDir + QStringLiteral("/yxa/%1/files/").arg(serverUid) + relative;
+    const QString path = StoredFile::rootOf(engine().options().dataDir, serverUid) + QLatin1Char('/') + relative;
     return StoredFile::saveImage(snapshot, path, "JPG", 90) ? relative : QString();
 }
 

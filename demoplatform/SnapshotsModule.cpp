@@ -9,6 +9,7 @@
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
+#include "StoredFile.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -123,7 +124,7 @@ bool SnapshotsModule::addFaceKeys(QString *errorText)
         if (face.isEmpty() || server.isEmpty() || face.contains(QLatin1String("..")))
             continue; // left to the first search that meets it
         faces.append({ unkeyed.value(0).toLongLong(),
-            engine().options().dataDir + QStringLiteral("/yxa/%1/files/").arg(server) + face });
+            StoredFile::rootOf(engine().options().dataDir, server) + QLatin1Char('/') + face });
     }
     for (const auto &face : faces) {
         const QByteArray key = FaceSearchKey::ofFile(face.second);
@@ -438,7 +439,7 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 // The uploaded sample, compared picture by picture; a face
                 // address that is no picture in the server's store names a
                 // registered person instead.
-                const QString root = engine().options().dataDir + QStringLiteral("/yxa/%1/files").arg(context.server);
+                const QString root = StoredFile::rootOf(engine().options().dataDir, context.server);
                 const QString remote = QString::fromStdString(request.getFaceUrlList().front());
                 const QString samplePath = root + QLatin1Char('/') + remote;
                 std::vector<OstrelSearchSnapFaceInfo> matches;
