@@ -3127,6 +3127,10 @@
     <context>
         <name>LicensePlateLib</name>
         <message>
+            <source>TK_MayNotListLibrary</source>
+            <translation>您无权查看此库的车牌：您对此库的权限不包括查看。</translation>
+        </message>
+        <message>
             <source>TK_LicensePlateLibManage</source>
             <translation>车牌库管理</translation>
         </message>
@@ -7907,6 +7911,10 @@
     <context>
         <name>RoleEditWidegt</name>
         <message>
+            <source>TK_BuiltInRoleReadOnly</source>
+            <translation>内置角色：其权限固定，不能在此修改；名称和备注可以修改。</translation>
+        </message>
+        <message>
             <source>TK_RoleEdit</source>
             <translation>编辑角色</translation>
         </message>
@@ -9600,6 +9608,10 @@
     </context>
     <context>
         <name>UserWidget</name>
+        <message>
+            <source>TK_UserDeleteSelf</source>
+            <translation>不能删除当前登录的用户</translation>
+        </message>
         <message>
             <source>TK_UserManager</source>
             <translation>用户管理</translation>
@@ -12108,6 +12120,10 @@
     <context>
         <name>AIPersonManage</name>
         <message>
+            <source>TK_MayNotListLibrary</source>
+            <translation>您无权查看此库的人员：您对此库的权限不包括查看。</translation>
+        </message>
+        <message>
             <source>TK_AI_PersonManage</source>
             <translation>人员车辆库</translation>
         </message>
@@ -13345,6 +13361,13 @@
         <message>
             <source>TK_Exportcompleted</source>
             <translation>导出完成</translation>
+        </message>
+    </context>
+    <context>
+        <name>AdminTablePage</name>
+        <message>
+            <source>TK_ReasonFollows</source>
+            <translation>：</translation>
         </message>
     </context>
 </TS>

@@ -289,6 +289,8 @@ void TestPlateLibPage::buttonsFollowMask()
     const QString seed = writeSeedWithMask(seedDir.path(), kBuildingA, mask);
     QVERIFY(!seed.isEmpty());
     openPage(seed, "librarian", "librarian123");
+    const int lists = journal("OstrelGetArchiveRequestMessage").size();
+    forgetToasts();
     choose(kBuildingA);
     const struct {
         const char *name;
@@ -301,11 +303,16 @@ void TestPlateLibPage::buttonsFollowMask()
     QCOMPARE(button("exportPushButton")->isVisible(), bool(mask & (1 | 8)));
     QCOMPARE(!button("pushButtonExportLicensePlateInfo")->isHidden(), bool(mask & 8));
 
-    // Without the query right the platform lists none of its plates.
+    // Without the query right the page asks for none of its plates and says
+    // why, rather than listing the library as empty.
     const bool mayQuery = mask & 8;
     QCOMPARE(m_page->table()->rowCount() > 0, mayQuery);
-    if (!mayQuery)
+    if (!mayQuery) {
+        QCOMPARE(journal("OstrelGetArchiveRequestMessage").size(), lists);
+        QCOMPARE(toastText(), QString("TK_MayNotListLibrary"));
+        QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
         return;
+    }
     // The strips of the rows on screen are placed after the rows.
     QTRY_VERIFY(!m_page->table()->findChildren<ZqTableColumnOperator *>().isEmpty());
     const auto shows = [](ZqTableColumnOperator *strip, const char *name) {
