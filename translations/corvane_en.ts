@@ -12311,6 +12311,10 @@
     <context>
         <name>AiStrategyConfig</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
+        <message>
             <source>TK_PersonGroup</source>
             <translation>Comparisons</translation>
         </message>

@@ -12311,6 +12311,10 @@
     <context>
         <name>AiStrategyConfig</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>没有改动，无需保存。</translation>
+        </message>
+        <message>
             <source>TK_PersonGroup</source>
             <translation>比对结果</translation>
         </message>

@@ -241,7 +241,8 @@ void AiStrategyConfig::doAfterWidgetShow()
     }
     m_loadFailure.clear();
     m_temperatureParamId = response.param_id;
-    m_intervalEdit->setText(QString::number(response.alarm_interval));
+    m_acceptedInterval = QString::number(response.alarm_interval);
+    m_intervalEdit->setText(m_acceptedInterval);
     m_acceptedLower = KPTClientAIManager::convertTemperature(response.lower_threshold, false);
     m_acceptedOver = KPTClientAIManager::convertTemperature(response.over_threshold, false);
     m_acceptedMin = KPTClientAIManager::convertTemperature(response.normal_min, false);
@@ -288,6 +289,13 @@ void AiStrategyConfig::on_pushButtonSave_clicked()
         m_maxEdit->setText(m_acceptedMax);
         return;
     }
+    // Values left as they were read are not sent again (nor logged).
+    if (m_temperatureParamId > 0 && m_intervalEdit->text() == m_acceptedInterval
+        && m_lowerEdit->text() == m_acceptedLower && m_overEdit->text() == m_acceptedOver
+        && m_minEdit->text() == m_acceptedMin && m_maxEdit->text() == m_acceptedMax) {
+        showToast(tr("TK_NothingChanged"), ZqMessageBoxFlowDownWidget::Success);
+        return;
+    }
     OstrelSetTemperatureParamRequestMessage request;
     request.param_id = m_temperatureParamId;
     request.alarm_interval = m_intervalEdit->text().toInt(nullptr, 10);
@@ -299,6 +307,7 @@ void AiStrategyConfig::on_pushButtonSave_clicked()
     m_acceptedOver = m_overEdit->text();
     m_acceptedMin = m_minEdit->text();
     m_acceptedMax = m_maxEdit->text();
+    m_acceptedInterval = m_intervalEdit->text();
     if (manager->setTemperatureParam(request)) {
         showToast(tr("TK_UpdateSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {

@@ -129,4 +129,5 @@ private:
     QString m_acceptedOver;
     QString m_acceptedMin;
     QString m_acceptedMax;
+    QString m_acceptedInterval;
 };
