@@ -115,7 +115,7 @@ OstrelArchive TestPlateDialogs::plateIn(int libraryId, const QString &name)
 
 // Every plate library of the demo, the root among them, opened from the
 // tree as the page's Edit button opens it, passes the dialog's own checks
-// and comes back from an unchanged save as it was.
+// and, saved unchanged, sends nothing and stays as it was.
 void TestPlateDialogs::seededLibrariesSaveUnchanged()
 {
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
@@ -138,16 +138,11 @@ void TestPlateDialogs::seededLibrariesSaveUnchanged()
         dialog.showDialog(node.id, tree.getParentId(node.id), node.key);
         const int before = journal("OstrelModifyArchiveGroupRequestMessage").size();
         child<QPushButton>(&dialog, "savePushButton")->click();
-        QVERIFY2(modified.count() == 1,
+        QVERIFY2(!dialog.isVisible(),
             qPrintable(name + ": " + child<QLineEdit>(&dialog, "lineEditLibName")->placeholderText() + " "
                 + toastText()));
-        QCOMPARE(journal("OstrelModifyArchiveGroupRequestMessage").size(), before + 1);
-        const QJsonObject sent = lastSent("OstrelModifyArchiveGroupRequestMessage").value("archive_group").toObject();
-        // The privilege mask is the user's, handed out with the record.
-        const QJsonObject record = ostrel::recordToJson(*library);
-        for (const char *field : { "id", "parent_id", "code", "group_name", "note", "archive_group_type" })
-            QVERIFY2(sent.value(field) == record.value(field),
-                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(journal("OstrelModifyArchiveGroupRequestMessage").size(), before);
     }
     manager->initLicensePlateGroup();
     const QList<OstrelArchiveGroup> stored = manager->getLicensePlateGroups();
