@@ -134,9 +134,11 @@ void TestPlateLibPage::openPage(const QString &seed, const QString &user, const 
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
     QTRY_COMPARE(m_page->libTree()->getCurrentLibId(), kRoot);
     // The tree's selection and the page's own first show each ask for a
-    // load (one may be dropped while the other runs); their tips are let
-    // pass before a test looks at the toast.
-    QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty());
+    // load (one may be dropped while the other runs), or say that the user
+    // may not list the root; their tips are let pass before a test looks at
+    // the toast.
+    QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty()
+        || toastText() == QLatin1String("TK_MayNotListLibrary"));
     // The page's after-show load, its answers, then their tips' delay.
     QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(PlatformHarness::settleRequests());
@@ -308,8 +310,8 @@ void TestPlateLibPage::buttonsFollowMask()
     const bool mayQuery = mask & 8;
     QCOMPARE(m_page->table()->rowCount() > 0, mayQuery);
     if (!mayQuery) {
+        QTRY_COMPARE(toastText(), QString("TK_MayNotListLibrary"));
         QCOMPARE(journal("OstrelGetArchiveRequestMessage").size(), lists);
-        QCOMPARE(toastText(), QString("TK_MayNotListLibrary"));
         QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
         return;
     }

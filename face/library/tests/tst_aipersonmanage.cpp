@@ -656,8 +656,8 @@ void TestAIPersonManage::librarianListsOnlyWhatHeMay()
     const int lists = journal("OstrelGetPersonRequestMessage").size();
     forgetToasts();
     choose(4);
+    QTRY_COMPARE(toastText(), QString("TK_MayNotListLibrary"));
     QCOMPARE(journal("OstrelGetPersonRequestMessage").size(), lists);
-    QCOMPARE(toastText(), QString("TK_MayNotListLibrary"));
     QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
     QCOMPARE(m_page->personTable()->rowCount(), 0);
     choose(3);

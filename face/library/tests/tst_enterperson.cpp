@@ -251,6 +251,8 @@ void TestEnterPerson::editWithoutNewPicture()
     QCOMPARE(editor.personId(), 2);
     QVERIFY(!editor.isAddMode());
     QVERIFY(waitLoaded(editor));
+    // A change of his address alone: his face goes back as stored.
+    editor.findChild<QLineEdit *>("censusLineEdit")->setText(QStringLiteral("Harbour Road 9"));
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
     editor.on_savePushButton_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
@@ -258,9 +260,12 @@ void TestEnterPerson::editWithoutNewPicture()
     QCOMPARE(modifies.size(), 1);
     QCOMPARE(fieldsOf(modifies.first()).value("faces").toArray(), QJsonArray({ "faces/bruno.jpg" }));
     QCOMPARE(fieldsOf(modifies.first()).value("person").toObject().value("person_group_id").toInt(), 4);
+    QCOMPARE(fieldsOf(modifies.first()).value("person").toObject().value("address").toString(),
+        QStringLiteral("Harbour Road 9"));
     QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
     QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
     QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
+    QVERIFY(sendBrunoHome(bruno));
 }
 
 void TestEnterPerson::saveAndNewKeepsChoices()
