@@ -37,3 +37,11 @@ AdminTablePage::AdminTablePage(const QString &tableName, QWidget *parent)
     column->addWidget(m_pageTool);
     m_dialog = new ZqMessageDialog(this);
 }
+
+void AdminTablePage::showRefusal(const QString &what, const QString &why)
+{
+    // An earlier question's answer must not act on this message.
+    disconnect(m_dialog, nullptr, this, nullptr);
+    m_dialog->showMessage(getTitle(), why.isEmpty() ? what : what + tr("TK_ReasonFollows") + why, 2);
+    m_dialog->showInCenter();
+}

@@ -31,6 +31,10 @@ protected:
         m_dialog->showInCenter();
     }
 
+    // Shows in the page's dialog what failed and why: "what: why", the why
+    // being the platform's reason as the error table words it.
+    void showRefusal(const QString &what, const QString &why);
+
     QPushButton *m_pushButtonSearch = nullptr;
     QPushButton *m_pushButtonAdd = nullptr;
     QPushButton *m_pushButtonDelete = nullptr;

@@ -8,6 +8,7 @@
 #include "KptClientOrgaManager.h"
 #include "OrgaInputRules.h"
 #include "OrganizationAddWidget.h"
+#include "OstrelJson.h"
 #include "PlatformValueTexts.h"
 #include "PrivilegeRules.h"
 #include "StyleType.h"
@@ -380,6 +381,11 @@ void OrganizationWidget::on_pushButtonSave_clicked()
     record.set_group_contact_phone(m_lineEditPhone->text().toStdString());
     // A stored key that still shows as its translation is kept as the key.
     record.set_group_name(PrivilegeRules::storedOrShown(m_working.get_group_name(), m_lineEditName->text()).toStdString());
+    // An organization left as it was loaded is not sent again (nor logged).
+    if (record.get_id() >= kRootId && ostrel::recordToJson(record) == ostrel::recordToJson(m_working)) {
+        setEditMode(false);
+        return;
+    }
     if (slotAddOrUpdateOrg(record))
         setEditMode(false);
 }

@@ -99,6 +99,11 @@ void PrivilegeEditorBase::buildForm(const QString &personTreeName, QSize size)
     m_fields = new QGridLayout;
     m_fields->setHorizontalSpacing(10);
     outer->addLayout(m_fields);
+    m_readOnlyReason = new QLabel(this);
+    m_readOnlyReason->setObjectName(QStringLiteral("labelReadOnlyReason"));
+    m_readOnlyReason->setWordWrap(true);
+    m_readOnlyReason->hide();
+    outer->addWidget(m_readOnlyReason);
 
     auto *body = new QHBoxLayout;
     auto *menuBox = new QGroupBox(this);
@@ -247,6 +252,7 @@ bool PrivilegeEditorBase::save()
     if (!isOk)
         return false;
     QString error;
+    m_isUnchanged = false;
     if (!sendSave(error)) {
         ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
         return false;
@@ -259,7 +265,8 @@ void PrivilegeEditorBase::on_pushButtonAdd_clicked()
     const bool wasAdding = isAdding();
     if (!save())
         return;
-    reportFinished(wasAdding);
+    if (!m_isUnchanged)
+        reportFinished(wasAdding);
     closeDialog();
 }
 
@@ -291,6 +298,21 @@ void PrivilegeEditorBase::setLoadOk(bool isOk)
     m_isLoadOk = isOk;
     m_pushButtonAdd->setEnabled(isOk);
     m_pushButtonContinue->setEnabled(isOk);
+}
+
+void PrivilegeEditorBase::setPrivilegesReadOnly(const QString &reason)
+{
+    const bool isEditable = reason.isEmpty();
+    for (QWidget *widget : std::initializer_list<QWidget *> { m_listWidgetMenuPrivilege, m_checkBoxSelectAll,
+             m_treeView, m_personTree, m_plateTree, m_checkBoxTempLibQuery, m_checkBoxEdit })
+        widget->setEnabled(isEditable);
+    if (isEditable) {
+        // The temporary-library boxes as far as the operator may grant.
+        m_checkBoxTempLibQuery->setEnabled(m_tempOffered & kMaskQuery);
+        slotTempLibQueryChanged(m_checkBoxTempLibQuery->checkState());
+    }
+    m_readOnlyReason->setText(reason);
+    m_readOnlyReason->setVisible(!isEditable);
 }
 
 void PrivilegeEditorBase::showLoadFailed()

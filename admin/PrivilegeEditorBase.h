@@ -152,6 +152,14 @@ protected:
     static bool readMasks(int roleId, int userId, int kind, Masks &held);
     void setLoadOk(bool isOk);
     void showLoadFailed();
+    // For a subclass's sendSave: the form restates what is stored, so
+    // nothing was sent (nor logged); Save just closes the dialog.
+    void markUnchanged() { m_isUnchanged = true; }
+    // A record whose rights the platform keeps as they are (a built-in
+    // role): every privilege list, tree and box shows what is held, read
+    // only, and the reason stands above them. An empty reason makes them
+    // editable again.
+    void setPrivilegesReadOnly(const QString &reason);
 
     QLabel *m_labelTitle = nullptr;
     QPushButton *m_pushButtonClose = nullptr;
@@ -186,4 +194,6 @@ private:
     QGridLayout *m_fields = nullptr;
     QHash<QLineEdit *, QLabel *> m_fieldErrors;
     bool m_isLoadOk = true;
+    bool m_isUnchanged = false;
+    QLabel *m_readOnlyReason = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "PlatformValueTexts.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqTreeView.h"
@@ -24,6 +25,10 @@
 
 namespace {
 
+// The built-in roles, which the platform never deletes and whose rights it
+// keeps.
+constexpr int kAdministratorsRole = 1;
+constexpr int kOperatorsRole = 2;
 constexpr int kLogAddRole = 10;
 constexpr int kLogSetRole = 11;
 constexpr int kNameMax = 20;
@@ -154,6 +159,15 @@ void RoleEditWidegt::doAfterWidgetShow()
     m_checkBoxSelectAll->blockSignals(true);
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
+    // The platform keeps a built-in role's rights whatever a change names:
+    // they show read only, and why; its name and note stay editable.
+    setPrivilegesReadOnly(isBuiltInRole(m_nRoleId) ? tr("TK_BuiltInRoleReadOnly") : QString());
+    // What the form shows as loaded: a save restating it sends nothing.
+    m_loadedRequest = QJsonObject();
+    OstrelAddRoleRequestMessage loaded;
+    QString unused;
+    if (m_nRoleId > 0 && isSaveEnabled() && buildRequest(loaded, unused))
+        m_loadedRequest = ostrel::toJson(loaded);
     connectLists();
 }
 
@@ -251,11 +265,13 @@ bool RoleEditWidegt::checkLineEdit(QLineEdit *lineEdit, QString &error)
     return true;
 }
 
-bool RoleEditWidegt::addOrUpdateRole(QString &error)
+bool RoleEditWidegt::isBuiltInRole(int roleId)
 {
-    ZqLoaddingWidget loading(this, true);
-    loading.startLoadding(0);
-    QCoreApplication::processEvents();
+    return roleId == kAdministratorsRole || roleId == kOperatorsRole;
+}
+
+bool RoleEditWidegt::buildRequest(OstrelAddRoleRequestMessage &request, QString &error) const
+{
     const OstrelGroup *orga = selectedOrga();
     if (!orga) {
         qDebug() << "addOrUpdateUserInfo with out role info!";
@@ -275,7 +291,6 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
     role.set_create_user_id(isModify ? m_role.get_create_user_id() : int32_t(KptClient::getInstance()->m_nUserId));
     if (isModify)
         role.set_id(m_nRoleId);
-    OstrelAddRoleRequestMessage request;
     request.setRole(role);
     const std::vector<int32_t> menus = checkedMenuIds();
     if (menus.empty()) {
@@ -287,6 +302,22 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
     for (const auto &entry : channelLists(PrivilegeRules::SaveOptions()))
         request.addChannelPrivilegeID(entry.first, entry.second);
     request.setPersonGroupList(libraryMasks());
+    return true;
+}
+
+bool RoleEditWidegt::addOrUpdateRole(QString &error)
+{
+    ZqLoaddingWidget loading(this, true);
+    loading.startLoadding(0);
+    QCoreApplication::processEvents();
+    OstrelAddRoleRequestMessage request;
+    if (!buildRequest(request, error))
+        return false;
+    const bool isModify = m_nRoleId > 0;
+    if (isModify && !m_loadedRequest.isEmpty() && ostrel::toJson(request) == m_loadedRequest) {
+        markUnchanged();
+        return true;
+    }
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;
     const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);
@@ -295,7 +326,7 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
         return false;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(
-        isModify ? kLogSetRole : kLogAddRole, QString::fromStdString(role.get_role_name()));
+        isModify ? kLogSetRole : kLogAddRole, QString::fromStdString(request.getRole().get_role_name()));
     return true;
 }
 

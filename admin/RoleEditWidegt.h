@@ -2,6 +2,8 @@
 
 #include "PrivilegeEditorBase.h"
 
+#include <QJsonObject>
+
 class QLineEdit;
 
 // The role editor: a role's name, note and organization, its menu
@@ -29,7 +31,10 @@ public:
     bool checkLineEdit(QLineEdit *lineEdit, QString &error) override;
 
     // Builds and sends the request; false with the error text on failure.
+    // A change restating the role as loaded sends nothing.
     bool addOrUpdateRole(QString &error);
+    // The Administrators and the Operators: never deleted, rights fixed.
+    static bool isBuiltInRole(int roleId);
 
 signals:
     void signalEditFinised(bool added);
@@ -49,6 +54,8 @@ protected:
 
 private:
     bool getRoleInfo();
+    // The request a save sends, from the form; false with the error text.
+    bool buildRequest(OstrelAddRoleRequestMessage &request, QString &error) const;
     void organizeOrgaComboBox();
     void organizeLibraries();
 
@@ -56,6 +63,7 @@ private:
     OstrelRole m_role;
     OstrelGetRoleResponseMessage m_roleAnswer;
     OstrelGetRoleChannelResponseMessage m_channelAnswer;
+    QJsonObject m_loadedRequest; // the request restating the role as loaded
     QLineEdit *m_lineEditRoleName = nullptr;
     QLineEdit *m_lineEditNode = nullptr;
     QLabel *m_labelName = nullptr;

@@ -21,11 +21,6 @@ namespace {
 constexpr int kLogDelRole = 9;
 constexpr int kFirstPageSize = 20;
 
-bool isFixedRole(int roleId)
-{
-    return roleId == 1 || roleId == 2;
-}
-
 } // namespace
 
 RoleWidget::RoleWidget(QWidget *parent)
@@ -89,8 +84,7 @@ void RoleWidget::slotGoToPage(int page, int pageSize)
     loading.startLoadding(0);
     m_roles.clear();
     if (!CuKPTClientUserManager::getInstance()->listUserRoles(m_roles)) {
-        m_dialog->showMessage(getTitle(), tr("TK_GetRoleFailed"), 2);
-        m_dialog->showInCenter();
+        showRefusal(tr("TK_GetRoleFailed"), CuKPTClientUserManager::getInstance()->getLastErrorString());
         m_roles.clear();
         m_table->setTableData({});
         return;
@@ -109,7 +103,7 @@ QList<ZqTableDataList> RoleWidget::shownRows() const
         ZqTableData first;
         first.text = QString::number(m_firstNumber + i);
         first.key = QString::number(role.get_id());
-        first.checkable = !isFixedRole(role.get_id());
+        first.checkable = !RoleEditWidegt::isBuiltInRole(role.get_id());
         first.keepsButtons = true;
         cells << first;
         for (const QString &text :
@@ -188,9 +182,7 @@ int RoleWidget::usersOfRole(int roleId) const
 void RoleWidget::deleteRoles(const std::vector<int32_t> &ids, const QStringList &names)
 {
     if (!CuKPTClientUserManager::getInstance()->deleteRoles(ids)) {
-        disconnect(m_dialog, nullptr, this, nullptr);
-        m_dialog->showMessage(getTitle(), tr("TK_RoleDeleteFailed"), 2);
-        m_dialog->showInCenter();
+        showRefusal(tr("TK_RoleDeleteFailed"), CuKPTClientUserManager::getInstance()->getLastErrorString());
         return;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(kLogDelRole, names.join(QLatin1Char(',')));

@@ -5,6 +5,7 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "PlatformValueTexts.h"
 #include "ZizariSdk.h"
 #include "ZqLoaddingWidget.h"
@@ -480,6 +481,12 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
         for (const auto &entry : rights.channels)
             request.addChannelPrivilegeID(entry.first, entry.second);
         request.setPersonGroupList(rights.masks);
+    }
+    // A save restating the user as loaded sends nothing, and logs nothing.
+    if (isRightsKept && m_lineEditPassword->text().isEmpty()
+        && ostrel::recordToJson(user) == ostrel::recordToJson(m_user)) {
+        markUnchanged();
+        return true;
     }
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     int newId = 0;

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLogDelUser = 6;
@@ -100,14 +102,12 @@ void UserWidget::slotGoToPage(int page, int pageSize)
     const PageInfo paging = manager->m_objPageInfo;
     QList<ZqTableDataList> rows;
     if (!isListed) {
-        m_dialog->showMessage(getTitle(), tr("TK_GetUserFailed"), 2);
-        m_dialog->showInCenter();
+        showRefusal(tr("TK_GetUserFailed"), manager->getLastErrorString());
     } else {
         // One look-up of the operator's roles serves every row.
         std::vector<OstrelRole> roles;
         if (!manager->listUserRoles(roles)) {
-            m_dialog->showMessage(getTitle(), tr("TK_GetUserFailed"), 2);
-            m_dialog->showInCenter();
+            showRefusal(tr("TK_GetUserFailed"), manager->getLastErrorString());
             return;
         }
         m_roles = std::move(roles);
@@ -181,10 +181,15 @@ void UserWidget::on_pushButtonDelete_clicked()
 
 void UserWidget::deleteUsers(const std::vector<int32_t> &ids, const QString &names)
 {
-    if (!CuKPTClientUserManager::getInstance()->deleteUsers(ids)) {
-        disconnect(m_dialog, nullptr, this, nullptr);
-        m_dialog->showMessage(getTitle(), tr("TK_UserDeleteFailed"), 2);
-        m_dialog->showInCenter();
+    // Nobody deletes the user he is logged in as (the platform refuses it):
+    // said before anything is sent.
+    if (std::find(ids.begin(), ids.end(), int32_t(KptClient::getInstance()->m_nUserId)) != ids.end()) {
+        showRefusal(tr("TK_UserDeleteFailed"), tr("TK_UserDeleteSelf"));
+        return;
+    }
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    if (!users->deleteUsers(ids)) {
+        showRefusal(tr("TK_UserDeleteFailed"), users->getLastErrorString());
         return;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(kLogDelUser, names);

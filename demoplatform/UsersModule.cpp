@@ -4,6 +4,7 @@
 #include "LibraryMasks.h"
 #include "MenuIds.h"
 #include "ModuleHelpers.h"
+#include "OwnedRows.h"
 #include "PageWindow.h"
 #include "PasswordHash.h"
 #include "PlatformEngine.h"
@@ -55,6 +56,19 @@ QString text(const std::string &value)
 int roleOf(const OstrelUserRequestMessage &request)
 {
     return request.getRoleID().empty() ? request.getUser().get_role_id() : request.getRoleID().front();
+}
+
+// The library masks a request names, as rows: a library named twice adds
+// its bits rather than replacing the first; one named with no bit is not
+// held.
+OwnedRows::Rows maskRows(const std::vector<ST_MSGPersonGroupIDInfo> &pairs)
+{
+    OwnedRows::Rows masks;
+    for (const ST_MSGPersonGroupIDInfo &pair : pairs) {
+        if (pair.mask != 0)
+            masks[{ pair.kind, pair.group_id }] |= pair.mask;
+    }
+    return masks;
 }
 
 } // namespace
@@ -402,42 +416,27 @@ bool UsersModule::writeUserGrants(int userId, const OstrelUserRequestMessage &re
 {
     if (request.getMenuPrivilegeID().empty() && isRoleKept)
         return true;
-    for (const char *sql : { "DELETE FROM user_grants WHERE user_id = ?", "DELETE FROM user_menus WHERE user_id = ?",
-             "DELETE FROM user_channels WHERE user_id = ?", "DELETE FROM users_library_masks WHERE user_id = ?" }) {
-        QSqlQuery q = store().query(QLatin1String(sql));
-        if (!execBound(q, { userId }))
-            return false;
-    }
-    if (request.getMenuPrivilegeID().empty())
-        return true;
-    QSqlQuery grant = store().query(QStringLiteral("INSERT INTO user_grants(user_id) VALUES(?)"));
-    if (!execBound(grant, { userId }))
-        return false;
-    for (int32_t menuId : request.getMenuPrivilegeID()) {
-        QSqlQuery q = store().query(QStringLiteral("INSERT OR IGNORE INTO user_menus(user_id, menu_id) VALUES(?, ?)"));
-        if (!execBound(q, { userId, menuId }))
-            return false;
-    }
-    for (int32_t channelId : request.getChannelID()) {
-        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
-            QSqlQuery q = store().query(QStringLiteral(
-                "INSERT OR IGNORE INTO user_channels(user_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
-            if (!execBound(q, { userId, channelId, privilegeId }))
-                return false;
+    // Written as differences: a right the user keeps keeps its row.
+    OwnedRows::Rows grant, menus, channels, masks;
+    if (!request.getMenuPrivilegeID().empty()) {
+        grant.insert({}, 0);
+        for (int32_t menuId : request.getMenuPrivilegeID())
+            menus.insert({ menuId }, 0);
+        for (int32_t channelId : request.getChannelID()) {
+            for (int32_t privilegeId : request.getChannelPrivilegeID(channelId))
+                channels.insert({ channelId, privilegeId }, 0);
         }
+        masks = maskRows(request.getPersonGroupList());
     }
-    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        // A library named twice adds its bits rather than replacing the
-        // first; one named with no bit is not held.
-        if (pair.mask == 0)
-            continue;
-        QSqlQuery q = store().query(QStringLiteral(
-            "INSERT INTO users_library_masks(user_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "
-            "ON CONFLICT(user_id, kind, group_id) DO UPDATE SET mask = mask | excluded.mask"));
-        if (!execBound(q, { userId, pair.kind, pair.group_id, pair.mask }))
-            return false;
-    }
-    return true;
+    return OwnedRows(store(), QStringLiteral("user_grants"), QStringLiteral("user_id"), {}).write(userId, grant)
+        && OwnedRows(store(), QStringLiteral("user_menus"), QStringLiteral("user_id"), { QStringLiteral("menu_id") })
+               .write(userId, menus)
+        && OwnedRows(store(), QStringLiteral("user_channels"), QStringLiteral("user_id"),
+            { QStringLiteral("channel_id"), QStringLiteral("privilege_id") })
+               .write(userId, channels)
+        && OwnedRows(store(), QStringLiteral("users_library_masks"), QStringLiteral("user_id"),
+            { QStringLiteral("kind"), QStringLiteral("group_id") }, QStringLiteral("mask"))
+               .write(userId, masks);
 }
 
 int UsersModule::checkUser(const OstrelUserRequestMessage &request, int userId) const
@@ -667,32 +666,21 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request,
         && written
             == QVariantList { current.get_group_id(), text(current.get_role_note()),
                    current.get_create_user_id() };
-    if (!execBound(name, { roleId, text(role.get_role_name()) })
+    const bool isNameKept = current.get_id() == roleId && current.get_role_name() == role.get_role_name();
+    if (!(isNameKept || execBound(name, { roleId, text(role.get_role_name()) }))
         || !(isProfileKept || execBound(profile, QVariantList { roleId } + written)))
         return false;
-    const QStringList clear { QStringLiteral("DELETE FROM role_menus WHERE role_id = ?"),
-        QStringLiteral("DELETE FROM users_role_library_masks WHERE role_id = ?") };
-    for (const QString &sql : clear) {
-        QSqlQuery q = store().query(sql);
-        if (!execBound(q, { roleId }))
-            return false;
-    }
-    for (int32_t menuId : request.getMenuPrivilegeID()) {
-        QSqlQuery q = store().query(
-            QStringLiteral("INSERT OR IGNORE INTO role_menus(role_id, menu_id) VALUES(?, ?)"));
-        if (!execBound(q, { roleId, menuId }))
-            return false;
-    }
-    for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        // The administrators hold every library whatever a change names.
-        if (pair.mask == 0 || roleId == kAllDevicesRole)
-            continue;
-        QSqlQuery q = store().query(QStringLiteral(
-            "INSERT INTO users_role_library_masks(role_id, kind, group_id, mask) VALUES(?, ?, ?, ?) "
-            "ON CONFLICT(role_id, kind, group_id) DO UPDATE SET mask = mask | excluded.mask"));
-        if (!execBound(q, { roleId, pair.kind, pair.group_id, pair.mask }))
-            return false;
-    }
+    // Written as differences: a right the role keeps keeps its row. The
+    // administrators hold every library whatever a change names.
+    OwnedRows::Rows menuRows;
+    for (int32_t menuId : request.getMenuPrivilegeID())
+        menuRows.insert({ menuId }, 0);
+    if (!OwnedRows(store(), QStringLiteral("role_menus"), QStringLiteral("role_id"), { QStringLiteral("menu_id") })
+             .write(roleId, menuRows)
+        || !OwnedRows(store(), QStringLiteral("users_role_library_masks"), QStringLiteral("role_id"),
+            { QStringLiteral("kind"), QStringLiteral("group_id") }, QStringLiteral("mask"))
+                .write(roleId, roleId == kAllDevicesRole ? OwnedRows::Rows() : maskRows(request.getPersonGroupList())))
+        return false;
     // What the role no longer holds, its users no longer hold either.
     QSqlQuery menus = store().query(QStringLiteral(
         "DELETE FROM user_menus WHERE user_id IN (SELECT id FROM users WHERE role_id = ?) AND menu_id NOT IN "
@@ -702,20 +690,18 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request,
     if (roleId == kAllDevicesRole)
         return true;
     // The devices of a role are those of the channels it is granted.
-    for (const QString &sql : { QStringLiteral("DELETE FROM role_channels WHERE role_id = ?"),
-             QStringLiteral("DELETE FROM role_devices WHERE role_id = ?") }) {
-        QSqlQuery q = store().query(sql);
-        if (!execBound(q, { roleId }))
-            return false;
-    }
+    OwnedRows::Rows channelRows;
     for (int32_t channelId : request.getChannelID()) {
-        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
-            QSqlQuery q = store().query(QStringLiteral(
-                "INSERT OR IGNORE INTO role_channels(role_id, channel_id, privilege_id) VALUES(?, ?, ?)"));
-            if (!execBound(q, { roleId, channelId, privilegeId }))
-                return false;
-        }
+        for (int32_t privilegeId : request.getChannelPrivilegeID(channelId))
+            channelRows.insert({ channelId, privilegeId }, 0);
     }
+    if (!OwnedRows(store(), QStringLiteral("role_channels"), QStringLiteral("role_id"),
+            { QStringLiteral("channel_id"), QStringLiteral("privilege_id") })
+             .write(roleId, channelRows))
+        return false;
+    QSqlQuery gone = store().query(QStringLiteral(
+        "DELETE FROM role_devices WHERE role_id = ? AND device_id NOT IN (SELECT c.device_id FROM role_channels r "
+        "JOIN channels c ON c.id = r.channel_id WHERE r.role_id = ?)"));
     QSqlQuery devices
         = store().query(QStringLiteral("INSERT OR IGNORE INTO role_devices(role_id, device_id) SELECT "
                                        "DISTINCT ?, c.device_id FROM role_channels r "
@@ -724,7 +710,8 @@ bool UsersModule::writeRole(int roleId, const OstrelRoleRequestMessage &request,
         "DELETE FROM user_channels WHERE user_id IN (SELECT id FROM users WHERE role_id = ?) AND NOT EXISTS("
         "SELECT 1 FROM role_channels r WHERE r.role_id = ? AND r.channel_id = user_channels.channel_id AND "
         "r.privilege_id = user_channels.privilege_id)"));
-    return execBound(devices, { roleId, roleId }) && execBound(channels, { roleId, roleId });
+    return execBound(gone, { roleId, roleId }) && execBound(devices, { roleId, roleId })
+        && execBound(channels, { roleId, roleId });
 }
 
 int UsersModule::checkRole(const OstrelRoleRequestMessage &request, int roleId) const

@@ -264,6 +264,8 @@ void AddLicensePlateInfo::setCurrentLibId(int libId)
 
 void AddLicensePlateInfo::setData(const OstrelArchive &record)
 {
+    m_storedRecord = record;
+    m_hasStoredRecord = true;
     m_archiveId = record.get_id();
     m_recordLibId = record.get_archive_group_id();
     m_lineEditLibName->setText(AppTranslationHelper::translate(QString::fromStdString(record.get_name())));
@@ -352,12 +354,21 @@ void AddLicensePlateInfo::on_saveNewPushButton_clicked()
 
 void AddLicensePlateInfo::save()
 {
-    const QString plate = m_lineEditLibName->text().trimmed();
+    QString plate = m_lineEditLibName->text().trimmed();
     if (chosenLibraryId() == kNoLibrary) {
         setTips(tr("TK_ChooseAllowedLibrary"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    OstrelArchive record;
+    const bool isEdit = m_recordId >= 1 && m_hasStoredRecord;
+    // A stored name shown translated goes back as stored while its shown
+    // text is kept.
+    if (isEdit) {
+        const QString storedName = QString::fromStdString(m_storedRecord.get_name());
+        if (plate == AppTranslationHelper::translate(storedName))
+            plate = storedName;
+    }
+    // An edit keeps what the form does not show.
+    OstrelArchive record = isEdit ? m_storedRecord : OstrelArchive();
     record.set_name(plate.toStdString());
     record.set_archive_group_id(chosenLibraryId());
     record.set_certificate_type(kPlateCertificateType);
@@ -391,6 +402,11 @@ void AddLicensePlateInfo::save()
             return;
         }
         emit signalAddLicensePlateInfo();
+        afterSave();
+        return;
+    }
+    if (isEdit && isUnchanged(record)) {
+        // Nothing changed: nothing is sent, and nothing logged.
         afterSave();
         return;
     }
@@ -429,6 +445,18 @@ void AddLicensePlateInfo::save()
         return;
     }
     afterSave();
+}
+
+bool AddLicensePlateInfo::isUnchanged(const OstrelArchive &record) const
+{
+    const OstrelArchive &stored = m_storedRecord;
+    const auto validity = [](const OstrelArchive &of) {
+        const QString begin = QString::fromStdString(of.get_valid_time_begin());
+        const QString end = QString::fromStdString(of.get_valid_time_end());
+        return PlateValidity::isPermanent(begin, end) ? QStringList() : QStringList { begin, end };
+    };
+    return record.get_name() == stored.get_name() && record.get_archive_group_id() == stored.get_archive_group_id()
+        && record.get_address() == stored.get_address() && validity(record) == validity(stored);
 }
 
 void AddLicensePlateInfo::afterSave()

@@ -74,6 +74,10 @@ private:
     static constexpr int kNoLibrary = -1;
     int chosenLibraryId() const;
     void save();
+    // Whether a record built from the form holds what the loaded record
+    // holds in every field the form shows (a permanent validity in any of
+    // its stored forms): such a save sends nothing.
+    bool isUnchanged(const OstrelArchive &record) const;
     void afterSave();
     QDateTime now() const { return m_testNow.isValid() ? m_testNow : QDateTime::currentDateTime(); }
 
@@ -109,6 +113,9 @@ private:
     int m_libId = 0;
     int m_archiveId = -1;
     int m_recordLibId = -1; // the library the loaded record is in
+    // The record setData loaded: a change keeps what the form does not show.
+    OstrelArchive m_storedRecord;
+    bool m_hasStoredRecord = false;
     bool m_isCloseAfterSave = true;
     ZqTreeView *m_popupTree = nullptr; // owned by the combo box as its view
     QDateTime m_testNow;

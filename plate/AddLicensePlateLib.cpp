@@ -289,15 +289,21 @@ void AddLicensePlateLib::save()
             library.set_parent_id(m_editedRecord.get_parent_id());
             library.set_code(m_editedRecord.get_code());
         }
-        OstrelModifyArchiveGroupRequestMessage request;
-        request.setArchiveGroup(library);
-        isDone = manager->modifyLicensePlateLibrary(request);
-        if (isDone) {
-            m_editedRecord.set_group_name(library.get_group_name());
-            m_editedRecord.set_note(library.get_note());
-            emit signalModifyLib();
-        } else {
-            setTips(tr("TK_ModifyFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
+        // A library whose name and note stay as loaded is not sent again
+        // (nor logged): the dialog just closes.
+        isDone = m_hasEditedRecord && library.get_group_name() == m_editedRecord.get_group_name()
+            && library.get_note() == m_editedRecord.get_note();
+        if (!isDone) {
+            OstrelModifyArchiveGroupRequestMessage request;
+            request.setArchiveGroup(library);
+            isDone = manager->modifyLicensePlateLibrary(request);
+            if (isDone) {
+                m_editedRecord.set_group_name(library.get_group_name());
+                m_editedRecord.set_note(library.get_note());
+                emit signalModifyLib();
+            } else {
+                setTips(tr("TK_ModifyFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
+            }
         }
     }
     setButtonEnable(true);

@@ -1,11 +1,10 @@
 #include "LicensePlateComparison.h"
 
 #include "AddLicensePlateComp.h"
-#include "AppTranslationHelper.h"
-#include "PlatformValueTexts.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "StrategyTableParts.h"
 #include "StyleType.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageBoxFlowDownWidget.h"
@@ -14,20 +13,12 @@
 #include "ZqTableView.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kPlateStrategyType = 3;
 constexpr int kAttendanceStrategyType = 2;
-
-const OstrelDevice *deviceOfChannel(const std::string &channelUid)
-{
-    KptClient *client = KptClient::getInstance();
-    const OstrelChannel *channel = client->getChannelByUid(channelUid);
-    return channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-}
 
 int strategyIdOf(const OstrelArchiveCompareParam &param)
 {
@@ -55,24 +46,11 @@ void LicensePlateComparison::buildForm()
         setObjectName(QStringLiteral("LicensePlateComparison"));
     resize(400, 300);
     auto *layout = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_addButton = new QPushButton(QIcon(QStringLiteral(":/images/default/devmanage/add_16.png")), QString(), this);
-    m_addButton->setObjectName(QStringLiteral("pushButtonAdd"));
-    m_deleteButton
-        = new QPushButton(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")), QString(), this);
-    m_deleteButton->setObjectName(QStringLiteral("pushButtonDelete"));
-    buttons->addWidget(m_addButton);
-    buttons->addWidget(m_deleteButton);
-    layout->addLayout(buttons);
-    auto *tableBlock = new QVBoxLayout;
-    m_table = new ZqTableView(this);
-    m_table->setObjectName(QStringLiteral("PersonGroupTable"));
-    m_pageTool = new ZqPageToolView(this);
-    m_pageTool->setObjectName(QStringLiteral("PersonGroupPage"));
-    tableBlock->addWidget(m_table);
-    tableBlock->addWidget(m_pageTool);
-    layout->addLayout(tableBlock, 1);
+    const StrategyTableParts::Block block = StrategyTableParts::build(this, layout);
+    m_addButton = block.addButton;
+    m_deleteButton = block.deleteButton;
+    m_table = block.table;
+    m_pageTool = block.pageTool;
 }
 
 void LicensePlateComparison::initForm()
@@ -94,25 +72,16 @@ void LicensePlateComparison::initTranslation()
 {
     m_addButton->setText(tr("TK_Add"));
     m_deleteButton->setText(tr("TK_Delete"));
-    if (!m_bTranslated) {
-        initTableHeaders();
-        m_bTranslated = true;
-        return;
-    }
-    QList<ZqTableColumn> columns;
-    organizeHeaders(columns);
-    m_table->updateHeaders(columns);
-    // The strategies listed stay, with their page and ticks, in the new
-    // language: nothing is asked again.
-    if (m_table->rowCount() > 0)
-        m_table->retranslateRows(strategyRows(m_shownPage, m_shownSize));
+    initTableHeaders();
 }
 
 void LicensePlateComparison::initTableHeaders()
 {
     QList<ZqTableColumn> columns;
     organizeHeaders(columns);
-    m_table->initHeaders(columns, true, OperatorEdit | OperatorDelete, true);
+    StrategyTableParts::setHeaders(m_table, columns, !m_bTranslated,
+        [this] { return strategyRows(m_shownPage, m_shownSize); });
+    m_bTranslated = true;
 }
 
 void LicensePlateComparison::organizeHeaders(QList<ZqTableColumn> &columns)
@@ -218,8 +187,8 @@ QList<ZqTableDataList> LicensePlateComparison::strategyRows(int page, int size, 
                 idCell.key = uid;
                 idCell.operatorType = OperatorEdit | OperatorDelete;
                 cells.append(idCell);
-                for (const QString &text : { getCameraNameText(entry.first), getDeviceIpText(entry.first),
-                         getDeviceTypeText(entry.first), getLibraryNamesText(nodes, entry.second),
+                for (const QString &text : { StrategyTableParts::cameraName(entry.first), StrategyTableParts::deviceIp(entry.first),
+                         StrategyTableParts::deviceType(entry.first), StrategyTableParts::nodeNames(nodes, entry.second),
                          strategy.get_enable_strategy() != 0 ? tr("TK_StrategyEnabled") : tr("TK_StrategyDisabled"),
                          QString() }) {
                     ZqTableData cell;
@@ -242,49 +211,6 @@ void LicensePlateComparison::updatePageInfo(int pageCount, int page, int size, i
     disconnect(m_pageTool, nullptr, nullptr, nullptr);
     m_pageTool->setPageInfo(pageCount, page, size, total);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &LicensePlateComparison::slotGoToPage);
-}
-
-QString LicensePlateComparison::getCameraNameText(const std::string &channelUid)
-{
-    KptClient *client = KptClient::getInstance();
-    const OstrelChannel *channel = client->getChannelByUid(channelUid);
-    const OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-    if (!device)
-        return QString();
-    return QString::fromStdString(
-        KptClient::isIPCDevice(device->get_device_type_id()) ? device->get_device_name() : channel->get_channel_name());
-}
-
-QString LicensePlateComparison::getDeviceIpText(const std::string &channelUid)
-{
-    const OstrelDevice *device = deviceOfChannel(channelUid);
-    return device ? QString::fromStdString(device->get_device_ip()) : QString();
-}
-
-QString LicensePlateComparison::getDeviceTypeText(const std::string &channelUid)
-{
-    const OstrelDevice *device = deviceOfChannel(channelUid);
-    if (!device)
-        return QString();
-    const OstrelDeviceType *type = KptClient::getInstance()->getDeviceTypeByCode(device->get_device_type_id());
-    if (type)
-        return AppTranslationHelper::translate(QString::fromStdString(type->get_device_type_name()));
-    // A type the platform's list lacks: the program's own name of the code.
-    const QString name = PlatformValueTexts::getDeviceTypeName(device->get_device_type_id());
-    return name.isEmpty() ? PlatformValueTexts::translate("TK_Unknown") : name;
-}
-
-QString LicensePlateComparison::getLibraryNamesText(const QVector<Node> &nodes, const std::vector<int> &ids)
-{
-    QString names;
-    for (const int id : ids) {
-        for (const Node &node : nodes) {
-            if (node.id == id)
-                names += node.name + QStringLiteral(", ");
-        }
-    }
-    names.chop(2);
-    return names;
 }
 
 void LicensePlateComparison::slot_CloseAddLicensePlateComp()
@@ -374,16 +300,8 @@ void LicensePlateComparison::slot_DeleteFaceComp(bool)
 void LicensePlateComparison::slot_ConfirmToDeleteDevs()
 {
     const QStringList keys = m_table->getCheckedRowKeys();
-    int successes = 0;
-    int failures = 0;
-    for (const QString &key : keys) {
-        if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(m_channelStrategyIds.value(key), key))
-            ++successes;
-        else
-            ++failures;
-    }
-    qDebug() << "LicensePlateComparison::slot_ConfirmToDeleteDevs() nTotal=" << keys.size()
-             << "nSucess=" << successes << "nFailed=" << failures;
+    const int failures = StrategyTableParts::deleteSets(keys, m_channelStrategyIds);
+    qDebug() << "LicensePlateComparison::slot_ConfirmToDeleteDevs() nTotal=" << keys.size() << "nFailed=" << failures;
     if (keys.isEmpty())
         return;
     // Success only when every camera's set went; otherwise what is left is

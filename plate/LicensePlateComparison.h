@@ -48,8 +48,6 @@ public:
     ZqPageToolView *pageTool() const { return m_pageTool; }
     ZqMessageDialog *deleteBox() const { return m_pDeleteDlg; }
 
-    static QString getLibraryNamesText(const QVector<Node> &nodes, const std::vector<int> &ids);
-    static QString getDeviceTypeText(const std::string &channelUid);
 
 public slots:
     void slot_tabchange();
@@ -74,8 +72,6 @@ private:
     QList<ZqTableDataList> strategyRows(int page, int size, int *total = nullptr);
     void openEditor();
     void showToast(const QString &text, int kind);
-    static QString getCameraNameText(const std::string &channelUid);
-    static QString getDeviceIpText(const std::string &channelUid);
 
     QPushButton *m_addButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

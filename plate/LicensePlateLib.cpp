@@ -7,6 +7,7 @@
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "LibraryPrivilege.h"
 #include "LicensePlateLibTrreView.h"
 #include "PlateValidity.h"
 #include "StyleType.h"
@@ -267,8 +268,20 @@ void LicensePlateLib::slotGoToPage(int pageNum, int size)
     } else if (size < kMinPageSize) {
         size = kDefaultPageSize;
     }
-    slotGetLicensePlate({ m_curLibId }, page, size);
-    updatePageTool();
+    // A library the operator may not list (one he may only add to, or one
+    // shown for its place in the tree) is not asked for: the page says so
+    // instead of listing it empty.
+    if (m_curNode.id > 0 && !grantsOperations(m_curNode.privilege, LibraryQuery)) {
+        m_listed.clear();
+        m_table->setTableData({});
+        disconnect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &LicensePlateLib::slotGoToPage);
+        m_pageTool->setPageInfo(1, 1, size, 0);
+        connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &LicensePlateLib::slotGoToPage);
+        setTips(tr("TK_MayNotListLibrary"), ZqMessageBoxFlowDownWidget::Warning);
+    } else {
+        slotGetLicensePlate({ m_curLibId }, page, size);
+        updatePageTool();
+    }
     loading.stopLoadding();
     m_isLoading = false;
 }

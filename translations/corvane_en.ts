@@ -3145,6 +3145,10 @@
     <context>
         <name>LicensePlateLib</name>
         <message>
+            <source>TK_MayNotListLibrary</source>
+            <translation>You may not view this library's plates: your rights on it do not include viewing.</translation>
+        </message>
+        <message>
             <source>TK_LicensePlateLibManage</source>
             <translation>Plate libraries</translation>
         </message>
@@ -7925,6 +7929,10 @@
     <context>
         <name>RoleEditWidegt</name>
         <message>
+            <source>TK_BuiltInRoleReadOnly</source>
+            <translation>A built-in role: its privileges are fixed and cannot be changed here; its name and note can.</translation>
+        </message>
+        <message>
             <source>TK_RoleEdit</source>
             <translation>Edit role</translation>
         </message>
@@ -9618,6 +9626,10 @@
     </context>
     <context>
         <name>UserWidget</name>
+        <message>
+            <source>TK_UserDeleteSelf</source>
+            <translation>you cannot delete the user you are logged in as</translation>
+        </message>
         <message>
             <source>TK_UserManager</source>
             <translation>Users</translation>
@@ -12126,6 +12138,10 @@
     <context>
         <name>AIPersonManage</name>
         <message>
+            <source>TK_MayNotListLibrary</source>
+            <translation>You may not view this library's persons: your rights on it do not include viewing.</translation>
+        </message>
+        <message>
             <source>TK_AI_PersonManage</source>
             <translation>Face and plate libraries</translation>
         </message>
@@ -12312,6 +12328,10 @@
     </context>
     <context>
         <name>AiStrategyConfig</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
         <message>
             <source>TK_PersonGroup</source>
             <translation>Comparisons</translation>
@@ -13363,6 +13383,13 @@
         <message>
             <source>TK_Exportcompleted</source>
             <translation>Export completed</translation>
+        </message>
+    </context>
+    <context>
+        <name>AdminTablePage</name>
+        <message>
+            <source>TK_ReasonFollows</source>
+            <translation>: </translation>
         </message>
     </context>
 </TS>

@@ -3143,6 +3143,10 @@
     <context>
         <name>LicensePlateLib</name>
         <message>
+            <source>TK_MayNotListLibrary</source>
+            <translation>您无权查看此库的车牌：您对此库的权限不包括查看。</translation>
+        </message>
+        <message>
             <source>TK_LicensePlateLibManage</source>
             <translation>车牌库管理</translation>
         </message>
@@ -7923,6 +7927,10 @@
     <context>
         <name>RoleEditWidegt</name>
         <message>
+            <source>TK_BuiltInRoleReadOnly</source>
+            <translation>内置角色：其权限固定，不能在此修改；名称和备注可以修改。</translation>
+        </message>
+        <message>
             <source>TK_RoleEdit</source>
             <translation>编辑角色</translation>
         </message>
@@ -9616,6 +9624,10 @@
     </context>
     <context>
         <name>UserWidget</name>
+        <message>
+            <source>TK_UserDeleteSelf</source>
+            <translation>不能删除当前登录的用户</translation>
+        </message>
         <message>
             <source>TK_UserManager</source>
             <translation>用户管理</translation>
@@ -12124,6 +12136,10 @@
     <context>
         <name>AIPersonManage</name>
         <message>
+            <source>TK_MayNotListLibrary</source>
+            <translation>您无权查看此库的人员：您对此库的权限不包括查看。</translation>
+        </message>
+        <message>
             <source>TK_AI_PersonManage</source>
             <translation>人员车辆库</translation>
         </message>
@@ -12310,6 +12326,10 @@
     </context>
     <context>
         <name>AiStrategyConfig</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>没有改动，无需保存。</translation>
+        </message>
         <message>
             <source>TK_PersonGroup</source>
             <translation>比对结果</translation>
@@ -13361,6 +13381,13 @@
         <message>
             <source>TK_Exportcompleted</source>
             <translation>导出完成</translation>
+        </message>
+    </context>
+    <context>
+        <name>AdminTablePage</name>
+        <message>
+            <source>TK_ReasonFollows</source>
+            <translation>：</translation>
         </message>
     </context>
 </TS>

@@ -70,8 +70,8 @@ int TestOrganizations::addOrga(const QString &name, int parentId)
 }
 
 // Every organization of the demo, the root among them, passes the page's
-// own checks and comes back from an unchanged save as it was, no stored row
-// of the platform changed. Runs first:
+// own checks, and saved unchanged it sends nothing: no request, no
+// operation log entry, no stored row changed. Runs first:
 // the organizations are those of the fixture.
 void TestOrganizations::seededOrganizationsSaveUnchanged()
 {
@@ -79,8 +79,8 @@ void TestOrganizations::seededOrganizationsSaveUnchanged()
     QCOMPARE(seeded.size(), size_t(5));
     OrganizationWidget page;
     const QString modify = QStringLiteral("OstrelModifyOrgaRequestMessage");
-    const QStringList logTables { PlatformHarness::kOperationLogTable };
-    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(logTables);
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows();
     for (const OstrelGroup &orga : seeded) {
         const QString name = QString::fromStdString(orga.get_group_name());
         Node node;
@@ -96,17 +96,11 @@ void TestOrganizations::seededOrganizationsSaveUnchanged()
                 refusals << error->objectName() + ": " + error->text();
         }
         QVERIFY2(!page.isEditing(), qPrintable(name + ": " + refusals.join("; ") + " " + toastText()));
-        QCOMPARE(m_harness->journalOf(modify).size(), modifies + 1);
-        const QJsonObject sent
-            = m_harness->journalOf(modify).last().toObject()["fields"].toObject()["orga"].toObject();
-        const QJsonObject record = ostrel::recordToJson(orga);
-        for (const char *field : { "id", "parent_id", "group_name", "group_code", "note",
-                 "group_contact_name", "group_contact_phone", "group_address" })
-            QVERIFY2(sent.value(field) == record.value(field),
-                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        QCOMPARE(m_harness->journalOf(modify).size(), modifies);
     }
     // What the platform stores and hands out afterwards, as it was.
-    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(logTables));
+    QVERIFY(PlatformHarness::settleRequests());
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows());
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     QVERIFY(m_harness->login());
     const std::vector<OstrelGroup> stored = KptClient::getInstance()->getOrgas();

@@ -29,6 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -143,6 +146,8 @@ private slots:
     void newUserChoosesHisRole();
     void loadByHandReplacesTheTimedLoad();
     void roleEditTrimsItsUsersOwnMasks();
+    void savesKeepTheRowsTheyDoNotChange();
+    void refusalsSayWhy();
 
 private:
     int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels,
@@ -163,10 +168,10 @@ void TestUsersAndRoles::initTestCase()
     QVERIFY(m_harness->login());
 }
 
-// Every user of the demo passes the editor's own checks and comes back from
-// an unchanged save as he was: the request keeps his record, and the
-// platform's stored rows, his rights wherever they are kept among them,
-// are exactly those before. Runs first: the users are those of the fixture.
+// Every user of the demo passes the editor's own checks, and saved unchanged
+// he sends nothing: no request, no operation log entry, no stored row
+// changed; the dialog just closes. Runs first: the users are those of the
+// fixture.
 void TestUsersAndRoles::seededUsersSaveUnchanged()
 {
     class Editor : public UserEditWidget
@@ -177,7 +182,10 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
     std::vector<OstrelUser> users;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUsers(1, 100, users));
     QCOMPARE(users.size(), size_t(25));
-    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(kLogTables);
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows();
+    const int modifies = journal("OstrelModifyUserRequestMessage").size();
+    const int logs = journal("OstrelAddUserLogRequestMessage").size();
     for (const OstrelUser &listed : users) {
         const QString name = QString::fromStdString(listed.get_user_name());
         const QJsonObject before = userAsStored(listed.get_id());
@@ -186,7 +194,6 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
         editor.showDialog(listed.get_id());
         editor.doAfterWidgetShow();
         QVERIFY2(editor.isSaveEnabled(), qPrintable(name));
-        const int modifies = journal("OstrelModifyUserRequestMessage").size();
         QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
         editor.on_pushButtonAdd_clicked();
         QStringList refusals;
@@ -194,22 +201,15 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
             if (!error->isHidden())
                 refusals << error->objectName() + ": " + error->text();
         }
-        QVERIFY2(finished.count() == 1, qPrintable(name + ": " + refusals.join("; ")));
-        QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies + 1);
-        const QJsonObject sent = journal("OstrelModifyUserRequestMessage")
-                                     .last()
-                                     .toObject()["fields"]
-                                     .toObject()["user"]
-                                     .toObject();
-        const QJsonObject seeded = before["user"].toObject();
-        for (const char *field : { "id", "user_name", "role_id", "group_id", "real_name", "phone", "email",
-                 "note", "user_state", "level_id" })
-            QVERIFY2(sent.value(field) == seeded.value(field),
-                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        QVERIFY2(!editor.isVisible(), qPrintable(name + ": " + refusals.join("; ")));
+        QCOMPARE(finished.count(), 0);
         const QString changed = firstChange(before, userAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
-    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies);
+    QCOMPARE(journal("OstrelAddUserLogRequestMessage").size(), logs);
+    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows());
     QVERIFY2(stored.isEmpty(), qPrintable(stored));
 }
 
@@ -253,9 +253,9 @@ QJsonObject roleAsStored(int roleId)
 
 } // namespace
 
-// Every role of the demo comes back from an unchanged save in the role
-// editor as it was: record, menus, channel privileges and library masks,
-// and no stored row of the platform changes. Runs before any role is added.
+// Every role of the demo opens in the role editor, and saved unchanged it
+// sends nothing: no request, no operation log entry, no stored row changed;
+// the dialog just closes. Runs before any role is added.
 void TestUsersAndRoles::seededRolesSaveUnchanged()
 {
     class Editor : public RoleEditWidegt
@@ -266,7 +266,10 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
     std::vector<OstrelRole> roles;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
     QCOMPARE(roles.size(), size_t(8));
-    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(kLogTables);
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows();
+    const int modifies = journal("OstrelModifyRoleRequestMessage").size();
+    const int logs = journal("OstrelAddUserLogRequestMessage").size();
     for (const OstrelRole &listed : roles) {
         const QString name = QString::fromStdString(listed.get_role_name());
         const QJsonObject before = roleAsStored(listed.get_id());
@@ -277,11 +280,15 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
         QVERIFY2(editor.isSaveEnabled(), qPrintable(name));
         QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
         editor.on_pushButtonAdd_clicked();
-        QVERIFY2(finished.count() == 1, qPrintable(name));
+        QVERIFY2(!editor.isVisible(), qPrintable(name));
+        QCOMPARE(finished.count(), 0);
         const QString changed = firstChange(before, roleAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
-    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(journal("OstrelModifyRoleRequestMessage").size(), modifies);
+    QCOMPARE(journal("OstrelAddUserLogRequestMessage").size(), logs);
+    const QString stored = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows());
     QVERIFY2(stored.isEmpty(), qPrintable(stored));
 }
 
@@ -754,7 +761,8 @@ void TestUsersAndRoles::rightsNotTouchedStayWhereTheyAreKept()
             edit(editor, "lineEditNote")->setText(note);
         QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
         editor.on_pushButtonAdd_clicked();
-        return finished.count() == 1;
+        // An unchanged save closes the dialog without a report.
+        return note.isNull() ? !editor.isVisible() && finished.isEmpty() : finished.count() == 1;
     };
     const QMap<QString, QStringList> before = m_harness->storedRows(kLogTables);
     QVERIFY(save(own, QString()));
@@ -1285,6 +1293,192 @@ void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
     QCOMPARE(KPT_SendReqAndRecvResp(handle, modify, answer), 0);
     QCOMPARE(faceMasksOf(handle, userId), (QMap<int, int> { { a, 8 }, { b, 0 } }));
     KPT_Logout("admin", handle);
+}
+
+namespace {
+
+// The rows an owner holds in a table of the platform's database, each row's
+// text to its rowid: a row deleted and inserted again shows a new rowid.
+QMap<QString, qint64> rowIdsOf(const QString &dataDir, const QString &table, const QString &owner, int ownerId)
+{
+    QMap<QString, qint64> rows;
+    const QString connection = QStringLiteral("rowids-%1").arg(table);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataDir + QStringLiteral("/platform.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 = ?").arg(table, owner));
+            q.addBindValue(ownerId);
+            if (q.exec()) {
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 1; i < q.record().count(); ++i)
+                        values << q.value(i).toString();
+                    rows.insert(values.join(QLatin1Char('|')), q.value(0).toLongLong());
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
+}
+
+} // namespace
+
+// A save that restates a role's or a user's rights leaves every row of them
+// as it is, rowid and all; a small change writes only the rows it changes.
+// A twin saved after each owner holds the higher rowids, so a row deleted
+// and inserted again could not come back with its old one.
+void TestUsersAndRoles::savesKeepTheRowsTheyDoNotChange()
+{
+    int handle = 0;
+    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "admin", "admin123", &handle, nullptr, nullptr), 0);
+    const QList<int> libraries = faceMasksOf(handle, 1).keys();
+    QVERIFY(libraries.size() >= 2);
+    const int a = libraries.at(0), b = libraries.at(1);
+    std::map<int32_t, std::vector<int32_t>> cameras;
+    for (const char *uid : { "DEV00001_001", "DEV00004_001" })
+        cameras[KptClient::getInstance()->getChannelByUid(uid)->get_id()] = { 1 };
+    const std::vector<int32_t> menus { 1, 2, 7, 8 };
+    const int roleId = addRole(QStringLiteral("Row keepers"), menus, cameras, { faceMask(a, 15), faceMask(b, 9) });
+    const int userId = addUser(QStringLiteral("rowkeeper"), roleId, { 1, 2 }, { faceMask(a, 15), faceMask(b, 9) });
+    QVERIFY(roleId > 0 && userId > 0);
+    QVERIFY(addRole(QStringLiteral("Row keepers 2"), menus, cameras, { faceMask(a, 15), faceMask(b, 9) }) > 0);
+    QVERIFY(addUser(QStringLiteral("rowkeeper2"), roleId, { 1, 2 }, { faceMask(a, 15), faceMask(b, 9) }) > 0);
+
+    const QStringList roleTables { "role_menus", "role_channels", "role_devices", "users_role_library_masks" };
+    const QStringList userTables { "user_grants", "user_menus", "users_library_masks" };
+    const auto rowsOf = [this](const QStringList &tables, const QString &owner, int id) {
+        QMap<QString, QMap<QString, qint64>> rows;
+        for (const QString &table : tables)
+            rows.insert(table, rowIdsOf(m_harness->dataDir(), table, owner, id));
+        return rows;
+    };
+    const auto modifyRole = [&](const std::vector<int32_t> &roleMenus, int maskOfB) {
+        OstrelRole role;
+        role.set_id(roleId);
+        role.set_role_name("Row keepers");
+        role.set_group_id(1);
+        OstrelModifyRoleRequestMessage modify;
+        modify.setRole(role);
+        for (int32_t id : roleMenus)
+            modify.addMenuPrivilegeID(id);
+        for (const auto &entry : cameras)
+            modify.addChannelPrivilegeID(entry.first, entry.second);
+        modify.setPersonGroupList({ faceMask(a, 15), faceMask(b, maskOfB) });
+        OstrelResponseMessage answer;
+        return KPT_SendReqAndRecvResp(handle, modify, answer) == 0;
+    };
+    const auto modifyUser = [&](const std::vector<int32_t> &userMenus) {
+        OstrelUser user;
+        user.set_id(userId);
+        user.set_user_name("rowkeeper");
+        user.set_role_id(roleId);
+        OstrelModifyUserRequestMessage modify;
+        modify.setUser(user);
+        modify.addRoleID(roleId);
+        for (int32_t id : userMenus)
+            modify.addMenuPrivilegeID(id);
+        modify.setPersonGroupList({ faceMask(a, 15), faceMask(b, 9) });
+        OstrelResponseMessage answer;
+        return KPT_SendReqAndRecvResp(handle, modify, answer) == 0;
+    };
+
+    const auto roleBefore = rowsOf(roleTables, "role_id", roleId);
+    const auto userBefore = rowsOf(userTables, "user_id", userId);
+    QVERIFY(!roleBefore.value("role_channels").isEmpty() && !roleBefore.value("role_devices").isEmpty());
+    QVERIFY(!userBefore.value("user_grants").isEmpty());
+    QVERIFY(modifyRole(menus, 9));
+    QVERIFY(modifyUser({ 1, 2 }));
+    QCOMPARE(rowsOf(roleTables, "role_id", roleId), roleBefore);
+    QCOMPARE(rowsOf(userTables, "user_id", userId), userBefore);
+
+    // The role loses menu 8 and gains a bit on b; the user loses menu 2.
+    QVERIFY(modifyRole({ 1, 2, 7 }, 11));
+    QVERIFY(modifyUser({ 1 }));
+    const auto roleAfter = rowsOf(roleTables, "role_id", roleId);
+    for (const char *table : { "role_channels", "role_devices" })
+        QCOMPARE(roleAfter.value(table), roleBefore.value(table));
+    QMap<QString, qint64> keptMenus = roleBefore.value("role_menus");
+    keptMenus.remove(QStringLiteral("%1|8").arg(roleId));
+    QCOMPARE(roleAfter.value("role_menus"), keptMenus);
+    // A mask changed in place keeps its row.
+    QCOMPARE(roleAfter.value("users_role_library_masks").values(),
+        roleBefore.value("users_role_library_masks").values());
+    QVERIFY(roleAfter.value("users_role_library_masks").contains(QStringLiteral("%1|1|%2|11").arg(roleId).arg(b)));
+    const auto userAfter = rowsOf(userTables, "user_id", userId);
+    QCOMPARE(userAfter.value("user_grants"), userBefore.value("user_grants"));
+    QCOMPARE(userAfter.value("users_library_masks"), userBefore.value("users_library_masks"));
+    QMap<QString, qint64> keptUserMenus = userBefore.value("user_menus");
+    keptUserMenus.remove(QStringLiteral("%1|2").arg(userId));
+    QCOMPARE(userAfter.value("user_menus"), keptUserMenus);
+    KPT_Logout("admin", handle);
+}
+
+// The user and role pages say why whatever they refuse: deleting oneself
+// is refused before anything is sent, a refusal of the platform carries its
+// reason, and a built-in role opens with its rights read only and the reason
+// above them, its note still editable.
+void TestUsersAndRoles::refusalsSayWhy()
+{
+    const auto message = [](AdminTablePage &page) {
+        return page.messageDialog()->findChild<QLabel *>("labelMessage")->text();
+    };
+    UserWidget users;
+    users.slotGoToPage(1, 20);
+    const int deletes = journal("OstrelDelUserRequestMessage").size();
+    users.slotOperatorButtonClicked(OperatorDelete, QString::number(KptClient::getInstance()->m_nUserId));
+    emit users.messageDialog()->signalConfirmed();
+    QVERIFY(PlatformHarness::roundTrip());
+    QCOMPARE(journal("OstrelDelUserRequestMessage").size(), deletes);
+    QCOMPARE(message(users), QStringLiteral("TK_UserDeleteFailedTK_ReasonFollowsTK_UserDeleteSelf"));
+
+    const int roleId = addRole(QStringLiteral("Refused"), { 1 }, {});
+    QVERIFY(roleId > 0);
+    QVERIFY(m_harness->control(
+        { "answer", "--class", "OstrelDelRoleRequestMessage", "--code", "-6047", "--times", "1" }));
+    RoleWidget roles;
+    roles.slotGoToPage(1, 20);
+    roles.slotOperatorButtonClicked(OperatorDelete, QString::number(roleId));
+    emit roles.messageDialog()->signalConfirmed();
+    QCOMPARE(message(roles), QStringLiteral("TK_RoleDeleteFailedTK_ReasonFollowsOSTREL_ERROR_CMU_SDK_NO_PRIVILEGE(-6047)"));
+
+    class Editor : public RoleEditWidegt
+    {
+    public:
+        using RoleEditWidegt::doAfterWidgetShow;
+    };
+    Editor editor;
+    auto *reason = editor.findChild<QLabel *>("labelReadOnlyReason");
+    QVERIFY(reason);
+    const QList<QWidget *> rights { list(editor, "listWidgetMenuPrivilege"), editor.findChild<ZqTreeView *>("treeView"),
+        editor.findChild<QCheckBox *>("checkBoxTempLibQuery") };
+    constexpr int kOperators = 2;
+    for (const int id : { kOperators, roleId }) {
+        editor.showDialog(id);
+        editor.doAfterWidgetShow();
+        const bool isBuiltIn = id == kOperators;
+        QCOMPARE(reason->isVisibleTo(&editor), isBuiltIn);
+        if (isBuiltIn)
+            QCOMPARE(reason->text(), QStringLiteral("TK_BuiltInRoleReadOnly"));
+        QCOMPARE(list(editor, "listWidgetMenuPrivilege")->isEnabled(), !isBuiltIn);
+        QCOMPARE(editor.findChild<ZqTreeView *>("treeView")->isEnabled(), !isBuiltIn);
+    }
+    // Its note changes, its rights going back as they are; then the note
+    // it had.
+    editor.showDialog(kOperators);
+    editor.doAfterWidgetShow();
+    const QString storedNote = edit(editor, "lineEditNode")->text();
+    for (const QString &note : { QStringLiteral("front desk"), storedNote }) {
+        editor.showDialog(kOperators);
+        editor.doAfterWidgetShow();
+        edit(editor, "lineEditNode")->setText(note);
+        QSignalSpy finished(&editor, &RoleEditWidegt::signalEditFinised);
+        editor.on_pushButtonAdd_clicked();
+        QVERIFY2(finished.count() == 1, qPrintable(note));
+    }
 }
 
 CORVANE_TEST_MAIN(TestUsersAndRoles)

@@ -398,6 +398,20 @@ void AIPersonManage::slotGoToPage(int pageNum, int size)
     const std::vector<int> ids { m_currentLibId };
     if (!isListMode())
         clearFlowLayout();
+    // A library the operator may not list (one he may only add to, or one
+    // shown for its place in the tree) is not asked for: the page says so
+    // instead of listing it empty.
+    if (m_currentNode.id > 0 && !grantsOperations(m_currentNode.privilege, LibraryQuery)) {
+        m_persons.clear();
+        m_table->setTableData({});
+        disconnect(m_pageTool, nullptr, nullptr, nullptr);
+        m_pageTool->setPageInfo(1, 1, size, 0);
+        connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AIPersonManage::slotGoToPage);
+        toast(tr("TK_MayNotListLibrary"), ZqMessageBoxFlowDownWidget::Warning);
+        m_isLoading = false;
+        loading.stopLoadding();
+        return;
+    }
     // The query's own outcome and paging: the pictures fetched after the
     // page may send requests of their own, whose results the manager's last
     // result and paging would then hold. A failed query leaves the bar as it

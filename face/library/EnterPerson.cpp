@@ -8,6 +8,7 @@
 #include <AppTranslationHelper.h>
 #include <FileTransStateChangedEvent.h>
 #include <InputValidators.h>
+#include <OstrelJson.h>
 #include <KPTClientAIManager.h>
 #include <KPTClientFileTranser.h>
 #include <KptClient.h>
@@ -247,6 +248,7 @@ void EnterPerson::setPersonInfo(
         = QDate::fromString(QString::fromStdString(person->get_birthday()).left(10), QStringLiteral("yyyy-MM-dd"));
     if (birthday.isValid())
         m_dateEdit->setDate(birthday);
+    m_shownBirthday = m_dateEdit->date();
     m_censusLineEdit->setText(QString::fromStdString(person->get_address()));
     m_idcardLineEdit->setText(QString::fromStdString(person->get_certificate_number()));
     fillChoiceLists(); // with this person's gender when it is neither of the two
@@ -486,7 +488,9 @@ void EnterPerson::save(bool isCloseAfterSave)
     // An edit keeps what the form does not show (the note, for one).
     m_person = m_hasGivenPerson ? m_givenPerson : OstrelPerson();
     m_person.set_name(name.toStdString());
-    m_person.set_birthday(m_dateEdit->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    m_person.set_birthday(m_hasGivenPerson && m_dateEdit->date() == m_shownBirthday
+            ? m_givenPerson.get_birthday()
+            : m_dateEdit->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
     m_person.set_certificate_number(number.toStdString());
     m_person.set_certificate_type(m_cardComboBox->currentData().toInt());
     m_person.set_sex(m_genderComboBox->currentData().toInt());
@@ -505,10 +509,17 @@ void EnterPerson::save(bool isCloseAfterSave)
         uploadPic(m_picturePath);
         return;
     }
-    m_loading->startLoadding(0);
     // A person stored without a face (the platform allows it) is saved
     // without one unless a picture was chosen.
-    if (!m_picturePath.isEmpty() && isPersonFaceChanged(m_picturePath))
+    const bool isFaceChanged = !m_picturePath.isEmpty() && isPersonFaceChanged(m_picturePath);
+    if (!isFaceChanged && m_hasGivenPerson
+        && ostrel::recordToJson(m_person) == ostrel::recordToJson(m_givenPerson)) {
+        // Nothing changed: nothing is sent, and nothing logged.
+        afterSave();
+        return;
+    }
+    m_loading->startLoadding(0);
+    if (isFaceChanged)
         uploadPic(m_picturePath);
     else
         slotModifyPerson(m_person);

@@ -109,6 +109,9 @@ private:
     QString m_facePath;
     bool m_hasGivenPerson = false;
     OstrelPerson m_givenPerson;
+    // The birthday shown for the given person: while it is shown still, he
+    // keeps his stored one (which may be empty or of another form).
+    QDate m_shownBirthday;
     std::vector<std::string> m_faceUrls;
     OstrelPerson m_person;
     bool m_isCloseAfterSave = true;

@@ -1,12 +1,10 @@
 #include "AiStrategyConfig.h"
 
 #include "AddFaceCompareWidget.h"
-#include "AppTranslationHelper.h"
-#include "PlatformValueTexts.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
-#include "KptClient.h"
 #include "NeighbourRegistry.h"
+#include "StrategyTableParts.h"
 #include "StyleType.h"
 #include "ZqLoaddingWidget.h"
 #include "ZqMessageDialog.h"
@@ -78,25 +76,11 @@ void AiStrategyConfig::buildForm()
     m_tabPersonGroup = new QWidget;
     m_tabPersonGroup->setObjectName(QStringLiteral("tabPersonGroup"));
     auto *groupLayout = new QVBoxLayout(m_tabPersonGroup);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    m_addButton = new QPushButton(QIcon(QStringLiteral(":/images/default/devmanage/add_16.png")), QString(),
-        m_tabPersonGroup);
-    m_addButton->setObjectName(QStringLiteral("pushButtonAdd"));
-    m_deleteButton = new QPushButton(QIcon(QStringLiteral(":/images/default/devmanage/delete_16.png")),
-        QString(), m_tabPersonGroup);
-    m_deleteButton->setObjectName(QStringLiteral("pushButtonDelete"));
-    buttonRow->addWidget(m_addButton);
-    buttonRow->addWidget(m_deleteButton);
-    groupLayout->addLayout(buttonRow);
-    auto *tableBlock = new QVBoxLayout;
-    m_table = new ZqTableView(m_tabPersonGroup);
-    m_table->setObjectName(QStringLiteral("PersonGroupTable"));
-    m_pageTool = new ZqPageToolView(m_tabPersonGroup);
-    m_pageTool->setObjectName(QStringLiteral("PersonGroupPage"));
-    tableBlock->addWidget(m_table);
-    tableBlock->addWidget(m_pageTool);
-    groupLayout->addLayout(tableBlock, 1);
+    const StrategyTableParts::Block block = StrategyTableParts::build(m_tabPersonGroup, groupLayout);
+    m_addButton = block.addButton;
+    m_deleteButton = block.deleteButton;
+    m_table = block.table;
+    m_pageTool = block.pageTool;
     m_tabWidget->addTab(m_tabPersonGroup, QString());
 
     // Tab 2: the plate strategies, only when their subsystem registered them.
@@ -216,25 +200,16 @@ void AiStrategyConfig::initTranslation()
         unit->setText(getColorText(QStringLiteral("°C"), Qt::white));
     m_timeUnitLabel->setText(QStringLiteral("S"));
     m_pageTool->initTranslation();
-    if (!m_isTranslated) {
-        initTableHeaders();
-        m_isTranslated = true;
-        return;
-    }
-    QList<ZqTableColumn> columns;
-    organizeHeaders(columns);
-    m_table->updateHeaders(columns);
-    // The strategies listed stay, with their page and ticks, in the new
-    // language: nothing is asked again.
-    if (m_table->rowCount() > 0)
-        m_table->retranslateRows(strategyRows(m_shownPage, m_shownSize));
+    initTableHeaders();
 }
 
 void AiStrategyConfig::initTableHeaders()
 {
     QList<ZqTableColumn> columns;
     organizeHeaders(columns);
-    m_table->initHeaders(columns, true, OperatorEdit | OperatorDelete, true);
+    StrategyTableParts::setHeaders(m_table, columns, !m_isTranslated,
+        [this] { return strategyRows(m_shownPage, m_shownSize); });
+    m_isTranslated = true;
 }
 
 void AiStrategyConfig::organizeHeaders(QList<ZqTableColumn> &columns)
@@ -266,7 +241,8 @@ void AiStrategyConfig::doAfterWidgetShow()
     }
     m_loadFailure.clear();
     m_temperatureParamId = response.param_id;
-    m_intervalEdit->setText(QString::number(response.alarm_interval));
+    m_acceptedInterval = QString::number(response.alarm_interval);
+    m_intervalEdit->setText(m_acceptedInterval);
     m_acceptedLower = KPTClientAIManager::convertTemperature(response.lower_threshold, false);
     m_acceptedOver = KPTClientAIManager::convertTemperature(response.over_threshold, false);
     m_acceptedMin = KPTClientAIManager::convertTemperature(response.normal_min, false);
@@ -313,6 +289,13 @@ void AiStrategyConfig::on_pushButtonSave_clicked()
         m_maxEdit->setText(m_acceptedMax);
         return;
     }
+    // Values left as they were read are not sent again (nor logged).
+    if (m_temperatureParamId > 0 && m_intervalEdit->text() == m_acceptedInterval
+        && m_lowerEdit->text() == m_acceptedLower && m_overEdit->text() == m_acceptedOver
+        && m_minEdit->text() == m_acceptedMin && m_maxEdit->text() == m_acceptedMax) {
+        showToast(tr("TK_NothingChanged"), ZqMessageBoxFlowDownWidget::Success);
+        return;
+    }
     OstrelSetTemperatureParamRequestMessage request;
     request.param_id = m_temperatureParamId;
     request.alarm_interval = m_intervalEdit->text().toInt(nullptr, 10);
@@ -324,6 +307,7 @@ void AiStrategyConfig::on_pushButtonSave_clicked()
     m_acceptedOver = m_overEdit->text();
     m_acceptedMin = m_minEdit->text();
     m_acceptedMax = m_maxEdit->text();
+    m_acceptedInterval = m_intervalEdit->text();
     if (manager->setTemperatureParam(request)) {
         showToast(tr("TK_UpdateSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {
@@ -431,12 +415,12 @@ QList<ZqTableDataList> AiStrategyConfig::strategyRows(int pageNum, int pageSize,
                 idCell.operatorType = OperatorEdit | OperatorDelete;
                 cells.append(idCell);
                 const bool isCompared = comparedGroups.contains(uid);
-                const QString groups = getPersonGroupNames(nodes, isCompared ? comparedGroups.value(uid) : entry.second);
+                const QString groups = StrategyTableParts::nodeNames(nodes, isCompared ? comparedGroups.value(uid) : entry.second);
                 const QString similarity = isCompared
                     ? comparedSimilarities.value(uid).join(QStringLiteral(" / "))
                     : QString::number(double(strategy.get_similarity()), 'g', 6);
-                for (const QString &text : { getChannelShowName(entry.first), getChannelDeviceIp(entry.first),
-                         getChannelDeviceType(entry.first), groups, similarity,
+                for (const QString &text : { StrategyTableParts::cameraName(entry.first),
+                         StrategyTableParts::deviceIp(entry.first), StrategyTableParts::deviceType(entry.first), groups, similarity,
                          getEnableStateText(strategy.get_enable_strategy()), QString() }) {
                     ZqTableData cell;
                     cell.text = text;
@@ -457,53 +441,6 @@ void AiStrategyConfig::updatePageTool(int pageNum, int pageCount, int pageSize, 
     disconnect(m_pageTool, nullptr, nullptr, nullptr);
     m_pageTool->setPageInfo(pageCount, pageNum, pageSize, total);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AiStrategyConfig::slotGoToPage);
-}
-
-QString AiStrategyConfig::getChannelShowName(const std::string &channelUid)
-{
-    KptClient *client = KptClient::getInstance();
-    const OstrelChannel *channel = client->getChannelByUid(channelUid);
-    const OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-    if (!device)
-        return QString();
-    return QString::fromStdString(
-        KptClient::isIPCDevice(device->get_device_type_id()) ? device->get_device_name() : channel->get_channel_name());
-}
-
-QString AiStrategyConfig::getChannelDeviceIp(const std::string &channelUid)
-{
-    KptClient *client = KptClient::getInstance();
-    const OstrelChannel *channel = client->getChannelByUid(channelUid);
-    const OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-    return device ? QString::fromStdString(device->get_device_ip()) : QString();
-}
-
-QString AiStrategyConfig::getChannelDeviceType(const std::string &channelUid)
-{
-    KptClient *client = KptClient::getInstance();
-    const OstrelChannel *channel = client->getChannelByUid(channelUid);
-    const OstrelDevice *device = channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
-    if (!device)
-        return QString();
-    const OstrelDeviceType *type = client->getDeviceTypeByCode(device->get_device_type_id());
-    if (type)
-        return AppTranslationHelper::translate(QString::fromStdString(type->get_device_type_name()));
-    // A type the platform's list lacks: the program's own name of the code.
-    const QString name = PlatformValueTexts::getDeviceTypeName(device->get_device_type_id());
-    return name.isEmpty() ? PlatformValueTexts::translate("TK_Unknown") : name;
-}
-
-QString AiStrategyConfig::getPersonGroupNames(const QVector<Node> &nodes, const std::vector<int> &groupIds)
-{
-    QString names;
-    for (const int id : groupIds) {
-        for (const Node &node : nodes) {
-            if (node.id == id)
-                names += node.name + QStringLiteral(", ");
-        }
-    }
-    names.chop(2);
-    return names;
 }
 
 QString AiStrategyConfig::getEnableStateText(int enable)
@@ -610,16 +547,8 @@ void AiStrategyConfig::slot_DeleteFaceComp(bool)
 void AiStrategyConfig::slot_ConfirmToDeleteDevs()
 {
     const QStringList keys = m_table->getCheckedRowKeys();
-    int successes = 0;
-    int failures = 0;
-    for (const QString &key : keys) {
-        if (KPTClientDeviceParamManager::getInstance()->deleteCompareStrategies(m_channelMap.value(key), key))
-            ++successes;
-        else
-            ++failures;
-    }
-    qDebug() << "AiStrategyConfig::slot_ConfirmToDeleteDevs() nTotal=" << keys.size() << "nSucess=" << successes
-             << "nFailed=" << failures;
+    const int failures = StrategyTableParts::deleteSets(keys, m_channelMap);
+    qDebug() << "AiStrategyConfig::slot_ConfirmToDeleteDevs() nTotal=" << keys.size() << "nFailed=" << failures;
     // Success only when every row went; a partial delete reloads what is
     // left and says how many failed.
     if (!keys.isEmpty() && failures == 0) {

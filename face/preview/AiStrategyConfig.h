@@ -88,10 +88,6 @@ private:
     void openEditor(int mode);
     void showToast(const QString &text, int kind);
 
-    static QString getChannelShowName(const std::string &channelUid);
-    static QString getChannelDeviceIp(const std::string &channelUid);
-    static QString getChannelDeviceType(const std::string &channelUid);
-    static QString getPersonGroupNames(const QVector<Node> &nodes, const std::vector<int> &groupIds);
     static QString getEnableStateText(int enable);
 
     QTabWidget *m_tabWidget = nullptr;
@@ -133,4 +129,5 @@ private:
     QString m_acceptedOver;
     QString m_acceptedMin;
     QString m_acceptedMax;
+    QString m_acceptedInterval;
 };

@@ -115,7 +115,7 @@ OstrelArchive TestPlateDialogs::plateIn(int libraryId, const QString &name)
 
 // Every plate library of the demo, the root among them, opened from the
 // tree as the page's Edit button opens it, passes the dialog's own checks
-// and comes back from an unchanged save as it was.
+// and, saved unchanged, sends nothing and stays as it was.
 void TestPlateDialogs::seededLibrariesSaveUnchanged()
 {
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
@@ -138,16 +138,11 @@ void TestPlateDialogs::seededLibrariesSaveUnchanged()
         dialog.showDialog(node.id, tree.getParentId(node.id), node.key);
         const int before = journal("OstrelModifyArchiveGroupRequestMessage").size();
         child<QPushButton>(&dialog, "savePushButton")->click();
-        QVERIFY2(modified.count() == 1,
+        QVERIFY2(!dialog.isVisible(),
             qPrintable(name + ": " + child<QLineEdit>(&dialog, "lineEditLibName")->placeholderText() + " "
                 + toastText()));
-        QCOMPARE(journal("OstrelModifyArchiveGroupRequestMessage").size(), before + 1);
-        const QJsonObject sent = lastSent("OstrelModifyArchiveGroupRequestMessage").value("archive_group").toObject();
-        // The privilege mask is the user's, handed out with the record.
-        const QJsonObject record = ostrel::recordToJson(*library);
-        for (const char *field : { "id", "parent_id", "code", "group_name", "note", "archive_group_type" })
-            QVERIFY2(sent.value(field) == record.value(field),
-                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(journal("OstrelModifyArchiveGroupRequestMessage").size(), before);
     }
     manager->initLicensePlateGroup();
     const QList<OstrelArchiveGroup> stored = manager->getLicensePlateGroups();
@@ -413,11 +408,21 @@ void TestPlateDialogs::viewModeLeavesCloseOnly()
     QVERIFY(!child<QLineEdit>(&dialog, "lineEditLibName")->isEnabled());
 }
 
-// Every plate of the demo passes the dialog's own checks and comes back from
-// an unchanged save as it was.
+// Every plate of the demo passes the dialog's checks, and saved unchanged
+// it sends nothing: no request, no operation log entry, no stored row
+// changed; the dialog just closes. A change of its note alone goes back
+// with every other field as stored.
 void TestPlateDialogs::seededPlatesSaveUnchanged()
 {
+    const char *const written[] = { "OstrelModifyArchiveRequestMessage", "OstrelAddArchiveRequestMessage",
+        "OstrelDelArchiveRequestMessage", "OstrelAddUserLogRequestMessage" };
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    QHash<QString, int> sentBefore;
+    for (const char *name : written)
+        sentBefore.insert(name, journal(name).size());
     int seen = 0;
+    OstrelArchive first;
     for (int libraryId = kRoot; libraryId <= 4; ++libraryId) {
         QList<OstrelArchive> plates;
         QVERIFY(PlateWorkbookTransfer::loadLibrary(libraryId, plates));
@@ -432,20 +437,39 @@ void TestPlateDialogs::seededPlatesSaveUnchanged()
             dialog.showDialog(record.get_id(), -1, QString());
             dialog.setCurrentLibId(libraryId);
             dialog.setData(record);
-            const int before = journal("OstrelModifyArchiveRequestMessage").size();
             child<QPushButton>(&dialog, "savePushButton")->click();
-            QVERIFY2(modified.count() == 1, qPrintable(name + ": " + toastText()));
-            QCOMPARE(journal("OstrelModifyArchiveRequestMessage").size(), before + 1);
-            const QJsonObject saved = lastSent("OstrelModifyArchiveRequestMessage").value("archive").toObject();
-            const QJsonObject seeded = ostrel::recordToJson(record);
-            for (const char *field : { "id", "name", "archive_group_id", "certificate_no", "certificate_type",
-                     "archive_type_code", "address", "valid_time_begin", "valid_time_end" })
-                QVERIFY2(saved.value(field) == seeded.value(field),
-                    qPrintable(name + ": " + field + " " + QJsonDocument(saved).toJson(QJsonDocument::Compact)));
-            ++seen;
+            QVERIFY2(!dialog.isVisible(), qPrintable(name + ": " + toastText()));
+            QCOMPARE(modified.count(), 0);
+            if (seen++ == 0)
+                first = record;
         }
     }
     QCOMPARE(seen, 8);
+    QVERIFY(PlatformHarness::settleRequests());
+    for (const char *name : written)
+        QVERIFY2(journal(name).size() == sentBefore.value(name), name);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+    const QString storedNote = QString::fromStdString(first.get_address());
+    for (const QString &note : { storedNote + QStringLiteral(" (checked)"), storedNote }) {
+        AddLicensePlateInfo dialog(m_owner, 0, false);
+        dialog.showDialog(first.get_id(), -1, QString());
+        dialog.setCurrentLibId(first.get_archive_group_id());
+        dialog.setData(first);
+        child<QLineEdit>(&dialog, "lineEditNote")->setText(note);
+        child<QPushButton>(&dialog, "savePushButton")->click();
+        const QJsonObject saved = lastSent("OstrelModifyArchiveRequestMessage").value("archive").toObject();
+        QJsonObject expected = ostrel::recordToJson(first);
+        expected.insert("address", note);
+        for (const char *field : { "id", "name", "archive_group_id", "certificate_no", "certificate_type",
+                 "archive_type_code", "address", "valid_time_begin", "valid_time_end" })
+            QVERIFY2(saved.value(field) == expected.value(field),
+                qPrintable(QString(field) + " " + QJsonDocument(saved).toJson(QJsonDocument::Compact)));
+        first.set_address(note.toStdString());
+    }
+    QCOMPARE(journal("OstrelModifyArchiveRequestMessage").size(),
+        sentBefore.value("OstrelModifyArchiveRequestMessage") + 2);
 }
 
 void TestPlateDialogs::moveRefusedAddKeepsPlate()

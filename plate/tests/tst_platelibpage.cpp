@@ -134,9 +134,11 @@ void TestPlateLibPage::openPage(const QString &seed, const QString &user, const 
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
     QTRY_COMPARE(m_page->libTree()->getCurrentLibId(), kRoot);
     // The tree's selection and the page's own first show each ask for a
-    // load (one may be dropped while the other runs); their tips are let
-    // pass before a test looks at the toast.
-    QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty());
+    // load (one may be dropped while the other runs), or say that the user
+    // may not list the root; their tips are let pass before a test looks at
+    // the toast.
+    QTRY_VERIFY(!journal("OstrelGetArchiveRequestMessage").isEmpty()
+        || toastText() == QLatin1String("TK_MayNotListLibrary"));
     // The page's after-show load, its answers, then their tips' delay.
     QVERIFY(TimerMarker::passInterval(BaseWidget::kAfterShowDelayMs));
     QVERIFY(PlatformHarness::settleRequests());
@@ -289,6 +291,8 @@ void TestPlateLibPage::buttonsFollowMask()
     const QString seed = writeSeedWithMask(seedDir.path(), kBuildingA, mask);
     QVERIFY(!seed.isEmpty());
     openPage(seed, "librarian", "librarian123");
+    const int lists = journal("OstrelGetArchiveRequestMessage").size();
+    forgetToasts();
     choose(kBuildingA);
     const struct {
         const char *name;
@@ -301,11 +305,16 @@ void TestPlateLibPage::buttonsFollowMask()
     QCOMPARE(button("exportPushButton")->isVisible(), bool(mask & (1 | 8)));
     QCOMPARE(!button("pushButtonExportLicensePlateInfo")->isHidden(), bool(mask & 8));
 
-    // Without the query right the platform lists none of its plates.
+    // Without the query right the page asks for none of its plates and says
+    // why, rather than listing the library as empty.
     const bool mayQuery = mask & 8;
     QCOMPARE(m_page->table()->rowCount() > 0, mayQuery);
-    if (!mayQuery)
+    if (!mayQuery) {
+        QTRY_COMPARE(toastText(), QString("TK_MayNotListLibrary"));
+        QCOMPARE(journal("OstrelGetArchiveRequestMessage").size(), lists);
+        QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
         return;
+    }
     // The strips of the rows on screen are placed after the rows.
     QTRY_VERIFY(!m_page->table()->findChildren<ZqTableColumnOperator *>().isEmpty());
     const auto shows = [](ZqTableColumnOperator *strip, const char *name) {

@@ -7,6 +7,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
 #include "LicensePlateComparison.h"
+#include "StrategyTableParts.h"
 #include "LicensePlateInfoDlg.h"
 #include "NeighbourRegistry.h"
 #include "OstrelJson.h"
@@ -806,9 +807,9 @@ void TestPlateStrategy::cellTexts()
     nodes[0].name = QStringLiteral("Residents");
     nodes[1].id = 3;
     nodes[1].name = QStringLiteral("Blocked");
-    QCOMPARE(LicensePlateComparison::getLibraryNamesText(nodes, { 3, 99, 2 }), QStringLiteral("Blocked, Residents"));
-    QCOMPARE(LicensePlateComparison::getLibraryNamesText(nodes, { 99 }), QString());
-    QCOMPARE(LicensePlateComparison::getDeviceTypeText("NOPE_001"), QString());
+    QCOMPARE(StrategyTableParts::nodeNames(nodes, { 3, 99, 2 }), QStringLiteral("Blocked, Residents"));
+    QCOMPARE(StrategyTableParts::nodeNames(nodes, { 99 }), QString());
+    QCOMPARE(StrategyTableParts::deviceType("NOPE_001"), QString());
 }
 
 void TestPlateStrategy::batchDeleteWithFailure()

@@ -129,6 +129,7 @@ private slots:
     void importClosing_data();
     void importClosing();
     void exportHandsLibraryPaths();
+    void librarianListsOnlyWhatHeMay();
 
 private:
     // Shows the page and runs its after-show load now, so that a late one
@@ -641,6 +642,26 @@ void TestAIPersonManage::exportHandsLibraryPaths()
     QCOMPARE(g_export->libraries.size(), 5);
     emit g_export->exportSuccess();
     QTRY_COMPARE(toastText(), QString("TK_Exportcompleted"));
+}
+
+// A library the operator may not list is not asked for: the page says why
+// rather than listing it empty. The librarian holds nothing on Office (4)
+// and everything on Visitors (3).
+void TestAIPersonManage::librarianListsOnlyWhatHeMay()
+{
+    QVERIFY(m_platform->login(QStringLiteral("librarian"), QStringLiteral("librarian123")));
+    KPTClientAIManager::getInstance()->initPersonGroup();
+    showPage();
+    m_page->libTree()->initLibTree();
+    const int lists = journal("OstrelGetPersonRequestMessage").size();
+    forgetToasts();
+    choose(4);
+    QTRY_COMPARE(toastText(), QString("TK_MayNotListLibrary"));
+    QCOMPARE(journal("OstrelGetPersonRequestMessage").size(), lists);
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QCOMPARE(m_page->personTable()->rowCount(), 0);
+    choose(3);
+    QCOMPARE(journal("OstrelGetPersonRequestMessage").size(), lists + 1);
 }
 
 CORVANE_TEST_MAIN(TestAIPersonManage)

@@ -251,6 +251,8 @@ void TestEnterPerson::editWithoutNewPicture()
     QCOMPARE(editor.personId(), 2);
     QVERIFY(!editor.isAddMode());
     QVERIFY(waitLoaded(editor));
+    // A change of his address alone: his face goes back as stored.
+    editor.findChild<QLineEdit *>("censusLineEdit")->setText(QStringLiteral("Harbour Road 9"));
     QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
     editor.on_savePushButton_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
@@ -258,9 +260,12 @@ void TestEnterPerson::editWithoutNewPicture()
     QCOMPARE(modifies.size(), 1);
     QCOMPARE(fieldsOf(modifies.first()).value("faces").toArray(), QJsonArray({ "faces/bruno.jpg" }));
     QCOMPARE(fieldsOf(modifies.first()).value("person").toObject().value("person_group_id").toInt(), 4);
+    QCOMPARE(fieldsOf(modifies.first()).value("person").toObject().value("address").toString(),
+        QStringLiteral("Harbour Road 9"));
     QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
     QVERIFY(journal("OstrelAddPersonRequestMessage").isEmpty());
     QVERIFY(journal("OstrelDelPersonRequestMessage").isEmpty());
+    QVERIFY(sendBrunoHome(bruno));
 }
 
 void TestEnterPerson::saveAndNewKeepsChoices()
@@ -422,8 +427,9 @@ void TestEnterPerson::movedPersonKeepsHisHistory()
     QVERIFY(sendBrunoHome(bruno));
 }
 
-// Every person of the demo passes the editor's own checks and comes back
-// from an unchanged save as he was.
+// Every person of the demo passes the editor's own checks, and saved
+// unchanged he sends nothing: no request, no operation log entry, no stored
+// row changed; the dialog just closes.
 void TestEnterPerson::seededPersonsSaveUnchanged()
 {
     OstrelGetPersonRequestMessage request;
@@ -434,6 +440,9 @@ void TestEnterPerson::seededPersonsSaveUnchanged()
     // The seeded libraries' codes, by id.
     const QHash<int, QString> codes { { 1, "001" }, { 2, "001001" }, { 3, "001002" }, { 4, "001001001" },
         { 5, "001003" } };
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
     for (OstrelPerson person : response.persons) {
         const QString name = QString::fromStdString(person.get_name());
         EnterPerson editor;
@@ -442,20 +451,18 @@ void TestEnterPerson::seededPersonsSaveUnchanged()
             &person, face.empty() ? std::vector<std::string>() : std::vector<std::string> { face }, false);
         editor.setPersonId(person.get_id(), codes.value(person.get_person_group_id()));
         QVERIFY2(waitLoaded(editor), qPrintable(name));
-        const int before = m_platform->journalOf("OstrelModifyPersonRequestMessage").size();
         QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
         editor.on_savePushButton_clicked();
-        QVERIFY2(PlatformHarness::waitFor([&] { return modified.count() == 1; }, 20000),
-            qPrintable(name + ": " + toastText()));
-        const QJsonObject saved = fieldsOf(m_platform->journalOf("OstrelModifyPersonRequestMessage").at(before))
-                                      .value("person")
-                                      .toObject();
-        const QJsonObject seeded = ostrel::recordToJson(person);
-        for (const char *field : { "id", "name", "person_group_id", "person_type_id", "sex", "certificate_number",
-                 "certificate_type", "birthday", "note" })
-            QVERIFY2(saved.value(field) == seeded.value(field),
-                qPrintable(name + ": " + field + " " + QJsonDocument(saved).toJson(QJsonDocument::Compact)));
+        QVERIFY2(!editor.isVisible(), qPrintable(name + ": " + toastText()));
+        QCOMPARE(modified.count(), 0);
+        QVERIFY(PlatformHarness::settleTransfers());
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    QVERIFY(journal("OstrelModifyPersonRequestMessage").isEmpty());
+    QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
+    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
 
 // As written, an enrolment deleted the temporary entry before the add.

@@ -336,8 +336,8 @@ void TestAiStrategyConfig::temperatureShownTruncatedAndSaved()
     QCOMPARE(m_page->intervalEdit()->text(), QString("30"));
 }
 
-// The seeded temperature settings, shown and saved as they are, stay as they
-// were.
+// The seeded temperature settings, shown and saved as they are, send
+// nothing, log nothing and stay as they were; a changed value is sent.
 void TestAiStrategyConfig::seededTemperatureSavesUnchanged()
 {
     const auto stored = [] {
@@ -350,11 +350,20 @@ void TestAiStrategyConfig::seededTemperatureSavesUnchanged()
     const QVariantList before = stored();
     QVERIFY(!before.isEmpty());
     showPage();
+    QVERIFY(PlatformHarness::settleRequests());
+    const int logs = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
     forgetToasts();
+    m_page->on_pushButtonSave_clicked();
+    QTRY_COMPARE(toastText(), QString("TK_NothingChanged"));
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(journal("OstrelSetTemperatureParamRequestMessage").size(), 0);
+    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logs);
+    QCOMPARE(stored(), before);
+    // A changed interval is sent.
+    m_page->intervalEdit()->setText(QString::number(before.last().toInt() % 60 + 1));
     m_page->on_pushButtonSave_clicked();
     QTRY_COMPARE(toastText(), QString("TK_UpdateSuccess"));
     QCOMPARE(journal("OstrelSetTemperatureParamRequestMessage").size(), 1);
-    QCOMPARE(stored(), before);
 }
 
 CORVANE_TEST_MAIN(TestAiStrategyConfig)
