@@ -92,6 +92,7 @@ private slots:
     void existingDownloadIsSkipped_data();
     void existingDownloadIsSkipped();
     void brokenDownloadIsNeverDone();
+    void completeDownloadIsNotFetchedAgain();
     void secretDownloadIsTheOwnersFromItsFirstByte();
     void concurrentDownloadsOfOneFileShareOneTransfer_data();
     void concurrentDownloadsOfOneFileShareOneTransfer();
@@ -227,6 +228,27 @@ void TestFileTransfer::brokenDownloadIsNeverDone()
     QVERIFY(journalCount(QStringLiteral("KPT_downloadFileClose")) > 0);
     QCOMPARE(TestFiles::read(local), content(100 * 1024));
     QVERIFY(!QFileInfo::exists(local + QStringLiteral(".part")));
+}
+
+// A picture whose every byte came within the limit while the loaded
+// platform sends its end later: the transfer waits for that end instead of
+// giving up at the limit and fetching the whole picture again.
+void TestFileTransfer::completeDownloadIsNotFetchedAgain()
+{
+    QVERIFY(m_platform->control({ "transfer", "--end-late", "2000", "--path", "pic/a.jpg", "--times", "1" }));
+    const QString local = localFile(QStringLiteral("late-end.jpg"));
+    const int opensBefore = journalCount(QStringLiteral("KPT_downloadFileOpen"));
+    KPTClientFileTranser service;
+    TransferReceiver receiver;
+    TransTaskInfo info = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
+    info.timeout = 1;
+    info.retryTimes = 3;
+    const int id = service.addTransTask(info);
+    QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(id).isEmpty(); }));
+    QVERIFY(PlatformHarness::settleTransfers(&service));
+    QCOMPARE(receiver.finals(id), QStringList { "1:100" });
+    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opensBefore, 1);
+    QCOMPARE(TestFiles::read(local), content(100 * 1024));
 }
 
 // A download that asks for the owner's mode (a database backup) is never
