@@ -371,7 +371,8 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         const qint64 limitMs = qint64(task.timeout) * 1000;
         const bool isEveryByteIn
             = task.transType == 0 && now.totalBytes > 0 && now.transferredBytes >= now.totalBytes;
-        if (sinceOpen.elapsed() > limitMs && (!isEveryByteIn || sinceOpen.elapsed() > limitMs + kCompleteEndWaitMs)) {
+        if (sinceOpen.elapsed() > limitMs
+            && (!isEveryByteIn || sinceOpen.elapsed() > limitMs + kCompleteEndWaitMs)) {
             qDebug() << "TransTask::run clientHandle file transe timeout" << localPath << remotePath;
             return fail(QStringLiteral("no end within %1 s (%2 of %3 bytes)")
                             .arg(isEveryByteIn ? (limitMs + kCompleteEndWaitMs) / 1000 : qint64(task.timeout))
