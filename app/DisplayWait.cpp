@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include <climits>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +78,7 @@ qint64 secondsWaited(const WaitState &state)
 }
 
 std::vector<QByteArray> g_arguments;
+QByteArray g_programPath;
 QtMessageHandler g_previousHandler = nullptr;
 bool g_isArmed = false;
 bool g_hasQtConnectionFailed = false;
@@ -107,7 +109,7 @@ bool g_hasQtConnectionFailed = false;
     for (QByteArray &argument : g_arguments)
         arguments.push_back(argument.data());
     arguments.push_back(nullptr);
-    ::execv("/proc/self/exe", arguments.data());
+    ::execv(g_programPath.isEmpty() ? "/proc/self/exe" : g_programPath.constData(), arguments.data());
     std::fprintf(stderr, "Corvane cannot start: it could not start again for its X display\n");
     std::fflush(stderr);
     ::_exit(DisplayLoss::kExitCode);
@@ -166,8 +168,20 @@ bool DisplayWait::waitForDisplay(QString *why)
     }
 }
 
+QByteArray DisplayWait::programPath()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    // A program file replaced since the start reads "<path> (deleted)",
+    // which names no file to run: the link still runs the one that started.
+    if (length > 0 && ::access(path, X_OK) == 0)
+        return QByteArray(path, int(length));
+    return QByteArrayLiteral("/proc/self/exe");
+}
+
 void DisplayWait::armConnectionGuard(int argc, char **argv)
 {
+    g_programPath = programPath();
     g_arguments.clear();
     for (int i = 0; i < argc && argv[i]; ++i)
         g_arguments.emplace_back(argv[i]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The X display at the start of the program. An X server on a busy machine
@@ -39,6 +40,11 @@ public:
     // Arms the guard around the application object's construction; argv is
     // copied (the application object takes arguments out of it).
     static void armConnectionGuard(int argc, char **argv);
+    // The program file a start in place runs: the real path behind
+    // /proc/self/exe, so that the new start keeps the program's name (its
+    // process name, what pidof and desktop tools find), not "exe"; the link
+    // itself when that file is gone (replaced since the start).
+    static QByteArray programPath();
     // Disarms it once the application object exists; the state variable is
     // removed, so that no process started later inherits it.
     static void disarmConnectionGuard();

@@ -86,10 +86,19 @@ QString SingleInstanceApplication::ownServerName()
 SingleInstanceApplication::SingleInstanceApplication(int &argc, char **argv)
     : QApplication(argc, argv)
     , m_serverName(ownServerName())
+    , m_lock(m_serverName)
 {
 }
 
-SingleInstanceApplication::~SingleInstanceApplication() = default;
+SingleInstanceApplication::~SingleInstanceApplication()
+{
+    // The socket file goes before the lock: once the lock is free the next
+    // instance may listen under the same name, and a later close would
+    // remove its file.
+    if (m_server)
+        m_server->close();
+    m_lock.unlock();
+}
 
 bool SingleInstanceApplication::isListening() const
 {
@@ -107,9 +116,12 @@ bool SingleInstanceApplication::sendMessage(const QString &message, int timeoutM
         case Delivery::Delivered:
             return true;
         case Delivery::NoInstance:
-            if (!isListening())
-                startListening();
-            return false;
+            if (isListening() || startListening() != Claim::HeldByAnother)
+                return false;
+            // Another start holds the place without listening: it is about
+            // to listen (it took the place after this one looked) or it
+            // ends. Either answers or lets go soon.
+            break;
         case Delivery::Busy:
             // It runs, only busy (its GUI thread answers): taking its place
             // would make a second instance.
@@ -122,15 +134,15 @@ bool SingleInstanceApplication::sendMessage(const QString &message, int timeoutM
         // restart that started this copy, a crash). Once it is gone the
         // socket refuses and this start takes over.
         if (remainingMs() <= kEndedRetryPauseMs) {
-            qWarning("SingleInstanceApplication: the running instance closed %d connections unanswered "
-                     "within %d ms; taken as busy",
+            qWarning("SingleInstanceApplication: the running instance closed %d connections unanswered or "
+                     "held its place without listening within %d ms; taken as busy",
                 attempt, timeoutMs);
             m_isOtherBusy = true;
             return false;
         }
         if (attempt == 1)
-            qInfo("SingleInstanceApplication: the running instance closed the connection unanswered (it is "
-                  "ending); asking again until it is gone");
+            qInfo("SingleInstanceApplication: the running instance closed the connection unanswered or holds "
+                  "its place without listening (it starts or ends); asking again");
         QThread::msleep(kEndedRetryPauseMs);
     }
 }
@@ -184,30 +196,50 @@ SingleInstanceApplication::Delivery SingleInstanceApplication::deliver(
 void SingleInstanceApplication::stopListening()
 {
     m_isEnding = true;
-    if (!m_server)
-        return;
-    m_server->close(); // removes the socket file
-    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
-        socket->abort();
+    if (m_server) {
+        m_server->close(); // removes the socket file
+        for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
+            socket->abort();
+    }
+    // Only now: the next instance's socket file must not go with this one's.
+    m_lock.unlock();
 }
 
-void SingleInstanceApplication::startListening()
+SingleInstanceApplication::Claim SingleInstanceApplication::startListening()
 {
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceApplication::acceptConnections);
     }
-    if (m_server->listen(m_serverName))
-        return;
-    // A socket file left by an instance that died: nobody answered on it, so
-    // remove it and take its place.
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(m_serverName);
-        if (m_server->listen(m_serverName))
-            return;
+    return claimName(m_server, &m_lock, m_serverName);
+}
+
+SingleInstanceApplication::Claim SingleInstanceApplication::claimName(
+    QLocalServer *server, InstanceLock *lock, const QString &serverName)
+{
+    switch (lock->tryLock()) {
+    case InstanceLock::Result::HeldElsewhere:
+        return Claim::HeldByAnother;
+    case InstanceLock::Result::Unavailable:
+        qWarning() << "SingleInstanceApplication: no lock at" << lock->path()
+                   << "; taking the socket name without it";
+        break;
+    case InstanceLock::Result::Locked:
+        break;
     }
-    qWarning() << "SingleInstanceApplication: cannot listen on" << m_serverName << m_server->errorString();
+    if (server->listen(serverName))
+        return Claim::Listening;
+    // A socket file left by an instance that died: nobody answered on it
+    // and (with the lock) nobody holds the place, so remove it and take it.
+    if (server->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalServer::removeServer(serverName);
+        if (server->listen(serverName))
+            return Claim::Listening;
+    }
+    qWarning() << "SingleInstanceApplication: cannot listen on" << serverName << server->errorString();
+    lock->unlock();
+    return Claim::Failed;
 }
 
 void SingleInstanceApplication::acceptConnections()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstanceLock.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -24,6 +26,12 @@ class QLocalSocket;
 // instance is asked again until it is gone, and then this one takes its
 // place, so that a start that meets the end of the previous instance (a
 // restart's copy) never ends as well.
+//
+// Taking the place is guarded by a lock (InstanceLock) held for the life of
+// the instance: between a start's look ("nobody answers") and its taking
+// the socket name another start may have taken it, and only the holder of
+// the lock may remove a socket file and listen. A start that finds the lock
+// held asks again until that instance answers or the time is up.
 class SingleInstanceApplication : public QApplication
 {
     Q_OBJECT
@@ -43,6 +51,14 @@ public:
     };
     Q_ENUM(Delivery)
 
+    // How an attempt to take the instance's place ended.
+    enum class Claim {
+        Listening, // this one listens on the socket name now
+        HeldByAnother, // another start holds the lock: it runs, starts or ends
+        Failed // the name could not be taken
+    };
+    Q_ENUM(Claim)
+
     SingleInstanceApplication(int &argc, char **argv);
     ~SingleInstanceApplication() override;
 
@@ -55,12 +71,18 @@ public:
     // gone; one that still takes connections and closes them unanswered
     // when the time is up counts as busy.
     bool sendMessage(const QString &message, int timeoutMs);
+    // Takes serverName for server, under lock: the lock first, then the
+    // name. A socket file found under the lock is an ended instance's (a
+    // running one holds the lock), so it is removed. Without a usable lock
+    // file the name is taken as without a lock (a socket file nobody
+    // answered on is replaced). The lock stays held while listening.
+    static Claim claimName(QLocalServer *server, InstanceLock *lock, const QString &serverName);
     // One attempt to hand message to the instance listening on serverName,
     // within timeoutMs. Blocks the calling thread.
     static Delivery deliver(const QString &serverName, const QString &message, int timeoutMs);
 
-    // The instance ends: it stops listening (the socket goes, so the next
-    // start takes over at once) and closes connections still open without
+    // The instance ends: it stops listening (the socket goes, then the lock,
+    // so the next start takes over at once) and closes connections still open without
     // an answer, which their senders read as an ended instance. A message
     // acknowledged now would end the start that sent it while this instance
     // goes away too.
@@ -89,11 +111,12 @@ signals:
 private:
     // Needs the application object: call only from the constructor.
     static QString ownServerName();
-    void startListening();
+    Claim startListening();
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
 
     QString m_serverName;
+    InstanceLock m_lock;
     QLocalServer *m_server = nullptr;
     bool m_isOtherBusy = false;
     bool m_isEnding = false;

@@ -14,7 +14,7 @@ const QVector<ControlHelpLine> &controlHelp()
             "stage answers: --class C [--code N] [--late MS] [--times T] [--nth K] [--channel U] [--clear]" },
         { "transfer",
             "shape file transfers: [--path GLOB] --slow B | --fail-open C | --fail-at P | --stall | "
-            "--clear" },
+            "--finish-with 5 | --end-late MS | --clear" },
         { "search", "shape LAN searches: [--batch N] [--interval MS] [--repeat] [--after-stop]" },
         { "yxa-list", "answer the analysis-server list with a JSON array: --json FILE" },
         { "set-online", "set a device's online state: --uid U --state 0|1" },

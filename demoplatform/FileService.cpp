@@ -23,7 +23,7 @@ constexpr int kPumpMs = 10;
 } // namespace
 
 struct FileService::Rule {
-    enum class Kind { Slow, FailOpen, FailAt, Stall, FinishWith };
+    enum class Kind { Slow, FailOpen, FailAt, Stall, FinishWith, EndLate };
     Kind kind = Kind::Slow;
     qint64 value = 0;
     QRegularExpression path;
@@ -43,6 +43,8 @@ struct FileService::Transfer {
     int failAtPercent = -1;
     bool isStalled = false;
     int finishState = 4;
+    qint64 endLateMs = 0; // a download's end this long after its last byte
+    QElapsedTimer sinceAllSent;
     bool isStored = false; // an upload that reached its name
     QElapsedTimer sinceOpen;
 };
@@ -132,6 +134,9 @@ void FileService::applyRules(Transfer &t, int *failOpenCode)
             break;
         case Rule::Kind::FinishWith:
             t.finishState = int(rule.value);
+            break;
+        case Rule::Kind::EndLate:
+            t.endLateMs = rule.value;
             break;
         }
         if (rule.timesLeft > 0 && --rule.timesLeft == 0)
@@ -274,6 +279,12 @@ void FileService::pump()
             budget = qMin(budget, failAt - t.done);
         }
         if (t.done >= t.size) {
+            // A staged late end (a loaded platform): every byte is out, the
+            // end follows later.
+            if (!t.sinceAllSent.isValid())
+                t.sinceAllSent.start();
+            if (t.sinceAllSent.elapsed() < t.endLateMs)
+                continue;
             ended.push_back(entry.first);
             continue;
         }
@@ -338,7 +349,7 @@ bool FileService::control(const ControlArgs &args, QString *errorText)
     };
     static const Option options[] = { { "slow", Rule::Kind::Slow }, { "fail-open", Rule::Kind::FailOpen },
         { "fail-at", Rule::Kind::FailAt }, { "stall", Rule::Kind::Stall },
-        { "finish-with", Rule::Kind::FinishWith } };
+        { "finish-with", Rule::Kind::FinishWith }, { "end-late", Rule::Kind::EndLate } };
     bool isFound = false;
     for (const Option &option : options) {
         const QString name = QString::fromLatin1(option.name);
@@ -356,7 +367,7 @@ bool FileService::control(const ControlArgs &args, QString *errorText)
     }
     if (!isFound) {
         *errorText = QStringLiteral(
-            "transfer needs --slow, --fail-open, --fail-at, --stall, --finish-with or --clear");
+            "transfer needs --slow, --fail-open, --fail-at, --stall, --finish-with, --end-late or --clear");
         return false;
     }
     // Without --path the empty expression matches every name.

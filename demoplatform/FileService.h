@@ -61,7 +61,7 @@ public:
     QString pathOf(const QString &server, const QString &remoteName) const;
 
     // "transfer (--slow B | --fail-open CODE | --fail-at PERCENT | --stall |
-    // --finish-with 5 | --clear) [--path GLOB] [--times T]"
+    // --finish-with 5 | --end-late MS | --clear) [--path GLOB] [--times T]"
     bool control(const ControlArgs &args, QString *errorText);
 
 private:

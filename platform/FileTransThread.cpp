@@ -23,6 +23,10 @@ constexpr int kRetryDelayMs = 200;
 // Short transfers post no progress: only files still moving after this.
 constexpr qint64 kProgressAfterMs = 5000;
 constexpr int kPauseStepMs = 10;
+// How long past its limit a download whose every byte is in waits for the
+// end the platform still owes: a loaded platform sends it late, and giving
+// up would fetch the whole file again.
+constexpr qint64 kCompleteEndWaitMs = 30000;
 
 bool isRunningState(int state)
 {
@@ -354,13 +358,8 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         const Record now = record();
         if (now.state == kStateCancelled || m_owner->isTaskCancelled(task.taskId))
             return Outcome::Cancelled;
-        if (sinceOpen.elapsed() > qint64(task.timeout) * 1000) {
-            qDebug() << "TransTask::run clientHandle file transe timeout" << localPath << remotePath;
-            return fail(QStringLiteral("no end within %1 s (%2 of %3 bytes)")
-                            .arg(task.timeout)
-                            .arg(now.transferredBytes)
-                            .arg(now.totalBytes));
-        }
+        // The state before the clock: a transfer that ended while this
+        // worker waited for its turn is done, however late it looks now.
         if (isFinishedState(now.state)) {
             qDebug() << "TransTask::run clientHandle file trans success" << localPath << remotePath;
             return Outcome::Done;
@@ -368,6 +367,17 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
         if (!isRunningState(now.state)) {
             qDebug() << "TransTask::run clientHandle file trans faile" << localPath << remotePath;
             return fail(QStringLiteral("the transfer reported state %1").arg(now.state));
+        }
+        const qint64 limitMs = qint64(task.timeout) * 1000;
+        const bool isEveryByteIn
+            = task.transType == 0 && now.totalBytes > 0 && now.transferredBytes >= now.totalBytes;
+        if (sinceOpen.elapsed() > limitMs
+            && (!isEveryByteIn || sinceOpen.elapsed() > limitMs + kCompleteEndWaitMs)) {
+            qDebug() << "TransTask::run clientHandle file transe timeout" << localPath << remotePath;
+            return fail(QStringLiteral("no end within %1 s (%2 of %3 bytes)")
+                            .arg(isEveryByteIn ? (limitMs + kCompleteEndWaitMs) / 1000 : qint64(task.timeout))
+                            .arg(now.transferredBytes)
+                            .arg(now.totalBytes));
         }
         qDebug() << "TransTask::run clientHandle file transing" << localPath << remotePath << now.state
                  << now.transferredBytes << now.totalBytes;

@@ -26,7 +26,10 @@ struct TransTaskInfo {
     int taskId = 0;
     // Attempts in all, the first included.
     int retryTimes = 3;
-    // Limit of one file's transfer, counted from its open.
+    // Limit of one file's transfer in seconds, counted from its open. A
+    // download that has every byte when the limit runs out waits up to 30 s
+    // more for its end (a loaded platform owes only that), rather than
+    // being fetched again whole.
     int timeout = 3;
     // Downloads: the mode the part file is created with, before its first
     // byte (a secret asks for the owner's read and write alone); none: the

@@ -125,6 +125,8 @@ void AlarmRealWidget::initForm()
     connect(m_table, &ZqTableView::signalOperatorButtonClicked, this, &AlarmRealWidget::slotOperatorButtonClicked);
     connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived, this,
         &AlarmRealWidget::slotAlarmNotifyReceived);
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmsProcessed, this,
+        &AlarmRealWidget::slotAlarmsProcessed);
     connect(AppConfigHelper::getInstance(), &AppConfigHelper::signalAlarmConfigChanged, this,
         &AlarmRealWidget::slotAlarmConfigChanged);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AlarmRealWidget::slotGoToPage);
@@ -435,9 +437,6 @@ void AlarmRealWidget::on_pushButtonProcess_clicked()
         }
         picked.append(found.value());
     }
-    m_batchIds.clear();
-    for (const OstrelAlarmMessage &alarm : qAsConst(picked))
-        m_batchIds.insert(alarm.get_id());
     m_batchDialog->openDialog(picked);
 }
 
@@ -484,7 +483,6 @@ void AlarmRealWidget::queueAlarm(int alarmId)
         qDebug() << "AlarmRealWidget::openAlarmOneProcessDialog  fail alarmType is nullptr " << alarmId;
         return;
     }
-    m_singleId = alarmId;
     FunctionPageRegistry::appendAlarm(
         m_processDialog, type->get_alarm_type_flag(), QVariant::fromValue(alarm), true);
 }
@@ -494,7 +492,6 @@ void AlarmRealWidget::openAlarmOneProcessDialog(int alarmId)
     if (!ensureProcessDialog())
         return;
     QMetaObject::invokeMethod(m_processDialog, "clearAlarmList");
-    m_singleId = 0;
     queueAlarm(alarmId);
 }
 
@@ -527,18 +524,22 @@ void AlarmRealWidget::slotOperatorButtonClicked(ZqOperatorType type, const QStri
 void AlarmRealWidget::slotAlarmProcessFinised()
 {
     setTips(tr("TK_ProcessAlarmFinised"), ZqMessageBoxFlowDownWidget::Success);
-    // The processed alarms leave the page at once; the other rows stay with
-    // their ticks, and a frozen page stays where the operator left it. The
-    // newest alarms come with the next refresh, as for any arrival.
-    if (sender() && sender() == m_batchDialog) {
-        dropRows(m_batchIds);
-        m_batchIds.clear();
-    } else if (m_singleId != 0) {
-        dropRows({ m_singleId });
-        m_singleId = 0;
-    }
+    // The processed alarms left the page already (slotAlarmsProcessed); a
+    // frozen page stays where the operator left it. The newest alarms come
+    // with the next refresh, as for any arrival.
     if (!m_checkBoxStopRefresh->isChecked())
         scheduleRefresh();
+}
+
+void AlarmRealWidget::slotAlarmsProcessed(const QVector<int> &alarmIds)
+{
+    // The other rows stay as they are, with their ticks.
+    QSet<int> processed;
+    for (const int id : alarmIds) {
+        if (m_objAlarmMap.contains(id))
+            processed.insert(id);
+    }
+    dropRows(processed);
 }
 
 void AlarmRealWidget::on_pushButtonClear_clicked()

@@ -40,7 +40,10 @@ class ZqTableView;
 // unless the table is empty; ticked alarms stay on the page, below the newest, until they
 // are unticked or processed, however fast newer alarms push the others off.
 // Processing removes the processed rows and keeps the rest with their
-// ticks; a frozen page (Stop refreshing) stays frozen through it.
+// ticks; a frozen page (Stop refreshing) stays frozen through it. Which
+// alarms were processed the alarm manager says, whatever dialog or page
+// processed them: the page keeps no record of an alarm the manager's
+// list dropped, so no refresh brings one back unprocessed.
 class AlarmRealWidget : public BaseWidget
 {
     Q_OBJECT
@@ -81,6 +84,9 @@ public slots:
     void slotGoToPage(int page, int pageSize);
     void slotOperatorButtonClicked(ZqOperatorType type, const QString &key);
     void slotAlarmProcessFinised();
+    // Alarms processed on the platform (by any dialog or page) leave the
+    // table and the map at once.
+    void slotAlarmsProcessed(const QVector<int> &alarmIds);
     void slotAlarmConfigChanged(AppConfigAlarm config);
     void on_pushButtonProcess_clicked();
     void on_pushButtonClear_clicked();
@@ -138,10 +144,6 @@ private:
     QTimer *m_refreshTimer = nullptr;
     QElapsedTimer m_lastRefresh;
     int m_clearedAtId = 0; // after Clear: the newest alarm it removed, else 0
-    // The alarms last handed to each processing dialog: they leave the page
-    // when that dialog reports them processed.
-    QSet<int> m_batchIds;
-    int m_singleId = 0;
     bool m_isShownBefore = false;
     int m_arrivalRefreshes = 0;
 };

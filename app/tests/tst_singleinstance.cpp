@@ -1,12 +1,16 @@
 #include "CorvaneTestMain.h"
 #include "FakeInstance.h"
+#include "InstanceLock.h"
 #include "OstrelConfigDir.h"
 #include "SingleInstanceApplication.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +42,8 @@ private slots:
     void listensInsideTheConfigurationFolder();
     void deliveryTellsEndedFromBusy_data();
     void deliveryTellsEndedFromBusy();
+    void onlyTheLockHolderTakesTheName_data();
+    void onlyTheLockHolderTakesTheName();
 };
 
 void TestSingleInstance::socketFolder_data()
@@ -147,6 +153,60 @@ void TestSingleInstance::deliveryTellsEndedFromBusy()
     QVERIFY(QFileInfo::exists(name));
     QCOMPARE(SingleInstanceApplication::deliver(name, QStringLiteral("Wake up!"), 1000),
         SingleInstanceApplication::Delivery::NoInstance);
+}
+
+void TestSingleInstance::onlyTheLockHolderTakesTheName_data()
+{
+    QTest::addColumn<bool>("isOtherListening"); // another instance took the socket name
+    QTest::addColumn<bool>("isLockHeld"); // and holds the lock
+    QTest::addColumn<SingleInstanceApplication::Claim>("expected");
+    using Claim = SingleInstanceApplication::Claim;
+    // Between this start's look and its taking the name, another start
+    // took it: its socket is never removed, whatever file is there.
+    QTest::newRow("another start listens since the look") << true << true << Claim::HeldByAnother;
+    QTest::newRow("another start holds the place, not listening yet") << false << true << Claim::HeldByAnother;
+    QTest::newRow("socket file of an ended instance") << true << false << Claim::Listening;
+    QTest::newRow("nothing there") << false << false << Claim::Listening;
+}
+
+void TestSingleInstance::onlyTheLockHolderTakesTheName()
+{
+    QFETCH(bool, isOtherListening);
+    QFETCH(bool, isLockHeld);
+    QFETCH(SingleInstanceApplication::Claim, expected);
+    QTemporaryDir root;
+    const QString name = root.filePath(QStringLiteral("instance.sock"));
+    InstanceLock otherLock(name);
+    if (isLockHeld)
+        QCOMPARE(otherLock.tryLock(), InstanceLock::Result::Locked);
+    std::unique_ptr<FakeInstance> other;
+    if (isOtherListening) {
+        other = std::make_unique<FakeInstance>(name, FakeInstance::Acknowledges);
+        QVERIFY(other->isListening());
+        if (!isLockHeld)
+            other->end(); // a killed instance: its file stays, its lock went with it
+    }
+    QLocalServer server;
+    InstanceLock lock(name);
+    QCOMPARE(SingleInstanceApplication::claimName(&server, &lock, name), expected);
+    const bool isTaken = expected == SingleInstanceApplication::Claim::Listening;
+    QCOMPARE(server.isListening(), isTaken);
+    QCOMPARE(lock.isLocked(), isTaken);
+    if (isLockHeld) {
+        // The other start is still the one reached.
+        QCOMPARE(SingleInstanceApplication::deliver(name, QStringLiteral("Wake up!"), 1000),
+            isOtherListening ? SingleInstanceApplication::Delivery::Delivered
+                             : SingleInstanceApplication::Delivery::NoInstance);
+        // Once it ends (socket, then lock), the place is free.
+        other.reset();
+        QLocalServer::removeServer(name);
+        otherLock.unlock();
+        QCOMPARE(SingleInstanceApplication::claimName(&server, &lock, name),
+            SingleInstanceApplication::Claim::Listening);
+    } else {
+        QCOMPARE(otherLock.tryLock(), InstanceLock::Result::HeldElsewhere);
+    }
+    QVERIFY(QFileInfo::exists(name));
 }
 
 namespace {

@@ -223,6 +223,9 @@ public:
         OstrelDeleteOverTemperatureReasonResponseMessage &response);
     bool getOverTemperatureAlarmMessage(OstrelGetOverTemperatureAlarmRequestMessage &request,
         OstrelGetOverTemperatureAlarmResponseMessage &response);
+    // GUI thread. On success the alarms leave the real-time alarm list
+    // (KptClientAlarmManager::takeProcessed), as alarms processed through
+    // that manager do.
     bool processOverTempAlarm(const std::vector<OstrelProcessOverTemperatureAlarm> &alarms);
     QHash<int, std::string> getOverTempReasons() const;
 

@@ -1,6 +1,7 @@
 // Over-temperature reasons and alarms of the analysis request manager.
 
 #include "KPTClientAIManager.h"
+#include "KptClientAlarmManager.h"
 
 #include <QDebug>
 
@@ -54,7 +55,13 @@ bool KPTClientAIManager::processOverTempAlarm(const std::vector<OstrelProcessOve
     OstrelSetOverTemperatureAlarmRequestMessage request;
     request.setListAlarmMessage(alarms);
     OstrelSetOverTemperatureAlarmResponseMessage response;
-    return send(request, response, "") && response.getCode() == 0;
+    if (!send(request, response, "") || response.getCode() != 0)
+        return false;
+    QVector<int> ids;
+    for (const OstrelProcessOverTemperatureAlarm &alarm : alarms)
+        ids.append(alarm.get_alarm_id());
+    KptClientAlarmManager::getInstance()->takeProcessed(ids);
+    return true;
 }
 
 QHash<int, std::string> KPTClientAIManager::getOverTempReasons() const

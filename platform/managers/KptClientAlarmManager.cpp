@@ -82,15 +82,24 @@ bool KptClientAlarmManager::updateProcessedAlarms(const QVector<OstrelAlarmMessa
     // the list, so that the operator can process them again.
     if (!setAlarmMessages(alarms))
         return false;
-    for (const OstrelAlarmMessage &processed : alarms) {
-        const int id = processed.get_id();
+    QVector<int> ids;
+    ids.reserve(alarms.size());
+    for (const OstrelAlarmMessage &processed : alarms)
+        ids.append(processed.get_id());
+    takeProcessed(ids);
+    return true;
+}
+
+void KptClientAlarmManager::takeProcessed(const QVector<int> &alarmIds)
+{
+    for (const int id : alarmIds) {
         const auto it = std::find_if(m_listRealAlarms.begin(), m_listRealAlarms.end(),
             [id](const OstrelAlarmMessage &alarm) { return alarm.get_id() == id; });
         if (it != m_listRealAlarms.end())
             m_listRealAlarms.erase(it);
     }
+    emit signalAlarmsProcessed(alarmIds);
     announceHead();
-    return true;
 }
 
 void KptClientAlarmManager::announceHead()

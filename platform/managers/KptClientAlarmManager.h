@@ -13,6 +13,13 @@
 // kMaxRealAlarms), the search of the platform's stored alarms, their
 // processing, and the platform's alarm type list.
 //
+// The real-time list is the one state of which alarms still wait: an alarm
+// processed on the platform leaves it whatever did the processing (the
+// alarm records here, an over-temperature alarm through the AI manager),
+// and signalAlarmsProcessed() tells the pages and dialogs that hold copies
+// of its records to drop them, so that none of them shows it unprocessed
+// again.
+//
 // Threads: GUI thread only. Pushed alarms arrive from the client object's
 // notify timer on that thread; the requests block it until the SDK answers.
 class KptClientAlarmManager : public CuKPTClientManager
@@ -36,6 +43,10 @@ public:
     // them are they removed from the real-time list (the first entry of each
     // id) and the list announced again.
     bool updateProcessedAlarms(const QVector<OstrelAlarmMessage> &alarms);
+    // The platform took the processing of these alarms (by any request):
+    // they leave the real-time list, signalAlarmsProcessed() names them and
+    // the list is announced again.
+    void takeProcessed(const QVector<int> &alarmIds);
     bool setAlarmMessages(const QVector<OstrelAlarmMessage> &alarms);
     // Searches the platform's stored alarms. On success `alarms` is replaced
     // and the paging set (online and offline counts untouched).
@@ -51,6 +62,9 @@ signals:
     // The newest alarm of the list (an empty message when the list is
     // empty) and the number of alarms now in it.
     void signalAlarmNotifyReceived(OstrelAlarmMessage alarm, int count);
+    // These alarms were processed on the platform and left the real-time
+    // list; emitted before the list is announced again.
+    void signalAlarmsProcessed(QVector<int> alarmIds);
 
 public slots:
     void slotAlarmNotifyReceived(OstrelAlarmInfo alarm);

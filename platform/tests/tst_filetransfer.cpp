@@ -91,7 +91,8 @@ private slots:
     void taskIdsWrapAtOneMillion();
     void existingDownloadIsSkipped_data();
     void existingDownloadIsSkipped();
-    void brokenDownloadIsNeverDone();
+    void downloadAtItsLimit_data();
+    void downloadAtItsLimit();
     void secretDownloadIsTheOwnersFromItsFirstByte();
     void concurrentDownloadsOfOneFileShareOneTransfer_data();
     void concurrentDownloadsOfOneFileShareOneTransfer();
@@ -207,14 +208,27 @@ void TestFileTransfer::existingDownloadIsSkipped()
     QCOMPARE(TestFiles::read(local), existing.isEmpty() ? content(100 * 1024) : existing);
 }
 
-// A download that timed out while the platform was still sending must not
-// leave a file that the retry takes for a finished one.
-void TestFileTransfer::brokenDownloadIsNeverDone()
+void TestFileTransfer::downloadAtItsLimit_data()
 {
+    QTest::addColumn<QStringList>("rule");
+    QTest::addColumn<int>("expectedOpens");
+    // Timed out while the platform was still sending: no file is left that
+    // the retry takes for a finished one; the retry fetches it whole.
+    QTest::newRow("still sending") << QStringList { "--slow", "20000" } << 2; // about 5 s
+    // Every byte came within the limit, the loaded platform sends the end
+    // later: the transfer waits for it instead of fetching the file again.
+    QTest::newRow("every byte in, end late") << QStringList { "--end-late", "2000" } << 1;
+}
+
+void TestFileTransfer::downloadAtItsLimit()
+{
+    QFETCH(QStringList, rule);
+    QFETCH(int, expectedOpens);
     QVERIFY(m_platform->control(
-        { "transfer", "--slow", "20000", "--path", "pic/a.jpg", "--times", "1" })); // about 5 s
+        QStringList { "transfer" } + rule + QStringList { "--path", "pic/a.jpg", "--times", "1" }));
     const QString local = localFile(QStringLiteral("a.jpg"));
     const int opensBefore = journalCount(QStringLiteral("KPT_downloadFileOpen"));
+    const int closesBefore = journalCount(QStringLiteral("KPT_downloadFileClose"));
     KPTClientFileTranser service;
     TransferReceiver receiver;
     TransTaskInfo info = task({ { local, QStringLiteral("pic/a.jpg") } }, 0, &receiver);
@@ -222,9 +236,11 @@ void TestFileTransfer::brokenDownloadIsNeverDone()
     info.retryTimes = 2;
     const int id = service.addTransTask(info);
     QVERIFY(PlatformHarness::waitFor([&] { return !receiver.finals(id).isEmpty(); }));
+    QVERIFY(PlatformHarness::settleTransfers(&service));
     QCOMPARE(receiver.finals(id), QStringList { "1:100" });
-    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opensBefore, 2);
-    QVERIFY(journalCount(QStringLiteral("KPT_downloadFileClose")) > 0);
+    QCOMPARE(journalCount(QStringLiteral("KPT_downloadFileOpen")) - opensBefore, expectedOpens);
+    if (expectedOpens > 1) // the abandoned transfer was closed
+        QVERIFY(journalCount(QStringLiteral("KPT_downloadFileClose")) > closesBefore);
     QCOMPARE(TestFiles::read(local), content(100 * 1024));
     QVERIFY(!QFileInfo::exists(local + QStringLiteral(".part")));
 }

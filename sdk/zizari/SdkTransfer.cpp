@@ -95,8 +95,10 @@ void SdkTransfer::onOpened(const WireEnvelope &envelope)
         return;
     }
     m_isOpened = true;
-    if (m_direction == Direction::Download)
+    if (m_direction == Direction::Download) {
         m_file.resize(0);
+        m_announcedBytes = envelope.msg.toMap().value(QStringLiteral("size")).toInteger(-1);
+    }
     m_sinceReport.start();
     report(1, true);
     session->finishCall(call, 0, envelope);
@@ -135,7 +137,9 @@ void SdkTransfer::onData(const QByteArray &bytes)
         return;
     }
     m_bytes += bytes.size();
-    report(2, false);
+    // The last bytes are reported however soon they follow the last report:
+    // the owner learns that only the end is missing.
+    report(2, m_announcedBytes >= 0 && m_bytes >= m_announcedBytes);
 }
 
 void SdkTransfer::end(int state)

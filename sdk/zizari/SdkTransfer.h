@@ -21,7 +21,8 @@ class SdkSession;
 // transfer's envelopes here.
 //
 // States reported: 1 opened (before the open returns), 2 transferring (the
-// bytes so far, at most every 100 ms), 4 finished, 5 finished (only when the
+// bytes so far, at most every 100 ms, and always when a download's bytes
+// reach the size its open announced), 4 finished, 5 finished (only when the
 // platform is told to), 6 failed. A download that fails or is closed before
 // its end leaves no file at the local path.
 class SdkTransfer : public std::enable_shared_from_this<SdkTransfer>
@@ -78,6 +79,7 @@ private:
     QFile m_file;
     qint64 m_localSize = 0;
     qint64 m_bytes = 0;
+    qint64 m_announcedBytes = -1; // a download's size from its open
     QElapsedTimer m_sinceReport;
     bool m_isOpened = false;
     bool m_didCreateLocal = false;

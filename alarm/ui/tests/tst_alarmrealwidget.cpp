@@ -5,6 +5,7 @@
 #include "CorvaneTestMain.h"
 #include "FormAlarmVideoWidget.h"
 #include "FunctionPageRegistry.h"
+#include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "LogCapture.h"
 #include "OverTemperatureProcessDialog.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTableWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 #include <QWindow>
@@ -68,6 +70,8 @@ private slots:
     void heldNoteShowsOnlyWhileItIsTrue();
     void rowButtonActsForTheAlarmItShowedWhenPressed();
     void processingKeepsTheFreezeAndTheOtherTicks();
+    void processedAlarmNeverComesBack_data();
+    void processedAlarmNeverComesBack();
 
 private:
     // Starts a storm of count alarms at rate a second on the platform;
@@ -674,6 +678,105 @@ void TestAlarmRealWidget::processingKeepsTheFreezeAndTheOtherTicks()
     QVERIFY(batch->isVisible());
     QVERIFY(note->toPlainText().isEmpty());
     batch->on_pushButtonCancel_clicked();
+}
+
+void TestAlarmRealWidget::processedAlarmNeverComesBack_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isOverTemperature");
+    for (const char *path : { "row button", "several at once", "title-bar dialog", "search page" }) {
+        QTest::addRow("%s, channel alarm", path) << QString::fromLatin1(path) << false;
+        QTest::addRow("%s, over-temperature alarm", path) << QString::fromLatin1(path) << true;
+    }
+}
+
+// An alarm the operator ticked and then processed, whichever way: its row
+// leaves the page, and neither another dialog opened and closed (a clip)
+// nor the refreshes of later arrivals bring it back "Not processed".
+void TestAlarmRealWidget::processedAlarmNeverComesBack()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, isOverTemperature);
+    registerAlarmPages();
+    const QVector<int> other = push(1);
+    QCOMPARE(other.size(), 1);
+    int id = 0;
+    if (isOverTemperature) {
+        const QJsonObject answer = m_platform->platform().control(
+            { "overtemp", "--channel", kChannel, "--user", "admin" });
+        QVERIFY2(answer["ok"].toBool(), qPrintable(answer["error"].toString()));
+        id = answer["id"].toInt();
+    } else {
+        const QVector<int> pushed = push(1);
+        QCOMPARE(pushed.size(), 1);
+        id = pushed.first();
+    }
+    const QString key = QString::number(id);
+    QTRY_VERIFY_WITH_TIMEOUT(columnOne().contains(key), 20000);
+    tick(columnOne().indexOf(key));
+    QCOMPARE(tickedKeys(), QStringList { key });
+    const OstrelAlarmMessage alarm = m_page->alarmMap().value(id);
+    QCOMPARE(alarm.get_id(), id);
+    const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code());
+    QVERIFY(type);
+
+    // The one-alarm dialog of the row button or of the title bar.
+    const auto confirmIn = [&](OverTemperatureProcessDialog *dialog) {
+        QVERIFY(dialog && dialog->isVisible());
+        // The alarm is shown: its over-temperature row read, or its title.
+        if (isOverTemperature) {
+            QTRY_VERIFY(dialog->dialogType() == 0 && dialog->lastDownloadTask() >= 0);
+            dialog->findChild<QLineEdit *>(QStringLiteral("lineEditTemerature"))->setText(QStringLiteral("37.5"));
+        } else {
+            QTRY_VERIFY(dialog->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))->text().contains(key));
+        }
+        QSignalSpy finished(dialog, &OverTemperatureProcessDialog::signalAlarmFinished);
+        dialog->on_pushButtonConfirm_clicked();
+        QCOMPARE(finished.size(), 1);
+    };
+    std::unique_ptr<QWidget> elsewhere; // a dialog the page does not own
+    if (path == QLatin1String("row button")) {
+        m_page->slotOperatorButtonClicked(OperatorEdit, key);
+        confirmIn(m_page->findChild<OverTemperatureProcessDialog *>());
+    } else if (path == QLatin1String("several at once")) {
+        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess")), Qt::LeftButton);
+        AlarmSearchProcessDlg *batch = m_page->batchDialog();
+        QVERIFY(batch && batch->isVisible());
+        batch->on_pushButtonOk_clicked();
+        QVERIFY(!batch->isVisible());
+    } else if (path == QLatin1String("title-bar dialog")) {
+        auto *dialog = new OverTemperatureProcessDialog;
+        elsewhere.reset(dialog);
+        dialog->appendAlarm({ type->get_alarm_type_flag(), QVariant::fromValue(alarm) }, true);
+        confirmIn(dialog);
+    } else {
+        // The search pages' batch dialog: over-temperature alarms by id with
+        // the temperature form, the others as alarm records.
+        auto *dialog = new AlarmSearchProcessDlg;
+        elsewhere.reset(dialog);
+        if (isOverTemperature)
+            dialog->openDialog(QMap<int, OstrelAlarmMessage> { { id, alarm } });
+        else
+            dialog->openDialog(QVector<OstrelAlarmMessage> { alarm });
+        QSignalSpy finished(dialog, &AlarmSearchProcessDlg::signalAlarmFinished);
+        dialog->on_pushButtonOk_clicked();
+        QCOMPARE(finished.size(), 1);
+    }
+    QTRY_VERIFY(!columnOne().contains(key));
+    QVERIFY(!m_page->alarmMap().contains(id));
+
+    // Another row's clip, opened and closed; then later arrivals.
+    FormAlarmVideoWidget *clip = m_page->videoDialog();
+    m_page->slotOperatorButtonClicked(OperatorPlayback, QString::number(other.first()));
+    QVERIFY(clip->isVisible());
+    clip->slot_close();
+    const QVector<int> later = push(1);
+    QCOMPARE(later.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(later.first()));
+    QVERIFY2(!columnOne().contains(key), qPrintable(columnOne().join(QLatin1Char(' '))));
+    QVERIFY(!m_page->alarmMap().contains(id));
+    QVERIFY(tickedKeys().isEmpty());
+    QVERIFY(columnOne().contains(QString::number(other.first())));
 }
 
 CORVANE_TEST_MAIN(TestAlarmRealWidget)
