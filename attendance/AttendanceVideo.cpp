@@ -1,7 +1,6 @@
 #include "AttendanceVideo.h"
 
 #include "AttendanceCard.h"
-
 #include "AttendanceNotify.h"
 #include "AttendancePreviewSettings.h"
 
